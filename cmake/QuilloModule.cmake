@@ -1,0 +1,99 @@
+# quillo_module(<name> [PLAIN_TESTS] [DEPS <targets...>] [PCH <headers...>]
+#               [TEST_DEPS <targets...>] [TEST_PROGRAMS <targets...>])
+#
+# One static library per module folder, from every source below it except
+# tests/, bench/, fuzz/ and tools/. A folder with headers only becomes an
+# interface library. tests/*.cpp form "<name>-tests" (GoogleTest through
+# CTest; a Qt application with private XDG folders unless PLAIN_TESTS);
+# bench/*.cpp form "<name>-bench" when benchmarks are enabled.
+function(quillo_module name)
+    cmake_parse_arguments(M "PLAIN_TESTS" "" "DEPS;PCH;TEST_DEPS;TEST_PROGRAMS" ${ARGN})
+    set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
+
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        "${dir}/*.cpp" "${dir}/*.c" "${dir}/*.h" "${dir}/*.hpp")
+    set(library_sources)
+    foreach(f IN LISTS sources)
+        file(RELATIVE_PATH rel "${dir}" "${f}")
+        if(NOT rel MATCHES "^(tests|bench|fuzz|tools)/")
+            list(APPEND library_sources "${f}")
+        endif()
+    endforeach()
+    set(compiled ${library_sources})
+    list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")
+
+    if(compiled)
+        add_library(${name} STATIC ${library_sources})
+        target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+        target_link_libraries(${name} PUBLIC ${M_DEPS})
+        if(M_PCH)
+            target_precompile_headers(${name} PRIVATE ${M_PCH})
+        endif()
+    else()
+        add_library(${name} INTERFACE ${library_sources})
+        target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+        target_link_libraries(${name} INTERFACE ${M_DEPS})
+    endif()
+
+    if(QUILLO_BUILD_TESTS)
+        file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${dir}/tests/*.cpp" "${dir}/tests/*.h")
+        if(test_sources)
+            set(plain)
+            if(M_PLAIN_TESTS)
+                set(plain PLAIN)
+            endif()
+            quillo_test_executable(${name}-tests
+                SOURCES ${test_sources}
+                DEPS ${name} ${M_TEST_DEPS}
+                PROGRAMS ${M_TEST_PROGRAMS}
+                ${plain})
+        endif()
+    endif()
+
+    if(QUILLO_BUILD_BENCHMARKS)
+        file(GLOB_RECURSE bench_sources CONFIGURE_DEPENDS "${dir}/bench/*.cpp")
+        if(bench_sources)
+            add_executable(${name}-bench ${bench_sources})
+            target_link_libraries(${name}-bench PRIVATE ${name} ${M_TEST_DEPS} quillo_test_support benchmark::benchmark)
+            quillo_test_definitions(${name}-bench)
+        endif()
+    endif()
+endfunction()
+
+# Paths every test and benchmark may need, as compile definitions.
+function(quillo_test_definitions target)
+    target_compile_definitions(${target} PRIVATE
+        QUILLO_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        QUILLO_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
+        QUILLO_TEST_PROGRAM_DIR="${CMAKE_BINARY_DIR}/bin"
+        QUILLO_TEST_MODELS_DIR="${QUILLO_MODELS_DIR}"
+        QUILLO_TEST_FONTS_DIR="${QUILLO_FONTS_DIR}"
+        QUILLO_TEST_OPENCV_DATA_DIR="${QUILLO_OPENCV_DATA_DIR}")
+endfunction()
+
+# quillo_test_executable(<target> SOURCES ... DEPS ... [PROGRAMS ...] [PLAIN])
+function(quillo_test_executable target)
+    cmake_parse_arguments(T "PLAIN" "" "SOURCES;DEPS;PROGRAMS" ${ARGN})
+    add_executable(${target} ${T_SOURCES})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    if(T_PLAIN)
+        target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main)
+    else()
+        target_link_libraries(${target} PRIVATE ${T_DEPS} quillo_test_main GTest::gmock)
+    endif()
+    quillo_test_definitions(${target})
+    if(T_PROGRAMS)
+        add_dependencies(${target} ${T_PROGRAMS})
+    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# Precompiled header sets for the heavy modules.
+set(QUILLO_PCH_STD <memory> <string> <vector> <functional> <mutex> <optional> <algorithm>)
+set(QUILLO_PCH_QT ${QUILLO_PCH_STD}
+    <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
+    <QtCore/QByteArray> <QtCore/QDebug> <QtCore/QFileInfo> <QtCore/QDir> <QtGui/QImage>)
+set(QUILLO_PCH_CV <opencv2/core.hpp> <opencv2/imgproc.hpp>)

@@ -1,0 +1,18 @@
+#include "resources/resources.h"
+
+#include <QtCore/QDir>
+
+// Q_INIT_RESOURCE must be expanded outside any namespace.
+static void initQuilloResources()
+{
+    Q_INIT_RESOURCE(quillo_resources);
+}
+
+namespace doc::resources {
+
+void ensureResourcesLinked()
+{
+    initQuilloResources();
+}
+
+} // namespace doc::resources

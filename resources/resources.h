@@ -1,0 +1,9 @@
+#pragma once
+
+namespace doc::resources {
+
+// Static libraries drop resource objects nobody references; programs call
+// this once so the compiled-in icons, presets and QML are registered.
+void ensureResourcesLinked();
+
+} // namespace doc::resources
