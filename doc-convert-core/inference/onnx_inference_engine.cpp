@@ -1,0 +1,350 @@
+#include "doc-convert-core/inference/onnx_inference_engine.h"
+
+#include <onnxruntime_cxx_api.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace doc::convert {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isOnnxFile(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && !ec && path.extension() == ".onnx";
+}
+
+// A regular ".onnx" file, or the first such file (in path order) directly inside a folder.
+fs::path resolveModelFile(const std::wstring& modelPath)
+{
+    if (modelPath.empty()) {
+        return {};
+    }
+    const fs::path path(modelPath);
+    std::error_code ec;
+    if (isOnnxFile(path)) {
+        return fs::absolute(path, ec);
+    }
+    if (!fs::is_directory(path, ec) || ec) {
+        return {};
+    }
+    std::vector<fs::path> models;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        if (isOnnxFile(it->path())) {
+            models.push_back(it->path());
+        }
+    }
+    if (models.empty()) {
+        return {};
+    }
+    std::sort(models.begin(), models.end());
+    return fs::absolute(models.front(), ec);
+}
+
+std::vector<char> readWholeFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot open ONNX model file");
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) {
+        throw std::runtime_error("ONNX model file is empty");
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    if (!in.read(bytes.data(), size)) {
+        throw std::runtime_error("cannot read ONNX model file");
+    }
+    return bytes;
+}
+
+ONNXTensorElementDataType onnxElementType(TensorElementType type)
+{
+    switch (type) {
+    case TensorElementType::Float32:
+        return ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT;
+    case TensorElementType::Int64:
+        return ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64;
+    case TensorElementType::Int32:
+        return ONNX_TENSOR_ELEMENT_DATA_TYPE_INT32;
+    case TensorElementType::UInt8:
+        return ONNX_TENSOR_ELEMENT_DATA_TYPE_UINT8;
+    }
+    return ONNX_TENSOR_ELEMENT_DATA_TYPE_UNDEFINED;
+}
+
+// Element count of a shape, or -1 when it is empty, has a dimension below 1 or overflows.
+int64_t checkedElementCount(const std::vector<int64_t>& shape)
+{
+    if (shape.empty()) {
+        return -1;
+    }
+    int64_t count = 1;
+    for (const int64_t dim : shape) {
+        if (dim < 1) {
+            return -1;
+        }
+        if (count > std::numeric_limits<int64_t>::max() / dim) {
+            return -1;
+        }
+        count *= dim;
+    }
+    return count;
+}
+
+template <typename T>
+bool sizeMatches(const std::vector<T>& data, int64_t count)
+{
+    return static_cast<uint64_t>(data.size()) == static_cast<uint64_t>(count);
+}
+
+template <typename T>
+void copyOutput(const Ort::Value& value, std::size_t count, std::vector<T>& target)
+{
+    const T* data = value.GetTensorData<T>();
+    target.assign(data, data + count);
+}
+
+InferenceResult failedRun(int code, std::string message)
+{
+    InferenceResult result;
+    result.status = {code, std::move(message)};
+    return result;
+}
+
+} // namespace
+
+struct OnnxInferenceEngine::State {
+    Ort::Env environment{ORT_LOGGING_LEVEL_WARNING, "DocConvertCore"};
+    Ort::AllocatorWithDefaultOptions allocator;
+    Ort::MemoryInfo memoryInfo = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
+    std::unique_ptr<Ort::Session> session;
+    std::wstring modelPath;
+};
+
+OnnxInferenceEngine::OnnxInferenceEngine()
+    : m_state(std::make_unique<State>())
+{
+}
+
+OnnxInferenceEngine::~OnnxInferenceEngine() = default;
+
+Status OnnxInferenceEngine::initialize(const std::wstring& modelPath, const InferenceOptions& options)
+{
+    const fs::path modelFile = resolveModelFile(modelPath);
+    if (modelFile.empty()) {
+        return {1, "ONNX model file was not found"};
+    }
+
+    try {
+        Ort::SessionOptions sessionOptions;
+        if (options.intraOpThreads > 0) {
+            sessionOptions.SetIntraOpNumThreads(options.intraOpThreads);
+        }
+        if (options.interOpThreads > 0) {
+            sessionOptions.SetInterOpNumThreads(options.interOpThreads);
+        }
+        if (!options.cpuMemArena) {
+            sessionOptions.DisableCpuMemArena();
+        }
+        if (!options.memoryPattern) {
+            sessionOptions.DisableMemPattern();
+        }
+        if (options.disableKleidiAi) {
+            sessionOptions.AddConfigEntry("mlas.disable_kleidiai", "1");
+        }
+        if (!options.allowSpinning) {
+            sessionOptions.AddConfigEntry("session.intra_op.allow_spinning", "0");
+            sessionOptions.AddConfigEntry("session.inter_op.allow_spinning", "0");
+        }
+        sessionOptions.SetGraphOptimizationLevel(options.graphOptimization ? ORT_ENABLE_ALL : ORT_DISABLE_ALL);
+
+        auto session = [&] {
+            const std::vector<char> bytes = readWholeFile(modelFile);
+            return std::make_unique<Ort::Session>(m_state->environment, bytes.data(), bytes.size(), sessionOptions);
+        }();
+        std::wstring absolutePath = modelFile.wstring();
+        m_state->session.swap(session);
+        m_state->modelPath = std::move(absolutePath);
+        return {};
+    } catch (const std::exception& error) {
+        m_state->session.reset();
+        m_state->modelPath.clear();
+        return {4, error.what()};
+    }
+}
+
+bool OnnxInferenceEngine::isLoaded() const
+{
+    return m_state->session != nullptr;
+}
+
+std::string OnnxInferenceEngine::backendName() const
+{
+    return "onnxruntime";
+}
+
+std::wstring OnnxInferenceEngine::modelPath() const
+{
+    return m_state->modelPath;
+}
+
+InferenceResult OnnxInferenceEngine::run(const std::vector<InferenceTensor>& inputs) const
+{
+    Ort::Session* session = m_state->session.get();
+    if (session == nullptr) {
+        return failedRun(3, "ONNX model is not loaded");
+    }
+    if (inputs.empty()) {
+        return failedRun(1, "no inference inputs");
+    }
+
+    try {
+        const std::size_t inputCount = session->GetInputCount();
+        if (inputCount != inputs.size()) {
+            return failedRun(1, "input tensor count does not match ONNX model");
+        }
+
+        std::vector<Ort::AllocatedStringPtr> inputNameHolders;
+        std::vector<const char*> inputNames;
+        inputNameHolders.reserve(inputCount);
+        for (std::size_t i = 0; i < inputCount; ++i) {
+            inputNameHolders.push_back(session->GetInputNameAllocated(i, m_state->allocator));
+            inputNames.push_back(inputNameHolders.back().get());
+        }
+
+        // Tensors are matched to the model by name when every one is named and
+        // every model input is found; otherwise they go in the given order.
+        std::vector<const InferenceTensor*> ordered;
+        ordered.reserve(inputCount);
+        for (const InferenceTensor& tensor : inputs) {
+            ordered.push_back(&tensor);
+        }
+        const bool allNamed = std::none_of(inputs.begin(), inputs.end(),
+                                           [](const InferenceTensor& t) { return t.name.empty(); });
+        if (allNamed) {
+            std::unordered_map<std::string, const InferenceTensor*> byName;
+            byName.reserve(inputCount);
+            for (const InferenceTensor& tensor : inputs) {
+                byName.emplace(tensor.name, &tensor);
+            }
+            std::vector<const InferenceTensor*> byModel;
+            byModel.reserve(inputCount);
+            for (const char* name : inputNames) {
+                const auto found = byName.find(name);
+                if (found == byName.end()) {
+                    break;
+                }
+                byModel.push_back(found->second);
+            }
+            if (byModel.size() == inputCount) {
+                ordered = std::move(byModel);
+            }
+        }
+
+        std::vector<Ort::Value> wrapped;
+        wrapped.reserve(inputCount);
+        for (const InferenceTensor* tensor : ordered) {
+            const int64_t count = checkedElementCount(tensor->shape);
+            if (count < 0) {
+                return failedRun(1, "tensor shape is empty");
+            }
+            void* data = nullptr;
+            std::size_t bytes = 0;
+            switch (tensor->elementType) {
+            case TensorElementType::Float32:
+                if (!sizeMatches(tensor->floatData, count)) {
+                    return failedRun(1, "float tensor data size does not match shape");
+                }
+                data = const_cast<float*>(tensor->floatData.data());
+                bytes = tensor->floatData.size() * sizeof(float);
+                break;
+            case TensorElementType::Int64:
+                if (!sizeMatches(tensor->int64Data, count)) {
+                    return failedRun(1, "int64 tensor data size does not match shape");
+                }
+                data = const_cast<int64_t*>(tensor->int64Data.data());
+                bytes = tensor->int64Data.size() * sizeof(int64_t);
+                break;
+            case TensorElementType::Int32:
+                if (!sizeMatches(tensor->int32Data, count)) {
+                    return failedRun(1, "int32 tensor data size does not match shape");
+                }
+                data = const_cast<int32_t*>(tensor->int32Data.data());
+                bytes = tensor->int32Data.size() * sizeof(int32_t);
+                break;
+            case TensorElementType::UInt8:
+                if (!sizeMatches(tensor->uint8Data, count)) {
+                    return failedRun(1, "uint8 tensor data size does not match shape");
+                }
+                data = const_cast<uint8_t*>(tensor->uint8Data.data());
+                bytes = tensor->uint8Data.size();
+                break;
+            default:
+                return failedRun(5, "unsupported tensor element type");
+            }
+            wrapped.push_back(Ort::Value::CreateTensor(m_state->memoryInfo, data, bytes, tensor->shape.data(),
+                                                       tensor->shape.size(), onnxElementType(tensor->elementType)));
+        }
+
+        const std::size_t outputCount = session->GetOutputCount();
+        std::vector<Ort::AllocatedStringPtr> outputNameHolders;
+        std::vector<const char*> outputNames;
+        outputNameHolders.reserve(outputCount);
+        for (std::size_t i = 0; i < outputCount; ++i) {
+            outputNameHolders.push_back(session->GetOutputNameAllocated(i, m_state->allocator));
+            outputNames.push_back(outputNameHolders.back().get());
+        }
+
+        std::vector<Ort::Value> values = session->Run(Ort::RunOptions{nullptr}, inputNames.data(), wrapped.data(),
+                                                      wrapped.size(), outputNames.data(), outputNames.size());
+
+        InferenceResult result;
+        result.outputs.reserve(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const Ort::Value& value = values[i];
+            const auto info = value.GetTensorTypeAndShapeInfo();
+            const std::size_t count = info.GetElementCount();
+            InferenceTensor output;
+            output.name = i < outputNames.size() ? outputNames[i] : std::string();
+            output.shape = info.GetShape();
+            switch (info.GetElementType()) {
+            case ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT:
+                output.elementType = TensorElementType::Float32;
+                copyOutput(value, count, output.floatData);
+                break;
+            case ONNX_TENSOR_ELEMENT_DATA_TYPE_UINT8:
+                output.elementType = TensorElementType::UInt8;
+                copyOutput(value, count, output.uint8Data);
+                break;
+            case ONNX_TENSOR_ELEMENT_DATA_TYPE_INT32:
+                output.elementType = TensorElementType::Int32;
+                copyOutput(value, count, output.int32Data);
+                break;
+            case ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64:
+                output.elementType = TensorElementType::Int64;
+                copyOutput(value, count, output.int64Data);
+                break;
+            default:
+                throw std::runtime_error("unsupported ONNX output tensor element type");
+            }
+            result.outputs.push_back(std::move(output));
+        }
+        return result;
+    } catch (const Ort::Exception& error) {
+        return failedRun(4, error.what());
+    } catch (const std::exception& error) {
+        return failedRun(5, error.what());
+    }
+}
+
+} // namespace doc::convert

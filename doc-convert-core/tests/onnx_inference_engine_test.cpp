@@ -1,0 +1,225 @@
+#include "doc-convert-core/inference/onnx_inference_engine.h"
+
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace doc::convert {
+namespace {
+
+using testing::TempDir;
+using testing::testDataPath;
+
+InferenceTensor floatTensor(std::string name, std::vector<int64_t> shape, std::vector<float> values)
+{
+    InferenceTensor tensor;
+    tensor.name = std::move(name);
+    tensor.shape = std::move(shape);
+    tensor.floatData = std::move(values);
+    return tensor;
+}
+
+OnnxInferenceEngine& loadedSubEngine()
+{
+    static OnnxInferenceEngine engine;
+    if (!engine.isLoaded()) {
+        const Status status = engine.initialize(testDataPath("engine_sub.onnx").wstring(), {});
+        EXPECT_EQ(status.code, 0) << status.message;
+    }
+    return engine;
+}
+
+TEST(OnnxInferenceEngineTest, ModelFileResolution)
+{
+    TempDir folder;
+    const auto model = testDataPath("engine_sub.onnx");
+    folder.copy(model, "many/b.onnx");
+    folder.copy(model, "many/a.onnx");
+    folder.copy(model, "many/c.ONNX");
+    folder.copy(model, "upper/model.ONNX");
+    folder.copy(model, "model.bin");
+
+    OnnxInferenceEngine engine;
+    EXPECT_EQ(engine.backendName(), "onnxruntime");
+    Status status = engine.initialize((folder.path() / "many").wstring(), {});
+    ASSERT_EQ(status.code, 0) << status.message;
+    EXPECT_EQ(std::filesystem::path(engine.modelPath()).filename(), "a.onnx");
+    EXPECT_TRUE(std::filesystem::path(engine.modelPath()).is_absolute());
+
+    struct Case {
+        std::filesystem::path path;
+    };
+    const Case rejected[] = {{folder.path() / "upper"}, {folder.path() / "model.bin"}, {folder.path() / "missing"}, {""}};
+    for (const Case& c : rejected) {
+        status = engine.initialize(c.path.wstring(), {});
+        EXPECT_EQ(status.code, 1) << c.path;
+        EXPECT_EQ(status.message, "ONNX model file was not found");
+        // The model loaded before stays loaded.
+        EXPECT_TRUE(engine.isLoaded());
+        EXPECT_EQ(std::filesystem::path(engine.modelPath()).filename(), "a.onnx");
+    }
+}
+
+TEST(OnnxInferenceEngineTest, CorruptModelUnloadsTheEngine)
+{
+    TempDir folder;
+    const auto corrupt = folder.write("broken.onnx", "this is not a protobuf model");
+    OnnxInferenceEngine engine;
+    ASSERT_EQ(engine.initialize(testDataPath("engine_sub.onnx").wstring(), {}).code, 0);
+
+    const Status status = engine.initialize(corrupt.wstring(), {});
+    EXPECT_EQ(status.code, 4);
+    EXPECT_FALSE(status.message.empty());
+    EXPECT_FALSE(engine.isLoaded());
+    EXPECT_TRUE(engine.modelPath().empty());
+    EXPECT_EQ(engine.run({floatTensor("x", {1, 3}, {1, 2, 3})}).status.code, 3);
+}
+
+TEST(OnnxInferenceEngineTest, SessionOptionsAreAccepted)
+{
+    InferenceOptions options;
+    options.intraOpThreads = 2;
+    options.interOpThreads = 1;
+    options.graphOptimization = false;
+    options.cpuMemArena = false;
+    options.memoryPattern = false;
+    options.disableKleidiAi = true;
+    options.allowSpinning = false;
+    OnnxInferenceEngine engine;
+    const Status status = engine.initialize(testDataPath("engine_sub.onnx").wstring(), options);
+    ASSERT_EQ(status.code, 0) << status.message;
+    const InferenceResult result =
+        engine.run({floatTensor("x", {1, 3}, {5, 5, 5}), floatTensor("y", {1, 3}, {1, 2, 3})});
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    EXPECT_EQ(result.outputs.at(0).floatData, (std::vector<float>{4, 3, 2}));
+}
+
+TEST(OnnxInferenceEngineTest, InputsAreMatchedByNameOnlyWhenAllAreNamed)
+{
+    OnnxInferenceEngine& engine = loadedSubEngine();
+    const InferenceTensor x = floatTensor("x", {1, 3}, {10, 20, 30});
+    const InferenceTensor y = floatTensor("y", {1, 3}, {1, 2, 3});
+    InferenceTensor unnamed = x;
+    unnamed.name.clear();
+    InferenceTensor stranger = x;
+    stranger.name = "q";
+
+    struct Case {
+        const char* label;
+        std::vector<InferenceTensor> inputs;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"model order", {x, y}, {9, 18, 27}},
+        {"reordered by name", {y, x}, {9, 18, 27}},
+        {"unnamed keeps given order", {y, unnamed}, {-9, -18, -27}},
+        {"unknown name keeps given order", {y, stranger}, {-9, -18, -27}},
+    };
+    for (const Case& c : cases) {
+        const InferenceResult result = engine.run(c.inputs);
+        ASSERT_EQ(result.status.code, 0) << c.label << ": " << result.status.message;
+        ASSERT_EQ(result.outputs.size(), 1u);
+        EXPECT_EQ(result.outputs[0].name, "z");
+        EXPECT_EQ(result.outputs[0].shape, (std::vector<int64_t>{1, 3}));
+        EXPECT_EQ(result.outputs[0].floatData, c.expected) << c.label;
+    }
+}
+
+TEST(OnnxInferenceEngineTest, RejectedRequests)
+{
+    OnnxInferenceEngine unloaded;
+    const InferenceResult notLoaded = unloaded.run({floatTensor("x", {1}, {1})});
+    EXPECT_EQ(notLoaded.status.code, 3);
+    EXPECT_EQ(notLoaded.status.message, "ONNX model is not loaded");
+
+    OnnxInferenceEngine& engine = loadedSubEngine();
+    const InferenceTensor y = floatTensor("y", {1, 3}, {1, 2, 3});
+    InferenceTensor badType = floatTensor("x", {1, 3}, {1, 2, 3});
+    badType.elementType = static_cast<TensorElementType>(7);
+    InferenceTensor int64Short = floatTensor("x", {1, 3}, {});
+    int64Short.elementType = TensorElementType::Int64;
+    int64Short.int64Data = {1, 2};
+
+    struct Case {
+        std::vector<InferenceTensor> inputs;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, 1, "no inference inputs"},
+        {{y}, 1, "input tensor count does not match ONNX model"},
+        {{floatTensor("x", {1, 0, 3}, {}), y}, 1, "tensor shape is empty"},
+        {{floatTensor("x", {}, {}), y}, 1, "tensor shape is empty"},
+        {{floatTensor("x", {1, -3}, {}), y}, 1, "tensor shape is empty"},
+        {{floatTensor("x", {INT64_MAX, 4}, {}), y}, 1, "tensor shape is empty"},
+        {{floatTensor("x", {2, 3}, {1, 2, 3, 4, 5}), y}, 1, "float tensor data size does not match shape"},
+        {{int64Short, y}, 1, "int64 tensor data size does not match shape"},
+        {{badType, y}, 5, "unsupported tensor element type"},
+    };
+    for (const Case& c : cases) {
+        const InferenceResult result = engine.run(c.inputs);
+        EXPECT_EQ(result.status.code, c.code) << c.message;
+        EXPECT_EQ(result.status.message, c.message);
+        EXPECT_TRUE(result.outputs.empty());
+    }
+}
+
+TEST(OnnxInferenceEngineTest, RuntimeErrorIsAStatus)
+{
+    OnnxInferenceEngine& engine = loadedSubEngine();
+    // The model's shape is [1, 3]; ONNX Runtime refuses [1, 4].
+    const InferenceResult result =
+        engine.run({floatTensor("x", {1, 4}, {1, 2, 3, 4}), floatTensor("y", {1, 4}, {1, 2, 3, 4})});
+    EXPECT_EQ(result.status.code, 4);
+    EXPECT_FALSE(result.status.message.empty());
+    EXPECT_TRUE(result.outputs.empty());
+}
+
+TEST(OnnxInferenceEngineTest, EveryElementTypeRoundTrips)
+{
+    OnnxInferenceEngine engine;
+    ASSERT_EQ(engine.initialize(testDataPath("engine_types.onnx").wstring(), {}).code, 0);
+    InferenceTensor f = floatTensor("f", {2}, {1.5f, -2.5f});
+    InferenceTensor i64;
+    i64.name = "i64";
+    i64.shape = {2};
+    i64.elementType = TensorElementType::Int64;
+    i64.int64Data = {INT64_MIN, 42};
+    InferenceTensor i32;
+    i32.name = "i32";
+    i32.shape = {2};
+    i32.elementType = TensorElementType::Int32;
+    i32.int32Data = {-7, 7};
+    InferenceTensor u8;
+    u8.name = "u8";
+    u8.shape = {2};
+    u8.elementType = TensorElementType::UInt8;
+    u8.uint8Data = {0, 255};
+
+    const InferenceResult result = engine.run({u8, i32, i64, f});
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    ASSERT_EQ(result.outputs.size(), 4u);
+    EXPECT_EQ(result.outputs[0].name, "f_out");
+    EXPECT_EQ(result.outputs[0].elementType, TensorElementType::Float32);
+    EXPECT_EQ(result.outputs[0].floatData, f.floatData);
+    EXPECT_EQ(result.outputs[1].elementType, TensorElementType::Int64);
+    EXPECT_EQ(result.outputs[1].int64Data, i64.int64Data);
+    EXPECT_EQ(result.outputs[2].elementType, TensorElementType::Int32);
+    EXPECT_EQ(result.outputs[2].int32Data, i32.int32Data);
+    EXPECT_EQ(result.outputs[3].elementType, TensorElementType::UInt8);
+    EXPECT_EQ(result.outputs[3].uint8Data, u8.uint8Data);
+    EXPECT_TRUE(result.outputs[3].floatData.empty());
+}
+
+TEST(OnnxInferenceEngineTest, UnsupportedOutputTypeGivesNoOutputs)
+{
+    OnnxInferenceEngine engine;
+    ASSERT_EQ(engine.initialize(testDataPath("engine_double_out.onnx").wstring(), {}).code, 0);
+    const InferenceResult result = engine.run({floatTensor("x", {2}, {1, 2})});
+    EXPECT_EQ(result.status.code, 5);
+    EXPECT_EQ(result.status.message, "unsupported ONNX output tensor element type");
+    EXPECT_TRUE(result.outputs.empty());
+}
+
+} // namespace
+} // namespace doc::convert

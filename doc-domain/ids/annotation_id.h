@@ -1,0 +1,15 @@
+#pragma once
+
+#include "doc-domain/ids/uuid_identifier.h"
+
+#include <QList>
+#include <QMetaType>
+
+namespace doc::domain {
+
+struct AnnotationId : UuidIdentifier<AnnotationId> {
+};
+
+} // namespace doc::domain
+
+Q_DECLARE_METATYPE(doc::domain::AnnotationId)
