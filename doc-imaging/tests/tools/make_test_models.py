@@ -6,7 +6,8 @@ known answer from its input with a handful of operators:
   segmenter/  page instance networks: bright paper on a dark desk, one
               instance per image half, plus constant-output variants whose
               outputs break the decoding contract on purpose;
-  orientation/ a 4-score classifier that votes for the side holding most ink;
+  orientation/ a 4-score classifier: the direction of the text lines and the
+              side holding the heading decide;
   geometry/   page geometry networks returning a constant control grid.
 Run with Debian's python3-onnx and python3-numpy:
     /usr/bin/python3 make_test_models.py <output folder>
@@ -137,8 +138,10 @@ def segmenter_variants(folder):
 
 
 def orientation_model(path):
-    """Scores [top, right, bottom, left] ink shares x 20: the side of the view
-    that holds most ink. An upright page with a heading votes 0 degrees."""
+    """Scores for [0, 90, 180, 270] degrees: text lines running across the
+    view (ink rows vary more than ink columns) choose between 0 and 180 by
+    which of top and bottom holds more ink (the heading); lines running down
+    choose between 90 and 270 by right and left."""
     n = 224
     ramp = (np.arange(n, dtype=np.float32) / (n - 1))
     nodes = [
@@ -150,11 +153,25 @@ def orientation_model(path):
         helper.make_node("ReduceSum", ["dark", "hw_axes"], ["total_raw"], keepdims=0),
         helper.make_node("Add", ["total_raw", "eps"], ["total"]),
     ]
+    # Variance of the row profile and of the column profile.
+    for name, axis in (("rows", 3), ("cols", 2)):
+        nodes += [
+            helper.make_node("ReduceMean", ["dark"], [f"{name}_profile"], axes=[axis], keepdims=1),
+            helper.make_node("ReduceMean", [f"{name}_profile"], [f"{name}_mean"], axes=[2, 3], keepdims=1),
+            helper.make_node("Sub", [f"{name}_profile", f"{name}_mean"], [f"{name}_centred"]),
+            helper.make_node("Mul", [f"{name}_centred", f"{name}_centred"], [f"{name}_sq"]),
+            helper.make_node("ReduceMean", [f"{name}_sq"], [f"{name}_var4"], axes=[2, 3], keepdims=0),  # [1,1]
+        ]
+    nodes += [
+        helper.make_node("Add", ["rows_var4", "cols_var4"], ["var_sum_raw"]),
+        helper.make_node("Add", ["var_sum_raw", "tiny"], ["var_sum"]),
+        helper.make_node("Div", ["rows_var4", "var_sum"], ["across"]),
+        helper.make_node("Div", ["cols_var4", "var_sum"], ["down"]),
+    ]
     weights = {
         "top": ("y_ramp", True), "right": ("x_ramp", False),
         "bottom": ("y_ramp", False), "left": ("x_ramp", True),
     }
-    outputs = []
     for name, (ramp_name, inverted) in weights.items():
         weight = f"{name}_w"
         if inverted:
@@ -166,9 +183,14 @@ def orientation_model(path):
             helper.make_node("ReduceSum", [f"{name}_ink", "hw_axes"], [f"{name}_sum"], keepdims=0),
             helper.make_node("Div", [f"{name}_sum", "total"], [f"{name}_share"]),
         ]
-        outputs.append(f"{name}_share")
     nodes += [
-        helper.make_node("Concat", outputs, ["shares"], axis=1),  # [1,4]
+        helper.make_node("Sub", ["top_share", "bottom_share"], ["up"]),
+        helper.make_node("Sub", ["right_share", "left_share"], ["turned"]),
+        helper.make_node("Mul", ["across", "up"], ["s0"]),
+        helper.make_node("Mul", ["down", "turned"], ["s1"]),
+        helper.make_node("Neg", ["s0"], ["s2"]),
+        helper.make_node("Neg", ["s1"], ["s3"]),
+        helper.make_node("Concat", ["s0", "s1", "s2", "s3"], ["shares"], axis=1),  # [1,4]
         helper.make_node("Mul", ["shares", "gain"], ["scores"]),
     ]
     graph = helper.make_graph(
@@ -177,8 +199,8 @@ def orientation_model(path):
         [helper.make_tensor_value_info("scores", TensorProto.FLOAT, [1, 4])],
         [const("c_start", [0], np.int64), const("c_end", [1], np.int64), const("c_axis", [1], np.int64),
          const("red_std", 0.229), const("red_mean", 0.485), const("one", 1.0), const("eps", 1e-3),
-         const("y_ramp", ramp.reshape(1, 1, n, 1)), const("x_ramp", ramp.reshape(1, 1, 1, n)),
-         const("gain", 20.0), const("hw_axes", [2, 3], np.int64)])
+         const("tiny", 1e-9), const("y_ramp", ramp.reshape(1, 1, n, 1)), const("x_ramp", ramp.reshape(1, 1, 1, n)),
+         const("gain", 60.0), const("hw_axes", [2, 3], np.int64)])
     save(graph, path)
 
 
