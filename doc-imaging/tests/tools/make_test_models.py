@@ -204,6 +204,28 @@ def orientation_model(path):
     save(graph, path)
 
 
+def constant_orientation(path, scores):
+    """Returns the given scores for every view."""
+    scores = np.asarray([scores], dtype=np.float32)
+    graph = helper.make_graph(
+        [helper.make_node("Identity", ["scores_c"], ["scores"])], "constant_orientation",
+        [helper.make_tensor_value_info("x", TensorProto.FLOAT, [1, 3, 224, 224])],
+        [helper.make_tensor_value_info("scores", TensorProto.FLOAT, list(scores.shape))],
+        [const("scores_c", scores)])
+    save(graph, path)
+
+
+def orientation_variants(folder):
+    orientation_model(os.path.join(folder, "ink_orientation.onnx"))
+    # Probabilities that already sum to 1: divided by their sum, no softmax.
+    constant_orientation(os.path.join(folder, "probabilities_90.onnx"), [0.1, 0.7, 0.1, 0.1])
+    # 90 and 270 tie: the lower index wins.
+    constant_orientation(os.path.join(folder, "tie_90_270.onnx"), [0.1, 0.4, 0.1, 0.4])
+    # The best of five scores lies beyond the four classes.
+    constant_orientation(os.path.join(folder, "five_scores.onnx"), [0.1, 0.1, 0.1, 0.1, 3.0])
+    constant_orientation(os.path.join(folder, "three_scores.onnx"), [0.1, 0.1, 3.0])
+
+
 def geometry_model(path, grid, aspect=1.0, grid_name="control_grid", aspect_shape=(1,)):
     nodes = [
         helper.make_node("Identity", ["grid_c"], [grid_name]),
@@ -247,7 +269,7 @@ def geometry_variants(folder):
 def main():
     folder = sys.argv[1]
     segmenter_variants(os.path.join(folder, "segmenter"))
-    orientation_model(os.path.join(folder, "orientation", "ink_orientation.onnx"))
+    orientation_variants(os.path.join(folder, "orientation"))
     geometry_variants(os.path.join(folder, "geometry"))
 
 
