@@ -262,8 +262,15 @@ def geometry_variants(folder):
     geometry_model(os.path.join(folder, "grid_nan_aspect.onnx"), full, aspect=float("nan"))
     geometry_model(os.path.join(folder, "grid_aspect_shape.onnx"), full, aspect_shape=(1, 1))
     geometry_model(os.path.join(folder, "grid_wrong_name.onnx"), full, grid_name="mesh")
-    # A page far larger than the canvas: reaches outside the image.
-    geometry_model(os.path.join(folder, "grid_outside.onnx"), lattice(-1.5, 1.5, -2.0, 2.0))
+    # A page reaching a little beyond the canvas on every side: its border
+    # lattice clamps onto the image edge.
+    geometry_model(os.path.join(folder, "grid_outside.onnx"), lattice(-0.6, 0.6, -0.8, 0.8))
+    # A page of about one pixel.
+    geometry_model(os.path.join(folder, "grid_tiny.onnx"), lattice(-0.002, 0.002, -0.003, 0.003))
+    # Twice the canvas wide and 1.5 (or 1.0) times its height in canvas
+    # widths: 200 x 150 (or 200 x 100) pixels of a 100 x 50 page.
+    geometry_model(os.path.join(folder, "grid_wide.onnx"), lattice(-1.0, 1.0, -0.75, 0.75))
+    geometry_model(os.path.join(folder, "grid_wide_limit.onnx"), lattice(-1.0, 1.0, -0.5, 0.5))
 
 
 def main():
