@@ -1,8 +1,7 @@
 #include "doc-convert-core/table/table_cell_detection.h"
 
+#include "doc-convert-core/raster/model_input.h"
 #include "doc-convert-core/table/table_grid.h"
-
-#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -15,16 +14,6 @@ namespace {
 constexpr int kDetectorSide = 640;
 constexpr float kMinimumScore = 0.5f;
 constexpr double kMinimumCellSide = 4.0;
-
-InferenceTensor floatTensor(const char* name, std::vector<int64_t> shape, std::vector<float> values)
-{
-    InferenceTensor tensor;
-    tensor.name = name;
-    tensor.shape = std::move(shape);
-    tensor.elementType = TensorElementType::Float32;
-    tensor.floatData = std::move(values);
-    return tensor;
-}
 
 std::size_t nearestLine(const std::vector<double>& lines, double value)
 {
@@ -44,35 +33,12 @@ std::size_t nearestLine(const std::vector<double>& lines, double value)
 
 std::vector<InferenceTensor> makeCellDetectorInputs(const cv::Mat& rgb)
 {
-    cv::Mat resized;
-    cv::resize(rgb, resized, cv::Size(kDetectorSide, kDetectorSide), 0.0, 0.0, cv::INTER_LINEAR);
-    const std::size_t plane = static_cast<std::size_t>(kDetectorSide) * kDetectorSide;
-    std::vector<float> image(3 * plane, 0.0f);
-    for (int y = 0; y < kDetectorSide; ++y) {
-        const uint8_t* in = resized.ptr<uint8_t>(y);
-        for (int x = 0; x < kDetectorSide; ++x, in += 3) {
-            const std::size_t at = static_cast<std::size_t>(y) * kDetectorSide + x;
-            image[at] = static_cast<float>(in[0]) / 255.0f;
-            image[plane + at] = static_cast<float>(in[1]) / 255.0f;
-            image[2 * plane + at] = static_cast<float>(in[2]) / 255.0f;
-        }
-    }
     std::vector<InferenceTensor> inputs;
-    inputs.push_back(floatTensor("im_shape", {1, 2}, {static_cast<float>(rgb.rows), static_cast<float>(rgb.cols)}));
-    inputs.push_back(floatTensor("image", {1, 3, kDetectorSide, kDetectorSide}, std::move(image)));
-    inputs.push_back(floatTensor("scale_factor", {1, 2}, {1.0f, 1.0f}));
+    inputs.push_back(makeFloatTensor("im_shape", {1, 2}, {static_cast<float>(rgb.rows), static_cast<float>(rgb.cols)}));
+    inputs.push_back(
+        makeFloatTensor("image", {1, 3, kDetectorSide, kDetectorSide}, squareUnitRgbPlanes(rgb, kDetectorSide)));
+    inputs.push_back(makeFloatTensor("scale_factor", {1, 2}, {1.0f, 1.0f}));
     return inputs;
-}
-
-const InferenceTensor* selectCellDetectionOutput(const std::vector<InferenceTensor>& outputs)
-{
-    for (const InferenceTensor& output : outputs) {
-        if (output.elementType == TensorElementType::Float32 && output.shape.size() >= 2 && output.shape.back() >= 6 &&
-            !output.floatData.empty()) {
-            return &output;
-        }
-    }
-    return nullptr;
 }
 
 std::vector<Box> decodeCellDetections(const InferenceTensor& output, int rasterWidth, int rasterHeight,

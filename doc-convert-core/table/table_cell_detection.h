@@ -14,10 +14,6 @@ namespace doc::convert {
 // "im_shape", "image" (640 x 640, planar R, G, B, byte / 255), "scale_factor".
 std::vector<InferenceTensor> makeCellDetectorInputs(const cv::Mat& rgb);
 
-// The first float output with at least two dimensions, rows of at least six
-// values and some data; null when there is none.
-const InferenceTensor* selectCellDetectionOutput(const std::vector<InferenceTensor>& outputs);
-
 // Cell boxes in page pixels from detection rows (label, score, x1, y1, x2, y2
 // in raster pixels): label 0, score at least 0.5, at least 4 x 4 pixels after
 // clamping to the raster. originX/originY is the raster's place on the page.

@@ -56,22 +56,8 @@ TEST(TableCellDetectionTest, DetectionFilters)
     }
 }
 
-TEST(TableCellDetectionTest, OutputSelectionAndInputs)
+TEST(TableCellDetectionTest, DetectorInputs)
 {
-    InferenceTensor ints = detections({{0, 0.9f, 1, 1, 9, 9}});
-    ints.elementType = TensorElementType::Int64;
-    InferenceTensor narrow = detections({{0, 0.9f, 1, 1, 9}}, 5);
-    InferenceTensor flat;
-    flat.shape = {6};
-    flat.floatData.assign(6, 1.0f);
-    InferenceTensor empty;
-    empty.shape = {0, 6};
-    const InferenceTensor good = detections({{0, 0.9f, 1, 1, 9, 9}});
-
-    EXPECT_EQ(selectCellDetectionOutput({ints, narrow, flat, empty}), nullptr);
-    const std::vector<InferenceTensor> outputs{ints, narrow, flat, empty, good};
-    EXPECT_EQ(selectCellDetectionOutput(outputs), &outputs[4]);
-
     const cv::Mat raster(30, 50, CV_8UC3, cv::Scalar(255, 0, 51));
     const std::vector<InferenceTensor> inputs = makeCellDetectorInputs(raster);
     ASSERT_EQ(inputs.size(), 3u);
