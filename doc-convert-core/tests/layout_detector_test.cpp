@@ -67,6 +67,26 @@ TEST(LayoutDecodingTest, RowFilters)
     }
 }
 
+TEST(LayoutDecodingTest, TextRoleNames)
+{
+    const char* names[] = {"unknown", "body", "title", "section_heading", "list_item",
+                           "header",  "footer", "page_number", "caption"};
+    for (int role = 0; role < 9; ++role) {
+        EXPECT_STREQ(textRoleName(role), names[role]);
+    }
+    EXPECT_STREQ(textRoleName(9), "unknown");
+    EXPECT_STREQ(textRoleName(-1), "unknown");
+    // Every label has the role its text gives, whatever its class number.
+    for (int c = 0; c < 25; ++c) {
+        const std::string label = layoutLabelForClass(c);
+        const TextRole role = textRoleForLayoutLabel(label);
+        const bool visual = label == "table" || label == "image" || label == "chart" || label == "seal" ||
+                            label.find("formula") != std::string::npos || label.find("_image") != std::string::npos ||
+                            label == "algorithm";
+        EXPECT_EQ(role == TextRole::unknown, visual && label != "formula_number") << label;
+    }
+}
+
 TEST(LayoutDecodingTest, OneFrameForTheWholeOutput)
 {
     const auto bbox = [](const LayoutRegion& r) {

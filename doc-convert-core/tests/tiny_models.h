@@ -21,9 +21,19 @@ struct TinyTensor {
 };
 
 struct TinyModel {
+    TinyModel(std::filesystem::path modelPath, std::vector<TinyTensor> modelInputs, std::vector<TinyTensor> modelOutputs)
+        : path(std::move(modelPath))
+        , inputs(std::move(modelInputs))
+        , outputs(std::move(modelOutputs))
+    {
+    }
+
     std::filesystem::path path;
     std::vector<TinyTensor> inputs;
     std::vector<TinyTensor> outputs;
+    // When set, the run fails unless this input's two values multiply to guardProduct.
+    std::string guardInput;
+    int64_t guardProduct = 0;
 };
 
 namespace detail {
@@ -77,6 +87,11 @@ inline std::string writeTinyModels(const std::vector<TinyModel>& models, const s
                     detail::writeJsonTensor(spec, tensors[t]);
                 }
                 spec << "]";
+            }
+            if (!models[m].guardInput.empty()) {
+                spec << ",\"guard\":{\"input\":";
+                detail::writeJsonString(spec, models[m].guardInput);
+                spec << ",\"product\":" << models[m].guardProduct << "}";
             }
             spec << "}";
         }

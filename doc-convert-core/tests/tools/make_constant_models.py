@@ -5,7 +5,10 @@ The tests of the layout detector and the table recogniser describe each model
 in a JSON file: its float inputs (name and shape) and its outputs (name,
 shape, element type "float" or "int64", values in row-major order). Every
 float output is computed as 0 x mean(first input) + constant, so the model
-reads its input like a real network would. Run with Debian's python3-onnx:
+reads its input like a real network would. A "guard" (an input of two values
+and a product) makes the run fail unless the two values multiply to the
+product, for tests that need a model to fail on one input only. Run with
+Debian's python3-onnx:
     /usr/bin/python3 make_constant_models.py <spec.json>
 """
 import json
@@ -26,7 +29,19 @@ def build(model):
     if model["inputs"]:
         first = model["inputs"][0]["name"]
         nodes.append(helper.make_node("ReduceMean", [first], ["input_mean"], keepdims=0))
-        nodes.append(helper.make_node("Mul", ["input_mean", "zero"], ["input_zero"]))
+        guard = model.get("guard")
+        nodes.append(helper.make_node("Mul", ["input_mean", "zero"], ["input_zero" if not guard else "unguarded_zero"]))
+        if guard:
+            # Reshaping `product` zeros to the guard input's two values fails unless they fit.
+            initializers.append(numpy_helper.from_array(np.array([2], dtype=np.int64), "guard_pair"))
+            initializers.append(numpy_helper.from_array(np.zeros(guard["product"], dtype=np.float32), "guard_zeros"))
+            nodes += [
+                helper.make_node("Cast", [guard["input"]], ["guard_int"], to=TensorProto.INT64),
+                helper.make_node("Reshape", ["guard_int", "guard_pair"], ["guard_shape"]),
+                helper.make_node("Reshape", ["guard_zeros", "guard_shape"], ["guard_grid"]),
+                helper.make_node("ReduceMean", ["guard_grid"], ["guard_mean"], keepdims=0),
+                helper.make_node("Add", ["unguarded_zero", "guard_mean"], ["input_zero"]),
+            ]
     for n, out in enumerate(model["outputs"]):
         shape = out["shape"]
         is_int = out.get("type", "float") == "int64"
