@@ -488,6 +488,21 @@ TEST(TableRegionSelectionTest, DuplicatesAndOrder)
     LayoutRegion figure = tableRegion(base);
     figure.type = "Table";
     EXPECT_TRUE(selectTableRegions({figure}).empty());
+
+    // Tops 3 apart rank by x, 6 apart by y: a before b before c before a.
+    // Every region of such cycles is kept, in some order.
+    std::vector<LayoutRegion> cycles;
+    for (int i = 0; i < 60; ++i) {
+        const int k = i % 3;
+        cycles.push_back(tableRegion({100.0 * k + 1000.0 * i, 100.0 - 3.0 * k, 50, 50}, 0.01 * i));
+    }
+    const std::vector<LayoutRegion> ordered = selectTableRegions(cycles);
+    ASSERT_EQ(ordered.size(), cycles.size());
+    for (const LayoutRegion& region : cycles) {
+        EXPECT_EQ(std::count_if(ordered.begin(), ordered.end(),
+                                [&](const LayoutRegion& r) { return r.confidence == region.confidence; }),
+                  1);
+    }
 }
 
 } // namespace
