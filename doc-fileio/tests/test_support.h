@@ -43,6 +43,13 @@ inline FixturePage textPage(const QString& text, QSizeF points = {612, 792})
     return page;
 }
 
+// Serialises numbered objects (1 .. n, object 1 the catalog) with a
+// correct cross-reference table.
+QByteArray rawPdf(const QList<QByteArray>& objects);
+
+// Three 200 x 200 point pages whose middle one cannot be loaded.
+bool writeBrokenMiddlePagePdf(const QString& path);
+
 // A text PDF written by Qt's own PDF writer, one line of text per page.
 bool writeQtPdf(const QString& path, const QStringList& pageTexts);
 
