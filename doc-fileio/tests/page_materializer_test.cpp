@@ -89,11 +89,9 @@ TEST(PageImageHelpersTest, ComputeSizesAndResolutions)
     EXPECT_EQ(scaleImageToFit(wide, 1000).size(), wide.size());
 }
 
-class PageMaterializerTest : public ::testing::Test
+class PageMaterializerTest : public TempDirTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString path(const QString& name) const { return dir.filePath(name); }
 
     static DocumentSourceInfo source(PageSourceKind kind, const QString& file, int pages)
     {
@@ -104,7 +102,6 @@ protected:
         return info;
     }
 
-    QTemporaryDir dir;
 };
 
 TEST_F(PageMaterializerTest, RendersPdfPagesByTheirPlan)

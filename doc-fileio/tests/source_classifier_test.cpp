@@ -17,11 +17,9 @@ using namespace doc::fileio::test;
 
 namespace {
 
-class SourceClassifierTest : public ::testing::Test
+class SourceClassifierTest : public TempDirTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString path(const QString& name) const { return dir.filePath(name); }
 
     QString writeTiff(const QString& name, int pages)
     {
@@ -36,7 +34,6 @@ protected:
         return file;
     }
 
-    QTemporaryDir dir;
 };
 
 TEST(SourcePathTest, ClassifiesByLowerCasedSuffix)

@@ -11,12 +11,12 @@ using namespace doc::fileio::test;
 
 namespace {
 
-class SourceImageLoaderTest : public ::testing::Test
+class SourceImageLoaderTest : public TempDirTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        TempDirTest::SetUp();
         textPdf = path(QStringLiteral("text.pdf"));
         ASSERT_TRUE(writeQtPdf(textPdf, {QStringLiteral("first"), QStringLiteral("second")}));
         scanPdf = path(QStringLiteral("scan.pdf"));
@@ -39,9 +39,6 @@ protected:
         ofd = path(QStringLiteral("broken.ofd"));
         ASSERT_TRUE(writeBytes(ofd, "not a package"));
     }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    QTemporaryDir dir;
     QString textPdf, scanPdf, tiff, brokenPdf, onlyBrokenPdf, png, txt, ofd;
 };
 

@@ -287,6 +287,18 @@ int LogCapture::count(const QString& needle) const
     return n;
 }
 
+QStringList TempDirTest::entries(const QString& folder) const
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QImage solidImage(int width, int height, const QColor& color)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(color);
+    return image;
+}
+
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
 #include <mutex>
 
 namespace doc::fileio::test {
@@ -25,6 +29,21 @@ struct FixturePage {
     QString text;
     QList<FixtureImage> images;
 };
+
+// A test with its own temporary folder.
+class TempDirTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // Files of a folder, hidden ones included, sorted by name.
+    QStringList entries(const QString& folder) const;
+
+    QTemporaryDir dir;
+};
+
+// An RGB888 image of one colour.
+QImage solidImage(int width, int height, const QColor& color);
 
 // Writes a PDF through PDFium's editing interface. Returns false when any
 // PDFium call failed.
