@@ -15,13 +15,10 @@ using namespace doc::fileio::test;
 
 namespace {
 
-class PdfiumWrapperTest : public ::testing::Test
+class PdfiumWrapperTest : public TempDirTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString path(const QString& name) const { return dir.filePath(name); }
 
-    QTemporaryDir dir;
 };
 
 // Every PDF that Debian ships under /usr/share/doc: the page count agrees
