@@ -22,7 +22,7 @@ TEST(DocumentSourceDialogFilters, OfferExactlyTheSupportedFiles)
         ASSERT_EQ(entries.size(), 4);
         const QStringList all = patternsOf(entries[0]);
         const QStringList images = patternsOf(entries[1]);
-        EXPECT_EQ(all, images + QStringList{QStringLiteral("*.pdf"), QStringLiteral("*.ofd")});
+        EXPECT_EQ(all, (images + QStringList{QStringLiteral("*.pdf"), QStringLiteral("*.ofd")}));
         EXPECT_EQ(images.size(), 8);
         for (const QString& pattern : images) {
             EXPECT_TRUE(doc::fileio::isSupportedImageSuffix(pattern.mid(2))) << pattern.toStdString();
