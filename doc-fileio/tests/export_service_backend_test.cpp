@@ -1,4 +1,5 @@
 #include "doc-domain/document/document.h"
+#include "doc-fileio/document/source_classifier.h"
 #include "doc-fileio/export/export_service_backend.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-fileio/tests/test_support.h"
@@ -117,6 +118,22 @@ TEST_F(ExportServiceBackendTest, PdfFailuresAndCancelsKeepTheOldFile)
         EXPECT_EQ(readBytes(target), QByteArray("old pdf"));
         EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("keep.pdf")});
     }
+}
+
+TEST_F(ExportServiceBackendTest, ExportsAnOfdAndReplacesTheOldFile)
+{
+    const QString target = path(QStringLiteral("out.ofd"));
+    ASSERT_TRUE(writeBytes(target, "old ofd"));
+    auto document = makeDocument({solidImage(300, 150, Qt::red), solidImage(150, 300, Qt::blue)});
+    ExportServiceBackend backend;
+    JobWatcher watcher(&backend);
+    backend.exportDocument(document.get(), QStringLiteral("ofd"), target, 80);
+    EXPECT_EQ(watcher.wait(), QStringLiteral("finished:") + target);
+    EXPECT_EQ(watcher.progress, (QList<int>{25, 50, 75, 100}));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.ofd")});
+    const DocumentSourceInfo info = classifyDocumentSource(PageSourceKind::Ofd, target);
+    EXPECT_EQ(info.pageCount, 2);
+    EXPECT_EQ(info.traits.contentMode, DocumentContentMode::ScannedDocument);
 }
 
 TEST_F(ExportServiceBackendTest, OfdWriterFailuresBecomeExportErrors)

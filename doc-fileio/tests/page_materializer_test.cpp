@@ -1,5 +1,6 @@
 #include "doc-fileio/document/page_materializer.h"
 #include "doc-fileio/export/multipage_tiff_writer.h"
+#include "doc-fileio/ofd/ofd_writer.h"
 #include "doc-fileio/tests/test_support.h"
 
 #include <QFile>
@@ -215,6 +216,36 @@ TEST_F(PageMaterializerTest, DecodesImagePagesAtTheirOwnResolution)
     const MaterializedPage page = materializeDocumentPage(classifyDocumentSource(PageSourceKind::Image, png), 0, 72);
     EXPECT_EQ(page.dpi, 300);
     EXPECT_EQ(page.image.dotsPerMeterX(), 11811);
+}
+
+// A scan page of an OFD package is its picture at the picture's own
+// resolution; previews scale it into the long edge.
+TEST_F(PageMaterializerTest, TakesOfdPagesFromTheOfdService)
+{
+    const QString file = path(QStringLiteral("scan.ofd"));
+    QImage picture(300, 400, QImage::Format_RGB888);
+    picture.fill(Qt::darkCyan);
+    QString error;
+    ASSERT_TRUE(OfdWriter::exportImages({OfdWriter::RasterPage{picture, 150}}, file, 90, &error)) << error.toStdString();
+    const DocumentSourceInfo info = classifyDocumentSource(PageSourceKind::Ofd, file);
+    ASSERT_EQ(info.pageCount, 1);
+
+    const MaterializedPage page = materializeDocumentPage(info, 0, 300);
+    ASSERT_TRUE(page.error.isEmpty()) << page.error.toStdString();
+    EXPECT_EQ(page.image.size(), QSize(300, 400));
+    EXPECT_EQ(page.dpi, 150);
+    EXPECT_NEAR(page.physicalSize.width(), 144, 0.5);
+    EXPECT_NEAR(page.physicalSize.height(), 192, 0.5);
+    EXPECT_FALSE(page.hasText);
+
+    bool hasText = true;
+    QSizeF physical;
+    int dpi = 0;
+    const QImage preview = renderSourcePreview(info, 0, 100, &hasText, nullptr, &physical, &dpi);
+    EXPECT_EQ(preview.size(), QSize(75, 100));
+    EXPECT_FALSE(hasText);
+    EXPECT_NEAR(physical.height(), 192, 0.5);
+    EXPECT_EQ(dpi, dpiForPhysicalSize(preview.size(), physical));
 }
 
 TEST_F(PageMaterializerTest, RendersPreviewsWithinTheLongEdge)

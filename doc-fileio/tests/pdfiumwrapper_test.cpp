@@ -181,7 +181,8 @@ TEST_F(PdfiumWrapperTest, ReturnsNullWhenTheRenderBufferCannotBeAllocated)
     PdfiumWrapper wrapper;
     ASSERT_TRUE(wrapper.open(file));
     LogCapture log;
-    EXPECT_TRUE(wrapper.renderPage(0, 400000).isNull());
+    // Far beyond what an image may hold: refused before any memory is taken.
+    EXPECT_TRUE(wrapper.renderPage(0, 100000000).isNull());
     EXPECT_FALSE(log.find(QStringLiteral("imageNull=1")).isEmpty());
     const QString end = log.find(QStringLiteral("pdfium.render.end"));
     EXPECT_TRUE(end.contains(QStringLiteral("output=0x0"))) << end.toStdString();

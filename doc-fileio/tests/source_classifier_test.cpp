@@ -215,9 +215,8 @@ TEST_F(SourceClassifierTest, ProbesAnOfdWrittenByTheOfdWriter)
     QImage page(120, 160, QImage::Format_RGB888);
     page.fill(Qt::white);
     QString error;
-    if (!OfdWriter::exportImages({OfdWriter::RasterPage{page, 150}, OfdWriter::RasterPage{page, 150}}, file, 80, &error)) {
-        GTEST_SKIP() << "the OFD writer cannot write yet: " << error.toStdString();
-    }
+    ASSERT_TRUE(OfdWriter::exportImages({OfdWriter::RasterPage{page, 150}, OfdWriter::RasterPage{page, 150}}, file, 80, &error))
+        << error.toStdString();
     const DocumentSourceInfo info = classifyDocumentSource(PageSourceKind::Ofd, file);
     expectOutcome(info, {PageSourceKind::Ofd, 2, false, true, DocumentContentMode::ScannedDocument, true, false,
                          QStringLiteral("扫描 OFD 正在准备可编辑页面")});

@@ -1,5 +1,6 @@
 #include "doc-fileio/export/multipage_tiff_writer.h"
 #include "doc-fileio/images/source_image_loader.h"
+#include "doc-fileio/ofd/ofd_writer.h"
 #include "doc-fileio/tests/test_support.h"
 
 #include <QTemporaryDir>
@@ -38,16 +39,23 @@ protected:
         ASSERT_TRUE(writeBytes(txt, "plain words"));
         ofd = path(QStringLiteral("broken.ofd"));
         ASSERT_TRUE(writeBytes(ofd, "not a package"));
+        goodOfd = path(QStringLiteral("good.ofd"));
+        ASSERT_TRUE(OfdWriter::exportImages({OfdWriter::RasterPage{page, 96}, OfdWriter::RasterPage{page, 96}}, goodOfd, 90));
     }
-    QString textPdf, scanPdf, tiff, brokenPdf, onlyBrokenPdf, png, txt, ofd;
+    QString textPdf, scanPdf, tiff, brokenPdf, onlyBrokenPdf, png, txt, ofd, goodOfd;
 };
 
 TEST_F(SourceImageLoaderTest, LoadsEveryPageThatCanBeInserted)
 {
     const InsertablePagesResult result = loadInsertablePages(
-        {textPdf, scanPdf, tiff, txt, path(QStringLiteral("missing.png")), brokenPdf, onlyBrokenPdf}, 72);
+        {textPdf, scanPdf, tiff, txt, path(QStringLiteral("missing.png")), brokenPdf, onlyBrokenPdf, goodOfd, ofd}, 72);
 
-    ASSERT_EQ(result.pages.size(), 2 + 5 + 3 + 2);
+    ASSERT_EQ(result.pages.size(), 2 + 5 + 3 + 2 + 2);
+    for (int i = 12; i < 14; ++i) {
+        EXPECT_FALSE(result.pages[i].hasSourcePath);
+        EXPECT_EQ(result.pages[i].image.size(), QSize(12, 8));
+        EXPECT_EQ(result.pages[i].sourcePageIndex, i - 12);
+    }
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(result.pages[i].hasSourcePath);
@@ -76,6 +84,7 @@ TEST_F(SourceImageLoaderTest, LoadsEveryPageThatCanBeInserted)
                                    QStringLiteral("无法插入 broken.pdf 的第 2 页：PDF 页面渲染失败"),
                                    QStringLiteral("无法插入 only-broken.pdf 的第 1 页：PDF 页面渲染失败"),
                                    QStringLiteral("文件未生成可插入页面：only-broken.pdf"),
+                                   QStringLiteral("无法打开 OFD 文件"),
                                }));
 }
 
@@ -92,6 +101,7 @@ TEST_F(SourceImageLoaderTest, CaptionsPreviews)
         {scanPdf, true, 5, QStringLiteral("预览第 1 页，共 5 页：scan.pdf（双击打开全部页面）")},
         {tiff, true, 3, QStringLiteral("预览第 1 页，共 3 页：three.tif（双击打开全部页面）")},
         {ofd, false, 0, QStringLiteral("无法加载预览: broken.ofd")},
+        {goodOfd, true, 1, QStringLiteral("预览: good.ofd（双击打开）")},
         {txt, false, 0, QStringLiteral("无法读取图片文件")},
         {path(QStringLiteral("gone.pdf")), false, 0, QStringLiteral("未找到文件，请重新选择。")},
     };
