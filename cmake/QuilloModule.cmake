@@ -6,7 +6,7 @@ target_include_directories(quillo_test_support INTERFACE "${CMAKE_SOURCE_DIR}")
 #               [TEST_DEPS <targets...>] [TEST_PROGRAMS <targets...>])
 #
 # One static library per module folder, from every source below it except
-# tests/, bench/, fuzz/ and tools/. A folder with headers only becomes an
+# tests/, bench/ and fuzz/. A folder with headers only becomes an
 # interface library. tests/*.cpp form "<name>-tests" (GoogleTest through
 # CTest; a Qt application with private XDG folders unless PLAIN_TESTS);
 # bench/*.cpp form "<name>-bench" when benchmarks are enabled.
@@ -19,7 +19,7 @@ function(quillo_module name)
     set(library_sources)
     foreach(f IN LISTS sources)
         file(RELATIVE_PATH rel "${dir}" "${f}")
-        if(NOT rel MATCHES "^(tests|bench|fuzz|tools)/")
+        if(NOT rel MATCHES "^(tests|bench|fuzz)/")
             list(APPEND library_sources "${f}")
         endif()
     endforeach()
