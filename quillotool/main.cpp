@@ -1,25 +1,230 @@
+#include "doc-app/startup/cache_usage_registry.h"
+#include "doc-app/startup/quillo_ocr_application.h"
+#include "doc-app/startup/single_instance_coordinator.h"
+#include "doc-app/startup/startup_log.h"
+#include "doc-app/startup/startup_support.h"
+#include "doc-app/startup/language_manager.h"
+#include "doc-domain/config/app_config.h"
+#include "doc-domain/logging/runtime_log.h"
+#include "doc-imaging/cv_engine.h"
+#include "quillotool/platform/termination_signals.h"
+#include "quillotool/standins/assets.h"
+#include "quillotool/standins/capture_sessions.h"
+#include "quillotool/standins/device_audit.h"
+#include "quillotool/standins/edit_workspace.h"
+#include "quillotool/standins/folder_browse.h"
+#include "quillotool/standins/main_window.h"
 #include "resources/resources.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QMainWindow>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
+#include <QtGui/QFont>
+#include <QtGui/QIcon>
+#include <QtGui/QImageReader>
+#include <QtWidgets/QMessageBox>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+void showCritical(const QString& text)
+{
+    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                          QMessageBox::NoButton);
+}
+
+void applyApplicationFont(const QString& languageTag, const QStringList& sansFamilies, const QStringList& serifFamilies)
+{
+    QFont font = QApplication::font();
+    const QStringList defaultFamilies = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+    font.setFamilies(applicationFontFamilies(languageTag, defaultFamilies, sansFamilies, serifFamilies));
+    font.setWeight(QFont::Normal);
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    QApplication app(argc, argv);
+
+    auto application = std::make_unique<QuilloOcrApplication>(argc, argv);
+
     QCoreApplication::setApplicationName(QStringLiteral("QuilloTool"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral("3.8.2"));
     QCoreApplication::setOrganizationName(QStringLiteral("Quillo"));
-
     doc::resources::ensureResourcesLinked();
+    quitEventLoopOnTerminationSignals();
+
+    // Objects that outlive the steps below, released in a fixed order at the end.
+    std::unique_ptr<doc::app::SingleInstanceCoordinator> coordinator;
+    std::optional<UiLanguageManager> languageManager;
+    QStringList sansFamilies;
+    QStringList serifFamilies;
+    std::unique_ptr<CacheUsageRegistry> registry;
+    std::shared_ptr<standin::ImageAssetStore> assetStore;
+    const auto finish = [&](int exitCode) {
+        assetStore.reset();
+        sansFamilies.clear();
+        serifFamilies.clear();
+        languageManager.reset();
+        application.reset();
+        coordinator.reset();
+        registry.reset();
+        return exitCode;
+    };
+
+    // A second start hands its files to the running instance and ends.
+    const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString instanceDirectory =
+        dataLocation.isEmpty() ? QString() : QDir(dataLocation).filePath(QStringLiteral("instance"));
+    coordinator = std::make_unique<doc::app::SingleInstanceCoordinator>(instanceDirectory,
+                                                                        QStringLiteral("Quillo.QuilloTool"), nullptr);
+    QString startError;
+    switch (coordinator->start(collectStartupPaths(QCoreApplication::arguments()), &startError, 5000)) {
+    case doc::app::SingleInstanceCoordinator::StartResult::Forwarded:
+        return finish(0);
+    case doc::app::SingleInstanceCoordinator::StartResult::Failed:
+        showCritical(startError);
+        return finish(1);
+    case doc::app::SingleInstanceCoordinator::StartResult::Primary:
+        QObject::connect(coordinator.get(), &doc::app::SingleInstanceCoordinator::activationRequested,
+                         application.get(),
+                         [app = application.get()](const QStringList& paths) { app->handleActivationRequest(paths); });
+        break;
+    }
+
+    CvEngine::setThreadCount(openCvThreadCountFor(QThread::idealThreadCount()));
+    QImageReader::setAllocationLimit(512);
+
+    languageManager.emplace();
+    languageManager->apply(application.get(), AppConfig::instance().uiLanguagePreference());
+
+    installRuntimeLog();
+    standin::DeviceAuditManager::instance().initialize();
+    qCInfo(lcQuilloApp, "%s启动", qUtf8Printable(QGuiApplication::applicationDisplayName()));
+    logEnvironment();
+
+    const QDir fontsDirectory(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Resources/fonts")));
+    sansFamilies = loadApplicationFonts({fontsDirectory.filePath(QStringLiteral("NotoSansSC-Regular.ttf"))});
+    serifFamilies = loadApplicationFonts({fontsDirectory.filePath(QStringLiteral("NotoSerifSC-Regular.ttf"))});
+    applyApplicationFont(languageManager->languageTag(), sansFamilies, serifFamilies);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/AppIcon.ico")));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vellumo"));
-    window.setMinimumSize(900, 480);
-    window.resize(1280, 800);
-    window.show();
-    return app.exec();
+    const QString cacheLocation = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cacheLocation.trimmed().isEmpty()) {
+        showCritical(QCoreApplication::translate("Quillo::quillotool/main", "系统没有提供可写的应用缓存目录"));
+        return finish(1);
+    }
+    const QString assetRoot = QDir(cacheLocation).filePath(QStringLiteral("edit-workspace/assets"));
+    const QString workspaceRoot = QFileInfo(assetRoot).absolutePath();
+
+    registry = std::make_unique<CacheUsageRegistry>(workspaceRoot);
+    QString registryError;
+    if (!registry->registerCacheUser(&registryError)) {
+        showCritical(registryError);
+        return finish(1);
+    }
+
+    assetStore =
+        std::make_shared<standin::ContentAddressedImageAssetStore>(assetRoot, nullptr, 268435456, 5, 268435456);
+    std::shared_ptr<standin::ImageReadService> readService = standin::ImageReadService::forStore(assetStore);
+    std::shared_ptr<standin::CaptureSessionRepository> repository = std::make_shared<standin::CaptureSessionRepository>(
+        QDir(workspaceRoot).filePath(QStringLiteral("capture-sessions")), assetStore, readService);
+
+    // Editor composition; a failure here still runs the exit sequence.
+    int exitCode = 1;
+    bool composed = false;
+    std::unique_ptr<standin::EditWorkspacePresenter> presenter;
+    std::optional<standin::MainWindow> window;
+    QString compositionError;
+    std::unique_ptr<standin::EditWorkspaceFacade> facade =
+        standin::EditWorkspaceFacade::createProduction(assetStore, 300, &compositionError, readService, repository);
+    if (!facade) {
+        if (compositionError.isEmpty()) {
+            compositionError = QCoreApplication::translate("Quillo::quillotool/main", "初始化编辑工作区失败");
+        }
+        qCCritical(lcQuilloApp) << "初始化编辑工作区失败:" << compositionError;
+        showCritical(
+            QCoreApplication::translate("Quillo::quillotool/main", "无法初始化编辑工作区：%1").arg(compositionError));
+    } else {
+        presenter = std::make_unique<standin::EditWorkspacePresenter>(std::move(facade), nullptr);
+        bool installed = presenter->installFolderBrowse(
+            std::make_unique<standin::LocalFolderBrowseDirectoryProvider>(10),
+            std::make_shared<standin::SourceFolderPreviewLoader>(),
+            std::make_unique<standin::QtFolderPreviewTaskExecutor>(nullptr), &compositionError);
+        if (!installed) {
+            if (compositionError.isEmpty()) {
+                compositionError = QCoreApplication::translate("Quillo::quillotool/main", "文件夹浏览依赖初始化失败");
+            }
+            qCCritical(lcQuilloApp) << "初始化文件夹浏览失败:" << compositionError;
+            showCritical(QCoreApplication::translate("Quillo::quillotool/main", "无法初始化文件夹浏览：%1")
+                             .arg(compositionError));
+        } else {
+            installed = presenter->installBrowseBatch(std::make_unique<standin::FileBatchCoordinator>(nullptr),
+                                                      &compositionError);
+            if (!installed) {
+                if (compositionError.isEmpty()) {
+                    compositionError =
+                        QCoreApplication::translate("Quillo::quillotool/main", "浏览批处理依赖初始化失败");
+                }
+                qCCritical(lcQuilloApp) << "初始化浏览批处理失败:" << compositionError;
+                showCritical(QCoreApplication::translate("Quillo::quillotool/main", "无法初始化浏览批处理：%1")
+                                 .arg(compositionError));
+            }
+        }
+        if (installed) {
+            window.emplace(std::move(presenter), nullptr, repository);
+            application->openRequests().setMainWindow(&*window);
+            application->openRequests().deliverHeldBack();
+            window->show();
+
+            const QStringList startupPaths = collectStartupPaths(QCoreApplication::arguments());
+            if (!startupPaths.isEmpty()) {
+                const QPointer<standin::MainWindow> target(&*window);
+                QTimer::singleShot(0, &*window, [target, startupPaths] {
+                    if (target) {
+                        target->openExternalPaths(startupPaths);
+                    }
+                });
+            }
+            exitCode = QApplication::exec();
+            composed = true;
+        }
+    }
+
+    // Exit sequence.
+    window.reset();
+    presenter.reset();
+    facade.reset();
+    repository.reset();
+    readService.reset();
+    coordinator->shutdown();
+    const bool cleanupRequested = composed && AppConfig::instance().clearTempCacheOnExit();
+    // Background work may still read the cache; it finishes before anything goes.
+    QThreadPool::globalInstance()->waitForDone();
+    if (cleanupRequested) {
+        QString cleanupError;
+        const bool cleaned = registry->cleanupCacheIfLastUser(
+            &cleanupError, [] { AppConfig::instance().removeTemporaryCaches(); },
+            [&] {
+                application.reset();
+                assetStore.reset();
+            });
+        if (cleaned) {
+            qCInfo(lcQuilloApp) << "退出缓存清理: 已删除 assets 和 capture-sessions 目录";
+        } else {
+            qCWarning(lcQuilloApp) << "退出缓存清理:" << cleanupError;
+        }
+    }
+    return finish(exitCode);
 }

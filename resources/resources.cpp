@@ -6,6 +6,7 @@
 static void initQuilloResources()
 {
     Q_INIT_RESOURCE(quillo_resources);
+    Q_INIT_RESOURCE(resources_translations);
 }
 
 namespace doc::resources {

@@ -44,11 +44,9 @@ class AppConfig::LockedSettings : public QSettings
 {
 public:
     explicit LockedSettings(QMutex* mutex)
-        : QSettings(QSettings::IniFormat, QSettings::UserScope,
-                    QStringLiteral("Quillo"), QStringLiteral("QuilloTool"))
+        : QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillo"), QStringLiteral("QuilloTool"))
         , mutex_(mutex)
-    {
-    }
+    {}
 
 protected:
     bool event(QEvent* event) override
@@ -88,8 +86,8 @@ AppConfig::AppConfig()
     resetGroupsLocked(ResetScope::CameraCapture | ResetScope::ScannerCapture);
     cachedOcrQuality_ = settings_->value(kOcrQuality, 1).toInt() != 0 ? OcrQuality::High : OcrQuality::Low;
     cachedPageDetectionQuality_ = settings_->value(kPageDetectionQuality, 0).toInt() == 1
-        ? PageDetectionQuality::Quality
-        : PageDetectionQuality::Performance;
+                                      ? PageDetectionQuality::Quality
+                                      : PageDetectionQuality::Performance;
 }
 
 AppConfig::~AppConfig() = default;
@@ -149,7 +147,7 @@ AppConfig::PageDetectionQuality AppConfig::readPageDetectionQuality() const
 {
     QMutexLocker lock(&mutex_);
     return settings_->value(kPageDetectionQuality, 0).toInt() == 1 ? PageDetectionQuality::Quality
-                                                                    : PageDetectionQuality::Performance;
+                                                                   : PageDetectionQuality::Performance;
 }
 
 void AppConfig::setPageDetectionQuality(PageDetectionQuality quality)
@@ -200,7 +198,7 @@ AppConfig::InferenceResourceProfile AppConfig::storedProfileLocked() const
                                             : InferenceResourceProfile::Auto;
     }
     return settings_->value(kLowPower, false).toBool() ? InferenceResourceProfile::LowMemory
-                                                        : InferenceResourceProfile::Auto;
+                                                       : InferenceResourceProfile::Auto;
 }
 
 int AppConfig::logicalProcessors() const
@@ -246,7 +244,7 @@ bool AppConfig::isLowInferenceProfile() const
     QMutexLocker lock(&mutex_);
     const InferenceResourceProfile stored = storedProfileLocked();
     return stored == InferenceResourceProfile::LowMemory
-        || (stored == InferenceResourceProfile::Auto && logicalProcessors() < 5);
+           || (stored == InferenceResourceProfile::Auto && logicalProcessors() < 5);
 }
 
 bool AppConfig::isHighInferenceProfile() const
@@ -254,7 +252,7 @@ bool AppConfig::isHighInferenceProfile() const
     QMutexLocker lock(&mutex_);
     const InferenceResourceProfile stored = storedProfileLocked();
     return stored == InferenceResourceProfile::HighPerformance
-        || (stored == InferenceResourceProfile::Auto && logicalProcessors() > 12);
+           || (stored == InferenceResourceProfile::Auto && logicalProcessors() > 12);
 }
 
 int AppConfig::inferenceThreads() const
@@ -455,8 +453,8 @@ int AppConfig::removeTemporaryCaches()
     const QDir tempDir(tempPath);
     int removed = 0;
     for (const QString& pattern : {QStringLiteral("quillo-session-*"), QStringLiteral("quillo-history-*")}) {
-        const QFileInfoList entries = tempDir.entryInfoList(
-            {pattern}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QFileInfoList entries =
+            tempDir.entryInfoList({pattern}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QFileInfo& entry : entries) {
             const QString path = tempDir.filePath(entry.fileName());
             if (entry.isSymLink()) {

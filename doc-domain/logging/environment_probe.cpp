@@ -67,9 +67,10 @@ EnvironmentHardware probeEnvironmentHardware(const QString& root)
     const QString cpuinfo = readSmallFile(base.filePath(QStringLiteral("proc/cpuinfo")));
     EnvironmentHardware hardware;
     // x86 names the processor "model name"; ARM kernels use the other two.
-    hardware.processorName = orUnknown(cpuinfoValue(
-        cpuinfo, {QStringLiteral("model name"), QStringLiteral("Processor"), QStringLiteral("Hardware")}));
-    hardware.systemManufacturer = orUnknown(readSmallFile(base.filePath(QStringLiteral("sys/class/dmi/id/sys_vendor"))));
+    hardware.processorName = orUnknown(
+        cpuinfoValue(cpuinfo, {QStringLiteral("model name"), QStringLiteral("Processor"), QStringLiteral("Hardware")}));
+    hardware.systemManufacturer =
+        orUnknown(readSmallFile(base.filePath(QStringLiteral("sys/class/dmi/id/sys_vendor"))));
     hardware.systemProductName =
         orUnknown(readSmallFile(base.filePath(QStringLiteral("sys/class/dmi/id/product_name"))));
     return hardware;

@@ -28,11 +28,6 @@ struct RuntimeLogState {
 
 Q_GLOBAL_STATIC(RuntimeLogState, runtimeLogState)
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-domain/logging/runtime_log", text);
-}
-
 const char* levelWord(QtMsgType type)
 {
     switch (type) {
@@ -99,7 +94,7 @@ QString formatRuntimeLogLine(QtMsgType type, const QMessageLogContext& context, 
     }
     if (context.file && *context.file) {
         line += QStringLiteral(" | ") + QString::fromLocal8Bit(context.file) + QLatin1Char(':')
-            + QString::number(context.line);
+                + QString::number(context.line);
     }
     return line;
 }
@@ -164,32 +159,35 @@ bool exportRuntimeLog(const QString& targetPath, QString* error)
     if (error) {
         error->clear();
     }
-    const auto fail = [error](const char* text) {
+    const auto fail = [error](const QString& text) {
         if (error) {
-            *error = translate(text);
+            *error = text;
         }
         return false;
     };
     if (targetPath.trimmed().isEmpty()) {
-        return fail("请选择保存位置。");
+        return fail(QCoreApplication::translate("Quillo::doc-domain/logging/runtime_log", "请选择保存位置。"));
     }
 
     const QString logPath = currentRuntimeLogPath();
     // Replacing the live log with a copy of itself would cut it short; refuse.
     const QString canonicalLog = QFileInfo(logPath).canonicalFilePath();
     if (!canonicalLog.isEmpty() && QFileInfo(targetPath).canonicalFilePath() == canonicalLog) {
-        return fail("不能把运行日志导出到它自己的位置。");
+        return fail(QCoreApplication::translate("Quillo::doc-domain/logging/runtime_log",
+                                                "不能把运行日志导出到它自己的位置。"));
     }
 
     QFile source(logPath);
     if (!source.open(QIODevice::ReadOnly)) {
-        return fail("导出失败，请检查保存位置是否可写。");
+        return fail(QCoreApplication::translate("Quillo::doc-domain/logging/runtime_log",
+                                                "导出失败，请检查保存位置是否可写。"));
     }
     // The old file at the target stays until the complete copy replaces it.
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly) || !copyInto(source, target) || !target.commit()) {
         target.cancelWriting();
-        return fail("导出失败，请检查保存位置是否可写。");
+        return fail(QCoreApplication::translate("Quillo::doc-domain/logging/runtime_log",
+                                                "导出失败，请检查保存位置是否可写。"));
     }
     return true;
 }

@@ -33,7 +33,8 @@ using Profile = AppConfig::InferenceResourceProfile;
 
 QSettings rawSettings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillo"), QStringLiteral("QuilloTool"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillo"),
+                     QStringLiteral("QuilloTool"));
 }
 
 QString settingsFilePath()
@@ -224,8 +225,8 @@ TEST_F(AppConfigTest, InferenceValuesFollowProfileAndMachine)
             store(QStringLiteral("inference/ocrModelIdleSeconds"), *c.idleSeconds);
         }
         auto config = AppConfigTestAccess::create(c.processors);
-        const std::string label = "profile=" + std::to_string(c.profile.value_or(-1))
-            + " processors=" + std::to_string(c.processors);
+        const std::string label =
+            "profile=" + std::to_string(c.profile.value_or(-1)) + " processors=" + std::to_string(c.processors);
         EXPECT_EQ(config->effectiveInferenceProfile(), c.effective) << label;
         EXPECT_EQ(config->isLowInferenceProfile(), c.low) << label;
         EXPECT_EQ(config->isHighInferenceProfile(), c.high) << label;
@@ -252,7 +253,8 @@ TEST_F(AppConfigTest, RecentFilesKeepTenNewestExactPaths)
     EXPECT_EQ(list.count(QStringLiteral("/docs/5.pdf")), 1);
 
     config->addRecentFile(QStringLiteral("/docs/5.PDF"));
-    EXPECT_EQ(config->recentFiles().mid(0, 2), QStringList({QStringLiteral("/docs/5.PDF"), QStringLiteral("/docs/5.pdf")}));
+    EXPECT_EQ(config->recentFiles().mid(0, 2),
+              QStringList({QStringLiteral("/docs/5.PDF"), QStringLiteral("/docs/5.pdf")}));
 
     const QStringList before = config->recentFiles();
     config->addRecentFile(QString());
@@ -326,14 +328,22 @@ TEST_F(AppConfigTest, ConstructionDropsCameraAndScannerCaptureGroups)
 
 TEST_F(AppConfigTest, ResetGroupsRemovesExactlyTheScopesNames)
 {
-    const QStringList all = {
-        QStringLiteral("raster/quality"), QStringLiteral("ocr/quality"), QStringLiteral("vision/pageDetectionQuality"),
-        QStringLiteral("inference/threads"), QStringLiteral("structuredExport/backendPreference"),
-        QStringLiteral("privacy/clearTempCacheOnExit"), QStringLiteral("ui/language"), QStringLiteral("ui/other"),
-        QStringLiteral("capture/captureOutput/format"), QStringLiteral("capture/quickSave/dir"),
-        QStringLiteral("export/format"), QStringLiteral("canvasToolBar/pinned"), QStringLiteral("window/geometry"),
-        QStringLiteral("recentFiles"), QStringLiteral("deviceManagement/policy/version"),
-        QStringLiteral("camera/previewProfiles/v5/cam1")};
+    const QStringList all = {QStringLiteral("raster/quality"),
+                             QStringLiteral("ocr/quality"),
+                             QStringLiteral("vision/pageDetectionQuality"),
+                             QStringLiteral("inference/threads"),
+                             QStringLiteral("structuredExport/backendPreference"),
+                             QStringLiteral("privacy/clearTempCacheOnExit"),
+                             QStringLiteral("ui/language"),
+                             QStringLiteral("ui/other"),
+                             QStringLiteral("capture/captureOutput/format"),
+                             QStringLiteral("capture/quickSave/dir"),
+                             QStringLiteral("export/format"),
+                             QStringLiteral("canvasToolBar/pinned"),
+                             QStringLiteral("window/geometry"),
+                             QStringLiteral("recentFiles"),
+                             QStringLiteral("deviceManagement/policy/version"),
+                             QStringLiteral("camera/previewProfiles/v5/cam1")};
     struct Case {
         AppConfig::ResetScopes scopes;
         QStringList removed;
@@ -341,9 +351,10 @@ TEST_F(AppConfigTest, ResetGroupsRemovesExactlyTheScopesNames)
     const Case cases[] = {
         {AppConfig::ResetScope::None, {}},
         {AppConfig::ResetScope::General,
-         {QStringLiteral("raster/quality"), QStringLiteral("ocr/quality"), QStringLiteral("vision/pageDetectionQuality"),
-          QStringLiteral("inference/threads"), QStringLiteral("structuredExport/backendPreference"),
-          QStringLiteral("privacy/clearTempCacheOnExit"), QStringLiteral("ui/language")}},
+         {QStringLiteral("raster/quality"), QStringLiteral("ocr/quality"),
+          QStringLiteral("vision/pageDetectionQuality"), QStringLiteral("inference/threads"),
+          QStringLiteral("structuredExport/backendPreference"), QStringLiteral("privacy/clearTempCacheOnExit"),
+          QStringLiteral("ui/language")}},
         {AppConfig::ResetScope::SaveAndExport,
          {QStringLiteral("capture/captureOutput/format"), QStringLiteral("capture/quickSave/dir"),
           QStringLiteral("export/format")}},

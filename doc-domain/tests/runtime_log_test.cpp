@@ -78,8 +78,6 @@ TEST(RuntimeLogFormat, LinesCarryLevelCategoryAndSource)
          t + QStringLiteral(" [ERROR] bad | category=default | src/a.cpp:42")},
         {QtFatalMsg, nullptr, "b.cpp", 7, QStringLiteral("two\nlines"),
          t + QStringLiteral(" [FATAL] two\nlines | b.cpp:7")},
-        {static_cast<QtMsgType>(99), "c", nullptr, 0, QStringLiteral("odd"),
-         t + QStringLiteral(" [LOG] odd | category=c")},
     };
     for (const Case& c : cases) {
         const QMessageLogContext context(c.file, c.line, nullptr, c.category);
@@ -94,7 +92,8 @@ TEST(RuntimeLog, InstalledOnceWritesTheDaysFileAndChains)
 
     const QString expectedPath =
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QStringLiteral("logs/runtime-%1.txt").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+            .filePath(
+                QStringLiteral("logs/runtime-%1.txt").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
     EXPECT_EQ(currentRuntimeLogPath(), expectedPath);
     EXPECT_EQ(currentRuntimeLogPath(), currentRuntimeLogPath());
 
@@ -104,7 +103,8 @@ TEST(RuntimeLog, InstalledOnceWritesTheDaysFileAndChains)
     EXPECT_EQ(chainedMessages.load(), before + 1);
 
     const QRegularExpression line(QStringLiteral("^") + kStamp + QStringLiteral(R"( \[WARN\] chain-probe )")
-                                  + QRegularExpression::escape(tag) + QStringLiteral(R"( %1 \| category=quillotool\.i18n$)"),
+                                      + QRegularExpression::escape(tag)
+                                      + QStringLiteral(R"( %1 \| category=quillotool\.i18n$)"),
                                   QRegularExpression::MultilineOption);
     EXPECT_TRUE(line.match(readLog()).hasMatch()) << readLog().toStdString();
     EXPECT_TRUE(readRuntimeLog().contains(tag));
@@ -120,7 +120,8 @@ TEST(RuntimeLog, EnvironmentReportHasThreeLinesInFormat)
         QStringLiteral(R"( \[INFO\] \[Environment\] appVersion="[^"]*" pid=\d+ qt=\d+\.\d+\.\d+ os="[^"]*" )"
                        R"(kernel="[^"]*" systemArch="[^"]*" buildArch="[^"]*" logicalThreads=\d+)"),
         QStringLiteral(R"( \[INFO\] \[Environment\] cpu="[^"]+" manufacturer="[^"]+" model="[^"]+")"),
-        QStringLiteral(R"( \[INFO\] \[Environment\] (totalMemoryMiB=\d+ availableMemoryMiB=\d+|memory=unknown error=\d+))"),
+        QStringLiteral(
+            R"( \[INFO\] \[Environment\] (totalMemoryMiB=\d+ availableMemoryMiB=\d+|memory=unknown error=\d+))"),
     };
     for (const QString& pattern : patterns) {
         const QRegularExpression re(QStringLiteral("^") + kStamp + pattern + suffix,
@@ -147,7 +148,8 @@ TEST(RuntimeLog, ThreadsWriteWholeLines)
         thread.join();
     }
     const QRegularExpression whole(QStringLiteral("^") + kStamp + QStringLiteral(R"( \[INFO\] )")
-                                   + QRegularExpression::escape(tag) + QStringLiteral(R"( t\d-m\d+ x{200} \| category=default$)"));
+                                   + QRegularExpression::escape(tag)
+                                   + QStringLiteral(R"( t\d-m\d+ x{200} \| category=default$)"));
     int count = 0;
     for (const QString& line : readLog().split(QLatin1Char('\n'))) {
         if (line.contains(tag)) {

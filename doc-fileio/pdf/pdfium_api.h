@@ -13,12 +13,14 @@ typedef struct fpdf_document_t__* FPDF_DOCUMENT;
 typedef struct fpdf_page_t__* FPDF_PAGE;
 typedef struct fpdf_bitmap_t__* FPDF_BITMAP;
 typedef struct fpdf_textpage_t__* FPDF_TEXTPAGE;
+typedef struct fpdf_pageobject_t__* FPDF_PAGEOBJECT;
 
 typedef int FPDF_BOOL;
 typedef unsigned long FPDF_DWORD;
 typedef const char* FPDF_STRING;
 typedef const char* FPDF_BYTESTRING;
 typedef unsigned short FPDF_WCHAR;
+typedef const unsigned short* FPDF_WIDESTRING;
 
 // Library configuration, version 2 layout.
 typedef struct FPDF_LIBRARY_CONFIG_ {
@@ -27,6 +29,40 @@ typedef struct FPDF_LIBRARY_CONFIG_ {
     void* m_pIsolate;
     unsigned int m_v8EmbedderSlot;
 } FPDF_LIBRARY_CONFIG;
+
+// Image object metadata of FPDFImageObj_GetImageMetadata.
+typedef struct FPDF_IMAGEOBJ_METADATA {
+    unsigned int width;
+    unsigned int height;
+    float horizontal_dpi;
+    float vertical_dpi;
+    unsigned int bits_per_pixel;
+    int colorspace;
+    int marked_content_id;
+} FPDF_IMAGEOBJ_METADATA;
+
+// Read source handed to the JPEG loaders: a block callback over m_Param.
+typedef struct FPDF_FILEACCESS {
+    unsigned long m_FileLen;
+    int (*m_GetBlock)(void* param, unsigned long position, unsigned char* pBuf, unsigned long size);
+    void* m_Param;
+} FPDF_FILEACCESS;
+
+// Write sink of FPDF_SaveAsCopy (version 1).
+typedef struct FPDF_FILEWRITE_ {
+    int version;
+    int (*WriteBlock)(struct FPDF_FILEWRITE_* pThis, const void* pData, unsigned long size);
+} FPDF_FILEWRITE;
+
+// Page object types of FPDFPageObj_GetType.
+enum : int {
+    FPDF_PAGEOBJ_UNKNOWN = 0,
+    FPDF_PAGEOBJ_TEXT = 1,
+    FPDF_PAGEOBJ_PATH = 2,
+    FPDF_PAGEOBJ_IMAGE = 3,
+    FPDF_PAGEOBJ_SHADING = 4,
+    FPDF_PAGEOBJ_FORM = 5,
+};
 
 // FPDF_GetLastError codes.
 enum : unsigned long {
@@ -70,6 +106,9 @@ FPDF_PAGE FPDF_LoadPage(FPDF_DOCUMENT document, int page_index);
 void FPDF_ClosePage(FPDF_PAGE page);
 float FPDF_GetPageWidthF(FPDF_PAGE page);
 float FPDF_GetPageHeightF(FPDF_PAGE page);
+double FPDF_GetPageWidth(FPDF_PAGE page);
+double FPDF_GetPageHeight(FPDF_PAGE page);
+int FPDF_GetPageSizeByIndex(FPDF_DOCUMENT document, int page_index, double* width, double* height);
 
 FPDF_BITMAP FPDFBitmap_CreateEx(int width, int height, int format, void* first_scan, int stride);
 void FPDFBitmap_Destroy(FPDF_BITMAP bitmap);
@@ -80,5 +119,33 @@ FPDF_TEXTPAGE FPDFText_LoadPage(FPDF_PAGE page);
 void FPDFText_ClosePage(FPDF_TEXTPAGE text_page);
 int FPDFText_CountChars(FPDF_TEXTPAGE text_page);
 int FPDFText_GetText(FPDF_TEXTPAGE text_page, int start_index, int count, unsigned short* result);
+unsigned int FPDFText_GetUnicode(FPDF_TEXTPAGE text_page, int index);
+
+int FPDFPage_CountObjects(FPDF_PAGE page);
+FPDF_PAGEOBJECT FPDFPage_GetObject(FPDF_PAGE page, int index);
+int FPDFPageObj_GetType(FPDF_PAGEOBJECT page_object);
+FPDF_BOOL FPDFPageObj_GetBounds(FPDF_PAGEOBJECT page_object, float* left, float* bottom, float* right,
+                                float* top);
+FPDF_BOOL FPDFImageObj_GetImagePixelSize(FPDF_PAGEOBJECT image_object, unsigned int* width,
+                                         unsigned int* height);
+FPDF_BOOL FPDFImageObj_GetImageMetadata(FPDF_PAGEOBJECT image_object, FPDF_PAGE page,
+                                        FPDF_IMAGEOBJ_METADATA* metadata);
+
+// Editing: building new documents.
+FPDF_DOCUMENT FPDF_CreateNewDocument();
+FPDF_PAGE FPDFPage_New(FPDF_DOCUMENT document, int page_index, double width, double height);
+FPDF_PAGEOBJECT FPDFPageObj_NewImageObj(FPDF_DOCUMENT document);
+FPDF_BOOL FPDFImageObj_LoadJpegFileInline(FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT image_object,
+                                          FPDF_FILEACCESS* file_access);
+FPDF_BOOL FPDFImageObj_SetBitmap(FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT image_object,
+                                 FPDF_BITMAP bitmap);
+FPDF_PAGEOBJECT FPDFPageObj_NewTextObj(FPDF_DOCUMENT document, FPDF_BYTESTRING font, float font_size);
+FPDF_BOOL FPDFText_SetText(FPDF_PAGEOBJECT text_object, FPDF_WIDESTRING text);
+void FPDFPageObj_Destroy(FPDF_PAGEOBJECT page_object);
+void FPDFPageObj_Transform(FPDF_PAGEOBJECT page_object, double a, double b, double c, double d, double e,
+                           double f);
+void FPDFPage_InsertObject(FPDF_PAGE page, FPDF_PAGEOBJECT page_object);
+FPDF_BOOL FPDFPage_GenerateContent(FPDF_PAGE page);
+FPDF_BOOL FPDF_SaveAsCopy(FPDF_DOCUMENT document, FPDF_FILEWRITE* file_write, FPDF_DWORD flags);
 
 } // extern "C"

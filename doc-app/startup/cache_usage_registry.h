@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+class QLockFile;
+
+// Records every running process that uses one workspace cache root, so the
+// clean-up at exit deletes "assets" and "capture-sessions" only when no other
+// registered process is alive. A registration is a held lock file in
+// ".cache-users"; ".cache-maintenance.lock" serialises registration against
+// the clean-up.
+class CacheUsageRegistry
+{
+public:
+    explicit CacheUsageRegistry(const QString& root);
+    ~CacheUsageRegistry();
+
+    CacheUsageRegistry(const CacheUsageRegistry&) = delete;
+    CacheUsageRegistry& operator=(const CacheUsageRegistry&) = delete;
+
+    QString maintenanceLockPath() const;
+
+    bool registerCacheUser(QString* errorMessage);
+
+    // Note the order: the callback run after deletion comes first.
+    bool cleanupCacheIfLastUser(QString* errorMessage, std::function<void()> afterDelete,
+                                std::function<void()> beforeDelete);
+
+private:
+    QString rootPath_;
+    QString usersDirectory_;
+    QString ownLockPath_;
+    std::unique_ptr<QLockFile> ownLock_;
+};

@@ -1,0 +1,3 @@
+#include "doc-app/startup/startup_log.h"
+
+Q_LOGGING_CATEGORY(lcQuilloApp, "quillotool.app", QtInfoMsg)

@@ -1,0 +1,350 @@
+// The program itself, started as real child processes: the single-instance
+// hand-over, a crashed primary, and the cache clean-up at exit between
+// several processes.
+
+#include "doc-app/startup/single_instance_coordinator.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QtEndian>
+#include <QtNetwork/QLocalSocket>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString kProgram = QStringLiteral(QUILLO_TEST_PROGRAM_DIR "/QuilloTool");
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// One user's private folders: settings, data (instance lock, log), cache and
+// temporary files. Two homes may share a cache folder.
+class ToolHome
+{
+public:
+    explicit ToolHome(const QString& base, const QString& sharedCache = QString())
+        : base_(base)
+        , cache_(sharedCache.isEmpty() ? base + QStringLiteral("/cache") : sharedCache)
+    {
+        for (const QString& dir :
+             {QStringLiteral("config"), QStringLiteral("data"), QStringLiteral("runtime"), QStringLiteral("tmp")}) {
+            QDir().mkpath(base_ + QLatin1Char('/') + dir);
+        }
+        QFile::setPermissions(base_ + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir().mkpath(cache_);
+    }
+
+    ~ToolHome()
+    {
+        for (auto& process : processes_) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    QProcess* start(const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), base_ + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), base_ + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache_);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), base_ + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("TMPDIR"), base_ + QStringLiteral("/tmp"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(kProgram, arguments);
+        process->waitForStarted(5000);
+        processes_.push_back(std::move(process));
+        return processes_.back().get();
+    }
+
+    QString dataDir() const { return base_ + QStringLiteral("/data/Quillo/QuilloTool"); }
+    QString instanceDir() const { return dataDir() + QStringLiteral("/instance"); }
+    QString workspace() const { return cache_ + QStringLiteral("/Quillo/QuilloTool/edit-workspace"); }
+    QString socketPath() const
+    {
+        return doc::app::SingleInstanceCoordinator(instanceDir(), QStringLiteral("Quillo.QuilloTool")).serverName();
+    }
+
+    QString log() const
+    {
+        QFile file(
+            dataDir()
+            + QStringLiteral("/logs/runtime-%1.txt").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    bool waitForLog(const QString& text, int timeoutMs = 10000) const
+    {
+        return waitUntil([&] { return log().contains(text); }, timeoutMs);
+    }
+
+    static QString openedLine(const QString& path) { return QStringLiteral("[MainWindow] 打开文档: \"%1\"").arg(path); }
+
+    // Running, composed and listening: its own file is open.
+    bool waitUntilServing(const QString& firstFile) const
+    {
+        return waitForLog(openedLine(firstFile)) && QFileInfo::exists(socketPath());
+    }
+
+    QString file(const QString& name) const
+    {
+        const QString path = base_ + QLatin1Char('/') + name;
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write("page");
+        return path;
+    }
+
+    void setSetting(const QString& key, const QVariant& value) const
+    {
+        QSettings settings(base_ + QStringLiteral("/config/Quillo/QuilloTool.ini"), QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+
+private:
+    QString base_;
+    QString cache_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+bool stop(QProcess* process)
+{
+    process->terminate();
+    return process->waitForFinished(15000) && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+void putCacheData(const QString& workspace)
+{
+    for (const char* relative : {"assets/00/page.png", "capture-sessions/session-1/manifest.json"}) {
+        const QString path = workspace + QLatin1Char('/') + QString::fromLatin1(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("kept?");
+    }
+}
+
+QByteArray frameOf(const QByteArray& json)
+{
+    QByteArray prefix(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(static_cast<quint32>(json.size()), prefix.data());
+    return prefix + json;
+}
+
+class QuilloToolProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo(kProgram).isExecutable()) << kProgram.toStdString();
+        ASSERT_TRUE(temp_.isValid());
+    }
+    QString dir(const QString& name) const { return temp_.filePath(name); }
+
+    QTemporaryDir temp_;
+};
+
+TEST_F(QuilloToolProcess, SecondStartHandsItsFileToTheFirstAndExits)
+{
+    ToolHome home(dir(QStringLiteral("user")));
+    const QString a = home.file(QStringLiteral("a.png"));
+    const QString b = home.file(QStringLiteral("b.png"));
+    QProcess* first = home.start({a});
+    ASSERT_TRUE(home.waitUntilServing(a)) << home.log().toStdString();
+
+    QProcess* second = home.start({b});
+    ASSERT_TRUE(second->waitForFinished(5000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAll().toStdString();
+    EXPECT_TRUE(home.waitForLog(ToolHome::openedLine(b))) << home.log().toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    const QString log = home.log();
+    EXPECT_EQ(log.count(QStringLiteral("Vellumo启动")), 1);
+    const QString stamp = QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[INFO\] )");
+    for (const QString& pattern :
+         {QStringLiteral(R"(Vellumo启动 \| category=quillotool\.app$)"),
+          QStringLiteral(R"(\[Environment\] appVersion="3\.8\.2" pid=\d+ qt=[\d.]+ os="[^"]*" kernel="[^"]*" )"
+                         R"(systemArch="[^"]*" buildArch="[^"]*" logicalThreads=\d+ \| category=default$)"),
+          QStringLiteral(R"(\[Environment\] cpu="[^"]+" manufacturer="[^"]+" model="[^"]+" \| category=default$)"),
+          QStringLiteral(R"(\[Environment\] (totalMemoryMiB=\d+ availableMemoryMiB=\d+|memory=unknown error=\d+) )"
+                         R"(\| category=default$)")}) {
+        EXPECT_TRUE(QRegularExpression(stamp + pattern, QRegularExpression::MultilineOption).match(log).hasMatch())
+            << pattern.toStdString();
+    }
+
+    EXPECT_TRUE(stop(first));
+    EXPECT_FALSE(QFileInfo::exists(home.instanceDir() + QStringLiteral("/primary-instance.lock")));
+    EXPECT_FALSE(QFileInfo::exists(home.socketPath()));
+}
+
+// A primary killed outright leaves its lock and registration behind; the next
+// start takes over both, and its clean-up at exit is not blocked.
+TEST_F(QuilloToolProcess, CrashedPrimaryIsReplacedAndDoesNotBlockCleanup)
+{
+    ToolHome home(dir(QStringLiteral("user")));
+    const QString a = home.file(QStringLiteral("a.png"));
+    QProcess* crashed = home.start({a});
+    ASSERT_TRUE(home.waitUntilServing(a));
+    ::kill(static_cast<pid_t>(crashed->processId()), SIGKILL);
+    ASSERT_TRUE(crashed->waitForFinished(5000));
+    ASSERT_TRUE(QFileInfo::exists(home.instanceDir() + QStringLiteral("/primary-instance.lock")));
+    ASSERT_EQ(QDir(home.workspace() + QStringLiteral("/.cache-users")).entryList(QDir::Files).size(), 1);
+
+    const QString c = home.file(QStringLiteral("c.png"));
+    const QString d = home.file(QStringLiteral("d.png"));
+    QProcess* next = home.start({c});
+    ASSERT_TRUE(home.waitUntilServing(c)) << next->readAll().toStdString();
+    QProcess* forwarded = home.start({d});
+    ASSERT_TRUE(forwarded->waitForFinished(5000));
+    EXPECT_EQ(forwarded->exitCode(), 0);
+    EXPECT_TRUE(home.waitForLog(ToolHome::openedLine(d)));
+
+    putCacheData(home.workspace());
+    EXPECT_TRUE(stop(next));
+    EXPECT_TRUE(home.log().contains(QStringLiteral("退出缓存清理: 已删除 assets 和 capture-sessions 目录")))
+        << home.log().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.workspace() + QStringLiteral("/assets")));
+    EXPECT_FALSE(QFileInfo::exists(home.workspace() + QStringLiteral("/capture-sessions")));
+    EXPECT_TRUE(QDir(home.workspace() + QStringLiteral("/.cache-users")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(QuilloToolProcess, FirstOfTwoCacheUsersToExitDeletesNothing)
+{
+    const QString sharedCache = dir(QStringLiteral("shared-cache"));
+    ToolHome one(dir(QStringLiteral("one")), sharedCache);
+    ToolHome two(dir(QStringLiteral("two")), sharedCache);
+    const QString a = one.file(QStringLiteral("a.png"));
+    const QString b = two.file(QStringLiteral("b.png"));
+    QProcess* first = one.start({a});
+    QProcess* second = two.start({b});
+    ASSERT_TRUE(one.waitUntilServing(a));
+    ASSERT_TRUE(two.waitUntilServing(b));
+    putCacheData(one.workspace());
+
+    EXPECT_TRUE(stop(first));
+    EXPECT_TRUE(one.log().contains(QStringLiteral("[WARN] 退出缓存清理: \"其他实例仍在使用缓存，跳过清理\"")))
+        << one.log().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(one.workspace() + QStringLiteral("/assets/00/page.png")));
+    EXPECT_TRUE(QFileInfo::exists(one.workspace() + QStringLiteral("/capture-sessions/session-1/manifest.json")));
+
+    EXPECT_TRUE(stop(second));
+    EXPECT_TRUE(two.log().contains(QStringLiteral("退出缓存清理: 已删除 assets 和 capture-sessions 目录")));
+    EXPECT_FALSE(QFileInfo::exists(one.workspace() + QStringLiteral("/assets")));
+    EXPECT_FALSE(QFileInfo::exists(one.workspace() + QStringLiteral("/capture-sessions")));
+}
+
+TEST_F(QuilloToolProcess, AssetsAsALinkDeletesNothing)
+{
+    ToolHome home(dir(QStringLiteral("user")));
+    const QString a = home.file(QStringLiteral("a.png"));
+    QProcess* tool = home.start({a});
+    ASSERT_TRUE(home.waitUntilServing(a));
+
+    const QString outside = dir(QStringLiteral("documents"));
+    QDir().mkpath(outside);
+    const QString precious = home.file(QStringLiteral("../documents/thesis.docx"));
+    const QString assets = home.workspace() + QStringLiteral("/assets");
+    ASSERT_TRUE(QDir(assets).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, assets));
+    QDir().mkpath(home.workspace() + QStringLiteral("/capture-sessions/s"));
+
+    EXPECT_TRUE(stop(tool));
+    EXPECT_TRUE(home.log().contains(QStringLiteral("退出缓存清理: \"缓存目录路径异常，跳过清理：%1\"").arg(assets)))
+        << home.log().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(precious));
+    EXPECT_TRUE(QFileInfo(assets).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(home.workspace() + QStringLiteral("/capture-sessions/s")));
+}
+
+TEST_F(QuilloToolProcess, KeepingTheCacheIsHonoured)
+{
+    ToolHome home(dir(QStringLiteral("user")));
+    home.setSetting(QStringLiteral("privacy/clearTempCacheOnExit"), false);
+    const QString a = home.file(QStringLiteral("a.png"));
+    QProcess* tool = home.start({a});
+    ASSERT_TRUE(home.waitUntilServing(a));
+    putCacheData(home.workspace());
+    EXPECT_TRUE(stop(tool));
+    EXPECT_FALSE(home.log().contains(QStringLiteral("退出缓存清理")));
+    EXPECT_TRUE(QFileInfo::exists(home.workspace() + QStringLiteral("/assets/00/page.png")));
+}
+
+// Bad frames from a local client are dropped one by one; the running program
+// neither opens anything from them nor stops serving.
+TEST_F(QuilloToolProcess, RunningPrimaryShrugsOffMalformedRequests)
+{
+    ToolHome home(dir(QStringLiteral("user")));
+    const QString a = home.file(QStringLiteral("a.png"));
+    const QString bait = home.file(QStringLiteral("bait.png"));
+    QProcess* tool = home.start({a});
+    ASSERT_TRUE(home.waitUntilServing(a));
+
+    QJsonArray tooMany;
+    for (int i = 0; i < 257; ++i) {
+        tooMany.append(bait);
+    }
+    const auto activate = [](const QJsonValue& version, const QJsonArray& paths) {
+        return frameOf(QJsonDocument(QJsonObject{{QStringLiteral("version"), version},
+                                                 {QStringLiteral("command"), QStringLiteral("activate")},
+                                                 {QStringLiteral("paths"), paths}})
+                           .toJson(QJsonDocument::Compact));
+    };
+    QByteArray oversized(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(1048577, oversized.data());
+    const QByteArray nul =
+        frameOf(QStringLiteral(R"({"command":"activate","paths":["%1\u0000"],"version":1})").arg(bait).toUtf8());
+    const QList<QByteArray> frames = {QByteArray(4, '\0'),  oversized, activate(2, {bait}), activate(1, {bait, 3}),
+                                      activate(1, tooMany), nul};
+    for (const QByteArray& bytes : frames) {
+        QLocalSocket socket;
+        socket.connectToServer(home.socketPath());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(bytes);
+        socket.waitForBytesWritten(2000);
+        EXPECT_TRUE(waitUntil([&] {
+            socket.waitForDisconnected(50);
+            return socket.state() == QLocalSocket::UnconnectedState;
+        }));
+    }
+
+    const QString b = home.file(QStringLiteral("b.png"));
+    QProcess* good = home.start({b});
+    ASSERT_TRUE(good->waitForFinished(5000));
+    EXPECT_EQ(good->exitCode(), 0);
+    EXPECT_TRUE(home.waitForLog(ToolHome::openedLine(b)));
+    EXPECT_FALSE(home.log().contains(ToolHome::openedLine(bait)));
+    EXPECT_EQ(tool->state(), QProcess::Running);
+    EXPECT_TRUE(stop(tool));
+}
+
+} // namespace

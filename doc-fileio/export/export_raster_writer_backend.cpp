@@ -1,0 +1,418 @@
+#include "doc-fileio/export/export_raster_writer_backend.h"
+
+#include "doc-fileio/document/page_image_helpers.h"
+#include "doc-fileio/export/multipage_tiff_writer.h"
+#include "doc-fileio/pdf/pdfium_api.h"
+#include "doc-fileio/pdf/pdfiumwrapper.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace doc::fileio {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", text);
+}
+
+bool failWith(QString* error, const QString& message)
+{
+    if (error) {
+        *error = message;
+    }
+    return false;
+}
+
+int effectivePdfDpi(int dpi)
+{
+    return dpi < 1 ? 300 : dpi;
+}
+
+// In-memory JPEG handed to PDFium's loader.
+int readJpegBlock(void* param, unsigned long position, unsigned char* buffer, unsigned long size)
+{
+    const auto* bytes = static_cast<const QByteArray*>(param);
+    const auto length = static_cast<unsigned long long>(bytes->size());
+    if (static_cast<unsigned long long>(position) + size > length) {
+        return 0;
+    }
+    std::memcpy(buffer, bytes->constData() + position, size);
+    return 1;
+}
+
+struct DeviceSink : FPDF_FILEWRITE {
+    QIODevice* device = nullptr;
+};
+
+int writeDeviceBlock(FPDF_FILEWRITE* self, const void* data, unsigned long size)
+{
+    auto* sink = static_cast<DeviceSink*>(self);
+    if (!sink->device || !sink->device->isOpen()) {
+        return 0;
+    }
+    return sink->device->write(static_cast<const char*>(data), qint64(size)) == qint64(size) ? 1 : 0;
+}
+
+// Owns the document being built; PDFium work happens only under the
+// process-wide lock, which is never held while a provider or a callback of
+// the caller runs.
+class PdfDocument
+{
+public:
+    PdfDocument()
+    {
+        QMutexLocker lock(&pdfiumMutex());
+        m_document = FPDF_CreateNewDocument();
+    }
+    ~PdfDocument()
+    {
+        QMutexLocker lock(&pdfiumMutex());
+        if (m_document) {
+            FPDF_CloseDocument(m_document);
+        }
+    }
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    FPDF_DOCUMENT get() const { return m_document; }
+
+private:
+    FPDF_DOCUMENT m_document = nullptr;
+};
+
+// Brings a page to an opaque RGB888 image; transparent areas become white.
+QImage toOpaqueRgb(const QImage& image, int pageIndex)
+{
+    if (image.format() == QImage::Format_RGB888) {
+        return image;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QImage converted;
+    if (image.hasAlphaChannel()) {
+        converted = QImage(image.size(), QImage::Format_RGB888);
+        if (!converted.isNull()) {
+            converted.fill(Qt::white);
+            QPainter painter(&converted);
+            painter.drawImage(0, 0, image);
+        }
+    } else {
+        converted = image.convertToFormat(QImage::Format_RGB888);
+    }
+    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.convert page=%1 elapsedMs=%2 from=%3 to=%4 image=%5x%6")
+                             .arg(pageIndex)
+                             .arg(timer.elapsed())
+                             .arg(imageFormatName(image.format()), imageFormatName(QImage::Format_RGB888))
+                             .arg(image.width())
+                             .arg(image.height());
+    return converted;
+}
+
+// Encodes one page as JPEG and appends it to the document as a page of
+// pixels × 72 / dpi points that the picture fills.
+bool addJpegPage(FPDF_DOCUMENT document, const QImage& source, int dpi, int pageIndex, int pageCount, int quality,
+                 QString* error)
+{
+    QElapsedTimer pageTimer;
+    pageTimer.start();
+    const int pageNumber = pageIndex + 1;
+    if (source.isNull()) {
+        return failWith(error, tr("页面图像为空：第 %1 页").arg(pageNumber));
+    }
+    const QImage rgb = toOpaqueRgb(source, pageIndex);
+
+    QElapsedTimer step;
+    step.start();
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        if (rgb.isNull() || !buffer.open(QIODevice::WriteOnly) || !rgb.save(&buffer, "JPEG", quality)) {
+            return failWith(error, tr("JPEG 编码失败：第 %1 页").arg(pageNumber));
+        }
+    }
+    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.encode backend=pdfium page=%1 elapsedMs=%2 jpegBytes=%3 quality=%4 image=%5x%6 mp=%7 dpi=%8")
+                             .arg(pageIndex)
+                             .arg(step.elapsed())
+                             .arg(jpeg.size())
+                             .arg(quality)
+                             .arg(rgb.width())
+                             .arg(rgb.height())
+                             .arg(formatMegapixels(rgb.width(), rgb.height()))
+                             .arg(dpi);
+
+    step.restart();
+    if (jpeg.isEmpty() || rgb.width() < 1 || rgb.height() < 1) {
+        return failWith(error, tr("JPEG 页面为空：第 %1 页").arg(pageNumber));
+    }
+    const double pageWidth = rgb.width() * 72.0 / dpi;
+    const double pageHeight = rgb.height() * 72.0 / dpi;
+    {
+        QMutexLocker lock(&pdfiumMutex());
+        FPDF_PAGE page = FPDFPage_New(document, FPDF_GetPageCount(document), pageWidth, pageHeight);
+        if (!page) {
+            return failWith(error, tr("创建 PDF 页面失败：第 %1 页").arg(pageNumber));
+        }
+        FPDF_PAGEOBJECT image = FPDFPageObj_NewImageObj(document);
+        if (!image) {
+            FPDF_ClosePage(page);
+            return failWith(error, tr("创建 PDF 图片对象失败：第 %1 页").arg(pageNumber));
+        }
+        FPDF_FILEACCESS access{};
+        access.m_FileLen = static_cast<unsigned long>(jpeg.size());
+        access.m_GetBlock = &readJpegBlock;
+        access.m_Param = &jpeg;
+        const bool lengthFits = quint64(jpeg.size()) <= std::numeric_limits<quint32>::max();
+        if (!lengthFits || !FPDFImageObj_LoadJpegFileInline(nullptr, 0, image, &access)) {
+            FPDFPageObj_Destroy(image);
+            FPDF_ClosePage(page);
+            return failWith(error, tr("写入 PDF 图片数据失败：第 %1 页").arg(pageNumber));
+        }
+        FPDFPageObj_Transform(image, pageWidth, 0, 0, pageHeight, 0, 0);
+        FPDFPage_InsertObject(page, image);
+        const bool generated = FPDFPage_GenerateContent(page);
+        FPDF_ClosePage(page);
+        if (!generated) {
+            return failWith(error, tr("生成 PDF 页面内容失败：第 %1 页").arg(pageNumber));
+        }
+    }
+    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.objects backend=pdfium page=%1 elapsedMs=%2 pdfPagePoints=%3x%4")
+                             .arg(pageIndex)
+                             .arg(step.elapsed())
+                             .arg(QString::number(pageWidth, 'f', 2), QString::number(pageHeight, 'f', 2));
+    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.end backend=pdfium page=%1/%2 elapsedMs=%3")
+                             .arg(pageNumber)
+                             .arg(pageCount)
+                             .arg(pageTimer.elapsed());
+    return true;
+}
+
+bool savePdf(FPDF_DOCUMENT document, const QString& path, QString* error, const ExportRasterWriter::PdfWriteOptions& options)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return failWith(error, tr("无法写入文件：%1").arg(file.errorString()));
+    }
+    if (options.beforeFinalWrite) {
+        options.beforeFinalWrite();
+    }
+    DeviceSink sink;
+    sink.version = 1;
+    sink.WriteBlock = &writeDeviceBlock;
+    sink.device = &file;
+    bool saved = false;
+    {
+        QMutexLocker lock(&pdfiumMutex());
+        saved = FPDF_SaveAsCopy(document, &sink, 0);
+    }
+    if (!saved) {
+        file.close();
+        return failWith(error, tr("PDF 保存失败"));
+    }
+    if (!file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        return failWith(error, tr("PDF 写入失败：%1").arg(reason));
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        return failWith(error, tr("PDF 写入失败：%1").arg(file.errorString()));
+    }
+    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.finalWrite backend=pdfium elapsedMs=%1 bytes=%2 path=\"%3\"")
+                             .arg(timer.elapsed())
+                             .arg(QFileInfo(path).size())
+                             .arg(path);
+    return true;
+}
+
+} // namespace
+
+bool ExportRasterWriter::writePdf(const QList<QImage>& images, const QList<int>& dpis, const QString& path,
+                                  QString* error, const PdfWriteOptions& options)
+{
+    const auto provider = [&images, &dpis](int pageIndex, int* dpi) {
+        *dpi = (pageIndex < dpis.size() && dpis.at(pageIndex) > 0) ? dpis.at(pageIndex) : 300;
+        return images.at(pageIndex);
+    };
+    return writePdfPages(int(images.size()), provider, path, error, options);
+}
+
+bool ExportRasterWriter::writePdfPages(int pageCount, const PageProvider& provider, const QString& path,
+                                       QString* error, const PdfWriteOptions& options)
+{
+    if (error) {
+        error->clear();
+    }
+    if (pageCount <= 0 || !provider) {
+        return failWith(error, tr("没有可写出的页面"));
+    }
+    ensurePdfiumInitialized();
+    PdfDocument document;
+    if (!document.get()) {
+        return failWith(error, tr("创建 PDF 文档失败"));
+    }
+    const auto cancelled = [&options] { return options.isCancelled && options.isCancelled(); };
+    for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
+        if (cancelled()) {
+            return failWith(error, tr("导出已取消"));
+        }
+        int dpi = 300;
+        const QImage image = provider(pageIndex, &dpi);
+        if (!addJpegPage(document.get(), image, effectivePdfDpi(dpi), pageIndex, pageCount, options.jpegQuality, error)) {
+            return false;
+        }
+        if (options.progress) {
+            options.progress(pageIndex + 1, pageCount);
+        }
+    }
+    if (cancelled()) {
+        return failWith(error, tr("导出已取消"));
+    }
+    return savePdf(document.get(), path, error, options);
+}
+
+bool ExportRasterWriter::writeMultipageTiff(const QList<QImage>& images, const QList<int>& dpis, const QString& path,
+                                            QString* error, const TiffWriteOptions& options)
+{
+    return doc::fileio::writeMultipageTiff(images, dpis, path, error, options);
+}
+
+bool ExportRasterWriter::writeMultipageTiffPages(int pageCount, const PageProvider& provider, const QString& path,
+                                                 QString* error, const TiffWriteOptions& options)
+{
+    return doc::fileio::writeMultipageTiffPages(pageCount, provider, path, error, options);
+}
+
+bool ExportRasterWriter::writeImage(const QImage& image, const QString& path, const QByteArray& format, int quality,
+                                    QString* error, const ImageWriteOptions& options)
+{
+    if (error) {
+        error->clear();
+    }
+    if (image.isNull()) {
+        return failWith(error, tr("图像为空"));
+    }
+    if (options.isCancelled && options.isCancelled()) {
+        return failWith(error, tr("输出已取消，未修改目标文件"));
+    }
+    const QByteArray upper = format.toUpper();
+    if (upper == "TIFF" || upper == "TIF") {
+        TiffWriteOptions tiff;
+        tiff.isCancelled = options.isCancelled;
+        tiff.beforeCommit = options.beforeCommit;
+        tiff.afterCommit = options.afterCommit;
+        const int dpi = image.dotsPerMeterX() < 1 ? 300 : dpiFromDotsPerMeter(image.dotsPerMeterX());
+        return doc::fileio::writeMultipageTiff({image}, {dpi}, path, error, tiff);
+    }
+
+    QSaveFile file(path);
+    const auto cannotWrite = [&] {
+        file.cancelWriting();
+        return failWith(error, tr("无法写入导出文件：\n%1").arg(path));
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return cannotWrite();
+    }
+    bool encoded = false;
+    if (upper == "PNG" && options.pngCompressionLevel >= 0) {
+        QImageWriter writer(&file, "PNG");
+        writer.setCompression((std::min(options.pngCompressionLevel, 9) * 100 + 8) / 9);
+        encoded = writer.write(image);
+    } else {
+        encoded = image.save(&file, format.constData(), quality);
+    }
+    if (!encoded) {
+        return cannotWrite();
+    }
+    if ((options.isCancelled && options.isCancelled()) || (options.beforeCommit && !options.beforeCommit())) {
+        file.cancelWriting();
+        return failWith(error, tr("输出已取消，未修改目标文件"));
+    }
+    const bool committed = file.commit();
+    if (options.afterCommit) {
+        options.afterCommit();
+    }
+    if (!committed) {
+        return failWith(error, tr("无法写入导出文件：\n%1").arg(path));
+    }
+    return true;
+}
+
+QImage downsampleExportPage(QImage image, const QSizeF& pagePoints, int dpi, int* outDpi, int pageIndex)
+{
+    if (image.isNull()) {
+        if (outDpi) {
+            *outDpi = std::max(dpi, 1);
+        }
+        return QImage();
+    }
+    QSizeF points = pagePoints;
+    if (!(points.width() > 0 && points.height() > 0)) {
+        const double d = dpi < 1 ? 300.0 : double(dpi);
+        points = QSizeF(image.width() * 72.0 / d, image.height() * 72.0 / d);
+    }
+
+    const qint64 width = image.width();
+    const qint64 height = image.height();
+    double scale = 1.0;
+    const qint64 longSide = std::max(width, height);
+    if (longSide > 4800) {
+        scale = 4800.0 / double(longSide);
+    }
+    if (width * height > 16000000) {
+        scale = std::min(scale, std::sqrt(16000000.0 / double(width * height)));
+    }
+    QSize target = image.size();
+    if (scale < 0.999 && !image.size().isEmpty()) {
+        target = QSize(std::max(1, int(std::round(width * scale))), std::max(1, int(std::round(height * scale))));
+    }
+    if (target != image.size()) {
+        QElapsedTimer timer;
+        timer.start();
+        const QSize from = image.size();
+        image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        qInfo().noquote() << QStringLiteral("[PERF][savePdf] export.page.downsample page=%1 elapsedMs=%2 from=%3x%4 to=%5x%6 fromMp=%7 toMp=%8")
+                                 .arg(pageIndex)
+                                 .arg(timer.elapsed())
+                                 .arg(from.width())
+                                 .arg(from.height())
+                                 .arg(image.width())
+                                 .arg(image.height())
+                                 .arg(formatMegapixels(from.width(), from.height()), formatMegapixels(image.width(), image.height()));
+    }
+    if (image.isNull()) {
+        if (outDpi) {
+            *outDpi = std::max(dpi, 1);
+        }
+        return image;
+    }
+
+    const double mean = (image.width() * 72.0 / points.width() + image.height() * 72.0 / points.height()) / 2.0;
+    const int resolution = int(std::clamp(std::round(mean), 1.0, 1200.0));
+    const int dotsPerMeter = std::max(1, dotsPerMeterFromDpi(resolution));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    if (outDpi) {
+        *outDpi = resolution;
+    }
+    return image;
+}
+
+} // namespace doc::fileio

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+class QMutex;
+
+struct fpdf_document_t__;
+
+// PDFium is not safe for concurrent use: every PDFium call of the process,
+// from the wrapper and from the PDF writers alike, runs under this one
+// non-recursive lock.
+QMutex& pdfiumMutex();
+
+// Initialises PDFium once per process; it is never shut down. Takes
+// pdfiumMutex, so it must not be called while that lock is held.
+void ensurePdfiumInitialized();
+
+// True when a rendered ARGB32 page shows enough colour to keep it in colour.
+bool hasSignificantColor(const QImage& image);
+
+// Reader of one PDF document at a time. Every operation holds pdfiumMutex
+// for its whole work, so instances may be used from any thread; nothing
+// reached while the lock is held may call back into a wrapper (including a
+// receiver of errorOccurred connected directly).
+class PdfiumWrapper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PdfiumWrapper(QObject* parent = nullptr);
+    ~PdfiumWrapper() override;
+
+    bool open(const QString& path);
+    void close();
+    int pageCount() const;
+
+    // Page size in points (1/72 inch); (-1, -1) for an invalid index.
+    QSizeF pageSize(int pageIndex) const;
+
+    // Renders at dpi straight into the image buffer. gray selects an 8-bit
+    // grey result, adaptive keeps colour pages in colour. Null on failure.
+    QImage renderPage(int pageIndex, int dpi, bool gray = false, bool adaptive = false);
+
+    // True when the first 200 characters hold a visible character.
+    bool hasTextOnPage(int pageIndex);
+    QString extractText(int pageIndex);
+
+    // Pixel size of the largest image object of the page, with its share
+    // of the page area; invalid when the page has no readable image.
+    QSize probeDominantImage(int pageIndex, double* coverage = nullptr, int* imageCount = nullptr);
+
+signals:
+    void errorOccurred(QString error);
+
+private:
+    bool validIndexLocked(int pageIndex) const;
+    void closeLocked();
+
+    fpdf_document_t__* m_document = nullptr;
+    int m_pageCount = 0;
+};

@@ -1,0 +1,14 @@
+#include "quillotool/standins/capture_sessions.h"
+
+#include <QtCore/QFileInfo>
+
+namespace standin {
+
+CaptureSessionRepository::CaptureSessionRepository(const QString& rootPath, std::shared_ptr<ImageAssetStore> store,
+                                                   std::shared_ptr<ImageReadService> readService)
+    : rootPath_(QFileInfo(rootPath).absoluteFilePath())
+    , store_(std::move(store))
+    , readService_(readService ? std::move(readService) : ImageReadService::forStore(store_))
+{}
+
+} // namespace standin

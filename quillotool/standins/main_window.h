@@ -1,0 +1,34 @@
+#pragma once
+
+#include "quillotool/standins/capture_sessions.h"
+#include "quillotool/standins/edit_workspace.h"
+
+#include <QtWidgets/QMainWindow>
+
+class QLabel;
+
+namespace standin {
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow(std::unique_ptr<EditWorkspacePresenter> presenter, QWidget* parent,
+               std::shared_ptr<CaptureSessionRepository> repository);
+    ~MainWindow() override;
+
+public slots:
+    void openExternalPath(const QString& path);
+    void openExternalPaths(const QStringList& paths);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<EditWorkspacePresenter> presenter_;
+    std::shared_ptr<CaptureSessionRepository> repository_;
+    QLabel* documentLabel_ = nullptr;
+};
+
+} // namespace standin

@@ -1,0 +1,161 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<context>
+    <name>Quillo::doc-app/startup/cache_usage_registry</name>
+    <message>
+        <source>无法创建缓存实例登记目录</source>
+        <translation>無法建立快取實例登記目錄</translation>
+    </message>
+    <message>
+        <source>缓存正在被其他实例维护，请稍后重试</source>
+        <translation>快取正在被其他實例維護，請稍後重試</translation>
+    </message>
+    <message>
+        <source>无法登记缓存使用实例</source>
+        <translation>無法登記快取使用實例</translation>
+    </message>
+    <message>
+        <source>未登记缓存实例，跳过清理</source>
+        <translation>未登記快取實例，略過清理</translation>
+    </message>
+    <message>
+        <source>其他实例正在访问缓存登记表，跳过清理</source>
+        <translation>其他實例正在存取快取登記表，略過清理</translation>
+    </message>
+    <message>
+        <source>其他实例仍在使用缓存，跳过清理</source>
+        <translation>其他實例仍在使用快取，略過清理</translation>
+    </message>
+    <message>
+        <source>缓存根目录不可访问</source>
+        <translation>快取根目錄無法存取</translation>
+    </message>
+    <message>
+        <source>缓存目录路径异常，跳过清理：%1</source>
+        <translation>快取目錄路徑異常，略過清理：%1</translation>
+    </message>
+    <message>
+        <source>无法删除缓存目录：%1</source>
+        <translation>無法刪除快取目錄：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/startup/single_instance_coordinator</name>
+    <message>
+        <source>单实例协调器不能重复启动</source>
+        <translation>單一實例協調器不能重複啟動</translation>
+    </message>
+    <message>
+        <source>系统没有提供可写的应用数据目录</source>
+        <translation>系統沒有提供可寫入的應用程式資料目錄</translation>
+    </message>
+    <message>
+        <source>应用标识不能为空</source>
+        <translation>應用程式識別碼不能為空</translation>
+    </message>
+    <message>
+        <source>转交给已有实例的文件参数过多或过长</source>
+        <translation>轉交給現有實例的檔案參數過多或過長</translation>
+    </message>
+    <message>
+        <source>无法创建单实例状态目录：%1</source>
+        <translation>無法建立單一實例狀態目錄：%1</translation>
+    </message>
+    <message>
+        <source>无法访问单实例进程锁：%1</source>
+        <translation>無法存取單一實例處理程序鎖：%1</translation>
+    </message>
+    <message>
+        <source>已有实例正在启动或退出，无法将请求转交给它，请稍后重试</source>
+        <translation>已有實例正在啟動或結束，無法將請求轉交給它，請稍後重試</translation>
+    </message>
+    <message>
+        <source>无法创建单实例通信端点：%1</source>
+        <translation>無法建立單一實例通訊端點：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace_facade</name>
+    <message>
+        <source>工作区资产仓库不能为空</source>
+        <translation>工作區資產倉庫不能為空</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-domain/logging/runtime_log</name>
+    <message>
+        <source>请选择保存位置。</source>
+        <translation>請選擇儲存位置。</translation>
+    </message>
+    <message>
+        <source>不能把运行日志导出到它自己的位置。</source>
+        <translation>不能將執行日誌匯出到它自己的位置。</translation>
+    </message>
+    <message>
+        <source>导出失败，请检查保存位置是否可写。</source>
+        <translation>匯出失敗，請檢查儲存位置是否可寫入。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/edit/edit_workspace_presenter</name>
+    <message>
+        <source>文件夹浏览服务已经安装</source>
+        <translation>資料夾瀏覽服務已經安裝</translation>
+    </message>
+    <message>
+        <source>文件夹浏览服务依赖不完整</source>
+        <translation>資料夾瀏覽服務的相依元件不完整</translation>
+    </message>
+    <message>
+        <source>浏览批处理服务已经安装</source>
+        <translation>瀏覽批次處理服務已經安裝</translation>
+    </message>
+    <message>
+        <source>浏览批处理服务必须非空且没有 QObject parent</source>
+        <translation>瀏覽批次處理服務必須非空且沒有 QObject parent</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/shell/mainwindow</name>
+    <message>
+        <source>文件不存在，无法打开</source>
+        <translation>檔案不存在，無法開啟</translation>
+    </message>
+    <message>
+        <source>一次只能打开一个文档，已打开第一个文件。</source>
+        <translation>一次只能開啟一份文件，已開啟第一個檔案。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::quillotool/main</name>
+    <message>
+        <source>系统没有提供可写的应用缓存目录</source>
+        <translation>系統沒有提供可寫入的應用程式快取目錄</translation>
+    </message>
+    <message>
+        <source>初始化编辑工作区失败</source>
+        <translation>初始化編輯工作區失敗</translation>
+    </message>
+    <message>
+        <source>无法初始化编辑工作区：%1</source>
+        <translation>無法初始化編輯工作區：%1</translation>
+    </message>
+    <message>
+        <source>文件夹浏览依赖初始化失败</source>
+        <translation>資料夾瀏覽相依元件初始化失敗</translation>
+    </message>
+    <message>
+        <source>无法初始化文件夹浏览：%1</source>
+        <translation>無法初始化資料夾瀏覽：%1</translation>
+    </message>
+    <message>
+        <source>浏览批处理依赖初始化失败</source>
+        <translation>瀏覽批次處理相依元件初始化失敗</translation>
+    </message>
+    <message>
+        <source>无法初始化浏览批处理：%1</source>
+        <translation>無法初始化瀏覽批次處理：%1</translation>
+    </message>
+</context>
+</TS>
