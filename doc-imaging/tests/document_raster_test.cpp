@@ -81,8 +81,8 @@ TEST(DocumentRaster, RenderSamplesTheCanvasThroughTheGrid)
     const QImage wide = raster::render(canvas, beyond, canvas.size());
     EXPECT_EQ(wide.pixel(2, 50), qRgba(0, 0, 0, 0));
     EXPECT_EQ(qAlpha(wide.pixel(72, 50)), 255);
-    EXPECT_TRUE(raster::render(canvas, full, QSize(200000, 200000)).isNull());
-    EXPECT_TRUE(raster::pad(canvas, QSize(100000, 100000), 1.0f, 1.5f).isNull());
+    EXPECT_TRUE(raster::render(canvas, full, QSize(70000000, 1)).isNull());
+    EXPECT_TRUE(raster::pad(canvas, QSize(70000000, 1), 1.0f, 1.5f).isNull());
 }
 
 TEST(DocumentRaster, SharpenIsOpaqueAndKeepsFlatColour)
