@@ -19,8 +19,8 @@ using namespace doc::fileio::test;
 
 namespace {
 
-struct PageSpec {
-    PageSpec(QString source, QImage pixels, QString cache = {}, int resolution = 200)
+struct PageSetup {
+    PageSetup(QString source, QImage pixels, QString cache = {}, int resolution = 200)
         : sourcePath(std::move(source)), image(std::move(pixels)), cachePath(std::move(cache)), dpi(resolution)
     {
     }
@@ -30,16 +30,16 @@ struct PageSpec {
     int dpi;
 };
 
-std::unique_ptr<Document> makeDocument(const QList<PageSpec>& specs)
+std::unique_ptr<Document> makeDocument(const QList<PageSetup>& setups)
 {
     auto document = std::make_unique<Document>();
-    for (const PageSpec& spec : specs) {
-        Page page(QUuid(), spec.cachePath);
-        page.setSourcePath(spec.sourcePath);
-        page.setDpi(spec.dpi);
+    for (const PageSetup& setup : setups) {
+        Page page(QUuid(), setup.cachePath);
+        page.setSourcePath(setup.sourcePath);
+        page.setDpi(setup.dpi);
         document->addPageSilent(page);
-        if (!spec.image.isNull()) {
-            document->page(document->pageCount() - 1)->setCurrentImage(spec.image);
+        if (!setup.image.isNull()) {
+            document->page(document->pageCount() - 1)->setCurrentImage(setup.image);
         }
     }
     return document;

@@ -30,13 +30,13 @@ int writeBlock(FPDF_FILEWRITE* self, const void* data, unsigned long size)
     return sink->file->write(static_cast<const char*>(data), qint64(size)) == qint64(size) ? 1 : 0;
 }
 
-bool addImage(FPDF_DOCUMENT document, FPDF_PAGE page, const FixtureImage& spec)
+bool addImage(FPDF_DOCUMENT document, FPDF_PAGE page, const FixtureImage& picture)
 {
-    QImage pixels(spec.pixels, QImage::Format_ARGB32);
+    QImage pixels(picture.pixels, QImage::Format_ARGB32);
     if (pixels.isNull()) {
         return false;
     }
-    pixels.fill(spec.color);
+    pixels.fill(picture.color);
     FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(pixels.width(), pixels.height(), FPDFBitmap_BGRA, pixels.bits(),
                                              int(pixels.bytesPerLine()));
     FPDF_PAGEOBJECT object = FPDFPageObj_NewImageObj(document);
@@ -50,7 +50,7 @@ bool addImage(FPDF_DOCUMENT document, FPDF_PAGE page, const FixtureImage& spec)
         }
         return false;
     }
-    FPDFPageObj_Transform(object, spec.rect.width(), 0, 0, spec.rect.height(), spec.rect.x(), spec.rect.y());
+    FPDFPageObj_Transform(object, picture.rect.width(), 0, 0, picture.rect.height(), picture.rect.x(), picture.rect.y());
     FPDFPage_InsertObject(page, object);
     return true;
 }
@@ -96,17 +96,17 @@ bool writeEditedPdf(const QString& path, const QList<FixturePage>& pages)
     }
     bool ok = true;
     for (int i = 0; ok && i < pages.size(); ++i) {
-        const FixturePage& spec = pages.at(i);
-        FPDF_PAGE page = FPDFPage_New(document, i, spec.points.width(), spec.points.height());
+        const FixturePage& wanted = pages.at(i);
+        FPDF_PAGE page = FPDFPage_New(document, i, wanted.points.width(), wanted.points.height());
         if (!page) {
             ok = false;
             break;
         }
-        for (const FixtureImage& image : spec.images) {
+        for (const FixtureImage& image : wanted.images) {
             ok = ok && addImage(document, page, image);
         }
-        if (!spec.text.isEmpty()) {
-            ok = ok && addText(document, page, spec.text);
+        if (!wanted.text.isEmpty()) {
+            ok = ok && addText(document, page, wanted.text);
         }
         ok = ok && FPDFPage_GenerateContent(page);
         FPDF_ClosePage(page);
