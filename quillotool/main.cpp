@@ -1,18 +1,19 @@
 #include "doc-app/startup/cache_usage_registry.h"
+#include "doc-app/startup/language_manager.h"
 #include "doc-app/startup/quillo_ocr_application.h"
 #include "doc-app/startup/single_instance_coordinator.h"
 #include "doc-app/startup/startup_log.h"
 #include "doc-app/startup/startup_support.h"
-#include "doc-app/startup/language_manager.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/logging/runtime_log.h"
+#include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-imaging/cv_engine.h"
 #include "quillotool/platform/termination_signals.h"
-#include "quillotool/standins/assets.h"
 #include "quillotool/standins/capture_sessions.h"
 #include "quillotool/standins/device_audit.h"
 #include "quillotool/standins/edit_workspace.h"
 #include "quillotool/standins/folder_browse.h"
+#include "quillotool/standins/image_read_service.h"
 #include "quillotool/standins/main_window.h"
 #include "resources/resources.h"
 
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     QStringList sansFamilies;
     QStringList serifFamilies;
     std::unique_ptr<CacheUsageRegistry> registry;
-    std::shared_ptr<standin::ImageAssetStore> assetStore;
+    std::shared_ptr<doc::fileio::ImageAssetStore> assetStore;
     const auto finish = [&](int exitCode) {
         assetStore.reset();
         sansFamilies.clear();
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
     }
 
     assetStore =
-        std::make_shared<standin::ContentAddressedImageAssetStore>(assetRoot, nullptr, 268435456, 5, 268435456);
+        std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(assetRoot, nullptr, 268435456, 5, 268435456);
     std::shared_ptr<standin::ImageReadService> readService = standin::ImageReadService::forStore(assetStore);
     std::shared_ptr<standin::CaptureSessionRepository> repository = std::make_shared<standin::CaptureSessionRepository>(
         QDir(workspaceRoot).filePath(QStringLiteral("capture-sessions")), assetStore, readService);

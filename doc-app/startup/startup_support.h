@@ -2,8 +2,8 @@
 
 #include <QtCore/QStringList>
 
-// Small pieces of the program's start-up that are decided by rules rather
-// than by the order of steps.
+// The rules of the program's start-up, kept apart from the order of its
+// steps so they can be checked on their own.
 
 // OpenCV's worker threads: a third of the machine, between 1 and 4.
 int openCvThreadCountFor(int idealThreadCount);

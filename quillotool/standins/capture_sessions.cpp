@@ -4,7 +4,8 @@
 
 namespace standin {
 
-CaptureSessionRepository::CaptureSessionRepository(const QString& rootPath, std::shared_ptr<ImageAssetStore> store,
+CaptureSessionRepository::CaptureSessionRepository(const QString& rootPath,
+                                                   std::shared_ptr<doc::fileio::ImageAssetStore> store,
                                                    std::shared_ptr<ImageReadService> readService)
     : rootPath_(QFileInfo(rootPath).absoluteFilePath())
     , store_(std::move(store))

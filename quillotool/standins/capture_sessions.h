@@ -1,20 +1,20 @@
 #pragma once
 
-#include "quillotool/standins/assets.h"
+#include "quillotool/standins/image_read_service.h"
 
 namespace standin {
 
 class CaptureSessionRepository
 {
 public:
-    CaptureSessionRepository(const QString& rootPath, std::shared_ptr<ImageAssetStore> store,
+    CaptureSessionRepository(const QString& rootPath, std::shared_ptr<doc::fileio::ImageAssetStore> store,
                              std::shared_ptr<ImageReadService> readService);
 
     QString rootPath() const { return rootPath_; }
 
 private:
     QString rootPath_;
-    std::shared_ptr<ImageAssetStore> store_;
+    std::shared_ptr<doc::fileio::ImageAssetStore> store_;
     std::shared_ptr<ImageReadService> readService_;
 };
 

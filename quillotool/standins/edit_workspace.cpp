@@ -16,8 +16,8 @@ void setError(QString* error, const QString& text)
 } // namespace
 
 std::unique_ptr<EditWorkspaceFacade>
-EditWorkspaceFacade::createProduction(std::shared_ptr<ImageAssetStore> store, int pageResolution, QString* error,
-                                      std::shared_ptr<ImageReadService> readService,
+EditWorkspaceFacade::createProduction(std::shared_ptr<doc::fileio::ImageAssetStore> store, int pageResolution,
+                                      QString* error, std::shared_ptr<ImageReadService> readService,
                                       std::shared_ptr<CaptureSessionRepository> repository)
 {
     if (error) {

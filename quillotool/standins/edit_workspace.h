@@ -10,7 +10,7 @@ namespace standin {
 class EditWorkspaceFacade
 {
 public:
-    static std::unique_ptr<EditWorkspaceFacade> createProduction(std::shared_ptr<ImageAssetStore> store,
+    static std::unique_ptr<EditWorkspaceFacade> createProduction(std::shared_ptr<doc::fileio::ImageAssetStore> store,
                                                                  int pageResolution, QString* error,
                                                                  std::shared_ptr<ImageReadService> readService,
                                                                  std::shared_ptr<CaptureSessionRepository> repository);
@@ -19,7 +19,7 @@ public:
 private:
     EditWorkspaceFacade() = default;
 
-    std::shared_ptr<ImageAssetStore> store_;
+    std::shared_ptr<doc::fileio::ImageAssetStore> store_;
     std::shared_ptr<ImageReadService> readService_;
     std::shared_ptr<CaptureSessionRepository> repository_;
     int pageResolution_ = 300;
