@@ -1,5 +1,7 @@
 #include "doc-imaging/geometry_mapping.h"
 
+#include "doc-domain/records/value_rules.h"
+
 #include <QSet>
 
 #include <cmath>
@@ -273,6 +275,11 @@ bool GeometryMapping::isValidGrid() const
         }
     }
     return true;
+}
+
+bool isValidMappedImageAsset(const MappedImageAsset& mapped)
+{
+    return doc::domain::isNonBlank(mapped.asset.hash) && mapped.mapping.isValid();
 }
 
 bool isTransformDefinedOnRect(const QTransform& transform, const QRectF& rect)

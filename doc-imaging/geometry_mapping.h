@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-domain/records/image_asset_ref.h"
+
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -58,6 +60,15 @@ struct GeometryMapping {
     bool isValid() const;
     bool isValidGrid() const;
 };
+
+// A stored page image with the mapping that produced it; the leading pair of
+// the records that carry an edited page.
+struct MappedImageAsset {
+    doc::domain::ImageAssetRef asset;
+    GeometryMapping mapping;
+};
+
+bool isValidMappedImageAsset(const MappedImageAsset& mapped);
 
 bool isTransformDefinedOnRect(const QTransform& transform, const QRectF& rect);
 bool fuzzyEqualSizes(const QSizeF& a, const QSizeF& b);

@@ -62,6 +62,31 @@ double clampThreshold(double value)
     return value > 0.2 ? value : 0.2;
 }
 
+// BGR matrix of a source rectangle. Common formats are read straight from
+// the source's pixels, saving a full copy of large warp regions.
+cv::Mat regionMat(const QImage& source, const QRect& region)
+{
+    if (!region.isValid()) {
+        return {};
+    }
+    switch (source.format()) {
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32: {
+        const int bytesPerPixel = source.depth() / 8;
+        const uchar* first = source.constBits() + qsizetype(region.y()) * source.bytesPerLine()
+            + qsizetype(region.x()) * bytesPerPixel;
+        return CvEngine::qImageToMat(QImage(first, region.width(), region.height(), source.bytesPerLine(), source.format()));
+    }
+    default:
+        return CvEngine::qImageToMat(source.copy(region));
+    }
+}
+
 cv::Mat toGrey(const cv::Mat& mat)
 {
     cv::Mat grey;
@@ -147,7 +172,7 @@ std::optional<PlanarEdgeLine> Cropper::searchSide(const QList<QPointF>& candidat
         *regionInvalid = true;
         return std::nullopt;
     }
-    const cv::Mat grey = toGrey(CvEngine::qImageToMat(m_source.copy(region)));
+    const cv::Mat grey = toGrey(regionMat(m_source, region));
     if (grey.empty()) {
         *greyEmpty = true;
         return std::nullopt;
@@ -187,7 +212,7 @@ std::optional<PlanarEdgeLine> Cropper::searchSide(const QList<QPointF>& candidat
 bool Cropper::perspectiveBranch(const QList<QPointF>& corners)
 {
     const QRect region = expandedQuadBounds(corners, m_source.rect(), 4);
-    const cv::Mat mat = region.isValid() ? CvEngine::qImageToMat(m_source.copy(region)) : cv::Mat();
+    const cv::Mat mat = regionMat(m_source, region);
     if (mat.empty()) {
         return false;
     }
@@ -216,7 +241,7 @@ bool Cropper::perspectiveBranch(const QList<QPointF>& corners)
 bool Cropper::deskewBranch(const QList<QPointF>& corners, bool tight)
 {
     const QRect region = expandedQuadBounds(corners, m_source.rect(), 6);
-    const cv::Mat mat = region.isValid() ? CvEngine::qImageToMat(m_source.copy(region)) : cv::Mat();
+    const cv::Mat mat = regionMat(m_source, region);
     if (mat.empty()) {
         m_result.message = tr("无法创建扶正图像");
         return false;
@@ -255,9 +280,10 @@ bool Cropper::deskewBranch(const QList<QPointF>& corners, bool tight)
         m_result.message = tr("扶正后的裁剪矩形无效");
         return false;
     }
-    QImage straightened = CvEngine::matToQImage(warped);
+    // Only the inner rectangle of the warp is converted back.
+    QImage straightened = CvEngine::matToQImage(warped(cv::Rect(inner.x(), inner.y(), inner.width(), inner.height())));
     copyImageMetadata(m_source, straightened);
-    m_result.image = straightened.copy(inner);
+    m_result.image = straightened;
     m_result.cropRect = region;
     m_result.deskewApplied = true;
     return true;

@@ -125,6 +125,11 @@ bool startsWithClosingPunctuation(const std::string& text)
     return false;
 }
 
+bool startsWithClosingPunctuation(const OcrLine& line)
+{
+    return startsWithClosingPunctuation(line.text);
+}
+
 void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth)
 {
     if (lines.size() < 2) {

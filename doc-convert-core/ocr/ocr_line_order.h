@@ -17,6 +17,7 @@ void sortOcrLinesByReadingOrder(std::vector<OcrLine>::iterator begin, std::vecto
 
 // ) , : ; ] and the full-width ，；：） and the ideographic comma 、 at the start.
 bool startsWithClosingPunctuation(const std::string& text);
+bool startsWithClosingPunctuation(const OcrLine& line);
 
 // Sorts the lines into reading order and joins the pieces of one physical
 // line (words, label and value, closing punctuation, overlapping detections).

@@ -71,6 +71,16 @@ PreprocessResult DocumentPreprocessor::process(const std::vector<PageImage>& pag
         return stopped(3, "document preprocessor is not initialized");
     }
 
+    try {
+        return processPages(pages);
+    } catch (const std::exception& error) {
+        // Raster and allocation failures end the run like any failing page.
+        return stopped(4, std::string("document orientation preprocessing exception: ") + error.what());
+    }
+}
+
+PreprocessResult DocumentPreprocessor::processPages(const std::vector<PageImage>& pages) const
+{
     PreprocessResult result;
     result.pages.reserve(pages.size());
     for (const PageImage& page : pages) {

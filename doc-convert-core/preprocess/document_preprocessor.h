@@ -31,6 +31,8 @@ public:
     PreprocessResult process(const std::vector<PageImage>& pages) const;
 
 private:
+    PreprocessResult processPages(const std::vector<PageImage>& pages) const;
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

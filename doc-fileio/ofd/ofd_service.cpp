@@ -1,39 +1,342 @@
 #include "doc-fileio/ofd/ofd_service.h"
 
-namespace OfdService {
+#include "doc-fileio/ofd/ofd_page_rasterizer.h"
 
-int pageCount(const QString&)
+#include "ofd/core/graphic_objects.h"
+#include "ofd/reader/ofd_reader.h"
+#include "ofd/reader/ofd_text_extractor.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kMinimumDpi = 72;
+constexpr double kMmPerInch = 25.4;
+constexpr double kPointsPerMm = 2.834645669291339;
+constexpr double kDotsPerMeterPerDpi = 39.3700787;
+constexpr double kLongestSideLimit = 4800.0;
+constexpr double kPixelCountLimit = 16000000.0;
+constexpr double kScaleThreshold = 0.999;
+constexpr int kDirectDpiMin = 1;
+constexpr int kDirectDpiMax = 1200;
+constexpr double kCtmTolerance = 0.001;
+
+std::filesystem::path toPath(const QString& path)
 {
-    return 0;
+    return std::filesystem::path(path.toStdWString());
 }
 
-bool hasTextContent(const QString&)
+int atLeastMinimum(int dpi)
 {
+    return std::max(dpi, kMinimumDpi);
+}
+
+int dotsPerMeter(double dpi)
+{
+    return static_cast<int>(dpi * kDotsPerMeterPerDpi + 0.5);
+}
+
+bool isUprightImage(const ofd::core::ImageObject& image)
+{
+    if (!image.ctm)
+        return true;
+    const ofd::core::Matrix& m = *image.ctm;
+    return std::abs(m.b) <= kCtmTolerance && std::abs(m.c) <= kCtmTolerance && m.a > 0.0 && m.d > 0.0;
+}
+
+// Text of the page for the has-text and text outputs; a failure here does
+// not stop the page image.
+void extractText(const ofd::reader::OFDReader& reader, std::size_t index, bool* hasText, QString* text)
+{
+    try {
+        const ofd::reader::OFDTextExtractor extractor(reader);
+        const bool found = extractor.hasText(index);
+        if (hasText)
+            *hasText = found;
+        if (text && found) {
+            QStringList kept;
+            for (const std::string& run : extractor.pageTexts(index)) {
+                const QString value = QString::fromStdString(run);
+                if (!value.trimmed().isEmpty())
+                    kept.append(value);
+            }
+            *text = kept.join(QLatin1Char('\n'));
+        }
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("[OfdService] extract page text failed: %1").arg(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+OFDPageRasterizer::OFDPageRasterizer(const ofd::reader::OFDReader& reader)
+    : reader_(reader)
+{
+    options_.dpi = 150.0;
+    options_.background = ofd::render::Rgba8{255, 255, 255, 255};
+}
+
+void OFDPageRasterizer::setDpi(double dpi)
+{
+    options_.dpi = dpi;
+}
+
+std::vector<std::uint8_t> OFDPageRasterizer::renderPage(std::size_t pageIndex, int& width, int& height)
+{
+    ofd::render::OFDRenderer renderer(options_);
+    return renderer.renderPage(reader_, pageIndex, width, height);
+}
+
+namespace OfdService {
+
+QImage renderPageImage(OFDPageRasterizer& rasterizer, std::size_t pageIndex, int dpi)
+{
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = rasterizer.renderPage(pageIndex, width, height);
+    if (width < 1 || height < 1 || pixels.empty())
+        return {};
+    QImage image = QImage(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888).copy();
+    const int dpm = dotsPerMeter(atLeastMinimum(dpi));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    return image;
+}
+
+void countPageObjects(const std::vector<std::shared_ptr<ofd::core::GraphicBase>>& objects, PageObjectCensus& census)
+{
+    for (const auto& object : objects) {
+        if (!object)
+            continue;
+        switch (object->type()) {
+        case ofd::core::GraphicType::Text:
+        case ofd::core::GraphicType::Path:
+            census.hasTextOrPath = true;
+            break;
+        case ofd::core::GraphicType::Image:
+            ++census.imageCount;
+            census.lastImage = static_cast<const ofd::core::ImageObject*>(object.get());
+            break;
+        case ofd::core::GraphicType::PageBlock:
+            countPageObjects(static_cast<const ofd::core::PageBlock&>(*object).children, census);
+            break;
+        }
+    }
+}
+
+int pageCount(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    try {
+        ofd::reader::OFDReader reader;
+        reader.open(toPath(path));
+        return static_cast<int>(std::min<std::size_t>(reader.pageCount(), std::size_t(std::numeric_limits<int>::max())));
+    } catch (const std::exception&) {
+        // A file that cannot be opened counts no pages.
+        return 0;
+    }
+}
+
+bool hasTextContent(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    try {
+        ofd::reader::OFDReader reader;
+        reader.open(toPath(path));
+        const ofd::reader::OFDTextExtractor extractor(reader);
+        for (std::size_t i = 0; i < reader.pageCount(); ++i) {
+            if (extractor.hasText(i))
+                return true;
+        }
+    } catch (const std::exception&) {
+        // Unreadable files and pages carry no text we could offer.
+    }
     return false;
 }
 
-QImage renderPage(const QString&, int, int)
+QImage renderPage(const QString& path, int pageIndex, int dpi)
 {
-    return {};
+    if (pageIndex < 0 || path.isEmpty())
+        return {};
+    try {
+        ofd::reader::OFDReader reader;
+        reader.open(toPath(path));
+        if (std::size_t(pageIndex) >= reader.pageCount())
+            return {};
+        OFDPageRasterizer rasterizer(reader);
+        rasterizer.setDpi(atLeastMinimum(dpi));
+        return renderPageImage(rasterizer, std::size_t(pageIndex), dpi);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
-QList<QImage> renderAllPages(const QString&, int, const std::function<bool()>&)
+QList<QImage> renderAllPages(const QString& path, int dpi, const std::function<bool()>& isCancelled)
 {
-    return {};
+    QList<QImage> pages;
+    if (path.isEmpty())
+        return pages;
+    try {
+        ofd::reader::OFDReader reader;
+        reader.open(toPath(path));
+        const std::size_t count = reader.pageCount();
+        if (count == 0)
+            return pages;
+        OFDPageRasterizer rasterizer(reader);
+        rasterizer.setDpi(atLeastMinimum(dpi));
+        pages.reserve(qsizetype(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            if (isCancelled && isCancelled())
+                break;
+            QImage image = renderPageImage(rasterizer, i, dpi);
+            if (image.isNull())
+                break;
+            pages.append(std::move(image));
+        }
+    } catch (const std::exception&) {
+        pages.clear();
+    }
+    return pages;
 }
 
-QImage renderThumbnail(const QString&, int, int)
+QImage renderThumbnail(const QString& path, int largestSide, int dpi)
 {
-    return {};
+    if (largestSide <= 0 || path.isEmpty())
+        return {};
+    const OfdMaterializedPage page = materializePage(path, 0, dpi, nullptr, nullptr);
+    if (page.image.isNull())
+        return {};
+    return page.image.scaled(largestSide, largestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-OfdMaterializedPage materializePage(const QString&, int, int, bool* hasText, QString* text)
+OfdMaterializedPage materializePage(const QString& path, int pageIndex, int requestedDpi, bool* hasText, QString* text)
 {
+    OfdMaterializedPage result;
     if (hasText)
         *hasText = false;
     if (text && !text->isNull())
         *text = QString();
-    return {};
+    if (pageIndex < 0 || path.isEmpty())
+        return result;
+
+    try {
+        ofd::reader::OFDReader reader;
+        reader.open(toPath(path));
+        if (std::size_t(pageIndex) >= reader.pageCount())
+            return result;
+        const std::size_t index = std::size_t(pageIndex);
+
+        if (hasText || text)
+            extractText(reader, index, hasText, text);
+
+        const ofd::core::Box box = reader.pageEntry(index).physicalBox;
+        const bool hasPageSize = box.width > 0.0 && box.height > 0.0;
+        if (hasPageSize) {
+            result.pageWidthPt = box.width * kPointsPerMm;
+            result.pageHeightPt = box.height * kPointsPerMm;
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        // The census points into these layers; they live until the page is done.
+        const std::vector<ofd::core::Layer> layers = reader.parsePage(index);
+        PageObjectCensus census;
+        for (const ofd::core::Layer& layer : layers)
+            countPageObjects(layer.objects, census);
+
+        QImage direct;
+        if (census.imageCount == 1 && !census.hasTextOrPath && census.lastImage && isUprightImage(*census.lastImage)) {
+            const std::vector<std::uint8_t> bytes = reader.loadMultiMediaBytes(census.lastImage->resourceId);
+            if (!bytes.empty() && bytes.size() <= std::size_t(std::numeric_limits<int>::max()))
+                direct.loadFromData(bytes.data(), int(bytes.size()));
+        }
+
+        if (!direct.isNull()) {
+            const int w = direct.width();
+            const int h = direct.height();
+            const double bw = census.lastImage->boundary.width;
+            const double bh = census.lastImage->boundary.height;
+            double dpiX = 0.0;
+            double dpiY = 0.0;
+            if (bw > 0.0 && bh > 0.0) {
+                dpiX = w * kMmPerInch / bw;
+                dpiY = h * kMmPerInch / bh;
+                const double estimate = (dpiX > 0.0 && dpiY > 0.0) ? (dpiX + dpiY) / 2.0 : std::max(dpiX, dpiY);
+                result.dpi = std::clamp(static_cast<int>(std::lround(std::min(estimate, 1e9))), kDirectDpiMin, kDirectDpiMax);
+            } else {
+                result.dpi = atLeastMinimum(requestedDpi);
+            }
+            if (bw > 0.0 && bh > 0.0 && dpiX > 0.0 && dpiY > 0.0) {
+                direct.setDotsPerMeterX(static_cast<int>(std::lround(std::min(dpiX * kDotsPerMeterPerDpi, 1e9))));
+                direct.setDotsPerMeterY(static_cast<int>(std::lround(std::min(dpiY * kDotsPerMeterPerDpi, 1e9))));
+            } else {
+                direct.setDotsPerMeterX(dotsPerMeter(atLeastMinimum(result.dpi)));
+                direct.setDotsPerMeterY(dotsPerMeter(atLeastMinimum(result.dpi)));
+            }
+            if (!hasPageSize) {
+                result.pageWidthPt = w * 72.0 / result.dpi;
+                result.pageHeightPt = h * 72.0 / result.dpi;
+            }
+            result.directImage = true;
+            result.image = direct;
+            qInfo().noquote() << QStringLiteral("[PERF][pdfOpen] materializer.ofd.directImage page=%1 elapsedMs=%2 image=%3x%4 dpi=%5 path=\"%6\"")
+                                     .arg(pageIndex)
+                                     .arg(timer.elapsed())
+                                     .arg(w)
+                                     .arg(h)
+                                     .arg(result.dpi)
+                                     .arg(path);
+            return result;
+        }
+
+        int dpi = atLeastMinimum(requestedDpi);
+        if (hasPageSize) {
+            const double pixelWidth = box.width * dpi / kMmPerInch;
+            const double pixelHeight = box.height * dpi / kMmPerInch;
+            if (pixelWidth > 0.0 && pixelHeight > 0.0) {
+                double scale = 1.0;
+                const double larger = std::max(pixelWidth, pixelHeight);
+                if (larger > kLongestSideLimit)
+                    scale = std::min(1.0, kLongestSideLimit / larger);
+                if (pixelWidth * pixelHeight > kPixelCountLimit)
+                    scale = std::min(scale, std::sqrt(kPixelCountLimit / (pixelWidth * pixelHeight)));
+                if (scale < kScaleThreshold)
+                    dpi = atLeastMinimum(static_cast<int>(std::floor(scale * dpi)));
+            }
+        }
+        OFDPageRasterizer rasterizer(reader);
+        rasterizer.setDpi(dpi);
+        const QImage rendered = renderPageImage(rasterizer, index, dpi);
+        if (rendered.isNull())
+            return result;
+        result.image = rendered;
+        result.dpi = dpi;
+        if (!hasPageSize) {
+            result.pageWidthPt = rendered.width() * 72.0 / dpi;
+            result.pageHeightPt = rendered.height() * 72.0 / dpi;
+        }
+        qInfo().noquote() << QStringLiteral("[PERF][pdfOpen] materializer.ofd.renderedControlled page=%1 dpi=%2 requestedDpi=%3 image=%4x%5 path=\"%6\"")
+                                 .arg(pageIndex)
+                                 .arg(dpi)
+                                 .arg(requestedDpi)
+                                 .arg(rendered.width())
+                                 .arg(rendered.height())
+                                 .arg(path);
+        return result;
+    } catch (const std::exception&) {
+        // Any failure to read or draw the page gives the empty record.
+        OfdMaterializedPage empty;
+        return empty;
+    }
 }
 
 } // namespace OfdService

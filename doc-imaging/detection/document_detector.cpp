@@ -31,7 +31,9 @@ bool readsBefore(const QPolygonF& a, const QPolygonF& b)
     return ca.y() < cb.y();
 }
 
-bool duplicatesAccepted(const QPolygonF& candidate, const QList<QPolygonF>& accepted)
+} // namespace
+
+bool doc::imaging::detail::overlapsAcceptedCandidate(const QPolygonF& candidate, const QList<QPolygonF>& accepted)
 {
     const QRectF box = candidate.boundingRect();
     return std::any_of(accepted.begin(), accepted.end(), [&box](const QPolygonF& other) {
@@ -45,7 +47,10 @@ bool duplicatesAccepted(const QPolygonF& candidate, const QList<QPolygonF>& acce
     });
 }
 
-} // namespace
+void doc::imaging::detail::sortCandidatesInReadingOrder(QList<QPolygonF>& candidates)
+{
+    boundedSort(candidates, readsBefore);
+}
 
 DocumentDetector::DocumentDetector(QObject* parent)
     : QObject(parent)
@@ -106,7 +111,7 @@ QList<QPolygonF> DocumentDetector::detectDocumentCandidates(const QImage& image)
         std::vector<cv::Point2f> corners(4);
         box.points(corners.data());
         const QPolygonF quad = orderCornerPoints(corners);
-        if (!quadMeetsAreaAndSides(quad, QSize(width, height), 0.012, 30.0) || duplicatesAccepted(quad, candidates)) {
+        if (!quadMeetsAreaAndSides(quad, QSize(width, height), 0.012, 30.0) || detail::overlapsAcceptedCandidate(quad, candidates)) {
             continue;
         }
         candidates.append(quad);
@@ -114,7 +119,7 @@ QList<QPolygonF> DocumentDetector::detectDocumentCandidates(const QImage& image)
     for (QPolygonF& quad : candidates) {
         quad = detail::scaleToFullImage(quad, working.scale);
     }
-    detail::boundedSort(candidates, readsBefore);
+    detail::sortCandidatesInReadingOrder(candidates);
     return candidates;
 }
 

@@ -18,6 +18,17 @@ struct QuadDetectionResult {
 // the detector fallback (mode 1 prefers the card detector).
 QList<QPolygonF> detectDocumentCorners(const QImage& image, int mode, bool tryCandidatesFirst);
 
+namespace detail {
+
+// Whether a candidate's bounding box shares more than 55 % of the smaller
+// box with one already accepted.
+bool overlapsAcceptedCandidate(const QPolygonF& candidate, const QList<QPolygonF>& accepted);
+
+// Reading order: rows top to bottom, left to right within a row.
+void sortCandidatesInReadingOrder(QList<QPolygonF>& candidates);
+
+} // namespace detail
+
 } // namespace doc::imaging
 
 // Finds the outline of a sheet, card or page in a photograph or scan. Holds

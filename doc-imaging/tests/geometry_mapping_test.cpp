@@ -252,4 +252,16 @@ TEST(GeometryMappingConstructors, SplitNormalisesRectsAndMergePlacesPieces)
     EXPECT_EQ(merge.pieces[0].resultSize, QSizeF(30, 20));
 }
 
+TEST(GeometryMappingConstructors, MappedAssetNeedsAHashAndAValidMapping)
+{
+    doc::imaging::MappedImageAsset mapped;
+    mapped.mapping = GeometryMapping::identity(QSizeF(10, 10));
+    mapped.asset.hash = QStringLiteral("   ");
+    EXPECT_FALSE(doc::imaging::isValidMappedImageAsset(mapped));
+    mapped.asset.hash = QStringLiteral("ab12");
+    EXPECT_TRUE(doc::imaging::isValidMappedImageAsset(mapped));
+    mapped.mapping = GeometryMapping();
+    EXPECT_FALSE(doc::imaging::isValidMappedImageAsset(mapped));
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
 
 namespace doc::imaging::testing {
 
@@ -28,10 +29,11 @@ struct SceneOptions {
     bool shadow = false;
     int thumbSide = -1;    // side 0 top, 1 right, 2 bottom, 3 left; -1 none
     double noise = 6.0;    // grey levels, standard deviation
+    double textFraction = 1.0; // share of the page height that holds text
     unsigned seed = 7;
 };
 
-inline cv::Mat renderTextPage(cv::Size size, unsigned seed, bool heading = true)
+inline cv::Mat renderTextPage(cv::Size size, unsigned seed, bool heading = true, double textFraction = 1.0)
 {
     cv::Mat page(size, CV_8UC3, cv::Scalar(236, 238, 240));
     std::mt19937 random(seed);
@@ -43,7 +45,8 @@ inline cv::Mat renderTextPage(cv::Size size, unsigned seed, bool heading = true)
         y += lineHeight * 5;
     }
     std::uniform_int_distribution<int> wordWidth(lineHeight * 2, lineHeight * 7);
-    while (y + lineHeight < size.height - size.height / 12) {
+    const int textEnd = std::min(size.height - size.height / 12, int(size.height * textFraction));
+    while (y + lineHeight < textEnd) {
         int x = margin;
         const int lineEnd = size.width - margin - int(random() % unsigned(std::max(1, size.width / 6)));
         while (true) {
@@ -181,7 +184,8 @@ inline QImage makePagePhoto(const Corners& corners, const SceneOptions& options 
     std::mt19937 random(options.seed);
     cv::Mat canvas = renderDesk(cv::Size(options.imageSize.width(), options.imageSize.height()), random);
     const double width = std::max(QLineF(corners[0], corners[1]).length(), QLineF(corners[3], corners[2]).length());
-    const cv::Mat page = renderTextPage(cv::Size(int(width), int(width * 297.0 / 210.0)), options.seed);
+    const cv::Mat page =
+        renderTextPage(cv::Size(int(width), int(width * 297.0 / 210.0)), options.seed, true, options.textFraction);
     placeSheet(canvas, page, corners);
     if (options.shadow) {
         addShadow(canvas);
@@ -233,6 +237,40 @@ inline Corners rotatedRect(double cx, double cy, double w, double h, double angl
     return corners;
 }
 
+// Clean shapes on a plain background, for geometric tests without noise.
+struct FlatShape {
+    Corners corners;
+    cv::Scalar colour = cv::Scalar(235, 235, 235);
+};
+
+inline QImage makeFlatScene(QSize size, const QList<FlatShape>& shapes, cv::Scalar background = cv::Scalar(40, 40, 40))
+{
+    cv::Mat canvas(size.height(), size.width(), CV_8UC3, background);
+    for (const FlatShape& shape : shapes) {
+        std::vector<cv::Point> polygon;
+        for (const QPointF& c : shape.corners) {
+            polygon.emplace_back(int(std::lround(c.x())), int(std::lround(c.y())));
+        }
+        cv::fillPoly(canvas, std::vector<std::vector<cv::Point>>{polygon}, shape.colour, cv::LINE_8);
+    }
+    return CvEngine::matToQImage(canvas);
+}
+
+inline Corners axisRect(double x, double y, double w, double h)
+{
+    return {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)};
+}
+
+template <typename Points>
+std::string describePoints(const Points& points)
+{
+    std::string text;
+    for (const QPointF& p : points) {
+        text += "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ") ";
+    }
+    return text;
+}
+
 inline double maxCornerError(const QList<QPointF>& found, const Corners& truth)
 {
     if (found.size() != 4) {
@@ -253,8 +291,10 @@ inline double textSkewDegrees(const QImage& image)
     cv::cvtColor(CvEngine::qImageToMat(image), grey, cv::COLOR_BGR2GRAY);
     cv::Mat ink = grey < 110;
     std::vector<cv::Point2f> points;
-    for (int y = 0; y < ink.rows; y += 2) {
-        for (int x = 0; x < ink.cols; x += 2) {
+    // Every pixel: sampling every other row would favour angle 0, where the
+    // samples fall into every other bin.
+    for (int y = 0; y < ink.rows; ++y) {
+        for (int x = 0; x < ink.cols; ++x) {
             if (ink.at<uchar>(y, x)) {
                 points.emplace_back(float(x), float(y));
             }
@@ -262,7 +302,8 @@ inline double textSkewDegrees(const QImage& image)
     }
     double bestAngle = 0.0;
     double bestScore = -1.0;
-    for (double angle = -3.0; angle <= 3.0001; angle += 0.1) {
+    for (int step = -30; step <= 30; ++step) {
+        const double angle = step / 10.0;
         const double t = angle * M_PI / 180.0;
         std::vector<double> bins(size_t(ink.rows + ink.cols) * 2 + 8, 0.0);
         for (const cv::Point2f& p : points) {

@@ -127,9 +127,6 @@ public:
 
             const doc::convert::Status status = m_engine->recognize(page, &lines);
             if (status.code != 0) {
-                qWarning().noquote() << QStringLiteral("[RecognitionGateway] text recognition failed code=%1 message=%2")
-                                            .arg(status.code)
-                                            .arg(QString::fromStdString(status.message));
                 result.errorMessage = textFailedText();
                 return result;
             }
@@ -200,9 +197,6 @@ private:
             const doc::convert::ModelLocator locator(m_modelsRoot.toStdWString(), m_ocrModelSize);
             const doc::convert::Status status = engine->initialize(locator, options);
             if (status.code != 0) {
-                qWarning().noquote() << QStringLiteral("[RecognitionGateway] OCR engine unavailable code=%1 message=%2")
-                                            .arg(status.code)
-                                            .arg(QString::fromStdString(status.message));
                 m_engine.reset();
                 m_engineState = Failed;
                 return false;

@@ -97,6 +97,7 @@ void OFDReader::close() noexcept
     documentDirectoryRelative_.clear();
     version_.clear();
     pages_.clear();
+    pageAreaRead_.clear();
     physicalBox_ = core::Box{};
     applicationBox_.reset();
     contentBox_.reset();
@@ -123,7 +124,14 @@ const core::PageEntry& OFDReader::pageEntry(std::size_t index) const
     requireOpen();
     if (index >= pages_.size())
         throw std::out_of_range("OFDReader: page index out of range");
-    return pages_[index];
+    core::PageEntry& entry = pages_[index];
+    if (!pageAreaRead_[index]) {
+        pageAreaRead_[index] = true;
+        const std::optional<core::Box> own = pagePhysicalBox(entry.contentPath);
+        if (own && positive(*own))
+            entry.physicalBox = *own;
+    }
+    return entry;
 }
 
 fs::path OFDReader::packageFile(const std::string& relativeLocation) const
@@ -226,16 +234,12 @@ void OFDReader::parseDocument(const fs::path& documentPath)
         entry.baseLoc = requiredAttribute(child, "BaseLoc");
         entry.contentPath = locate(documentDirectoryRelative_, entry.baseLoc);
         entry.physicalBox = physicalBox_;
-        if (!positive(physicalBox_)) {
-            const std::optional<core::Box> own = pagePhysicalBox(entry.contentPath);
-            if (own && positive(*own))
-                entry.physicalBox = *own;
-        }
         pages_.push_back(std::move(entry));
         ++counter;
     }
     if (pages_.empty())
         throw OFDError("Document.xml: no <Page> entries found in <Pages>");
+    pageAreaRead_.assign(pages_.size(), false);
 }
 
 void OFDReader::parseResourceFile(const fs::path& resourcePath, const std::string& relativeDirectory)

@@ -78,7 +78,10 @@ private:
     std::filesystem::path documentDirectory_;
     std::string documentDirectoryRelative_;
     std::string version_;
-    std::vector<core::PageEntry> pages_;
+    // A page's own Area overrides the document's page area; it is read
+    // when the page is first asked for, not for every page at open.
+    mutable std::vector<core::PageEntry> pages_;
+    mutable std::vector<bool> pageAreaRead_;
     core::Box physicalBox_;
     std::optional<core::Box> applicationBox_;
     std::optional<core::Box> contentBox_;

@@ -166,7 +166,9 @@ std::vector<std::uint8_t> OFDRenderer::renderPage(const reader::OFDReader& reade
     }
 
     FontFaceCache fonts(library_, reader, options_.fontDirectories);
-    const std::uint64_t budget = std::max(kMinWorkBudget, kWorkPerPagePixel * std::uint64_t(pageWidth) * std::uint64_t(pageHeight));
+    const std::uint64_t budget = options_.workBudget != 0
+                                     ? options_.workBudget
+                                     : std::max(kMinWorkBudget, kWorkPerPagePixel * std::uint64_t(pageWidth) * std::uint64_t(pageHeight));
     RasterTarget target(reader, fonts, buffer, pageWidth, pageHeight, dpi, budget);
     for (const core::Layer& layer : reader.parsePage(pageIndex))
         drawObjects(target, layer.objects, layer.drawParam);

@@ -39,6 +39,9 @@ public:
         Rgba8 background;
         // Searched for fonts that the package does not embed.
         std::vector<std::filesystem::path> fontDirectories = defaultFontDirectories();
+        // Pixels and vertices one page may cost; 0 for the default of
+        // kWorkPerPagePixel per page pixel, at least kMinWorkBudget.
+        std::uint64_t workBudget = 0;
     };
 
     struct ResolvedStyle {

@@ -128,8 +128,9 @@ TEST(OfdReaderDocument, PageBoxesFromDocumentOrPage)
         ofd::core::Box first;
         ofd::core::Box second;
     };
+    // A page's own area wins over the document's; a broken one leaves the document's.
     for (const Case& c : {Case{"<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>",
-                               {0, 0, 210, 297}, {0, 0, 210, 297}},
+                               {0, 0, 100, 50}, {0, 0, 210, 297}},
                           Case{"", {0, 0, 100, 50}, {0, 0, 0, 0}},
                           Case{"<ofd:PageArea><ofd:PhysicalBox>0 0 0 0</ofd:PhysicalBox></ofd:PageArea>", {0, 0, 100, 50}, {0, 0, 0, 0}}}) {
         TempDir dir;

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "ofd/writer/xml_text.h"
+
 #include <zip.h>
 
 #include <stb_image_write.h>
@@ -97,7 +99,7 @@ Package documentPackage(const std::vector<std::string>& pageContents, const std:
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData>"
                 "<ofd:PageArea><ofd:PhysicalBox>0 0 "
-                    + std::to_string(width) + " " + std::to_string(height)
+                    + ofd::writer::formatNumber(width) + " " + ofd::writer::formatNumber(height)
                     + "</ofd:PhysicalBox></ofd:PageArea>"
                       "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
                     + extraCommonData + "</ofd:CommonData><ofd:Pages>" + pages + "</ofd:Pages></ofd:Document>");

@@ -6,7 +6,8 @@ known answer from its input with a handful of operators:
   segmenter/  page instance networks: bright paper on a dark desk, one
               instance per image half, plus constant-output variants whose
               outputs break the decoding contract on purpose;
-  orientation/ a 4-score classifier that votes for the side holding most ink;
+  orientation/ a 4-score classifier: the direction of the text lines and the
+              side holding the heading decide;
   geometry/   page geometry networks returning a constant control grid.
 Run with Debian's python3-onnx and python3-numpy:
     /usr/bin/python3 make_test_models.py <output folder>
@@ -137,8 +138,10 @@ def segmenter_variants(folder):
 
 
 def orientation_model(path):
-    """Scores [top, right, bottom, left] ink shares x 20: the side of the view
-    that holds most ink. An upright page with a heading votes 0 degrees."""
+    """Scores for [0, 90, 180, 270] degrees: text lines running across the
+    view (ink rows vary more than ink columns) choose between 0 and 180 by
+    which of top and bottom holds more ink (the heading); lines running down
+    choose between 90 and 270 by right and left."""
     n = 224
     ramp = (np.arange(n, dtype=np.float32) / (n - 1))
     nodes = [
@@ -150,11 +153,25 @@ def orientation_model(path):
         helper.make_node("ReduceSum", ["dark", "hw_axes"], ["total_raw"], keepdims=0),
         helper.make_node("Add", ["total_raw", "eps"], ["total"]),
     ]
+    # Variance of the row profile and of the column profile.
+    for name, axis in (("rows", 3), ("cols", 2)):
+        nodes += [
+            helper.make_node("ReduceMean", ["dark"], [f"{name}_profile"], axes=[axis], keepdims=1),
+            helper.make_node("ReduceMean", [f"{name}_profile"], [f"{name}_mean"], axes=[2, 3], keepdims=1),
+            helper.make_node("Sub", [f"{name}_profile", f"{name}_mean"], [f"{name}_centred"]),
+            helper.make_node("Mul", [f"{name}_centred", f"{name}_centred"], [f"{name}_sq"]),
+            helper.make_node("ReduceMean", [f"{name}_sq"], [f"{name}_var4"], axes=[2, 3], keepdims=0),  # [1,1]
+        ]
+    nodes += [
+        helper.make_node("Add", ["rows_var4", "cols_var4"], ["var_sum_raw"]),
+        helper.make_node("Add", ["var_sum_raw", "tiny"], ["var_sum"]),
+        helper.make_node("Div", ["rows_var4", "var_sum"], ["across"]),
+        helper.make_node("Div", ["cols_var4", "var_sum"], ["down"]),
+    ]
     weights = {
         "top": ("y_ramp", True), "right": ("x_ramp", False),
         "bottom": ("y_ramp", False), "left": ("x_ramp", True),
     }
-    outputs = []
     for name, (ramp_name, inverted) in weights.items():
         weight = f"{name}_w"
         if inverted:
@@ -166,9 +183,14 @@ def orientation_model(path):
             helper.make_node("ReduceSum", [f"{name}_ink", "hw_axes"], [f"{name}_sum"], keepdims=0),
             helper.make_node("Div", [f"{name}_sum", "total"], [f"{name}_share"]),
         ]
-        outputs.append(f"{name}_share")
     nodes += [
-        helper.make_node("Concat", outputs, ["shares"], axis=1),  # [1,4]
+        helper.make_node("Sub", ["top_share", "bottom_share"], ["up"]),
+        helper.make_node("Sub", ["right_share", "left_share"], ["turned"]),
+        helper.make_node("Mul", ["across", "up"], ["s0"]),
+        helper.make_node("Mul", ["down", "turned"], ["s1"]),
+        helper.make_node("Neg", ["s0"], ["s2"]),
+        helper.make_node("Neg", ["s1"], ["s3"]),
+        helper.make_node("Concat", ["s0", "s1", "s2", "s3"], ["shares"], axis=1),  # [1,4]
         helper.make_node("Mul", ["shares", "gain"], ["scores"]),
     ]
     graph = helper.make_graph(
@@ -177,9 +199,31 @@ def orientation_model(path):
         [helper.make_tensor_value_info("scores", TensorProto.FLOAT, [1, 4])],
         [const("c_start", [0], np.int64), const("c_end", [1], np.int64), const("c_axis", [1], np.int64),
          const("red_std", 0.229), const("red_mean", 0.485), const("one", 1.0), const("eps", 1e-3),
-         const("y_ramp", ramp.reshape(1, 1, n, 1)), const("x_ramp", ramp.reshape(1, 1, 1, n)),
-         const("gain", 20.0), const("hw_axes", [2, 3], np.int64)])
+         const("tiny", 1e-9), const("y_ramp", ramp.reshape(1, 1, n, 1)), const("x_ramp", ramp.reshape(1, 1, 1, n)),
+         const("gain", 60.0), const("hw_axes", [2, 3], np.int64)])
     save(graph, path)
+
+
+def constant_orientation(path, scores):
+    """Returns the given scores for every view."""
+    scores = np.asarray([scores], dtype=np.float32)
+    graph = helper.make_graph(
+        [helper.make_node("Identity", ["scores_c"], ["scores"])], "constant_orientation",
+        [helper.make_tensor_value_info("x", TensorProto.FLOAT, [1, 3, 224, 224])],
+        [helper.make_tensor_value_info("scores", TensorProto.FLOAT, list(scores.shape))],
+        [const("scores_c", scores)])
+    save(graph, path)
+
+
+def orientation_variants(folder):
+    orientation_model(os.path.join(folder, "ink_orientation.onnx"))
+    # Probabilities that already sum to 1: divided by their sum, no softmax.
+    constant_orientation(os.path.join(folder, "probabilities_90.onnx"), [0.1, 0.7, 0.1, 0.1])
+    # 90 and 270 tie: the lower index wins.
+    constant_orientation(os.path.join(folder, "tie_90_270.onnx"), [0.1, 0.4, 0.1, 0.4])
+    # The best of five scores lies beyond the four classes.
+    constant_orientation(os.path.join(folder, "five_scores.onnx"), [0.1, 0.1, 0.1, 0.1, 3.0])
+    constant_orientation(os.path.join(folder, "three_scores.onnx"), [0.1, 0.1, 3.0])
 
 
 def geometry_model(path, grid, aspect=1.0, grid_name="control_grid", aspect_shape=(1,)):
@@ -218,14 +262,21 @@ def geometry_variants(folder):
     geometry_model(os.path.join(folder, "grid_nan_aspect.onnx"), full, aspect=float("nan"))
     geometry_model(os.path.join(folder, "grid_aspect_shape.onnx"), full, aspect_shape=(1, 1))
     geometry_model(os.path.join(folder, "grid_wrong_name.onnx"), full, grid_name="mesh")
-    # A page far larger than the canvas: reaches outside the image.
-    geometry_model(os.path.join(folder, "grid_outside.onnx"), lattice(-1.5, 1.5, -2.0, 2.0))
+    # A page reaching a little beyond the canvas on every side: its border
+    # lattice clamps onto the image edge.
+    geometry_model(os.path.join(folder, "grid_outside.onnx"), lattice(-0.6, 0.6, -0.8, 0.8))
+    # A page of about one pixel.
+    geometry_model(os.path.join(folder, "grid_tiny.onnx"), lattice(-0.002, 0.002, -0.003, 0.003))
+    # Twice the canvas wide and 1.5 (or 1.0) times its height in canvas
+    # widths: 200 x 150 (or 200 x 100) pixels of a 100 x 50 page.
+    geometry_model(os.path.join(folder, "grid_wide.onnx"), lattice(-1.0, 1.0, -0.75, 0.75))
+    geometry_model(os.path.join(folder, "grid_wide_limit.onnx"), lattice(-1.0, 1.0, -0.5, 0.5))
 
 
 def main():
     folder = sys.argv[1]
     segmenter_variants(os.path.join(folder, "segmenter"))
-    orientation_model(os.path.join(folder, "orientation", "ink_orientation.onnx"))
+    orientation_variants(os.path.join(folder, "orientation"))
     geometry_variants(os.path.join(folder, "geometry"))
 
 
