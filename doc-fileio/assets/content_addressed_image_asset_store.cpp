@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QMutexLocker>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QUuid>
@@ -21,6 +20,8 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 namespace doc::fileio {
@@ -280,7 +281,7 @@ struct ContentAddressedImageAssetStore::ReconstructableSourceState {
     }
 
     QThreadPool pool;
-    QWaitCondition changed;
+    std::condition_variable changed;
     QHash<QString, SourcePageEntry> entries;
     const qint64 byteBudget;
     std::shared_ptr<std::atomic<qint64>> pendingBytes = std::make_shared<std::atomic<qint64>>(0);
@@ -367,11 +368,11 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
 
     const QString stagePath = QDir(root_).absoluteFilePath(stageFileName());
     {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         activeStageFiles_.insert(stagePath);
     }
     const auto stageGuard = qScopeGuard([this, &stagePath] {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         activeStageFiles_.remove(stagePath);
         if (QFileInfo::exists(stagePath)) {
             abandonedStageFiles_.insert(stagePath);
@@ -427,7 +428,7 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
     }
 
     {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         QString verifyError;
         bool published = false;
         if (QFileInfo::exists(target)) {
@@ -501,7 +502,7 @@ ImageAssetPutResult ContentAddressedImageAssetStore::putReconstructableSource(co
     reservation->pendingBytes = state.pendingBytes;
     const qint64 bytes = image.sizeInBytes();
     {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         if (bytes > state.byteBudget || state.pendingBytes->load() > state.byteBudget - bytes) {
             lock.unlock();
             // Pages that do not fit wait for nobody: written now, so memory
@@ -531,7 +532,7 @@ ImageAssetPutResult ContentAddressedImageAssetStore::putReconstructableSource(co
     }
 
     {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         ReconstructableSourceState::SourcePageEntry entry;
         entry.reservation = reservation;
         entry.pixelLease = ImageResourceGovernor::instance()->leaseImage(kept, ImageResourceKind::assetPixels);
@@ -545,7 +546,7 @@ ImageAssetPutResult ContentAddressedImageAssetStore::putReconstructableSource(co
     try {
         state.pool.start([this, hash] { writeReconstructableSource(hash); });
     } catch (const std::exception& exception) {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         state.entries.remove(hash);
         referenceCounts_.remove(hash);
         removeMemoryCache(hash);
@@ -569,7 +570,7 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
         std::shared_ptr<ImageResourceGovernor::Lease> pixelLease;
         QImage image;
         {
-            QMutexLocker lock(&mutex_);
+            std::unique_lock lock(mutex_);
             const auto it = state.entries.constFind(hash);
             if (it == state.entries.constEnd() || referenceCounts_.value(hash) <= 0) {
                 return;
@@ -586,12 +587,12 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
         } else {
             const QString stagePath = QDir(QFileInfo(target).absolutePath()).absoluteFilePath(stageFileName());
             {
-                QMutexLocker lock(&mutex_);
+                std::unique_lock lock(mutex_);
                 activeStageFiles_.insert(stagePath);
             }
             const auto stageGuard = qScopeGuard([this, &stagePath] {
                 QFile::remove(stagePath);
-                QMutexLocker lock(&mutex_);
+                std::unique_lock lock(mutex_);
                 activeStageFiles_.remove(stagePath);
                 if (QFileInfo::exists(stagePath)) {
                     abandonedStageFiles_.insert(stagePath);
@@ -630,7 +631,7 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
 
         bool deleteTarget = false;
         {
-            QMutexLocker lock(&mutex_);
+            std::unique_lock lock(mutex_);
             const auto it = state.entries.find(hash);
             if (it != state.entries.end() && referenceCounts_.value(hash) > 0) {
                 it->written = true;
@@ -649,24 +650,24 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
                 }
                 deleteTarget = published;
             }
-            state.changed.wakeAll();
+            state.changed.notify_all();
         }
         // Released while it was being written: nobody may find this file.
         if (deleteTarget && !QFile::remove(target) && QFileInfo::exists(target)) {
-            QMutexLocker lock(&mutex_);
+            std::unique_lock lock(mutex_);
             abandonedAssetFiles_.insert(target);
         }
     } catch (...) {
         // A failed write keeps the pixels readable from memory; it shows
         // when somebody asks for the file.
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         const auto it = state.entries.find(hash);
         if (it != state.entries.end()) {
             it->written = true;
             it->published = false;
             it->error = text("来源页面缓存写入异常，已保留当前页面像素");
         }
-        state.changed.wakeAll();
+        state.changed.notify_all();
     }
 }
 
@@ -677,7 +678,7 @@ QImage ContentAddressedImageAssetStore::read(const ImageAssetRef& ref, QString* 
         return {};
     }
 
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     const QImage cached = memoryCacheHit(hash);
     if (!cached.isNull()) {
         if (sizeMatches(ref, cached)) {
@@ -690,7 +691,7 @@ QImage ContentAddressedImageAssetStore::read(const ImageAssetRef& ref, QString* 
     if (const auto joined = readFlights_.value(hash)) {
         ++readJoins_;
         while (!joined->done) {
-            joined->finished.wait(&mutex_);
+            joined->finished.wait(lock);
         }
         setError(error, joined->error);
         if (!joined->image.isNull() && !sizeMatches(ref, joined->image)) {
@@ -706,12 +707,12 @@ QImage ContentAddressedImageAssetStore::read(const ImageAssetRef& ref, QString* 
 
     // Whatever happens, the flight ends and its waiters wake.
     const auto finishFlight = qScopeGuard([this, &hash, &flight] {
-        QMutexLocker relock(&mutex_);
+        std::unique_lock relock(mutex_);
         flight->done = true;
         if (readFlights_.value(hash) == flight) {
             readFlights_.remove(hash);
         }
-        flight->finished.wakeAll();
+        flight->finished.notify_all();
     });
     try {
         flight->image = loadAssetImage(ref, &flight->error);
@@ -738,7 +739,7 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
 
     bool publishedSource = false;
     {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         const QImage cached = memoryCacheHit(hash);
         if (!cached.isNull()) {
             if (sizeMatches(ref, cached)) {
@@ -791,7 +792,7 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
     auto reservation = ImageResourceGovernor::instance()->acquire(
         ImageResourceKind::decodeReservation, std::max(estimate, kMinimumDecodeReservation));
     {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         ++diskDecodes_;
     }
     const QImage image = reader.read();
@@ -805,7 +806,7 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
         return {};
     }
 
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     const QImage meanwhile = memoryCacheHit(hash);
     if (!meanwhile.isNull()) {
         return meanwhile;
@@ -819,7 +820,7 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
 QImage ContentAddressedImageAssetStore::cachedImage(const ImageAssetRef& ref)
 {
     const QString hash = normalizeAssetHash(ref.hash);
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     const QImage image = keptImage(hash);
     return sizeMatches(ref, image) ? image : QImage();
 }
@@ -827,13 +828,13 @@ QImage ContentAddressedImageAssetStore::cachedImage(const ImageAssetRef& ref)
 QImage ContentAddressedImageAssetStore::cachedOrPendingImage(const ImageAssetRef& ref)
 {
     const QString hash = normalizeAssetHash(ref.hash);
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     QImage image = keptImage(hash);
     const auto flight = image.isNull() ? readFlights_.value(hash) : nullptr;
     if (flight) {
         ++readJoins_;
         while (!flight->done) {
-            flight->finished.wait(&mutex_);
+            flight->finished.wait(lock);
         }
         image = flight->image;
     }
@@ -846,7 +847,7 @@ QString ContentAddressedImageAssetStore::filePath(const ImageAssetRef& ref, QStr
     if (hash.isEmpty()) {
         return {};
     }
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     const QString path = canonicalAssetPath(hash);
     for (;;) {
         const auto entry = sourceState_->entries.constFind(hash);
@@ -854,7 +855,7 @@ QString ContentAddressedImageAssetStore::filePath(const ImageAssetRef& ref, QStr
             break;
         }
         if (!entry->written) {
-            sourceState_->changed.wait(&mutex_);
+            sourceState_->changed.wait(lock);
             continue;
         }
         if (!entry->published) {
@@ -878,7 +879,7 @@ QString ContentAddressedImageAssetStore::verifiedFilePath(const ImageAssetRef& r
     }
     const QString hash = normalizeAssetHash(ref.hash);
     {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         // A source page carries no content hash to verify.
         if (sourceState_->entries.contains(hash)) {
             return path;
@@ -893,7 +894,7 @@ bool ContentAddressedImageAssetStore::retain(const ImageAssetRef& ref, QString* 
     if (hash.isEmpty()) {
         return false;
     }
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     const auto entry = sourceState_->entries.constFind(hash);
     if (entry != sourceState_->entries.constEnd()) {
         const bool sizeAgrees = !ref.size.isValid() || ref.size == entry->size;
@@ -924,7 +925,7 @@ bool ContentAddressedImageAssetStore::adoptExisting(const ImageAssetRef& ref, QS
     if (hash.isEmpty()) {
         return false;
     }
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     const QString path = canonicalAssetPath(hash);
     if (!QFileInfo(path).isFile()) {
         setError(error, text("图像资产不存在：%1").arg(path));
@@ -954,7 +955,7 @@ bool ContentAddressedImageAssetStore::release(const ImageAssetRef& ref, QString*
     // Destroyed after the lock is gone: it gives back the page's budget and
     // its governor lease.
     std::optional<ReconstructableSourceState::SourcePageEntry> taken;
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     const auto count = referenceCounts_.find(hash);
     if (count == referenceCounts_.end() || count.value() <= 0) {
         setError(error, text("图像资产引用计数已经为零：%1").arg(hash));
@@ -967,7 +968,7 @@ bool ContentAddressedImageAssetStore::release(const ImageAssetRef& ref, QString*
     if (sourceState_->entries.contains(hash)) {
         taken = sourceState_->entries.take(hash);
     }
-    sourceState_->changed.wakeAll();
+    sourceState_->changed.notify_all();
 
     const QString path = canonicalAssetPath(hash);
     if (!QFileInfo::exists(path) || QFile::remove(path)) {
@@ -989,14 +990,14 @@ qint64 ContentAddressedImageAssetStore::referenceCount(const ImageAssetRef& ref)
     if (hash.isEmpty()) {
         return 0;
     }
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     return referenceCounts_.value(hash);
 }
 
 ImageAssetSweepResult ContentAddressedImageAssetStore::sweepUnreferenced()
 {
     ImageAssetSweepResult result;
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     if (!ensureRootDirectory(&result.error)) {
         return result;
     }
@@ -1040,7 +1041,7 @@ ImageAssetSweepResult ContentAddressedImageAssetStore::sweepUnreferenced()
 
 ImageAssetCacheStatistics ContentAddressedImageAssetStore::cacheStatistics() const
 {
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     ImageAssetCacheStatistics statistics;
     statistics.cachedImages = cachedImages_.size();
     statistics.cachedBytes = cachedBytes_;

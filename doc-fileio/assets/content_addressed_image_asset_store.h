@@ -5,13 +5,13 @@
 
 #include <QHash>
 #include <QImage>
-#include <QMutex>
 #include <QSet>
 #include <QString>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace doc::fileio {
 
@@ -55,7 +55,7 @@ private:
     };
 
     struct ReadFlight {
-        QWaitCondition finished;
+        std::condition_variable finished;
         bool done = false;
         QImage image;
         QString error;
@@ -79,7 +79,7 @@ private:
 
     const QString root_;
     const std::function<bool(int)> failpoint_;
-    mutable QMutex mutex_;
+    mutable std::mutex mutex_;
     QHash<QString, qint64> referenceCounts_;
     QSet<QString> activeStageFiles_;
     // Files this process created and then failed to delete: stage files,
