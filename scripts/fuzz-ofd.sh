@@ -26,6 +26,10 @@ mkdir -p "$out/obj" "$out/corpus" "$out/seeds" "$out/fonts"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -I"$root" $(pkg-config --cflags libagg stb freetype2 libzip pugixml))
 sources=$(cd "$root" && find ofd -name '*.cpp' -not -path 'ofd/tests/*' -not -path 'ofd/fuzz/*' -not -path 'ofd/bench/*')
+# A changed header recompiles everything.
+if [ -f "$out/ofd-fuzz" ] && [ -n "$(find "$root/ofd" -name '*.h' -newer "$out/ofd-fuzz" | head -1)" ]; then
+    rm -f "$out"/obj/*.o
+fi
 objects=()
 for src in $sources ofd/fuzz/ofd_fuzz.cpp; do
     obj="$out/obj/$(echo "$src" | tr '/' '_').o"

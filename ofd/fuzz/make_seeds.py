@@ -29,11 +29,24 @@ def package(objects, res="", common="", template=None, extra=None):
                                           f'</ofd:Layer></ofd:Content></ofd:Page>',
     }
     files.update(extra or {})
+    return files
+
+
+def as_zip(files):
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
         for name, content in files.items():
             archive.writestr(name, content)
     return buffer.getvalue()
+
+
+def as_list(files):
+    """The target's unpacked form: "@@name" line, then the content."""
+    parts = []
+    for name, content in files.items():
+        body = content if isinstance(content, bytes) else content.encode()
+        parts.append(b"@@" + name.encode() + b"\n" + body)
+    return b"\n".join(parts)
 
 
 def main():
@@ -65,8 +78,9 @@ def main():
                                                     f'M 5 5 L 50 50</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>'
                                                     f'</ofd:Content></ofd:Page>'}),
     }
-    for name, data in seeds.items():
-        (out / f"{name}.ofd").write_bytes(data)
+    for name, files in seeds.items():
+        (out / f"{name}.ofd").write_bytes(as_zip(files))
+        (out / f"{name}.list").write_bytes(as_list(files))
 
 
 if __name__ == "__main__":

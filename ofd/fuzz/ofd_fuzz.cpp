@@ -1,6 +1,11 @@
 // libFuzzer target: package extraction, document reader, page content and
-// one page render of whatever bytes it is given as an .ofd file.
+// one page render. An input that starts like a ZIP archive is opened as an
+// .ofd file; any other input is a list of files ("@@name" line, then the
+// content, up to the next "\n@@") written as an unpacked package, so that
+// mutations reach the XML and the renderer without failing the archive's
+// checksums first.
 
+#include "ofd/pkg/package.h"
 #include "ofd/reader/ofd_reader.h"
 #include "ofd/reader/ofd_text_extractor.h"
 #include "ofd/render/ofd_renderer.h"
@@ -13,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -22,6 +30,7 @@ namespace {
 struct Scratch {
     fs::path directory;
     fs::path input;
+    fs::path unpacked;
     std::vector<fs::path> fontDirectories;
 
     Scratch()
@@ -29,6 +38,7 @@ struct Scratch {
         directory = fs::temp_directory_path() / ("ofd-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(directory);
         input = directory / "input.ofd";
+        unpacked = directory / "package";
         if (const char* fonts = std::getenv("OFD_FUZZ_FONTS"))
             fontDirectories.emplace_back(fonts);
     }
@@ -39,18 +49,50 @@ struct Scratch {
     }
 };
 
+// Writes the files of a list input below root; names go through the same
+// check as archive entries, so nothing lands outside the scratch directory.
+void writeFileList(std::string_view text, const fs::path& root)
+{
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(root);
+    std::size_t start = text.rfind("@@", 0) == 0 ? 2 : std::string_view::npos;
+    while (start != std::string_view::npos) {
+        const std::size_t next = text.find("\n@@", start);
+        const std::string_view part = text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
+        start = next == std::string_view::npos ? next : next + 3;
+        const std::size_t newline = part.find('\n');
+        const std::string_view rawName = part.substr(0, newline);
+        // Archive entry names are C strings; so are these.
+        if (rawName.find('\0') != std::string_view::npos)
+            continue;
+        const std::optional<std::string> name = ofd::pkg::normaliseEntryName(rawName);
+        if (!name || name->empty())
+            continue;
+        const fs::path file = root / *name;
+        fs::create_directories(file.parent_path(), ec);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if (newline != std::string_view::npos)
+            out.write(part.data() + newline + 1, std::streamsize(part.size() - newline - 1));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Scratch scratch;
-    {
-        std::ofstream out(scratch.input, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const bool archive = bytes.rfind("PK", 0) == 0;
     try {
+        if (archive) {
+            std::ofstream out(scratch.input, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+        } else {
+            writeFileList(bytes, scratch.unpacked);
+        }
         ofd::reader::OFDReader reader;
-        reader.open(scratch.input);
+        reader.open(archive ? scratch.input : scratch.unpacked);
         if (reader.pageCount() == 0)
             return 0;
         const ofd::reader::OFDTextExtractor extractor(reader);
