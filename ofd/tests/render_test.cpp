@@ -341,6 +341,25 @@ TEST(OfdRenderer, SystemFontsAreFoundByNameOrFallback)
     EXPECT_GT(renderText(textObject, {fonts.path()}, fontRes("missing.ttf", "宋体")).ink(), 100u);
 }
 
+TEST(OfdRenderer, CharactersMissingFromTheFontComeFromAFallback)
+{
+    const fs::path latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(latin))
+        GTEST_SKIP() << "no DejaVu Sans here";
+    // The CJK font has no digits; the font named "unifont" has them.
+    TempDir fonts;
+    fs::copy_file(testFontFile(), fonts / "DroidSansFallbackFull.ttf");
+    fs::copy_file(latin, fonts / "unifont.ttf");
+    const std::string digits = "<ofd:TextObject Boundary=\"10 20 80 20\" Font=\"3\" Size=\"10\">"
+                               "<ofd:TextCode X=\"0\" Y=\"10\">2024</ofd:TextCode></ofd:TextObject>";
+    Package direct = documentPackage({pageContent(digits)}, fontRes("latin.ttf"), 100, 100);
+    direct.add("Doc_0/Res/latin.ttf", readBytes(latin));
+    const Rendered expected = render(direct, 25.4 * 4);
+    ASSERT_GT(expected.ink(), 100u);
+    EXPECT_EQ(renderText(digits, {fonts.path()}, fontRes("", "宋体")).pixels, expected.pixels);
+    EXPECT_EQ(renderText(digits, {fonts.path()}).pixels, expected.pixels);
+}
+
 TEST(OfdRenderer, HostileSizesFinishQuickly)
 {
     const std::string res = fontRes("font.ttf");
