@@ -1,3 +1,7 @@
+# Headers shared by tests and benchmarks, also when tests are not built.
+add_library(quillo_test_support INTERFACE)
+target_include_directories(quillo_test_support INTERFACE "${CMAKE_SOURCE_DIR}")
+
 # quillo_module(<name> [PLAIN_TESTS] [DEPS <targets...>] [PCH <headers...>]
 #               [TEST_DEPS <targets...>] [TEST_PROGRAMS <targets...>])
 #
@@ -24,6 +28,7 @@ function(quillo_module name)
 
     if(compiled)
         add_library(${name} STATIC ${library_sources})
+        quillo_autogen_tracks_sources(${name} ${library_sources})
         target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
         target_link_libraries(${name} PUBLIC ${M_DEPS})
         if(M_PCH)
@@ -60,6 +65,20 @@ function(quillo_module name)
     endif()
 endfunction()
 
+# Qt's moc step reruns only when a file it parsed before changes, so a header
+# that arrives through the glob would never be moc'ed. Each target therefore
+# carries a generated header listing its files, rewritten only when that list
+# changes; moc parses it, and its change makes moc look at everything again.
+function(quillo_autogen_tracks_sources target)
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.h")
+    set(content "// Files of ${target}, for the moc step's dependency tracking.\n")
+    foreach(f IN LISTS ARGN)
+        string(APPEND content "// ${f}\n")
+    endforeach()
+    file(CONFIGURE OUTPUT "${list_file}" CONTENT "${content}")
+    target_sources(${target} PRIVATE "${list_file}")
+endfunction()
+
 # Paths every test and benchmark may need, as compile definitions.
 function(quillo_test_definitions target)
     target_compile_definitions(${target} PRIVATE
@@ -75,6 +94,7 @@ endfunction()
 function(quillo_test_executable target)
     cmake_parse_arguments(T "PLAIN" "" "SOURCES;DEPS;PROGRAMS" ${ARGN})
     add_executable(${target} ${T_SOURCES})
+    quillo_autogen_tracks_sources(${target} ${T_SOURCES})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     if(T_PLAIN)
         target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main)

@@ -6,6 +6,7 @@
 #include "doc-app/startup/language_manager.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/logging/runtime_log.h"
+#include "doc-imaging/cv_engine.h"
 #include "quillotool/platform/termination_signals.h"
 #include "quillotool/standins/assets.h"
 #include "quillotool/standins/capture_sessions.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
         break;
     }
 
-    standin::CvEngine::setThreadCount(openCvThreadCountFor(QThread::idealThreadCount()));
+    CvEngine::setThreadCount(openCvThreadCountFor(QThread::idealThreadCount()));
     QImageReader::setAllocationLimit(512);
 
     languageManager.emplace();

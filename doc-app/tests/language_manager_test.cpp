@@ -105,11 +105,14 @@ TEST_F(LanguageManagerTest, ApplyInstallsTheChosenCatalogueAndReplacesTheLastOne
     EXPECT_EQ(translatedSample(), QStringLiteral("初始化編輯工作區失敗"));
     EXPECT_EQ(QCoreApplication::translate("Quillo::doc-domain/logging/runtime_log", "请选择保存位置。"),
               QStringLiteral("請選擇儲存位置。"));
+    // Qt's own texts come from its base catalogue (Debian's qt6-translations-l10n).
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("確定"));
 
     EXPECT_TRUE(manager.apply(QCoreApplication::instance(), Language::SimplifiedChinese));
     EXPECT_EQ(manager.languageTag(), QStringLiteral("zh-CN"));
     EXPECT_EQ(translatedSample(), QStringLiteral("初始化编辑工作区失败"));
     EXPECT_EQ(QLocale().name(), QStringLiteral("zh_CN"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
 }
 
 TEST_F(LanguageManagerTest, MissingCatalogueFallsBackToSimplifiedChinese)

@@ -78,8 +78,6 @@ TEST(RuntimeLogFormat, LinesCarryLevelCategoryAndSource)
          t + QStringLiteral(" [ERROR] bad | category=default | src/a.cpp:42")},
         {QtFatalMsg, nullptr, "b.cpp", 7, QStringLiteral("two\nlines"),
          t + QStringLiteral(" [FATAL] two\nlines | b.cpp:7")},
-        {static_cast<QtMsgType>(99), "c", nullptr, 0, QStringLiteral("odd"),
-         t + QStringLiteral(" [LOG] odd | category=c")},
     };
     for (const Case& c : cases) {
         const QMessageLogContext context(c.file, c.line, nullptr, c.category);

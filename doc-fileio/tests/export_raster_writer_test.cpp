@@ -62,12 +62,8 @@ QList<ListedImage> listImages(const QString& pdf)
     return images;
 }
 
-class ExportRasterWriterTest : public ::testing::Test
+class ExportRasterWriterTest : public TempDirTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
 };
 
 TEST_F(ExportRasterWriterTest, WritesAnImagePdfWithTheJpegsEmbeddedUnchanged)

@@ -72,12 +72,12 @@ void collectLibtiffMessage(const char* module, const char* format, va_list args)
     g_libtiffMessages.append(QString::fromUtf8(module ? module : "") + QStringLiteral(": ") + QString::fromUtf8(buffer));
 }
 
-class TiffWriterTest : public ::testing::Test
+class TiffWriterTest : public TempDirTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        TempDirTest::SetUp();
         g_libtiffMessages.clear();
         previousWarning = TIFFSetWarningHandler(&collectLibtiffMessage);
         previousError = TIFFSetErrorHandler(&collectLibtiffMessage);
@@ -88,8 +88,6 @@ protected:
         TIFFSetErrorHandler(previousError);
         EXPECT_TRUE(g_libtiffMessages.isEmpty()) << g_libtiffMessages.join(QLatin1Char('\n')).toStdString();
     }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
     static void expectTiffinfoAccepts(const QString& file)
     {
         QProcess tiffinfo;
@@ -99,7 +97,6 @@ protected:
         EXPECT_TRUE(tiffinfo.readAllStandardError().isEmpty());
     }
 
-    QTemporaryDir dir;
     TIFFErrorHandler previousWarning = nullptr;
     TIFFErrorHandler previousError = nullptr;
 };

@@ -20,13 +20,10 @@ namespace {
 
 const QRegularExpression kHex32(QStringLiteral("^[0-9a-f]{32}$"));
 
-class OutputFileTransactionTest : public ::testing::Test
+class OutputFileTransactionTest : public TempDirTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void TearDown() override { doc::fileio::setRenameFaultHook({}); }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
 
     // Writes `content` to a fresh stage of target and records it.
     QString stage(OutputFileTransaction& transaction, const QString& target, const QByteArray& content)
@@ -37,13 +34,13 @@ protected:
         return stagePath;
     }
 
+    // Files and folders, hidden ones included.
     QStringList dirEntries(const QString& folder = QString()) const
     {
         return QDir(folder.isEmpty() ? dir.path() : folder)
             .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    QTemporaryDir dir;
 };
 
 TEST_F(OutputFileTransactionTest, NamesStageFilesBesideTheTarget)

@@ -15,13 +15,10 @@ using namespace doc::fileio::test;
 
 namespace {
 
-class PdfiumWrapperTest : public ::testing::Test
+class PdfiumWrapperTest : public TempDirTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString path(const QString& name) const { return dir.filePath(name); }
 
-    QTemporaryDir dir;
 };
 
 // Every PDF that Debian ships under /usr/share/doc: the page count agrees
@@ -184,7 +181,8 @@ TEST_F(PdfiumWrapperTest, ReturnsNullWhenTheRenderBufferCannotBeAllocated)
     PdfiumWrapper wrapper;
     ASSERT_TRUE(wrapper.open(file));
     LogCapture log;
-    EXPECT_TRUE(wrapper.renderPage(0, 400000).isNull());
+    // Far beyond what an image may hold: refused before any memory is taken.
+    EXPECT_TRUE(wrapper.renderPage(0, 100000000).isNull());
     EXPECT_FALSE(log.find(QStringLiteral("imageNull=1")).isEmpty());
     const QString end = log.find(QStringLiteral("pdfium.render.end"));
     EXPECT_TRUE(end.contains(QStringLiteral("output=0x0"))) << end.toStdString();

@@ -150,6 +150,11 @@ bool writeInvisiblePrefixPdf(const QString& path, int invisibleCount, const QByt
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
         "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream",
     };
+    return writeBytes(path, rawPdf(objects));
+}
+
+QByteArray rawPdf(const QList<QByteArray>& objects)
+{
     QByteArray out = "%PDF-1.4\n";
     QList<qsizetype> offsets;
     for (int i = 0; i < objects.size(); ++i) {
@@ -163,7 +168,19 @@ bool writeInvisiblePrefixPdf(const QString& path, int invisibleCount, const QByt
     }
     out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
         + QByteArray::number(xref) + "\n%%EOF\n";
-    return writeBytes(path, out);
+    return out;
+}
+
+bool writeBrokenMiddlePagePdf(const QString& path)
+{
+    // The middle entry of the page tree is a number, not a page.
+    return writeBytes(path, rawPdf({
+                                "<< /Type /Catalog /Pages 2 0 R >>",
+                                "<< /Type /Pages /Kids [3 0 R 5 0 R 4 0 R] /Count 3 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                                "42",
+                            }));
 }
 
 bool writeQtPdf(const QString& path, const QStringList& pageTexts)
@@ -268,6 +285,18 @@ int LogCapture::count(const QString& needle) const
         n += line.contains(needle) ? 1 : 0;
     }
     return n;
+}
+
+QStringList TempDirTest::entries(const QString& folder) const
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QImage solidImage(int width, int height, const QColor& color)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(color);
+    return image;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
 #include <mutex>
 
 namespace doc::fileio::test {
@@ -26,6 +30,21 @@ struct FixturePage {
     QList<FixtureImage> images;
 };
 
+// A test with its own temporary folder.
+class TempDirTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // Files of a folder, hidden ones included, sorted by name.
+    QStringList entries(const QString& folder) const;
+
+    QTemporaryDir dir;
+};
+
+// An RGB888 image of one colour.
+QImage solidImage(int width, int height, const QColor& color);
+
 // Writes a PDF through PDFium's editing interface. Returns false when any
 // PDFium call failed.
 bool writeEditedPdf(const QString& path, const QList<FixturePage>& pages);
@@ -42,6 +61,13 @@ inline FixturePage textPage(const QString& text, QSizeF points = {612, 792})
     page.text = text;
     return page;
 }
+
+// Serialises numbered objects (1 .. n, object 1 the catalog) with a
+// correct cross-reference table.
+QByteArray rawPdf(const QList<QByteArray>& objects);
+
+// Three 200 x 200 point pages whose middle one cannot be loaded.
+bool writeBrokenMiddlePagePdf(const QString& path);
 
 // A text PDF written by Qt's own PDF writer, one line of text per page.
 bool writeQtPdf(const QString& path, const QStringList& pageTexts);

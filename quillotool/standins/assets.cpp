@@ -3,8 +3,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-#include <opencv2/core.hpp>
-
 namespace standin {
 
 ContentAddressedImageAssetStore::ContentAddressedImageAssetStore(const QString& rootPath, FaultHook, qint64, int,
@@ -22,10 +20,5 @@ std::shared_ptr<ImageReadService> ImageReadService::forStore(const std::shared_p
 ImageReadService::ImageReadService(std::shared_ptr<ImageAssetStore> store)
     : store_(std::move(store))
 {}
-
-void CvEngine::setThreadCount(int threads)
-{
-    cv::setNumThreads(threads);
-}
 
 } // namespace standin

@@ -38,11 +38,4 @@ private:
     std::shared_ptr<ImageAssetStore> store_;
 };
 
-// OpenCV's worker threads for its parallel loops.
-class CvEngine
-{
-public:
-    static void setThreadCount(int threads);
-};
-
 } // namespace standin

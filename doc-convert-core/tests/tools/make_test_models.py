@@ -70,27 +70,38 @@ def detection_models(folder):
 
 
 def recognition_model(folder):
-    # Three classes over time steps of 4 columns: class 1 for dark columns,
-    # blank for light ones and for the zero padding; class 2 never wins.
-    # Inputs are in [-1, 1] (white +1).
-    classes = 3
-    weight = np.zeros((classes, 3, 48, 4), dtype=np.float32)
-    per_value = 1.0 / (3 * 48 * 4)
-    weight[0] = 3.0 * per_value
-    weight[1] = -3.0 * per_value
-    bias = np.array([0.1, 0.0, -10.0], dtype=np.float32)
+    # Three classes over time steps of 4 columns, driven by the darkest value
+    # d of each step (inputs are -1 black .. +1 white, 0 in the padding):
+    # class 1 for near-black steps, blank for light steps, mid grey and the
+    # padding; class 2 never wins.
     nodes = [
-        helper.make_node("Conv", ["x", "w", "b"], ["c"], kernel_shape=[48, 4], strides=[1, 4]),
-        helper.make_node("Squeeze", ["c", "axes"], ["s"]),
-        helper.make_node("Transpose", ["s"], ["logits"], perm=[0, 2, 1]),
+        helper.make_node("Neg", ["x"], ["nx"]),
+        helper.make_node("MaxPool", ["nx"], ["pooled"], kernel_shape=[48, 4], strides=[1, 4]),
+        helper.make_node("ReduceMax", ["pooled"], ["d4"], axes=[1], keepdims=1),
+        helper.make_node("Squeeze", ["d4", "axes2"], ["d"]),
+        helper.make_node("Mul", ["d", "minus3"], ["blank0"]),
+        helper.make_node("Add", ["blank0", "blankBias"], ["blank"]),
+        helper.make_node("Mul", ["d", "plus3"], ["dark0"]),
+        helper.make_node("Add", ["dark0", "darkBias"], ["dark"]),
+        helper.make_node("Mul", ["d", "zero"], ["never0"]),
+        helper.make_node("Add", ["never0", "neverBias"], ["never"]),
+        helper.make_node("Concat", ["blank", "dark", "never"], ["classesFirst"], axis=1),
+        helper.make_node("Transpose", ["classesFirst"], ["logits"], perm=[0, 2, 1]),
         helper.make_node("Softmax", ["logits"], ["softmax_out"], axis=2),
     ]
     graph = helper.make_graph(
         nodes, "rec",
         [helper.make_tensor_value_info("x", TensorProto.FLOAT, ["n", 3, 48, "w"])],
-        [helper.make_tensor_value_info("softmax_out", TensorProto.FLOAT, ["n", "t", classes])],
-        [const("w", weight), const("b", bias), const("axes", np.array([2], dtype=np.int64))])
+        [helper.make_tensor_value_info("softmax_out", TensorProto.FLOAT, ["n", "t", 3])],
+        [const("axes2", np.array([2], dtype=np.int64)),
+         scalar_tensor("minus3", -3.0), scalar_tensor("blankBias", 0.1),
+         scalar_tensor("plus3", 3.0), scalar_tensor("darkBias", -1.5),
+         scalar_tensor("zero", 0.0), scalar_tensor("neverBias", -10.0)])
     save(graph, folder, "rec_dark.onnx")
+
+
+def scalar_tensor(name, value):
+    return const(name, np.array(value, dtype=np.float32))
 
 
 def orientation_models(folder):

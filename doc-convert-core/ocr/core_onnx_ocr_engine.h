@@ -1,0 +1,67 @@
+#pragma once
+
+#include "doc-convert-core/inference/inference_types.h"
+#include "doc-convert-core/models/model_locator.h"
+#include "doc-convert-core/ocr/ocr_engine.h"
+
+#include <opencv2/core.hpp>
+
+#include <memory>
+#include <string>
+
+namespace doc::convert {
+
+struct TextRegion;
+class PerfStage;
+
+// Page OCR with the DB text detector and a CTC line recogniser: crops each
+// detected region with perspective correction, recognises crops of equal
+// input width in batches, and returns the lines in reading order with the
+// pieces of one physical line joined. Serves one call at a time.
+class CoreOnnxOcrEngine final : public IOcrEngine {
+public:
+    CoreOnnxOcrEngine();
+    ~CoreOnnxOcrEngine() override;
+
+    CoreOnnxOcrEngine(const CoreOnnxOcrEngine&) = delete;
+    CoreOnnxOcrEngine& operator=(const CoreOnnxOcrEngine&) = delete;
+
+    Status initialize(const ModelLocator& locator, const InferenceOptions& options);
+    int modelSize() const;
+
+    const char* name() const override;
+    bool isReady() const override;
+    Status recognize(const PageImage& page, std::vector<OcrLine>* lines) override;
+    const std::vector<OcrCandidate>* candidates() const override;
+
+private:
+    Status recognizeRegions(const PageImage& page, std::vector<OcrLine>& lines, PerfStage& stage,
+                            const std::string& pageLabel);
+
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// Regions per chunk and crops per batch: 4 below 5 hardware threads (or
+// none reported), 8 below 9, otherwise 12.
+int recognitionBatchSize(unsigned hardwareThreads);
+
+// One run of neighbouring crops of equal tensor width.
+struct RecognitionGroup {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+// Groups the crops of one chunk: tensorWidths holds 0 for an empty crop.
+// Crops are never reordered; an empty crop or a new width ends a group.
+std::vector<RecognitionGroup> groupRecognitionCrops(const std::vector<int>& tensorWidths, int batchSize);
+
+// The crop of a region: perspective-corrected from its four corners, or
+// its axis-aligned box; empty when nothing can be cut.
+cv::Mat cropTextRegion(const cv::Mat& source, const TextRegion& region);
+
+// Dictionary entries of a key file: one per line, a trailing carriage
+// return removed, empty lines skipped, nothing else changed.
+std::vector<std::string> parseOcrDictionary(const std::string& bytes);
+
+} // namespace doc::convert

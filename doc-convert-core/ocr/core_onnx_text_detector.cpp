@@ -1,0 +1,397 @@
+#include "doc-convert-core/ocr/core_onnx_text_detector.h"
+
+#include "doc-convert-core/core/page_raster.h"
+#include "doc-convert-core/core/tolerant_sort.h"
+#include "doc-convert-core/inference/onnx_inference_engine.h"
+#include "doc-convert-core/perf/perf_stage.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr int kSizeMultiple = 32;
+constexpr int kMaxMapSide = 10000;
+constexpr float kMean[3] = {0.485f, 0.456f, 0.406f};
+constexpr float kStd[3] = {0.229f, 0.224f, 0.225f};
+constexpr double kExpansionRatio = 1.5;
+
+std::string sizeDetail(const PageImage& page)
+{
+    return "size=" + std::to_string(page.width) + "x" + std::to_string(page.height);
+}
+
+int roundUpToMultiple(int value, int multiple)
+{
+    return (value + multiple - 1) / multiple * multiple;
+}
+
+// Height and width of a usable probability map, or false.
+bool probabilityMapSize(const InferenceTensor& map, int* height, int* width)
+{
+    if (map.elementType != TensorElementType::Float32 || map.shape.size() < 2) {
+        return false;
+    }
+    const int64_t h = map.shape[map.shape.size() - 2];
+    const int64_t w = map.shape[map.shape.size() - 1];
+    if (h < 1 || h > kMaxMapSide || w < 1 || w > kMaxMapSide) {
+        return false;
+    }
+    if (map.floatData.size() < static_cast<std::size_t>(h * w)) {
+        return false;
+    }
+    *height = static_cast<int>(h);
+    *width = static_cast<int>(w);
+    return true;
+}
+
+double centreY(const TextRegion& region)
+{
+    return region.y + region.height / 2.0;
+}
+
+std::vector<Point2d> boxCorners(double x, double y, double width, double height)
+{
+    return {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
+}
+
+// Orders the corners of a rotated rectangle; the first corner wins a tie.
+std::array<cv::Point2f, 4> orderCorners(const cv::Point2f (&points)[4])
+{
+    int topLeft = 0, topRight = 0, bottomRight = 0, bottomLeft = 0;
+    for (int i = 1; i < 4; ++i) {
+        const float sum = points[i].x + points[i].y;
+        const float diff = points[i].x - points[i].y;
+        if (sum < points[topLeft].x + points[topLeft].y) {
+            topLeft = i;
+        }
+        if (diff > points[topRight].x - points[topRight].y) {
+            topRight = i;
+        }
+        if (sum > points[bottomRight].x + points[bottomRight].y) {
+            bottomRight = i;
+        }
+        if (diff < points[bottomLeft].x - points[bottomLeft].y) {
+            bottomLeft = i;
+        }
+    }
+    return {points[topLeft], points[topRight], points[bottomRight], points[bottomLeft]};
+}
+
+// Mean probability under the filled contour, within the contour's bounding rectangle.
+double contourScore(const cv::Mat& probability, const std::vector<cv::Point>& contour)
+{
+    const cv::Rect bounds = cv::boundingRect(contour) & cv::Rect(0, 0, probability.cols, probability.rows);
+    if (bounds.empty()) {
+        return 0.0;
+    }
+    cv::Mat mask = cv::Mat::zeros(bounds.size(), CV_8UC1);
+    std::vector<cv::Point> shifted;
+    shifted.reserve(contour.size());
+    for (const cv::Point& p : contour) {
+        shifted.emplace_back(p.x - bounds.x, p.y - bounds.y);
+    }
+    const std::vector<std::vector<cv::Point>> polygons{shifted};
+    cv::fillPoly(mask, polygons, cv::Scalar(255), cv::LINE_8, 0);
+    return static_cast<double>(static_cast<float>(cv::mean(probability(bounds), mask)[0]));
+}
+
+std::vector<TextRegion> joinLineNeighbours(std::vector<TextRegion> ordered)
+{
+    std::vector<TextRegion> joined;
+    joined.reserve(ordered.size());
+    for (TextRegion& current : ordered) {
+        if (joined.empty()) {
+            joined.push_back(std::move(current));
+            continue;
+        }
+        TextRegion& last = joined.back();
+        const double hMin = std::min(last.height, current.height);
+        const double hMax = std::max(last.height, current.height);
+        const double dy = std::abs(centreY(last) - centreY(current));
+        const double gap = current.x - (last.x + last.width);
+        if (dy <= std::max(6.0, 0.65 * hMin) && gap <= std::max(12.0, 1.75 * hMin) && gap >= -0.4 * hMax) {
+            const double left = std::min(last.x, current.x);
+            const double top = std::min(last.y, current.y);
+            const double right = std::max(last.x + last.width, current.x + current.width);
+            const double bottom = std::max(last.y + last.height, current.y + current.height);
+            last.x = left;
+            last.y = top;
+            last.width = right - left;
+            last.height = bottom - top;
+            last.quad = boxCorners(left, top, last.width, last.height);
+            last.score = std::min(last.score, current.score);
+        } else {
+            joined.push_back(std::move(current));
+        }
+    }
+    return joined;
+}
+
+} // namespace
+
+struct CoreOnnxTextDetector::Impl {
+    OnnxInferenceEngine engine;
+    bool ready = false;
+};
+
+CoreOnnxTextDetector::CoreOnnxTextDetector()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+CoreOnnxTextDetector::~CoreOnnxTextDetector() = default;
+
+Status CoreOnnxTextDetector::initialize(const ModelLocator& locator, const InferenceOptions& options)
+{
+    PerfStage stage("ocr_text_detector.initialize");
+    m_impl->ready = false;
+    try {
+        const ModelLocation location = locator.locate(ModelKind::ocr_detection);
+        if (!location.available) {
+            return {1, "OCR detection model is unavailable"};
+        }
+        Status status = m_impl->engine.initialize(location.modelPath, options);
+        m_impl->ready = status.code == 0;
+        return status;
+    } catch (const std::exception& error) {
+        return {4, std::string("OCR text detector initialization exception: ") + error.what()};
+    } catch (...) {
+        return {4, "OCR text detector initialization raised an unknown exception"};
+    }
+}
+
+bool CoreOnnxTextDetector::isReady() const
+{
+    return m_impl->ready && m_impl->engine.isLoaded();
+}
+
+Status CoreOnnxTextDetector::detect(const PageImage& page, std::vector<TextRegion>* regions,
+                                    const TextDetectionOptions& options) const
+{
+    PerfStage stage("ocr_text_detector.detect", sizeDetail(page));
+    if (regions == nullptr) {
+        return {1, "text region output is null"};
+    }
+    regions->clear();
+    if (!isReady()) {
+        return {3, "OCR text detector is not initialized"};
+    }
+    if (!isUsableForConversion(page)) {
+        return {1, "invalid page image"};
+    }
+
+    try {
+        TextDetectionInput input = prepareTextDetectionInput(page);
+        if (input.values.empty()) {
+            return {1, "failed to prepare OCR detection input"};
+        }
+        std::vector<InferenceTensor> inputs(1);
+        InferenceTensor& tensor = inputs.front();
+        tensor.name = "x";
+        tensor.elementType = TensorElementType::Float32;
+        tensor.shape = {1, 3, input.paddedHeight, input.paddedWidth};
+        tensor.floatData = std::move(input.values);
+        const InferenceResult result = m_impl->engine.run(inputs);
+        inputs.clear();
+        if (result.status.code != 0) {
+            return result.status;
+        }
+        if (result.outputs.empty()) {
+            return {4, "OCR detection model produced no outputs"};
+        }
+        int mapHeight = 0;
+        int mapWidth = 0;
+        if (!probabilityMapSize(result.outputs.front(), &mapHeight, &mapWidth)) {
+            return {4, "OCR detection model produced an invalid probability map"};
+        }
+        std::vector<TextRegion> found = decodeTextRegions(result.outputs.front(), input, options);
+        const std::size_t count = found.size();
+        *regions = std::move(found);
+        stage.setDetail(sizeDetail(page) + " regions=" + std::to_string(count));
+        return {};
+    } catch (const std::exception& error) {
+        regions->clear();
+        return {4, std::string("OCR text detection exception: ") + error.what()};
+    } catch (...) {
+        regions->clear();
+        return {4, "OCR text detection raised an unknown exception"};
+    }
+}
+
+int textDetectionLimitSide(double dpi)
+{
+    if (dpi >= 600.0) {
+        return 1216;
+    }
+    if (dpi >= 300.0) {
+        return 960;
+    }
+    return 736;
+}
+
+TextDetectionInput prepareTextDetectionInput(const PageImage& page)
+{
+    TextDetectionInput input;
+    if (page.width <= 0 || page.height <= 0) {
+        return input;
+    }
+    const int limit = textDetectionLimitSide(std::max(page.dpiX, page.dpiY));
+    int resizedWidth = page.width;
+    int resizedHeight = page.height;
+    const int longest = std::max(page.width, page.height);
+    if (longest > limit) {
+        const double scale = static_cast<double>(limit) / static_cast<double>(longest);
+        resizedWidth = std::max(1, static_cast<int>(std::round(page.width * scale)));
+        resizedHeight = std::max(1, static_cast<int>(std::round(page.height * scale)));
+    }
+    const int paddedWidth = roundUpToMultiple(resizedWidth, kSizeMultiple);
+    const int paddedHeight = roundUpToMultiple(resizedHeight, kSizeMultiple);
+
+    cv::Mat raster = pageImageToRgbRaster(page);
+    if (raster.empty()) {
+        return input;
+    }
+    if (resizedWidth != page.width || resizedHeight != page.height) {
+        cv::Mat resized;
+        cv::resize(raster, resized, cv::Size(resizedWidth, resizedHeight), 0, 0, cv::INTER_AREA);
+        raster = resized;
+    }
+
+    const std::size_t plane = static_cast<std::size_t>(paddedWidth) * static_cast<std::size_t>(paddedHeight);
+    input.values.resize(plane * 3);
+    float blackValue[3];
+    float lookup[3][256];
+    for (int c = 0; c < 3; ++c) {
+        for (int v = 0; v < 256; ++v) {
+            lookup[c][v] = (static_cast<float>(v) / 255.0f - kMean[c]) / kStd[c];
+        }
+        blackValue[c] = lookup[c][0];
+    }
+    for (int c = 0; c < 3; ++c) {
+        float* out = input.values.data() + plane * static_cast<std::size_t>(c);
+        std::fill(out, out + plane, blackValue[c]);
+        for (int y = 0; y < resizedHeight; ++y) {
+            const uint8_t* row = raster.ptr<uint8_t>(y);
+            float* dst = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(paddedWidth);
+            for (int x = 0; x < resizedWidth; ++x) {
+                dst[x] = lookup[c][row[x * 3 + c]];
+            }
+        }
+    }
+    input.paddedWidth = paddedWidth;
+    input.paddedHeight = paddedHeight;
+    input.sourceWidth = page.width;
+    input.sourceHeight = page.height;
+    input.resizedWidth = resizedWidth;
+    input.resizedHeight = resizedHeight;
+    return input;
+}
+
+std::vector<TextRegion> decodeTextRegions(const InferenceTensor& probabilityMap, const TextDetectionInput& input,
+                                          const TextDetectionOptions& options)
+{
+    std::vector<TextRegion> regions;
+    int mapHeight = 0;
+    int mapWidth = 0;
+    if (!probabilityMapSize(probabilityMap, &mapHeight, &mapWidth) || input.sourceWidth <= 0 ||
+        input.sourceHeight <= 0) {
+        return regions;
+    }
+
+    cv::Mat map(mapHeight, mapWidth, CV_32FC1);
+    std::copy_n(probabilityMap.floatData.begin(), static_cast<std::size_t>(mapHeight) * mapWidth,
+                map.ptr<float>(0));
+    const bool logits = std::any_of(map.begin<float>(), map.end<float>(),
+                                    [](float v) { return v < -0.01f || v > 1.01f; });
+    if (logits) {
+        for (auto it = map.begin<float>(); it != map.end<float>(); ++it) {
+            *it = 1.0f / (1.0f + std::exp(-*it));
+        }
+    }
+
+    const int validWidth = std::clamp(
+        static_cast<int>(std::round(static_cast<double>(mapWidth) * input.resizedWidth / std::max(1, input.paddedWidth))),
+        1, mapWidth);
+    const int validHeight = std::clamp(static_cast<int>(std::round(static_cast<double>(mapHeight) *
+                                                                    input.resizedHeight /
+                                                                    std::max(1, input.paddedHeight))),
+                                       1, mapHeight);
+    const cv::Mat probability = map(cv::Rect(0, 0, validWidth, validHeight)).clone();
+
+    const double binaryThreshold = std::clamp(options.binaryThreshold, 0.0, 1.0);
+    const double boxThreshold = std::clamp(options.boxThreshold, 0.0, 1.0);
+    cv::Mat binary(probability.size(), CV_8UC1);
+    for (int y = 0; y < probability.rows; ++y) {
+        const float* in = probability.ptr<float>(y);
+        uint8_t* out = binary.ptr<uint8_t>(y);
+        for (int x = 0; x < probability.cols; ++x) {
+            out[x] = in[x] > binaryThreshold ? 255 : 0;
+        }
+    }
+
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(binary, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    const std::size_t examined = std::min(static_cast<std::size_t>(std::max(1, options.maxCandidates)), contours.size());
+
+    const double scaleX = static_cast<double>(input.sourceWidth) / validWidth;
+    const double scaleY = static_cast<double>(input.sourceHeight) / validHeight;
+    for (std::size_t i = 0; i < examined; ++i) {
+        const std::vector<cv::Point>& contour = contours[i];
+        if (contour.size() < 3) {
+            continue;
+        }
+        const cv::RotatedRect rect = cv::minAreaRect(contour);
+        if (std::min(rect.size.width, rect.size.height) < 3.0f) {
+            continue;
+        }
+        const double score = contourScore(probability, contour);
+        if (score < boxThreshold) {
+            continue;
+        }
+
+        const double w = std::max(1.0, static_cast<double>(rect.size.width));
+        const double h = std::max(1.0, static_cast<double>(rect.size.height));
+        const double perimeter = 2.0 * (w + h);
+        const double distance = perimeter > 0.0 ? w * h * kExpansionRatio / perimeter : 0.0;
+        const cv::RotatedRect expanded(rect.center,
+                                       cv::Size2f(static_cast<float>(w + 2 * distance), static_cast<float>(h + 2 * distance)),
+                                       rect.angle);
+        cv::Point2f corners[4];
+        expanded.points(corners);
+
+        TextRegion region;
+        region.quad.reserve(4);
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        for (const cv::Point2f& corner : orderCorners(corners)) {
+            const double px = std::clamp(corner.x * scaleX, 0.0, static_cast<double>(input.sourceWidth - 1));
+            const double py = std::clamp(corner.y * scaleY, 0.0, static_cast<double>(input.sourceHeight - 1));
+            if (region.quad.empty()) {
+                minX = maxX = px;
+                minY = maxY = py;
+            }
+            minX = std::min(minX, px), maxX = std::max(maxX, px);
+            minY = std::min(minY, py), maxY = std::max(maxY, py);
+            region.quad.push_back({px, py});
+        }
+        region.x = minX;
+        region.y = minY;
+        region.width = std::max(1.0, maxX - minX);
+        region.height = std::max(1.0, maxY - minY);
+        if (region.width < 2.0 || region.height < 2.0) {
+            continue;
+        }
+        region.score = score;
+        regions.push_back(std::move(region));
+    }
+
+    tolerantStableSort(regions.begin(), regions.end(), boxReadingOrderLess<TextRegion>);
+    return joinLineNeighbours(std::move(regions));
+}
+
+} // namespace doc::convert

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "doc-convert-core/core/ocr_types.h"
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/core/status.h"
+
+#include <vector>
+
+namespace doc::convert {
+
+struct TextDetectionOptions {
+    double binaryThreshold = 0.3;
+    double boxThreshold = 0.5;
+    int maxCandidates = 1000;
+};
+
+// One detected text region in source page pixels. The quad runs top-left,
+// top-right, bottom-right, bottom-left; the score is the mean text
+// probability inside the region (the smallest of its parts after a join).
+struct TextRegion {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    std::vector<Point2d> quad;
+    double score = 0.0;
+};
+
+class ITextDetector {
+public:
+    virtual ~ITextDetector() = default;
+
+    virtual bool isReady() const = 0;
+    virtual Status detect(const PageImage& page, std::vector<TextRegion>* regions,
+                          const TextDetectionOptions& options) const = 0;
+};
+
+} // namespace doc::convert

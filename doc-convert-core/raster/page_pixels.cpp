@@ -1,0 +1,93 @@
+#include "doc-convert-core/raster/page_pixels.h"
+
+#include <algorithm>
+
+namespace doc::convert {
+
+namespace {
+
+RgbPixel decodePixel(const uint8_t* bytes, int pixelFormat)
+{
+    switch (pixelFormat) {
+    case Gray8:
+        return {bytes[0], bytes[0], bytes[0]};
+    case Bgra32:
+        return {bytes[2], bytes[1], bytes[0]};
+    default:
+        return {bytes[0], bytes[1], bytes[2]};
+    }
+}
+
+} // namespace
+
+std::optional<RgbPixel> readPagePixel(const PageImage& page, int px, int py)
+{
+    const int bpp = bytesPerPixel(page.pixelFormat);
+    if (px < 0 || py < 0 || bpp == 0 || px >= page.width || py >= page.height) {
+        return std::nullopt;
+    }
+    const std::size_t stride = rowLength(page);
+    const uint8_t* data = pixelData(page);
+    if (stride == 0 || data == nullptr) {
+        return std::nullopt;
+    }
+    const std::size_t offset = static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px) * bpp;
+    if (offset + static_cast<std::size_t>(bpp) > pixelDataSize(page)) {
+        return std::nullopt;
+    }
+    return decodePixel(data + offset, page.pixelFormat);
+}
+
+std::string formatHexColor(int r, int g, int b)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const int channel : {r, g, b}) {
+        const int value = std::clamp(channel, 0, 255);
+        text.push_back(kDigits[value >> 4]);
+        text.push_back(kDigits[value & 15]);
+    }
+    return text;
+}
+
+cv::Mat copyPageRegionRgb(const PageImage& page, int left, int top, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    cv::Mat raster(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
+    const int bpp = bytesPerPixel(page.pixelFormat);
+    const std::size_t stride = rowLength(page);
+    const uint8_t* data = pixelData(page);
+    const std::size_t size = pixelDataSize(page);
+    if (bpp == 0 || stride == 0 || data == nullptr) {
+        return raster;
+    }
+
+    // Only the part of the rectangle inside the page can hold pixels; within
+    // a row, the readable pixels are a prefix bounded by the data size.
+    const int firstCol = std::max(left, 0);
+    const int endCol = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(left) + width, page.width));
+    const int firstRow = std::max(top, 0);
+    const int endRow = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(top) + height, page.height));
+    for (int py = firstRow; py < endRow; ++py) {
+        const std::size_t rowStart = static_cast<std::size_t>(py) * stride;
+        if (rowStart >= size) {
+            break;
+        }
+        const std::size_t available = (size - rowStart) / static_cast<std::size_t>(bpp);
+        const int rowEnd = static_cast<int>(std::min<int64_t>(endCol, static_cast<int64_t>(std::min<std::size_t>(
+                                                                          available, static_cast<std::size_t>(page.width)))));
+        uint8_t* out = raster.ptr<uint8_t>(py - top) + static_cast<std::size_t>(firstCol - left) * 3;
+        const uint8_t* in = data + rowStart + static_cast<std::size_t>(firstCol) * bpp;
+        for (int px = firstCol; px < rowEnd; ++px, in += bpp, out += 3) {
+            const RgbPixel pixel = decodePixel(in, page.pixelFormat);
+            out[0] = pixel.r;
+            out[1] = pixel.g;
+            out[2] = pixel.b;
+        }
+    }
+    return raster;
+}
+
+} // namespace doc::convert

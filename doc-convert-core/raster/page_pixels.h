@@ -1,0 +1,37 @@
+#pragma once
+
+#include "doc-convert-core/core/page_image.h"
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace doc::convert {
+
+struct RgbPixel {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+};
+
+// One page pixel as R, G, B, or nothing when it lies outside the page, the
+// pixel format is unknown or its bytes lie beyond the pixel data.
+std::optional<RgbPixel> readPagePixel(const PageImage& page, int px, int py);
+
+// Copies the page rectangle starting at (left, top) into a new 8-bit R, G, B
+// matrix of width x height. Pixels that cannot be read stay white. Empty when
+// width or height is not positive.
+cv::Mat copyPageRegionRgb(const PageImage& page, int left, int top, int width, int height);
+
+// Luma 0.299 R + 0.587 G + 0.114 B.
+inline double pixelLuma(int r, int g, int b)
+{
+    return 0.299 * r + 0.587 * g + 0.114 * b;
+}
+
+// Six upper-case hexadecimal digits R, G, B, each channel clamped to 0..255.
+std::string formatHexColor(int r, int g, int b);
+
+} // namespace doc::convert

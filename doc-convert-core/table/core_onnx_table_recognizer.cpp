@@ -1,0 +1,161 @@
+#include "doc-convert-core/table/core_onnx_table_recognizer.h"
+
+#include "doc-convert-core/inference/onnx_inference_engine.h"
+#include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/perf/perf_stage.h"
+#include "doc-convert-core/table/table_cell_detector_path.h"
+#include "doc-convert-core/table/table_region_raster.h"
+#include "doc-convert-core/table/table_region_selection.h"
+#include "doc-convert-core/table/table_structure_path.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace doc::convert {
+
+struct TableRecognizerState {
+    OnnxInferenceEngine structureEngine;
+    OnnxInferenceEngine cellDetectorEngine;
+    // "sos", the entries of the dictionary file, "eos": token id = position.
+    std::vector<std::string> structureDictionary;
+    bool cellDetectorReady = false;
+    bool initialized = false;
+};
+
+namespace {
+
+// A file that cannot be read has no entries.
+std::vector<std::string> structureDictionaryFrom(const std::wstring& path)
+{
+    std::vector<std::string> dictionary{"sos"};
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    if (in) {
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> entries = parseOcrDictionary(bytes);
+        dictionary.insert(dictionary.end(), std::make_move_iterator(entries.begin()),
+                          std::make_move_iterator(entries.end()));
+    }
+    dictionary.push_back("eos");
+    return dictionary;
+}
+
+} // namespace
+
+CoreOnnxTableRecognizer::CoreOnnxTableRecognizer()
+    : m_state(std::make_unique<TableRecognizerState>())
+{
+}
+
+CoreOnnxTableRecognizer::~CoreOnnxTableRecognizer() = default;
+
+Status CoreOnnxTableRecognizer::initialize(const ModelLocator& locator, const InferenceOptions& options)
+{
+    PerfStage stage("table.initialize");
+    const ModelLocation structure = locator.locate(ModelKind::table_structure);
+    if (!structure.available) {
+        return {1, "table structure model is unavailable"};
+    }
+    std::vector<std::string> dictionary = structureDictionaryFrom(structure.auxiliaryPath);
+    if (dictionary.size() <= 2) {
+        return {1, "table structure dictionary is empty"};
+    }
+    // Kept only once it has entries, so a failed reload cannot leave a
+    // working recognizer with an empty vocabulary.
+    m_state->structureDictionary = std::move(dictionary);
+    {
+        PerfStage loadStage("table.load_structure_model");
+        Status status = m_state->structureEngine.initialize(structure.modelPath, options);
+        if (!status.ok()) {
+            return status;
+        }
+    }
+
+    const ModelLocation cellDetector = locator.locate(ModelKind::table_cell_detection_wired);
+    if (!cellDetector.available) {
+        return {1, "table cell detection model is unavailable"};
+    }
+    {
+        PerfStage loadStage("table.load_cell_detector_model");
+        Status status = m_state->cellDetectorEngine.initialize(cellDetector.modelPath, options);
+        if (!status.ok()) {
+            return status;
+        }
+    }
+    m_state->cellDetectorReady = true;
+    m_state->initialized = true;
+    return {};
+}
+
+const char* CoreOnnxTableRecognizer::name() const
+{
+    return "doc-convert-core-onnx-table";
+}
+
+bool CoreOnnxTableRecognizer::isReady() const
+{
+    return m_state->initialized && (m_state->structureEngine.isLoaded() || m_state->cellDetectorReady);
+}
+
+Status CoreOnnxTableRecognizer::recognize(const PageImage& page, const std::vector<LayoutRegion>& regions,
+                                          IOcrEngine* ocrEngine, std::vector<RecognizedTable>* tables)
+{
+    PerfStage stage("table.recognize", "page=" + std::to_string(page.pageIndex) +
+                                           " layoutRegions=" + std::to_string(regions.size()));
+    if (tables == nullptr) {
+        return {1, "table output is null"};
+    }
+    tables->clear();
+    if (!isReady()) {
+        return {3, "table recognizer is not initialized"};
+    }
+    if (page.width <= 0 || page.height <= 0 || !(page.dpiX > 0.0) || !(page.dpiY > 0.0)) {
+        return {1, "invalid page image"};
+    }
+
+    const std::vector<LayoutRegion> tableRegions = selectTableRegions(regions);
+    for (std::size_t i = 0; i < tableRegions.size(); ++i) {
+        const Box& box = tableRegions[i].bbox;
+        PerfStage regionStage("table.region", "index=" + std::to_string(i));
+        TableRegionRaster raster;
+        {
+            PerfStage cropStage("table.region_to_rgb");
+            raster = cropTableRegion(page, box);
+        }
+        if (raster.rgb.empty()) {
+            continue;
+        }
+
+        if (m_state->cellDetectorReady) {
+            TablePathOutcome outcome =
+                runTableCellDetectorPath(page, raster, box, m_state->cellDetectorEngine, ocrEngine);
+            if (!outcome.status.ok()) {
+                return outcome.status;
+            }
+            if (outcome.table) {
+                regionStage.setDetail("index=" + std::to_string(i) + " path=cell_detector cells=" +
+                                      std::to_string(outcome.table->cells.size()));
+                tables->push_back(std::move(*outcome.table));
+                continue;
+            }
+        }
+        if (m_state->structureEngine.isLoaded()) {
+            TablePathOutcome outcome = runTableStructurePath(page, raster, box, m_state->structureEngine,
+                                                             m_state->structureDictionary, ocrEngine);
+            if (!outcome.status.ok()) {
+                return outcome.status;
+            }
+            if (outcome.table) {
+                regionStage.setDetail("index=" + std::to_string(i) +
+                                      " path=structure cells=" + std::to_string(outcome.table->cells.size()));
+                tables->push_back(std::move(*outcome.table));
+            }
+        }
+    }
+    stage.setDetail("tableRegions=" + std::to_string(tableRegions.size()) +
+                    " tables=" + std::to_string(tables->size()));
+    return {};
+}
+
+} // namespace doc::convert

@@ -1,0 +1,122 @@
+#include "doc-convert-core/table/table_cell_detection.h"
+
+#include "doc-convert-core/raster/model_input.h"
+#include "doc-convert-core/table/table_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr int kDetectorSide = 640;
+constexpr float kMinimumScore = 0.5f;
+constexpr double kMinimumCellSide = 4.0;
+
+std::size_t nearestLine(const std::vector<double>& lines, double value)
+{
+    std::size_t best = 0;
+    double bestDistance = std::fabs(lines[0] - value);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const double distance = std::fabs(lines[i] - value);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+std::vector<InferenceTensor> makeCellDetectorInputs(const cv::Mat& rgb)
+{
+    std::vector<InferenceTensor> inputs;
+    inputs.push_back(makeFloatTensor("im_shape", {1, 2}, {static_cast<float>(rgb.rows), static_cast<float>(rgb.cols)}));
+    inputs.push_back(
+        makeFloatTensor("image", {1, 3, kDetectorSide, kDetectorSide}, squareUnitRgbPlanes(rgb, kDetectorSide)));
+    inputs.push_back(makeFloatTensor("scale_factor", {1, 2}, {1.0f, 1.0f}));
+    return inputs;
+}
+
+std::vector<Box> decodeCellDetections(const InferenceTensor& output, int rasterWidth, int rasterHeight,
+                                      double originX, double originY)
+{
+    std::vector<Box> boxes;
+    if (output.shape.empty() || output.shape.back() < 6) {
+        return boxes;
+    }
+    const auto stride = static_cast<std::size_t>(output.shape.back());
+    const std::size_t count = output.floatData.size() / stride;
+    for (std::size_t k = 0; k < count; ++k) {
+        const float* row = output.floatData.data() + k * stride;
+        if (!std::isfinite(row[0]) || std::round(row[0]) != 0.0f || !(row[1] >= kMinimumScore)) {
+            continue;
+        }
+        const auto clampTo = [](float value, int limit) {
+            return std::isnan(value) ? 0.0 : std::clamp(static_cast<double>(value), 0.0, static_cast<double>(limit));
+        };
+        const double x1 = clampTo(row[2], rasterWidth);
+        const double y1 = clampTo(row[3], rasterHeight);
+        const double x2 = clampTo(row[4], rasterWidth);
+        const double y2 = clampTo(row[5], rasterHeight);
+        if (!(x1 < x2) || !(y1 < y2) || x2 - x1 < kMinimumCellSide || y2 - y1 < kMinimumCellSide) {
+            continue;
+        }
+        boxes.push_back({originX + x1, originY + y1, x2 - x1, y2 - y1});
+    }
+    return boxes;
+}
+
+SnappedCellGrid snapCellBoxesToGrid(const std::vector<Box>& boxes, const Box& region)
+{
+    SnappedCellGrid grid;
+    if (boxes.empty()) {
+        return grid;
+    }
+    const double tolerance = std::max(0.015 * std::min(region.width, region.height), 5.0);
+    std::vector<double> xs;
+    std::vector<double> ys;
+    xs.reserve(2 * boxes.size());
+    ys.reserve(2 * boxes.size());
+    for (const Box& box : boxes) {
+        xs.push_back(box.x);
+        xs.push_back(box.x + box.width);
+        ys.push_back(box.y);
+        ys.push_back(box.y + box.height);
+    }
+    const std::vector<double> columnLines = clusterLinePositions(std::move(xs), tolerance);
+    const std::vector<double> rowLines = clusterLinePositions(std::move(ys), tolerance);
+    if (columnLines.size() < 2 || rowLines.size() < 2) {
+        return grid;
+    }
+
+    std::vector<TableCellCandidate> candidates;
+    candidates.reserve(boxes.size());
+    for (const Box& box : boxes) {
+        const int c0 = static_cast<int>(nearestLine(columnLines, box.x));
+        const int c1 = static_cast<int>(nearestLine(columnLines, box.x + box.width));
+        const int r0 = static_cast<int>(nearestLine(rowLines, box.y));
+        const int r1 = static_cast<int>(nearestLine(rowLines, box.y + box.height));
+        if (c0 == c1 || r0 == r1) {
+            continue;
+        }
+        candidates.push_back({box.x, box.y, box.width, box.height, std::min(r0, r1), std::min(c0, c1),
+                              std::abs(r1 - r0), std::abs(c1 - c0)});
+    }
+    sortCandidatesByGrid(candidates);
+
+    const TableGridResult resolved =
+        resolveTableGrid(candidates, static_cast<int>(rowLines.size()) - 1, static_cast<int>(columnLines.size()) - 1,
+                         region, columnLines, rowLines);
+    grid.candidates = gridCellsToCandidates(resolved);
+    grid.rows = resolved.rows;
+    grid.cols = resolved.cols;
+    grid.rowHeights = resolved.rowHeights;
+    grid.columnWidths = resolved.columnWidths;
+    return grid;
+}
+
+} // namespace doc::convert

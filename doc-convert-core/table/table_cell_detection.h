@@ -1,0 +1,36 @@
+#pragma once
+
+#include "doc-convert-core/inference/inference_types.h"
+#include "doc-convert-core/layout/box.h"
+#include "doc-convert-core/table/table_cell_candidate.h"
+
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+namespace doc::convert {
+
+// The cell detector's inputs for a region raster, in the model's order:
+// "im_shape", "image" (640 x 640, planar R, G, B, byte / 255), "scale_factor".
+std::vector<InferenceTensor> makeCellDetectorInputs(const cv::Mat& rgb);
+
+// Cell boxes in page pixels from detection rows (label, score, x1, y1, x2, y2
+// in raster pixels): label 0, score at least 0.5, at least 4 x 4 pixels after
+// clamping to the raster. originX/originY is the raster's place on the page.
+std::vector<Box> decodeCellDetections(const InferenceTensor& output, int rasterWidth, int rasterHeight,
+                                      double originX, double originY);
+
+struct SnappedCellGrid {
+    std::vector<TableCellCandidate> candidates;
+    int rows = 0;
+    int cols = 0;
+    std::vector<double> rowHeights;
+    std::vector<double> columnWidths;
+};
+
+// Snaps cell boxes to the column and row lines their edges cluster into and
+// resolves the grid; no candidates when the boxes give fewer than two lines
+// in a direction.
+SnappedCellGrid snapCellBoxesToGrid(const std::vector<Box>& boxes, const Box& region);
+
+} // namespace doc::convert

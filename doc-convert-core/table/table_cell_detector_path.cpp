@@ -1,0 +1,59 @@
+#include "doc-convert-core/table/table_cell_detector_path.h"
+
+#include "doc-convert-core/perf/perf_stage.h"
+#include "doc-convert-core/raster/model_input.h"
+#include "doc-convert-core/table/table_cell_detection.h"
+#include "doc-convert-core/table/table_grid_builder.h"
+
+#include <string>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr double kCellDetectorTableConfidence = 0.82;
+
+} // namespace
+
+TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegionRaster& raster, const Box& region,
+                                          const OnnxInferenceEngine& engine, IOcrEngine* ocrEngine)
+{
+    Status pathStatus;
+    SnappedCellGrid grid;
+    {
+        PerfStage stage("table.cell_detector");
+        const InferenceResult inference = engine.run(makeCellDetectorInputs(raster.rgb));
+        if (!inference.status.ok()) {
+            pathStatus = inference.status;
+        } else if (const InferenceTensor* output = selectDetectionRowsOutput(inference.outputs)) {
+            // Detector boxes are raster pixels; the raster starts at its crop origin.
+            const std::vector<Box> boxes =
+                decodeCellDetections(*output, raster.rgb.cols, raster.rgb.rows, raster.left, raster.top);
+            grid = snapCellBoxesToGrid(boxes, region);
+        } else {
+            pathStatus = {4, "table cell detection model produced invalid outputs"};
+        }
+        stage.setDetail("candidates=" + std::to_string(grid.candidates.size()) + " rows=" + std::to_string(grid.rows) +
+                        " cols=" + std::to_string(grid.cols));
+    }
+    if (!pathStatus.ok()) {
+        return {pathStatus, std::nullopt};
+    }
+    if (grid.rows <= 0 || grid.cols <= 0 || grid.candidates.empty()) {
+        return {};
+    }
+
+    PerfStage stage("table.build_from_cell_candidates", "candidates=" + std::to_string(grid.candidates.size()));
+    TableBuildResult built =
+        buildRecognizedTable(page, region, grid.candidates, grid.rows, grid.cols, kCellDetectorTableConfidence,
+                             ocrEngine, std::move(grid.rowHeights), std::move(grid.columnWidths));
+    if (!built.status.ok()) {
+        return {built.status, std::nullopt};
+    }
+    if (built.table.cells.empty()) {
+        return {};
+    }
+    return {{}, std::move(built.table)};
+}
+
+} // namespace doc::convert

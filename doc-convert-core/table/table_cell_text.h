@@ -1,0 +1,29 @@
+#pragma once
+
+#include "doc-convert-core/core/ocr_types.h"
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/core/status.h"
+#include "doc-convert-core/layout/box.h"
+#include "doc-convert-core/ocr/ocr_engine.h"
+#include "doc-convert-core/typography/text_style.h"
+
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+
+struct TableCellText {
+    std::string text;
+    TextStyle style;
+    // Reading order, page coordinates, one word run per line.
+    std::vector<OcrLine> lines;
+};
+
+// Reads one table cell: runs the OCR engine on the cell cut out of the page
+// with a small margin, orders the lines, derives one style for the cell
+// ("SimSun", the median line size, the inkiest line's colour) and moves the
+// lines back onto the page. A cell outside the page, or a page without
+// resolution, is an empty cell; only the engine's failure is returned.
+Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine& ocrEngine, TableCellText& result);
+
+} // namespace doc::convert

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "doc-convert-core/ocr/ocr_engine.h"
+
+#include <functional>
+#include <vector>
+
+namespace doc::convert::testing {
+
+// An OCR engine that answers with scripted lines and remembers the rasters it
+// was given; a call number may be set to fail.
+class FakeOcrEngine final : public IOcrEngine {
+public:
+    const char* name() const override { return "fake-ocr"; }
+    bool isReady() const override { return ready; }
+    Status recognize(const PageImage& page, std::vector<OcrLine>* lines) override
+    {
+        rasters.push_back(page);
+        if (static_cast<int>(rasters.size()) == failOnCall) {
+            return {4, "fake OCR failure"};
+        }
+        *lines = answer ? answer(page) : scripted;
+        return {};
+    }
+    const std::vector<OcrCandidate>* candidates() const override { return nullptr; }
+
+    bool ready = true;
+    int failOnCall = 0; // 1-based; 0 never fails
+    std::vector<OcrLine> scripted;
+    std::function<std::vector<OcrLine>(const PageImage&)> answer;
+    std::vector<PageImage> rasters;
+};
+
+inline OcrLine ocrLine(std::string text, double x, double y, double w, double h, double confidence = 0.9)
+{
+    OcrLine line;
+    line.text = std::move(text);
+    line.x = x;
+    line.y = y;
+    line.width = w;
+    line.height = h;
+    line.quad = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    line.confidence = confidence;
+    return line;
+}
+
+} // namespace doc::convert::testing

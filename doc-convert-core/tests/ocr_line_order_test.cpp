@@ -1,0 +1,167 @@
+#include "doc-convert-core/ocr/ocr_line_order.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace doc::convert {
+namespace {
+
+OcrLine line(std::string text, double x, double y, double width, double height, double confidence = 0.9)
+{
+    OcrLine l;
+    l.text = std::move(text);
+    l.x = x;
+    l.y = y;
+    l.width = width;
+    l.height = height;
+    l.confidence = confidence;
+    l.quad = {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
+    l.words.push_back({l.text, x, y, width, height, l.quad, confidence});
+    return l;
+}
+
+std::vector<std::string> texts(const std::vector<OcrLine>& lines)
+{
+    std::vector<std::string> out;
+    for (const OcrLine& l : lines) {
+        out.push_back(l.text);
+    }
+    return out;
+}
+
+TEST(OcrLineOrderTest, ReadingOrderComparator)
+{
+    // Centres 3 px apart at height 8: tolerance 4, ordered by x.
+    EXPECT_TRUE(ocrLineReadingOrderLess(line("a", 10, 3, 50, 8), line("b", 100, 0, 50, 8)));
+    EXPECT_FALSE(ocrLineReadingOrderLess(line("b", 100, 0, 50, 8), line("a", 10, 3, 50, 8)));
+    // 20 px apart at height 30: tolerance 13.5, the higher line first whatever its x.
+    EXPECT_TRUE(ocrLineReadingOrderLess(line("a", 500, 0, 50, 30), line("b", 10, 20, 50, 30)));
+    // Equal x: neither first.
+    EXPECT_FALSE(ocrLineReadingOrderLess(line("a", 10, 0, 50, 30), line("b", 10, 1, 50, 30)));
+    EXPECT_FALSE(ocrLineReadingOrderLess(line("b", 10, 1, 50, 30), line("a", 10, 0, 50, 30)));
+}
+
+TEST(OcrLineOrderTest, SortIsStableAndSafeWithANonTransitiveOrder)
+{
+    // Lines whose centres drift down by a little less than the tolerance each
+    // step form chains where a < b, b < c and yet c < a; the sort must stay
+    // in bounds and keep every line.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> yJitter(0.0, 200.0);
+    std::uniform_real_distribution<double> xJitter(0.0, 800.0);
+    std::uniform_real_distribution<double> hJitter(6.0, 40.0);
+    for (int size : {5, 32, 33, 200}) {
+        std::vector<OcrLine> lines;
+        for (int i = 0; i < size; ++i) {
+            lines.push_back(line(std::to_string(i), xJitter(random), yJitter(random), 50, hJitter(random)));
+        }
+        sortOcrLinesByReadingOrder(lines.begin(), lines.end());
+        std::vector<bool> seen(static_cast<std::size_t>(size), false);
+        for (const OcrLine& l : lines) {
+            seen[static_cast<std::size_t>(std::stoi(l.text))] = true;
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), size);
+    }
+
+    // Equal lines keep their input order.
+    std::vector<OcrLine> ties;
+    for (int i = 0; i < 40; ++i) {
+        ties.push_back(line(std::to_string(i), 10, i % 2, 50, 30));
+    }
+    sortOcrLinesByReadingOrder(ties.begin(), ties.end());
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(ties[static_cast<std::size_t>(i)].text, std::to_string(i));
+    }
+}
+
+TEST(OcrLineOrderTest, ClosingPunctuation)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},          {")x", true},         {",", true},          {":a", true},  {";", true},
+        {"]", true},          {"，一", true},       {"；", true},         {"：", true},  {"）", true},
+        {"、", true},         {"。", false},        {"?", false},         {"！", false}, {"(", false},
+        {"a)", false},        {"\xEF\xBC", false},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(startsWithClosingPunctuation(text), expected) << text;
+    }
+}
+
+TEST(OcrLineMergeTest, MergeTable)
+{
+    struct Case {
+        const char* label;
+        double pageWidth;
+        std::vector<OcrLine> input;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ascii words get one space", 900, {line("Hello", 10, 0, 100, 30), line("world", 120, 0, 100, 30)},
+         {"Hello world"}},
+        {"chinese pieces join without space and drop the seam overlap", 900,
+         {line("发票号码", 10, 0, 100, 30), line("号码一二", 120, 0, 100, 30)}, {"发票号码一二"}},
+        {"label and far value join without space", 900,
+         {line("发票号码：", 10, 0, 150, 30), line("12345678", 760, 2, 120, 30)}, {"发票号码：12345678"}},
+        {"wide label joins only within the ordinary gap", 900,
+         {line("Total amount due:", 10, 0, 450, 30), line("12345678", 760, 2, 120, 30)},
+         {"Total amount due:", "12345678"}},
+        {"closing punctuation joins across a wide gap", 900,
+         {line("合计", 10, 0, 60, 30), line("，以上", 650, 0, 80, 30)}, {"合计，以上"}},
+        {"bracket joins without space", 900, {line("Note(a", 10, 0, 80, 30), line(")", 500, 0, 10, 30)},
+         {"Note(a)"}},
+        {"ordinary gap too wide", 900, {line("left", 10, 0, 60, 30), line("right", 400, 0, 60, 30)},
+         {"left", "right"}},
+        {"different rows stay apart", 900, {line("one", 10, 0, 60, 30), line("two", 80, 40, 60, 30)},
+         {"one", "two"}},
+        {"duplicate detection stays separate", 900,
+         {line("the same words here", 10, 0, 400, 30), line("the same words here", 12, 0, 398, 30)},
+         {"the same words here", "the same words here"}},
+        {"overlapping continuation joins", 900,
+         {line("甲乙丙丁", 10, 0, 200, 30), line("丁戊", 150, 0, 200, 30)}, {"甲乙丙丁戊"}},
+        {"ascii overlap keeps the word space", 900,
+         {line("abcdef", 10, 0, 200, 30), line("efgh", 150, 0, 200, 30)}, {"abcdef efgh"}},
+        {"zero-size lines vanish", 900,
+         {line("a", 10, 0, 0, 30), line("b", 10, 100, 50, 30), line("c", 10, 200, 50, -1)}, {"b"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<OcrLine> lines = c.input;
+        mergePhysicalLines(lines, c.pageWidth);
+        EXPECT_EQ(texts(lines), c.expected) << c.label;
+    }
+}
+
+TEST(OcrLineMergeTest, JoinedLineTakesUnionBoxWordsAndLowerConfidence)
+{
+    std::vector<OcrLine> lines{line("Hello", 10, 5, 100, 30, 0.8), line("world", 120, 0, 100, 40, 0.6)};
+    mergePhysicalLines(lines, 900);
+    ASSERT_EQ(lines.size(), 1u);
+    const OcrLine& joined = lines.front();
+    EXPECT_DOUBLE_EQ(joined.x, 10);
+    EXPECT_DOUBLE_EQ(joined.y, 0);
+    EXPECT_DOUBLE_EQ(joined.width, 210);
+    EXPECT_DOUBLE_EQ(joined.height, 40);
+    ASSERT_EQ(joined.quad.size(), 4u);
+    EXPECT_DOUBLE_EQ(joined.quad[2].x, 220);
+    EXPECT_DOUBLE_EQ(joined.quad[2].y, 40);
+    EXPECT_DOUBLE_EQ(joined.confidence, 0.6);
+    ASSERT_EQ(joined.words.size(), 2u);
+    EXPECT_EQ(joined.words[1].text, "world");
+
+    // A non-positive confidence takes the piece's.
+    std::vector<OcrLine> zero{line("a", 10, 0, 50, 30, 0.0), line("b", 70, 0, 50, 30, 0.7)};
+    mergePhysicalLines(zero, 900);
+    ASSERT_EQ(zero.size(), 1u);
+    EXPECT_DOUBLE_EQ(zero.front().confidence, 0.7);
+}
+
+TEST(OcrLineMergeTest, SingleLineIsLeftUntouched)
+{
+    std::vector<OcrLine> lines{line("a", 10, 0, 0, 30)};
+    mergePhysicalLines(lines, 900);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().width, 0);
+}
+
+} // namespace
+} // namespace doc::convert

@@ -1,0 +1,215 @@
+#include "doc-convert-core/ocr/ocr_recognition.h"
+
+#include "doc-convert-core/inference/onnx_inference_engine.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace doc::convert {
+namespace {
+
+const std::vector<std::string> kDictionary{"a", "b", "c", "d", "e"};
+
+// One-hot probability rows for a class sequence over C classes.
+std::vector<float> probabilityRows(const std::vector<int>& classes, int classCount, float peak = 1.0f)
+{
+    std::vector<float> values(classes.size() * static_cast<std::size_t>(classCount),
+                              (1.0f - peak) / static_cast<float>(classCount - 1));
+    for (std::size_t t = 0; t < classes.size(); ++t) {
+        values[t * classCount + classes[t]] = peak;
+    }
+    return values;
+}
+
+InferenceTensor floatOutput(std::string name, std::vector<int64_t> shape, std::vector<float> values = {})
+{
+    InferenceTensor tensor;
+    tensor.name = std::move(name);
+    tensor.shape = std::move(shape);
+    if (values.empty()) {
+        int64_t count = 1;
+        for (int64_t d : tensor.shape) {
+            count *= d;
+        }
+        values.assign(static_cast<std::size_t>(count), 0.1f);
+    }
+    tensor.floatData = std::move(values);
+    return tensor;
+}
+
+TEST(CtcDecodingTest, GreedyDecodingTable)
+{
+    struct Case {
+        std::vector<int> classes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{5, 5, 0, 5}, "ee"},   {{5, 5, 5}, "e"},        {{0, 0, 0}, ""},      {{1, 2, 0, 2, 3}, "abbc"},
+        {{1, 0, 1, 1}, "aa"},   {{1, 2, 1}, "aba"},      {{0, 3, 0}, "c"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> rows = probabilityRows(c.classes, 6);
+        const CtcDecoded decoded = decodeCtcGreedy(rows.data(), static_cast<int64_t>(c.classes.size()), 6, kDictionary);
+        EXPECT_EQ(decoded.text, c.text);
+        EXPECT_DOUBLE_EQ(decoded.confidence, c.text.empty() ? 0.0 : 1.0);
+    }
+
+    // A class past the dictionary emits nothing but still separates repeats.
+    const std::vector<float> beyond = probabilityRows({1, 7, 1}, 8);
+    EXPECT_EQ(decodeCtcGreedy(beyond.data(), 3, 8, kDictionary).text, "aa");
+}
+
+TEST(CtcDecodingTest, ProbabilityRowsAndLogitRows)
+{
+    // A row summing to 1 in 0..1 is used as it stands.
+    const std::vector<float> probabilities{0.1f, 0.6f, 0.3f};
+    const CtcDecoded p = decodeCtcGreedy(probabilities.data(), 1, 3, kDictionary);
+    EXPECT_EQ(p.text, "a");
+    EXPECT_NEAR(p.confidence, 0.6, 1e-6);
+
+    // Raw logits go through the softmax.
+    const std::vector<float> logits{0.0f, 2.0f, 0.0f};
+    const CtcDecoded l = decodeCtcGreedy(logits.data(), 1, 3, kDictionary);
+    EXPECT_EQ(l.text, "a");
+    EXPECT_NEAR(l.confidence, std::exp(2.0) / (std::exp(2.0) + 2.0), 1e-9);
+
+    // Values in 0..1 that do not sum to about 1 are logits too.
+    const std::vector<float> lowSum{0.1f, 0.3f, 0.2f};
+    const double expected = std::exp(0.0) / (std::exp(-0.2) + 1.0 + std::exp(-0.1));
+    EXPECT_NEAR(decodeCtcGreedy(lowSum.data(), 1, 3, kDictionary).confidence, expected, 1e-6);
+
+    // Confidence is the mean over emitted characters.
+    const std::vector<float> two{0.1f, 0.9f, 0.0f, 0.2f, 0.0f, 0.8f};
+    EXPECT_NEAR(decodeCtcGreedy(two.data(), 2, 3, kDictionary).confidence, 0.85, 1e-6);
+}
+
+TEST(CtcOutputSelectionTest, CandidatesAndErrorText)
+{
+    const std::vector<std::string> dictionary{"x", "y"};
+    std::string error;
+
+    const std::vector<InferenceTensor> wrongClasses{floatOutput("logits", {1, 4, 4})};
+    EXPECT_EQ(selectCtcLogitsOutput(wrongClasses, dictionary, 1, &error), nullptr);
+    EXPECT_EQ(error, "OCR recognition model produced no CTC logits output; expected classes=3 outputs=logits[1x4x4]");
+
+    const std::vector<InferenceTensor> two{floatOutput("features", {1, 4, 3}), floatOutput("out_CTC", {1, 4, 3})};
+    EXPECT_EQ(selectCtcLogitsOutput(two, dictionary, 1, &error), &two[1]);
+
+    const std::vector<InferenceTensor> plain{floatOutput("a", {2, 4, 3}), floatOutput("b", {1, 4, 3})};
+    EXPECT_EQ(selectCtcLogitsOutput(plain, dictionary, 1, &error), &plain[1]) << "batch size must match";
+    EXPECT_EQ(selectCtcLogitsOutput(plain, dictionary, 0, &error), &plain[0]) << "any batch below 1";
+
+    InferenceTensor ints = floatOutput("softmax", {1, 4, 3});
+    ints.elementType = TensorElementType::Int64;
+    const std::vector<InferenceTensor> mixed{ints, floatOutput("twoDims", {4, 3}), floatOutput("none", {1, 3}, {})};
+    EXPECT_EQ(selectCtcLogitsOutput(mixed, dictionary, 5, &error), &mixed[1]);
+
+    const std::vector<InferenceTensor> emptyData{[] {
+        InferenceTensor t = floatOutput("softmax", {1, 2, 3});
+        t.floatData.clear();
+        return t;
+    }()};
+    EXPECT_EQ(selectCtcLogitsOutput(emptyData, dictionary, 1, &error), nullptr);
+    EXPECT_EQ(error, "OCR recognition model produced no CTC logits output; expected classes=3 outputs=softmax[1x2x3]");
+}
+
+TEST(CtcOutputSelectionTest, BatchRowsAreDecodedWithinTheData)
+{
+    std::vector<float> values = probabilityRows({1, 0, 2}, 3);
+    const std::vector<float> second = probabilityRows({2, 2, 0}, 3);
+    values.insert(values.end(), second.begin(), second.end());
+    const std::vector<std::string> dictionary{"x", "y"};
+    const InferenceTensor output = floatOutput("softmax", {2, 3, 3}, values);
+    EXPECT_EQ(decodeBatchRow(output, 0, dictionary).text, "xy");
+    EXPECT_EQ(decodeBatchRow(output, 1, dictionary).text, "y");
+    EXPECT_EQ(decodeBatchRow(output, 2, dictionary).rejectReason, "empty_ctc_text");
+
+    // A shape that claims more rows than the data holds is not read past its end.
+    InferenceTensor lying = output;
+    lying.shape = {4, 3, 3};
+    EXPECT_EQ(decodeBatchRow(lying, 3, dictionary).rejectReason, "empty_ctc_text");
+    InferenceTensor twoDims = floatOutput("softmax", {3, 3}, probabilityRows({1, 0, 2}, 3));
+    EXPECT_EQ(decodeBatchRow(twoDims, 0, dictionary).rejectReason, "empty_ctc_text");
+}
+
+TEST(RecognitionInputTest, TensorWidthTable)
+{
+    struct Case {
+        int cols;
+        int rows;
+        int width;
+    };
+    const Case cases[] = {
+        {0, 0, 320}, {10, 48, 320}, {320, 48, 320}, {321, 48, 321}, {480, 48, 480},
+        {20, 3, 320}, {200 * 48, 48, 3200}, {100, 10, 480},
+    };
+    for (const Case& c : cases) {
+        const cv::Mat crop = c.cols > 0 ? cv::Mat(c.rows, c.cols, CV_8UC3, cv::Scalar(255, 255, 255)) : cv::Mat();
+        EXPECT_EQ(recognitionTensorWidth(crop), c.width) << c.cols << "x" << c.rows;
+    }
+}
+
+TEST(RecognitionInputTest, PlanesAreBlueGreenRedAndPaddingIsZero)
+{
+    const cv::Mat crop(48, 10, CV_8UC3, cv::Scalar(255, 0, 51)); // R 255, G 0, B 51
+    const std::vector<float> values = prepareRecognitionInput(crop, 3, 48, 320);
+    ASSERT_EQ(values.size(), 3u * 48 * 320);
+    const std::size_t plane = 48 * 320;
+    EXPECT_NEAR(values[0], (51.0f / 255.0f - 0.5f) * 2.0f, 1e-6);
+    EXPECT_NEAR(values[plane + 47 * 320 + 9], -1.0f, 1e-6);
+    EXPECT_NEAR(values[2 * plane + 5 * 320 + 3], 1.0f, 1e-6);
+    for (int p = 0; p < 3; ++p) {
+        for (int x = 10; x < 320; ++x) {
+            ASSERT_EQ(values[plane * p + 20 * 320 + x], 0.0f);
+        }
+    }
+
+    // A very wide crop is squeezed to the full width.
+    const cv::Mat wide(10, 2000, CV_8UC3, cv::Scalar(0, 0, 0));
+    const std::vector<float> squeezed = prepareRecognitionInput(wide, 3, 48, 3200);
+    EXPECT_EQ(squeezed[3199], -1.0f);
+
+    EXPECT_TRUE(prepareRecognitionInput(cv::Mat(), 3, 48, 320).empty());
+    EXPECT_TRUE(prepareRecognitionInput(cv::Mat(48, 10, CV_8UC1), 3, 48, 320).empty());
+    EXPECT_TRUE(prepareRecognitionInput(crop, 1, 48, 320).empty());
+    EXPECT_TRUE(prepareRecognitionInput(crop, 3, 48, 0).empty());
+}
+
+TEST(RecognizeLineCropTest, StubModelReadsDarkColumns)
+{
+    OnnxInferenceEngine engine;
+    ASSERT_EQ(engine.initialize(testing::testDataPath("rec_dark.onnx").wstring(), {}).code, 0);
+    const std::vector<std::string> dictionary{"甲", "乙"};
+
+    // Dark, light, dark: the character is emitted twice across the blank.
+    cv::Mat crop(48, 48, CV_8UC3, cv::Scalar(255, 255, 255));
+    crop(cv::Rect(0, 0, 16, 48)).setTo(cv::Scalar(0, 0, 0));
+    crop(cv::Rect(32, 0, 16, 48)).setTo(cv::Scalar(0, 0, 0));
+    const LineRecognition read = recognizeLineCrop(engine, dictionary, crop);
+    EXPECT_EQ(read.code, 0);
+    EXPECT_EQ(read.text, "甲甲");
+    EXPECT_GT(read.confidence, 0.9);
+    EXPECT_TRUE(read.rejectReason.empty());
+
+    const cv::Mat blank(48, 48, CV_8UC3, cv::Scalar(255, 255, 255));
+    EXPECT_EQ(recognizeLineCrop(engine, dictionary, blank).rejectReason, "empty_ctc_text");
+    EXPECT_EQ(recognizeLineCrop(engine, dictionary, cv::Mat()).rejectReason, "empty_line_crop");
+    EXPECT_EQ(recognizeLineCrop(engine, dictionary, cv::Mat(48, 48, CV_8UC1)).rejectReason,
+              "empty_recognition_tensor");
+
+    // Dictionary size + 1 must match the model's classes.
+    const LineRecognition mismatch = recognizeLineCrop(engine, {"甲", "乙", "丙"}, crop);
+    EXPECT_EQ(mismatch.code, 4);
+    EXPECT_EQ(mismatch.message,
+              "OCR recognition model produced no CTC logits output; expected classes=4 outputs=softmax_out[1x80x3]");
+
+    OnnxInferenceEngine unloaded;
+    const LineRecognition failed = recognizeLineCrop(unloaded, dictionary, crop);
+    EXPECT_EQ(failed.code, 3);
+    EXPECT_EQ(failed.message, "ONNX model is not loaded");
+}
+
+} // namespace
+} // namespace doc::convert

@@ -1,0 +1,141 @@
+#include "doc-convert-core/table/table_cell_detection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+InferenceTensor detections(const std::vector<std::vector<float>>& rows, int width = 6)
+{
+    InferenceTensor output;
+    output.shape = {static_cast<int64_t>(rows.size()), width};
+    for (const auto& row : rows) {
+        std::vector<float> padded = row;
+        padded.resize(static_cast<std::size_t>(width), 0.0f);
+        output.floatData.insert(output.floatData.end(), padded.begin(), padded.end());
+    }
+    return output;
+}
+
+TEST(TableCellDetectionTest, DetectionFilters)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> row;
+        bool kept;
+        Box box;
+    };
+    const Case cases[] = {
+        {"plain cell", {0, 0.9f, 10, 20, 50, 60}, true, {110, 220, 40, 40}},
+        {"label 0.4 is 0", {0.4f, 0.9f, 10, 20, 50, 60}, true, {110, 220, 40, 40}},
+        {"label 0.6 is 1", {0.6f, 0.9f, 10, 20, 50, 60}, false, {}},
+        {"label -0.5 is -1", {-0.5f, 0.9f, 10, 20, 50, 60}, false, {}},
+        {"score 0.5 is kept", {0, 0.5f, 10, 20, 50, 60}, true, {110, 220, 40, 40}},
+        {"score 0.4999 is dropped", {0, 0.4999f, 10, 20, 50, 60}, false, {}},
+        {"clamped to the raster", {0, 0.9f, -10, 20, 50, 500}, true, {100, 220, 50, 180}},
+        {"wholly left of the raster", {0, 0.9f, -50, 20, -10, 60}, false, {}},
+        {"3.9 pixels wide", {0, 0.9f, 10, 20, 13.9f, 60}, false, {}},
+        {"4 pixels wide", {0, 0.9f, 10, 20, 14, 60}, true, {110, 220, 4, 40}},
+        {"reversed corners", {0, 0.9f, 50, 20, 10, 60}, false, {}},
+        {"score not a number", {0, std::nanf(""), 10, 20, 50, 60}, false, {}},
+        {"corner not a number", {0, 0.9f, std::nanf(""), 20, 50, 60}, true, {100, 220, 50, 40}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Box> boxes = decodeCellDetections(detections({c.row}, 7), 300, 200, 100, 200);
+        ASSERT_EQ(boxes.size(), c.kept ? 1u : 0u) << c.name;
+        if (c.kept) {
+            EXPECT_DOUBLE_EQ(boxes[0].x, c.box.x) << c.name;
+            EXPECT_DOUBLE_EQ(boxes[0].y, c.box.y) << c.name;
+            EXPECT_DOUBLE_EQ(boxes[0].width, c.box.width) << c.name;
+            EXPECT_DOUBLE_EQ(boxes[0].height, c.box.height) << c.name;
+        }
+    }
+}
+
+TEST(TableCellDetectionTest, DetectorInputs)
+{
+    const cv::Mat raster(30, 50, CV_8UC3, cv::Scalar(255, 0, 51));
+    const std::vector<InferenceTensor> inputs = makeCellDetectorInputs(raster);
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_EQ(inputs[0].name, "im_shape");
+    EXPECT_EQ(inputs[0].floatData, (std::vector<float>{30, 50}));
+    EXPECT_EQ(inputs[1].name, "image");
+    EXPECT_EQ(inputs[1].shape, (std::vector<int64_t>{1, 3, 640, 640}));
+    EXPECT_FLOAT_EQ(inputs[1].floatData[0], 1.0f);
+    EXPECT_FLOAT_EQ(inputs[1].floatData[640 * 640], 0.0f);
+    EXPECT_FLOAT_EQ(inputs[1].floatData[2 * 640 * 640 + 640 * 640 - 1], 0.2f);
+    EXPECT_EQ(inputs[2].name, "scale_factor");
+    EXPECT_EQ(inputs[2].floatData, (std::vector<float>{1, 1}));
+}
+
+struct Placed {
+    int row, col, rowSpan, colSpan;
+    bool operator==(const Placed&) const = default;
+};
+
+std::vector<Placed> placements(const SnappedCellGrid& grid)
+{
+    std::vector<Placed> placed;
+    for (const TableCellCandidate& c : grid.candidates) {
+        placed.push_back({c.row, c.col, c.rowSpan, c.colSpan});
+    }
+    return placed;
+}
+
+TEST(TableCellDetectionTest, SnappingToLines)
+{
+    const Box region{0, 0, 400, 200}; // tolerance 5: 0.015 x 200 = 3 is raised
+    struct Case {
+        const char* name;
+        std::vector<Box> boxes;
+        int rows, cols;
+        std::vector<Placed> cells;
+    };
+    const std::vector<Case> cases = {
+        {"two by two with a merged top row",
+         {{0, 0, 400, 100}, {0, 100, 200, 100}, {203, 100, 197, 100}},
+         2,
+         2,
+         {{0, 0, 1, 2}, {1, 0, 1, 1}, {1, 1, 1, 1}}},
+        // Edges 6 apart are two lines at tolerance 5.
+        {"edges just beyond the tolerance", {{0, 0, 100, 50}, {106, 0, 100, 50}}, 1, 3, {{0, 0, 1, 1}, {0, 2, 1, 1}}},
+        {"single column of narrow cells", {{10, 0, 4, 50}, {11, 50, 4, 50}}, 0, 0, {}},
+        {"single column of wide cells", {{10, 0, 100, 50}, {11, 50, 100, 50}}, 2, 1, {{0, 0, 1, 1}, {1, 0, 1, 1}}},
+        {"no boxes", {}, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const SnappedCellGrid grid = snapCellBoxesToGrid(c.boxes, region);
+        EXPECT_EQ(grid.rows, c.rows) << c.name;
+        EXPECT_EQ(grid.cols, c.cols) << c.name;
+        EXPECT_EQ(placements(grid), c.cells) << c.name;
+    }
+
+    // Boxes come back on the grid lines, with the lines' spacings as sizes.
+    const SnappedCellGrid grid = snapCellBoxesToGrid(cases[0].boxes, region);
+    EXPECT_EQ(grid.columnWidths, (std::vector<double>{201.5, 198.5}));
+    EXPECT_EQ(grid.rowHeights, (std::vector<double>{100.0, 100.0}));
+    ASSERT_EQ(grid.candidates.size(), 3u);
+    EXPECT_DOUBLE_EQ(grid.candidates[2].x, 201.5);
+    EXPECT_DOUBLE_EQ(grid.candidates[2].width, 198.5);
+    EXPECT_DOUBLE_EQ(grid.candidates[2].y, 100.0);
+}
+
+TEST(TableCellDetectionTest, ToleranceAndSkippedBoxes)
+{
+    // At 1000 x 800 the tolerance is 12: edges 12 apart share a line, 13 apart do not.
+    const Box large{0, 0, 1000, 800};
+    EXPECT_EQ(snapCellBoxesToGrid({{0, 0, 500, 400}, {512, 0, 488, 400}}, large).cols, 2);
+    EXPECT_EQ(snapCellBoxesToGrid({{0, 0, 500, 400}, {513, 0, 487, 400}}, large).cols, 3);
+
+    // A box whose edges both snap to one line is skipped.
+    const Box region{0, 0, 400, 200};
+    const SnappedCellGrid grid = snapCellBoxesToGrid({{0, 0, 100, 100}, {100, 100, 100, 100}, {98, 0, 6, 100}}, region);
+    EXPECT_EQ(grid.candidates.size(), 2u);
+}
+
+} // namespace
+} // namespace doc::convert

@@ -1,0 +1,191 @@
+#include "doc-convert-core/table/table_cell_text.h"
+
+#include "doc-convert-core/tests/fake_ocr_engine.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace doc::convert {
+namespace {
+
+using testing::FakeOcrEngine;
+using testing::fillRect;
+using testing::ocrLine;
+using testing::solidPage;
+
+// At this resolution a body line's font size in points equals its height in pixels.
+constexpr double kPointPerPixelDpi = 72.0 * 0.78;
+
+TEST(TableCellTextTest, CellRasterBounds)
+{
+    struct Case {
+        const char* name;
+        Box box;
+        int width, height;
+        double pageX, pageY; // page position of raster pixel (0, 0)
+    };
+    const Case cases[] = {
+        {"small cell, pad 2", {120, 50, 100, 40}, 104, 44, 118, 48},
+        {"large cell, pad 4", {120, 50, 300, 200}, 308, 208, 116, 46},
+        {"near the top-left corner", {1, 1, 40, 20}, 43, 23, 0, 0},
+        {"past the right edge", {560, 50, 100, 40}, 42, 44, 558, 48},
+    };
+    for (const Case& c : cases) {
+        PageImage page = solidPage(600, 400, Rgb24, 255, 255, 255);
+        page.sourceId = "scan.tif";
+        page.pageIndex = 3;
+        fillRect(page, static_cast<int>(c.pageX), static_cast<int>(c.pageY), 1, 1, 10, 20, 30);
+        FakeOcrEngine ocr;
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, c.box, ocr, text).code, 0) << c.name;
+        ASSERT_EQ(ocr.rasters.size(), 1u) << c.name;
+        const PageImage& raster = ocr.rasters[0];
+        EXPECT_EQ(raster.width, c.width) << c.name;
+        EXPECT_EQ(raster.height, c.height) << c.name;
+        EXPECT_EQ(raster.pixelFormat, Rgb24) << c.name;
+        EXPECT_EQ(raster.stride, 3 * c.width) << c.name;
+        EXPECT_EQ(raster.pageIndex, 3) << c.name;
+        EXPECT_EQ(raster.sourceId, "scan.tif#cell") << c.name;
+        EXPECT_DOUBLE_EQ(raster.widthPt, c.width / 300.0 * 72.0) << c.name;
+        EXPECT_EQ(raster.ownedPixels[0], 10) << c.name;
+        EXPECT_EQ(raster.ownedPixels[2], 30) << c.name;
+        EXPECT_EQ(raster.ownedPixels[3], 255) << c.name;
+    }
+}
+
+TEST(TableCellTextTest, RasterChannelsFromEveryFormat)
+{
+    for (const int format : {Gray8, Rgba32, Bgra32}) {
+        PageImage page = solidPage(50, 50, format, 255, 255, 255);
+        fillRect(page, 20, 20, 10, 10, 200, 100, 50);
+        FakeOcrEngine ocr;
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {20, 20, 10, 10}, ocr, text).code, 0);
+        const PageImage& raster = ocr.rasters.at(0);
+        const uint8_t* pixel = raster.ownedPixels.data() + 2 * raster.stride + 2 * 3; // page (20, 20)
+        if (format == Gray8) {
+            EXPECT_TRUE(pixel[0] == 200 && pixel[1] == 200 && pixel[2] == 200);
+        } else {
+            EXPECT_TRUE(pixel[0] == 200 && pixel[1] == 100 && pixel[2] == 50) << format;
+        }
+    }
+}
+
+TEST(TableCellTextTest, NoRecognitionWithoutCropOrResolution)
+{
+    PageImage page = solidPage(100, 100, Rgb24, 255, 255, 255);
+    PageImage noDpi = page;
+    noDpi.dpiY = 0.0;
+    struct Case {
+        const char* name;
+        const PageImage* page;
+        Box box;
+    };
+    const Case cases[] = {
+        {"outside the page", &page, {150, 10, 20, 20}},
+        {"no resolution", &noDpi, {10, 10, 20, 20}},
+        {"not a number", &page, {std::nan(""), 10, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        FakeOcrEngine ocr;
+        ocr.scripted = {ocrLine("never", 0, 0, 5, 5)};
+        TableCellText text;
+        text.text = "stale";
+        EXPECT_EQ(recognizeTableCellText(*c.page, c.box, ocr, text).code, 0) << c.name;
+        EXPECT_TRUE(ocr.rasters.empty()) << c.name;
+        EXPECT_TRUE(text.text.empty()) << c.name;
+        EXPECT_TRUE(text.style.fontFamily.empty()) << c.name;
+        EXPECT_TRUE(text.lines.empty()) << c.name;
+    }
+}
+
+TEST(TableCellTextTest, LinesOrderJoinAndPlacement)
+{
+    PageImage page = solidPage(600, 400, Rgb24, 255, 255, 255);
+    FakeOcrEngine ocr;
+    // The cell at (122, 50) starts its raster at (120, 48).
+    ocr.scripted = {ocrLine("B", 5, 3, 40, 10), ocrLine("", 0, 30, 20, 10), ocrLine("A", 60, 0, 30, 10)};
+    TableCellText text;
+    ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);
+    // Centres 8 and 5 lie within 4 pixels: left to right, B before A; the empty line is dropped.
+    EXPECT_EQ(text.text, "B\nA");
+    ASSERT_EQ(text.lines.size(), 2u);
+    const OcrLine& b = text.lines[0];
+    EXPECT_DOUBLE_EQ(b.x, 125);
+    EXPECT_DOUBLE_EQ(b.y, 51);
+    EXPECT_DOUBLE_EQ(b.width, 40);
+    EXPECT_DOUBLE_EQ(b.quad[2].x, 165);
+    EXPECT_DOUBLE_EQ(b.quad[2].y, 61);
+    ASSERT_EQ(b.words.size(), 1u);
+    EXPECT_EQ(b.words[0].text, "B");
+    EXPECT_DOUBLE_EQ(b.words[0].x, 125);
+    EXPECT_DOUBLE_EQ(b.words[0].y, 51);
+    EXPECT_DOUBLE_EQ(b.words[0].confidence, 0.9);
+
+    // Centres 5 apart are two lines, top first.
+    ocr.scripted = {ocrLine("second", 0, 5, 40, 10), ocrLine("first", 50, 0, 40, 10)};
+    ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);
+    EXPECT_EQ(text.text, "first\nsecond");
+
+    // No lines at all: an empty text in the default cell style.
+    ocr.scripted.clear();
+    ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);
+    EXPECT_EQ(text.text, "");
+    EXPECT_EQ(text.style.fontFamily, "SimSun");
+    EXPECT_DOUBLE_EQ(text.style.fontSizePt, 10.5);
+    EXPECT_EQ(text.style.color, "000000");
+    EXPECT_TRUE(text.lines.empty());
+}
+
+TEST(TableCellTextTest, StyleFromLineSizesAndInk)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> heights;
+        double points;
+    };
+    const Case cases[] = {
+        {"three lines", {9, 12, 10.5}, 10.5},
+        {"two lines take the upper middle", {9, 12}, 12},
+        {"an empty line still counts", {12, 9, 9}, 9},
+    };
+    for (const Case& c : cases) {
+        PageImage page = solidPage(400, 400, Rgb24, 255, 255, 255, kPointPerPixelDpi);
+        FakeOcrEngine ocr;
+        for (std::size_t i = 0; i < c.heights.size(); ++i) {
+            ocr.scripted.push_back(ocrLine(i == 2 ? "" : "t", 0, 20.0 * i, 30, c.heights[i]));
+        }
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {10, 10, 200, 100}, ocr, text).code, 0) << c.name;
+        EXPECT_NEAR(text.style.fontSizePt, c.points, 1e-9) << c.name;
+    }
+
+    // A 50 x 20 line box is sampled at every pixel: 36 red pixels of 1000 give
+    // coverage 0.2 and the red colour, 34 give 0.19 and leave black.
+    for (const int inked : {36, 34}) {
+        PageImage page = solidPage(400, 400, Rgb24, 255, 255, 255);
+        fillRect(page, 108, 110, inked, 1, 200, 0, 0);
+        FakeOcrEngine ocr;
+        ocr.scripted = {ocrLine("red", 10, 10, 50, 20)}; // raster starts at (98, 98)
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 60}, ocr, text).code, 0);
+        EXPECT_EQ(text.style.color, inked == 36 ? "C80000" : "000000") << inked;
+    }
+}
+
+TEST(TableCellTextTest, EngineFailureIsPassedOn)
+{
+    PageImage page = solidPage(100, 100, Rgb24, 255, 255, 255);
+    FakeOcrEngine ocr;
+    ocr.failOnCall = 1;
+    ocr.scripted = {ocrLine("lost", 0, 0, 10, 10)};
+    TableCellText text;
+    const Status status = recognizeTableCellText(page, {10, 10, 50, 50}, ocr, text);
+    EXPECT_EQ(status.code, 4);
+    EXPECT_EQ(status.message, "fake OCR failure");
+    EXPECT_TRUE(text.text.empty());
+    EXPECT_TRUE(text.lines.empty());
+}
+
+} // namespace
+} // namespace doc::convert

@@ -1,0 +1,153 @@
+#include "doc-convert-core/table/table_grid_builder.h"
+
+#include "doc-convert-core/tests/fake_ocr_engine.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace doc::convert {
+namespace {
+
+using testing::FakeOcrEngine;
+using testing::fillRect;
+using testing::ocrLine;
+using testing::solidPage;
+
+TableCellCandidate cell(int row, int col, double w, double h, int rowSpan = 1, int colSpan = 1)
+{
+    return {10.0 + 100.0 * col, 10.0 + 50.0 * row, w, h, row, col, rowSpan, colSpan};
+}
+
+TEST(TableGridBuilderTest, RowHeightsAndColumnWidths)
+{
+    const PageImage page = solidPage(500, 300, Rgb24, 255, 255, 255);
+    struct Case {
+        const char* name;
+        std::vector<TableCellCandidate> candidates;
+        int rows, cols;
+        std::vector<double> givenHeights, givenWidths;
+        std::vector<double> heights, widths;
+    };
+    const std::vector<Case> cases = {
+        {"medians of single-span cells",
+         {cell(0, 0, 50, 30), cell(0, 1, 70, 10), cell(0, 2, 60, 20), cell(1, 0, 40, 10), cell(1, 1, 90, 20)},
+         2, 3, {}, {}, {20, 20}, {50, 90, 60}},
+        {"spanning cells measure nothing",
+         {cell(0, 0, 50, 30, 2, 1), cell(0, 1, 50, 30, 1, 2)}, 2, 3, {}, {}, {30, 28}, {50, 80, 80}},
+        {"given lists of the right length win",
+         {cell(0, 0, 50, 30)}, 1, 2, {99}, {11, 22}, {99}, {11, 22}},
+        {"given lists of another length are ignored",
+         {cell(0, 0, 50, 30)}, 1, 1, {99, 98}, {}, {30}, {50}},
+        // Only the coordinate outside the grid is ignored: row -1 still has column 0.
+        {"cells outside the grid",
+         {cell(5, 7, 50, 30), cell(-1, 0, 60, 30)}, 1, 1, {}, {}, {28}, {60}},
+        {"no rows", {cell(0, 0, 50, 30)}, 0, 1, {}, {}, {}, {50}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> heights = c.givenHeights;
+        std::vector<double> widths = c.givenWidths;
+        const TableBuildResult result = buildRecognizedTable(page, {0, 0, 500, 300}, c.candidates, c.rows, c.cols, 0.82,
+                                                             nullptr, std::move(heights), std::move(widths));
+        ASSERT_EQ(result.status.code, 0) << c.name;
+        EXPECT_EQ(result.table.rowHeights, c.heights) << c.name;
+        EXPECT_EQ(result.table.columnWidths, c.widths) << c.name;
+        // Every candidate is a cell, in candidate order, whatever the grid says.
+        ASSERT_EQ(result.table.cells.size(), c.candidates.size()) << c.name;
+        for (std::size_t i = 0; i < c.candidates.size(); ++i) {
+            EXPECT_EQ(result.table.cells[i].row, c.candidates[i].row) << c.name;
+            EXPECT_EQ(result.table.cells[i].colSpan, c.candidates[i].colSpan) << c.name;
+        }
+    }
+}
+
+TEST(TableGridBuilderTest, CellsWithoutOcr)
+{
+    PageImage page = solidPage(500, 300, Rgb24, 255, 255, 255);
+    // Cell 0 sits in a black frame; cell 1 on blank paper.
+    fillRect(page, 10, 10, 101, 2, 0, 0, 0);
+    fillRect(page, 10, 59, 101, 2, 0, 0, 0);
+    fillRect(page, 10, 10, 2, 51, 0, 0, 0);
+    fillRect(page, 109, 10, 2, 51, 0, 0, 0);
+    FakeOcrEngine unready;
+    unready.ready = false;
+    for (IOcrEngine* ocr : {static_cast<IOcrEngine*>(nullptr), static_cast<IOcrEngine*>(&unready)}) {
+        const TableBuildResult result = buildRecognizedTable(
+            page, {5, 6, 400, 200}, {cell(0, 0, 100, 50), cell(0, 2, 100, 50)}, 1, 3, 0.82, ocr, {}, {});
+        ASSERT_EQ(result.status.code, 0);
+        const RecognizedTable& table = result.table;
+        EXPECT_DOUBLE_EQ(table.bbox.x, 5);
+        EXPECT_DOUBLE_EQ(table.bbox.height, 200);
+        EXPECT_EQ(table.rows, 1);
+        EXPECT_EQ(table.cols, 3);
+        EXPECT_DOUBLE_EQ(table.confidence, 0.82);
+        EXPECT_TRUE(table.recognizerTag.empty());
+        EXPECT_FALSE(table.planned.fixedLayout);
+        EXPECT_EQ(table.planned.printSetup.paperSize, 9);
+        EXPECT_EQ(table.planned.printSetup.fitToWidth, 1);
+        EXPECT_DOUBLE_EQ(table.planned.printSetup.marginsIn.left, 0.25);
+        EXPECT_DOUBLE_EQ(table.planned.printSetup.marginsIn.footer, 0.0);
+        ASSERT_EQ(table.cells.size(), 2u);
+        for (const TableCell& cell : table.cells) {
+            EXPECT_TRUE(cell.text.empty());
+            EXPECT_TRUE(cell.style.fontFamily.empty());
+            EXPECT_DOUBLE_EQ(cell.style.fontSizePt, 10.5);
+            EXPECT_TRUE(cell.lines.empty());
+            EXPECT_DOUBLE_EQ(cell.confidence, 0.7 * 0.82);
+            EXPECT_EQ(cell.alignment, 0);
+            EXPECT_TRUE(cell.fillColor.empty());
+        }
+        const TableCell& framed = table.cells[0];
+        for (const CellBorder* border : {&framed.borderTop, &framed.borderRight, &framed.borderBottom, &framed.borderLeft}) {
+            EXPECT_EQ(border->color, "000000");
+            EXPECT_DOUBLE_EQ(border->lineWidth, 1.5);
+        }
+        EXPECT_EQ(table.cells[1].borderLeft.color, "808080");
+        EXPECT_DOUBLE_EQ(table.cells[1].borderLeft.lineWidth, 1.0);
+    }
+}
+
+TEST(TableGridBuilderTest, CellTextFromTheOcrEngine)
+{
+    const PageImage page = solidPage(500, 300, Rgb24, 255, 255, 255);
+    FakeOcrEngine ocr;
+    ocr.answer = [&ocr](const PageImage&) {
+        if (ocr.rasters.size() == 2) {
+            return std::vector<OcrLine>{};
+        }
+        return std::vector<OcrLine>{ocrLine("cell " + std::to_string(ocr.rasters.size()), 2, 2, 40, 12)};
+    };
+    const TableBuildResult result = buildRecognizedTable(
+        page, {0, 0, 400, 200}, {cell(0, 0, 100, 50), cell(0, 1, 100, 50), cell(1, 0, 100, 50)}, 2, 2, 0.7, &ocr, {},
+        {});
+    ASSERT_EQ(result.status.code, 0);
+    ASSERT_EQ(result.table.cells.size(), 3u);
+    EXPECT_EQ(result.table.cells[0].text, "cell 1");
+    EXPECT_EQ(result.table.cells[0].style.fontFamily, "SimSun");
+    ASSERT_EQ(result.table.cells[0].lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(result.table.cells[0].lines[0].x, 10.0);
+    EXPECT_DOUBLE_EQ(result.table.cells[0].confidence, 0.7);
+    EXPECT_EQ(result.table.cells[1].text, "");
+    EXPECT_DOUBLE_EQ(result.table.cells[1].confidence, 0.7 * 0.7);
+    EXPECT_EQ(result.table.cells[2].text, "cell 3");
+}
+
+TEST(TableGridBuilderTest, OcrFailureAbandonsTheTable)
+{
+    const PageImage page = solidPage(500, 300, Rgb24, 255, 255, 255);
+    FakeOcrEngine ocr;
+    ocr.failOnCall = 3;
+    ocr.scripted = {ocrLine("text", 2, 2, 40, 12)};
+    const TableBuildResult result = buildRecognizedTable(
+        page, {0, 0, 400, 200}, {cell(0, 0, 100, 50), cell(0, 1, 100, 50), cell(1, 0, 100, 50), cell(1, 1, 100, 50)},
+        2, 2, 0.82, &ocr, {50, 50}, {100, 100});
+    EXPECT_EQ(result.status.code, 4);
+    EXPECT_EQ(result.status.message, "fake OCR failure");
+    EXPECT_EQ(ocr.rasters.size(), 3u);
+    EXPECT_TRUE(result.table.cells.empty());
+    EXPECT_TRUE(result.table.rowHeights.empty());
+    EXPECT_EQ(result.table.rows, 0);
+    EXPECT_DOUBLE_EQ(result.table.confidence, 0.0);
+}
+
+} // namespace
+} // namespace doc::convert

@@ -1,0 +1,356 @@
+#include "doc-convert-core/ocr/core_onnx_text_detector.h"
+
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace doc::convert {
+namespace {
+
+using testing::fillRect;
+using testing::solidPage;
+using testing::TempDir;
+using testing::testDataPath;
+
+// A models root whose detection model is one of the tiny test models.
+class DetectorFixture {
+public:
+    explicit DetectorFixture(const char* model = "det_dark_prob.onnx")
+    {
+        m_root.copy(testDataPath(model), "ocr/ppocrv6_small/text_detection/inference.onnx");
+    }
+    ModelLocator locator() const { return ModelLocator(m_root.path().wstring(), 1); }
+
+private:
+    TempDir m_root;
+};
+
+InferenceTensor mapTensor(int height, int width, float fill = 0.0f)
+{
+    InferenceTensor map;
+    map.name = "map";
+    map.shape = {1, 1, height, width};
+    map.floatData.assign(static_cast<std::size_t>(height) * width, fill);
+    return map;
+}
+
+void paintMap(InferenceTensor& map, int x, int y, int w, int h, float value)
+{
+    const int width = static_cast<int>(map.shape.back());
+    for (int row = y; row < y + h; ++row) {
+        for (int col = x; col < x + w; ++col) {
+            map.floatData[static_cast<std::size_t>(row) * width + col] = value;
+        }
+    }
+}
+
+TextDetectionInput unscaledInput(int width, int height)
+{
+    TextDetectionInput input;
+    input.sourceWidth = input.resizedWidth = input.paddedWidth = width;
+    input.sourceHeight = input.resizedHeight = input.paddedHeight = height;
+    return input;
+}
+
+TEST(TextDetectorSizingTest, LimitSideAndTensorSize)
+{
+    struct Case {
+        int width;
+        int height;
+        double dpiX;
+        double dpiY;
+        int limit;
+        int resizedWidth;
+        int resizedHeight;
+        int paddedWidth;
+        int paddedHeight;
+    };
+    const Case cases[] = {
+        {100, 100, 299.9, 72, 736, 100, 100, 128, 128},
+        {100, 100, 300, 72, 960, 100, 100, 128, 128},
+        {100, 100, 72, 600, 1216, 100, 100, 128, 128},
+        {1000, 3000, 200, 200, 736, 245, 736, 256, 736},
+        {700, 500, 96, 96, 736, 700, 500, 704, 512},
+        {960, 700, 300, 300, 960, 960, 700, 960, 704},
+        {961, 700, 300, 300, 960, 960, 699, 960, 704},
+        {5000, 3, 300, 300, 960, 960, 1, 960, 32},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(textDetectionLimitSide(std::max(c.dpiX, c.dpiY)), c.limit);
+        PageImage page = solidPage(c.width, c.height, Rgb24, 255, 255, 255);
+        page.dpiX = c.dpiX;
+        page.dpiY = c.dpiY;
+        const TextDetectionInput input = prepareTextDetectionInput(page);
+        EXPECT_EQ(input.resizedWidth, c.resizedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(input.resizedHeight, c.resizedHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(input.paddedWidth, c.paddedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(input.paddedHeight, c.paddedHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(input.values.size(), 3u * c.paddedWidth * c.paddedHeight);
+    }
+}
+
+TEST(TextDetectorSizingTest, NormalisationAndBlackPadding)
+{
+    const PageImage page = solidPage(30, 20, Rgb24, 255, 0, 128);
+    const TextDetectionInput input = prepareTextDetectionInput(page);
+    ASSERT_EQ(input.paddedWidth, 32);
+    ASSERT_EQ(input.paddedHeight, 32);
+    const std::size_t plane = 32 * 32;
+    const auto at = [&](int c, int y, int x) { return input.values[plane * c + y * 32 + x]; };
+    EXPECT_NEAR(at(0, 0, 0), (1.0f - 0.485f) / 0.229f, 1e-5);
+    EXPECT_NEAR(at(1, 19, 29), (0.0f - 0.456f) / 0.224f, 1e-5);
+    EXPECT_NEAR(at(2, 5, 5), (128.0f / 255.0f - 0.406f) / 0.225f, 1e-5);
+    // Padding right of and below the page holds normalised black, not zero.
+    EXPECT_NEAR(at(0, 0, 31), -2.1179f, 1e-3);
+    EXPECT_NEAR(at(1, 31, 0), -2.0357f, 1e-3);
+    EXPECT_NEAR(at(2, 25, 30), -1.8044f, 1e-3);
+}
+
+TEST(TextDetectorSizingTest, EveryPixelFormatGivesTheSameTensor)
+{
+    const auto painted = [](int format) {
+        PageImage page = solidPage(40, 30, format, 250, 240, 230);
+        fillRect(page, 5, 5, 20, 8, 10, 20, 30);
+        return page;
+    };
+    const std::vector<float> reference = prepareTextDetectionInput(painted(Rgb24)).values;
+    EXPECT_EQ(prepareTextDetectionInput(painted(Rgba32)).values, reference);
+    EXPECT_EQ(prepareTextDetectionInput(painted(Bgra32)).values, reference);
+
+    // Grey content is the same in all four formats.
+    const auto grey = [](int format) {
+        PageImage page = solidPage(40, 30, format, 200, 200, 200);
+        fillRect(page, 3, 3, 10, 10, 40, 40, 40);
+        return page;
+    };
+    const std::vector<float> greyReference = prepareTextDetectionInput(grey(Gray8)).values;
+    for (int format : {Rgb24, Rgba32, Bgra32}) {
+        EXPECT_EQ(prepareTextDetectionInput(grey(format)).values, greyReference) << format;
+    }
+}
+
+TEST(TextDetectorSizingTest, ShortDataLeavesMissingPixelsWhite)
+{
+    // RGB24 with a stride shorter than a row is converted pixel by pixel; the
+    // bytes run out halfway, and the rest of the page reads as white.
+    PageImage page = solidPage(10, 4, Rgb24, 0, 0, 0);
+    page.stride = 20;
+    page.ownedPixels.resize(40);
+    const TextDetectionInput input = prepareTextDetectionInput(page);
+    ASSERT_FALSE(input.values.empty());
+    const float black = (0.0f - 0.485f) / 0.229f;
+    const float white = (1.0f - 0.485f) / 0.229f;
+    EXPECT_FLOAT_EQ(input.values[0 * 32 + 0], black);
+    EXPECT_FLOAT_EQ(input.values[3 * 32 + 9], white);
+
+    PageImage unknown = solidPage(10, 4, Rgb24, 0, 0, 0);
+    unknown.pixelFormat = 9;
+    EXPECT_FLOAT_EQ(prepareTextDetectionInput(unknown).values[0], white);
+}
+
+TEST(TextRegionDecodingTest, RejectsUnusableMaps)
+{
+    const TextDetectionInput input = unscaledInput(800, 100);
+    InferenceTensor empty = mapTensor(1, 1);
+    empty.shape = {1, 1, 0, 800};
+    InferenceTensor tall = mapTensor(1, 1);
+    tall.shape = {1, 1, 10001, 800};
+    InferenceTensor ints = mapTensor(100, 800, 1.0f);
+    ints.elementType = TensorElementType::Int64;
+    InferenceTensor shortData = mapTensor(100, 800, 1.0f);
+    shortData.floatData.resize(100);
+    for (const InferenceTensor* map : {&empty, &tall, &ints, &shortData}) {
+        EXPECT_TRUE(decodeTextRegions(*map, input, {}).empty());
+    }
+}
+
+TEST(TextRegionDecodingTest, BoxesAreExpandedScaledAndClamped)
+{
+    // A 40 x 10 blob in a map of half the page's size.
+    InferenceTensor map = mapTensor(50, 200);
+    paintMap(map, 20, 20, 40, 10, 0.9f);
+    paintMap(map, 180, 0, 20, 8, 0.9f); // touches the top-right corner
+    TextDetectionInput input = unscaledInput(400, 100);
+    input.resizedWidth = 200;
+    input.resizedHeight = 50;
+    input.paddedWidth = 200;
+    input.paddedHeight = 50;
+
+    const std::vector<TextRegion> regions = decodeTextRegions(map, input, {});
+    ASSERT_EQ(regions.size(), 2u);
+    for (const TextRegion& region : regions) {
+        ASSERT_EQ(region.quad.size(), 4u);
+        for (const Point2d& p : region.quad) {
+            EXPECT_GE(p.x, 0.0);
+            EXPECT_LE(p.x, 399.0);
+            EXPECT_GE(p.y, 0.0);
+            EXPECT_LE(p.y, 99.0);
+        }
+        EXPECT_NEAR(region.score, 0.9, 1e-6);
+        // Corners run top-left, top-right, bottom-right, bottom-left.
+        EXPECT_LT(region.quad[0].x, region.quad[1].x);
+        EXPECT_LT(region.quad[1].y, region.quad[2].y);
+        EXPECT_GT(region.quad[2].x, region.quad[3].x);
+    }
+    // The corner blob's centre is higher, so it comes first.
+    const TextRegion& blob = regions[1];
+    // minAreaRect of the blob's contour is 39 x 9; d = 39*9*1.5/96 = 5.48.
+    const double d = 39.0 * 9.0 * 1.5 / 96.0;
+    EXPECT_NEAR(blob.width, (39.0 + 2 * d) * 2.0, 1.0);
+    EXPECT_NEAR(blob.height, (9.0 + 2 * d) * 2.0, 1.0);
+    EXPECT_NEAR(blob.x + blob.width / 2.0, 2.0 * 39.5, 1.0);
+}
+
+TEST(TextRegionDecodingTest, ThresholdsAndCandidateLimit)
+{
+    InferenceTensor map = mapTensor(60, 200, 0.01f);
+    paintMap(map, 10, 10, 40, 10, 0.9f);
+    paintMap(map, 10, 40, 40, 10, 0.4f); // above the binary threshold, below the box threshold
+    const TextDetectionInput input = unscaledInput(200, 60);
+
+    EXPECT_EQ(decodeTextRegions(map, input, {0.3, 0.5, 1000}).size(), 1u);
+    // Thresholds are clamped to 0..1: -1 binarises everything into one page blob.
+    EXPECT_EQ(decodeTextRegions(map, input, {-1.0, 0.0, 1000}).size(), 1u);
+    EXPECT_TRUE(decodeTextRegions(map, input, {0.3, 2.0, 1000}).empty());
+    EXPECT_EQ(decodeTextRegions(map, input, {0.3, 0.3, 1000}).size(), 2u);
+    // One contour is examined when the limit is 0 or negative.
+    EXPECT_EQ(decodeTextRegions(map, input, {0.3, 0.3, 0}).size(), 1u);
+    EXPECT_EQ(decodeTextRegions(map, input, {0.3, 0.3, -5}).size(), 1u);
+}
+
+TEST(TextRegionDecodingTest, TinyBlobsAreIgnored)
+{
+    InferenceTensor map = mapTensor(60, 200);
+    paintMap(map, 10, 10, 40, 2, 0.9f); // minimum-area rectangle 1 map pixel high
+    paintMap(map, 10, 30, 2, 2, 0.9f);
+    EXPECT_TRUE(decodeTextRegions(map, unscaledInput(200, 60), {}).empty());
+}
+
+TEST(TextRegionDecodingTest, LogitsAndProbabilitiesAgree)
+{
+    InferenceTensor probabilities = mapTensor(80, 300, 0.02f);
+    paintMap(probabilities, 20, 10, 80, 14, 0.95f);
+    paintMap(probabilities, 150, 50, 60, 12, 0.8f);
+    InferenceTensor logits = probabilities;
+    for (float& v : logits.floatData) {
+        v = std::log(v / (1.0f - v));
+    }
+    const TextDetectionInput input = unscaledInput(300, 80);
+    const std::vector<TextRegion> a = decodeTextRegions(probabilities, input, {});
+    const std::vector<TextRegion> b = decodeTextRegions(logits, input, {});
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_NEAR(a[i].x, b[i].x, 1e-6);
+        EXPECT_NEAR(a[i].width, b[i].width, 1e-6);
+        EXPECT_NEAR(a[i].score, b[i].score, 1e-4);
+    }
+}
+
+TEST(TextRegionDecodingTest, LineOrderAndJoin)
+{
+    struct Blob {
+        int x, y, w, h;
+        float score;
+    };
+    struct Case {
+        const char* label;
+        std::vector<Blob> blobs;
+        std::vector<int> expectedLeft; // x of the output regions in order, in map pixels (approximate)
+    };
+    // Blob heights of 10 expand to boxes about 20 high.
+    const Case cases[] = {
+        {"words 10 px apart join", {{10, 20, 40, 10, 0.9f}, {70, 20, 40, 10, 0.7f}}, {10}},
+        {"words 40 px apart stay apart", {{10, 20, 40, 10, 0.9f}, {100, 20, 40, 10, 0.9f}}, {10, 100}},
+        {"centres 3 px apart order by x", {{150, 22, 40, 10, 0.9f}, {10, 19, 40, 10, 0.9f}}, {10, 150}},
+        {"lines 30 px apart order by centre", {{150, 10, 40, 10, 0.9f}, {10, 40, 40, 10, 0.9f}}, {150, 10}},
+    };
+    for (const Case& c : cases) {
+        InferenceTensor map = mapTensor(80, 300);
+        for (const Blob& b : c.blobs) {
+            paintMap(map, b.x, b.y, b.w, b.h, b.score);
+        }
+        const std::vector<TextRegion> regions = decodeTextRegions(map, unscaledInput(300, 80), {});
+        ASSERT_EQ(regions.size(), c.expectedLeft.size()) << c.label;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            EXPECT_NEAR(regions[i].x, c.expectedLeft[i], 10.0) << c.label;
+        }
+        if (std::string(c.label) == "words 10 px apart join") {
+            const TextRegion& joined = regions.front();
+            EXPECT_NEAR(joined.score, 0.7, 1e-6) << "the lower score of the parts";
+            EXPECT_DOUBLE_EQ(joined.quad[0].x, joined.x);
+            EXPECT_DOUBLE_EQ(joined.quad[2].x, joined.x + joined.width);
+            EXPECT_DOUBLE_EQ(joined.quad[2].y, joined.y + joined.height);
+            EXPECT_GT(joined.width, 100.0);
+        }
+    }
+}
+
+TEST(CoreOnnxTextDetectorTest, InitializationAndRejectedCalls)
+{
+    CoreOnnxTextDetector detector;
+    EXPECT_FALSE(detector.isReady());
+    const PageImage page = solidPage(100, 50, Rgb24, 255, 255, 255);
+    PageImage zeroWidth = page;
+    zeroWidth.width = 0;
+
+    std::vector<TextRegion> regions{TextRegion{}};
+    EXPECT_EQ(detector.detect(page, nullptr, {}).code, 1);
+    Status status = detector.detect(zeroWidth, &regions, {});
+    EXPECT_EQ(status.code, 3) << "not ready wins over an invalid page";
+    EXPECT_EQ(status.message, "OCR text detector is not initialized");
+    EXPECT_TRUE(regions.empty());
+
+    TempDir empty;
+    status = detector.initialize(ModelLocator(empty.path().wstring(), 1), {});
+    EXPECT_EQ(status.code, 1);
+    EXPECT_EQ(status.message, "OCR detection model is unavailable");
+
+    DetectorFixture fixture;
+    ASSERT_EQ(detector.initialize(fixture.locator(), {}).code, 0);
+    EXPECT_TRUE(detector.isReady());
+    for (PageImage bad : {zeroWidth, page}) {
+        if (bad.width > 0) {
+            bad.dpiY = 0;
+        }
+        status = detector.detect(bad, &regions, {});
+        EXPECT_EQ(status.code, 1);
+        EXPECT_EQ(status.message, "invalid page image");
+    }
+
+    // A failed re-initialisation leaves the detector not ready.
+    TempDir corrupt;
+    corrupt.write("ocr/ppocrv6_small/text_detection/inference.onnx", "garbage");
+    EXPECT_EQ(detector.initialize(ModelLocator(corrupt.path().wstring(), 1), {}).code, 4);
+    EXPECT_FALSE(detector.isReady());
+}
+
+TEST(CoreOnnxTextDetectorTest, FindsDarkBarsWithEitherMapKind)
+{
+    for (const char* model : {"det_dark_prob.onnx", "det_dark_logit.onnx"}) {
+        DetectorFixture fixture(model);
+        CoreOnnxTextDetector detector;
+        ASSERT_EQ(detector.initialize(fixture.locator(), {}).code, 0);
+
+        // Two bars on one line, a third below; at 200 dpi the page is shrunk to 736.
+        PageImage page = solidPage(1472, 600, Bgra32, 255, 255, 255, 200.0);
+        fillRect(page, 100, 100, 300, 40, 0, 0, 0);
+        fillRect(page, 420, 100, 300, 40, 0, 0, 0);
+        fillRect(page, 100, 400, 500, 40, 30, 30, 30);
+        std::vector<TextRegion> regions;
+        const Status status = detector.detect(page, &regions, {});
+        ASSERT_EQ(status.code, 0) << status.message;
+        ASSERT_EQ(regions.size(), 2u) << model;
+        // The two bars of the first line are one region, grown by the unclip distance.
+        EXPECT_NEAR(regions[0].x, 75, 8);
+        EXPECT_NEAR(regions[0].x + regions[0].width, 745, 8);
+        EXPECT_NEAR(regions[0].y + regions[0].height / 2, 120, 4);
+        EXPECT_NEAR(regions[1].y + regions[1].height / 2, 420, 4);
+        EXPECT_GT(regions[0].score, 0.5);
+    }
+}
+
+} // namespace
+} // namespace doc::convert

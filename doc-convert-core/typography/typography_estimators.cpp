@@ -1,0 +1,124 @@
+#include "doc-convert-core/typography/typography_estimators.h"
+
+#include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/raster/page_pixels.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace doc::convert {
+
+namespace {
+
+// floor/ceil results are converted only after clamping, so huge or odd
+// boxes cannot overflow the int conversion.
+int clampedPixel(double value, int low, int high)
+{
+    return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
+}
+
+struct InkSample {
+    RgbPixel pixel;
+    double luma = 0.0;
+};
+
+} // namespace
+
+InkColorEstimate estimateRegionInkColor(const PageImage& page, const Box& region)
+{
+    InkColorEstimate none;
+    if (page.width < 1 || page.height < 1 || !(page.dpiX > 0.0) || !(page.dpiY > 0.0) ||
+        bytesPerPixel(page.pixelFormat) == 0) {
+        return none;
+    }
+    if (!(region.width > 0.0) || !(region.height > 0.0) || !std::isfinite(region.x) || !std::isfinite(region.y) ||
+        !std::isfinite(region.x + region.width) || !std::isfinite(region.y + region.height)) {
+        return none;
+    }
+
+    const int x0 = clampedPixel(std::floor(region.x), 0, page.width);
+    const int y0 = clampedPixel(std::floor(region.y), 0, page.height);
+    const int x1 = std::max(clampedPixel(std::ceil(region.x + region.width), 0, page.width), x0);
+    const int y1 = std::max(clampedPixel(std::ceil(region.y + region.height), 0, page.height), y0);
+    if (x1 - x0 < 1 || y1 - y0 < 1) {
+        return none;
+    }
+
+    const int step = std::max(1, std::min(x1 - x0, y1 - y0) / 48);
+    std::vector<InkSample> samples;
+    for (int y = y0; y < y1; y += step) {
+        for (int x = x0; x < x1; x += step) {
+            if (const auto pixel = readPagePixel(page, x, y)) {
+                samples.push_back({*pixel, pixelLuma(pixel->r, pixel->g, pixel->b)});
+            }
+        }
+    }
+    if (samples.empty()) {
+        return none;
+    }
+
+    std::vector<double> lumas;
+    lumas.reserve(samples.size());
+    for (const InkSample& sample : samples) {
+        lumas.push_back(sample.luma);
+    }
+    std::sort(lumas.begin(), lumas.end());
+    const double paper = lumas[static_cast<std::size_t>(std::floor(0.85 * static_cast<double>(lumas.size())))];
+    const double threshold = std::max(0.16 * paper, 18.0);
+
+    std::vector<InkSample> ink;
+    for (const InkSample& sample : samples) {
+        if (paper - sample.luma >= threshold) {
+            ink.push_back(sample);
+        }
+    }
+    if (ink.empty()) {
+        return none;
+    }
+    std::stable_sort(ink.begin(), ink.end(), [](const InkSample& a, const InkSample& b) { return a.luma < b.luma; });
+
+    const std::size_t m = ink.size();
+    const std::size_t k = std::clamp<std::size_t>(static_cast<std::size_t>(std::ceil(0.35 * static_cast<double>(m))),
+                                                  1, m);
+    std::array<double, 3> sums{0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < k; ++i) {
+        sums[0] += ink[i].pixel.r;
+        sums[1] += ink[i].pixel.g;
+        sums[2] += ink[i].pixel.b;
+    }
+    std::array<int, 3> rgb{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        rgb[c] = static_cast<int>(sums[c] / static_cast<double>(k) + 0.5);
+    }
+
+    // Dark, nearly grey ink is black ink under uneven light.
+    const auto [lowest, highest] = std::minmax({rgb[0], rgb[1], rgb[2]});
+    if (highest - lowest <= 18 && pixelLuma(rgb[0], rgb[1], rgb[2]) <= 120.0) {
+        rgb = {0, 0, 0};
+    }
+
+    InkColorEstimate estimate;
+    estimate.color = formatHexColor(rgb[0], rgb[1], rgb[2]);
+    estimate.coverage =
+        std::min(static_cast<double>(m) / std::max(0.18 * static_cast<double>(samples.size()), 8.0), 1.0);
+    return estimate;
+}
+
+double estimateFontPointSize(const Box& box, double dpi, int role)
+{
+    if (!(dpi > 0.0) || !(box.height > 0.0) || !std::isfinite(dpi) || !std::isfinite(box.height)) {
+        return role == static_cast<int>(TextRole::title) ? 16.0 : 10.5;
+    }
+    double factor = 0.78;
+    if (role == static_cast<int>(TextRole::title) || role == static_cast<int>(TextRole::section_heading)) {
+        factor = 0.86;
+    } else if (role >= static_cast<int>(TextRole::header) && role <= static_cast<int>(TextRole::page_number)) {
+        factor = 0.7;
+    }
+    const double size = box.height / dpi * 72.0 * factor;
+    return std::max(std::min(size, 72.0), 5.0);
+}
+
+} // namespace doc::convert

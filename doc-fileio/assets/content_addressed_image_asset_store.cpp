@@ -1,0 +1,1115 @@
+#include "doc-fileio/assets/content_addressed_image_asset_store.h"
+
+#include "doc-fileio/assets/asset_hash.h"
+
+#include <QColorSpace>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMutexLocker>
+#include <QScopeGuard>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+namespace doc::fileio {
+
+using doc::integration::ImageResourceGovernor;
+using doc::integration::ImageResourceKind;
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store", source);
+}
+
+void setError(QString* error, const QString& message)
+{
+    if (error != nullptr) {
+        *error = message;
+    }
+}
+
+void clearError(QString* error)
+{
+    if (error != nullptr) {
+        error->clear();
+    }
+}
+
+constexpr double kInchesPerMetre = 39.37007874015748;
+constexpr qint64 kHashChunkBytes = 1'048'576;
+constexpr quint64 kMinimumDecodeReservation = 1'048'576;
+
+int dotsPerMeterForDpi(int dpi)
+{
+    return static_cast<int>(dpi * kInchesPerMetre + 0.5);
+}
+
+int resolveAssetDpi(const QImage& image, int metadataDpi)
+{
+    if (metadataDpi > 0) {
+        return metadataDpi;
+    }
+    if (image.dotsPerMeterX() <= 0) {
+        return 300;
+    }
+    return std::max(1, static_cast<int>(std::round(image.dotsPerMeterX() / kInchesPerMetre)));
+}
+
+// Clears the error and normalises the reference's hash; an invalid hash
+// comes back empty with its message.
+QString checkedHash(const ImageAssetRef& ref, QString* error)
+{
+    clearError(error);
+    const QString hash = normalizeAssetHash(ref.hash);
+    if (hash.isEmpty()) {
+        setError(error, text("图像资产内容哈希无效"));
+    }
+    return hash;
+}
+
+bool sizeMatches(const ImageAssetRef& ref, const QImage& image)
+{
+    return !ref.size.isValid() || ref.size == image.size();
+}
+
+QString stageFileName()
+{
+    return QStringLiteral(".asset-stage-%1.tmp").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+double milliseconds(qint64 nanoseconds)
+{
+    return static_cast<double>(nanoseconds) / 1'000'000.0;
+}
+
+// Hashes exactly the bytes the stage file accepts while the encoder writes,
+// so the file never has to be read back to learn its name.
+class HashingWriteDevice final : public QIODevice {
+public:
+    explicit HashingWriteDevice(QIODevice* target)
+        : target_(target)
+        , hash_(QCryptographicHash::Sha256)
+    {
+        timer_.start();
+    }
+
+    bool isSequential() const override { return true; }
+
+    QString hexResult() { return QString::fromLatin1(hash_.result().toHex()); }
+
+    qint64 writeNanoseconds = 0;
+    qint64 hashNanoseconds = 0;
+    qint64 bytesWritten = 0;
+    qint64 writeCalls = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (length < 0 || target_ == nullptr) {
+            return -1;
+        }
+        const qint64 writeStart = timer_.nsecsElapsed();
+        const qint64 written = target_->write(data, length);
+        const qint64 hashStart = timer_.nsecsElapsed();
+        if (written > 0) {
+            hash_.addData(QByteArrayView(data, written));
+        }
+        const qint64 hashEnd = timer_.nsecsElapsed();
+        writeNanoseconds += hashStart - writeStart;
+        hashNanoseconds += hashEnd - hashStart;
+        bytesWritten += std::max<qint64>(0, written);
+        ++writeCalls;
+        return written;
+    }
+
+private:
+    QIODevice* target_;
+    QCryptographicHash hash_;
+    QElapsedTimer timer_;
+};
+
+QString sha256HexOfDevice(QIODevice& device, QString* error)
+{
+    if (!device.isOpen() || !device.isReadable()) {
+        setError(error, text("图像资产哈希输入不可读"));
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(kHashChunkBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 count = device.read(buffer.data(), buffer.size());
+        if (count == -1) {
+            setError(error, text("读取图像资产哈希输入失败：%1").arg(device.errorString()));
+            return {};
+        }
+        if (count <= 0) {
+            break;
+        }
+        hash.addData(QByteArrayView(buffer.constData(), count));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool verifyAssetFile(const QString& path, const QString& hash, QString* error)
+{
+    if (!QFileInfo(path).isFile()) {
+        setError(error, text("图像资产不存在：%1").arg(path));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, text("无法读取图像资产 %1：%2").arg(path, file.errorString()));
+        return false;
+    }
+    const QString actual = sha256HexOfDevice(file, error);
+    if (actual.isEmpty()) {
+        return false;
+    }
+    if (actual != hash) {
+        setError(error, text("图像资产内容哈希校验失败：%1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+void deleteAssetThumbnails(const QString& hash, const QString& assetPath)
+{
+    const QString directory = QDir(QFileInfo(assetPath).absolutePath()).absoluteFilePath(QStringLiteral(".thumbnails"));
+    if (QFileInfo(directory).isSymLink()) {
+        return;
+    }
+    const QStringList filters{hash + QStringLiteral("-v1-*.jpg"), hash + QStringLiteral("-v1-*.png")};
+    const QFileInfoList files =
+        QDir(directory).entryInfoList(filters, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Unsorted);
+    for (const QFileInfo& file : files) {
+        QFile::remove(file.absoluteFilePath());
+    }
+}
+
+// A read-only view over the caller's pixels that carries everything the
+// encoder writes besides them, so a JPEG write needs no pixel copy.
+QImage metadataView(const QImage& image, int dotsPerMeter)
+{
+    QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+    if (image.colorCount() > 0) {
+        view.setColorTable(image.colorTable());
+    }
+    view.setColorSpace(image.colorSpace());
+    view.setDevicePixelRatio(image.devicePixelRatio());
+    view.setOffset(image.offset());
+    for (const QString& key : image.textKeys()) {
+        view.setText(key, image.text(key));
+    }
+    view.setDotsPerMeterX(dotsPerMeter);
+    view.setDotsPerMeterY(dotsPerMeter);
+    return view;
+}
+
+QImage withDotsPerMeter(const QImage& image, int dotsPerMeter)
+{
+    QImage result = image;
+    if (result.dotsPerMeterX() != dotsPerMeter) {
+        result.setDotsPerMeterX(dotsPerMeter);
+    }
+    if (result.dotsPerMeterY() != dotsPerMeter) {
+        result.setDotsPerMeterY(dotsPerMeter);
+    }
+    return result;
+}
+
+// Source pages are kept without loss; gray pages shrink to one channel.
+QImage losslessSourceImage(const QImage& image)
+{
+    if (image.hasAlphaChannel() || image.format() == QImage::Format_Grayscale16
+        || image.format() == QImage::Format_Grayscale8 || !image.allGray()) {
+        return image;
+    }
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+} // namespace
+
+struct ContentAddressedImageAssetStore::ReconstructableSourceState {
+    // Bytes of kept pixels charged against the source-page budget. It is
+    // atomic because a reservation may die outside the store mutex.
+    struct Reservation {
+        std::shared_ptr<std::atomic<qint64>> pendingBytes;
+        qint64 bytes = 0;
+
+        ~Reservation()
+        {
+            if (pendingBytes && bytes != 0) {
+                pendingBytes->fetch_sub(bytes);
+            }
+        }
+    };
+
+    struct SourcePageEntry {
+        std::shared_ptr<Reservation> reservation;
+        std::shared_ptr<ImageResourceGovernor::Lease> pixelLease;
+        QImage image;
+        QSize size;
+        int dpi = 300;
+        bool written = false;
+        bool published = false;
+        QString error;
+    };
+
+    explicit ReconstructableSourceState(qint64 budget)
+        : byteBudget(budget)
+    {
+        // One thread: pages are written one at a time, in submission order.
+        pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(30'000);
+    }
+
+    QThreadPool pool;
+    QWaitCondition changed;
+    QHash<QString, SourcePageEntry> entries;
+    const qint64 byteBudget;
+    std::shared_ptr<std::atomic<qint64>> pendingBytes = std::make_shared<std::atomic<qint64>>(0);
+};
+
+ContentAddressedImageAssetStore::ContentAddressedImageAssetStore(const QString& root,
+                                                                 std::function<bool(int)> failpoint,
+                                                                 qint64 maxCachedBytes, int maxCachedImages,
+                                                                 qint64 sourceByteBudget)
+    : root_(root.isEmpty() ? QString() : QDir(root).absolutePath())
+    , failpoint_(std::move(failpoint))
+    , maxCachedImages_(std::max(0, maxCachedImages))
+    , maxCachedBytes_(maxCachedBytes)
+    , sourceState_(std::make_unique<ReconstructableSourceState>(sourceByteBudget))
+{
+}
+
+ContentAddressedImageAssetStore::~ContentAddressedImageAssetStore()
+{
+    // Queued source pages must reach the disk before the store goes away.
+    sourceState_->pool.waitForDone(-1);
+}
+
+QString ContentAddressedImageAssetStore::canonicalAssetPath(const QString& normalizedHash) const
+{
+    if (normalizedHash.isEmpty() || root_.isEmpty()) {
+        return {};
+    }
+    return QDir(root_).filePath(normalizedHash.left(2) + QLatin1Char('/') + normalizedHash + QStringLiteral(".png"));
+}
+
+bool ContentAddressedImageAssetStore::ensureRootDirectory(QString* error) const
+{
+    if (root_.isEmpty()) {
+        setError(error, text("图像资产根目录为空"));
+        return false;
+    }
+    if (!QDir().mkpath(root_)) {
+        setError(error, text("无法创建图像资产根目录：%1").arg(root_));
+        return false;
+    }
+    return true;
+}
+
+bool ContentAddressedImageAssetStore::failpointTriggered(int stage)
+{
+    // The hook is const after construction; it is called without the lock
+    // so a test hook may block or call back into the store.
+    return failpoint_ && failpoint_(stage);
+}
+
+ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, const ImageAssetMetadata& metadata)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ImageAssetPutResult result;
+    if (image.isNull()) {
+        result.error = text("不能保存空图像资产");
+        return result;
+    }
+    if (!ensureRootDirectory(&result.error)) {
+        return result;
+    }
+
+    const qint64 prepareStart = timer.nsecsElapsed();
+    const int dpi = resolveAssetDpi(image, metadata.dpi);
+    const int dotsPerMeter = dotsPerMeterForDpi(dpi);
+    const bool jpeg = metadata.encodeJpeg != 0;
+    QImage encoded;
+    if (!jpeg) {
+        encoded = withDotsPerMeter(image, dotsPerMeter);
+    } else if (image.dotsPerMeterX() == dotsPerMeter && image.dotsPerMeterY() == dotsPerMeter) {
+        encoded = image;
+    } else {
+        encoded = metadataView(image, dotsPerMeter);
+    }
+    const bool copiedPixels = encoded.constBits() != image.constBits();
+    const qint64 prepareImageNs = timer.nsecsElapsed() - prepareStart;
+
+    if (failpointTriggered(BeforeStage)) {
+        result.error = text("图像资产写入在 stage 前由 failpoint 中止");
+        return result;
+    }
+
+    const QString stagePath = QDir(root_).absoluteFilePath(stageFileName());
+    {
+        QMutexLocker lock(&mutex_);
+        activeStageFiles_.insert(stagePath);
+    }
+    const auto stageGuard = qScopeGuard([this, &stagePath] {
+        QMutexLocker lock(&mutex_);
+        activeStageFiles_.remove(stagePath);
+        if (QFileInfo::exists(stagePath)) {
+            abandonedStageFiles_.insert(stagePath);
+        }
+    });
+    const auto fail = [&result, &stagePath](const QString& message) {
+        QFile::remove(stagePath);
+        result.error = message;
+        return result;
+    };
+
+    QFile stage(stagePath);
+    if (!stage.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        result.error = text("无法创建图像资产 stage：%1").arg(stage.errorString());
+        return result;
+    }
+    HashingWriteDevice device(&stage);
+    device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QImageWriter writer(&device, jpeg ? QByteArrayLiteral("JPEG") : QByteArrayLiteral("PNG"));
+    if (jpeg) {
+        writer.setQuality(std::clamp(metadata.jpegQuality, 1, 100));
+    } else {
+        writer.setCompression(1);
+    }
+
+    const qint64 encodeStart = timer.nsecsElapsed();
+    const bool encodedOk = writer.write(encoded);
+    const qint64 encodeEnd = timer.nsecsElapsed();
+    const bool flushed = encodedOk && stage.flush();
+    const QString stageError = stage.errorString();
+    stage.close();
+    const qint64 closeEnd = timer.nsecsElapsed();
+    if (!encodedOk) {
+        return fail(text("编码图像资产失败：%1").arg(writer.errorString()));
+    }
+    if (!flushed) {
+        return fail(text("写入图像资产 stage 失败：%1").arg(stageError));
+    }
+    if (failpointTriggered(AfterStageWritten)) {
+        return fail(text("图像资产写入在 stage 后由 failpoint 中止"));
+    }
+    if (failpointTriggered(BeforePublish)) {
+        return fail(text("图像资产发布由 failpoint 中止"));
+    }
+
+    const qint64 finalizeStart = timer.nsecsElapsed();
+    const QString hash = device.hexResult();
+    const qint64 hashFinalizeNs = timer.nsecsElapsed() - finalizeStart;
+    const QString target = canonicalAssetPath(hash);
+    const QString targetDirectory = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(targetDirectory)) {
+        return fail(text("无法创建图像资产目录：%1").arg(targetDirectory));
+    }
+
+    {
+        QMutexLocker lock(&mutex_);
+        QString verifyError;
+        bool published = false;
+        if (QFileInfo::exists(target)) {
+            // Same bytes already stored: the existing file is the asset, but
+            // only when it really holds them.
+            published = verifyAssetFile(target, hash, &verifyError);
+            QFile::remove(stagePath);
+        } else if (QFile::rename(stagePath, target)) {
+            published = true;
+        } else {
+            // Another process may have published the same bytes meanwhile.
+            published = QFileInfo::exists(target) && verifyAssetFile(target, hash, &verifyError);
+            QFile::remove(stagePath);
+        }
+        if (!published) {
+            result.error = verifyError.isEmpty() ? text("无法原子发布图像资产：%1").arg(target) : verifyError;
+            return result;
+        }
+        referenceCounts_[hash] += 1;
+        if (!jpeg) {
+            insertMemoryCache(hash, encoded);
+        }
+    }
+
+    result.ref.hash = hash;
+    result.ref.path = target;
+    result.ref.size = image.size();
+    result.ref.dpi = dpi;
+
+    const qint64 total = timer.nsecsElapsed();
+    const qint64 encodeWriteNs = encodeEnd - encodeStart;
+    const qint64 netEncodeNs = std::max<qint64>(0, encodeWriteNs - device.writeNanoseconds - device.hashNanoseconds);
+    qInfo().noquote() << QStringLiteral(
+                             "[PERF][asset.put] hash=%1 encoding=%2 width=%3 height=%4 prepareMs=%5 encodeWriteMs=%6 "
+                             "flushMs=%7 publishMs=%8 totalMs=%9 encodeMs=%10 writeMs=%11 hashMs=%12 "
+                             "hashFinalizeMs=%13 encodedBytes=%14 writeCalls=%15 prepareImageMs=%16 copiedPixels=%17")
+                             .arg(hash.left(12), jpeg ? QStringLiteral("jpeg") : QStringLiteral("png"))
+                             .arg(image.width())
+                             .arg(image.height())
+                             .arg(milliseconds(encodeStart))
+                             .arg(milliseconds(encodeWriteNs))
+                             .arg(milliseconds(closeEnd - encodeEnd))
+                             .arg(milliseconds(total - closeEnd))
+                             .arg(milliseconds(total))
+                             .arg(milliseconds(netEncodeNs))
+                             .arg(milliseconds(device.writeNanoseconds))
+                             .arg(milliseconds(device.hashNanoseconds))
+                             .arg(milliseconds(hashFinalizeNs))
+                             .arg(device.bytesWritten)
+                             .arg(device.writeCalls)
+                             .arg(milliseconds(prepareImageNs))
+                             .arg(copiedPixels ? 1 : 0);
+    return result;
+}
+
+ImageAssetPutResult ContentAddressedImageAssetStore::putReconstructableSource(const QImage& image,
+                                                                              const ImageAssetMetadata& metadata)
+{
+    using Reservation = ReconstructableSourceState::Reservation;
+    ImageAssetPutResult result;
+    if (image.isNull()) {
+        result.error = text("不能保存空的来源页面资产");
+        return result;
+    }
+    if (!ensureRootDirectory(&result.error)) {
+        return result;
+    }
+
+    ReconstructableSourceState& state = *sourceState_;
+    auto reservation = std::make_shared<Reservation>();
+    reservation->pendingBytes = state.pendingBytes;
+    const qint64 bytes = image.sizeInBytes();
+    {
+        QMutexLocker lock(&mutex_);
+        if (bytes > state.byteBudget || state.pendingBytes->load() > state.byteBudget - bytes) {
+            lock.unlock();
+            // Pages that do not fit wait for nobody: written now, so memory
+            // cannot grow when pages come faster than they are written.
+            return put(image, ImageAssetMetadata{metadata.dpi, 0, 100});
+        }
+        state.pendingBytes->fetch_add(bytes);
+        reservation->bytes = bytes;
+    }
+
+    const int dpi = resolveAssetDpi(image, metadata.dpi);
+    const QImage kept = withDotsPerMeter(image, dotsPerMeterForDpi(dpi));
+
+    // Not a content hash: the page is named before it is encoded.
+    QString hash;
+    QString path;
+    do {
+        hash = QString::fromLatin1(
+            QCryptographicHash::hash(QUuid::createUuid().toRfc4122(), QCryptographicHash::Sha256).toHex());
+        path = canonicalAssetPath(hash);
+    } while (QFileInfo::exists(path));
+
+    const QString directory = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(directory)) {
+        result.error = text("无法创建来源页面资产目录：%1").arg(directory);
+        return result;
+    }
+
+    {
+        QMutexLocker lock(&mutex_);
+        ReconstructableSourceState::SourcePageEntry entry;
+        entry.reservation = reservation;
+        entry.pixelLease = ImageResourceGovernor::instance()->leaseImage(kept, ImageResourceKind::assetPixels);
+        entry.image = kept;
+        entry.size = kept.size();
+        entry.dpi = dpi;
+        state.entries.insert(hash, entry);
+        referenceCounts_[hash] = 1;
+        insertMemoryCache(hash, kept);
+    }
+    try {
+        state.pool.start([this, hash] { writeReconstructableSource(hash); });
+    } catch (const std::exception& exception) {
+        QMutexLocker lock(&mutex_);
+        state.entries.remove(hash);
+        referenceCounts_.remove(hash);
+        removeMemoryCache(hash);
+        result.error = QString::fromUtf8(exception.what());
+        return result;
+    }
+
+    result.ref.hash = hash;
+    result.ref.path = path;
+    result.ref.size = image.size();
+    result.ref.dpi = dpi;
+    return result;
+}
+
+void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& hash)
+{
+    ReconstructableSourceState& state = *sourceState_;
+    const QString target = canonicalAssetPath(hash);
+    try {
+        std::shared_ptr<ReconstructableSourceState::Reservation> reservation;
+        std::shared_ptr<ImageResourceGovernor::Lease> pixelLease;
+        QImage image;
+        {
+            QMutexLocker lock(&mutex_);
+            const auto it = state.entries.constFind(hash);
+            if (it == state.entries.constEnd() || referenceCounts_.value(hash) <= 0) {
+                return;
+            }
+            reservation = it->reservation;
+            pixelLease = it->pixelLease;
+            image = it->image;
+        }
+
+        QString failure;
+        bool published = false;
+        if (failpointTriggered(BeforeStage)) {
+            failure = text("来源页面缓存写入在 stage 前由 failpoint 中止");
+        } else {
+            const QString stagePath = QDir(QFileInfo(target).absolutePath()).absoluteFilePath(stageFileName());
+            {
+                QMutexLocker lock(&mutex_);
+                activeStageFiles_.insert(stagePath);
+            }
+            const auto stageGuard = qScopeGuard([this, &stagePath] {
+                QFile::remove(stagePath);
+                QMutexLocker lock(&mutex_);
+                activeStageFiles_.remove(stagePath);
+                if (QFileInfo::exists(stagePath)) {
+                    abandonedStageFiles_.insert(stagePath);
+                }
+            });
+
+            QFile stage(stagePath);
+            if (!stage.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                failure = text("无法创建来源页面缓存 stage：%1").arg(stage.errorString());
+            } else {
+                QImageWriter writer(&stage, QByteArrayLiteral("PNG"));
+                writer.setCompression(1);
+                const bool encodedOk = writer.write(losslessSourceImage(image));
+                const bool flushed = encodedOk && stage.flush();
+                const QString stageError = stage.errorString();
+                stage.close();
+                if (!encodedOk) {
+                    failure = text("无损编码来源页面缓存失败：%1").arg(writer.errorString());
+                } else if (!flushed) {
+                    failure = text("写入来源页面缓存失败：%1").arg(stageError);
+                } else if (failpointTriggered(AfterStageWritten)) {
+                    failure = text("来源页面缓存写入在 stage 后由 failpoint 中止");
+                } else if (failpointTriggered(BeforePublish)) {
+                    failure = text("来源页面缓存发布由 failpoint 中止");
+                } else if (!QFile::rename(stagePath, target)) {
+                    failure = text("无法原子发布来源页面缓存：%1").arg(target);
+                } else {
+                    published = true;
+                }
+            }
+        }
+
+        image = QImage();
+        pixelLease.reset();
+        reservation.reset();
+
+        bool deleteTarget = false;
+        {
+            QMutexLocker lock(&mutex_);
+            const auto it = state.entries.find(hash);
+            if (it != state.entries.end() && referenceCounts_.value(hash) > 0) {
+                it->written = true;
+                it->published = published;
+                it->error = failure;
+                if (published) {
+                    // The file is the asset now; the memory cache may still
+                    // hold the pixels for reads.
+                    it->image = QImage();
+                    it->pixelLease.reset();
+                    it->reservation.reset();
+                }
+            } else {
+                if (it != state.entries.end()) {
+                    state.entries.erase(it);
+                }
+                deleteTarget = published;
+            }
+            state.changed.wakeAll();
+        }
+        // Released while it was being written: nobody may find this file.
+        if (deleteTarget && !QFile::remove(target) && QFileInfo::exists(target)) {
+            QMutexLocker lock(&mutex_);
+            abandonedAssetFiles_.insert(target);
+        }
+    } catch (...) {
+        // A failed write keeps the pixels readable from memory; it shows
+        // when somebody asks for the file.
+        QMutexLocker lock(&mutex_);
+        const auto it = state.entries.find(hash);
+        if (it != state.entries.end()) {
+            it->written = true;
+            it->published = false;
+            it->error = text("来源页面缓存写入异常，已保留当前页面像素");
+        }
+        state.changed.wakeAll();
+    }
+}
+
+QImage ContentAddressedImageAssetStore::read(const ImageAssetRef& ref, QString* error)
+{
+    const QString hash = checkedHash(ref, error);
+    if (hash.isEmpty()) {
+        return {};
+    }
+
+    QMutexLocker lock(&mutex_);
+    const QImage cached = memoryCacheHit(hash);
+    if (!cached.isNull()) {
+        if (sizeMatches(ref, cached)) {
+            return cached;
+        }
+        setError(error, text("图像资产尺寸与引用元数据不一致"));
+        return {};
+    }
+
+    if (const auto joined = readFlights_.value(hash)) {
+        ++readJoins_;
+        while (!joined->done) {
+            joined->finished.wait(&mutex_);
+        }
+        setError(error, joined->error);
+        if (!joined->image.isNull() && !sizeMatches(ref, joined->image)) {
+            setError(error, text("图像资产尺寸与引用元数据不一致"));
+            return {};
+        }
+        return joined->image;
+    }
+
+    const auto flight = std::make_shared<ReadFlight>();
+    readFlights_.insert(hash, flight);
+    lock.unlock();
+
+    // Whatever happens, the flight ends and its waiters wake.
+    const auto finishFlight = qScopeGuard([this, &hash, &flight] {
+        QMutexLocker relock(&mutex_);
+        flight->done = true;
+        if (readFlights_.value(hash) == flight) {
+            readFlights_.remove(hash);
+        }
+        flight->finished.wakeAll();
+    });
+    try {
+        flight->image = loadAssetImage(ref, &flight->error);
+    } catch (const std::exception& exception) {
+        flight->image = QImage();
+        const QString message = QString::fromUtf8(exception.what());
+        flight->error = message.isEmpty() ? text("图像读取失败") : message;
+    } catch (...) {
+        flight->image = QImage();
+        flight->error = text("图像读取失败");
+    }
+    setError(error, flight->error);
+    return flight->image;
+}
+
+QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref, QString* error)
+{
+    const QString hash = normalizeAssetHash(ref.hash);
+    if (hash.isEmpty()) {
+        setError(error, text("图像资产内容哈希无效"));
+        return {};
+    }
+    const QString path = canonicalAssetPath(hash);
+
+    bool publishedSource = false;
+    {
+        QMutexLocker lock(&mutex_);
+        const QImage cached = memoryCacheHit(hash);
+        if (!cached.isNull()) {
+            if (sizeMatches(ref, cached)) {
+                return cached;
+            }
+            setError(error, text("图像资产尺寸与引用元数据不一致：%1").arg(path));
+            return {};
+        }
+        const auto entry = sourceState_->entries.constFind(hash);
+        if (entry != sourceState_->entries.constEnd()) {
+            if (!entry->image.isNull()) {
+                if (sizeMatches(ref, entry->image)) {
+                    return entry->image;
+                }
+                setError(error, text("来源页面资产尺寸与引用元数据不一致：%1").arg(path));
+                return {};
+            }
+            if (!entry->published) {
+                setError(error, entry->error.isEmpty() ? text("来源页面缓存尚不可读取") : entry->error);
+                return {};
+            }
+            publishedSource = true;
+        }
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, text("无法读取图像资产 %1：%2").arg(path, file.errorString()));
+        return {};
+    }
+    if (!publishedSource) {
+        const QString actual = sha256HexOfDevice(file, error);
+        if (actual.isEmpty()) {
+            return {};
+        }
+        if (actual != hash) {
+            setError(error, text("图像资产内容哈希校验失败：%1").arg(path));
+            return {};
+        }
+    }
+    if (!file.seek(0)) {
+        setError(error, text("无法重置图像资产读取位置 %1：%2").arg(path, file.errorString()));
+        return {};
+    }
+
+    // JPEG assets carry the .png suffix too: only the content decides.
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const quint64 estimate = ImageResourceGovernor::estimateImageBytes(reader.size(), 4);
+    auto reservation = ImageResourceGovernor::instance()->acquire(
+        ImageResourceKind::decodeReservation, std::max(estimate, kMinimumDecodeReservation));
+    {
+        QMutexLocker lock(&mutex_);
+        ++diskDecodes_;
+    }
+    const QImage image = reader.read();
+    reservation.reset();
+    if (image.isNull()) {
+        setError(error, text("图像资产编码无效 %1：%2").arg(path, reader.errorString()));
+        return {};
+    }
+    if (!sizeMatches(ref, image)) {
+        setError(error, text("图像资产尺寸与引用元数据不一致：%1").arg(path));
+        return {};
+    }
+
+    QMutexLocker lock(&mutex_);
+    const QImage meanwhile = memoryCacheHit(hash);
+    if (!meanwhile.isNull()) {
+        return meanwhile;
+    }
+    if (referenceCounts_.value(hash) > 0) {
+        insertMemoryCache(hash, image);
+    }
+    return image;
+}
+
+QImage ContentAddressedImageAssetStore::cachedImage(const ImageAssetRef& ref)
+{
+    const QString hash = normalizeAssetHash(ref.hash);
+    QMutexLocker lock(&mutex_);
+    const QImage image = keptImage(hash);
+    return sizeMatches(ref, image) ? image : QImage();
+}
+
+QImage ContentAddressedImageAssetStore::cachedOrPendingImage(const ImageAssetRef& ref)
+{
+    const QString hash = normalizeAssetHash(ref.hash);
+    QMutexLocker lock(&mutex_);
+    QImage image = keptImage(hash);
+    const auto flight = image.isNull() ? readFlights_.value(hash) : nullptr;
+    if (flight) {
+        ++readJoins_;
+        while (!flight->done) {
+            flight->finished.wait(&mutex_);
+        }
+        image = flight->image;
+    }
+    return sizeMatches(ref, image) ? image : QImage();
+}
+
+QString ContentAddressedImageAssetStore::filePath(const ImageAssetRef& ref, QString* error)
+{
+    const QString hash = checkedHash(ref, error);
+    if (hash.isEmpty()) {
+        return {};
+    }
+    QMutexLocker lock(&mutex_);
+    const QString path = canonicalAssetPath(hash);
+    for (;;) {
+        const auto entry = sourceState_->entries.constFind(hash);
+        if (entry == sourceState_->entries.constEnd()) {
+            break;
+        }
+        if (!entry->written) {
+            sourceState_->changed.wait(&mutex_);
+            continue;
+        }
+        if (!entry->published) {
+            setError(error, entry->error.isEmpty() ? text("来源页面缓存发布失败") : entry->error);
+            return {};
+        }
+        break;
+    }
+    if (!QFileInfo(path).isFile()) {
+        setError(error, text("图像资产不存在：%1").arg(path));
+        return {};
+    }
+    return path;
+}
+
+QString ContentAddressedImageAssetStore::verifiedFilePath(const ImageAssetRef& ref, QString* error)
+{
+    const QString path = filePath(ref, error);
+    if (path.isEmpty()) {
+        return {};
+    }
+    const QString hash = normalizeAssetHash(ref.hash);
+    {
+        QMutexLocker lock(&mutex_);
+        // A source page carries no content hash to verify.
+        if (sourceState_->entries.contains(hash)) {
+            return path;
+        }
+    }
+    return verifyAssetFile(path, hash, error) ? path : QString();
+}
+
+bool ContentAddressedImageAssetStore::retain(const ImageAssetRef& ref, QString* error)
+{
+    const QString hash = checkedHash(ref, error);
+    if (hash.isEmpty()) {
+        return false;
+    }
+    QMutexLocker lock(&mutex_);
+    const auto entry = sourceState_->entries.constFind(hash);
+    if (entry != sourceState_->entries.constEnd()) {
+        const bool sizeAgrees = !ref.size.isValid() || ref.size == entry->size;
+        const bool dpiAgrees = ref.dpi <= 0 || ref.dpi == entry->dpi;
+        if (!sizeAgrees || !dpiAgrees) {
+            setError(error, text("来源页面资产元数据与引用不一致"));
+            return false;
+        }
+        referenceCounts_[hash] += 1;
+        return true;
+    }
+    qint64& count = referenceCounts_[hash];
+    if (count > 0) {
+        ++count;
+        return true;
+    }
+    if (!verifyAssetFile(canonicalAssetPath(hash), hash, error)) {
+        referenceCounts_.remove(hash);
+        return false;
+    }
+    count = 1;
+    return true;
+}
+
+bool ContentAddressedImageAssetStore::adoptExisting(const ImageAssetRef& ref, QString* error)
+{
+    const QString hash = checkedHash(ref, error);
+    if (hash.isEmpty()) {
+        return false;
+    }
+    QMutexLocker lock(&mutex_);
+    const QString path = canonicalAssetPath(hash);
+    if (!QFileInfo(path).isFile()) {
+        setError(error, text("图像资产不存在：%1").arg(path));
+        return false;
+    }
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        setError(error, text("图像资产头无效 %1：%2").arg(path, reader.errorString()));
+        return false;
+    }
+    if (ref.size.isValid() && ref.size != size) {
+        setError(error, text("图像资产尺寸与恢复清单不一致：%1").arg(path));
+        return false;
+    }
+    referenceCounts_[hash] += 1;
+    return true;
+}
+
+bool ContentAddressedImageAssetStore::release(const ImageAssetRef& ref, QString* error)
+{
+    const QString hash = checkedHash(ref, error);
+    if (hash.isEmpty()) {
+        return false;
+    }
+    // Destroyed after the lock is gone: it gives back the page's budget and
+    // its governor lease.
+    std::optional<ReconstructableSourceState::SourcePageEntry> taken;
+    QMutexLocker lock(&mutex_);
+    const auto count = referenceCounts_.find(hash);
+    if (count == referenceCounts_.end() || count.value() <= 0) {
+        setError(error, text("图像资产引用计数已经为零：%1").arg(hash));
+        return false;
+    }
+    if (--count.value() > 0) {
+        return true;
+    }
+    referenceCounts_.erase(count);
+    if (sourceState_->entries.contains(hash)) {
+        taken = sourceState_->entries.take(hash);
+    }
+    sourceState_->changed.wakeAll();
+
+    const QString path = canonicalAssetPath(hash);
+    if (!QFileInfo::exists(path) || QFile::remove(path)) {
+        removeMemoryCache(hash);
+        deleteAssetThumbnails(hash, path);
+        return true;
+    }
+    referenceCounts_.insert(hash, 1);
+    if (taken) {
+        sourceState_->entries.insert(hash, *taken);
+    }
+    setError(error, text("无法删除不再引用的图像资产：%1").arg(path));
+    return false;
+}
+
+qint64 ContentAddressedImageAssetStore::referenceCount(const ImageAssetRef& ref) const
+{
+    const QString hash = normalizeAssetHash(ref.hash);
+    if (hash.isEmpty()) {
+        return 0;
+    }
+    QMutexLocker lock(&mutex_);
+    return referenceCounts_.value(hash);
+}
+
+ImageAssetSweepResult ContentAddressedImageAssetStore::sweepUnreferenced()
+{
+    ImageAssetSweepResult result;
+    QMutexLocker lock(&mutex_);
+    if (!ensureRootDirectory(&result.error)) {
+        return result;
+    }
+    const auto noteError = [&result](const QString& message) {
+        if (result.error.isEmpty()) {
+            result.error = message;
+        }
+    };
+
+    for (const QString& stagePath : QSet<QString>(abandonedStageFiles_)) {
+        if (activeStageFiles_.contains(stagePath)) {
+            continue;
+        }
+        if (!QFileInfo::exists(stagePath)) {
+            abandonedStageFiles_.remove(stagePath);
+        } else if (QFile::remove(stagePath)) {
+            abandonedStageFiles_.remove(stagePath);
+            ++result.removedStageFiles;
+        } else {
+            noteError(text("无法清理图像资产 stage：%1").arg(stagePath));
+        }
+    }
+
+    for (const QString& assetPath : QSet<QString>(abandonedAssetFiles_)) {
+        const QString hash = normalizeAssetHash(QFileInfo(assetPath).completeBaseName());
+        if (hash.isEmpty() || referenceCounts_.value(hash) > 0 || !QFileInfo::exists(assetPath)) {
+            abandonedAssetFiles_.remove(assetPath);
+            continue;
+        }
+        if (QFile::remove(assetPath)) {
+            abandonedAssetFiles_.remove(assetPath);
+            removeMemoryCache(hash);
+            deleteAssetThumbnails(hash, assetPath);
+            ++result.removedAssets;
+        } else {
+            noteError(text("无法清理未引用图像资产：%1").arg(assetPath));
+        }
+    }
+    return result;
+}
+
+ImageAssetCacheStatistics ContentAddressedImageAssetStore::cacheStatistics() const
+{
+    QMutexLocker lock(&mutex_);
+    ImageAssetCacheStatistics statistics;
+    statistics.cachedImages = cachedImages_.size();
+    statistics.cachedBytes = cachedBytes_;
+    statistics.maxCachedBytes = maxCachedBytes_;
+    statistics.diskDecodes = diskDecodes_;
+    statistics.readJoins = readJoins_;
+    statistics.sourcePendingBytes = sourceState_->pendingBytes->load();
+    statistics.sourceByteBudget = sourceState_->byteBudget;
+    return statistics;
+}
+
+QImage ContentAddressedImageAssetStore::memoryCacheHit(const QString& hash)
+{
+    const auto it = cachedImages_.find(hash);
+    if (it == cachedImages_.end()) {
+        return {};
+    }
+    it->lastUse = ++useCounter_;
+    return it->image;
+}
+
+QImage ContentAddressedImageAssetStore::keptImage(const QString& hash)
+{
+    if (hash.isEmpty()) {
+        return {};
+    }
+    const QImage cached = memoryCacheHit(hash);
+    return cached.isNull() ? sourceState_->entries.value(hash).image : cached;
+}
+
+void ContentAddressedImageAssetStore::insertMemoryCache(const QString& hash, const QImage& image)
+{
+    if (hash.isEmpty() || image.isNull()) {
+        return;
+    }
+    removeMemoryCache(hash);
+    CachedAssetImage entry;
+    entry.pixelLease = ImageResourceGovernor::instance()->leaseImage(image, ImageResourceKind::assetPixels);
+    entry.image = image;
+    entry.bytes = image.sizeInBytes();
+    entry.lastUse = ++useCounter_;
+    cachedBytes_ += entry.bytes;
+    cachedImages_.insert(hash, entry);
+    enforceMemoryCacheLimits();
+}
+
+void ContentAddressedImageAssetStore::enforceMemoryCacheLimits()
+{
+    while (!cachedImages_.isEmpty()
+           && (cachedImages_.size() > maxCachedImages_ || cachedBytes_ > maxCachedBytes_)) {
+        auto oldest = cachedImages_.begin();
+        for (auto it = cachedImages_.begin(); it != cachedImages_.end(); ++it) {
+            if (it->lastUse < oldest->lastUse) {
+                oldest = it;
+            }
+        }
+        cachedBytes_ = std::max<qint64>(0, cachedBytes_ - oldest->bytes);
+        cachedImages_.erase(oldest);
+    }
+}
+
+void ContentAddressedImageAssetStore::removeMemoryCache(const QString& hash)
+{
+    const auto it = cachedImages_.find(hash);
+    if (it == cachedImages_.end()) {
+        return;
+    }
+    cachedBytes_ = std::max<qint64>(0, cachedBytes_ - it->bytes);
+    cachedImages_.erase(it);
+}
+
+} // namespace doc::fileio

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "doc-fileio/assets/image_asset_store.h"
+#include "doc-integration/resources/image_resource_governor.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QWaitCondition>
+
+#include <functional>
+#include <memory>
+
+namespace doc::fileio {
+
+// Files named by the SHA-256 of their encoded bytes, in 256 fan-out folders,
+// written stage-then-publish and counted in memory. A small decoded-image
+// cache charged to the image governor spares repeated decodes, and equal
+// concurrent reads share one decode.
+class ContentAddressedImageAssetStore final : public ImageAssetStore {
+public:
+    // The hook sees each AssetWriteStage of a write and stops it by
+    // answering true; the program passes none.
+    ContentAddressedImageAssetStore(const QString& root, std::function<bool(int)> failpoint, qint64 maxCachedBytes,
+                                    int maxCachedImages, qint64 sourceByteBudget);
+    ~ContentAddressedImageAssetStore() override;
+
+    ContentAddressedImageAssetStore(const ContentAddressedImageAssetStore&) = delete;
+    ContentAddressedImageAssetStore& operator=(const ContentAddressedImageAssetStore&) = delete;
+
+    QString root() const { return root_; }
+
+    ImageAssetPutResult put(const QImage& image, const ImageAssetMetadata& metadata) override;
+    ImageAssetPutResult putReconstructableSource(const QImage& image, const ImageAssetMetadata& metadata) override;
+    QImage read(const ImageAssetRef& ref, QString* error = nullptr) override;
+    QImage cachedImage(const ImageAssetRef& ref) override;
+    QImage cachedOrPendingImage(const ImageAssetRef& ref) override;
+    QString verifiedFilePath(const ImageAssetRef& ref, QString* error = nullptr) override;
+    QString filePath(const ImageAssetRef& ref, QString* error = nullptr) override;
+    bool retain(const ImageAssetRef& ref, QString* error = nullptr) override;
+    bool adoptExisting(const ImageAssetRef& ref, QString* error = nullptr) override;
+    bool release(const ImageAssetRef& ref, QString* error = nullptr) override;
+    qint64 referenceCount(const ImageAssetRef& ref) const override;
+    ImageAssetSweepResult sweepUnreferenced() override;
+    ImageAssetCacheStatistics cacheStatistics() const override;
+
+private:
+    struct CachedAssetImage {
+        std::shared_ptr<doc::integration::ImageResourceGovernor::Lease> pixelLease;
+        QImage image;
+        qint64 bytes = 0;
+        quint64 lastUse = 0;
+    };
+
+    struct ReadFlight {
+        QWaitCondition finished;
+        bool done = false;
+        QImage image;
+        QString error;
+    };
+
+    struct ReconstructableSourceState;
+
+    QString canonicalAssetPath(const QString& normalizedHash) const;
+    bool ensureRootDirectory(QString* error) const;
+    bool failpointTriggered(int stage);
+    QImage loadAssetImage(const ImageAssetRef& ref, QString* error);
+    void writeReconstructableSource(const QString& hash);
+
+    // The helpers below expect the mutex to be held.
+    QImage memoryCacheHit(const QString& hash);
+    // The memory cache, else the pixels of a pending source page.
+    QImage keptImage(const QString& hash);
+    void insertMemoryCache(const QString& hash, const QImage& image);
+    void enforceMemoryCacheLimits();
+    void removeMemoryCache(const QString& hash);
+
+    const QString root_;
+    const std::function<bool(int)> failpoint_;
+    mutable QMutex mutex_;
+    QHash<QString, qint64> referenceCounts_;
+    QSet<QString> activeStageFiles_;
+    // Files this process created and then failed to delete: stage files,
+    // and source pages published after their last release. The cache root
+    // may be shared with other running instances, so the sweep removes only
+    // these; any other file may belong to a live process or to a capture
+    // session that has not been adopted yet.
+    QSet<QString> abandonedStageFiles_;
+    QSet<QString> abandonedAssetFiles_;
+    const qint64 maxCachedImages_;
+    const qint64 maxCachedBytes_;
+    QHash<QString, CachedAssetImage> cachedImages_;
+    qint64 cachedBytes_ = 0;
+    quint64 useCounter_ = 0;
+    QHash<QString, std::shared_ptr<ReadFlight>> readFlights_;
+    qint64 diskDecodes_ = 0;
+    qint64 readJoins_ = 0;
+    std::unique_ptr<ReconstructableSourceState> sourceState_;
+};
+
+} // namespace doc::fileio

@@ -1,0 +1,379 @@
+#include "doc-fileio/document/source_classifier.h"
+
+#include "doc-fileio/ofd/ofd_service.h"
+#include "doc-fileio/pdf/pdfiumwrapper.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
+
+#include <array>
+
+namespace doc::fileio {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", text);
+}
+
+QString logName(PageSourceKind kind)
+{
+    switch (kind) {
+    case PageSourceKind::Image:
+        return QStringLiteral("SingleImage");
+    case PageSourceKind::Pdf:
+        return QStringLiteral("PdfFile");
+    case PageSourceKind::Ofd:
+        return QStringLiteral("OfdFile");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+QString lowerSuffix(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+void logLine(const QString& line)
+{
+    qInfo().noquote() << line;
+}
+
+quint16 loadUInt16(const uchar* bytes, bool bigEndian)
+{
+    return bigEndian ? quint16((bytes[0] << 8) | bytes[1]) : quint16(bytes[0] | (bytes[1] << 8));
+}
+
+quint32 loadUInt32(const uchar* bytes, bool bigEndian)
+{
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i) {
+        value |= quint32(bytes[bigEndian ? 3 - i : i]) << (8 * i);
+    }
+    return value;
+}
+
+// Number of IFDs in the file's chain; 0 for anything but a sound chain.
+int structuralTiffPageCount(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const qint64 fileSize = file.size();
+    if (fileSize < 8) {
+        return 0;
+    }
+    QByteArray header;
+    const qint64 headerSize = fileSize > 15 ? 16 : 8;
+    if (!readBytesAt(file, 0, headerSize, header)) {
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    bool bigEndian = false;
+    if (header.startsWith("II")) {
+        bigEndian = false;
+    } else if (header.startsWith("MM")) {
+        bigEndian = true;
+    } else {
+        return 0;
+    }
+
+    const quint16 version = loadUInt16(bytes + 2, bigEndian);
+    quint64 offset = 0;
+    qint64 countFieldSize = 0;
+    qint64 entrySize = 0;
+    qint64 nextFieldSize = 0;
+    if (version == 42) {
+        offset = loadUInt32(bytes + 4, bigEndian);
+        countFieldSize = 2;
+        entrySize = 12;
+        nextFieldSize = 4;
+    } else if (version == 43) {
+        if (headerSize < 16 || loadUInt16(bytes + 4, bigEndian) != 8 || loadUInt16(bytes + 6, bigEndian) != 0) {
+            return 0;
+        }
+        offset = loadUInt64(bytes + 8, bigEndian);
+        countFieldSize = 8;
+        entrySize = 20;
+        nextFieldSize = 8;
+    } else {
+        return 0;
+    }
+
+    const quint64 size = quint64(fileSize);
+    QSet<quint64> visited;
+    int counter = 0;
+    while (offset != 0 && counter <= 99999) {
+        if (visited.contains(offset)) {
+            return 0;
+        }
+        visited.insert(offset);
+        if (offset > size || size - offset < quint64(countFieldSize)) {
+            return 0;
+        }
+        QByteArray field;
+        if (!readBytesAt(file, qint64(offset), countFieldSize, field)) {
+            return 0;
+        }
+        const auto* countBytes = reinterpret_cast<const uchar*>(field.constData());
+        const quint64 entryCount =
+            countFieldSize == 2 ? loadUInt16(countBytes, bigEndian) : loadUInt64(countBytes, bigEndian);
+        const quint64 room = (size - offset - quint64(countFieldSize)) / quint64(entrySize);
+        if (room < entryCount) {
+            return 0;
+        }
+        const quint64 nextField = offset + quint64(countFieldSize) + entryCount * quint64(entrySize);
+        if (nextField > size || size - nextField < quint64(nextFieldSize)) {
+            return 0;
+        }
+        if (!readBytesAt(file, qint64(nextField), nextFieldSize, field)) {
+            return 0;
+        }
+        const auto* nextBytes = reinterpret_cast<const uchar*>(field.constData());
+        offset = nextFieldSize == 4 ? loadUInt32(nextBytes, bigEndian) : loadUInt64(nextBytes, bigEndian);
+        ++counter;
+    }
+    return counter;
+}
+
+} // namespace
+
+bool isSupportedImageSuffix(const QString& suffix)
+{
+    static const QSet<QString> suffixes = {
+        QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("bmp"),
+        QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("tiff"), QStringLiteral("tif"),
+    };
+    return suffixes.contains(suffix);
+}
+
+SourcePathClassification classifyDocumentSourcePath(const QString& path)
+{
+    const QString suffix = lowerSuffix(path);
+    if (suffix == QLatin1String("pdf")) {
+        return {DocumentSourceKind::Pdf, true};
+    }
+    if (suffix == QLatin1String("ofd")) {
+        return {DocumentSourceKind::Ofd, true};
+    }
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
+        return {DocumentSourceKind::MultiPageTiff, true};
+    }
+    if (isSupportedImageSuffix(suffix)) {
+        return {DocumentSourceKind::Image, true};
+    }
+    return {};
+}
+
+PageSourceKind sourceKindForPath(const QString& path)
+{
+    const QString suffix = lowerSuffix(path);
+    if (suffix == QLatin1String("pdf")) {
+        return PageSourceKind::Pdf;
+    }
+    if (suffix == QLatin1String("ofd")) {
+        return PageSourceKind::Ofd;
+    }
+    return PageSourceKind::Image;
+}
+
+PageSourceKind pageSourceKindFor(DocumentSourceKind kind)
+{
+    switch (kind) {
+    case DocumentSourceKind::Image:
+    case DocumentSourceKind::MultiPageTiff:
+        return PageSourceKind::Image;
+    case DocumentSourceKind::Pdf:
+        return PageSourceKind::Pdf;
+    case DocumentSourceKind::Ofd:
+        return PageSourceKind::Ofd;
+    default:
+        return PageSourceKind::ImageSequence;
+    }
+}
+
+DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QString& path)
+{
+    QElapsedTimer call;
+    call.start();
+    logLine(QStringLiteral("[PERF][pdfOpen] source.classify.begin type=%1 path=\"%2\"").arg(logName(requested), path));
+
+    DocumentSourceInfo info;
+    info.path = path;
+    const auto end = [&](const QString& result) {
+        logLine(QStringLiteral("[PERF][pdfOpen] source.classify.end elapsedMs=%1 result=%2").arg(call.elapsed()).arg(result)
+                + QStringLiteral(" path=\"%1\"").arg(path));
+    };
+
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        info.message = tr("未找到文件，请重新选择。");
+        end(QStringLiteral("missing"));
+        return info;
+    }
+
+    QElapsedTimer probe;
+    probe.start();
+    switch (requested) {
+    case PageSourceKind::Ofd: {
+        info.kind = PageSourceKind::Ofd;
+        const int pages = OfdService::pageCount(path);
+        if (pages < 1) {
+            info.message = tr("无法打开 OFD 文件");
+        } else {
+            info.pageCount = pages;
+            info.hasText = OfdService::hasTextContent(path);
+            info.imageOnly = !info.hasText;
+            info.traits.contentMode = info.hasText ? DocumentContentMode::TextDocument : DocumentContentMode::ScannedDocument;
+            info.traits.rasterPages = !info.hasText;
+            info.traits.textLayer = info.hasText;
+            if (!info.hasText) {
+                info.message = tr("扫描 OFD 正在准备可编辑页面");
+            }
+        }
+        const QString figures = QStringLiteral("pages=%1 hasText=%2 imageOnly=%3")
+                                    .arg(info.pageCount)
+                                    .arg(info.hasText ? 1 : 0)
+                                    .arg(info.imageOnly ? 1 : 0);
+        logLine(QStringLiteral("[PERF][pdfOpen] source.ofd.probe elapsedMs=%1 ").arg(probe.elapsed()) + figures
+                + QStringLiteral(" path=\"%1\"").arg(path));
+        end(QStringLiteral("ofd ") + figures);
+        return info;
+    }
+    case PageSourceKind::Pdf: {
+        PdfiumWrapper pdf;
+        if (!pdf.open(path)) {
+            info.message = tr("无法打开 PDF 文件");
+            logLine(QStringLiteral("[PERF][pdfOpen] source.pdf.open elapsedMs=%1 ok=0 path=\"%2\"").arg(probe.elapsed()).arg(path));
+            end(QStringLiteral("pdfOpenFailed"));
+            return info;
+        }
+        info.kind = PageSourceKind::Pdf;
+        info.pageCount = pdf.pageCount();
+        logLine(QStringLiteral("[PERF][pdfOpen] source.pdf.open elapsedMs=%1 ok=1 pages=%2 path=\"%3\"")
+                    .arg(probe.elapsed())
+                    .arg(info.pageCount)
+                    .arg(path));
+        for (int page = 0; page < info.pageCount; ++page) {
+            QElapsedTimer pageTimer;
+            pageTimer.start();
+            const QSizeF points = pdf.pageSize(page);
+            const bool text = pdf.hasTextOnPage(page);
+            logLine(QStringLiteral("[PERF][pdfOpen] source.pdf.pageProbe page=%1 elapsedMs=%2 points=%3x%4 hasText=%5 path=\"%6\"")
+                        .arg(page)
+                        .arg(pageTimer.elapsed())
+                        .arg(QString::number(points.width(), 'f', 1), QString::number(points.height(), 'f', 1))
+                        .arg(text ? 1 : 0)
+                        .arg(path));
+            if (text) {
+                info.hasText = true;
+                break;
+            }
+        }
+        pdf.close();
+        if (info.pageCount == 0) {
+            info.message = tr("PDF 没有可用页面");
+            end(QStringLiteral("pdfNoPages"));
+            return info;
+        }
+        info.imageOnly = !info.hasText;
+        info.traits.contentMode = info.hasText ? DocumentContentMode::TextDocument : DocumentContentMode::ScannedDocument;
+        info.traits.rasterPages = !info.hasText;
+        info.traits.textLayer = info.hasText;
+        if (!info.hasText) {
+            info.message = tr("扫描 PDF 正在准备可编辑页面");
+        }
+        end(QStringLiteral("pdf pages=%1 hasText=%2 imageOnly=%3")
+                .arg(info.pageCount)
+                .arg(info.hasText ? 1 : 0)
+                .arg(info.imageOnly ? 1 : 0));
+        return info;
+    }
+    case PageSourceKind::Image: {
+        QImageReader reader(path);
+        if (!reader.canRead()) {
+            info.message = tr("无法读取图片文件");
+            logLine(QStringLiteral("[PERF][pdfOpen] source.image.probe elapsedMs=%1 canRead=0 path=\"%2\"").arg(probe.elapsed()).arg(path));
+            end(QStringLiteral("imageFailed"));
+            return info;
+        }
+        const QSize size = reader.size();
+        const QString suffix = lowerSuffix(path);
+        const int pages = (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) ? tiffPageCount(path) : 1;
+        logLine(QStringLiteral("[PERF][pdfOpen] source.image.probe elapsedMs=%1 size=%2x%3 pages=%4 path=\"%5\"")
+                    .arg(probe.elapsed())
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(pages)
+                    .arg(path));
+        info.kind = PageSourceKind::Image;
+        info.pageCount = pages;
+        info.imageOnly = true;
+        info.traits.rasterPages = true;
+        end(QStringLiteral("image pages=%1").arg(pages));
+        return info;
+    }
+    default:
+        info.message = tr("当前来源类型不支持直接加载");
+        end(QStringLiteral("unsupported"));
+        return info;
+    }
+}
+
+int tiffPageCount(const QString& path)
+{
+    const int structural = structuralTiffPageCount(path);
+    QImageReader reader(path);
+    const int qtCount = reader.canRead() ? reader.imageCount() : 0;
+    const int resolved = structural >= 1 ? structural : (qtCount >= 1 ? qtCount : 0);
+    logLine(QStringLiteral("[TIFF] page probe qt=%1 ifd=%2 resolved=%3 path=\"%4\"").arg(qtCount).arg(structural).arg(resolved).arg(path));
+    return resolved;
+}
+
+bool jumpToImagePage(QImageReader* reader, int index)
+{
+    if (!reader || index < 0 || !reader->canRead()) {
+        return false;
+    }
+    if (index == 0 || reader->jumpToImage(index)) {
+        return true;
+    }
+    reader->setFileName(reader->fileName());
+    if (!reader->canRead()) {
+        return false;
+    }
+    for (int i = 0; i < index; ++i) {
+        if (!reader->jumpToNextImage()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readBytesAt(QIODevice& device, qint64 offset, qint64 length, QByteArray& out)
+{
+    const qint64 size = device.size();
+    if (offset < 0 || length < 0 || offset > size || size - offset < length || !device.seek(offset)) {
+        return false;
+    }
+    out = device.read(length);
+    return out.size() == length;
+}
+
+quint64 loadUInt64(const uchar* bytes, bool bigEndian)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i) {
+        value |= quint64(bytes[bigEndian ? 7 - i : i]) << (8 * i);
+    }
+    return value;
+}
+
+} // namespace doc::fileio

@@ -1,0 +1,386 @@
+#include "doc-imaging/geometry/page_geometry.h"
+
+#include "doc-imaging/document_model_session.h"
+#include "doc-imaging/geometry/document_raster.h"
+#include "doc-imaging/orientation/auto_orient.h"
+
+#include <QColorSpace>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace doc::imaging {
+
+namespace {
+
+constexpr int kMinSide = 8;
+constexpr int kMaxSide = 32766;
+constexpr int kGridSide = 25;
+constexpr int kLattice = 49;
+
+struct ImageCheck {
+    bool ok = true;
+    QString message;
+};
+
+ImageCheck checkImage(const QImage& image)
+{
+    if (image.isNull() || image.width() < kMinSide || image.height() < kMinSide) {
+        return {false, QStringLiteral("input image is unusable")};
+    }
+    if (image.width() > kMaxSide || image.height() > kMaxSide) {
+        return {false, QStringLiteral("input exceeds remap size limit")};
+    }
+    return {};
+}
+
+bool hasShape(const doc::convert::InferenceTensor& tensor, const std::vector<int64_t>& shape, size_t count)
+{
+    return tensor.elementType == doc::convert::TensorElementType::Float32 && tensor.shape == shape
+        && tensor.floatData.size() == count;
+}
+
+// Width: mean over rows of the summed distances along each row; height
+// likewise over the columns.
+QSizeF measurePageSize(const cv::Mat& pixelGrid)
+{
+    double width = 0.0;
+    double height = 0.0;
+    for (int r = 0; r < kGridSide; ++r) {
+        for (int c = 0; c + 1 < kGridSide; ++c) {
+            const cv::Point2f d = pixelGrid.at<cv::Point2f>(r, c + 1) - pixelGrid.at<cv::Point2f>(r, c);
+            width += std::hypot(double(d.x), double(d.y));
+            const cv::Point2f e = pixelGrid.at<cv::Point2f>(c + 1, r) - pixelGrid.at<cv::Point2f>(c, r);
+            height += std::hypot(double(e.x), double(e.y));
+        }
+    }
+    return {width / kGridSide, height / kGridSide};
+}
+
+// Input-image pixel of the result position (fx, fy) of the lattice.
+QPointF resultToSource(const PageGeometryInference& inference, const QSize& outputSize, float fx, float fy)
+{
+    const QPointF p(double(float(outputSize.width()) * fx) + 0.5, double(float(outputSize.height()) * fy) + 0.5);
+    const QPointF q = inference.uprightFromOutput.map(p) - QPointF(0.5, 0.5);
+    const QPointF s = samplePageGrid(float(q.x()), float(q.y()), inference.smoothedGrid, inference.pad,
+                                     inference.uprightOutputSize);
+    return inference.sourceFromUpright.map(s + QPointF(0.5, 0.5)) - QPointF(0.5, 0.5);
+}
+
+void copyTimingAndOrientation(PageGeometryOutput& output, const PageGeometryResult& result)
+{
+    output.inferenceMs = result.inferenceMs;
+    output.orientationAngle = result.orientationAngle;
+    output.orientationConfidence = result.orientationConfidence;
+    output.orientationMethod = result.orientationMethod;
+    output.orientationMs = result.orientationMs;
+}
+
+void failWith(PageGeometryInference& inference, const QString& message)
+{
+    PageGeometryResult& r = inference.result;
+    r.status = PageGeometrySkipped;
+    r.message = message;
+    r.outputSize = QSize();
+    r.mesh.clear();
+    r.boundary.clear();
+    inference.smoothedGrid = cv::Mat();
+    inference.paddedCanvas = QImage();
+    inference.uprightOutputSize = QSize();
+}
+
+void runModelSteps(PageGeometryInference& inference, const QImage& image, const QString& modelRoot,
+                   bool keepSourceOrientation)
+{
+    PageGeometryResult& result = inference.result;
+    QElapsedTimer orientationTimer;
+    orientationTimer.start();
+    const AutoOrient orienter(modelRoot, nullptr);
+    const AutoOrientResult orientation = orienter.detect(image, AutoOrient::Auto);
+    int angle = 0;
+    if (orientation.method == QLatin1String("model")) {
+        angle = ((orientation.correctionAngle % 360) + 360) % 360;
+    }
+    const QImage upright = orienter.rotateImage(image, angle);
+    result.orientationAngle = angle;
+    result.orientationConfidence = orientation.confidence;
+    result.orientationMethod = orientation.method;
+    result.orientationMs = orientationTimer.elapsed();
+
+    const ImageCheck uprightCheck = checkImage(upright);
+    if (!uprightCheck.ok) {
+        return failWith(inference, uprightCheck.message);
+    }
+    const QString modelPath = documentPipelineModelPath(modelRoot, QStringLiteral("page_geometry_v1.onnx"));
+    if (modelPath.isEmpty() || !QFileInfo(modelPath).isFile()) {
+        return failWith(inference, QStringLiteral("page geometry model is missing"));
+    }
+    const std::shared_ptr<detail::DocumentModelSession> session = detail::acquireDocumentModelSession(modelPath);
+    if (!session) {
+        return failWith(inference, QStringLiteral("model session failed"));
+    }
+    if (!session->isReady()) {
+        return failWith(inference, session->lastError());
+    }
+
+    const PadGeometry pad = modelPadGeometry(upright.size());
+    const QImage canvas = detail::documentRaster::pad(upright.convertToFormat(QImage::Format_RGBA8888),
+                                                      pad.paddedSize, pad.scaleX, pad.scaleY);
+    if (canvas.isNull()) {
+        return failWith(inference, QStringLiteral("page input allocation failed"));
+    }
+    const cv::Mat input =
+        detail::documentRaster::areaInput(canvas, kPageGeometryCanvasWidth, kPageGeometryCanvasHeight);
+    std::vector<doc::convert::InferenceTensor> inputs(1);
+    inputs[0].name = "image_rgba";
+    inputs[0].shape = {1, kPageGeometryCanvasHeight, kPageGeometryCanvasWidth, 4};
+    inputs[0].elementType = doc::convert::TensorElementType::Float32;
+    const float* values = input.ptr<float>(0);
+    inputs[0].floatData.assign(values, values + input.total() * 4);
+
+    QElapsedTimer inferenceTimer;
+    inferenceTimer.start();
+    const auto fail = [&](const QString& message) {
+        result.inferenceMs = inferenceTimer.elapsed();
+        failWith(inference, message);
+    };
+    qInfo().noquote() << QStringLiteral("[document-geometry] infer source=%1x%2").arg(upright.width()).arg(upright.height());
+    const doc::convert::InferenceResult run = session->run(inputs);
+    if (!run.status.ok()) {
+        return fail(QString::fromUtf8(run.status.message.c_str()));
+    }
+    const doc::convert::InferenceTensor* grid = findOutputTensor(run.outputs, "control_grid");
+    const doc::convert::InferenceTensor* aspect = findOutputTensor(run.outputs, "page_aspect");
+    if (!grid || !aspect || !hasShape(*grid, {1, kGridSide, kGridSide, 2}, size_t(kGridSide) * kGridSide * 2)
+        || !hasShape(*aspect, {1}, 1)) {
+        return fail(QStringLiteral("page geometry contract mismatch"));
+    }
+    if (!std::isfinite(aspect->floatData[0])) {
+        return fail(QStringLiteral("invalid page scalar"));
+    }
+
+    cv::Mat rawGrid(kGridSide, kGridSide, CV_32FC2);
+    std::memcpy(rawGrid.ptr<float>(0), grid->floatData.data(), grid->floatData.size() * sizeof(float));
+    cv::Mat pixelGrid(kGridSide, kGridSide, CV_32FC2);
+    for (int r = 0; r < kGridSide; ++r) {
+        for (int c = 0; c < kGridSide; ++c) {
+            const QPointF p = normalizedToSourcePixel(rawGrid.at<cv::Point2f>(r, c), pad);
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+                return fail(QStringLiteral("non-finite page grid"));
+            }
+            pixelGrid.at<cv::Point2f>(r, c) = cv::Point2f(float(p.x()), float(p.y()));
+        }
+    }
+    if (!isMeshUnfolded(pixelGrid)) {
+        return fail(QStringLiteral("page mesh is folded"));
+    }
+    const QSizeF measured = measurePageSize(pixelGrid);
+    const double longSide = 2.0 * std::max(upright.width(), upright.height());
+    const auto sane = [longSide](double v) { return std::isfinite(v) && v >= 2.0 && v <= longSide; };
+    if (!sane(measured.width()) || !sane(measured.height())) {
+        return fail(QStringLiteral("invalid page size"));
+    }
+    const QSize outputSize(int(std::lround(measured.width())), int(std::lround(measured.height())));
+    if (outputSize.width() > kMaxSide || outputSize.height() > kMaxSide
+        || !isWithinPageOutputLimits(upright.size(), outputSize)) {
+        return fail(QStringLiteral("page output exceeds safety limits"));
+    }
+    const cv::Mat smoothed = smoothControlGrid(rawGrid);
+    if (!isMeshUnfolded(smoothed) || !buildPageMapping(smoothed, pad, outputSize).isValid()) {
+        return fail(QStringLiteral("page mapping is invalid"));
+    }
+
+    inference.smoothedGrid = smoothed;
+    inference.paddedCanvas = canvas;
+    inference.pad = pad;
+    inference.uprightOutputSize = outputSize;
+    result.status = PageGeometryApplied;
+    result.message.clear();
+    result.outputSize = outputSize;
+
+    inference.sourceFromUpright = QImage::trueMatrix(QTransform().rotate(angle), image.width(), image.height()).inverted();
+    if (keepSourceOrientation && angle != 0) {
+        inference.uprightFromOutput =
+            QImage::trueMatrix(QTransform().rotate(-angle), outputSize.width(), outputSize.height()).inverted();
+        if (angle == 90 || angle == 270) {
+            result.outputSize = outputSize.transposed();
+        }
+    }
+    result.mesh.reserve(kGridSide * kGridSide);
+    for (int r = 0; r < kGridSide; ++r) {
+        for (int c = 0; c < kGridSide; ++c) {
+            result.mesh.append(resultToSource(inference, result.outputSize, float(c) / 24.0f, float(r) / 24.0f));
+        }
+    }
+    const auto node = [&result](int r, int c) { return result.mesh[r * kGridSide + c]; };
+    result.boundary.reserve(96);
+    for (int c = 0; c <= 23; ++c) {
+        result.boundary.append(node(0, c));
+    }
+    for (int r = 0; r <= 23; ++r) {
+        result.boundary.append(node(r, 24));
+    }
+    for (int c = 24; c >= 1; --c) {
+        result.boundary.append(node(24, c));
+    }
+    for (int r = 24; r >= 1; --r) {
+        result.boundary.append(node(r, 0));
+    }
+    result.inferenceMs = inferenceTimer.elapsed();
+}
+
+} // namespace
+
+PageGeometryResult makePageGeometryFailure(const QImage& image, const QString& message, qint64 inferenceMs)
+{
+    PageGeometryResult result;
+    result.status = PageGeometrySkipped;
+    result.sourceSize = image.size();
+    result.message = message;
+    result.inferenceMs = inferenceMs;
+    return result;
+}
+
+bool isWithinPageOutputLimits(const QSize& input, const QSize& output)
+{
+    if (input.isEmpty() || output.isEmpty()) {
+        return false;
+    }
+    const qint64 outputArea = qint64(output.width()) * output.height();
+    const qint64 inputArea = qint64(input.width()) * input.height();
+    return outputArea <= 4 * inputArea
+        && std::max(output.width(), output.height()) <= 2 * qint64(std::max(input.width(), input.height()));
+}
+
+const doc::convert::InferenceTensor* findOutputTensor(const std::vector<doc::convert::InferenceTensor>& outputs,
+                                                      const char* name)
+{
+    for (const doc::convert::InferenceTensor& tensor : outputs) {
+        if (tensor.name == name) {
+            return &tensor;
+        }
+    }
+    return nullptr;
+}
+
+PageGeometryInference runPageGeometryModel(const QImage& image, const QString& modelRoot,
+                                           const bool& keepSourceOrientation)
+{
+    PageGeometryInference inference;
+    const ImageCheck check = checkImage(image);
+    if (!check.ok) {
+        inference.result = makePageGeometryFailure(image, check.message, 0);
+        return inference;
+    }
+    inference.result.sourceSize = image.size();
+    // Capture workers need a result; an OpenCV or allocation failure inside
+    // becomes a skipped flattening that keeps the source.
+    try {
+        runModelSteps(inference, image, modelRoot, keepSourceOrientation);
+    } catch (const cv::Exception& e) {
+        qWarning().noquote() << "[document-geometry] failed:" << QString::fromStdString(e.what());
+        failWith(inference, QStringLiteral("page geometry processing failed"));
+    } catch (const std::bad_alloc&) {
+        qWarning().noquote() << "[document-geometry] failed: out of memory";
+        failWith(inference, QStringLiteral("page geometry processing failed"));
+    }
+    return inference;
+}
+
+PageGeometryResult inferPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation)
+{
+    return runPageGeometryModel(image, modelRoot, keepSourceOrientation).result;
+}
+
+PageGeometryOutput passThroughPageGeometry(const QImage& image, const PageGeometryInference& inference,
+                                           const QString& message)
+{
+    PageGeometryOutput output;
+    output.image = image;
+    output.mapping = GeometryMapping::identity(QSizeF(image.size()));
+    output.status = PageGeometrySkipped;
+    output.message = message;
+    copyTimingAndOrientation(output, inference.result);
+    return output;
+}
+
+PageGeometryOutput applyPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation)
+{
+    const PageGeometryInference inference = runPageGeometryModel(image, modelRoot, keepSourceOrientation);
+    if (inference.result.status != PageGeometryApplied) {
+        return passThroughPageGeometry(image, inference, inference.result.message);
+    }
+    try {
+        const QImage rendered =
+            detail::documentRaster::render(inference.paddedCanvas, inference.smoothedGrid, inference.uprightOutputSize);
+        if (rendered.isNull()) {
+            return passThroughPageGeometry(image, inference, QStringLiteral("page output allocation failed"));
+        }
+        QImage flat = detail::documentRaster::sharpen(rendered);
+        if (flat.isNull()) {
+            return passThroughPageGeometry(image, inference, QStringLiteral("page sharpening allocation failed"));
+        }
+        const int angle = inference.result.orientationAngle;
+        if (keepSourceOrientation && angle != 0) {
+            flat = AutoOrient().rotateImage(flat, -angle);
+        }
+        if (flat.isNull()) {
+            return passThroughPageGeometry(image, inference, QStringLiteral("page rotation allocation failed"));
+        }
+        flat.setColorSpace(image.colorSpace());
+        flat.setDotsPerMeterX(image.dotsPerMeterX());
+        flat.setDotsPerMeterY(image.dotsPerMeterY());
+        flat.setDevicePixelRatio(image.devicePixelRatio());
+        flat.setOffset(image.offset());
+        for (const QString& key : image.textKeys()) {
+            flat.setText(key, image.text(key));
+        }
+
+        const QSize outputSize = inference.result.outputSize;
+        const double maxX = image.width() - 1;
+        const double maxY = image.height() - 1;
+        QList<QPointF> points;
+        points.reserve(kLattice * kLattice);
+        for (int b = 0; b < kLattice; ++b) {
+            for (int a = 0; a < kLattice; ++a) {
+                const QPointF t = resultToSource(inference, outputSize, float(a) / 48.0f, float(b) / 48.0f);
+                points.append(QPointF(t.x() > maxX ? maxX : std::max(0.0, t.x()), t.y() > maxY ? maxY : std::max(0.0, t.y())));
+            }
+        }
+        GeometryMapping mapping = GeometryMapping::fromGrid(QSizeF(image.size()), QSizeF(outputSize),
+                                                            QSize(kLattice, kLattice), std::move(points), QRectF());
+        if (!mapping.isValid()) {
+            return passThroughPageGeometry(image, inference, QStringLiteral("page mapping is invalid"));
+        }
+
+        PageGeometryOutput output;
+        output.image = flat;
+        output.mapping = std::move(mapping);
+        output.status = PageGeometryApplied;
+        copyTimingAndOrientation(output, inference.result);
+        return output;
+    } catch (const cv::Exception& e) {
+        qWarning().noquote() << "[document-geometry] failed:" << QString::fromStdString(e.what());
+    } catch (const std::bad_alloc&) {
+        qWarning().noquote() << "[document-geometry] failed: out of memory";
+    }
+    return passThroughPageGeometry(image, inference, QStringLiteral("page geometry processing failed"));
+}
+
+ColorOptimizer::ColorMode colorOptimizerModeForCapture(int captureColorMode)
+{
+    static constexpr std::array<ColorOptimizer::ColorMode, 9> kModes = {
+        ColorOptimizer::SmartEnhance, ColorOptimizer::ColorEnhance, ColorOptimizer::BlackWhite,
+        ColorOptimizer::Grayscale,    ColorOptimizer::SealOnWhite,  ColorOptimizer::IdCardTexture,
+        ColorOptimizer::AncientBook,  ColorOptimizer::NoOptimize,   ColorOptimizer::AutoOptimize,
+    };
+    const unsigned index = unsigned(captureColorMode);
+    return index < kModes.size() ? kModes[index] : ColorOptimizer::NoOptimize;
+}
+
+} // namespace doc::imaging

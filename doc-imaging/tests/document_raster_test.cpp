@@ -1,0 +1,102 @@
+#include "doc-imaging/geometry/document_raster.h"
+#include "doc-imaging/geometry/page_geometry_grid.h"
+
+#include <gtest/gtest.h>
+
+namespace raster = doc::imaging::detail::documentRaster;
+
+namespace {
+
+QImage rgba(int width, int height, const std::function<QRgb(int, int)>& colour)
+{
+    QImage image(width, height, QImage::Format_RGBA8888);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, colour(x, y));
+        }
+    }
+    return image;
+}
+
+TEST(DocumentRaster, PadReturnsTheSourceWhenNothingChanges)
+{
+    const QImage source(144, 192, QImage::Format_RGB888);
+    const QImage same = raster::pad(source, QSize(144, 192), 1.0f, 1.0f);
+    EXPECT_EQ(same.cacheKey(), source.cacheKey());
+    EXPECT_EQ(same.format(), QImage::Format_RGB888);
+}
+
+TEST(DocumentRaster, PadRepeatsTheOutermostRowsAroundTheCentredPage)
+{
+    // Rows of a known gradient: row r has grey r / 4.
+    const QImage page = rgba(1000, 1000, [](int, int y) { return qRgba(y / 4, y / 4, y / 4, 255); });
+    const doc::imaging::PadGeometry pad = doc::imaging::modelPadGeometry(page.size());
+    const QImage canvas = raster::pad(page, pad.paddedSize, pad.scaleX, pad.scaleY);
+    ASSERT_EQ(canvas.size(), QSize(1000, 1333));
+    EXPECT_EQ(canvas.format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(qRed(canvas.pixel(500, 10)), 0);
+    EXPECT_EQ(qRed(canvas.pixel(500, 1320)), 249);
+    // Output row y shows source row y - 166.5 or so.
+    for (const int y : {300, 666, 1000}) {
+        EXPECT_NEAR(qRed(canvas.pixel(321, y)), (y - 166.5) / 4.0, 1.0) << y;
+    }
+}
+
+TEST(DocumentRaster, AreaInputAveragesSamplesPerElement)
+{
+    const QImage same = rgba(144, 192, [](int x, int y) { return qRgba(x, y, 7, 200); });
+    const cv::Mat identity = raster::areaInput(same, 144, 192);
+    ASSERT_EQ(identity.type(), CV_32FC4);
+    EXPECT_EQ(identity.at<cv::Vec4f>(100, 50), cv::Vec4f(50 / 255.0f, 100 / 255.0f, 7 / 255.0f, 200 / 255.0f));
+
+    // Columns alternate white and black: two samples per element, half a
+    // pixel either side of each white column.
+    const QImage stripes = rgba(288, 384, [](int x, int) { return x % 2 == 0 ? qRgba(255, 255, 255, 255) : qRgba(0, 0, 0, 255); });
+    const cv::Mat reduced = raster::areaInput(stripes, 144, 192);
+    EXPECT_NEAR(reduced.at<cv::Vec4f>(50, 10)[0], 0.5f, 1e-6);
+    EXPECT_NEAR(reduced.at<cv::Vec4f>(50, 0)[0], 0.75f, 1e-6);
+    EXPECT_NEAR(reduced.at<cv::Vec4f>(50, 0)[3], 1.0f, 1e-6);
+
+    // A smaller image is sampled once per element.
+    const QImage small = rgba(72, 96, [](int x, int) { return qRgba(x * 2, 0, 0, 255); });
+    const cv::Mat enlarged = raster::areaInput(small, 144, 192);
+    EXPECT_NEAR(enlarged.at<cv::Vec4f>(0, 21)[0] * 255.0f, 20.0f, 1e-3);
+    EXPECT_NEAR(enlarged.at<cv::Vec4f>(0, 22)[0] * 255.0f, 21.0f, 1e-3);
+}
+
+TEST(DocumentRaster, RenderSamplesTheCanvasThroughTheGrid)
+{
+    const QImage canvas = rgba(144, 192, [](int x, int y) { return qRgba(x, y, 99, 255); });
+    cv::Mat full(25, 25, CV_32FC2);
+    cv::Mat beyond(25, 25, CV_32FC2);
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 25; ++c) {
+            full.at<cv::Point2f>(r, c) = {-0.5f + c / 24.0f, (-2.0f + 4.0f * r / 24.0f) / 3.0f};
+            beyond.at<cv::Point2f>(r, c) = {-1.0f + 2.0f * c / 24.0f, (-2.0f + 4.0f * r / 24.0f) / 3.0f};
+        }
+    }
+    // The full-canvas lattice reproduces the canvas pixel for pixel.
+    EXPECT_EQ(raster::render(canvas, full, canvas.size()), canvas);
+    // Where the grid leaves the canvas the page is transparent black.
+    const QImage wide = raster::render(canvas, beyond, canvas.size());
+    EXPECT_EQ(wide.pixel(2, 50), qRgba(0, 0, 0, 0));
+    EXPECT_EQ(qAlpha(wide.pixel(72, 50)), 255);
+    EXPECT_TRUE(raster::render(canvas, full, QSize(200000, 200000)).isNull());
+    EXPECT_TRUE(raster::pad(canvas, QSize(100000, 100000), 1.0f, 1.5f).isNull());
+}
+
+TEST(DocumentRaster, SharpenIsOpaqueAndKeepsFlatColour)
+{
+    const QImage flat = rgba(9, 7, [](int, int) { return qRgba(40, 120, 200, 30); });
+    const QImage sharpened = raster::sharpen(flat);
+    EXPECT_EQ(sharpened, rgba(9, 7, [](int, int) { return qRgba(40, 120, 200, 255); }));
+    EXPECT_EQ(raster::sharpen(rgba(1, 1, [](int, int) { return qRgba(1, 2, 3, 4); })).pixel(0, 0), qRgba(1, 2, 3, 255));
+    // A step gains contrast on both sides.
+    const QImage step = rgba(10, 4, [](int x, int) { return x < 5 ? qRgba(100, 100, 100, 255) : qRgba(200, 200, 200, 255); });
+    const QImage crisp = raster::sharpen(step);
+    EXPECT_EQ(qRed(crisp.pixel(4, 1)), 75);
+    EXPECT_EQ(qRed(crisp.pixel(5, 1)), 225);
+    EXPECT_TRUE(raster::sharpen(QImage()).isNull());
+}
+
+} // namespace

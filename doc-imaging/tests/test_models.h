@@ -1,0 +1,38 @@
+#pragma once
+
+// The stand-in networks of tools/make_test_models.py, generated once per
+// build tree, and the model folders the tests assemble from them.
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+namespace doc::imaging::testing {
+
+// Folder holding segmenter/, orientation/ and geometry/ of the generator.
+QString generatedModels();
+
+// The models root that QUILLO_MODEL_DIR names in this test program: it holds
+// the orientation stand-in and the full-canvas page geometry network.
+QString defaultModelsRoot();
+
+bool copyFile(const QString& from, const QString& to);
+
+QString sha256Of(const QString& path);
+
+bool writeJson(const QString& path, const QJsonObject& object);
+
+// Writes a complete page instance package for `network` (a file of the
+// generated segmenter/ folder) under modelsRoot; edit may change the
+// manifest before it is written. Both manifests are written unless one is
+// named by onlyManifest.
+struct PackageOptions {
+    QString network = QStringLiteral("threshold_halves.onnx");
+    std::function<void(QJsonObject&)> editManifest;
+    QJsonObject thresholds{{QStringLiteral("score_threshold"), 0.5}, {QStringLiteral("mask_threshold"), 0.5}};
+    QString onlyManifest;
+};
+QString writePageInstancePackage(const QString& modelsRoot, const PackageOptions& options = {});
+
+} // namespace doc::imaging::testing

@@ -1,0 +1,239 @@
+#include "doc-recognition/recognition/recognition_gateway.h"
+
+#include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-domain/config/app_config.h"
+#include "doc-recognition/barcode/zxing_wrapper.h"
+#include "doc-recognition/models/model_directory.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <exception>
+#include <mutex>
+
+namespace doc::recognition {
+
+namespace {
+
+constexpr const char* kContext = "Quillo::doc-recognition/recognition/recognition_gateway";
+
+QString unavailableText()
+{
+    return QCoreApplication::translate(kContext, "文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。");
+}
+
+QString textFailedText()
+{
+    return QCoreApplication::translate(kContext, "文字识别失败，请重试；若问题持续，请联系技术支持。");
+}
+
+QString barcodeFailedText()
+{
+    return QCoreApplication::translate(kContext, "条码识别失败，请重试；若问题持续，请联系技术支持。");
+}
+
+void resetReason(QString* reason)
+{
+    if (reason != nullptr && !reason->isNull()) {
+        *reason = QString();
+    }
+}
+
+enum EngineState { NotCreated = 0, Ready = 1, Failed = 2 };
+
+RecognizedTextLine toRecognizedLine(const doc::convert::OcrLine& line)
+{
+    RecognizedTextLine out;
+    out.text = QString::fromStdString(line.text);
+    out.boundingBox = QRectF(line.x, line.y, line.width, line.height);
+    out.confidence = line.confidence;
+    for (const doc::convert::Point2d& p : line.quad) {
+        out.polygon.append(QPointF(p.x, p.y));
+    }
+    if (out.polygon.isEmpty() && line.width > 0.0 && line.height > 0.0) {
+        const QRectF& box = out.boundingBox;
+        out.polygon = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+    }
+    return out;
+}
+
+class ProductionRecognitionGateway final : public RecognitionGateway {
+public:
+    explicit ProductionRecognitionGateway(QString modelsRoot)
+        : m_modelsRoot(std::move(modelsRoot))
+    {
+        const AppConfig& config = AppConfig::instance();
+        m_ocrModelSize = config.prefersFastOcr() ? 0 : 1;
+        m_inferenceThreads = config.inferenceThreads();
+        m_memoryArena = config.isHighInferenceProfile();
+        m_memoryPattern = config.isHighInferenceProfile();
+    }
+
+    bool textRecognitionAvailable(QString* reason) const override
+    {
+        resetReason(reason);
+        if (!m_modelsRoot.trimmed().isEmpty()) {
+            return true;
+        }
+        if (reason != nullptr) {
+            *reason = unavailableText();
+        }
+        return false;
+    }
+
+    bool barcodeRecognitionAvailable(QString* reason) const override
+    {
+        resetReason(reason);
+        return true;
+    }
+
+    TextRecognitionResult recognizeText(const QImage& image) override
+    {
+        TextRecognitionResult result;
+        if (image.isNull()) {
+            result.errorMessage = QCoreApplication::translate(kContext, "OCR 输入图像为空");
+            return result;
+        }
+        if (m_modelsRoot.trimmed().isEmpty()) {
+            result.errorMessage = unavailableText();
+            return result;
+        }
+
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_engineState == Failed || (m_engineState != Ready && !createEngineLocked())) {
+            result.errorMessage = unavailableText();
+            return result;
+        }
+
+        // A failure inside one recognition must not escape to the caller (and
+        // through a future to the GUI thread); the engine stays loaded.
+        std::vector<doc::convert::OcrLine> lines;
+        try {
+            auto rgb = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB888));
+            doc::convert::PageImage page;
+            page.pageIndex = 0;
+            page.width = rgb->width();
+            page.height = rgb->height();
+            page.widthPt = rgb->width() * 72.0 / 300.0;
+            page.heightPt = rgb->height() * 72.0 / 300.0;
+            page.dpiX = 300.0;
+            page.dpiY = 300.0;
+            page.pixelFormat = doc::convert::Rgb24;
+            page.stride = static_cast<int>(rgb->bytesPerLine());
+            page.pixels = rgb->constBits();
+            page.pixelBytes = static_cast<std::size_t>(rgb->sizeInBytes());
+            page.pixelOwner = rgb;
+            page.sourceId = "edit-workspace-recognition";
+
+            const doc::convert::Status status = m_engine->recognize(page, &lines);
+            if (status.code != 0) {
+                result.errorMessage = textFailedText();
+                return result;
+            }
+        } catch (const std::exception& error) {
+            qWarning().noquote() << QStringLiteral("[RecognitionGateway] text recognition raised error=%1")
+                                        .arg(QString::fromLocal8Bit(error.what()));
+            result.errorMessage = textFailedText();
+            return result;
+        }
+
+        QStringList texts;
+        for (const doc::convert::OcrLine& line : lines) {
+            RecognizedTextLine recognized = toRecognizedLine(line);
+            const QString trimmed = recognized.text.trimmed();
+            if (!trimmed.isEmpty()) {
+                texts.append(trimmed);
+            }
+            result.lines.append(std::move(recognized));
+        }
+        result.text = texts.join(QLatin1Char('\n'));
+        result.engine = QStringLiteral("paddleocr");
+        return result;
+    }
+
+    BarcodeRecognitionResult recognizeBarcodes(const QImage& image) override
+    {
+        BarcodeRecognitionResult result;
+        if (image.isNull()) {
+            result.errorMessage = QCoreApplication::translate(kContext, "条码识别输入图像为空");
+            return result;
+        }
+        try {
+            const ZxingWrapper reader;
+            for (const ZxingWrapper::BarcodeResult& found : reader.readBarcodes(image)) {
+                result.barcodes.append({found.text, found.format, found.boundingBox});
+            }
+        } catch (const std::exception& error) {
+            qWarning().noquote() << QStringLiteral("[RecognitionGateway] barcode recognition raised error=%1")
+                                        .arg(QString::fromLocal8Bit(error.what()));
+            result.barcodes.clear();
+            result.errorMessage = barcodeFailedText();
+        }
+        return result;
+    }
+
+    void releaseResources() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_engineState == Ready) {
+            m_engine.reset();
+            m_engineState = NotCreated;
+        }
+    }
+
+private:
+    bool createEngineLocked()
+    {
+        doc::convert::InferenceOptions options;
+        options.intraOpThreads = m_inferenceThreads;
+        options.interOpThreads = 1;
+        options.graphOptimization = true;
+        options.cpuMemArena = m_memoryArena;
+        options.memoryPattern = m_memoryPattern;
+        options.disableKleidiAi = false;
+        options.allowSpinning = true;
+        try {
+            auto engine = std::make_shared<doc::convert::CoreOnnxOcrEngine>();
+            const doc::convert::ModelLocator locator(m_modelsRoot.toStdWString(), m_ocrModelSize);
+            const doc::convert::Status status = engine->initialize(locator, options);
+            if (status.code != 0) {
+                m_engine.reset();
+                m_engineState = Failed;
+                return false;
+            }
+            m_engine = std::move(engine);
+            m_engineState = Ready;
+            return true;
+        } catch (const std::exception& error) {
+            qWarning().noquote() << QStringLiteral("[RecognitionGateway] OCR engine creation raised error=%1")
+                                        .arg(QString::fromLocal8Bit(error.what()));
+            m_engine.reset();
+            m_engineState = Failed;
+            return false;
+        }
+    }
+
+    const QString m_modelsRoot;
+    int m_ocrModelSize = 1;
+    int m_inferenceThreads = 1;
+    bool m_memoryArena = false;
+    bool m_memoryPattern = false;
+
+    std::mutex m_mutex;
+    std::shared_ptr<doc::convert::CoreOnnxOcrEngine> m_engine;
+    int m_engineState = NotCreated;
+};
+
+} // namespace
+
+std::shared_ptr<RecognitionGateway> createProductionRecognitionGateway()
+{
+    return createProductionRecognitionGateway(cachedModelDirectory());
+}
+
+std::shared_ptr<RecognitionGateway> createProductionRecognitionGateway(const QString& modelsRoot)
+{
+    return std::make_shared<ProductionRecognitionGateway>(modelsRoot);
+}
+
+} // namespace doc::recognition
