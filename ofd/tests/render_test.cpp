@@ -177,6 +177,25 @@ TEST(OfdRenderer, PathStylesFollowDrawParameterChains)
     }
 }
 
+TEST(OfdRenderer, ColourComponents)
+{
+    struct Case {
+        std::string value;
+        std::string alpha;
+        Rgba expected;
+    };
+    for (const Case& c : std::vector<Case>{{"10 20 30", "", {10, 20, 30, 255}},
+                                           {"128", "", {128, 128, 128, 255}},
+                                           {"0 0 0 255", "", {0, 0, 0, 255}},
+                                           {"255 0 0 0", "", {0, 255, 255, 255}},
+                                           {"300 -1 256", "", {44, 255, 0, 255}},
+                                           {"0 0 0", " Alpha=\"128\"", {127, 127, 127, 255}}}) {
+        const Rendered r = renderObjects(path(kSquare, "Fill=\"true\" Stroke=\"false\"",
+                                              "<ofd:FillColor Value=\"" + c.value + "\"" + c.alpha + "/>"));
+        EXPECT_EQ(r.at(50, 50), c.expected) << c.value << c.alpha;
+    }
+}
+
 TEST(OfdRenderer, CurvesArcsAndTransforms)
 {
     const auto filled = [](const std::string& data, const std::string& ctm = {}) {
