@@ -38,7 +38,7 @@ std::optional<core::Box> pagePhysicalBox(const fs::path& contentPath)
         return std::nullopt;
     try {
         pugi::xml_document document;
-        if (!document.load_file(contentPath.c_str()))
+        if (!loadXmlFile(document, contentPath))
             return std::nullopt;
         const pugi::xml_node page = findChildByLocalName(document, "Page");
         const pugi::xml_node area = findChildByLocalName(page, "Area");
@@ -245,7 +245,7 @@ void OFDReader::parseDocument(const fs::path& documentPath)
 void OFDReader::parseResourceFile(const fs::path& resourcePath, const std::string& relativeDirectory)
 {
     pugi::xml_document document;
-    if (!document.load_file(resourcePath.c_str()))
+    if (!loadXmlFile(document, resourcePath))
         return;
     const pugi::xml_node res = document.document_element();
     if (!res)

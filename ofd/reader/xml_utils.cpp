@@ -5,6 +5,7 @@
 #include "ofd/reader/ofd_error.h"
 
 #include <algorithm>
+#include <system_error>
 #include <stdexcept>
 
 namespace ofd::reader {
@@ -58,9 +59,20 @@ std::string pathToUtf8(const std::filesystem::path& path)
     return pkg::pathToUtf8(path);
 }
 
+pugi::xml_parse_result loadXmlFile(pugi::xml_document& document, const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        pugi::xml_parse_result result;
+        result.status = pugi::status_file_not_found;
+        return result;
+    }
+    return document.load_file(path.c_str());
+}
+
 void loadXmlPart(pugi::xml_document& document, const std::filesystem::path& path, const char* part)
 {
-    const pugi::xml_parse_result result = document.load_file(path.c_str());
+    const pugi::xml_parse_result result = loadXmlFile(document, path);
     if (!result)
         throw OFDError(std::string(part) + " parse error: " + result.description() + " in " + pathToUtf8(path));
 }

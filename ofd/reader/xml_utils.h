@@ -32,6 +32,10 @@ core::Box parseStBox(std::string_view text);
 
 std::string pathToUtf8(const std::filesystem::path& path);
 
+// pugixml's load_file, for regular files only: a directory would be read
+// as a file of some huge size. Anything else reports "file not found".
+pugi::xml_parse_result loadXmlFile(pugi::xml_document& document, const std::filesystem::path& path);
+
 // Loads an XML part; throws OFDError "<part> parse error: <description> in
 // <path>" when it is missing or not well-formed.
 void loadXmlPart(pugi::xml_document& document, const std::filesystem::path& path, const char* part);

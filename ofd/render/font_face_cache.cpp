@@ -3,6 +3,7 @@
 #include "ofd/pkg/package.h"
 #include "ofd/reader/ofd_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -184,6 +185,42 @@ FT_Face FontFaceCache::loadFaceFile(const fs::path& file)
     }
     facesByFile_.emplace(file, face);
     return face;
+}
+
+FT_Face FontFaceCache::fallbackFaceFor(std::uint32_t codePoint)
+{
+    if (const auto it = fallbackByCodePoint_.find(codePoint); it != fallbackByCodePoint_.end())
+        return it->second;
+    if (!fallbackFiles_) {
+        fallbackFiles_.emplace();
+        for (const std::string& name : fallbackFontNames()) {
+            const std::string key = normalizeFontKey(name);
+            std::vector<fs::path> matches;
+            for (const fs::path& directory : fontDirectories_) {
+                for (const FontFile& file : listing(directory)) {
+                    if (keyMatches(file.key, key)
+                        && std::find(fallbackFiles_->begin(), fallbackFiles_->end(), file.path) == fallbackFiles_->end()
+                        && std::find(matches.begin(), matches.end(), file.path) == matches.end())
+                        matches.push_back(file.path);
+                }
+            }
+            // A family often installs several weights; the regular one reads best.
+            std::stable_partition(matches.begin(), matches.end(), [](const fs::path& file) {
+                return normalizeFontKey(pkg::pathToUtf8(file.stem())).find("regular") != std::string::npos;
+            });
+            fallbackFiles_->insert(fallbackFiles_->end(), matches.begin(), matches.end());
+        }
+    }
+    FT_Face found = nullptr;
+    for (const fs::path& file : *fallbackFiles_) {
+        FT_Face face = loadFaceFile(file);
+        if (face && FT_Get_Char_Index(face, codePoint) != 0) {
+            found = face;
+            break;
+        }
+    }
+    fallbackByCodePoint_.emplace(codePoint, found);
+    return found;
 }
 
 FT_Face FontFaceCache::faceFor(std::uint32_t fontId)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,13 @@ public:
     FT_Face faceFor(std::uint32_t fontId);
     FT_Face loadFaceFile(const std::filesystem::path& file);
 
+    // The first face among the system fonts of the fallback names that maps
+    // the code point, or null. The font a page names may lack a character
+    // (on Linux the first fallback found is often a CJK-only font without
+    // Latin letters and digits); the character is then drawn from here
+    // rather than as a missing-glyph box.
+    FT_Face fallbackFaceFor(std::uint32_t codePoint);
+
 private:
     struct FontFile {
         std::filesystem::path path;
@@ -66,6 +74,8 @@ private:
     std::map<std::filesystem::path, FT_Face> facesByFile_;
     std::map<FT_Face, std::vector<std::uint8_t>> bytes_;
     std::map<std::filesystem::path, std::vector<FontFile>> listings_;
+    std::optional<std::vector<std::filesystem::path>> fallbackFiles_;
+    std::map<std::uint32_t, FT_Face> fallbackByCodePoint_;
 };
 
 } // namespace ofd::render

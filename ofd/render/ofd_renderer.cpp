@@ -139,8 +139,22 @@ OFDRenderer::~OFDRenderer()
 
 Rgba8 OFDRenderer::toRgba(const core::Color& color)
 {
-    return Rgba8{lowByte(color.components[0]), lowByte(color.components[1]), lowByte(color.components[2]),
-                 lowByte(color.alpha * 255.0)};
+    const std::uint8_t alpha = lowByte(color.alpha * 255.0);
+    const double* v = color.components;
+    // One component is a grey level and four are cyan, magenta, yellow and
+    // black: the only colour spaces with those counts. Drawing grey as a
+    // shade of red would be wrong on every page that uses it.
+    if (color.componentCount == 1)
+        return Rgba8{lowByte(v[0]), lowByte(v[0]), lowByte(v[0]), alpha};
+    if (color.componentCount == 4) {
+        const auto ink = [&](double c) {
+            const double cc = std::clamp(c, 0.0, 255.0);
+            const double k = std::clamp(v[3], 0.0, 255.0);
+            return static_cast<std::uint8_t>(std::lround((255.0 - cc) * (255.0 - k) / 255.0));
+        };
+        return Rgba8{ink(v[0]), ink(v[1]), ink(v[2]), alpha};
+    }
+    return Rgba8{lowByte(v[0]), lowByte(v[1]), lowByte(v[2]), alpha};
 }
 
 std::vector<std::uint8_t> OFDRenderer::renderPage(const reader::OFDReader& reader, std::size_t pageIndex, int& width,

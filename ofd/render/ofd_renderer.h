@@ -67,6 +67,7 @@ public:
     std::vector<std::uint8_t> renderPage(const reader::OFDReader& reader, std::size_t pageIndex, int& width,
                                          int& height);
 
+    // Components 0..255 as written; three are red, green and blue.
     static Rgba8 toRgba(const core::Color& color);
 
 private:

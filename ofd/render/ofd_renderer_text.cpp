@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace ofd::render {
 namespace {
@@ -75,11 +77,40 @@ long long roundToPixel(double value)
     return std::llround(std::clamp(value, -kLimit, kLimit));
 }
 
-// Glyph bitmaps follow the face's transform, which is shared by every text
-// object of the page using the face; it is reset when the object is done.
-struct FaceTransformReset {
-    FT_Face face;
-    ~FaceTransformReset() { FT_Set_Transform(face, nullptr, nullptr); }
+// Faces are shared by every text object of the page that uses them; each
+// object sets the pixel size and transform of the faces it draws with, and
+// the transforms are reset when the object is done.
+class FacePreparation {
+public:
+    FacePreparation(int pixelSize, const FT_Matrix* transform)
+        : pixelSize_(pixelSize)
+        , transform_(transform ? std::optional<FT_Matrix>(*transform) : std::nullopt)
+    {
+    }
+    ~FacePreparation()
+    {
+        for (FT_Face face : prepared_)
+            FT_Set_Transform(face, nullptr, nullptr);
+    }
+    FacePreparation(const FacePreparation&) = delete;
+    FacePreparation& operator=(const FacePreparation&) = delete;
+
+    bool prepare(FT_Face face)
+    {
+        if (std::find(prepared_.begin(), prepared_.end(), face) != prepared_.end())
+            return true;
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize_)) != 0)
+            return false;
+        FT_Matrix matrix = transform_.value_or(FT_Matrix{});
+        FT_Set_Transform(face, transform_ ? &matrix : nullptr, nullptr);
+        prepared_.push_back(face);
+        return true;
+    }
+
+private:
+    int pixelSize_;
+    std::optional<FT_Matrix> transform_;
+    std::vector<FT_Face> prepared_;
 };
 
 } // namespace
@@ -97,8 +128,6 @@ void OFDRenderer::drawTextObject(RasterTarget& target, const core::TextObject& t
     // FreeType renders at most this size; larger text is stretched up from it.
     const int pixelSize = static_cast<int>(std::min(requestedPx, double(kMaxGlyphPixelSize)));
     const double capScale = requestedPx / pixelSize;
-    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) != 0)
-        return;
 
     ResolvedStyle style;
     resolveTextColors(target.reader, layerDrawParam, style);
@@ -116,7 +145,7 @@ void OFDRenderer::drawTextObject(RasterTarget& target, const core::TextObject& t
     // A turned, sheared or mirrored matrix turns the glyphs with it; an
     // upright one only stretches them.
     const bool turned = std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9 || m.a < 0.0 || m.d < 0.0;
-    FaceTransformReset resetTransform{face};
+    std::optional<FT_Matrix> glyphTransform;
     double sx = 1.0;
     double sy = 1.0;
     if (turned) {
@@ -132,16 +161,18 @@ void OFDRenderer::drawTextObject(RasterTarget& target, const core::TextObject& t
             yx *= shrink;
             yy *= shrink;
         }
-        FT_Matrix matrix{FT_Fixed(std::lround(xx * 65536.0)), FT_Fixed(std::lround(xy * 65536.0)),
-                         FT_Fixed(std::lround(yx * 65536.0)), FT_Fixed(std::lround(yy * 65536.0))};
-        FT_Set_Transform(face, &matrix, nullptr);
+        glyphTransform = FT_Matrix{FT_Fixed(std::lround(xx * 65536.0)), FT_Fixed(std::lround(xy * 65536.0)),
+                                   FT_Fixed(std::lround(yx * 65536.0)), FT_Fixed(std::lround(yy * 65536.0))};
     } else {
-        FT_Set_Transform(face, nullptr, nullptr);
         sx = std::max(std::hypot(m.a, m.b) * hs, 0.05) * capScale;
         sy = std::max(std::hypot(m.c, m.d), 0.05) * capScale;
         if (!std::isfinite(sx) || !std::isfinite(sy))
             return;
     }
+
+    FacePreparation faces(pixelSize, glyphTransform ? &*glyphTransform : nullptr);
+    if (!faces.prepare(face))
+        return;
 
     const std::uint32_t textAlpha = color.a;
     std::uint64_t k = 0;
@@ -152,14 +183,23 @@ void OFDRenderer::drawTextObject(RasterTarget& target, const core::TextObject& t
         for (std::size_t i = 0; i < codePoints.size(); ++i, ++k) {
             const std::uint32_t cp = codePoints[i];
             bool fromTransform = false;
+            FT_Face glyphFace = face;
             std::uint32_t glyph = glyphFromTransforms(text.cgTransforms, k, fromTransform);
-            if (!fromTransform)
+            if (!fromTransform) {
                 glyph = FT_Get_Char_Index(face, cp);
-            if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0
-                && FT_Load_Glyph(face, FT_Get_Char_Index(face, cp), FT_LOAD_RENDER) != 0)
+                if (glyph == 0 && cp > 0x20) {
+                    FT_Face fallback = target.fonts.fallbackFaceFor(cp);
+                    if (fallback && faces.prepare(fallback)) {
+                        glyphFace = fallback;
+                        glyph = FT_Get_Char_Index(fallback, cp);
+                    }
+                }
+            }
+            if (FT_Load_Glyph(glyphFace, glyph, FT_LOAD_RENDER) != 0
+                && FT_Load_Glyph(glyphFace, FT_Get_Char_Index(glyphFace, cp), FT_LOAD_RENDER) != 0)
                 continue;
 
-            const FT_GlyphSlot slot = face->glyph;
+            const FT_GlyphSlot slot = glyphFace->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
             const double ox = (m.a * penX + m.c * penY + m.e + text.boundary.x) * s;
             const double oy = (m.b * penX + m.d * penY + m.f + text.boundary.y) * s;

@@ -85,6 +85,13 @@ TEST(OfdReaderDocument, MissingAndMalformedPartsNameTheFile)
     leadingSpace.add("OFD.xml", "<OFD><DocBody><DocRoot> Doc_0/Document.xml</DocRoot></DocBody></OFD>");
     EXPECT_EQ(openError(leadingSpace, reader, second).rfind("Document.xml parse error: File was not found in ", 0), 0u);
 
+    // A part location that names a directory is a missing part, not a file
+    // of some huge size.
+    TempDir directoryRoot;
+    Package pointsAtDirectory = documentPackage({pageContent("")});
+    pointsAtDirectory.entries[0].second = "<OFD><DocBody><DocRoot>Doc_0</DocRoot></DocBody></OFD>";
+    EXPECT_EQ(openError(pointsAtDirectory, reader, directoryRoot).rfind("Document.xml parse error: File was not found in ", 0), 0u);
+
     TempDir third;
     Package broken = documentPackage({pageContent("")});
     broken.entries[1].second = "<ofd:Document><unclosed>";

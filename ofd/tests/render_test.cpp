@@ -177,6 +177,25 @@ TEST(OfdRenderer, PathStylesFollowDrawParameterChains)
     }
 }
 
+TEST(OfdRenderer, ColourComponents)
+{
+    struct Case {
+        std::string value;
+        std::string alpha;
+        Rgba expected;
+    };
+    for (const Case& c : std::vector<Case>{{"10 20 30", "", {10, 20, 30, 255}},
+                                           {"128", "", {128, 128, 128, 255}},
+                                           {"0 0 0 255", "", {0, 0, 0, 255}},
+                                           {"255 0 0 0", "", {0, 255, 255, 255}},
+                                           {"300 -1 256", "", {44, 255, 0, 255}},
+                                           {"0 0 0", " Alpha=\"128\"", {127, 127, 127, 255}}}) {
+        const Rendered r = renderObjects(path(kSquare, "Fill=\"true\" Stroke=\"false\"",
+                                              "<ofd:FillColor Value=\"" + c.value + "\"" + c.alpha + "/>"));
+        EXPECT_EQ(r.at(50, 50), c.expected) << c.value << c.alpha;
+    }
+}
+
 TEST(OfdRenderer, CurvesArcsAndTransforms)
 {
     const auto filled = [](const std::string& data, const std::string& ctm = {}) {
@@ -339,6 +358,25 @@ TEST(OfdRenderer, SystemFontsAreFoundByNameOrFallback)
     const std::string textObject = "<ofd:TextObject Boundary=\"10 20 80 20\" Font=\"3\" Size=\"10\">"
                                    "<ofd:TextCode X=\"0\" Y=\"10\">中文</ofd:TextCode></ofd:TextObject>";
     EXPECT_GT(renderText(textObject, {fonts.path()}, fontRes("missing.ttf", "宋体")).ink(), 100u);
+}
+
+TEST(OfdRenderer, CharactersMissingFromTheFontComeFromAFallback)
+{
+    const fs::path latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(latin))
+        GTEST_SKIP() << "no DejaVu Sans here";
+    // The CJK font has no digits; the font named "unifont" has them.
+    TempDir fonts;
+    fs::copy_file(testFontFile(), fonts / "DroidSansFallbackFull.ttf");
+    fs::copy_file(latin, fonts / "unifont.ttf");
+    const std::string digits = "<ofd:TextObject Boundary=\"10 20 80 20\" Font=\"3\" Size=\"10\">"
+                               "<ofd:TextCode X=\"0\" Y=\"10\">2024</ofd:TextCode></ofd:TextObject>";
+    Package direct = documentPackage({pageContent(digits)}, fontRes("latin.ttf"), 100, 100);
+    direct.add("Doc_0/Res/latin.ttf", readBytes(latin));
+    const Rendered expected = render(direct, 25.4 * 4);
+    ASSERT_GT(expected.ink(), 100u);
+    EXPECT_EQ(renderText(digits, {fonts.path()}, fontRes("", "宋体")).pixels, expected.pixels);
+    EXPECT_EQ(renderText(digits, {fonts.path()}).pixels, expected.pixels);
 }
 
 TEST(OfdRenderer, HostileSizesFinishQuickly)
