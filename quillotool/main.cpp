@@ -1,3 +1,4 @@
+#include "doc-app/images/image_read_service.h"
 #include "doc-app/startup/cache_usage_registry.h"
 #include "doc-app/startup/language_manager.h"
 #include "doc-app/startup/quillo_ocr_application.h"
@@ -13,7 +14,6 @@
 #include "quillotool/standins/device_audit.h"
 #include "quillotool/standins/edit_workspace.h"
 #include "quillotool/standins/folder_browse.h"
-#include "quillotool/standins/image_read_service.h"
 #include "quillotool/standins/main_window.h"
 #include "resources/resources.h"
 
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
 
     assetStore =
         std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(assetRoot, nullptr, 268435456, 5, 268435456);
-    std::shared_ptr<standin::ImageReadService> readService = standin::ImageReadService::forStore(assetStore);
+    std::shared_ptr<doc::app::ImageReadService> readService = doc::app::ImageReadService::forStore(assetStore);
     std::shared_ptr<standin::CaptureSessionRepository> repository = std::make_shared<standin::CaptureSessionRepository>(
         QDir(workspaceRoot).filePath(QStringLiteral("capture-sessions")), assetStore, readService);
 

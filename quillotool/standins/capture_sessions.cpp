@@ -6,10 +6,10 @@ namespace standin {
 
 CaptureSessionRepository::CaptureSessionRepository(const QString& rootPath,
                                                    std::shared_ptr<doc::fileio::ImageAssetStore> store,
-                                                   std::shared_ptr<ImageReadService> readService)
+                                                   std::shared_ptr<doc::app::ImageReadService> readService)
     : rootPath_(QFileInfo(rootPath).absoluteFilePath())
     , store_(std::move(store))
-    , readService_(readService ? std::move(readService) : ImageReadService::forStore(store_))
+    , readService_(readService ? std::move(readService) : doc::app::ImageReadService::forStore(store_))
 {}
 
 } // namespace standin

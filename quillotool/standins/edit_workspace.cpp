@@ -17,7 +17,7 @@ void setError(QString* error, const QString& text)
 
 std::unique_ptr<EditWorkspaceFacade>
 EditWorkspaceFacade::createProduction(std::shared_ptr<doc::fileio::ImageAssetStore> store, int pageResolution,
-                                      QString* error, std::shared_ptr<ImageReadService> readService,
+                                      QString* error, std::shared_ptr<doc::app::ImageReadService> readService,
                                       std::shared_ptr<CaptureSessionRepository> repository)
 {
     if (error) {

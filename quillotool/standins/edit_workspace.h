@@ -10,17 +10,17 @@ namespace standin {
 class EditWorkspaceFacade
 {
 public:
-    static std::unique_ptr<EditWorkspaceFacade> createProduction(std::shared_ptr<doc::fileio::ImageAssetStore> store,
-                                                                 int pageResolution, QString* error,
-                                                                 std::shared_ptr<ImageReadService> readService,
-                                                                 std::shared_ptr<CaptureSessionRepository> repository);
+    static std::unique_ptr<EditWorkspaceFacade>
+    createProduction(std::shared_ptr<doc::fileio::ImageAssetStore> store, int pageResolution, QString* error,
+                     std::shared_ptr<doc::app::ImageReadService> readService,
+                     std::shared_ptr<CaptureSessionRepository> repository);
     ~EditWorkspaceFacade();
 
 private:
     EditWorkspaceFacade() = default;
 
     std::shared_ptr<doc::fileio::ImageAssetStore> store_;
-    std::shared_ptr<ImageReadService> readService_;
+    std::shared_ptr<doc::app::ImageReadService> readService_;
     std::shared_ptr<CaptureSessionRepository> repository_;
     int pageResolution_ = 300;
 };
