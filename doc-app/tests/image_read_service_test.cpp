@@ -122,6 +122,10 @@ class ReadServiceTest : public StoreFixture {
 protected:
     void SetUp() override
     {
+        // The service runs up to six reads at once; a two-core machine's
+        // default pool would hold the rest back and hide that limit.
+        poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+        QThreadPool::globalInstance()->setMaxThreadCount(std::max(poolThreads, 8));
         inner = std::shared_ptr<ContentAddressedImageAssetStore>(makeStore(kCacheBytes, 0));
         store = std::make_shared<GatedStore>(inner);
         service = ImageReadService::forStore(store);
@@ -132,6 +136,7 @@ protected:
         store->open();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
     }
 
     ImageAssetRef putImage(const QImage& image)
@@ -147,6 +152,7 @@ protected:
     std::shared_ptr<GatedStore> store;
     std::shared_ptr<ImageReadService> service;
     QObject receiver;
+    int poolThreads = 0;
 };
 
 } // namespace
