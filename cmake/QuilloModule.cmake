@@ -2,6 +2,11 @@
 add_library(quillo_test_support INTERFACE)
 target_include_directories(quillo_test_support INTERFACE "${CMAKE_SOURCE_DIR}")
 
+if(QUILLO_BUILD_BENCHMARKS)
+    add_library(quillo_bench_main STATIC "${CMAKE_SOURCE_DIR}/testing/bench_main.cpp")
+    target_link_libraries(quillo_bench_main PUBLIC Qt6::Gui benchmark::benchmark)
+endif()
+
 # quillo_module(<name> [PLAIN_TESTS] [DEPS <targets...>] [PCH <headers...>]
 #               [TEST_DEPS <targets...>] [TEST_PROGRAMS <targets...>])
 #
@@ -59,7 +64,12 @@ function(quillo_module name)
         file(GLOB_RECURSE bench_sources CONFIGURE_DEPENDS "${dir}/bench/*.cpp")
         if(bench_sources)
             add_executable(${name}-bench ${bench_sources})
-            target_link_libraries(${name}-bench PRIVATE ${name} ${M_TEST_DEPS} quillo_test_support benchmark::benchmark)
+            if(M_PLAIN_TESTS)
+                set(bench_main benchmark::benchmark_main)
+            else()
+                set(bench_main quillo_bench_main)
+            endif()
+            target_link_libraries(${name}-bench PRIVATE ${name} ${M_TEST_DEPS} quillo_test_support ${bench_main})
             quillo_test_definitions(${name}-bench)
         endif()
     endif()

@@ -77,19 +77,5 @@ void BM_PdftoppmFirstPage(benchmark::State& state)
 BENCHMARK(BM_PdfiumWrapperRenderFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PdftoppmFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The wrapper's timing lines would drown the benchmark's report.
-    qInstallMessageHandler(&quiet);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
