@@ -314,3 +314,26 @@ TEST(OfdReaderLifecycle, WindowsMadePackagesOpen)
     EXPECT_EQ(reader.pageCount(), 1u);
     EXPECT_EQ(reader.pageEntry(0).physicalBox.width, 210.0);
 }
+
+// Some producers write the parts that Document.xml names from the package
+// root, without the leading "/": the pages and resources must still be found.
+TEST(OfdReaderLifecycle, PartsNamedFromThePackageRootOpen)
+{
+    TempDir dir;
+    Package package = documentPackage({pageContent("<ofd:TextObject ID=\"5\" Font=\"7\"><ofd:TextCode>正文</ofd:TextCode></ofd:TextObject>",
+                                                   "<ofd:Template TemplateID=\"2\"/>")},
+                                      "<ofd:Fonts><ofd:Font ID=\"7\" FontName=\"宋体\"/></ofd:Fonts>");
+    package.entries[1].second = documentXml(
+        "<ofd:PublicRes>Doc_0/PublicRes.xml</ofd:PublicRes><ofd:TemplatePage ID=\"2\" BaseLoc=\"Doc_0/Tpls/Tpl_0/Content.xml\"/>",
+        "<ofd:Page ID=\"1\" BaseLoc=\"Doc_0/Pages/Page_0/Content.xml\"/>");
+    package.add("Doc_0/Tpls/Tpl_0/Content.xml",
+                pageContent("<ofd:TextObject ID=\"6\"><ofd:TextCode>模板</ofd:TextCode></ofd:TextObject>"));
+    OFDReader reader;
+    reader.open(package.writeZip(dir / "rooted.ofd"));
+    ASSERT_NE(reader.findFont(7), nullptr);
+    EXPECT_EQ(reader.findFont(7)->fontName, "宋体");
+    const std::vector<ofd::core::Layer> layers = reader.parsePage(0);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0].objects.at(0)->id, 6u);
+    EXPECT_EQ(layers[1].objects.at(0)->id, 5u);
+}
