@@ -99,6 +99,8 @@ void parseTextObject(const pugi::xml_node& element, core::TextObject& text)
     text.weight = truncateToInt32(realAttribute(element, "Weight", 400.0));
     if (element.attribute("HScale"))
         text.hScale = realAttribute(element, "HScale", 0.0);
+    text.fill = booleanAttribute(element, "Fill", true);
+    text.stroke = booleanAttribute(element, "Stroke", false);
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (hasLocalName(child, "CGTransform")) {
             core::CGTransform transform;
@@ -133,6 +135,8 @@ void parsePathObject(const pugi::xml_node& element, core::PathObject& path)
 {
     path.stroke = booleanAttribute(element, "Stroke", true);
     path.fill = booleanAttribute(element, "Fill", false);
+    if (std::string_view(element.attribute("Rule").value()) == "Even-Odd")
+        path.rule = core::FillRule::EvenOdd;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (hasLocalName(child, "StrokeColor"))
             path.strokeColor = parseColor(child);
