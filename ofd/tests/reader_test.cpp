@@ -337,3 +337,26 @@ TEST(OfdReaderLifecycle, PartsNamedFromThePackageRootOpen)
     EXPECT_EQ(layers[0].objects.at(0)->id, 6u);
     EXPECT_EQ(layers[1].objects.at(0)->id, 5u);
 }
+
+// A Windows archiver stores each entry's folders in whatever letter case the
+// producer used for that entry; on Windows they are the same folders.
+TEST(OfdReaderLifecycle, FoldersSpeltInSeveralLetterCasesAreOne)
+{
+    TempDir dir;
+    const Package original = documentPackage({pageContent("<ofd:TextObject ID=\"5\"><ofd:TextCode>正文</ofd:TextCode></ofd:TextObject>"
+                                                          "<ofd:ImageObject ID=\"6\" ResourceID=\"50\"/>")},
+                                             "<ofd:MultiMedias><ofd:MultiMedia ID=\"50\"><ofd:MediaFile>a.png</ofd:MediaFile>"
+                                             "</ofd:MultiMedia></ofd:MultiMedias>");
+    Package package;
+    const std::vector<std::string> spellings = {"OFD.xml", "DOC_0/Document.xml", "Doc_0/PublicRes.xml",
+                                                "doc_0/PAGES/Page_0/Content.xml"};
+    for (std::size_t i = 0; i < original.entries.size(); ++i)
+        package.add(spellings.at(i), original.entries[i].second);
+    package.add("doc_0/res/a.png", "image bytes");
+    OFDReader reader;
+    reader.open(package.writeZip(dir / "mixed.ofd"));
+    ASSERT_EQ(reader.pageCount(), 1u);
+    ASSERT_EQ(reader.parsePage(0).at(0).objects.size(), 2u);
+    const std::vector<std::uint8_t> bytes = reader.loadMultiMediaBytes(50);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "image bytes");
+}
