@@ -103,7 +103,9 @@ agg::rgba8 aggColor(Rgba8 c)
     return agg::rgba8(c.r, c.g, c.b, c.a);
 }
 
-std::uint8_t bilinear(const std::uint8_t* pixels, int w, int h, double u, double v, int channel)
+// Bilinear between the pixel at the floor of (u, v) and its right and lower
+// neighbours (held to the last column and row), each channel rounded.
+Rgba8 sample(const std::uint8_t* pixels, int w, int h, double u, double v)
 {
     const int x0 = static_cast<int>(std::floor(u));
     const int y0 = static_cast<int>(std::floor(v));
@@ -111,16 +113,19 @@ std::uint8_t bilinear(const std::uint8_t* pixels, int w, int h, double u, double
     const int y1 = std::min(y0 + 1, h - 1);
     const double fx = u - x0;
     const double fy = v - y0;
-    const auto at = [&](int x, int y) { return double(pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4 + std::size_t(channel)]); };
-    const double top = at(x0, y0) * (1.0 - fx) + at(x1, y0) * fx;
-    const double bottom = at(x0, y1) * (1.0 - fx) + at(x1, y1) * fx;
-    return static_cast<std::uint8_t>(std::clamp(std::lround(top * (1.0 - fy) + bottom * fy), 0L, 255L));
-}
-
-Rgba8 sample(const std::uint8_t* pixels, int w, int h, double u, double v)
-{
-    return Rgba8{bilinear(pixels, w, h, u, v, 0), bilinear(pixels, w, h, u, v, 1), bilinear(pixels, w, h, u, v, 2),
-                 bilinear(pixels, w, h, u, v, 3)};
+    const auto at = [&](int x, int y) { return pixels + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4; };
+    const std::uint8_t* p00 = at(x0, y0);
+    const std::uint8_t* p10 = at(x1, y0);
+    const std::uint8_t* p01 = at(x0, y1);
+    const std::uint8_t* p11 = at(x1, y1);
+    std::uint8_t out[4];
+    for (int c = 0; c < 4; ++c) {
+        const double top = p00[c] * (1.0 - fx) + p10[c] * fx;
+        const double bottom = p01[c] * (1.0 - fx) + p11[c] * fx;
+        // Never negative: adding a half and truncating rounds halves up.
+        out[c] = static_cast<std::uint8_t>(std::min(top * (1.0 - fy) + bottom * fy + 0.5, 255.0));
+    }
+    return Rgba8{out[0], out[1], out[2], out[3]};
 }
 
 } // namespace
