@@ -237,6 +237,13 @@ TEST(OfdRenderer, ColourComponents)
                                               "<ofd:FillColor Value=\"" + c.value + "\"" + c.alpha + "/>"));
         EXPECT_EQ(r.at(50, 50), c.expected) << c.value << c.alpha;
     }
+    // A gradient fill is drawn in the mean of its stops rather than black.
+    const Rendered gradient = renderObjects(path(kSquare, "Fill=\"true\" Stroke=\"false\"",
+                                                 "<ofd:FillColor><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"80 0\">"
+                                                 "<ofd:Segment Position=\"0\"><ofd:Color Value=\"255 0 0\"/></ofd:Segment>"
+                                                 "<ofd:Segment Position=\"1\"><ofd:Color Value=\"0 0 255\"/></ofd:Segment>"
+                                                 "</ofd:AxialShd></ofd:FillColor>"));
+    EXPECT_EQ(gradient.at(50, 50), (Rgba{127, 0, 127, 255}));
 }
 
 TEST(OfdRenderer, CurvesArcsAndTransforms)
