@@ -275,14 +275,32 @@ void OFDRenderer::drawPathObject(RasterTarget& target, const core::PathObject& p
     target.spend(storage.total_vertices());
 
     agg::trans_affine matrix = objectToPixels(path, target.pixelsPerMm);
+    // The rasteriser clips every segment to the page, so no segment costs
+    // more than a crossing of it, however long it is written.
+    const double crossing = std::hypot(double(target.width), double(target.height)) + 1.0;
+    double outlinePx = 0.0;
     double minX = std::numeric_limits<double>::infinity(), maxX = -minX, minY = minX, maxY = -minX;
+    double lastX = 0.0, lastY = 0.0, startX = 0.0, startY = 0.0;
     for (unsigned i = 0; i < storage.total_vertices(); ++i) {
         double x = 0.0, y = 0.0;
-        if (!agg::is_vertex(storage.vertex(i, &x, &y)))
+        const unsigned command = storage.vertex(i, &x, &y);
+        if (agg::is_close(command)) {
+            outlinePx += std::min(std::hypot(lastX - startX, lastY - startY), crossing);
+            continue;
+        }
+        if (!agg::is_vertex(command))
             continue;
         matrix.transform(&x, &y);
         if (!std::isfinite(x) || !std::isfinite(y))
             return;
+        if (agg::is_move_to(command)) {
+            startX = x;
+            startY = y;
+        } else {
+            outlinePx += std::min(std::hypot(x - lastX, y - lastY), crossing) + 1.0;
+        }
+        lastX = x;
+        lastY = y;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
@@ -295,20 +313,31 @@ void OFDRenderer::drawPathObject(RasterTarget& target, const core::PathObject& p
     if (extent > kLargePathExtent)
         curve.approximation_scale(kLargePathExtent / extent);
 
-    const auto render = [&target](auto& source, Rgba8 color, agg::filling_rule_e rule) {
+    // The rasteriser's cells cost the outline's length and its spans the
+    // area they cover; both are paid for before the work is done, so a
+    // page of long thin strokes is not charged for their bounding boxes.
+    const auto spend = [&target](double work) {
+        target.spend(static_cast<std::uint64_t>(std::min(work, 1e19)));
+    };
+    const auto render = [&target, &spend](auto& source, Rgba8 color, agg::filling_rule_e rule, double outlineWork,
+                                          double coverLimit) {
+        spend(outlineWork);
         target.rasterizer.reset();
         target.rasterizer.filling_rule(rule);
         target.rasterizer.add_path(source);
         if (target.rasterizer.min_x() <= target.rasterizer.max_x()) {
-            target.spend(std::uint64_t(target.rasterizer.max_x() - target.rasterizer.min_x() + 1)
-                         * std::uint64_t(target.rasterizer.max_y() - target.rasterizer.min_y() + 1));
+            const double box = double(target.rasterizer.max_x() - target.rasterizer.min_x() + 1)
+                               * double(target.rasterizer.max_y() - target.rasterizer.min_y() + 1);
+            spend(std::min(box, coverLimit));
         }
         target.solid.color(aggColor(color));
         agg::render_scanlines(target.rasterizer, target.scanline, target.solid);
     };
 
-    if (path.fill && style.fillColor)
-        render(curve, toRgba(*style.fillColor), path.rule == core::FillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+    if (path.fill && style.fillColor) {
+        render(curve, toRgba(*style.fillColor), path.rule == core::FillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero,
+               outlinePx, std::numeric_limits<double>::infinity());
+    }
 
     if (path.stroke) {
         double widthPx = style.lineWidth.value_or(0.353) * target.pixelsPerMm;
@@ -324,7 +353,11 @@ void OFDRenderer::drawPathObject(RasterTarget& target, const core::PathObject& p
         stroke.miter_limit(4.0);
         stroke.inner_miter_limit(1.01);
         stroke.approximation_scale(1.0);
-        render(stroke, style.strokeColor ? toRgba(*style.strokeColor) : Rgba8{0, 0, 0, 255}, agg::fill_non_zero);
+        // Both sides of the outline, and a cap or join at every vertex.
+        const double w = std::min(std::abs(widthPx), crossing);
+        const double strokeOutline = 2.0 * outlinePx + double(storage.total_vertices()) * (w + 2.0);
+        render(stroke, style.strokeColor ? toRgba(*style.strokeColor) : Rgba8{0, 0, 0, 255}, agg::fill_non_zero,
+               strokeOutline, strokeOutline * (w + 2.0));
     }
 }
 

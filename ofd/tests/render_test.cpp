@@ -467,3 +467,24 @@ TEST(OfdRenderer, WorkBeyondTheBudgetFailsThePage)
         EXPECT_STREQ(error.what(), "OFDRenderer: page is too complex to render");
     }
 }
+
+// Long thin strokes cost their length, not their bounding boxes; a path
+// that crosses the page thousands of times costs its length before it is drawn.
+TEST(OfdRenderer, StrokesAreChargedForTheirLength)
+{
+    std::string hatching;
+    for (int i = 0; i < 200; ++i)
+        hatching += path("M 0 0 L 100 100");
+    std::string zigzag = "M 0 0";
+    for (int i = 0; i < 20000; ++i)
+        zigzag += i % 2 ? " L 0 0" : " L 100 100";
+    constexpr std::uint64_t kBudget = 500000;
+    const Rendered hatched = render(documentPackage({pageContent(hatching)}, "", 100, 100), 25.4, {}, kBudget);
+    EXPECT_NE(hatched.at(50, 50), (Rgba{255, 255, 255, 255}));
+    try {
+        render(documentPackage({pageContent(path(zigzag))}, "", 100, 100), 25.4, {}, kBudget);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "OFDRenderer: page is too complex to render");
+    }
+}
