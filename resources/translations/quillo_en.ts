@@ -143,7 +143,7 @@
     </message>
     <message>
         <source>无法取得工作区图像资产引用：%1</source>
-        <translation>Cannot hold the workspace image asset: %1</translation>
+        <translation>Cannot take a reference to the workspace image asset: %1</translation>
     </message>
     <message>
         <source>无法释放工作区图像资产：%1</source>

@@ -131,7 +131,7 @@
     <name>Quillo::doc-app/workspace/workspace_asset_ownership</name>
     <message>
         <source>已物化页面缺少有效图像资产：%1</source>
-        <translation>已具體化的頁面缺少有效的影像資產：%1</translation>
+        <translation>已實體化的頁面缺少有效的影像資產：%1</translation>
     </message>
     <message>
         <source>贴纸或光栅标注缺少有效图像资产：%1</source>
