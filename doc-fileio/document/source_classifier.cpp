@@ -209,8 +209,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
     };
 
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        info.message =
-            QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "未找到文件，请重新选择。");
+        info.message
+            = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "未找到文件，请重新选择。");
         end(QStringLiteral("missing"));
         return info;
     }
@@ -222,8 +222,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
         info.kind = PageSourceKind::Ofd;
         const int pages = OfdService::pageCount(path);
         if (pages < 1) {
-            info.message =
-                QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "无法打开 OFD 文件");
+            info.message
+                = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "无法打开 OFD 文件");
         } else {
             info.pageCount = pages;
             info.hasText = OfdService::hasTextContent(path);
@@ -248,8 +248,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
     case PageSourceKind::Pdf: {
         PdfiumWrapper pdf;
         if (!pdf.open(path)) {
-            info.message =
-                QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "无法打开 PDF 文件");
+            info.message
+                = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "无法打开 PDF 文件");
             logLine(QStringLiteral("[PERF][pdfOpen] source.pdf.open elapsedMs=%1 ok=0 path=\"%2\"").arg(probe.elapsed()).arg(path));
             end(QStringLiteral("pdfOpenFailed"));
             return info;
@@ -278,8 +278,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
         }
         pdf.close();
         if (info.pageCount == 0) {
-            info.message =
-                QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "PDF 没有可用页面");
+            info.message
+                = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "PDF 没有可用页面");
             end(QStringLiteral("pdfNoPages"));
             return info;
         }
@@ -300,8 +300,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
     case PageSourceKind::Image: {
         QImageReader reader(path);
         if (!reader.canRead()) {
-            info.message =
-                QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "无法读取图片文件");
+            info.message
+                = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "无法读取图片文件");
             logLine(QStringLiteral("[PERF][pdfOpen] source.image.probe elapsedMs=%1 canRead=0 path=\"%2\"").arg(probe.elapsed()).arg(path));
             end(QStringLiteral("imageFailed"));
             return info;
@@ -323,8 +323,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
         return info;
     }
     default:
-        info.message =
-            QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "当前来源类型不支持直接加载");
+        info.message = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier",
+                                                   "当前来源类型不支持直接加载");
         end(QStringLiteral("unsupported"));
         return info;
     }

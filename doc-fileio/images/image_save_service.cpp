@@ -150,8 +150,8 @@ bool ImageSaveService::writeImageFile(const QImage& image, const QString& path, 
 ImageSaveService::SaveResult ImageSaveService::savePageImage(Page* page, const QString& path, bool overwrite)
 {
     if (path.isEmpty()) {
-        SaveResult result =
-            failure(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "源文件路径为空"));
+        SaveResult result
+            = failure(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "源文件路径为空"));
         result.sourcePathMissing = 1;
         return result;
     }
