@@ -12,8 +12,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -222,6 +225,86 @@ TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
             }
             EXPECT_EQ(invariantParts(entry.translation), invariantParts(entry.source)) << where;
         }
+    }
+}
+
+// The sources that go into the programs, as the catalogue refresh scans them.
+QStringList programSources(const QDir& root)
+{
+    static const QRegularExpression included(
+        QStringLiteral(R"(^(doc-[^/]+|ofd|quillotool|scanner-probe|install-prep)/(?!(tests|bench|fuzz)/).*\.(cpp|h)$)"));
+    QStringList sources;
+    QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = root.relativeFilePath(it.next());
+        if (included.match(relative).hasMatch()) {
+            sources.append(relative);
+        }
+    }
+    sources.sort();
+    return sources;
+}
+
+// A text the catalogue tool cannot file under its module's context never
+// reaches the Traditional Chinese or English user: a tr() outside a QObject
+// lands under a namespace or class name, a context held in a variable or a
+// text passed through a helper is skipped without a word.
+TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
+{
+    const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
+    const QStringList sources = programSources(root);
+    ASSERT_FALSE(sources.isEmpty());
+
+    static const QRegularExpression variableContext(QStringLiteral(R"(\btranslate\(\s*(?!["\s]))"));
+    static const QRegularExpression trHelper(QStringLiteral(R"(^\s*QString\s+\w+\(const char\s*\*\s*\w+\)\s*$)"),
+                                             QRegularExpression::MultilineOption);
+    for (const QString& relative : sources) {
+        QFile file(root.filePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        if (text.contains(QLatin1String("QT_TRANSLATE_NOOP"))) {
+            continue;
+        }
+        for (auto it = variableContext.globalMatch(text); it.hasNext();) {
+            const int line = text.left(it.next().capturedStart()).count(QLatin1Char('\n')) + 1;
+            ADD_FAILURE() << relative.toStdString() << ":" << line << ": translation context is not a literal";
+        }
+        for (auto it = trHelper.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const int end = text.indexOf(QLatin1Char('}'), match.capturedEnd());
+            if (text.mid(match.capturedEnd(), end - match.capturedEnd()).contains(QLatin1String("translate("))) {
+                const int line = text.left(match.capturedStart()).count(QLatin1Char('\n')) + 1;
+                ADD_FAILURE() << relative.toStdString() << ":" << line << ": texts reach translate() through a helper";
+            }
+        }
+    }
+
+    const QString lupdate = QDir(QLibraryInfo::path(QLibraryInfo::BinariesPath)).filePath(QStringLiteral("lupdate"));
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QFile list(scratch.filePath(QStringLiteral("sources.lst")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    for (const QString& relative : sources) {
+        list.write(root.filePath(relative).toUtf8() + '\n');
+    }
+    list.close();
+    const QString catalogue = scratch.filePath(QStringLiteral("scan.ts"));
+    QProcess process;
+    process.start(lupdate, {QLatin1Char('@') + list.fileName(), QStringLiteral("-locations"), QStringLiteral("none"),
+                            QStringLiteral("-ts"), catalogue});
+    ASSERT_TRUE(process.waitForFinished(60000)) << lupdate.toStdString();
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'))) {
+        EXPECT_FALSE(line.contains(QLatin1String("lacks Q_OBJECT")) || line.contains(QLatin1String("tr()")))
+            << line.toStdString();
+    }
+
+    QString error;
+    const QList<Entry> entries = readCatalogue(catalogue, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const Entry& entry : entries) {
+        EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::")))
+            << entry.context.toStdString() << " | " << entry.source.toStdString();
     }
 }
 
