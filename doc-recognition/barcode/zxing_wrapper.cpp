@@ -105,7 +105,7 @@ QRect maskLinearSymbol(QImage& grey, const QRectF& box)
     for (int i = from; i <= to; ++i) {
         darkest = std::min<int>(darkest, scanValue(i)), lightest = std::max<int>(lightest, scanValue(i));
     }
-    if (lightest - darkest >= 32) {
+    if (lightest - darkest >= 16) {
         cv::Mat dark;
         cv::threshold(pixels, dark, (darkest + lightest) / 2, 255, cv::THRESH_BINARY_INV);
         cv::Mat labels;
