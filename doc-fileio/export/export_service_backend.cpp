@@ -25,11 +25,6 @@ namespace doc::fileio {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", text);
-}
-
 int percentOf(int done, int total)
 {
     const int t = total < 2 ? 1 : total;
@@ -62,7 +57,9 @@ bool publishExportFile(const QString& stagePath, const QString& targetPath, QStr
         backupPath = targetPath + QStringLiteral(".quillo-backup-") + randomHexId();
         // A folder with the output's name belongs to the user: never move it.
         if (target.isDir() || !renameWithoutReplacing(targetPath, backupPath, nullptr)) {
-            *error = tr("无法保护已有目标文件：%1").arg(targetPath);
+            *error = QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend",
+                                                 "无法保护已有目标文件：%1")
+                         .arg(targetPath);
             QFile::remove(stagePath);
             return false;
         }
@@ -76,7 +73,8 @@ bool publishExportFile(const QString& stagePath, const QString& targetPath, QStr
     if (!backupPath.isEmpty()) {
         renameWithoutReplacing(backupPath, targetPath, nullptr);
     }
-    *error = tr("无法发布输出文件：%1").arg(targetPath);
+    *error = QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", "无法发布输出文件：%1")
+                 .arg(targetPath);
     QFile::remove(stagePath);
     return false;
 }
@@ -184,8 +182,10 @@ void ExportServiceBackend::exportAsPdf(const Document* document, const QString& 
     const QString stagePath = makeExportStagePath(outputPath);
     QString error;
     const bool written = ExportRasterWriter::writePdfPages(pageCount, provider, stagePath, &error, options);
-    finishFileExport(written && !pageFailed, stagePath, outputPath, error.isEmpty() ? tr("PDF 导出失败") : error,
-                     cancelled, [&] {
+    if (error.isEmpty()) {
+        error = QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", "PDF 导出失败");
+    }
+    finishFileExport(written && !pageFailed, stagePath, outputPath, error, cancelled, [&] {
         emit progressChanged(100);
         qInfo().noquote() << QStringLiteral("[PERF][savePdf] export.end path=\"%1\"").arg(outputPath)
                                  + QStringLiteral(" elapsedMs=%1").arg(timer.elapsed());
@@ -206,7 +206,10 @@ void ExportServiceBackend::exportAsOfd(const Document* document, const QString& 
     options.progress = [this](int done, int total) { emit progressChanged(percentOf(done, total)); };
     QString error;
     const bool written = OfdWriter::exportDocument(document, stagePath, quality, &error, options);
-    finishFileExport(written, stagePath, outputPath, error.isEmpty() ? tr("OFD 导出失败") : error, cancelled, {});
+    if (error.isEmpty()) {
+        error = QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", "OFD 导出失败");
+    }
+    finishFileExport(written, stagePath, outputPath, error, cancelled, {});
 }
 
 void ExportServiceBackend::finishFileExport(bool written, const QString& stagePath, const QString& outputPath,
@@ -283,7 +286,9 @@ void ExportServiceBackend::exportAsImages(const Document* document, const QStrin
     }
     if (!failedPages.isEmpty()) {
         transaction.discardStaged();
-        emit exportError(tr("部分页面未能导出，已保留原有文件：第 %1 页").arg(failedPages.join(QStringLiteral("、"))));
+        emit exportError(QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend",
+                                                     "部分页面未能导出，已保留原有文件：第 %1 页")
+                             .arg(failedPages.join(QStringLiteral("、"))));
         return;
     }
     QString error;
