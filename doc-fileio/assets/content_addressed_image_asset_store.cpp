@@ -234,10 +234,35 @@ QImage withDotsPerMeter(const QImage& image, int dotsPerMeter)
     return result;
 }
 
+// Formats whose channels hold more than 8 bits. allGray() judges them on
+// values cut to 8 bits, so a one-channel 8-bit copy would drop precision.
+bool deeperThanEightBits(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB30:
+    case QImage::Format_BGR30:
+    case QImage::Format_A2RGB30_Premultiplied:
+    case QImage::Format_A2BGR30_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGBX16FPx4:
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Source pages are kept without loss; gray pages shrink to one channel.
 QImage losslessSourceImage(const QImage& image)
 {
-    if (image.hasAlphaChannel() || image.format() == QImage::Format_Grayscale16
+    if (image.hasAlphaChannel() || deeperThanEightBits(image.format())
         || image.format() == QImage::Format_Grayscale8 || !image.allGray()) {
         return image;
     }

@@ -4,6 +4,7 @@
 #include "doc-convert-core/core/positioned_text.h"
 #include "doc-convert-core/core/status.h"
 #include "doc-domain/document/document.h"
+#include "doc-fileio/ofd/native_path.h"
 #include "ofd/writer/ofd_writer.h"
 
 #include <QCoreApplication>
@@ -49,11 +50,6 @@ void report(const WriteOptions& options, int current, int total)
         options.progress(current, total);
 }
 
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(path.toStdWString());
-}
-
 int roundHalfAway(double value)
 {
     return static_cast<int>(std::lround(value));
@@ -93,7 +89,7 @@ std::filesystem::path saveTempJpeg(const QTemporaryDir& directory, int index, co
         qWarning() << "[OfdWriter] failed to save temp JPEG:" << path;
         return {};
     }
-    return toPath(path);
+    return doc::fileio::nativePath(path);
 }
 
 std::optional<ofd::writer::PageLayout> pageLayoutFromImage(QSize pixels, double dpiX, double dpiY)
@@ -242,7 +238,7 @@ bool writeEncodedPages(int pageCount, const PageEncoder& encode, bool firstPageI
 
         // Declared after the temporary directory: a writer given up on still
         // finalises its package while the JPEG files exist.
-        ofd::writer::OFDWriter writer(toPath(filePath));
+        ofd::writer::OFDWriter writer(doc::fileio::nativePath(filePath));
         if (firstPageIsDefault) {
             const std::optional<ofd::writer::PageLayout> first = pageLayoutFor(encoded.front(), 0, error);
             if (!first)
@@ -343,7 +339,7 @@ bool exportDualDocument(std::size_t pageCount,
     if (!temp.isValid())
         return fail(error, tr("无法创建临时目录"));
     try {
-        ofd::writer::OFDWriter writer(toPath(filePath));
+        ofd::writer::OFDWriter writer(doc::fileio::nativePath(filePath));
         for (std::size_t i = 0; i < pageCount; ++i) {
             const int number = static_cast<int>(i);
             ofd::writer::PageContent content;
