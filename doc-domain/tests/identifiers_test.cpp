@@ -40,6 +40,8 @@ TEST(Identifiers, OrderFollowsUnsignedRfc4122Bytes)
 
     std::map<WorkspaceId, int> ordered{{high, 2}, {low, 1}};
     EXPECT_EQ(ordered.begin()->second, 1);
+    // Sorting through the meta type (models, variant lists) agrees.
+    EXPECT_EQ(QVariant::compare(QVariant::fromValue(low), QVariant::fromValue(high)), QPartialOrdering::Less);
 }
 
 TEST(Identifiers, HashAndMetaTypeUseIdentifierEquality)
