@@ -67,6 +67,8 @@ void extractText(const ofd::reader::OFDReader& reader, std::size_t index, bool* 
         }
     } catch (const std::exception& error) {
         qWarning().noquote() << QStringLiteral("[OfdService] extract page text failed: %1").arg(QString::fromUtf8(error.what()));
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("[OfdService] extract page text failed with unknown error");
     }
 }
 

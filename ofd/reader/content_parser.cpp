@@ -109,7 +109,8 @@ void parseTextObject(const pugi::xml_node& element, core::TextObject& text)
         if (hasLocalName(child, "CGTransform")) {
             core::CGTransform transform;
             transform.codePosition = child.attribute("CodePosition").as_ullong(0);
-            transform.codeCount = child.attribute("CodeCount").as_ullong(0);
+            // The format's default: a transform without a count covers one code.
+            transform.codeCount = child.attribute("CodeCount").as_ullong(1);
             if (const pugi::xml_node glyphs = findChildByLocalName(child, "Glyphs"))
                 transform.glyphs = parseGlyphs(elementText(glyphs));
             if (!transform.glyphs.empty())

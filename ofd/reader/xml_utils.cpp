@@ -82,6 +82,29 @@ std::vector<double> parseNumberList(std::string_view text)
     return core::readNumberList(text);
 }
 
+namespace {
+
+// The Value numbers of colour stops: Segment/Color of axial and radial
+// shadings, Point/Color of Gouraud shadings.
+std::vector<std::vector<double>> shadingStops(const pugi::xml_node& colour)
+{
+    std::vector<std::vector<double>> stops;
+    for (pugi::xml_node shading = colour.first_child(); shading; shading = shading.next_sibling()) {
+        if (!hasLocalName(shading, "AxialShd") && !hasLocalName(shading, "RadialShd") && !hasLocalName(shading, "GouraudShd")
+            && !hasLocalName(shading, "LaGouraudShd"))
+            continue;
+        for (pugi::xml_node stop = shading.first_child(); stop; stop = stop.next_sibling()) {
+            const pugi::xml_node inner = findChildByLocalName(stop, "Color");
+            std::vector<double> numbers = parseNumberList(inner.attribute("Value").value());
+            if (!numbers.empty())
+                stops.push_back(std::move(numbers));
+        }
+    }
+    return stops;
+}
+
+} // namespace
+
 core::Color parseColor(const pugi::xml_node& element)
 {
     core::Color color;
@@ -91,6 +114,21 @@ core::Color parseColor(const pugi::xml_node& element)
         const std::size_t count = std::min<std::size_t>(numbers.size(), 4);
         color.componentCount = static_cast<std::int32_t>(count);
         std::copy_n(numbers.begin(), count, color.components);
+    } else if (const std::vector<std::vector<double>> stops = shadingStops(element); !stops.empty()) {
+        // A gradient is drawn flat in the mean of its stops, not black:
+        // a black box would hide the text laid over it.
+        const std::size_t count = std::min<std::size_t>(stops.front().size(), 4);
+        std::size_t used = 0;
+        for (const std::vector<double>& stop : stops) {
+            if (stop.size() < count)
+                continue;
+            for (std::size_t c = 0; c < count; ++c)
+                color.components[c] += stop[c];
+            ++used;
+        }
+        for (std::size_t c = 0; c < count; ++c)
+            color.components[c] /= double(used);
+        color.componentCount = static_cast<std::int32_t>(count);
     }
     if (const pugi::xml_attribute alpha = element.attribute("Alpha"))
         color.alpha = core::leadingNumber(alpha.value()) / 255.0;

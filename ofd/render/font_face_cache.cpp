@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -134,7 +133,7 @@ FontFaceCache::FontFaceCache(FT_Library library, const reader::OFDReader& reader
 
 FontFaceCache::~FontFaceCache()
 {
-    for (auto& [face, bytes] : bytes_)
+    for (FT_Face face : openFaces_)
         FT_Done_Face(face);
 }
 
@@ -173,16 +172,12 @@ FT_Face FontFaceCache::loadFaceFile(const fs::path& file)
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);
     FT_Face face = nullptr;
-    if (!ec && size > 0 && size <= kMaxFontFileBytes) {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        std::ifstream in(file, std::ios::binary);
-        if (in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))
-            && FT_New_Memory_Face(library_, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0) {
-            bytes_.emplace(face, std::move(bytes));
-        } else {
-            face = nullptr;
-        }
-    }
+    // FreeType maps the file and reads only the tables and glyphs it needs:
+    // a CJK collection is tens of megabytes, of which a page uses a few.
+    if (!ec && size > 0 && size <= kMaxFontFileBytes && FT_New_Face(library_, file.c_str(), 0, &face) == 0)
+        openFaces_.push_back(face);
+    else
+        face = nullptr;
     facesByFile_.emplace(file, face);
     return face;
 }

@@ -36,8 +36,8 @@ std::filesystem::path findFontFileInDirectory(const std::filesystem::path& direc
 std::filesystem::path findSystemFontFile(const std::string& fontName, const std::string& familyName,
                                          const std::vector<std::filesystem::path>& directories);
 
-// The FreeType faces of one page render, one per font resource ID. Faces
-// are opened from memory; a failed lookup is remembered as null.
+// The FreeType faces of one page render, one per font resource ID; a
+// failed lookup is remembered as null.
 class FontFaceCache {
 public:
     FontFaceCache(FT_Library library, const reader::OFDReader& reader,
@@ -72,7 +72,7 @@ private:
     // Several font resources often fall back to the same system file; it is
     // read and opened once per page.
     std::map<std::filesystem::path, FT_Face> facesByFile_;
-    std::map<FT_Face, std::vector<std::uint8_t>> bytes_;
+    std::vector<FT_Face> openFaces_;
     std::map<std::filesystem::path, std::vector<FontFile>> listings_;
     std::optional<std::vector<std::filesystem::path>> fallbackFiles_;
     std::map<std::uint32_t, FT_Face> fallbackByCodePoint_;

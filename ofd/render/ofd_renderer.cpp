@@ -103,7 +103,9 @@ agg::rgba8 aggColor(Rgba8 c)
     return agg::rgba8(c.r, c.g, c.b, c.a);
 }
 
-std::uint8_t bilinear(const std::uint8_t* pixels, int w, int h, double u, double v, int channel)
+// Bilinear between the pixel at the floor of (u, v) and its right and lower
+// neighbours (held to the last column and row), each channel rounded.
+Rgba8 sample(const std::uint8_t* pixels, int w, int h, double u, double v)
 {
     const int x0 = static_cast<int>(std::floor(u));
     const int y0 = static_cast<int>(std::floor(v));
@@ -111,16 +113,19 @@ std::uint8_t bilinear(const std::uint8_t* pixels, int w, int h, double u, double
     const int y1 = std::min(y0 + 1, h - 1);
     const double fx = u - x0;
     const double fy = v - y0;
-    const auto at = [&](int x, int y) { return double(pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4 + std::size_t(channel)]); };
-    const double top = at(x0, y0) * (1.0 - fx) + at(x1, y0) * fx;
-    const double bottom = at(x0, y1) * (1.0 - fx) + at(x1, y1) * fx;
-    return static_cast<std::uint8_t>(std::clamp(std::lround(top * (1.0 - fy) + bottom * fy), 0L, 255L));
-}
-
-Rgba8 sample(const std::uint8_t* pixels, int w, int h, double u, double v)
-{
-    return Rgba8{bilinear(pixels, w, h, u, v, 0), bilinear(pixels, w, h, u, v, 1), bilinear(pixels, w, h, u, v, 2),
-                 bilinear(pixels, w, h, u, v, 3)};
+    const auto at = [&](int x, int y) { return pixels + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4; };
+    const std::uint8_t* p00 = at(x0, y0);
+    const std::uint8_t* p10 = at(x1, y0);
+    const std::uint8_t* p01 = at(x0, y1);
+    const std::uint8_t* p11 = at(x1, y1);
+    std::uint8_t out[4];
+    for (int c = 0; c < 4; ++c) {
+        const double top = p00[c] * (1.0 - fx) + p10[c] * fx;
+        const double bottom = p01[c] * (1.0 - fx) + p11[c] * fx;
+        // Never negative: adding a half and truncating rounds halves up.
+        out[c] = static_cast<std::uint8_t>(std::min(top * (1.0 - fy) + bottom * fy + 0.5, 255.0));
+    }
+    return Rgba8{out[0], out[1], out[2], out[3]};
 }
 
 } // namespace
@@ -270,14 +275,32 @@ void OFDRenderer::drawPathObject(RasterTarget& target, const core::PathObject& p
     target.spend(storage.total_vertices());
 
     agg::trans_affine matrix = objectToPixels(path, target.pixelsPerMm);
+    // The rasteriser clips every segment to the page, so no segment costs
+    // more than a crossing of it, however long it is written.
+    const double crossing = std::hypot(double(target.width), double(target.height)) + 1.0;
+    double outlinePx = 0.0;
     double minX = std::numeric_limits<double>::infinity(), maxX = -minX, minY = minX, maxY = -minX;
+    double lastX = 0.0, lastY = 0.0, startX = 0.0, startY = 0.0;
     for (unsigned i = 0; i < storage.total_vertices(); ++i) {
         double x = 0.0, y = 0.0;
-        if (!agg::is_vertex(storage.vertex(i, &x, &y)))
+        const unsigned command = storage.vertex(i, &x, &y);
+        if (agg::is_close(command)) {
+            outlinePx += std::min(std::hypot(lastX - startX, lastY - startY), crossing);
+            continue;
+        }
+        if (!agg::is_vertex(command))
             continue;
         matrix.transform(&x, &y);
         if (!std::isfinite(x) || !std::isfinite(y))
             return;
+        if (agg::is_move_to(command)) {
+            startX = x;
+            startY = y;
+        } else {
+            outlinePx += std::min(std::hypot(x - lastX, y - lastY), crossing) + 1.0;
+        }
+        lastX = x;
+        lastY = y;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
@@ -290,20 +313,31 @@ void OFDRenderer::drawPathObject(RasterTarget& target, const core::PathObject& p
     if (extent > kLargePathExtent)
         curve.approximation_scale(kLargePathExtent / extent);
 
-    const auto render = [&target](auto& source, Rgba8 color, agg::filling_rule_e rule) {
+    // The rasteriser's cells cost the outline's length and its spans the
+    // area they cover; both are paid for before the work is done, so a
+    // page of long thin strokes is not charged for their bounding boxes.
+    const auto spend = [&target](double work) {
+        target.spend(static_cast<std::uint64_t>(std::min(work, 1e19)));
+    };
+    const auto render = [&target, &spend](auto& source, Rgba8 color, agg::filling_rule_e rule, double outlineWork,
+                                          double coverLimit) {
+        spend(outlineWork);
         target.rasterizer.reset();
         target.rasterizer.filling_rule(rule);
         target.rasterizer.add_path(source);
         if (target.rasterizer.min_x() <= target.rasterizer.max_x()) {
-            target.spend(std::uint64_t(target.rasterizer.max_x() - target.rasterizer.min_x() + 1)
-                         * std::uint64_t(target.rasterizer.max_y() - target.rasterizer.min_y() + 1));
+            const double box = double(target.rasterizer.max_x() - target.rasterizer.min_x() + 1)
+                               * double(target.rasterizer.max_y() - target.rasterizer.min_y() + 1);
+            spend(std::min(box, coverLimit));
         }
         target.solid.color(aggColor(color));
         agg::render_scanlines(target.rasterizer, target.scanline, target.solid);
     };
 
-    if (path.fill && style.fillColor)
-        render(curve, toRgba(*style.fillColor), path.rule == core::FillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+    if (path.fill && style.fillColor) {
+        render(curve, toRgba(*style.fillColor), path.rule == core::FillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero,
+               outlinePx, std::numeric_limits<double>::infinity());
+    }
 
     if (path.stroke) {
         double widthPx = style.lineWidth.value_or(0.353) * target.pixelsPerMm;
@@ -319,7 +353,11 @@ void OFDRenderer::drawPathObject(RasterTarget& target, const core::PathObject& p
         stroke.miter_limit(4.0);
         stroke.inner_miter_limit(1.01);
         stroke.approximation_scale(1.0);
-        render(stroke, style.strokeColor ? toRgba(*style.strokeColor) : Rgba8{0, 0, 0, 255}, agg::fill_non_zero);
+        // Both sides of the outline, and a cap or join at every vertex.
+        const double w = std::min(std::abs(widthPx), crossing);
+        const double strokeOutline = 2.0 * outlinePx + double(storage.total_vertices()) * (w + 2.0);
+        render(stroke, style.strokeColor ? toRgba(*style.strokeColor) : Rgba8{0, 0, 0, 255}, agg::fill_non_zero,
+               strokeOutline, strokeOutline * (w + 2.0));
     }
 }
 

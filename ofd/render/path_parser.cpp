@@ -7,24 +7,24 @@
 namespace ofd::render {
 namespace {
 
-struct CommandSpec {
+struct CommandForm {
     PathCommandType type;
     int numbers;
     const char* message;
 };
 
-bool commandFor(char letter, CommandSpec& spec)
+bool commandFor(char letter, CommandForm& form)
 {
     switch (letter) {
-    case 'M': spec = {PathCommandType::MoveTo, 2, "PathParser: M missing coords"}; return true;
-    case 'L': spec = {PathCommandType::LineTo, 2, "PathParser: L missing coords"}; return true;
+    case 'M': form = {PathCommandType::MoveTo, 2, "PathParser: M missing coords"}; return true;
+    case 'L': form = {PathCommandType::LineTo, 2, "PathParser: L missing coords"}; return true;
     case 'B':
-    case 'C': spec = {PathCommandType::CubicTo, 6, "PathParser: C/B missing coords"}; return true;
-    case 'Q': spec = {PathCommandType::QuadTo, 4, "PathParser: Q missing coords"}; return true;
-    case 'A': spec = {PathCommandType::ArcTo, 7, "PathParser: A missing coords"}; return true;
+    case 'C': form = {PathCommandType::CubicTo, 6, "PathParser: C/B missing coords"}; return true;
+    case 'Q': form = {PathCommandType::QuadTo, 4, "PathParser: Q missing coords"}; return true;
+    case 'A': form = {PathCommandType::ArcTo, 7, "PathParser: A missing coords"}; return true;
     case 'S':
     case 'O':
-    case 'Z': spec = {PathCommandType::Close, 0, ""}; return true;
+    case 'Z': form = {PathCommandType::Close, 0, ""}; return true;
     default: return false;
     }
 }
@@ -49,16 +49,16 @@ std::vector<PathCommand> PathParser::parse(const std::string& text)
         char letter = view[start];
         if (letter >= 'a' && letter <= 'z')
             letter = char(letter - 'a' + 'A');
-        CommandSpec spec{};
-        if (letter < 'A' || letter > 'Z' || !commandFor(letter, spec))
+        CommandForm form{};
+        if (letter < 'A' || letter > 'Z' || !commandFor(letter, form))
             continue;
         PathCommand command;
-        command.type = spec.type;
-        command.args.reserve(std::size_t(spec.numbers));
-        for (int i = 0; i < spec.numbers; ++i) {
+        command.type = form.type;
+        command.args.reserve(std::size_t(form.numbers));
+        for (int i = 0; i < form.numbers; ++i) {
             double value = 0.0;
             if (!core::readNumber(view, pos, value))
-                throw std::runtime_error(spec.message);
+                throw std::runtime_error(form.message);
             command.args.push_back(value);
         }
         commands.push_back(std::move(command));

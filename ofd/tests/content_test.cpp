@@ -88,6 +88,7 @@ TEST(OfdContent, ObjectsCarryTheirAttributes)
         "<ofd:FillColor Value=\"255 0 0\"/><ofd:FillColor Value=\"0 0 255\"/>"
         "<ofd:CGTransform CodePosition=\"2\" CodeCount=\"2\"><ofd:Glyphs>0 57</ofd:Glyphs></ofd:CGTransform>"
         "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"1\"><ofd:Glyphs></ofd:Glyphs></ofd:CGTransform>"
+        "<ofd:CGTransform CodePosition=\"3\"><ofd:Glyphs>9</ofd:Glyphs></ofd:CGTransform>"
         "<ofd:TextCode X=\"1.5\" Y=\"2\" DeltaX=\"g 3 1.5\">abcd</ofd:TextCode><ofd:TextCode>   </ofd:TextCode>"
         "<ofd:TextCode Y=\"7\">line</ofd:TextCode><ofd:TextCode X=\"4\">more</ofd:TextCode></ofd:TextObject>"
         "<ofd:PathObject/><ofd:PathObject Stroke=\"True\" Fill=\"1\" CTM=\"1 2 3 4 5\"><ofd:AbbreviatedData>M 0 0 L 1 1"
@@ -123,8 +124,9 @@ TEST(OfdContent, ObjectsCarryTheirAttributes)
     EXPECT_EQ(text.drawParam, 6u);
     EXPECT_EQ(text.lineWidth, 0.25);
     EXPECT_EQ(text.fillColor->components[2], 255.0);
-    ASSERT_EQ(text.cgTransforms.size(), 1u);
+    ASSERT_EQ(text.cgTransforms.size(), 2u);
     EXPECT_EQ(text.cgTransforms[0].glyphs, (std::vector<std::uint32_t>{0, 57}));
+    EXPECT_EQ(text.cgTransforms[1].codeCount, 1u);
     ASSERT_EQ(text.textCodes.size(), 4u);
     EXPECT_EQ(text.textCodes[0].x, 1.5);
     EXPECT_EQ(text.textCodes[0].deltaX, (std::vector<double>{1.5, 1.5, 1.5, 1.5}));

@@ -237,6 +237,13 @@ TEST(OfdRenderer, ColourComponents)
                                               "<ofd:FillColor Value=\"" + c.value + "\"" + c.alpha + "/>"));
         EXPECT_EQ(r.at(50, 50), c.expected) << c.value << c.alpha;
     }
+    // A gradient fill is drawn in the mean of its stops rather than black.
+    const Rendered gradient = renderObjects(path(kSquare, "Fill=\"true\" Stroke=\"false\"",
+                                                 "<ofd:FillColor><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"80 0\">"
+                                                 "<ofd:Segment Position=\"0\"><ofd:Color Value=\"255 0 0\"/></ofd:Segment>"
+                                                 "<ofd:Segment Position=\"1\"><ofd:Color Value=\"0 0 255\"/></ofd:Segment>"
+                                                 "</ofd:AxialShd></ofd:FillColor>"));
+    EXPECT_EQ(gradient.at(50, 50), (Rgba{127, 0, 127, 255}));
 }
 
 TEST(OfdRenderer, CurvesArcsAndTransforms)
@@ -455,6 +462,27 @@ TEST(OfdRenderer, WorkBeyondTheBudgetFailsThePage)
     EXPECT_NO_THROW(render(package, 25.4, {}, 50 * 10064 + 1));
     try {
         render(package, 25.4, {}, 20 * 10064);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "OFDRenderer: page is too complex to render");
+    }
+}
+
+// Long thin strokes cost their length, not their bounding boxes; a path
+// that crosses the page thousands of times costs its length before it is drawn.
+TEST(OfdRenderer, StrokesAreChargedForTheirLength)
+{
+    std::string hatching;
+    for (int i = 0; i < 200; ++i)
+        hatching += path("M 0 0 L 100 100");
+    std::string zigzag = "M 0 0";
+    for (int i = 0; i < 20000; ++i)
+        zigzag += i % 2 ? " L 0 0" : " L 100 100";
+    constexpr std::uint64_t kBudget = 500000;
+    const Rendered hatched = render(documentPackage({pageContent(hatching)}, "", 100, 100), 25.4, {}, kBudget);
+    EXPECT_NE(hatched.at(50, 50), (Rgba{255, 255, 255, 255}));
+    try {
+        render(documentPackage({pageContent(path(zigzag))}, "", 100, 100), 25.4, {}, kBudget);
         ADD_FAILURE();
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "OFDRenderer: page is too complex to render");

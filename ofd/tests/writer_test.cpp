@@ -91,6 +91,7 @@ TEST(OfdWriterText, NumbersBoxesFormatsAndEscapes)
         EXPECT_EQ(imageFormatFromExtension(extension), format) << extension;
     }
     EXPECT_EQ(escapeXml("a&b<c>d\"e'f中"), "a&amp;b&lt;c&gt;d&quot;e&apos;f中");
+    EXPECT_EQ(escapeXml(std::string("a\x01" "b\tc\x1f\nd\re\0", 11)), "a b\tc \nd\re ");
     EXPECT_THROW(PageLayout(0, 10), std::invalid_argument);
     EXPECT_THROW(PageLayout(10, -1), std::invalid_argument);
 }
@@ -237,7 +238,7 @@ TEST(OfdWriterPackage, NamesAndFormatsAreEscaped)
         OFDWriter writer(output);
         PageContent page;
         TextItem text;
-        text.text = "<&>";
+        text.text = "<&>\x02";
         text.fontName = "A&B<C";
         page.texts.push_back(text);
         ImageItem image;
@@ -258,6 +259,9 @@ TEST(OfdWriterPackage, NamesAndFormatsAreEscaped)
     ASSERT_TRUE(res.load_string(texts.at("Doc_0/PublicRes.xml").c_str()));
     EXPECT_STREQ(res.select_node("//ofd:Font").node().attribute("FontName").value(), "A&B<C");
     EXPECT_EQ(texts.count("Doc_0/Res/img_0.p&g"), 1u);
+    pugi::xml_document content;
+    ASSERT_TRUE(content.load_string(texts.at("Doc_0/Pages/Page_0/Content.xml").c_str()));
+    EXPECT_STREQ(content.select_node("//ofd:TextCode").node().text().get(), "<&> ");
 }
 
 TEST(OfdWriterPackage, ImagesAreStoredOncePerFile)

@@ -18,7 +18,14 @@ std::string escapeXml(const std::string& text)
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
-        default: out += c; break;
+        default:
+            // XML 1.0 has no way to write the other control characters; a
+            // part holding one would not open anywhere else.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                out += ' ';
+            else
+                out += c;
+            break;
         }
     }
     return out;

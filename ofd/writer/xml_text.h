@@ -6,7 +6,8 @@ namespace ofd::writer {
 
 struct Box;
 
-// Ampersand, angle brackets and both quotes as entities; all other bytes
+// Ampersand, angle brackets and both quotes as entities; control characters
+// other than tab, line feed and carriage return as a space; all other bytes
 // unchanged.
 std::string escapeXml(const std::string& text);
 
