@@ -22,13 +22,7 @@ namespace doc::imaging {
 
 namespace {
 
-const char* const kContext = "Quillo::doc-imaging/planar_rect_cropper";
 constexpr double kMarginRatio = 0.015;
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
 
 QPointF unit(const QPointF& v)
 {
@@ -234,7 +228,8 @@ bool Cropper::perspectiveBranch(const QList<QPointF>& corners)
     m_result.image = CvEngine::matToQImage(warped);
     m_result.cropRect = region;
     m_result.perspectiveRectified = true;
-    m_result.notes << tr("检测到拍摄透视，已按四条实体边校正");
+    m_result.notes << QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper",
+                                                  "检测到拍摄透视，已按四条实体边校正");
     return true;
 }
 
@@ -243,7 +238,7 @@ bool Cropper::deskewBranch(const QList<QPointF>& corners, bool tight)
     const QRect region = expandedQuadBounds(corners, m_source.rect(), 6);
     const cv::Mat mat = regionMat(m_source, region);
     if (mat.empty()) {
-        m_result.message = tr("无法创建扶正图像");
+        m_result.message = QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "无法创建扶正图像");
         return false;
     }
     QPolygonF shifted;
@@ -277,7 +272,8 @@ bool Cropper::deskewBranch(const QList<QPointF>& corners, bool tight)
     }
     const QRect inner = innerQuadRect(mapped, QRect(0, 0, width, height), tight);
     if (!inner.isValid()) {
-        m_result.message = tr("扶正后的裁剪矩形无效");
+        m_result.message =
+            QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "扶正后的裁剪矩形无效");
         return false;
     }
     // Only the inner rectangle of the warp is converted back.
@@ -301,7 +297,8 @@ void Cropper::orient()
         m_result.orientAngle = angle;
         m_result.orientApplied = true;
     } else if (detection.method != QLatin1String("model")) {
-        m_result.notes << tr("方向识别不可用，已保持原方向");
+        m_result.notes << QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper",
+                                                      "方向识别不可用，已保持原方向");
     }
 }
 
@@ -309,12 +306,13 @@ PlanarRectCropResult Cropper::run()
 {
     m_result.evidence = m_options.evidence;
     if (m_source.isNull()) {
-        m_result.message = tr("裁剪图像为空");
+        m_result.message = QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "裁剪图像为空");
         return m_result;
     }
     const QList<QPointF> candidate = candidateQuad();
     if (candidate.size() != 4 || !isPlausibleDocumentQuad(QPolygonF(candidate), m_source.size(), kMarginRatio)) {
-        return fail(tr("未找到可靠的平面材料候选区域"));
+        return fail(
+            QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "未找到可靠的平面材料候选区域"));
     }
     const QRectF bounds = QPolygonF(candidate).boundingRect();
     const double shortSide = std::min(bounds.width(), bounds.height());
@@ -329,10 +327,10 @@ PlanarRectCropResult Cropper::run()
         bool greyEmpty = false;
         found[size_t(side)] = searchSide(candidate, side, radius, shortSide, &regionInvalid, &greyEmpty);
         if (regionInvalid) {
-            return fail(tr("候选实体边区域无效"));
+            return fail(QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "候选实体边区域无效"));
         }
         if (greyEmpty) {
-            return fail(tr("暂时无法分析文档边界"));
+            return fail(QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "暂时无法分析文档边界"));
         }
         if (!found[size_t(side)]) {
             missing << side;
@@ -341,7 +339,9 @@ PlanarRectCropResult Cropper::run()
 
     if (!missing.isEmpty()) {
         const int k = missing.first();
-        const QString missingText = tr("第 %1 条实体边缺少连续图像证据").arg(k + 1);
+        const QString missingText =
+            QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "第 %1 条实体边缺少连续图像证据")
+                .arg(k + 1);
         const QPointF d = unit(candidate[(k + 1) % 4] - candidate[k]);
         const std::optional<PlanarEdgeLine>& opposite = found[size_t((k + 2) % 4)];
         const bool fallback = missing.size() == 1 && m_options.evidence == 0 && !isZero(d) && opposite
@@ -353,7 +353,9 @@ PlanarRectCropResult Cropper::run()
         }
         found[size_t(k)] = PlanarEdgeLine{candidate[k] + double(m_margin) * QPointF(d.y(), -d.x()), d};
         m_result.previewEdgeUsed = true;
-        m_result.notes << tr("第 %1 条边受反光或阴影影响，已使用稳定预览边界").arg(k + 1);
+        m_result.notes << QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper",
+                                                      "第 %1 条边受反光或阴影影响，已使用稳定预览边界")
+                              .arg(k + 1);
     }
 
     std::array<PlanarEdgeLine, 4> edges;
@@ -368,7 +370,8 @@ PlanarRectCropResult Cropper::run()
         const QPointF f = current.direction;
         const double den = e.x() * f.y() - e.y() * f.x();
         if (!(std::abs(den) >= 1e-6)) {
-            return fail(tr("四条实体边无法形成可靠矩形"));
+            return fail(
+                QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "四条实体边无法形成可靠矩形"));
         }
         const QPointF delta = current.point - previous.point;
         const double t = (delta.x() * f.y() - delta.y() * f.x()) / den;
@@ -376,10 +379,11 @@ PlanarRectCropResult Cropper::run()
     }
     const QList<QPointF> corners = orderPlanarQuad(intersections);
     if (corners.size() != 4) {
-        return fail(tr("四条实体边无法形成可靠矩形"));
+        return fail(
+            QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "四条实体边无法形成可靠矩形"));
     }
     if (!isPlausibleDocumentQuad(QPolygonF(corners), m_source.size(), kMarginRatio)) {
-        return fail(tr("原图实体边界无效"));
+        return fail(QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "原图实体边界无效"));
     }
     for (int i = 0; i < 4; ++i) {
         m_result.edges[size_t(i)] = QLineF(corners[i], corners[(i + 1) % 4]);
@@ -407,20 +411,22 @@ PlanarRectCropResult Cropper::run()
         largestAngle = std::max(largestAngle, angle);
     }
     if (ratio02 > 2.0 || ratio13 > 2.0 || smallestAngle < 30.0 || largestAngle > 150.0) {
-        return fail(tr("材料存在明显透视或不可见边，请重新摆正"));
+        return fail(QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper",
+                                                "材料存在明显透视或不可见边，请重新摆正"));
     }
 
     const EdgeTilt tilt = medianEdgeAngle(edges, corners);
     m_result.deskewAngle = tilt.median;
     m_result.touchesBorder = quadTouchesImageBorder(corners, m_source.size());
     if (m_result.touchesBorder) {
-        return fail(tr("材料接触或超出画面边缘，请重新摆放"));
+        return fail(QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper",
+                                                "材料接触或超出画面边缘，请重新摆放"));
     }
 
     const bool tight = m_options.detectionMode == 1 && m_options.edgeMarginPx <= 0;
     if (tilt.maxDeviation > 1.0 || m_result.perspectiveDetected) {
         if (!perspectiveBranch(corners)) {
-            return fail(tr("无法创建透视校正图像"));
+            return fail(QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "无法创建透视校正图像"));
         }
     } else if (std::abs(m_result.deskewAngle) >= std::clamp(m_options.minDeskewDegrees, 0.0, 2.0)) {
         if (!deskewBranch(corners, tight)) {
@@ -430,7 +436,8 @@ PlanarRectCropResult Cropper::run()
         const QRect inner = innerQuadRect(corners, m_source.rect(), tight);
         // A null rectangle would make QImage::copy return the whole capture.
         if (!inner.isValid()) {
-            return fail(tr("四条实体边无法形成可靠矩形"));
+            return fail(
+                QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "四条实体边无法形成可靠矩形"));
         }
         m_result.cropRect = inner;
         m_result.image = m_source.copy(inner);
@@ -462,7 +469,7 @@ PlanarRectCropResult cropPlanarRect(const QImage& source, const PlanarRectCropOp
     }
     PlanarRectCropResult failed;
     failed.evidence = options.evidence;
-    failed.message = QCoreApplication::translate(kContext, "暂时无法分析文档边界");
+    failed.message = QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "暂时无法分析文档边界");
     failed.notes << failed.message;
     return failed;
 }

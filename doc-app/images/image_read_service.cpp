@@ -33,11 +33,6 @@ using doc::integration::ImageResourceKind;
 
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("Quillo::doc-app/images/image_read_service", source);
-}
-
 constexpr qint64 kThumbnailCacheBytes = 50'331'648;
 constexpr int kMaxRunningJobs = 6;
 constexpr quint64 kMinimumDecodeReservation = 1'048'576;
@@ -288,7 +283,7 @@ ImageReadResult produceThumbnailUnshared(State& state, const ImageAssetRef& ref,
                                                                                : QStringLiteral(".png")));
     const QSize target = spec.targetSize(ref.size);
     if (!target.isValid()) {
-        result.error = text("缩略图尺寸无效");
+        result.error = QCoreApplication::translate("Quillo::doc-app/images/image_read_service", "缩略图尺寸无效");
         return result;
     }
 
@@ -360,7 +355,7 @@ ImageReadResult produceThumbnail(State& state, const ImageAssetRef& ref, const T
         result.error = QString::fromUtf8(exception.what());
     } catch (...) {
         result = ImageReadResult{};
-        result.error = text("缩略图生成失败");
+        result.error = QCoreApplication::translate("Quillo::doc-app/images/image_read_service", "缩略图生成失败");
     }
     return result;
 }
@@ -402,7 +397,7 @@ void runJob(const std::shared_ptr<State>& state, const std::shared_ptr<State::Jo
                                    : produceThumbnail(*state, job->ref, job->spec, sourcePixels);
         } catch (...) {
             result = ImageReadResult{};
-            result.error = text("图像读取失败");
+            result.error = QCoreApplication::translate("Quillo::doc-app/images/image_read_service", "图像读取失败");
         }
     }
 

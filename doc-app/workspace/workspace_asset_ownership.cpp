@@ -9,11 +9,6 @@ namespace doc::app {
 
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("Quillo::doc-app/workspace/workspace_asset_ownership", source);
-}
-
 void resetError(QString* error)
 {
     if (error != nullptr) {
@@ -42,7 +37,9 @@ bool validateWorkspaceAssetRefs(const WorkspaceSnapshot& snapshot, QString* erro
         if (page.materializationState == static_cast<int>(doc::domain::PageMaterializationState::Materialized)
             && !doc::domain::isNonBlank(page.imageAsset.hash)) {
             if (error != nullptr) {
-                *error = text("已物化页面缺少有效图像资产：%1").arg(page.id.toString());
+                *error = QCoreApplication::translate("Quillo::doc-app/workspace/workspace_asset_ownership",
+                                                     "已物化页面缺少有效图像资产：%1")
+                             .arg(page.id.toString());
             }
             return false;
         }
@@ -51,7 +48,9 @@ bool validateWorkspaceAssetRefs(const WorkspaceSnapshot& snapshot, QString* erro
                 || object.kind == doc::domain::AnnotationObject::RasterEffect;
             if (carriesImage && !doc::domain::isNonBlank(object.imageAsset.hash)) {
                 if (error != nullptr) {
-                    *error = text("贴纸或光栅标注缺少有效图像资产：%1").arg(object.id.toString());
+                    *error = QCoreApplication::translate("Quillo::doc-app/workspace/workspace_asset_ownership",
+                                                         "贴纸或光栅标注缺少有效图像资产：%1")
+                                 .arg(object.id.toString());
                 }
                 return false;
             }
@@ -100,7 +99,8 @@ std::unique_ptr<AssetOwnershipTransaction> WorkspaceAssetOwnership::beginTransac
         const QString key = referenceKey(ref);
         if (!doc::domain::isNonBlank(ref.hash) || key.isEmpty()) {
             if (error != nullptr) {
-                *error = text("工作区包含无效的图像资产引用");
+                *error = QCoreApplication::translate("Quillo::doc-app/workspace/workspace_asset_ownership",
+                                                     "工作区包含无效的图像资产引用");
             }
             return nullptr;
         }
@@ -118,7 +118,11 @@ std::unique_ptr<AssetOwnershipTransaction> WorkspaceAssetOwnership::beginTransac
         if (store_ == nullptr || !store_->retain(required.value(key), &retainError)) {
             transaction->rollback();
             if (error != nullptr) {
-                *error = retainError.isEmpty() ? text("无法取得工作区图像资产引用：%1").arg(key) : retainError;
+                *error = retainError.isEmpty()
+                    ? QCoreApplication::translate("Quillo::doc-app/workspace/workspace_asset_ownership",
+                                                  "无法取得工作区图像资产引用：%1")
+                          .arg(key)
+                    : retainError;
             }
             return nullptr;
         }
@@ -145,7 +149,11 @@ bool WorkspaceAssetOwnership::reconcile(QString* error)
         if (store_ != nullptr && store_->release(held_.value(key), &releaseError)) {
             held_.remove(key);
         } else {
-            failures.append(releaseError.isEmpty() ? text("无法释放工作区图像资产：%1").arg(key) : releaseError);
+            failures.append(releaseError.isEmpty()
+                                ? QCoreApplication::translate("Quillo::doc-app/workspace/workspace_asset_ownership",
+                                                              "无法释放工作区图像资产：%1")
+                                      .arg(key)
+                                : releaseError);
         }
     }
     lastError_ = failures.join(QStringLiteral("; "));
@@ -174,7 +182,8 @@ bool AssetOwnershipTransaction::commit(QString* error)
     resetError(error);
     if (owner_ == nullptr || finished_) {
         if (error != nullptr) {
-            *error = text("资产所有权事务已经结束");
+            *error = QCoreApplication::translate("Quillo::doc-app/workspace/workspace_asset_ownership",
+                                                 "资产所有权事务已经结束");
         }
         return false;
     }
@@ -203,7 +212,11 @@ void AssetOwnershipTransaction::rollback()
         if (!key.isEmpty()) {
             owner_->held_.insert(key, ref);
         }
-        owner_->lastError_ = releaseError.isEmpty() ? text("回滚工作区资产引用失败：%1").arg(key) : releaseError;
+        owner_->lastError_ = releaseError.isEmpty()
+            ? QCoreApplication::translate("Quillo::doc-app/workspace/workspace_asset_ownership",
+                                          "回滚工作区资产引用失败：%1")
+                  .arg(key)
+            : releaseError;
     }
     acquired_.clear();
     owner_ = nullptr;

@@ -1,11 +1,12 @@
 #include "doc-convert-core/layout/core_onnx_layout_detector.h"
 
-#include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/layout/layout_decoding.h"
+#include "doc-convert-core/layout/layout_inputs.h"
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-convert-core/raster/model_input.h"
 
+#include <exception>
 #include <string>
 
 namespace doc::convert {
@@ -14,23 +15,6 @@ struct LayoutDetectorState {
     OnnxInferenceEngine engine;
     bool ready = false;
 };
-
-namespace {
-
-constexpr int kInputSide = 800;
-
-// The page as an 800 x 800 model input; empty when the page cannot be
-// turned into a raster.
-std::vector<float> layoutInputPlanes(const PageImage& page)
-{
-    const cv::Mat rgb = pageImageToRgbRaster(page);
-    if (rgb.empty()) {
-        return {};
-    }
-    return squareUnitRgbPlanes(rgb, kInputSide);
-}
-
-} // namespace
 
 CoreOnnxLayoutDetector::CoreOnnxLayoutDetector()
     : m_state(std::make_unique<LayoutDetectorState>())
@@ -82,16 +66,16 @@ Status CoreOnnxLayoutDetector::detect(const PageImage& page, std::vector<LayoutR
     std::vector<InferenceTensor> inputs;
     {
         PerfStage prepareStage("layout_detector.prepare_input");
-        std::vector<float> planes = layoutInputPlanes(page);
-        if (planes.empty()) {
+        try {
+            inputs = makeLayoutDetectorInputs(page);
+        } catch (const std::exception& error) {
+            // OpenCV and allocation failures of the page raster end here.
+            inputs.clear();
+            prepareStage.setDetail(std::string("exception=") + error.what());
+        }
+        if (inputs.empty()) {
             return {1, "layout input preprocessing failed"};
         }
-        const float scaleY = static_cast<float>(page.height) / static_cast<float>(kInputSide);
-        const float scaleX = static_cast<float>(page.width) / static_cast<float>(kInputSide);
-        inputs.push_back(makeFloatTensor("image", {1, 3, kInputSide, kInputSide}, std::move(planes)));
-        inputs.push_back(
-            makeFloatTensor("im_shape", {1, 2}, {static_cast<float>(page.height), static_cast<float>(page.width)}));
-        inputs.push_back(makeFloatTensor("scale_factor", {1, 2}, {scaleY, scaleX}));
     }
 
     InferenceResult result;

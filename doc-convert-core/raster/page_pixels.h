@@ -4,6 +4,9 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +27,16 @@ std::optional<RgbPixel> readPagePixel(const PageImage& page, int px, int py);
 // matrix of width x height. Pixels that cannot be read stay white. Empty when
 // width or height is not positive.
 cv::Mat copyPageRegionRgb(const PageImage& page, int left, int top, int width, int height);
+
+// A pixel coordinate limited to [low, high], not a number giving low. The
+// limit is applied before the int conversion, which could overflow otherwise.
+inline int clampedPixel(double value, int low, int high)
+{
+    if (std::isnan(value)) {
+        return low;
+    }
+    return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
+}
 
 // Luma 0.299 R + 0.587 G + 0.114 B.
 inline double pixelLuma(int r, int g, int b)

@@ -10,11 +10,6 @@ namespace {
 
 constexpr int kDarkLuma = 170;
 
-int clampedPixel(double value, int low, int high)
-{
-    return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
-}
-
 } // namespace
 
 void sampleBorderPixel(const PageImage& page, int px, int py, BorderSamples& samples)

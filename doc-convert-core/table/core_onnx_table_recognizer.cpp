@@ -8,6 +8,7 @@
 #include "doc-convert-core/table/table_region_selection.h"
 #include "doc-convert-core/table/table_structure_path.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,47 @@ std::vector<std::string> structureDictionaryFrom(const std::wstring& path)
     }
     dictionary.push_back("eos");
     return dictionary;
+}
+
+// One table region: the cell-detector path first, then the structure path;
+// a table found is appended. Only failures come back as a non-zero status.
+Status recognizeTableRegion(const TableRecognizerState& state, const PageImage& page, const Box& box, std::size_t index,
+                            IOcrEngine* ocrEngine, std::vector<RecognizedTable>& tables, PerfStage& regionStage)
+{
+    TableRegionRaster raster;
+    {
+        PerfStage cropStage("table.region_to_rgb");
+        raster = cropTableRegion(page, box);
+    }
+    if (raster.rgb.empty()) {
+        return {};
+    }
+
+    if (state.cellDetectorReady) {
+        TablePathOutcome outcome = runTableCellDetectorPath(page, raster, box, state.cellDetectorEngine, ocrEngine);
+        if (!outcome.status.ok()) {
+            return outcome.status;
+        }
+        if (outcome.table) {
+            regionStage.setDetail("index=" + std::to_string(index) +
+                                  " path=cell_detector cells=" + std::to_string(outcome.table->cells.size()));
+            tables.push_back(std::move(*outcome.table));
+            return {};
+        }
+    }
+    if (state.structureEngine.isLoaded()) {
+        TablePathOutcome outcome =
+            runTableStructurePath(page, raster, box, state.structureEngine, state.structureDictionary, ocrEngine);
+        if (!outcome.status.ok()) {
+            return outcome.status;
+        }
+        if (outcome.table) {
+            regionStage.setDetail("index=" + std::to_string(index) +
+                                  " path=structure cells=" + std::to_string(outcome.table->cells.size()));
+            tables.push_back(std::move(*outcome.table));
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -116,41 +158,16 @@ Status CoreOnnxTableRecognizer::recognize(const PageImage& page, const std::vect
 
     const std::vector<LayoutRegion> tableRegions = selectTableRegions(regions);
     for (std::size_t i = 0; i < tableRegions.size(); ++i) {
-        const Box& box = tableRegions[i].bbox;
         PerfStage regionStage("table.region", "index=" + std::to_string(i));
-        TableRegionRaster raster;
-        {
-            PerfStage cropStage("table.region_to_rgb");
-            raster = cropTableRegion(page, box);
-        }
-        if (raster.rgb.empty()) {
-            continue;
-        }
-
-        if (m_state->cellDetectorReady) {
-            TablePathOutcome outcome =
-                runTableCellDetectorPath(page, raster, box, m_state->cellDetectorEngine, ocrEngine);
-            if (!outcome.status.ok()) {
-                return outcome.status;
+        try {
+            const Status status = recognizeTableRegion(*m_state, page, tableRegions[i].bbox, i, ocrEngine, *tables,
+                                                       regionStage);
+            if (!status.ok()) {
+                return status;
             }
-            if (outcome.table) {
-                regionStage.setDetail("index=" + std::to_string(i) + " path=cell_detector cells=" +
-                                      std::to_string(outcome.table->cells.size()));
-                tables->push_back(std::move(*outcome.table));
-                continue;
-            }
-        }
-        if (m_state->structureEngine.isLoaded()) {
-            TablePathOutcome outcome = runTableStructurePath(page, raster, box, m_state->structureEngine,
-                                                             m_state->structureDictionary, ocrEngine);
-            if (!outcome.status.ok()) {
-                return outcome.status;
-            }
-            if (outcome.table) {
-                regionStage.setDetail("index=" + std::to_string(i) +
-                                      " path=structure cells=" + std::to_string(outcome.table->cells.size()));
-                tables->push_back(std::move(*outcome.table));
-            }
+        } catch (const std::exception& error) {
+            // OpenCV and allocation failures of a region's rasters end the call like any failing region.
+            return {4, std::string("table recognition exception: ") + error.what()};
         }
     }
     stage.setDetail("tableRegions=" + std::to_string(tableRegions.size()) +

@@ -16,11 +16,6 @@ namespace {
 constexpr double kSameLineTolerance = 4.0;
 constexpr double kMinimumInkCoverage = 0.2;
 
-int clampedPixel(double value, int low, int high)
-{
-    return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
-}
-
 PageImage cellRaster(const PageImage& page, int left, int top, int width, int height)
 {
     PageImage raster;

@@ -15,14 +15,6 @@ constexpr int kStructureSide = 488;
 constexpr float kMean[3] = {0.485f, 0.456f, 0.406f};
 constexpr float kStd[3] = {0.229f, 0.224f, 0.225f};
 
-int clampedPixel(double value, int low, int high)
-{
-    if (std::isnan(value)) {
-        return low;
-    }
-    return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
-}
-
 } // namespace
 
 TableRegionRaster cropTableRegion(const PageImage& page, const Box& region)

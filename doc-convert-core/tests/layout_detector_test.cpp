@@ -1,5 +1,6 @@
 #include "doc-convert-core/layout/core_onnx_layout_detector.h"
 #include "doc-convert-core/layout/layout_decoding.h"
+#include "doc-convert-core/layout/layout_inputs.h"
 #include "doc-convert-core/perf/scoped_perf_log_override.h"
 #include "doc-convert-core/raster/model_input.h"
 
@@ -135,6 +136,60 @@ TEST(DetectionRowsOutputTest, FirstUsableFloatRows)
     EXPECT_EQ(selectDetectionRowsOutput(outputs), &outputs[3]);
     EXPECT_EQ(layoutLabelForClass(25), nullptr);
     EXPECT_STREQ(layoutLabelForClass(17), "paragraph_title");
+}
+
+TEST(LayoutInputsTest, PagePlanesShapeAndScale)
+{
+    constexpr std::size_t kPlane = 800 * 800;
+    // Planes of the 800 x 800 input at a top-half and a bottom-half pixel.
+    const auto planesAt = [](const InferenceTensor& image, std::size_t row) {
+        const std::size_t at = row * 800 + 400;
+        return std::vector<float>{image.floatData[at], image.floatData[kPlane + at], image.floatData[2 * kPlane + at]};
+    };
+    PageImage shortData = solidPage(10, 10, Rgb24, 0, 0, 0);
+    shortData.ownedPixels.resize(5 * 30); // the lower five rows are missing
+    PageImage unknownFormat = solidPage(10, 10, Rgb24, 0, 0, 0);
+    unknownFormat.pixelFormat = 7;
+    PageImage borrowed = solidPage(10, 10, Rgb24, 0, 0, 0);
+    static const std::vector<uint8_t> grey(100, 102);
+    borrowed.pixelFormat = Gray8;
+    borrowed.stride = 10;
+    borrowed.pixels = grey.data();
+    borrowed.pixelBytes = grey.size();
+
+    struct Case {
+        const char* name;
+        PageImage page;
+        std::vector<float> top, bottom;
+    };
+    const Case cases[] = {
+        {"B, G, R, A bytes", solidPage(40, 20, Bgra32, 255, 51, 0), {1.0f, 0.2f, 0.0f}, {1.0f, 0.2f, 0.0f}},
+        {"R, G, B, A bytes", solidPage(40, 20, Rgba32, 0, 51, 255), {0.0f, 0.2f, 1.0f}, {0.0f, 0.2f, 1.0f}},
+        {"borrowed grey", borrowed, {0.4f, 0.4f, 0.4f}, {0.4f, 0.4f, 0.4f}},
+        {"missing rows are white", shortData, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
+        {"unknown format is white", unknownFormat, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<InferenceTensor> inputs = makeLayoutDetectorInputs(c.page);
+        ASSERT_EQ(inputs.size(), 3u) << c.name;
+        EXPECT_EQ(inputs[0].name, "image") << c.name;
+        EXPECT_EQ(inputs[0].shape, (std::vector<int64_t>{1, 3, 800, 800})) << c.name;
+        ASSERT_EQ(inputs[0].floatData.size(), 3 * kPlane) << c.name;
+        const std::vector<float> top = planesAt(inputs[0], 100);
+        const std::vector<float> bottom = planesAt(inputs[0], 700);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(top[k], c.top[k], 1e-6) << c.name << " plane " << k;
+            EXPECT_NEAR(bottom[k], c.bottom[k], 1e-6) << c.name << " plane " << k;
+        }
+        const auto height = static_cast<float>(c.page.height);
+        const auto width = static_cast<float>(c.page.width);
+        EXPECT_EQ(inputs[1].name, "im_shape") << c.name;
+        EXPECT_EQ(inputs[1].shape, (std::vector<int64_t>{1, 2})) << c.name;
+        EXPECT_EQ(inputs[1].floatData, (std::vector<float>{height, width})) << c.name;
+        EXPECT_EQ(inputs[2].name, "scale_factor") << c.name;
+        EXPECT_EQ(inputs[2].floatData, (std::vector<float>{height / 800.0f, width / 800.0f})) << c.name;
+    }
+    EXPECT_TRUE(makeLayoutDetectorInputs(solidPage(0, 10, Rgb24, 0, 0, 0)).empty());
 }
 
 TEST(LayoutDecodingTest, ReadingOrder)

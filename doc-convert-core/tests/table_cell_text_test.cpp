@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace doc::convert {
 namespace {
 
@@ -135,6 +138,27 @@ TEST(TableCellTextTest, LinesOrderJoinAndPlacement)
     EXPECT_DOUBLE_EQ(text.style.fontSizePt, 10.5);
     EXPECT_EQ(text.style.color, "000000");
     EXPECT_TRUE(text.lines.empty());
+}
+
+TEST(TableCellTextTest, CyclicLineOrderKeepsEveryLine)
+{
+    // Centres 3 apart rank by x, 6 apart by height: a before b before c
+    // before a. Whatever order such lines end in, none is lost or repeated.
+    PageImage page = solidPage(600, 400, Rgb24, 255, 255, 255);
+    FakeOcrEngine ocr;
+    for (int i = 0; i < 60; ++i) {
+        const int k = i % 3;
+        ocr.scripted.push_back(ocrLine("line" + std::to_string(i), 10.0 * k + 0.01 * i, 100.0 - 3.0 * k, 8, 10));
+    }
+    TableCellText text;
+    ASSERT_EQ(recognizeTableCellText(page, {50, 50, 300, 200}, ocr, text).code, 0);
+    ASSERT_EQ(text.lines.size(), 60u);
+    std::vector<std::string> texts;
+    for (const OcrLine& line : text.lines) {
+        texts.push_back(line.text);
+    }
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end());
 }
 
 TEST(TableCellTextTest, StyleFromLineSizesAndInk)

@@ -218,6 +218,9 @@ protected:
         add("bad-cells", detector, detectorInputs(), {{"fetch", {2, 5}, {}}});
         add("bad-structure", structure, structureInputs(), {{"flat", {4, 40}, {}}, {"boxes", {4, 8}, {}}});
         add("bad-structure", detector, detectorInputs(), noCells);
+        // Inputs of another size: the structure model itself fails to run.
+        add("structure-fails", structure, {{"x", {1, 3, 320, 320}, {}}}, structureOutputs());
+        add("structure-fails", detector, detectorInputs(), noCells);
         add("no-cell-model", structure, structureInputs(), structureOutputs());
         add("no-structure-model", detector, detectorInputs(), trueCells);
         add("empty-dictionary", structure, structureInputs(), structureOutputs());
@@ -229,7 +232,8 @@ protected:
         models.back().guardProduct = static_cast<int64_t>(kTableRegion.width * kTableRegion.height);
         const std::string error = testing::writeTinyModels(models, s_dir->path());
         ASSERT_TRUE(error.empty()) << error;
-        for (const char* root : {"good", "structure-only", "bad-cells", "bad-structure", "no-cell-model", "guarded"}) {
+        for (const char* root :
+             {"good", "structure-only", "bad-cells", "bad-structure", "structure-fails", "no-cell-model", "guarded"}) {
             s_dir->write(std::string(root) + "/ONNX/table/table_structure_dict_ch.txt", dictionaryFile());
         }
         s_dir->write("empty-dictionary/ONNX/table/table_structure_dict_ch.txt", "\n\r\n\r\n\n");
@@ -366,6 +370,42 @@ TEST_F(TableRecognizerTest, InitialisationFailures)
     }
 }
 
+TEST_F(TableRecognizerTest, FailedReinitialisationKeepsWorkingModels)
+{
+    // The structure path reads the table; a reload whose dictionary is empty
+    // fails and must leave the loaded vocabulary in place.
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(initialize(recognizer, "structure-only").code, 0);
+    const Status reload = initialize(recognizer, "empty-dictionary");
+    EXPECT_EQ(reload.message, "table structure dictionary is empty");
+    ASSERT_TRUE(recognizer.isReady());
+    std::vector<RecognizedTable> tables;
+    const Status status = recognizer.recognize(drawnTablePage(), {tableRegion(kTableRegion)}, nullptr, &tables);
+    ASSERT_EQ(status.code, 0) << status.message;
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].cells.size(), drawnCells().size());
+    EXPECT_DOUBLE_EQ(tables[0].confidence, 0.7);
+}
+
+TEST_F(TableRecognizerTest, CellsArePlacedFromTheCroppedRaster)
+{
+    // The region starts 50 pixels left of the page, so its raster starts at
+    // column 0. The detector answers in raster pixels: its first column edge,
+    // 5 pixels into the raster, lies at page column 5, not at -45.
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(initialize(recognizer, "good").code, 0);
+    std::vector<RecognizedTable> tables;
+    const Status status =
+        recognizer.recognize(drawnTablePage(), {tableRegion({-50, 115, 1355, 460})}, nullptr, &tables);
+    ASSERT_EQ(status.code, 0) << status.message;
+    ASSERT_EQ(tables.size(), 1u);
+    double left = tables[0].cells.at(0).bbox.x;
+    for (const TableCell& cell : tables[0].cells) {
+        left = std::min(left, cell.bbox.x);
+    }
+    EXPECT_DOUBLE_EQ(left, 5.0);
+}
+
 TEST_F(TableRecognizerTest, CallChecksAndEmptyPages)
 {
     CoreOnnxTableRecognizer recognizer;
@@ -412,16 +452,22 @@ TEST_F(TableRecognizerTest, UnusableModelOutputs)
 {
     struct Case {
         const char* root;
-        const char* message;
+        const char* message; // null: the engine's own failure
     };
     for (const Case& c : {Case{"bad-cells", "table cell detection model produced invalid outputs"},
-                          Case{"bad-structure", "table structure model produced invalid outputs"}}) {
+                          Case{"bad-structure", "table structure model produced invalid outputs"},
+                          Case{"structure-fails", nullptr}}) {
         CoreOnnxTableRecognizer recognizer;
         ASSERT_EQ(initialize(recognizer, c.root).code, 0) << c.root;
         std::vector<RecognizedTable> tables;
         const Status status = recognizer.recognize(drawnTablePage(), {tableRegion(kTableRegion)}, nullptr, &tables);
-        EXPECT_EQ(status.code, 4) << c.root;
-        EXPECT_EQ(status.message, c.message) << c.root;
+        if (c.message != nullptr) {
+            EXPECT_EQ(status.code, 4) << c.root;
+            EXPECT_EQ(status.message, c.message) << c.root;
+        } else {
+            EXPECT_NE(status.code, 0) << c.root;
+            EXPECT_FALSE(status.message.empty()) << c.root;
+        }
         EXPECT_TRUE(tables.empty()) << c.root;
     }
 }

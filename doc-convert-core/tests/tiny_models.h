@@ -71,35 +71,35 @@ inline void writeJsonTensor(std::ostream& out, const TinyTensor& tensor)
 // empty string on success, else what went wrong.
 inline std::string writeTinyModels(const std::vector<TinyModel>& models, const std::filesystem::path& folder)
 {
-    const std::filesystem::path specPath = folder / "tiny-models.json";
+    const std::filesystem::path descriptionPath = folder / "tiny-models.json";
     {
-        std::ofstream spec(specPath);
-        spec << std::setprecision(9) << "{\"models\":[";
+        std::ofstream description(descriptionPath);
+        description << std::setprecision(9) << "{\"models\":[";
         for (std::size_t m = 0; m < models.size(); ++m) {
             std::filesystem::create_directories(models[m].path.parent_path());
-            spec << (m ? "," : "") << "{\"path\":";
-            detail::writeJsonString(spec, models[m].path.string());
+            description << (m ? "," : "") << "{\"path\":";
+            detail::writeJsonString(description, models[m].path.string());
             for (const char* part : {"inputs", "outputs"}) {
                 const auto& tensors = std::string(part) == "inputs" ? models[m].inputs : models[m].outputs;
-                spec << ",\"" << part << "\":[";
+                description << ",\"" << part << "\":[";
                 for (std::size_t t = 0; t < tensors.size(); ++t) {
-                    spec << (t ? "," : "");
-                    detail::writeJsonTensor(spec, tensors[t]);
+                    description << (t ? "," : "");
+                    detail::writeJsonTensor(description, tensors[t]);
                 }
-                spec << "]";
+                description << "]";
             }
             if (!models[m].guardInput.empty()) {
-                spec << ",\"guard\":{\"input\":";
-                detail::writeJsonString(spec, models[m].guardInput);
-                spec << ",\"product\":" << models[m].guardProduct << "}";
+                description << ",\"guard\":{\"input\":";
+                detail::writeJsonString(description, models[m].guardInput);
+                description << ",\"product\":" << models[m].guardProduct << "}";
             }
-            spec << "}";
+            description << "}";
         }
-        spec << "]}";
+        description << "]}";
     }
     const std::filesystem::path script = std::filesystem::path(QUILLO_TEST_SOURCE_DIR) / "doc-convert-core" / "tests" /
                                          "tools" / "make_constant_models.py";
-    const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + specPath.string() + "'";
+    const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + descriptionPath.string() + "'";
     const int rc = std::system(command.c_str());
     if (rc != 0) {
         return "model generator failed (" + std::to_string(rc) + "): " + command;

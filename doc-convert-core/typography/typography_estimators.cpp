@@ -12,13 +12,6 @@ namespace doc::convert {
 
 namespace {
 
-// floor/ceil results are converted only after clamping, so huge or odd
-// boxes cannot overflow the int conversion.
-int clampedPixel(double value, int low, int high)
-{
-    return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
-}
-
 struct InkSample {
     RgbPixel pixel;
     double luma = 0.0;

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kOcrQuality = QStringLiteral("ocr/quality");
@@ -34,6 +37,13 @@ constexpr int kMaxRecentFiles = 10;
 QString captureKey(const QString& subKey)
 {
     return QStringLiteral("capture/%1").arg(subKey);
+}
+
+// The entry itself, not what a link points at.
+bool ownedByThisUser(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && status.st_uid == ::geteuid();
 }
 
 } // namespace
@@ -457,6 +467,11 @@ int AppConfig::removeTemporaryCaches()
             tempDir.entryInfoList({pattern}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QFileInfo& entry : entries) {
             const QString path = tempDir.filePath(entry.fileName());
+            // The temporary folder is shared by every account on the machine;
+            // a look-alike another account made is not ours to empty.
+            if (!ownedByThisUser(path)) {
+                continue;
+            }
             if (entry.isSymLink()) {
                 // Only the link goes; whatever it points at belongs to someone else.
                 if (QFile::remove(path)) {

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <optional>
 
+#include <unistd.h>
+
 struct AppConfigTestAccess {
     // A fresh object over the same settings file, as a new program start
     // would build it; `idealThreads` > 0 pretends another machine.
@@ -444,6 +446,30 @@ TEST_F(TemporaryCachesTest, RemovesMatchingDirectoriesAndLinksNeverTheirTargets)
     EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/keep.txt")));
     EXPECT_TRUE(QFileInfo::exists(tmp_ + QStringLiteral("/quillo-session-file")));
     EXPECT_TRUE(QFileInfo::exists(tmp_ + QStringLiteral("/other-dir")));
+}
+
+// The temporary folder is shared: a matching directory or link that another
+// account made is left alone, also when this account could empty it.
+TEST_F(TemporaryCachesTest, LeavesOtherAccountsLookAlikesAlone)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs to hand entries to another account";
+    }
+    const QString foreignDir = tmp_ + QStringLiteral("/quillo-session-foreign");
+    QDir().mkpath(foreignDir);
+    touch(foreignDir + QStringLiteral("/their-page.png"));
+    const QString target = root_.filePath(QStringLiteral("target"));
+    QDir().mkpath(target);
+    const QString foreignLink = tmp_ + QStringLiteral("/quillo-history-foreign");
+    ASSERT_TRUE(QFile::link(target, foreignLink));
+    ASSERT_EQ(::chown(QFile::encodeName(foreignDir).constData(), 4242, 4242), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(foreignLink).constData(), 4242, 4242), 0);
+    QDir().mkpath(tmp_ + QStringLiteral("/quillo-session-mine"));
+
+    EXPECT_EQ(AppConfig::instance().removeTemporaryCaches(), 1);
+    EXPECT_TRUE(QFileInfo::exists(foreignDir + QStringLiteral("/their-page.png")));
+    EXPECT_TRUE(QFileInfo(foreignLink).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(tmp_ + QStringLiteral("/quillo-session-mine")));
 }
 
 TEST_F(TemporaryCachesTest, MissingTemporaryLocationRemovesNothing)

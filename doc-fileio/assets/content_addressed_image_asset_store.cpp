@@ -31,11 +31,6 @@ using doc::integration::ImageResourceKind;
 
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store", source);
-}
-
 void setError(QString* error, const QString& message)
 {
     if (error != nullptr) {
@@ -77,7 +72,9 @@ QString checkedHash(const ImageAssetRef& ref, QString* error)
     clearError(error);
     const QString hash = normalizeAssetHash(ref.hash);
     if (hash.isEmpty()) {
-        setError(error, text("图像资产内容哈希无效"));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产内容哈希无效"));
     }
     return hash;
 }
@@ -148,7 +145,9 @@ private:
 QString sha256HexOfDevice(QIODevice& device, QString* error)
 {
     if (!device.isOpen() || !device.isReadable()) {
-        setError(error, text("图像资产哈希输入不可读"));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产哈希输入不可读"));
         return {};
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -156,7 +155,10 @@ QString sha256HexOfDevice(QIODevice& device, QString* error)
     for (;;) {
         const qint64 count = device.read(buffer.data(), buffer.size());
         if (count == -1) {
-            setError(error, text("读取图像资产哈希输入失败：%1").arg(device.errorString()));
+            setError(error,
+                     QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                 "读取图像资产哈希输入失败：%1")
+                         .arg(device.errorString()));
             return {};
         }
         if (count <= 0) {
@@ -170,12 +172,18 @@ QString sha256HexOfDevice(QIODevice& device, QString* error)
 bool verifyAssetFile(const QString& path, const QString& hash, QString* error)
 {
     if (!QFileInfo(path).isFile()) {
-        setError(error, text("图像资产不存在：%1").arg(path));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产不存在：%1")
+                     .arg(path));
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, text("无法读取图像资产 %1：%2").arg(path, file.errorString()));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "无法读取图像资产 %1：%2")
+                     .arg(path, file.errorString()));
         return false;
     }
     const QString actual = sha256HexOfDevice(file, error);
@@ -183,7 +191,10 @@ bool verifyAssetFile(const QString& path, const QString& hash, QString* error)
         return false;
     }
     if (actual != hash) {
-        setError(error, text("图像资产内容哈希校验失败：%1").arg(path));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产内容哈希校验失败：%1")
+                     .arg(path));
         return false;
     }
     return true;
@@ -234,10 +245,35 @@ QImage withDotsPerMeter(const QImage& image, int dotsPerMeter)
     return result;
 }
 
+// Formats whose channels hold more than 8 bits. allGray() judges them on
+// values cut to 8 bits, so a one-channel 8-bit copy would drop precision.
+bool deeperThanEightBits(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB30:
+    case QImage::Format_BGR30:
+    case QImage::Format_A2RGB30_Premultiplied:
+    case QImage::Format_A2BGR30_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGBX16FPx4:
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Source pages are kept without loss; gray pages shrink to one channel.
 QImage losslessSourceImage(const QImage& image)
 {
-    if (image.hasAlphaChannel() || image.format() == QImage::Format_Grayscale16
+    if (image.hasAlphaChannel() || deeperThanEightBits(image.format())
         || image.format() == QImage::Format_Grayscale8 || !image.allGray()) {
         return image;
     }
@@ -316,11 +352,16 @@ QString ContentAddressedImageAssetStore::canonicalAssetPath(const QString& norma
 bool ContentAddressedImageAssetStore::ensureRootDirectory(QString* error) const
 {
     if (root_.isEmpty()) {
-        setError(error, text("图像资产根目录为空"));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产根目录为空"));
         return false;
     }
     if (!QDir().mkpath(root_)) {
-        setError(error, text("无法创建图像资产根目录：%1").arg(root_));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "无法创建图像资产根目录：%1")
+                     .arg(root_));
         return false;
     }
     return true;
@@ -339,7 +380,8 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
     timer.start();
     ImageAssetPutResult result;
     if (image.isNull()) {
-        result.error = text("不能保存空图像资产");
+        result.error = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                   "不能保存空图像资产");
         return result;
     }
     if (!ensureRootDirectory(&result.error)) {
@@ -362,7 +404,8 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
     const qint64 prepareImageNs = timer.nsecsElapsed() - prepareStart;
 
     if (failpointTriggered(BeforeStage)) {
-        result.error = text("图像资产写入在 stage 前由 failpoint 中止");
+        result.error = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                   "图像资产写入在 stage 前由 failpoint 中止");
         return result;
     }
 
@@ -386,7 +429,9 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
 
     QFile stage(stagePath);
     if (!stage.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        result.error = text("无法创建图像资产 stage：%1").arg(stage.errorString());
+        result.error = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                   "无法创建图像资产 stage：%1")
+                           .arg(stage.errorString());
         return result;
     }
     HashingWriteDevice device(&stage);
@@ -406,16 +451,22 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
     stage.close();
     const qint64 closeEnd = timer.nsecsElapsed();
     if (!encodedOk) {
-        return fail(text("编码图像资产失败：%1").arg(writer.errorString()));
+        return fail(QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                "编码图像资产失败：%1")
+                        .arg(writer.errorString()));
     }
     if (!flushed) {
-        return fail(text("写入图像资产 stage 失败：%1").arg(stageError));
+        return fail(QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                "写入图像资产 stage 失败：%1")
+                        .arg(stageError));
     }
     if (failpointTriggered(AfterStageWritten)) {
-        return fail(text("图像资产写入在 stage 后由 failpoint 中止"));
+        return fail(QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                "图像资产写入在 stage 后由 failpoint 中止"));
     }
     if (failpointTriggered(BeforePublish)) {
-        return fail(text("图像资产发布由 failpoint 中止"));
+        return fail(QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                "图像资产发布由 failpoint 中止"));
     }
 
     const qint64 finalizeStart = timer.nsecsElapsed();
@@ -424,7 +475,9 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
     const QString target = canonicalAssetPath(hash);
     const QString targetDirectory = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(targetDirectory)) {
-        return fail(text("无法创建图像资产目录：%1").arg(targetDirectory));
+        return fail(QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                "无法创建图像资产目录：%1")
+                        .arg(targetDirectory));
     }
 
     {
@@ -444,7 +497,11 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
             QFile::remove(stagePath);
         }
         if (!published) {
-            result.error = verifyError.isEmpty() ? text("无法原子发布图像资产：%1").arg(target) : verifyError;
+            result.error = verifyError.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                              "无法原子发布图像资产：%1")
+                      .arg(target)
+                : verifyError;
             return result;
         }
         referenceCounts_[hash] += 1;
@@ -490,7 +547,8 @@ ImageAssetPutResult ContentAddressedImageAssetStore::putReconstructableSource(co
     using Reservation = ReconstructableSourceState::Reservation;
     ImageAssetPutResult result;
     if (image.isNull()) {
-        result.error = text("不能保存空的来源页面资产");
+        result.error = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                   "不能保存空的来源页面资产");
         return result;
     }
     if (!ensureRootDirectory(&result.error)) {
@@ -527,7 +585,9 @@ ImageAssetPutResult ContentAddressedImageAssetStore::putReconstructableSource(co
 
     const QString directory = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(directory)) {
-        result.error = text("无法创建来源页面资产目录：%1").arg(directory);
+        result.error = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                   "无法创建来源页面资产目录：%1")
+                           .arg(directory);
         return result;
     }
 
@@ -583,7 +643,8 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
         QString failure;
         bool published = false;
         if (failpointTriggered(BeforeStage)) {
-            failure = text("来源页面缓存写入在 stage 前由 failpoint 中止");
+            failure = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                  "来源页面缓存写入在 stage 前由 failpoint 中止");
         } else {
             const QString stagePath = QDir(QFileInfo(target).absolutePath()).absoluteFilePath(stageFileName());
             {
@@ -601,7 +662,9 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
 
             QFile stage(stagePath);
             if (!stage.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                failure = text("无法创建来源页面缓存 stage：%1").arg(stage.errorString());
+                failure = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                      "无法创建来源页面缓存 stage：%1")
+                              .arg(stage.errorString());
             } else {
                 QImageWriter writer(&stage, QByteArrayLiteral("PNG"));
                 writer.setCompression(1);
@@ -610,15 +673,28 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
                 const QString stageError = stage.errorString();
                 stage.close();
                 if (!encodedOk) {
-                    failure = text("无损编码来源页面缓存失败：%1").arg(writer.errorString());
+                    failure =
+                        QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                    "无损编码来源页面缓存失败：%1")
+                            .arg(writer.errorString());
                 } else if (!flushed) {
-                    failure = text("写入来源页面缓存失败：%1").arg(stageError);
+                    failure =
+                        QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                    "写入来源页面缓存失败：%1")
+                            .arg(stageError);
                 } else if (failpointTriggered(AfterStageWritten)) {
-                    failure = text("来源页面缓存写入在 stage 后由 failpoint 中止");
+                    failure =
+                        QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                    "来源页面缓存写入在 stage 后由 failpoint 中止");
                 } else if (failpointTriggered(BeforePublish)) {
-                    failure = text("来源页面缓存发布由 failpoint 中止");
+                    failure =
+                        QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                    "来源页面缓存发布由 failpoint 中止");
                 } else if (!QFile::rename(stagePath, target)) {
-                    failure = text("无法原子发布来源页面缓存：%1").arg(target);
+                    failure =
+                        QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                    "无法原子发布来源页面缓存：%1")
+                            .arg(target);
                 } else {
                     published = true;
                 }
@@ -665,7 +741,8 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
         if (it != state.entries.end()) {
             it->written = true;
             it->published = false;
-            it->error = text("来源页面缓存写入异常，已保留当前页面像素");
+            it->error = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                    "来源页面缓存写入异常，已保留当前页面像素");
         }
         state.changed.notify_all();
     }
@@ -684,7 +761,9 @@ QImage ContentAddressedImageAssetStore::read(const ImageAssetRef& ref, QString* 
         if (sizeMatches(ref, cached)) {
             return cached;
         }
-        setError(error, text("图像资产尺寸与引用元数据不一致"));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产尺寸与引用元数据不一致"));
         return {};
     }
 
@@ -695,7 +774,9 @@ QImage ContentAddressedImageAssetStore::read(const ImageAssetRef& ref, QString* 
         }
         setError(error, joined->error);
         if (!joined->image.isNull() && !sizeMatches(ref, joined->image)) {
-            setError(error, text("图像资产尺寸与引用元数据不一致"));
+            setError(error,
+                     QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                 "图像资产尺寸与引用元数据不一致"));
             return {};
         }
         return joined->image;
@@ -719,10 +800,13 @@ QImage ContentAddressedImageAssetStore::read(const ImageAssetRef& ref, QString* 
     } catch (const std::exception& exception) {
         flight->image = QImage();
         const QString message = QString::fromUtf8(exception.what());
-        flight->error = message.isEmpty() ? text("图像读取失败") : message;
+        flight->error = message.isEmpty() ? QCoreApplication::translate(
+                            "Quillo::doc-fileio/assets/content_addressed_image_asset_store", "图像读取失败")
+                                          : message;
     } catch (...) {
         flight->image = QImage();
-        flight->error = text("图像读取失败");
+        flight->error = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                    "图像读取失败");
     }
     setError(error, flight->error);
     return flight->image;
@@ -732,7 +816,9 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
 {
     const QString hash = normalizeAssetHash(ref.hash);
     if (hash.isEmpty()) {
-        setError(error, text("图像资产内容哈希无效"));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产内容哈希无效"));
         return {};
     }
     const QString path = canonicalAssetPath(hash);
@@ -745,7 +831,10 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
             if (sizeMatches(ref, cached)) {
                 return cached;
             }
-            setError(error, text("图像资产尺寸与引用元数据不一致：%1").arg(path));
+            setError(error,
+                     QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                 "图像资产尺寸与引用元数据不一致：%1")
+                         .arg(path));
             return {};
         }
         const auto entry = sourceState_->entries.constFind(hash);
@@ -754,11 +843,17 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
                 if (sizeMatches(ref, entry->image)) {
                     return entry->image;
                 }
-                setError(error, text("来源页面资产尺寸与引用元数据不一致：%1").arg(path));
+                setError(error,
+                         QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                     "来源页面资产尺寸与引用元数据不一致：%1")
+                             .arg(path));
                 return {};
             }
             if (!entry->published) {
-                setError(error, entry->error.isEmpty() ? text("来源页面缓存尚不可读取") : entry->error);
+                setError(error,
+                         entry->error.isEmpty() ? QCoreApplication::translate(
+                             "Quillo::doc-fileio/assets/content_addressed_image_asset_store", "来源页面缓存尚不可读取")
+                                                : entry->error);
                 return {};
             }
             publishedSource = true;
@@ -767,7 +862,10 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, text("无法读取图像资产 %1：%2").arg(path, file.errorString()));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "无法读取图像资产 %1：%2")
+                     .arg(path, file.errorString()));
         return {};
     }
     if (!publishedSource) {
@@ -776,12 +874,18 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
             return {};
         }
         if (actual != hash) {
-            setError(error, text("图像资产内容哈希校验失败：%1").arg(path));
+            setError(error,
+                     QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                 "图像资产内容哈希校验失败：%1")
+                         .arg(path));
             return {};
         }
     }
     if (!file.seek(0)) {
-        setError(error, text("无法重置图像资产读取位置 %1：%2").arg(path, file.errorString()));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "无法重置图像资产读取位置 %1：%2")
+                     .arg(path, file.errorString()));
         return {};
     }
 
@@ -798,11 +902,17 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
     const QImage image = reader.read();
     reservation.reset();
     if (image.isNull()) {
-        setError(error, text("图像资产编码无效 %1：%2").arg(path, reader.errorString()));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产编码无效 %1：%2")
+                     .arg(path, reader.errorString()));
         return {};
     }
     if (!sizeMatches(ref, image)) {
-        setError(error, text("图像资产尺寸与引用元数据不一致：%1").arg(path));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产尺寸与引用元数据不一致：%1")
+                     .arg(path));
         return {};
     }
 
@@ -859,13 +969,19 @@ QString ContentAddressedImageAssetStore::filePath(const ImageAssetRef& ref, QStr
             continue;
         }
         if (!entry->published) {
-            setError(error, entry->error.isEmpty() ? text("来源页面缓存发布失败") : entry->error);
+            setError(error,
+                     entry->error.isEmpty() ? QCoreApplication::translate(
+                         "Quillo::doc-fileio/assets/content_addressed_image_asset_store", "来源页面缓存发布失败")
+                                            : entry->error);
             return {};
         }
         break;
     }
     if (!QFileInfo(path).isFile()) {
-        setError(error, text("图像资产不存在：%1").arg(path));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产不存在：%1")
+                     .arg(path));
         return {};
     }
     return path;
@@ -900,7 +1016,9 @@ bool ContentAddressedImageAssetStore::retain(const ImageAssetRef& ref, QString* 
         const bool sizeAgrees = !ref.size.isValid() || ref.size == entry->size;
         const bool dpiAgrees = ref.dpi <= 0 || ref.dpi == entry->dpi;
         if (!sizeAgrees || !dpiAgrees) {
-            setError(error, text("来源页面资产元数据与引用不一致"));
+            setError(error,
+                     QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                 "来源页面资产元数据与引用不一致"));
             return false;
         }
         referenceCounts_[hash] += 1;
@@ -928,18 +1046,27 @@ bool ContentAddressedImageAssetStore::adoptExisting(const ImageAssetRef& ref, QS
     std::unique_lock lock(mutex_);
     const QString path = canonicalAssetPath(hash);
     if (!QFileInfo(path).isFile()) {
-        setError(error, text("图像资产不存在：%1").arg(path));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产不存在：%1")
+                     .arg(path));
         return false;
     }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
-        setError(error, text("图像资产头无效 %1：%2").arg(path, reader.errorString()));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产头无效 %1：%2")
+                     .arg(path, reader.errorString()));
         return false;
     }
     if (ref.size.isValid() && ref.size != size) {
-        setError(error, text("图像资产尺寸与恢复清单不一致：%1").arg(path));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产尺寸与恢复清单不一致：%1")
+                     .arg(path));
         return false;
     }
     referenceCounts_[hash] += 1;
@@ -958,7 +1085,10 @@ bool ContentAddressedImageAssetStore::release(const ImageAssetRef& ref, QString*
     std::unique_lock lock(mutex_);
     const auto count = referenceCounts_.find(hash);
     if (count == referenceCounts_.end() || count.value() <= 0) {
-        setError(error, text("图像资产引用计数已经为零：%1").arg(hash));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                             "图像资产引用计数已经为零：%1")
+                     .arg(hash));
         return false;
     }
     if (--count.value() > 0) {
@@ -980,7 +1110,10 @@ bool ContentAddressedImageAssetStore::release(const ImageAssetRef& ref, QString*
     if (taken) {
         sourceState_->entries.insert(hash, *taken);
     }
-    setError(error, text("无法删除不再引用的图像资产：%1").arg(path));
+    setError(error,
+             QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                         "无法删除不再引用的图像资产：%1")
+                 .arg(path));
     return false;
 }
 
@@ -1017,7 +1150,9 @@ ImageAssetSweepResult ContentAddressedImageAssetStore::sweepUnreferenced()
             abandonedStageFiles_.remove(stagePath);
             ++result.removedStageFiles;
         } else {
-            noteError(text("无法清理图像资产 stage：%1").arg(stagePath));
+            noteError(QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                  "无法清理图像资产 stage：%1")
+                          .arg(stagePath));
         }
     }
 
@@ -1033,7 +1168,9 @@ ImageAssetSweepResult ContentAddressedImageAssetStore::sweepUnreferenced()
             deleteAssetThumbnails(hash, assetPath);
             ++result.removedAssets;
         } else {
-            noteError(text("无法清理未引用图像资产：%1").arg(assetPath));
+            noteError(QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                  "无法清理未引用图像资产：%1")
+                          .arg(assetPath));
         }
     }
     return result;

@@ -8,11 +8,6 @@ namespace doc::fileio {
 
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/assets/image_asset_lease", source);
-}
-
 void setError(QString* error, const QString& message)
 {
     if (error != nullptr) {
@@ -43,7 +38,7 @@ std::unique_ptr<ImageAssetLease> ImageAssetLease::acquire(std::shared_ptr<ImageA
 {
     setError(error, QString());
     if (!store) {
-        setError(error, text("缺少图像资产仓库"));
+        setError(error, QCoreApplication::translate("Quillo::doc-fileio/assets/image_asset_lease", "缺少图像资产仓库"));
         return nullptr;
     }
     ImageAssetStore* raw = store.get();
@@ -66,7 +61,10 @@ std::unique_ptr<ImageAssetLease> ImageAssetLease::acquireInto(std::unique_ptr<Im
     QString failure;
     for (const ImageAssetRef& ref : refs) {
         if (!doc::domain::isNonBlank(ref.hash)) {
-            failure = english ? text("Cannot lease an invalid image asset") : text("不能租用无效的图像资产");
+            failure = english
+                ? QCoreApplication::translate("Quillo::doc-fileio/assets/image_asset_lease",
+                                              "Cannot lease an invalid image asset")
+                : QCoreApplication::translate("Quillo::doc-fileio/assets/image_asset_lease", "不能租用无效的图像资产");
             break;
         }
         const QString key = leaseKey(ref.hash);
@@ -78,7 +76,10 @@ std::unique_ptr<ImageAssetLease> ImageAssetLease::acquireInto(std::unique_ptr<Im
             if (!retainError.isEmpty()) {
                 failure = retainError;
             } else {
-                failure = english ? text("Failed to retain image asset") : text("无法保留图像资产");
+                failure = english
+                    ? QCoreApplication::translate("Quillo::doc-fileio/assets/image_asset_lease",
+                                                  "Failed to retain image asset")
+                    : QCoreApplication::translate("Quillo::doc-fileio/assets/image_asset_lease", "无法保留图像资产");
             }
             break;
         }
@@ -99,11 +100,13 @@ std::unique_ptr<ImageAssetLease> ImageAssetLease::adopt(std::shared_ptr<ImageAss
 {
     setError(error, QString());
     if (!store) {
-        setError(error, text("缺少图像资产仓库"));
+        setError(error, QCoreApplication::translate("Quillo::doc-fileio/assets/image_asset_lease", "缺少图像资产仓库"));
         return nullptr;
     }
     if (!doc::domain::isNonBlank(ref.hash)) {
-        setError(error, text("不能接管无效的图像资产引用"));
+        setError(
+            error,
+            QCoreApplication::translate("Quillo::doc-fileio/assets/image_asset_lease", "不能接管无效的图像资产引用"));
         return nullptr;
     }
     ImageAssetStore* raw = store.get();
@@ -117,7 +120,9 @@ std::unique_ptr<ImageAssetLease> ImageAssetLease::adoptFromStore(ImageAssetStore
 {
     setError(error, QString());
     if (!doc::domain::isNonBlank(ref.hash)) {
-        setError(error, text("不能接管无效的图像资产引用"));
+        setError(
+            error,
+            QCoreApplication::translate("Quillo::doc-fileio/assets/image_asset_lease", "不能接管无效的图像资产引用"));
         return nullptr;
     }
     std::unique_ptr<ImageAssetLease> lease(new ImageAssetLease(nullptr, &store));
@@ -138,7 +143,9 @@ bool ImageAssetLease::release(QString* error)
         if (store_->release(refs_.at(i), &releaseError)) {
             refs_.removeAt(i);
         } else {
-            failures.append(releaseError.isEmpty() ? text("Failed to release image asset") : releaseError);
+            failures.append(releaseError.isEmpty() ? QCoreApplication::translate(
+                                "Quillo::doc-fileio/assets/image_asset_lease", "Failed to release image asset")
+                                                   : releaseError);
         }
     }
     if (refs_.isEmpty()) {

@@ -14,11 +14,6 @@ namespace doc::app {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction", text);
-}
-
 bool pathExists(const QString& path)
 {
     const QFileInfo info(path);
@@ -78,7 +73,9 @@ bool OutputFileTransaction::publish(QString* error)
     for (const Entry& entry : m_entries) {
         if (entry.stagePath.isEmpty() || entry.targetPath.isEmpty() || !pathExists(entry.stagePath)) {
             discardStaged();
-            return fail(tr("暂存输出不存在，无法发布：%1").arg(entry.stagePath));
+            return fail(QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction",
+                                                    "暂存输出不存在，无法发布：%1")
+                            .arg(entry.stagePath));
         }
         records.append(PublicationRecord{entry.stagePath, entry.targetPath, QString(), false});
     }
@@ -87,7 +84,9 @@ bool OutputFileTransaction::publish(QString* error)
         const QString directory = QFileInfo(record.targetPath).absolutePath();
         if (!QDir().mkpath(directory)) {
             rollback(records);
-            return fail(tr("无法创建输出目录：%1").arg(directory));
+            return fail(
+                QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction", "无法创建输出目录：%1")
+                    .arg(directory));
         }
         if (!pathExists(record.targetPath)) {
             continue;
@@ -107,7 +106,9 @@ bool OutputFileTransaction::publish(QString* error)
         }
         if (!protectedTarget) {
             rollback(records);
-            return fail(tr("无法保护已有目标文件：%1。文件可能正被其他程序占用，或当前目录没有修改权限。%2")
+            return fail(QCoreApplication::translate(
+                            "Quillo::doc-app/document/output_file_transaction",
+                            "无法保护已有目标文件：%1。文件可能正被其他程序占用，或当前目录没有修改权限。%2")
                             .arg(record.targetPath, systemError));
         }
     }
@@ -116,7 +117,9 @@ bool OutputFileTransaction::publish(QString* error)
         QString systemError;
         if (!doc::fileio::renameWithoutReplacing(record.stagePath, record.targetPath, &systemError)) {
             rollback(records);
-            return fail(tr("无法发布输出文件：%1。%2").arg(record.targetPath, systemError));
+            return fail(QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction",
+                                                    "无法发布输出文件：%1。%2")
+                            .arg(record.targetPath, systemError));
         }
         record.published = true;
     }

@@ -22,11 +22,6 @@ constexpr double kSuspiciousArea = 2004641.1168; // four A4 pages in square poin
 constexpr int kMaxLongEdgePixels = 4800;
 constexpr double kMaxPixels = 16000000.0;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/document/page_materializer", text);
-}
-
 void logInfo(const QString& line)
 {
     qInfo().noquote() << line;
@@ -108,7 +103,9 @@ void materializePdfPage(MaterializedPage& page, const QString& path, int request
     if (!pdf.open(path)) {
         logInfo(QStringLiteral("[PERF][pdfOpen] materializer.pdf.open page=%1 elapsedMs=%2 ok=0").arg(page.pageIndex).arg(step.elapsed())
                 + pathField(path));
-        finishFailure(page, tr("无法打开 PDF 页面"), call, path);
+        finishFailure(page,
+                      QCoreApplication::translate("Quillo::doc-fileio/document/page_materializer", "无法打开 PDF 页面"),
+                      call, path);
         return;
     }
     logInfo(QStringLiteral("[PERF][pdfOpen] materializer.pdf.open page=%1 elapsedMs=%2 ok=1").arg(page.pageIndex).arg(step.elapsed())
@@ -172,7 +169,9 @@ void materializePdfPage(MaterializedPage& page, const QString& path, int request
     pdf.close();
 
     if (image.isNull()) {
-        finishFailure(page, tr("PDF 页面渲染失败"), call, path);
+        finishFailure(page,
+                      QCoreApplication::translate("Quillo::doc-fileio/document/page_materializer", "PDF 页面渲染失败"),
+                      call, path);
         return;
     }
     if (plan.outputDpi >= 1) {
@@ -299,7 +298,9 @@ MaterializedPage materializeDocumentPage(const DocumentSourceInfo& source, int p
     page.dpi = dpi;
 
     if (pageIndex < 0 || pageIndex >= source.pageCount) {
-        finishFailure(page, tr("页面索引无效"), call, source.path);
+        finishFailure(page,
+                      QCoreApplication::translate("Quillo::doc-fileio/document/page_materializer", "页面索引无效"),
+                      call, source.path);
         return page;
     }
 
@@ -320,7 +321,9 @@ MaterializedPage materializeDocumentPage(const DocumentSourceInfo& source, int p
                     .arg(page.dpi)
                 + pathField(source.path));
         if (page.image.isNull()) {
-            finishFailure(page, tr("OFD 页面渲染失败"), call, source.path);
+            finishFailure(
+                page, QCoreApplication::translate("Quillo::doc-fileio/document/page_materializer", "OFD 页面渲染失败"),
+                call, source.path);
             return page;
         }
         if (!(page.physicalSize.width() > 0 && page.physicalSize.height() > 0)) {
@@ -349,9 +352,14 @@ MaterializedPage materializeDocumentPage(const DocumentSourceInfo& source, int p
                 + pathField(source.path));
         if (image.isNull()) {
             const QString reason = reader.errorString();
-            finishFailure(page,
-                          reason.isEmpty() ? tr("无法读取图片页面") : tr("无法读取图片页面：%1").arg(reason),
-                          call, source.path);
+            finishFailure(
+                page,
+                reason.isEmpty()
+                    ? QCoreApplication::translate("Quillo::doc-fileio/document/page_materializer", "无法读取图片页面")
+                    : QCoreApplication::translate("Quillo::doc-fileio/document/page_materializer",
+                                                  "无法读取图片页面：%1")
+                          .arg(reason),
+                call, source.path);
             return page;
         }
         page.image = image;
@@ -360,7 +368,9 @@ MaterializedPage materializeDocumentPage(const DocumentSourceInfo& source, int p
         return page;
     }
     default:
-        finishFailure(page, tr("不支持的页面来源"), call, source.path);
+        finishFailure(page,
+                      QCoreApplication::translate("Quillo::doc-fileio/document/page_materializer", "不支持的页面来源"),
+                      call, source.path);
         return page;
     }
 }

@@ -17,11 +17,6 @@ namespace doc::fileio {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", text);
-}
-
 QString logName(PageSourceKind kind)
 {
     switch (kind) {
@@ -214,7 +209,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
     };
 
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        info.message = tr("未找到文件，请重新选择。");
+        info.message
+            = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "未找到文件，请重新选择。");
         end(QStringLiteral("missing"));
         return info;
     }
@@ -226,7 +222,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
         info.kind = PageSourceKind::Ofd;
         const int pages = OfdService::pageCount(path);
         if (pages < 1) {
-            info.message = tr("无法打开 OFD 文件");
+            info.message
+                = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "无法打开 OFD 文件");
         } else {
             info.pageCount = pages;
             info.hasText = OfdService::hasTextContent(path);
@@ -235,7 +232,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
             info.traits.rasterPages = !info.hasText;
             info.traits.textLayer = info.hasText;
             if (!info.hasText) {
-                info.message = tr("扫描 OFD 正在准备可编辑页面");
+                info.message = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier",
+                                                           "扫描 OFD 正在准备可编辑页面");
             }
         }
         const QString figures = QStringLiteral("pages=%1 hasText=%2 imageOnly=%3")
@@ -250,7 +248,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
     case PageSourceKind::Pdf: {
         PdfiumWrapper pdf;
         if (!pdf.open(path)) {
-            info.message = tr("无法打开 PDF 文件");
+            info.message
+                = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "无法打开 PDF 文件");
             logLine(QStringLiteral("[PERF][pdfOpen] source.pdf.open elapsedMs=%1 ok=0 path=\"%2\"").arg(probe.elapsed()).arg(path));
             end(QStringLiteral("pdfOpenFailed"));
             return info;
@@ -279,7 +278,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
         }
         pdf.close();
         if (info.pageCount == 0) {
-            info.message = tr("PDF 没有可用页面");
+            info.message
+                = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "PDF 没有可用页面");
             end(QStringLiteral("pdfNoPages"));
             return info;
         }
@@ -288,7 +288,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
         info.traits.rasterPages = !info.hasText;
         info.traits.textLayer = info.hasText;
         if (!info.hasText) {
-            info.message = tr("扫描 PDF 正在准备可编辑页面");
+            info.message = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier",
+                                                       "扫描 PDF 正在准备可编辑页面");
         }
         end(QStringLiteral("pdf pages=%1 hasText=%2 imageOnly=%3")
                 .arg(info.pageCount)
@@ -299,7 +300,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
     case PageSourceKind::Image: {
         QImageReader reader(path);
         if (!reader.canRead()) {
-            info.message = tr("无法读取图片文件");
+            info.message
+                = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier", "无法读取图片文件");
             logLine(QStringLiteral("[PERF][pdfOpen] source.image.probe elapsedMs=%1 canRead=0 path=\"%2\"").arg(probe.elapsed()).arg(path));
             end(QStringLiteral("imageFailed"));
             return info;
@@ -321,7 +323,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
         return info;
     }
     default:
-        info.message = tr("当前来源类型不支持直接加载");
+        info.message = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier",
+                                                   "当前来源类型不支持直接加载");
         end(QStringLiteral("unsupported"));
         return info;
     }

@@ -26,11 +26,6 @@ namespace doc::fileio {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", text);
-}
-
 bool failWith(QString* error, const QString& message)
 {
     if (error) {
@@ -133,7 +128,10 @@ bool addJpegPage(FPDF_DOCUMENT document, const QImage& source, int dpi, int page
     pageTimer.start();
     const int pageNumber = pageIndex + 1;
     if (source.isNull()) {
-        return failWith(error, tr("页面图像为空：第 %1 页").arg(pageNumber));
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                    "页面图像为空：第 %1 页")
+                            .arg(pageNumber));
     }
     const QImage rgb = toOpaqueRgb(source, pageIndex);
 
@@ -143,7 +141,10 @@ bool addJpegPage(FPDF_DOCUMENT document, const QImage& source, int dpi, int page
     {
         QBuffer buffer(&jpeg);
         if (rgb.isNull() || !buffer.open(QIODevice::WriteOnly) || !rgb.save(&buffer, "JPEG", quality)) {
-            return failWith(error, tr("JPEG 编码失败：第 %1 页").arg(pageNumber));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "JPEG 编码失败：第 %1 页")
+                                .arg(pageNumber));
         }
     }
     qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.encode backend=pdfium page=%1 elapsedMs=%2 jpegBytes=%3 quality=%4 image=%5x%6 mp=%7 dpi=%8")
@@ -158,7 +159,10 @@ bool addJpegPage(FPDF_DOCUMENT document, const QImage& source, int dpi, int page
 
     step.restart();
     if (jpeg.isEmpty() || rgb.width() < 1 || rgb.height() < 1) {
-        return failWith(error, tr("JPEG 页面为空：第 %1 页").arg(pageNumber));
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                    "JPEG 页面为空：第 %1 页")
+                            .arg(pageNumber));
     }
     const double pageWidth = rgb.width() * 72.0 / dpi;
     const double pageHeight = rgb.height() * 72.0 / dpi;
@@ -166,12 +170,18 @@ bool addJpegPage(FPDF_DOCUMENT document, const QImage& source, int dpi, int page
         QMutexLocker lock(&pdfiumMutex());
         FPDF_PAGE page = FPDFPage_New(document, FPDF_GetPageCount(document), pageWidth, pageHeight);
         if (!page) {
-            return failWith(error, tr("创建 PDF 页面失败：第 %1 页").arg(pageNumber));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "创建 PDF 页面失败：第 %1 页")
+                                .arg(pageNumber));
         }
         FPDF_PAGEOBJECT image = FPDFPageObj_NewImageObj(document);
         if (!image) {
             FPDF_ClosePage(page);
-            return failWith(error, tr("创建 PDF 图片对象失败：第 %1 页").arg(pageNumber));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "创建 PDF 图片对象失败：第 %1 页")
+                                .arg(pageNumber));
         }
         FPDF_FILEACCESS access{};
         access.m_FileLen = static_cast<unsigned long>(jpeg.size());
@@ -181,14 +191,20 @@ bool addJpegPage(FPDF_DOCUMENT document, const QImage& source, int dpi, int page
         if (!lengthFits || !FPDFImageObj_LoadJpegFileInline(nullptr, 0, image, &access)) {
             FPDFPageObj_Destroy(image);
             FPDF_ClosePage(page);
-            return failWith(error, tr("写入 PDF 图片数据失败：第 %1 页").arg(pageNumber));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "写入 PDF 图片数据失败：第 %1 页")
+                                .arg(pageNumber));
         }
         FPDFPageObj_Transform(image, pageWidth, 0, 0, pageHeight, 0, 0);
         FPDFPage_InsertObject(page, image);
         const bool generated = FPDFPage_GenerateContent(page);
         FPDF_ClosePage(page);
         if (!generated) {
-            return failWith(error, tr("生成 PDF 页面内容失败：第 %1 页").arg(pageNumber));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "生成 PDF 页面内容失败：第 %1 页")
+                                .arg(pageNumber));
         }
     }
     qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.objects backend=pdfium page=%1 elapsedMs=%2 pdfPagePoints=%3x%4")
@@ -208,7 +224,10 @@ bool savePdf(FPDF_DOCUMENT document, const QString& path, QString* error, const 
     timer.start();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return failWith(error, tr("无法写入文件：%1").arg(file.errorString()));
+        return failWith(
+            error,
+            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "无法写入文件：%1")
+                .arg(file.errorString()));
     }
     if (options.beforeFinalWrite) {
         options.beforeFinalWrite();
@@ -224,16 +243,24 @@ bool savePdf(FPDF_DOCUMENT document, const QString& path, QString* error, const 
     }
     if (!saved) {
         file.close();
-        return failWith(error, tr("PDF 保存失败"));
+        return failWith(
+            error,
+            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "PDF 保存失败"));
     }
     if (!file.flush()) {
         const QString reason = file.errorString();
         file.close();
-        return failWith(error, tr("PDF 写入失败：%1").arg(reason));
+        return failWith(
+            error,
+            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "PDF 写入失败：%1")
+                .arg(reason));
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        return failWith(error, tr("PDF 写入失败：%1").arg(file.errorString()));
+        return failWith(
+            error,
+            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "PDF 写入失败：%1")
+                .arg(file.errorString()));
     }
     qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.finalWrite backend=pdfium elapsedMs=%1 bytes=%2 path=\"%3\"")
                              .arg(timer.elapsed())
@@ -261,17 +288,23 @@ bool ExportRasterWriter::writePdfPages(int pageCount, const PageProvider& provid
         error->clear();
     }
     if (pageCount <= 0 || !provider) {
-        return failWith(error, tr("没有可写出的页面"));
+        return failWith(
+            error,
+            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "没有可写出的页面"));
     }
     ensurePdfiumInitialized();
     PdfDocument document;
     if (!document.get()) {
-        return failWith(error, tr("创建 PDF 文档失败"));
+        return failWith(
+            error,
+            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "创建 PDF 文档失败"));
     }
     const auto cancelled = [&options] { return options.isCancelled && options.isCancelled(); };
     for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
         if (cancelled()) {
-            return failWith(error, tr("导出已取消"));
+            return failWith(
+                error,
+                QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "导出已取消"));
         }
         int dpi = 300;
         const QImage image = provider(pageIndex, &dpi);
@@ -283,7 +316,8 @@ bool ExportRasterWriter::writePdfPages(int pageCount, const PageProvider& provid
         }
     }
     if (cancelled()) {
-        return failWith(error, tr("导出已取消"));
+        return failWith(
+            error, QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "导出已取消"));
     }
     return savePdf(document.get(), path, error, options);
 }
@@ -307,10 +341,13 @@ bool ExportRasterWriter::writeImage(const QImage& image, const QString& path, co
         error->clear();
     }
     if (image.isNull()) {
-        return failWith(error, tr("图像为空"));
+        return failWith(
+            error, QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "图像为空"));
     }
     if (options.isCancelled && options.isCancelled()) {
-        return failWith(error, tr("输出已取消，未修改目标文件"));
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                    "输出已取消，未修改目标文件"));
     }
     const QByteArray upper = format.toUpper();
     if (upper == "TIFF" || upper == "TIF") {
@@ -325,7 +362,10 @@ bool ExportRasterWriter::writeImage(const QImage& image, const QString& path, co
     QSaveFile file(path);
     const auto cannotWrite = [&] {
         file.cancelWriting();
-        return failWith(error, tr("无法写入导出文件：\n%1").arg(path));
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                    "无法写入导出文件：\n%1")
+                            .arg(path));
     };
     if (!file.open(QIODevice::WriteOnly)) {
         return cannotWrite();
@@ -343,14 +383,19 @@ bool ExportRasterWriter::writeImage(const QImage& image, const QString& path, co
     }
     if ((options.isCancelled && options.isCancelled()) || (options.beforeCommit && !options.beforeCommit())) {
         file.cancelWriting();
-        return failWith(error, tr("输出已取消，未修改目标文件"));
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                    "输出已取消，未修改目标文件"));
     }
     const bool committed = file.commit();
     if (options.afterCommit) {
         options.afterCommit();
     }
     if (!committed) {
-        return failWith(error, tr("无法写入导出文件：\n%1").arg(path));
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                    "无法写入导出文件：\n%1")
+                            .arg(path));
     }
     return true;
 }

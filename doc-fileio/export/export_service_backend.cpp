@@ -25,11 +25,6 @@ namespace doc::fileio {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", text);
-}
-
 int percentOf(int done, int total)
 {
     const int t = total < 2 ? 1 : total;
@@ -62,7 +57,9 @@ bool publishExportFile(const QString& stagePath, const QString& targetPath, QStr
         backupPath = targetPath + QStringLiteral(".quillo-backup-") + randomHexId();
         // A folder with the output's name belongs to the user: never move it.
         if (target.isDir() || !renameWithoutReplacing(targetPath, backupPath, nullptr)) {
-            *error = tr("无法保护已有目标文件：%1").arg(targetPath);
+            *error = QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend",
+                                                 "无法保护已有目标文件：%1")
+                         .arg(targetPath);
             QFile::remove(stagePath);
             return false;
         }
@@ -76,7 +73,8 @@ bool publishExportFile(const QString& stagePath, const QString& targetPath, QStr
     if (!backupPath.isEmpty()) {
         renameWithoutReplacing(backupPath, targetPath, nullptr);
     }
-    *error = tr("无法发布输出文件：%1").arg(targetPath);
+    *error = QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", "无法发布输出文件：%1")
+                 .arg(targetPath);
     QFile::remove(stagePath);
     return false;
 }
@@ -88,52 +86,58 @@ ExportServiceBackend::~ExportServiceBackend()
     // Jobs read this object and emit its signals: stop them and wait
     // before anything of it goes away.
     m_shuttingDown.store(true);
-    m_cancelled.store(true);
-    QList<QFuture<void>> jobs;
+    cancel();
+    QList<Job> jobs;
     {
         QMutexLocker lock(&m_jobsMutex);
         jobs.swap(m_jobs);
     }
-    for (QFuture<void>& job : jobs) {
-        job.waitForFinished();
+    for (Job& job : jobs) {
+        job.future.waitForFinished();
     }
 }
 
 void ExportServiceBackend::exportDocument(const Document* document, const QString& format, const QString& outputPath,
                                           int quality)
 {
-    // A cancel of an earlier export must not cancel this one.
-    m_cancelled.store(false);
+    auto cancelled = std::make_shared<CancelFlag>(false);
     QPointer<ExportServiceBackend> guard(this);
-    QFuture<void> job = QtConcurrent::run([guard, this, document, format, outputPath, quality] {
+    // Held while the job is queued, so a cancel() racing this call still
+    // reaches the new job.
+    QMutexLocker lock(&m_jobsMutex);
+    QFuture<void> future = QtConcurrent::run([guard, this, document, format, outputPath, quality, cancelled] {
         if (!guard || m_shuttingDown.load()) {
             return;
         }
-        runJob(document, format, outputPath, quality);
+        runJob(document, format, outputPath, quality, *cancelled);
     });
-    QMutexLocker lock(&m_jobsMutex);
-    m_jobs.erase(std::remove_if(m_jobs.begin(), m_jobs.end(), [](const QFuture<void>& f) { return f.isFinished(); }),
+    m_jobs.erase(std::remove_if(m_jobs.begin(), m_jobs.end(), [](const Job& job) { return job.future.isFinished(); }),
                  m_jobs.end());
-    m_jobs.append(job);
+    m_jobs.append(Job{future, cancelled});
 }
 
 void ExportServiceBackend::cancel()
 {
-    m_cancelled.store(true);
-}
-
-void ExportServiceBackend::runJob(const Document* document, const QString& format, const QString& outputPath, int quality)
-{
-    if (format == QLatin1String("pdf")) {
-        exportAsPdf(document, outputPath, quality);
-    } else if (format == QLatin1String("ofd")) {
-        exportAsOfd(document, outputPath, quality);
-    } else {
-        exportAsImages(document, format, outputPath, quality);
+    QMutexLocker lock(&m_jobsMutex);
+    for (const Job& job : std::as_const(m_jobs)) {
+        job.cancelled->store(true);
     }
 }
 
-void ExportServiceBackend::exportAsPdf(const Document* document, const QString& outputPath, int quality)
+void ExportServiceBackend::runJob(const Document* document, const QString& format, const QString& outputPath, int quality,
+                                  const CancelFlag& cancelled)
+{
+    if (format == QLatin1String("pdf")) {
+        exportAsPdf(document, outputPath, quality, cancelled);
+    } else if (format == QLatin1String("ofd")) {
+        exportAsOfd(document, outputPath, quality, cancelled);
+    } else {
+        exportAsImages(document, format, outputPath, quality, cancelled);
+    }
+}
+
+void ExportServiceBackend::exportAsPdf(const Document* document, const QString& outputPath, int quality,
+                                       const CancelFlag& cancelled)
 {
     QElapsedTimer timer;
     timer.start();
@@ -143,7 +147,7 @@ void ExportServiceBackend::exportAsPdf(const Document* document, const QString& 
 
     ExportRasterWriter::PdfWriteOptions options;
     options.jpegQuality = quality;
-    options.isCancelled = [this] { return m_cancelled.load(); };
+    options.isCancelled = [&cancelled] { return cancelled.load(); };
     options.progress = [this](int done, int total) {
         const int t = total < 2 ? 1 : total;
         emit progressChanged(std::min(done * 85 / t, 85));
@@ -178,31 +182,39 @@ void ExportServiceBackend::exportAsPdf(const Document* document, const QString& 
     const QString stagePath = makeExportStagePath(outputPath);
     QString error;
     const bool written = ExportRasterWriter::writePdfPages(pageCount, provider, stagePath, &error, options);
-    finishFileExport(written && !pageFailed, stagePath, outputPath, error.isEmpty() ? tr("PDF 导出失败") : error, [&] {
+    if (error.isEmpty()) {
+        error = QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", "PDF 导出失败");
+    }
+    finishFileExport(written && !pageFailed, stagePath, outputPath, error, cancelled, [&] {
         emit progressChanged(100);
         qInfo().noquote() << QStringLiteral("[PERF][savePdf] export.end path=\"%1\"").arg(outputPath)
                                  + QStringLiteral(" elapsedMs=%1").arg(timer.elapsed());
     });
 }
 
-void ExportServiceBackend::exportAsOfd(const Document* document, const QString& outputPath, int quality)
+void ExportServiceBackend::exportAsOfd(const Document* document, const QString& outputPath, int quality,
+                                       const CancelFlag& cancelled)
 {
     qDebug() << "[ExportServiceBackend] exportAsOfd:" << outputPath;
-    if (m_cancelled.load()) {
+    if (cancelled.load()) {
         emit exportCancelled();
         return;
     }
     const QString stagePath = makeExportStagePath(outputPath);
     OfdWriter::WriteOptions options;
-    options.isCancelled = [this] { return m_cancelled.load(); };
+    options.isCancelled = [&cancelled] { return cancelled.load(); };
     options.progress = [this](int done, int total) { emit progressChanged(percentOf(done, total)); };
     QString error;
     const bool written = OfdWriter::exportDocument(document, stagePath, quality, &error, options);
-    finishFileExport(written, stagePath, outputPath, error.isEmpty() ? tr("OFD 导出失败") : error, {});
+    if (error.isEmpty()) {
+        error = QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", "OFD 导出失败");
+    }
+    finishFileExport(written, stagePath, outputPath, error, cancelled, {});
 }
 
 void ExportServiceBackend::finishFileExport(bool written, const QString& stagePath, const QString& outputPath,
-                                            const QString& writeError, const std::function<void()>& beforeFinished)
+                                            const QString& writeError, const CancelFlag& cancelled,
+                                            const std::function<void()>& beforeFinished)
 {
     if (written) {
         QString publishError;
@@ -217,7 +229,7 @@ void ExportServiceBackend::finishFileExport(bool written, const QString& stagePa
         return;
     }
     QFile::remove(stagePath);
-    if (m_cancelled.load()) {
+    if (cancelled.load()) {
         emit exportCancelled();
         return;
     }
@@ -225,7 +237,7 @@ void ExportServiceBackend::finishFileExport(bool written, const QString& stagePa
 }
 
 void ExportServiceBackend::exportAsImages(const Document* document, const QString& format, const QString& outputDir,
-                                          int quality)
+                                          int quality, const CancelFlag& cancelled)
 {
     const int pageCount = document ? document->pageCount() : 0;
     qDebug() << "[ExportServiceBackend] exportAsImages: format=" << format << "dir=" << outputDir << "pages=" << pageCount;
@@ -246,7 +258,7 @@ void ExportServiceBackend::exportAsImages(const Document* document, const QStrin
     QStringList failedPages;
     const QDir folder(outputDir);
     for (int i = 0; document && i < document->pageCount(); ++i) {
-        if (m_cancelled.load()) {
+        if (cancelled.load()) {
             transaction.discardStaged();
             emit exportCancelled();
             return;
@@ -267,14 +279,16 @@ void ExportServiceBackend::exportAsImages(const Document* document, const QStrin
         }
         emit progressChanged(percentOf(pageNumber, pageCount));
     }
-    if (m_cancelled.load()) {
+    if (cancelled.load()) {
         transaction.discardStaged();
         emit exportCancelled();
         return;
     }
     if (!failedPages.isEmpty()) {
         transaction.discardStaged();
-        emit exportError(tr("部分页面未能导出，已保留原有文件：第 %1 页").arg(failedPages.join(QStringLiteral("、"))));
+        emit exportError(QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend",
+                                                     "部分页面未能导出，已保留原有文件：第 %1 页")
+                             .arg(failedPages.join(QStringLiteral("、"))));
         return;
     }
     QString error;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class Document;
 
@@ -31,7 +32,7 @@ public:
     // page images into the folder outputPath. Returns at once.
     void exportDocument(const Document* document, const QString& format, const QString& outputPath, int quality);
 
-    // Callable from any thread.
+    // Cancels every export started so far; callable from any thread.
     void cancel();
 
 signals:
@@ -41,19 +42,28 @@ signals:
     void exportError(const QString& error);
 
 private:
-    void runJob(const Document* document, const QString& format, const QString& outputPath, int quality);
-    void exportAsPdf(const Document* document, const QString& outputPath, int quality);
-    void exportAsOfd(const Document* document, const QString& outputPath, int quality);
-    void exportAsImages(const Document* document, const QString& format, const QString& outputDir, int quality);
+    // Each job has its own flag: cancel() stops every job started so far,
+    // and a later export starts clear without reviving a cancelled one.
+    using CancelFlag = std::atomic_bool;
+    struct Job {
+        QFuture<void> future;
+        std::shared_ptr<CancelFlag> cancelled;
+    };
+
+    void runJob(const Document* document, const QString& format, const QString& outputPath, int quality,
+                const CancelFlag& cancelled);
+    void exportAsPdf(const Document* document, const QString& outputPath, int quality, const CancelFlag& cancelled);
+    void exportAsOfd(const Document* document, const QString& outputPath, int quality, const CancelFlag& cancelled);
+    void exportAsImages(const Document* document, const QString& format, const QString& outputDir, int quality,
+                        const CancelFlag& cancelled);
     // Publishes a written stage file, or removes it, and ends the job with
     // its one terminal signal.
     void finishFileExport(bool written, const QString& stagePath, const QString& outputPath, const QString& writeError,
-                          const std::function<void()>& beforeFinished);
+                          const CancelFlag& cancelled, const std::function<void()>& beforeFinished);
 
-    std::atomic_bool m_cancelled{false};
     std::atomic_bool m_shuttingDown{false};
     QMutex m_jobsMutex;
-    QList<QFuture<void>> m_jobs;
+    QList<Job> m_jobs;
 };
 
 // Stage file beside the target, named as staged publication names them.

@@ -14,11 +14,6 @@ namespace doc::fileio {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", text);
-}
-
 constexpr qint64 kUInt32Max = std::numeric_limits<quint32>::max();
 constexpr int kEntryCount = 15;
 constexpr qint64 kIfdSize = 2 + kEntryCount * 12 + 4;
@@ -270,7 +265,8 @@ bool writeMultipageTiffPages(int pageCount, const ExportRasterWriter::PageProvid
         return false;
     };
     if (pageCount < 1 || pageCount > 65535 || !provider) {
-        return fail(tr("没有可写出的页面，或页面数超过经典 TIFF 限制"));
+        return fail(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                "没有可写出的页面，或页面数超过经典 TIFF 限制"));
     }
 
     QSaveFile file(path);
@@ -289,7 +285,8 @@ bool writeMultipageTiffPages(int pageCount, const ExportRasterWriter::PageProvid
     appendU16(header, 42);
     appendU32(header, 0);
     if (!writeAll(file, header)) {
-        return abandon(tr("无法写入 TIFF 文件头"));
+        return abandon(
+            QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "无法写入 TIFF 文件头"));
     }
     qint64 position = header.size();
     qint64 linkField = 4;
@@ -302,10 +299,12 @@ bool writeMultipageTiffPages(int pageCount, const ExportRasterWriter::PageProvid
             image = provider(pageIndex, &dpi);
         }
         if (cancelled() || image.isNull()) {
-            return abandon(tr("TIFF 导出已取消或页面为空"));
+            return abandon(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                       "TIFF 导出已取消或页面为空"));
         }
         if (image.width() < 1 || image.height() < 1) {
-            return abandon(tr("无法准备 TIFF 页面数据"));
+            return abandon(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                       "无法准备 TIFF 页面数据"));
         }
         if (dpi < 1) {
             dpi = 300;
@@ -326,21 +325,25 @@ bool writeMultipageTiffPages(int pageCount, const ExportRasterWriter::PageProvid
         stripByteCounts.reserve(size_t(stripCount));
         for (qint64 row = 0; row < height; row += rowsPerStrip) {
             if (cancelled()) {
-                return abandon(tr("TIFF 导出已取消或页面为空"));
+                return abandon(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                           "TIFF 导出已取消或页面为空"));
             }
             const int rows = int(std::min<qint64>(rowsPerStrip, height - row));
             QByteArray strip = buildStrip(image, page, int(row), rows);
             if (strip.isEmpty()) {
-                return abandon(tr("TIFF 条带转换失败或内存不足"));
+                return abandon(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                           "TIFF 条带转换失败或内存不足"));
             }
             if (compressed) {
                 strip = encodeTiffLzw(reinterpret_cast<const unsigned char*>(strip.constData()), size_t(strip.size()));
             }
             if (!alignEven(file, position)) {
-                return abandon(tr("TIFF 写入失败"));
+                return abandon(
+                    QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "TIFF 写入失败"));
             }
             if (position > kUInt32Max || strip.size() > kUInt32Max || !writeAll(file, strip)) {
-                return abandon(tr("TIFF 超过 4GB 限制或写入失败"));
+                return abandon(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                           "TIFF 超过 4GB 限制或写入失败"));
             }
             stripOffsets.push_back(quint32(position));
             stripByteCounts.push_back(quint32(strip.size()));
@@ -348,11 +351,13 @@ bool writeMultipageTiffPages(int pageCount, const ExportRasterWriter::PageProvid
         }
 
         if (!alignEven(file, position)) {
-            return abandon(tr("TIFF 写入失败"));
+            return abandon(
+                QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "TIFF 写入失败"));
         }
         const qint64 ifdOffset = position;
         if (ifdOffset + kIfdSize > kUInt32Max) {
-            return abandon(tr("TIFF 超过 4GB 限制"));
+            return abandon(
+                QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "TIFF 超过 4GB 限制"));
         }
 
         const qint64 extraStart = ifdOffset + kIfdSize;
@@ -388,7 +393,8 @@ bool writeMultipageTiffPages(int pageCount, const ExportRasterWriter::PageProvid
         appendU32(extra, quint32(dpi));
         appendU32(extra, 1);
         if (extraStart + extra.size() > kUInt32Max) {
-            return abandon(tr("TIFF 超过 4GB 限制或元数据写入失败"));
+            return abandon(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                       "TIFF 超过 4GB 限制或元数据写入失败"));
         }
 
         constexpr quint16 kShort = 3;
@@ -413,20 +419,23 @@ bool writeMultipageTiffPages(int pageCount, const ExportRasterWriter::PageProvid
         appendEntry(ifd, 297, kShort, 2, quint32(pageIndex) | (quint32(pageCount) << 16));
         appendU32(ifd, 0);
         if (!writeAll(file, ifd) || !writeAll(file, extra)) {
-            return abandon(tr("TIFF 元数据写入失败"));
+            return abandon(
+                QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "TIFF 元数据写入失败"));
         }
         position = extraStart + extra.size();
 
         QByteArray link;
         appendU32(link, quint32(ifdOffset));
         if (!file.seek(linkField) || !writeAll(file, link) || !file.seek(position)) {
-            return abandon(tr("TIFF 目录写入失败"));
+            return abandon(
+                QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "TIFF 目录写入失败"));
         }
         linkField = ifdOffset + 2 + kEntryCount * 12;
     }
 
     if (cancelled() || (options.beforeCommit && !options.beforeCommit())) {
-        return abandon(tr("TIFF 输出已取消，未修改目标文件"));
+        return abandon(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                   "TIFF 输出已取消，未修改目标文件"));
     }
     const bool committed = file.commit();
     if (options.afterCommit) {

@@ -15,11 +15,6 @@ namespace doc::fileio {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", text);
-}
-
 ImageSaveService::SaveResult failure(const QString& error, const QString& path = QString())
 {
     ImageSaveService::SaveResult result;
@@ -155,20 +150,29 @@ bool ImageSaveService::writeImageFile(const QImage& image, const QString& path, 
 ImageSaveService::SaveResult ImageSaveService::savePageImage(Page* page, const QString& path, bool overwrite)
 {
     if (path.isEmpty()) {
-        SaveResult result = failure(tr("源文件路径为空"));
+        SaveResult result
+            = failure(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "源文件路径为空"));
         result.sourcePathMissing = 1;
         return result;
     }
     if (overwrite && !isWritableSingleImage(path)) {
-        return failure(tr("源文件不是可写的单页图片，不能用当前页覆盖：%1").arg(path), path);
+        return failure(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service",
+                                                   "源文件不是可写的单页图片，不能用当前页覆盖：%1")
+                           .arg(path),
+                       path);
     }
     const QImage image = page->currentImage();
     if (image.isNull()) {
-        return failure(tr("当前页无图像"), path);
+        return failure(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "当前页无图像"),
+                       path);
     }
     QString message;
     if (!writeImageFile(image, path, page->dpi(), &message)) {
-        return failure(message.isEmpty() ? tr("无法写入 %1").arg(path) : message, path);
+        return failure(
+            message.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "无法写入 %1").arg(path)
+                : message,
+            path);
     }
     SaveResult result;
     result.ok = true;
@@ -179,7 +183,8 @@ ImageSaveService::SaveResult ImageSaveService::savePageImage(Page* page, const Q
     const QString cachePath = page->cachePath();
     if (!cachePath.isEmpty() && cachePath != path) {
         if (liesInsideAssetStore(cachePath) || !writeImageFile(image, cachePath, page->dpi(), nullptr)) {
-            result.warning = tr("文件已保存，但当前页面可能需要重新打开才能显示最新内容。");
+            result.warning = QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service",
+                                                         "文件已保存，但当前页面可能需要重新打开才能显示最新内容。");
         }
     }
     page->setCurrentImage(image);
@@ -191,13 +196,13 @@ ImageSaveService::SaveResult ImageSaveService::savePageImage(Page* page, const Q
 ImageSaveService::SaveResult ImageSaveService::saveCurrentPageImage(Document* document, int pageIndex, const QString& path)
 {
     if (!document) {
-        return failure(tr("当前无文档"));
+        return failure(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "当前无文档"));
     }
     if (!validIndex(document, pageIndex)) {
-        return failure(tr("页面索引越界"));
+        return failure(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "页面索引越界"));
     }
     if (path.isEmpty()) {
-        return failure(tr("未选择保存位置"));
+        return failure(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "未选择保存位置"));
     }
     return savePageImage(document->page(pageIndex), path, false);
 }
@@ -205,10 +210,10 @@ ImageSaveService::SaveResult ImageSaveService::saveCurrentPageImage(Document* do
 ImageSaveService::SaveResult ImageSaveService::overwriteSourcePage(Document* document, int pageIndex)
 {
     if (!document) {
-        return failure(tr("当前无文档"));
+        return failure(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "当前无文档"));
     }
     if (!validIndex(document, pageIndex)) {
-        return failure(tr("页面索引越界"));
+        return failure(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "页面索引越界"));
     }
     Page* page = document->page(pageIndex);
     return savePageImage(page, page->sourcePath(), true);
@@ -224,7 +229,7 @@ ImageSaveService::BatchSaveResult ImageSaveService::overwriteSourcePages(Documen
     batch.total = int(pageIndexes.size());
     if (!document) {
         batch.failed = batch.total;
-        batch.firstError = tr("当前无文档");
+        batch.firstError = QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "当前无文档");
         return batch;
     }
     for (int k = 0; k < pageIndexes.size(); ++k) {
@@ -237,7 +242,10 @@ ImageSaveService::BatchSaveResult ImageSaveService::overwriteSourcePages(Documen
         releaseIfAsked(document, pageIndex, releaseCachedImages);
         tally(batch, result);
         if (progress) {
-            const QString label = result.path.isEmpty() ? tr("第 %1 页").arg(pageIndex + 1) : QFileInfo(result.path).fileName();
+            const QString label = result.path.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "第 %1 页")
+                      .arg(pageIndex + 1)
+                : QFileInfo(result.path).fileName();
             progress(k + 1, batch.total, label);
         }
     }
@@ -258,13 +266,15 @@ ImageSaveService::BatchSaveResult ImageSaveService::savePagesToFolder(Document* 
         return batch;
     };
     if (!document) {
-        return refuse(tr("当前无文档"));
+        return refuse(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "当前无文档"));
     }
     if (folder.isEmpty()) {
-        return refuse(tr("输出文件夹为空"));
+        return refuse(QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "输出文件夹为空"));
     }
     if (!QFileInfo(folder).isDir()) {
-        return refuse(tr("输出文件夹不存在：%1").arg(folder));
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-fileio/images/image_save_service", "输出文件夹不存在：%1")
+                .arg(folder));
     }
     const QDir directory(folder);
     for (int k = 0; k < pageIndexes.size(); ++k) {

@@ -10,11 +10,6 @@ namespace doc::fileio {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/images/source_image_loader", text);
-}
-
 QString fileNameOf(const QString& path)
 {
     return QFileInfo(path).fileName();
@@ -23,12 +18,16 @@ QString fileNameOf(const QString& path)
 QString previewCaption(const QImage& image, int pageCount, const QString& name)
 {
     if (image.isNull()) {
-        return tr("无法加载预览: %1").arg(name);
+        return QCoreApplication::translate("Quillo::doc-fileio/images/source_image_loader", "无法加载预览: %1")
+            .arg(name);
     }
     if (pageCount > 1) {
-        return tr("预览第 1 页，共 %1 页：%2（双击打开全部页面）").arg(QString::number(pageCount), name);
+        return QCoreApplication::translate("Quillo::doc-fileio/images/source_image_loader",
+                                           "预览第 1 页，共 %1 页：%2（双击打开全部页面）")
+            .arg(QString::number(pageCount), name);
     }
-    return tr("预览: %1（双击打开）").arg(name);
+    return QCoreApplication::translate("Quillo::doc-fileio/images/source_image_loader", "预览: %1（双击打开）")
+        .arg(name);
 }
 
 } // namespace
@@ -38,7 +37,8 @@ QString describeUnloadableSource(const DocumentSourceInfo& info)
     if (!info.message.isEmpty()) {
         return info.message;
     }
-    return tr("不支持的文件类型：%1").arg(fileNameOf(info.path));
+    return QCoreApplication::translate("Quillo::doc-fileio/images/source_image_loader", "不支持的文件类型：%1")
+        .arg(fileNameOf(info.path));
 }
 
 InsertablePagesResult loadInsertablePages(const QStringList& paths, int dpi)
@@ -55,7 +55,9 @@ InsertablePagesResult loadInsertablePages(const QStringList& paths, int dpi)
         for (int i = 0; i < info.pageCount; ++i) {
             const MaterializedPage page = materializeDocumentPage(info, i, dpi);
             if (!page.error.isEmpty() || page.image.isNull()) {
-                result.messages.append(tr("无法插入 %1 的第 %2 页：%3").arg(name, QString::number(i + 1), page.error));
+                result.messages.append(QCoreApplication::translate("Quillo::doc-fileio/images/source_image_loader",
+                                                                   "无法插入 %1 的第 %2 页：%3")
+                                           .arg(name, QString::number(i + 1), page.error));
                 continue;
             }
             InsertablePage insertable;
@@ -71,9 +73,13 @@ InsertablePagesResult loadInsertablePages(const QStringList& paths, int dpi)
             ++inserted;
         }
         if (inserted > 0 && info.hasText) {
-            result.messages.append(tr("已将文本层扁平化为图片页面：%1").arg(name));
+            result.messages.append(QCoreApplication::translate("Quillo::doc-fileio/images/source_image_loader",
+                                                               "已将文本层扁平化为图片页面：%1")
+                                       .arg(name));
         } else if (inserted == 0) {
-            result.messages.append(tr("文件未生成可插入页面：%1").arg(name));
+            result.messages.append(
+                QCoreApplication::translate("Quillo::doc-fileio/images/source_image_loader", "文件未生成可插入页面：%1")
+                    .arg(name));
         }
     }
     return result;

@@ -1,5 +1,6 @@
 #include "doc-fileio/ofd/ofd_service.h"
 
+#include "doc-fileio/ofd/native_path.h"
 #include "doc-fileio/ofd/ofd_page_rasterizer.h"
 
 #include "ofd/core/graphic_objects.h"
@@ -27,11 +28,6 @@ constexpr double kScaleThreshold = 0.999;
 constexpr int kDirectDpiMin = 1;
 constexpr int kDirectDpiMax = 1200;
 constexpr double kCtmTolerance = 0.001;
-
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(path.toStdWString());
-}
 
 int atLeastMinimum(int dpi)
 {
@@ -137,7 +133,7 @@ int pageCount(const QString& path)
         return 0;
     try {
         ofd::reader::OFDReader reader;
-        reader.open(toPath(path));
+        reader.open(doc::fileio::nativePath(path));
         return static_cast<int>(std::min<std::size_t>(reader.pageCount(), std::size_t(std::numeric_limits<int>::max())));
     } catch (const std::exception&) {
         // A file that cannot be opened counts no pages.
@@ -151,7 +147,7 @@ bool hasTextContent(const QString& path)
         return false;
     try {
         ofd::reader::OFDReader reader;
-        reader.open(toPath(path));
+        reader.open(doc::fileio::nativePath(path));
         const ofd::reader::OFDTextExtractor extractor(reader);
         for (std::size_t i = 0; i < reader.pageCount(); ++i) {
             if (extractor.hasText(i))
@@ -169,7 +165,7 @@ QImage renderPage(const QString& path, int pageIndex, int dpi)
         return {};
     try {
         ofd::reader::OFDReader reader;
-        reader.open(toPath(path));
+        reader.open(doc::fileio::nativePath(path));
         if (std::size_t(pageIndex) >= reader.pageCount())
             return {};
         OFDPageRasterizer rasterizer(reader);
@@ -187,7 +183,7 @@ QList<QImage> renderAllPages(const QString& path, int dpi, const std::function<b
         return pages;
     try {
         ofd::reader::OFDReader reader;
-        reader.open(toPath(path));
+        reader.open(doc::fileio::nativePath(path));
         const std::size_t count = reader.pageCount();
         if (count == 0)
             return pages;
@@ -230,7 +226,7 @@ OfdMaterializedPage materializePage(const QString& path, int pageIndex, int requ
 
     try {
         ofd::reader::OFDReader reader;
-        reader.open(toPath(path));
+        reader.open(doc::fileio::nativePath(path));
         if (std::size_t(pageIndex) >= reader.pageCount())
             return result;
         const std::size_t index = std::size_t(pageIndex);

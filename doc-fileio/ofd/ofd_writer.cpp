@@ -4,6 +4,7 @@
 #include "doc-convert-core/core/positioned_text.h"
 #include "doc-convert-core/core/status.h"
 #include "doc-domain/document/document.h"
+#include "doc-fileio/ofd/native_path.h"
 #include "ofd/writer/ofd_writer.h"
 
 #include <QCoreApplication>
@@ -26,11 +27,6 @@ namespace {
 constexpr double kMmPerPoint = 0.35277777777777775;
 constexpr double kMmPerInch = 25.4;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", text);
-}
-
 bool fail(QString* error, const QString& message)
 {
     if (error)
@@ -47,11 +43,6 @@ void report(const WriteOptions& options, int current, int total)
 {
     if (options.progress)
         options.progress(current, total);
-}
-
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(path.toStdWString());
 }
 
 int roundHalfAway(double value)
@@ -93,7 +84,7 @@ std::filesystem::path saveTempJpeg(const QTemporaryDir& directory, int index, co
         qWarning() << "[OfdWriter] failed to save temp JPEG:" << path;
         return {};
     }
-    return toPath(path);
+    return doc::fileio::nativePath(path);
 }
 
 std::optional<ofd::writer::PageLayout> pageLayoutFromImage(QSize pixels, double dpiX, double dpiY)
@@ -112,7 +103,8 @@ std::optional<ofd::writer::PageLayout> layoutFromPoints(double widthPt, double h
 
 QString missingPageInfo(int index)
 {
-    return tr("第 %1 页缺少必要的页面信息，无法生成 OFD。").arg(index + 1);
+    return QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "第 %1 页缺少必要的页面信息，无法生成 OFD。")
+        .arg(index + 1);
 }
 
 std::optional<ofd::writer::PageLayout> pageLayoutFor(const EncodedPage& page, int index, QString* error)
@@ -225,14 +217,14 @@ bool writeEncodedPages(int pageCount, const PageEncoder& encode, bool firstPageI
 {
     const QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/quillo-ofd-XXXXXX"));
     if (!temp.isValid())
-        return fail(error, tr("无法创建临时目录"));
+        return fail(error, QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "无法创建临时目录"));
     try {
         const int total = 2 * pageCount;
         std::vector<EncodedPage> encoded;
         encoded.reserve(std::size_t(pageCount));
         for (int i = 0; i < pageCount; ++i) {
             if (cancelled(options))
-                return fail(error, tr("导出已取消"));
+                return fail(error, QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "导出已取消"));
             EncodedPage page;
             if (!encode(i, temp, page, error))
                 return false;
@@ -242,7 +234,7 @@ bool writeEncodedPages(int pageCount, const PageEncoder& encode, bool firstPageI
 
         // Declared after the temporary directory: a writer given up on still
         // finalises its package while the JPEG files exist.
-        ofd::writer::OFDWriter writer(toPath(filePath));
+        ofd::writer::OFDWriter writer(doc::fileio::nativePath(filePath));
         if (firstPageIsDefault) {
             const std::optional<ofd::writer::PageLayout> first = pageLayoutFor(encoded.front(), 0, error);
             if (!first)
@@ -251,7 +243,7 @@ bool writeEncodedPages(int pageCount, const PageEncoder& encode, bool firstPageI
         }
         for (int i = 0; i < pageCount; ++i) {
             if (cancelled(options))
-                return fail(error, tr("导出已取消"));
+                return fail(error, QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "导出已取消"));
             const EncodedPage& page = encoded[std::size_t(i)];
             const std::optional<ofd::writer::PageLayout> layout = pageLayoutFor(page, i, error);
             if (!layout)
@@ -260,7 +252,7 @@ bool writeEncodedPages(int pageCount, const PageEncoder& encode, bool firstPageI
             report(options, pageCount + i + 1, total);
         }
         if (cancelled(options))
-            return fail(error, tr("导出已取消"));
+            return fail(error, QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "导出已取消"));
         writer.close();
     } catch (const std::exception& exception) {
         return fail(error, QString::fromUtf8(exception.what()));
@@ -271,10 +263,14 @@ bool writeEncodedPages(int pageCount, const PageEncoder& encode, bool firstPageI
 bool encodeImage(int index, const QTemporaryDir& temp, const QImage& image, int quality, EncodedPage& page, QString* error)
 {
     if (image.isNull())
-        return fail(error, tr("第 %1 页无法读取图像").arg(index + 1));
+        return fail(
+            error,
+            QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "第 %1 页无法读取图像").arg(index + 1));
     page.jpegPath = saveTempJpeg(temp, index, image, quality);
     if (page.jpegPath.empty())
-        return fail(error, tr("第 %1 页 JPEG 编码失败").arg(index + 1));
+        return fail(
+            error,
+            QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "第 %1 页 JPEG 编码失败").arg(index + 1));
     page.pixelSize = image.size();
     return true;
 }
@@ -285,7 +281,7 @@ bool exportImages(int pageCount, const std::function<RasterPage(int)>& pageProvi
                   QString* error, const WriteOptions& options)
 {
     if (pageCount < 1 || !pageProvider)
-        return fail(error, tr("无页面可导出"));
+        return fail(error, QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "无页面可导出"));
     const PageEncoder encode = [&](int index, const QTemporaryDir& temp, EncodedPage& page, QString* message) {
         const RasterPage raster = pageProvider(index);
         page.widthPt = raster.widthPt;
@@ -303,7 +299,7 @@ bool exportDocument(const Document* document, const QString& filePath, int quali
                     const WriteOptions& options)
 {
     if (!document || document->pageCount() < 1)
-        return fail(error, tr("无页面可导出"));
+        return fail(error, QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "无页面可导出"));
     const PageEncoder encode = [&](int index, const QTemporaryDir& temp, EncodedPage& page, QString* message) {
         // A copy: reading the page image only caches its size on the page.
         Page source = *document->pageAt(index);
@@ -338,12 +334,12 @@ bool exportDualDocument(std::size_t pageCount,
                         const QString& filePath, int quality, QString* error)
 {
     if (pageCount == 0 || !pageProvider)
-        return fail(error, tr("无页面可导出"));
+        return fail(error, QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "无页面可导出"));
     const QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/quillo-ofd-XXXXXX"));
     if (!temp.isValid())
-        return fail(error, tr("无法创建临时目录"));
+        return fail(error, QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "无法创建临时目录"));
     try {
-        ofd::writer::OFDWriter writer(toPath(filePath));
+        ofd::writer::OFDWriter writer(doc::fileio::nativePath(filePath));
         for (std::size_t i = 0; i < pageCount; ++i) {
             const int number = static_cast<int>(i);
             ofd::writer::PageContent content;
@@ -355,10 +351,16 @@ bool exportDualDocument(std::size_t pageCount,
                     return fail(error, QString::fromStdString(status.message));
                 QImage raster = imageFromPageImage(page.image);
                 if (raster.isNull())
-                    return fail(error, tr("第 %1 页没有可写出的页面图像").arg(number + 1));
+                    return fail(
+                        error,
+                        QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "第 %1 页没有可写出的页面图像")
+                            .arg(number + 1));
                 const std::filesystem::path jpeg = saveTempJpeg(temp, number, raster, quality);
                 if (jpeg.empty())
-                    return fail(error, tr("第 %1 页 JPEG 编码失败").arg(number + 1));
+                    return fail(
+                        error,
+                        QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "第 %1 页 JPEG 编码失败")
+                            .arg(number + 1));
                 std::optional<ofd::writer::PageLayout> layout = layoutFromPoints(page.image.widthPt, page.image.heightPt);
                 if (!layout)
                     layout = pageLayoutFromImage(raster.size(), page.image.dpiX, page.image.dpiY);

@@ -23,11 +23,6 @@ namespace {
 
 bool g_libraryInitialized = false;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-fileio/pdf/pdfiumwrapper", text);
-}
-
 void initializeLocked()
 {
     if (g_libraryInitialized) {
@@ -46,13 +41,13 @@ QString openErrorMessage(unsigned long code)
 {
     switch (code) {
     case FPDF_ERR_FILE:
-        return tr("无法打开文件");
+        return QCoreApplication::translate("Quillo::doc-fileio/pdf/pdfiumwrapper", "无法打开文件");
     case FPDF_ERR_FORMAT:
-        return tr("文件格式无效");
+        return QCoreApplication::translate("Quillo::doc-fileio/pdf/pdfiumwrapper", "文件格式无效");
     case FPDF_ERR_PASSWORD:
-        return tr("文件需要密码");
+        return QCoreApplication::translate("Quillo::doc-fileio/pdf/pdfiumwrapper", "文件需要密码");
     default:
-        return tr("未知错误 (%1)").arg(code);
+        return QCoreApplication::translate("Quillo::doc-fileio/pdf/pdfiumwrapper", "未知错误 (%1)").arg(code);
     }
 }
 

@@ -5,13 +5,16 @@
 #include "doc-fileio/tests/test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImageReader>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace doc::fileio;
@@ -237,6 +240,45 @@ TEST_F(ExportServiceBackendTest, ImageExportPublishesAllPagesOrNone)
     }
     EXPECT_EQ(entries(folder), names);
     EXPECT_EQ(QImage(QDir(folder).filePath(names[1])).pixelColor(0, 0), QColor(Qt::green));
+}
+
+// Starting another export must not undo the cancel of one still running:
+// the cancelled job ends cancelled and its target never appears.
+TEST_F(ExportServiceBackendTest, ANewExportKeepsAnEarlierCancelInForce)
+{
+    auto document = makeDocument({solidImage(40, 40, Qt::red), solidImage(40, 40, Qt::green), solidImage(40, 40, Qt::blue)});
+    ExportServiceBackend backend;
+    QSemaphore firstPageDone;
+    QSemaphore resume;
+    std::atomic_bool held{false};
+    // Holds the first job on its own thread right after its first page.
+    QObject::connect(&backend, &ExportServiceBackend::progressChanged, &backend, [&](int) {
+        if (!held.exchange(true)) {
+            firstPageDone.release();
+            resume.acquire();
+        }
+    }, Qt::DirectConnection);
+    JobWatcher watcher(&backend);
+
+    const QString cancelledTarget = path(QStringLiteral("cancelled.pdf"));
+    const QString folder = path(QStringLiteral("next"));
+    backend.exportDocument(document.get(), QStringLiteral("pdf"), cancelledTarget, 90);
+    ASSERT_TRUE(firstPageDone.tryAcquire(1, 30000));
+    backend.cancel();
+    backend.exportDocument(document.get(), QStringLiteral("png"), folder, 90);
+    resume.release();
+
+    QElapsedTimer timer;
+    timer.start();
+    while (watcher.outcomes.size() < 2 && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QStringList outcomes = watcher.outcomes;
+    outcomes.sort();
+    EXPECT_EQ(outcomes.join(QLatin1Char('|')).toStdString(),
+              (QStringLiteral("cancelled|finished:") + folder).toStdString());
+    EXPECT_TRUE(entries(dir.path()).isEmpty()) << entries(dir.path()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(entries(folder).size(), 3);
 }
 
 TEST_F(ExportServiceBackendTest, DestroyingTheBackendStopsItsJobFirst)

@@ -1,3 +1,4 @@
+#include "doc-fileio/ofd/native_path.h"
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/ofd/ofd_writer.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -38,7 +40,7 @@ QImage blockPage(int width, int height, int seed)
 std::unique_ptr<ofd::reader::OFDReader> openOfd(const QString& path)
 {
     auto reader = std::make_unique<ofd::reader::OFDReader>();
-    reader->open(std::filesystem::path(path.toStdWString()));
+    reader->open(doc::fileio::nativePath(path));
     return reader;
 }
 
@@ -316,4 +318,35 @@ TEST(OfdExport, DualLayerFailures)
         path, 92, &error));
     EXPECT_EQ(error, QStringLiteral("fixed text layer page index is out of range"));
     EXPECT_EQ(OfdService::pageCount(path), 1);
+}
+
+// Users keep their documents under Chinese file and folder names.
+TEST(OfdExport, ChineseFileNamesExportOpenAndRender)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("发票 2024"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString images = folder + QStringLiteral("/扫描件.ofd");
+    const QString dual = folder + QStringLiteral("/双层文件.OFD");
+    QString error;
+    ASSERT_TRUE(OfdWriter::exportImages({{blockPage(160, 240, 3), 100, -1, -1}}, images, 95, &error)) << error.toStdString();
+    doc::convert::PositionedTextDocument document;
+    doc::convert::PositionedTextPage page;
+    page.image = pageImageOf(sized(200, 100));
+    page.lines.push_back({"合计金额", 20, 20, 120, 30});
+    document.pages.push_back(page);
+    ASSERT_TRUE(OfdWriter::exportDualDocument(document, dual, 92, &error)) << error.toStdString();
+
+    EXPECT_EQ(OfdService::pageCount(images), 1);
+    const OfdMaterializedPage scan = OfdService::materializePage(images, 0, 100);
+    EXPECT_TRUE(scan.directImage);
+    EXPECT_EQ(scan.image.size(), QSize(160, 240));
+    EXPECT_FALSE(OfdService::renderPage(images, 0, 72).isNull());
+    EXPECT_EQ(OfdService::renderAllPages(images, 72).size(), 1);
+    EXPECT_FALSE(OfdService::renderThumbnail(images, 64, 72).isNull());
+
+    EXPECT_TRUE(OfdService::hasTextContent(dual));
+    QString text;
+    EXPECT_FALSE(OfdService::materializePage(dual, 0, 100, nullptr, &text).image.isNull());
+    EXPECT_EQ(text, QStringLiteral("合计金额"));
 }

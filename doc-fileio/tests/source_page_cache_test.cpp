@@ -217,6 +217,15 @@ TEST_F(SourcePageCache, PagesArePublishedWithoutLoss)
             line[x] = static_cast<quint16>(x * 1000 + y * 7 + 1);
         }
     }
+    // 16 bits per channel, gray when cut to 8 bits; the lowest bit of blue
+    // tells the channels apart.
+    QImage deepColour(50, 40, QImage::Format_RGBX64);
+    for (int y = 0; y < deepColour.height(); ++y) {
+        for (int x = 0; x < deepColour.width(); ++x) {
+            const quint16 v = static_cast<quint16>(((x * 5 + y * 3) & 0xff) * 257);
+            deepColour.setPixelColor(x, y, QColor::fromRgba64(v, v, v ^ 1));
+        }
+    }
     struct Case {
         const char* name;
         QImage page;
@@ -226,6 +235,7 @@ TEST_F(SourcePageCache, PagesArePublishedWithoutLoss)
         {"opaque gray RGB", gray, QImage::Format_Grayscale8},
         {"colour palette", palette, QImage::Format_Indexed8},
         {"16-bit gray", deep, QImage::Format_Grayscale16},
+        {"16-bit RGB gray at 8 bits", deepColour, QImage::Format_RGBX64},
         {"colour RGB", patternImage(50, 40), QImage::Format_RGB32},
     };
     auto store = makeStore();
@@ -235,7 +245,15 @@ TEST_F(SourcePageCache, PagesArePublishedWithoutLoss)
         ASSERT_FALSE(path.isEmpty()) << c.name;
         const QImage back(path);
         EXPECT_EQ(back.format(), c.published) << c.name;
-        if (c.page.format() == QImage::Format_Grayscale16) {
+        if (c.page.depth() > 32) {
+            bool equal = back.size() == c.page.size();
+            for (int y = 0; equal && y < back.height(); ++y) {
+                for (int x = 0; equal && x < back.width(); ++x) {
+                    equal = back.pixelColor(x, y).rgba64() == c.page.pixelColor(x, y).rgba64();
+                }
+            }
+            EXPECT_TRUE(equal) << c.name;
+        } else if (c.page.format() == QImage::Format_Grayscale16) {
             bool equal = back.format() == QImage::Format_Grayscale16;
             for (int y = 0; equal && y < back.height(); ++y) {
                 equal = memcmp(back.constScanLine(y), c.page.constScanLine(y), 100) == 0;

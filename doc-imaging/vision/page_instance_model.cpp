@@ -18,13 +18,7 @@ namespace doc::vision {
 
 namespace {
 
-const char* const kContext = "Quillo::doc-imaging/vision/page_instance_model";
 constexpr qint64 kHashChunk = 1048576;
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
 
 QString sha256Hex(const QString& path)
 {
@@ -98,7 +92,8 @@ QJsonObject readJsonObjectFile(const QString& path, QString* error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) {
-            *error = tr("无法读取 %1").arg(path);
+            *error =
+                QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_model", "无法读取 %1").arg(path);
         }
         return {};
     }
@@ -109,7 +104,8 @@ QJsonObject readJsonObjectFile(const QString& path, QString* error)
             const QString reason = parseError.error != QJsonParseError::NoError
                 ? parseError.errorString()
                 : QStringLiteral("top level is not an object");
-            *error = tr("JSON 无效: %1 (%2)").arg(path, reason);
+            *error = QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_model", "JSON 无效: %1 (%2)")
+                         .arg(path, reason);
         }
         return {};
     }
@@ -140,8 +136,13 @@ void PageInstanceModel::load(const QString& modelsRoot, bool performance)
 
     if (!QFileInfo::exists(manifestPath)) {
         status = PageInstanceStatus::ModelMissing;
-        loadError = tr("%1页面实例分割模型包不存在: %2")
-                        .arg(performance ? tr("性能优先") : tr("质量优先"), manifestPath);
+        loadError =
+            QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_model",
+                                        "%1页面实例分割模型包不存在: %2")
+                .arg(performance
+                         ? QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_model", "性能优先")
+                         : QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_model", "质量优先"),
+                     manifestPath);
         return;
     }
     const QJsonObject manifest = readJsonObjectFile(manifestPath, &loadError);
@@ -175,7 +176,8 @@ void PageInstanceModel::load(const QString& modelsRoot, bool performance)
         && std::all_of(manifestMean.begin(), manifestMean.end(), [](float v) { return std::isfinite(v); })
         && std::all_of(manifestStd.begin(), manifestStd.end(), [](float v) { return std::isfinite(v) && v > 0.0f; });
     if (!contractHolds) {
-        loadError = tr("页面实例分割模型 manifest 契约无效");
+        loadError = QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_model",
+                                                "页面实例分割模型 manifest 契约无效");
         return;
     }
     inputSize = size;
@@ -194,13 +196,15 @@ void PageInstanceModel::load(const QString& modelsRoot, bool performance)
     }
     if (detsName.isEmpty() || labelsName.isEmpty() || masksName.isEmpty() || !QFileInfo::exists(labelsPath)
         || !QFileInfo(licenceDir).isDir() || !QFileInfo::exists(licenceFile)) {
-        loadError = tr("页面实例分割模型包缺少输出契约、标签或许可证");
+        loadError = QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_model",
+                                                "页面实例分割模型包缺少输出契约、标签或许可证");
         return;
     }
 
     const QString networkPath = package.filePath(modelFile);
     if (!QFileInfo::exists(networkPath) || sha256Hex(networkPath) != digest) {
-        loadError = tr("页面实例分割模型文件缺失或 SHA-256 不匹配");
+        loadError = QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_model",
+                                                "页面实例分割模型文件缺失或 SHA-256 不匹配");
         return;
     }
 

@@ -22,13 +22,7 @@ namespace doc::vision {
 
 namespace {
 
-const char* const kContext = "Quillo::doc-imaging/vision/page_instance_segmenter";
 constexpr int kPadGrey = 114;
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
 
 bool cancelled(const std::atomic<bool>* cancel)
 {
@@ -310,7 +304,8 @@ PageInstanceResult runSegmentation(PageInstanceModel& model, const QImage& image
     const QImage scaled = image.convertToFormat(QImage::Format_RGB888)
                               .scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.isNull()) {
-        return failed(result, tr("输入图片为空"));
+        return failed(
+            result, QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_segmenter", "输入图片为空"));
     }
     std::vector<InferenceTensor> inputs;
     inputs.push_back(inputTensor(scaled, model));
@@ -339,24 +334,32 @@ PageInstanceResult runSegmentation(PageInstanceModel& model, const QImage& image
     const InferenceTensor* masks = findOutput(inference.outputs, model.masksName);
     if (!dets || !labels || !masks || !allFinite(dets->floatData) || !allFinite(labels->floatData)
         || !allFinite(masks->floatData)) {
-        return failed(result, tr("模型输出缺失或包含 NaN/Inf"));
+        return failed(result,
+                      QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_segmenter",
+                                                  "模型输出缺失或包含 NaN/Inf"));
     }
     if (dets->shape.size() != 3 || dets->shape[2] != 5 || labels->shape.size() != 2 || masks->shape.size() != 4
         || masks->shape[2] != s || masks->shape[3] != s) {
-        return failed(result, tr("模型输出 shape 与 manifest 契约不一致"));
+        return failed(result,
+                      QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_segmenter",
+                                                  "模型输出 shape 与 manifest 契约不一致"));
     }
     // All lengths in 64 bits: S x S x N of a hostile shape overflows 32.
     const qint64 n = std::min({labels->shape[1], masks->shape[1], dets->shape[1]});
     if (n < 0 || n > std::numeric_limits<int>::max() || qint64(dets->floatData.size()) / 5 < n
         || qint64(labels->floatData.size()) < n || qint64(masks->floatData.size()) / (qint64(s) * s) < n) {
-        return failed(result, tr("模型输出数据长度无效"));
+        return failed(
+            result,
+            QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_segmenter", "模型输出数据长度无效"));
     }
 
     const DecodeInput in{&dets->floatData, &labels->floatData, &masks->floatData, n, s, r, w, h,
                          std::min(s, scaled.width()), std::min(s, scaled.height())};
     Decoded decoded = decode(in, model);
     if (decoded.failed) {
-        return failed(result, tr("模型输出包含无效或越界页面框"));
+        return failed(result,
+                      QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_segmenter",
+                                                  "模型输出包含无效或越界页面框"));
     }
     orderPageInstancesLeftToRight(decoded.pages);
     result.pages = std::move(decoded.pages);
@@ -393,7 +396,8 @@ PageInstanceResult RtmdetPageInstanceSegmenter::segment(const QImage& image, con
     result.modelId = m_model->modelId;
     result.modelVersion = m_model->modelVersion;
     if (image.isNull()) {
-        return failed(result, tr("输入图片为空"));
+        return failed(
+            result, QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_segmenter", "输入图片为空"));
     }
     if (!m_model->isUsable()) {
         result.status = m_model->status == PageInstanceStatus::Ok ? PageInstanceStatus::ModelInvalid : m_model->status;
@@ -407,7 +411,9 @@ PageInstanceResult RtmdetPageInstanceSegmenter::segment(const QImage& image, con
     } catch (const std::bad_alloc&) {
         qWarning().noquote() << "[vision][page-instance] segmentation ran out of memory";
     }
-    return failed(result, tr("页面实例分割处理失败"));
+    return failed(
+        result,
+        QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_segmenter", "页面实例分割处理失败"));
 }
 
 void RtmdetPageInstanceSegmenter::releaseResources()

@@ -1,6 +1,7 @@
 #include "doc-recognition/barcode/zxing_wrapper.h"
 
 #include <QImage>
+#include <QtMath>
 
 // The installed library hands out UTF-8 text only with this switch.
 #define ZX_USE_UTF8 1
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -64,51 +66,77 @@ ZXing::DecodeHints readerHints(ZXing::BarcodeFormats formats)
     return hints;
 }
 
-// Share of positions where two rows (or columns) of the grey image agree about dark and light.
-double profileAgreement(const QImage& grey, bool horizontal, int a, int b, int from, int to, int threshold)
-{
-    int same = 0;
-    for (int i = from; i <= to; ++i) {
-        const uchar pa = horizontal ? grey.constScanLine(a)[i] : grey.constScanLine(i)[a];
-        const uchar pb = horizontal ? grey.constScanLine(b)[i] : grey.constScanLine(i)[b];
-        same += (pa < threshold) == (pb < threshold) ? 1 : 0;
-    }
-    return static_cast<double>(same) / std::max(1, to - from + 1);
-}
-
-// Paints a found linear symbol white: its scan lines, grown across the bars
-// while neighbouring lines show the same bar pattern.
-void maskLinearSymbol(QImage& grey, const QRectF& box)
+// Paints a found linear symbol white and returns the area painted. The
+// library reports a linear symbol as the scan line that crossed it; every dark
+// bar on that line is followed as a whole (connected dark pixels), so bars that
+// lean in a tilted photo go as well as upright ones.
+QRect maskLinearSymbol(QImage& grey, const QRectF& box)
 {
     const bool horizontal = box.width() >= box.height();
-    const int limitAlong = (horizontal ? grey.width() : grey.height()) - 1;
-    const int limitAcross = (horizontal ? grey.height() : grey.width()) - 1;
-    const int from = std::clamp(static_cast<int>(horizontal ? box.left() : box.top()), 0, limitAlong);
-    const int to = std::clamp(static_cast<int>(horizontal ? box.right() : box.bottom()), 0, limitAlong);
-    int first = std::clamp(static_cast<int>(horizontal ? box.top() : box.left()), 0, limitAcross);
-    int last = std::clamp(static_cast<int>(horizontal ? box.bottom() : box.right()), 0, limitAcross);
+    const QRect imageRect = grey.rect();
+    const QPoint centre(std::clamp(qRound(box.center().x()), 0, imageRect.right()),
+                        std::clamp(qRound(box.center().y()), 0, imageRect.bottom()));
+    const int from = std::clamp(qFloor(horizontal ? box.left() : box.top()), 0,
+                                horizontal ? imageRect.right() : imageRect.bottom());
+    const int to = std::clamp(qCeil(horizontal ? box.right() : box.bottom()), from,
+                              horizontal ? imageRect.right() : imageRect.bottom());
 
+    // The band around the scan line always goes, so the next read moves on.
+    constexpr int kPad = 3;
+    QRect painted = (horizontal ? QRect(QPoint(from, qFloor(box.top())), QPoint(to, qCeil(box.bottom())))
+                                : QRect(QPoint(qFloor(box.left()), from), QPoint(qCeil(box.right()), to)))
+                        .adjusted(-kPad, -kPad, kPad, kPad) &
+                    imageRect;
+
+    // Bars may lean past the ends of the scan line by a share of its length.
+    const int slack = (to - from) / 4 + kPad;
+    const QRect window = (horizontal ? QRect(QPoint(from - slack, 0), QPoint(to + slack, imageRect.bottom()))
+                                     : QRect(QPoint(0, from - slack), QPoint(imageRect.right(), to + slack))) &
+                         imageRect;
+    cv::Mat pixels = cv::Mat(grey.height(), grey.width(), CV_8UC1, grey.bits(),
+                             static_cast<size_t>(grey.bytesPerLine()))(
+        cv::Rect(window.x(), window.y(), window.width(), window.height()));
+
+    const auto scanValue = [&](int i) {
+        return horizontal ? pixels.at<uchar>(centre.y() - window.y(), i - window.x())
+                          : pixels.at<uchar>(i - window.y(), centre.x() - window.x());
+    };
     int darkest = 255, lightest = 0;
     for (int i = from; i <= to; ++i) {
-        const uchar v = horizontal ? grey.constScanLine(first)[i] : grey.constScanLine(i)[first];
-        darkest = std::min<int>(darkest, v), lightest = std::max<int>(lightest, v);
+        darkest = std::min<int>(darkest, scanValue(i)), lightest = std::max<int>(lightest, scanValue(i));
     }
-    const int threshold = (darkest + lightest + 1) / 2;
-    const int seed = first;
-    while (first > 0 && profileAgreement(grey, horizontal, seed, first - 1, from, to, threshold) >= 0.75) {
-        --first;
-    }
-    while (last < limitAcross && profileAgreement(grey, horizontal, seed, last + 1, from, to, threshold) >= 0.75) {
-        ++last;
+    if (lightest - darkest >= 16) {
+        cv::Mat dark;
+        cv::threshold(pixels, dark, (darkest + lightest) / 2, 255, cv::THRESH_BINARY_INV);
+        cv::Mat labels;
+        const int count = cv::connectedComponents(dark, labels, 8, CV_32S);
+        std::vector<uchar> onScanLine(static_cast<size_t>(count), 0);
+        for (int i = from; i <= to; ++i) {
+            const int label = horizontal ? labels.at<int>(centre.y() - window.y(), i - window.x())
+                                         : labels.at<int>(i - window.y(), centre.x() - window.x());
+            onScanLine[static_cast<size_t>(label)] = label != 0 ? 1 : 0;
+        }
+        int left = window.right(), top = window.bottom(), right = window.left(), bottom = window.top();
+        for (int y = 0; y < labels.rows; ++y) {
+            const int* row = labels.ptr<int>(y);
+            uchar* out = pixels.ptr<uchar>(y);
+            for (int x = 0; x < labels.cols; ++x) {
+                if (onScanLine[static_cast<size_t>(row[x])] != 0) {
+                    out[x] = 255;
+                    left = std::min(left, x + window.x()), right = std::max(right, x + window.x());
+                    top = std::min(top, y + window.y()), bottom = std::max(bottom, y + window.y());
+                }
+            }
+        }
+        if (left <= right && top <= bottom) {
+            painted |= QRect(QPoint(left, top), QPoint(right, bottom));
+        }
     }
 
-    constexpr int kPad = 3;
-    QRect area = horizontal ? QRect(QPoint(from - kPad, first - kPad), QPoint(to + kPad, last + kPad))
-                            : QRect(QPoint(first - kPad, from - kPad), QPoint(last + kPad, to + kPad));
-    area &= grey.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        std::memset(grey.scanLine(y) + area.left(), 255, static_cast<size_t>(area.width()));
+    for (int y = painted.top(); y <= painted.bottom(); ++y) {
+        std::memset(grey.scanLine(y) + painted.left(), 255, static_cast<size_t>(painted.width()));
     }
+    return painted;
 }
 
 // Linear symbols one at a time: the installed library aborts the process when
@@ -122,6 +150,7 @@ QList<ZxingWrapper::BarcodeResult> readLinearSymbols(const QImage& grey)
     hints.setMaxNumberOfSymbols(1);
 
     QList<ZxingWrapper::BarcodeResult> found;
+    QList<QRect> paintedAreas;
     QImage work = grey;
     for (int i = 0; i < kMaxLinearSymbols; ++i) {
         const ZXing::Results results = readView(work, hints);
@@ -131,14 +160,18 @@ QList<ZxingWrapper::BarcodeResult> readLinearSymbols(const QImage& grey)
             break;
         }
         const ZxingWrapper::BarcodeResult result = convertResult(*valid);
-        const bool seenHere = std::any_of(found.begin(), found.end(), [&](const ZxingWrapper::BarcodeResult& r) {
-            return r.text == result.text && r.boundingBox.adjusted(-4, -4, 4, 4).intersects(result.boundingBox);
-        });
+        // A symbol that painting could not remove would otherwise come back forever.
+        bool seenHere = false;
+        for (qsizetype k = 0; k < found.size() && !seenHere; ++k) {
+            seenHere = found[k].text == result.text &&
+                       (found[k].boundingBox.adjusted(-4, -4, 4, 4).intersects(result.boundingBox) ||
+                        QRectF(paintedAreas[k]).adjusted(-4, -4, 4, 4).contains(result.boundingBox.center()));
+        }
         if (seenHere) {
             break;
         }
         found.append(result);
-        maskLinearSymbol(work, result.boundingBox);
+        paintedAreas.append(maskLinearSymbol(work, result.boundingBox));
     }
     return found;
 }

@@ -15,21 +15,24 @@ namespace doc::recognition {
 
 namespace {
 
-constexpr const char* kContext = "Quillo::doc-recognition/recognition/recognition_gateway";
-
+// Each call names its context as a literal: the catalogue scanner skips calls
+// whose context is a variable, and their texts would never be translated.
 QString unavailableText()
 {
-    return QCoreApplication::translate(kContext, "文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。");
+    return QCoreApplication::translate(
+        "Quillo::doc-recognition/recognition/recognition_gateway", "文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。");
 }
 
 QString textFailedText()
 {
-    return QCoreApplication::translate(kContext, "文字识别失败，请重试；若问题持续，请联系技术支持。");
+    return QCoreApplication::translate(
+        "Quillo::doc-recognition/recognition/recognition_gateway", "文字识别失败，请重试；若问题持续，请联系技术支持。");
 }
 
 QString barcodeFailedText()
 {
-    return QCoreApplication::translate(kContext, "条码识别失败，请重试；若问题持续，请联系技术支持。");
+    return QCoreApplication::translate(
+        "Quillo::doc-recognition/recognition/recognition_gateway", "条码识别失败，请重试；若问题持续，请联系技术支持。");
 }
 
 void resetReason(QString* reason)
@@ -91,7 +94,8 @@ public:
     {
         TextRecognitionResult result;
         if (image.isNull()) {
-            result.errorMessage = QCoreApplication::translate(kContext, "OCR 输入图像为空");
+            result.errorMessage = QCoreApplication::translate(
+                "Quillo::doc-recognition/recognition/recognition_gateway", "OCR 输入图像为空");
             return result;
         }
         if (m_modelsRoot.trimmed().isEmpty()) {
@@ -155,7 +159,8 @@ public:
     {
         BarcodeRecognitionResult result;
         if (image.isNull()) {
-            result.errorMessage = QCoreApplication::translate(kContext, "条码识别输入图像为空");
+            result.errorMessage = QCoreApplication::translate(
+                "Quillo::doc-recognition/recognition/recognition_gateway", "条码识别输入图像为空");
             return result;
         }
         try {

@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -191,6 +194,34 @@ TEST(RecognitionGatewayTest, ConcurrentRecognitionAndReleaseAreSerialised)
         worker.join();
     }
     EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(RecognitionGatewayTest, MessagesReachTheTranslationCatalogue)
+{
+    const QString lupdate = QLibraryInfo::path(QLibraryInfo::BinariesPath) + QStringLiteral("/lupdate");
+    if (!QFileInfo(lupdate).isExecutable()) {
+        GTEST_SKIP() << "lupdate is not installed";
+    }
+    QTemporaryDir folder;
+    const QString catalogue = folder.filePath(QStringLiteral("gateway.ts"));
+    QProcess scan;
+    scan.start(lupdate, {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+                         QStringLiteral(QUILLO_TEST_SOURCE_DIR) +
+                             QStringLiteral("/doc-recognition/recognition/recognition_gateway.cpp"),
+                         QStringLiteral("-ts"), catalogue});
+    ASSERT_TRUE(scan.waitForFinished(60000));
+    ASSERT_EQ(scan.exitCode(), 0) << scan.readAllStandardError().toStdString();
+    QFile file(catalogue);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+
+    EXPECT_TRUE(text.contains(QStringLiteral("<name>Quillo::doc-recognition/recognition/recognition_gateway</name>")));
+    const QString messages[] = {kUnavailable, kFailed, QStringLiteral("条码识别失败，请重试；若问题持续，请联系技术支持。"),
+                                QStringLiteral("OCR 输入图像为空"), QStringLiteral("条码识别输入图像为空")};
+    for (const QString& message : messages) {
+        EXPECT_TRUE(text.contains(QStringLiteral("<source>") + message + QStringLiteral("</source>")))
+            << message.toStdString();
+    }
 }
 
 // Character error rate: edit distance over the expected length, by code point.

@@ -128,6 +128,43 @@ TEST(ZxingWrapperTest, RepeatedAndLargeLinearCodesAreReadSafely)
     EXPECT_GT(std::abs(centres[0].y() - centres[1].y()), 200);
 }
 
+TEST(ZxingWrapperTest, SkewedLinearCodesAreReportedOncePerSymbol)
+{
+    // Camera shots are never quite square: a tilted code is found on many
+    // scan rows and must still come back once per printed symbol.
+    const QImage ean = symbolImage(ZXing::BarcodeFormat::EAN13, "5901234123457", 380, 120);
+    const QImage largeEan = symbolImage(ZXing::BarcodeFormat::EAN13, "5901234123457", 1500, 500);
+    const QImage label = symbolImage(ZXing::BarcodeFormat::Code128, "LOT-0042", 380, 120);
+
+    QImage twoTilted(1000, 900, QImage::Format_RGB32);
+    twoTilted.fill(Qt::white);
+    {
+        QPainter painter(&twoTilted);
+        painter.drawImage(0, 0, onCanvas(label, 500, 450, 60, 160, 6.0));
+        painter.drawImage(500, 450, onCanvas(label, 500, 450, 60, 160, 6.0));
+    }
+
+    struct Case {
+        const char* label;
+        QImage image;
+        int expected;
+    };
+    const Case cases[] = {
+        {"ean tilted 8 degrees", onCanvas(ean, 900, 600, 200, 200, 8.0), 1},
+        {"ean tilted -5 degrees", onCanvas(ean, 900, 600, 200, 200, -5.0), 1},
+        {"large ean tilted 3 degrees", onCanvas(largeEan, 2400, 1400, 200, 200, 3.0), 1},
+        {"vertical code tilted", onCanvas(ean, 600, 900, 60, 380, 96.0), 1},
+        {"two tilted labels", twoTilted, 2},
+    };
+    for (const Case& c : cases) {
+        const QList<ZxingWrapper::BarcodeResult> results = ZxingWrapper().readBarcodes(c.image);
+        EXPECT_EQ(results.size(), c.expected) << c.label;
+        for (const ZxingWrapper::BarcodeResult& r : results) {
+            EXPECT_FALSE(r.text.isEmpty()) << c.label;
+        }
+    }
+}
+
 TEST(ZxingWrapperTest, NoiseIsReadWithoutFailure)
 {
     QImage noise(640, 480, QImage::Format_Grayscale8);

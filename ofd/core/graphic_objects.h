@@ -23,6 +23,10 @@ struct Matrix {
 
 enum class GraphicType : std::int32_t { Text = 0, Path = 1, Image = 2, PageBlock = 3 };
 
+// How a path's interior is found: a figure inside another of the same
+// direction is a hole only under EvenOdd.
+enum class FillRule : std::int32_t { NonZero = 0, EvenOdd = 1 };
+
 struct GraphicBase {
     std::uint32_t id = 0;
     Box boundary;
@@ -58,6 +62,10 @@ struct TextObject final : GraphicBase {
     std::optional<Color> strokeColor;
     std::vector<TextCode> textCodes;
     std::vector<CGTransform> cgTransforms;
+    // Fill and Stroke attributes: text that is neither filled nor stroked
+    // is there to be found, not seen (the text layer over a scan).
+    bool fill = true;
+    bool stroke = false;
 
     GraphicType type() const override { return GraphicType::Text; }
 };
@@ -68,6 +76,7 @@ struct PathObject final : GraphicBase {
     std::optional<Color> strokeColor;
     std::optional<Color> fillColor;
     std::string abbreviatedData;
+    FillRule rule = FillRule::NonZero;
 
     GraphicType type() const override { return GraphicType::Path; }
 };

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -65,6 +66,41 @@ std::string entryNameUtf8(zip_t* archive, zip_uint64_t index, const char* raw)
     const char* guessed = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
     return guessed ? std::string(guessed) : std::string(rawName);
 }
+
+// Windows archivers store one directory under every letter case the
+// producer happened to use ("Doc_0/Res/a.png", "DOC_0/Pages/..."); there it
+// is one directory, and here it is kept one: the first spelling seen wins.
+// File names keep their own case.
+class DirectorySpellings {
+public:
+    std::string apply(const std::string& relative, bool isDirectory)
+    {
+        std::string result;
+        std::string key;
+        std::size_t start = 0;
+        while (start <= relative.size()) {
+            std::size_t end = relative.find('/', start);
+            if (end == std::string::npos)
+                end = relative.size();
+            const std::string segment = relative.substr(start, end - start);
+            const bool last = end == relative.size();
+            if (!result.empty()) {
+                result += '/';
+                key += '/';
+            }
+            key += lowerAscii(segment);
+            if (!last || isDirectory)
+                result = spellings_.emplace(key, result + segment).first->second;
+            else
+                result += segment;
+            start = end + 1;
+        }
+        return result;
+    }
+
+private:
+    std::map<std::string, std::string> spellings_;
+};
 
 [[noreturn]] void failEntry(const std::string& name)
 {
@@ -214,6 +250,7 @@ void extractPackage(const fs::path& ofdFile, const fs::path& destination, const 
 
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     std::uint64_t total = 0;
+    DirectorySpellings spellings;
     std::array<char, 64 * 1024> buffer{};
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -229,7 +266,8 @@ void extractPackage(const fs::path& ofdFile, const fs::path& destination, const 
         const bool isDirectory = !name.empty() && (name.back() == '/' || name.back() == '\\');
         if (!relative || (relative->empty() && !isDirectory))
             failEntry(name);
-        const fs::path target = destination / fs::path(std::u8string(relative->begin(), relative->end()));
+        const std::string spelt = spellings.apply(*relative, isDirectory);
+        const fs::path target = destination / fs::path(std::u8string(spelt.begin(), spelt.end()));
         if (isDirectory) {
             fs::create_directories(target);
             continue;

@@ -99,6 +99,12 @@ void parseTextObject(const pugi::xml_node& element, core::TextObject& text)
     text.weight = truncateToInt32(realAttribute(element, "Weight", 400.0));
     if (element.attribute("HScale"))
         text.hScale = realAttribute(element, "HScale", 0.0);
+    text.fill = booleanAttribute(element, "Fill", true);
+    text.stroke = booleanAttribute(element, "Stroke", false);
+    // A text code without X or Y continues at the previous code's value, as
+    // producers write one X for the lines of a paragraph.
+    double lastX = 0.0;
+    double lastY = 0.0;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (hasLocalName(child, "CGTransform")) {
             core::CGTransform transform;
@@ -114,8 +120,8 @@ void parseTextObject(const pugi::xml_node& element, core::TextObject& text)
             text.fillColor = parseColor(child);
         } else if (hasLocalName(child, "TextCode")) {
             core::TextCode code;
-            code.x = realAttribute(child, "X", 0.0);
-            code.y = realAttribute(child, "Y", 0.0);
+            code.x = lastX = realAttribute(child, "X", lastX);
+            code.y = lastY = realAttribute(child, "Y", lastY);
             code.text = elementText(child);
             const std::size_t count = utf8CharacterCount(code.text);
             const char* deltaX = child.attribute("DeltaX").value();
@@ -133,6 +139,8 @@ void parsePathObject(const pugi::xml_node& element, core::PathObject& path)
 {
     path.stroke = booleanAttribute(element, "Stroke", true);
     path.fill = booleanAttribute(element, "Fill", false);
+    if (std::string_view(element.attribute("Rule").value()) == "Even-Odd")
+        path.rule = core::FillRule::EvenOdd;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (hasLocalName(child, "StrokeColor"))
             path.strokeColor = parseColor(child);

@@ -142,9 +142,18 @@ fs::path OFDReader::packageFile(const std::string& relativeLocation) const
 fs::path OFDReader::locate(const std::string& baseDirectory, const std::string& location) const
 {
     const std::optional<std::string> relative = pkg::resolveLocation(baseDirectory, location);
-    if (!relative)
-        return {};
-    return packageFile(*relative);
+    fs::path file = relative ? packageFile(*relative) : fs::path();
+    std::error_code ec;
+    if (!baseDirectory.empty() && (file.empty() || !fs::exists(file, ec))) {
+        // Some producers write these locations from the package root
+        // without the leading "/" ("Doc_0/Pages/Page_0/Content.xml").
+        if (const std::optional<std::string> fromRoot = pkg::resolveLocation(std::string(), location)) {
+            fs::path rooted = packageFile(*fromRoot);
+            if (!rooted.empty() && fs::exists(rooted, ec))
+                return rooted;
+        }
+    }
+    return file;
 }
 
 void OFDReader::parseOfdXml()

@@ -290,8 +290,9 @@ void OFDRenderer::drawPathObject(RasterTarget& target, const core::PathObject& p
     if (extent > kLargePathExtent)
         curve.approximation_scale(kLargePathExtent / extent);
 
-    const auto render = [&target](auto& source, Rgba8 color) {
+    const auto render = [&target](auto& source, Rgba8 color, agg::filling_rule_e rule) {
         target.rasterizer.reset();
+        target.rasterizer.filling_rule(rule);
         target.rasterizer.add_path(source);
         if (target.rasterizer.min_x() <= target.rasterizer.max_x()) {
             target.spend(std::uint64_t(target.rasterizer.max_x() - target.rasterizer.min_x() + 1)
@@ -302,7 +303,7 @@ void OFDRenderer::drawPathObject(RasterTarget& target, const core::PathObject& p
     };
 
     if (path.fill && style.fillColor)
-        render(curve, toRgba(*style.fillColor));
+        render(curve, toRgba(*style.fillColor), path.rule == core::FillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
 
     if (path.stroke) {
         double widthPx = style.lineWidth.value_or(0.353) * target.pixelsPerMm;
@@ -318,7 +319,7 @@ void OFDRenderer::drawPathObject(RasterTarget& target, const core::PathObject& p
         stroke.miter_limit(4.0);
         stroke.inner_miter_limit(1.01);
         stroke.approximation_scale(1.0);
-        render(stroke, style.strokeColor ? toRgba(*style.strokeColor) : Rgba8{0, 0, 0, 255});
+        render(stroke, style.strokeColor ? toRgba(*style.strokeColor) : Rgba8{0, 0, 0, 255}, agg::fill_non_zero);
     }
 }
 

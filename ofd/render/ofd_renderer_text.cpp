@@ -118,6 +118,8 @@ private:
 void OFDRenderer::drawTextObject(RasterTarget& target, const core::TextObject& text,
                                  std::optional<std::uint32_t> layerDrawParam)
 {
+    if (!text.fill && !text.stroke)
+        return;
     FT_Face face = target.fonts.faceFor(text.font);
     if (!face)
         return;
@@ -136,7 +138,9 @@ void OFDRenderer::drawTextObject(RasterTarget& target, const core::TextObject& t
         style.fillColor = text.fillColor;
     if (text.strokeColor)
         style.strokeColor = text.strokeColor;
-    Rgba8 color = style.fillColor ? toRgba(*style.fillColor) : Rgba8{0, 0, 0, 255};
+    // Outlined text is drawn solid in its outline colour.
+    const std::optional<core::Color>& ink = text.fill ? style.fillColor : style.strokeColor;
+    Rgba8 color = ink ? toRgba(*ink) : Rgba8{0, 0, 0, 255};
     if (color.a == 0)
         return;
 

@@ -88,7 +88,8 @@ TEST(OfdContent, ObjectsCarryTheirAttributes)
         "<ofd:FillColor Value=\"255 0 0\"/><ofd:FillColor Value=\"0 0 255\"/>"
         "<ofd:CGTransform CodePosition=\"2\" CodeCount=\"2\"><ofd:Glyphs>0 57</ofd:Glyphs></ofd:CGTransform>"
         "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"1\"><ofd:Glyphs></ofd:Glyphs></ofd:CGTransform>"
-        "<ofd:TextCode X=\"1.5\" Y=\"2\" DeltaX=\"g 3 1.5\">abcd</ofd:TextCode><ofd:TextCode>   </ofd:TextCode></ofd:TextObject>"
+        "<ofd:TextCode X=\"1.5\" Y=\"2\" DeltaX=\"g 3 1.5\">abcd</ofd:TextCode><ofd:TextCode>   </ofd:TextCode>"
+        "<ofd:TextCode Y=\"7\">line</ofd:TextCode><ofd:TextCode X=\"4\">more</ofd:TextCode></ofd:TextObject>"
         "<ofd:PathObject/><ofd:PathObject Stroke=\"True\" Fill=\"1\" CTM=\"1 2 3 4 5\"><ofd:AbbreviatedData>M 0 0 L 1 1"
         "</ofd:AbbreviatedData></ofd:PathObject>"
         "<ofd:CompositeObject/><ofd:ImageObject ResourceID=\"9\"/>"
@@ -124,10 +125,14 @@ TEST(OfdContent, ObjectsCarryTheirAttributes)
     EXPECT_EQ(text.fillColor->components[2], 255.0);
     ASSERT_EQ(text.cgTransforms.size(), 1u);
     EXPECT_EQ(text.cgTransforms[0].glyphs, (std::vector<std::uint32_t>{0, 57}));
-    ASSERT_EQ(text.textCodes.size(), 2u);
+    ASSERT_EQ(text.textCodes.size(), 4u);
     EXPECT_EQ(text.textCodes[0].x, 1.5);
     EXPECT_EQ(text.textCodes[0].deltaX, (std::vector<double>{1.5, 1.5, 1.5, 1.5}));
     EXPECT_EQ(text.textCodes[1].text, "");
+    // Codes without X or Y stay at the previous code's.
+    const std::vector<std::pair<double, double>> origins = {{1.5, 2}, {1.5, 2}, {1.5, 7}, {4, 7}};
+    for (std::size_t i = 0; i < origins.size(); ++i)
+        EXPECT_EQ(std::make_pair(text.textCodes[i].x, text.textCodes[i].y), origins[i]) << i;
 
     const auto& path = static_cast<const PathObject&>(*list[3]);
     EXPECT_TRUE(static_cast<const PathObject&>(*list[2]).stroke);
@@ -138,7 +143,7 @@ TEST(OfdContent, ObjectsCarryTheirAttributes)
     EXPECT_EQ(static_cast<const ImageObject&>(*list[4]).resourceId, 9u);
 
     ofd::reader::OFDTextExtractor extractor(opened.reader);
-    EXPECT_EQ(extractor.pageTexts(0), (std::vector<std::string>{"abcd", "deep"}));
+    EXPECT_EQ(extractor.pageTexts(0), (std::vector<std::string>{"abcd", "line", "more", "deep"}));
     EXPECT_TRUE(extractor.hasText(0));
 }
 

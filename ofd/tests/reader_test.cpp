@@ -314,3 +314,49 @@ TEST(OfdReaderLifecycle, WindowsMadePackagesOpen)
     EXPECT_EQ(reader.pageCount(), 1u);
     EXPECT_EQ(reader.pageEntry(0).physicalBox.width, 210.0);
 }
+
+// Some producers write the parts that Document.xml names from the package
+// root, without the leading "/": the pages and resources must still be found.
+TEST(OfdReaderLifecycle, PartsNamedFromThePackageRootOpen)
+{
+    TempDir dir;
+    Package package = documentPackage({pageContent("<ofd:TextObject ID=\"5\" Font=\"7\"><ofd:TextCode>正文</ofd:TextCode></ofd:TextObject>",
+                                                   "<ofd:Template TemplateID=\"2\"/>")},
+                                      "<ofd:Fonts><ofd:Font ID=\"7\" FontName=\"宋体\"/></ofd:Fonts>");
+    package.entries[1].second = documentXml(
+        "<ofd:PublicRes>Doc_0/PublicRes.xml</ofd:PublicRes><ofd:TemplatePage ID=\"2\" BaseLoc=\"Doc_0/Tpls/Tpl_0/Content.xml\"/>",
+        "<ofd:Page ID=\"1\" BaseLoc=\"Doc_0/Pages/Page_0/Content.xml\"/>");
+    package.add("Doc_0/Tpls/Tpl_0/Content.xml",
+                pageContent("<ofd:TextObject ID=\"6\"><ofd:TextCode>模板</ofd:TextCode></ofd:TextObject>"));
+    OFDReader reader;
+    reader.open(package.writeZip(dir / "rooted.ofd"));
+    ASSERT_NE(reader.findFont(7), nullptr);
+    EXPECT_EQ(reader.findFont(7)->fontName, "宋体");
+    const std::vector<ofd::core::Layer> layers = reader.parsePage(0);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0].objects.at(0)->id, 6u);
+    EXPECT_EQ(layers[1].objects.at(0)->id, 5u);
+}
+
+// A Windows archiver stores each entry's folders in whatever letter case the
+// producer used for that entry; on Windows they are the same folders.
+TEST(OfdReaderLifecycle, FoldersSpeltInSeveralLetterCasesAreOne)
+{
+    TempDir dir;
+    const Package original = documentPackage({pageContent("<ofd:TextObject ID=\"5\"><ofd:TextCode>正文</ofd:TextCode></ofd:TextObject>"
+                                                          "<ofd:ImageObject ID=\"6\" ResourceID=\"50\"/>")},
+                                             "<ofd:MultiMedias><ofd:MultiMedia ID=\"50\"><ofd:MediaFile>a.png</ofd:MediaFile>"
+                                             "</ofd:MultiMedia></ofd:MultiMedias>");
+    Package package;
+    const std::vector<std::string> spellings = {"OFD.xml", "DOC_0/Document.xml", "Doc_0/PublicRes.xml",
+                                                "doc_0/PAGES/Page_0/Content.xml"};
+    for (std::size_t i = 0; i < original.entries.size(); ++i)
+        package.add(spellings.at(i), original.entries[i].second);
+    package.add("doc_0/res/a.png", "image bytes");
+    OFDReader reader;
+    reader.open(package.writeZip(dir / "mixed.ofd"));
+    ASSERT_EQ(reader.pageCount(), 1u);
+    ASSERT_EQ(reader.parsePage(0).at(0).objects.size(), 2u);
+    const std::vector<std::uint8_t> bytes = reader.loadMultiMediaBytes(50);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "image bytes");
+}

@@ -177,6 +177,49 @@ TEST(OfdRenderer, PathStylesFollowDrawParameterChains)
     }
 }
 
+// A hole drawn in the same direction as its outline, and text marked as
+// neither filled nor stroked, as text layers over scans are written.
+TEST(OfdRenderer, FillRulesAndUnfilledText)
+{
+    const std::string frame = "M 10 10 L 90 10 L 90 90 L 10 90 Z M 30 30 L 70 30 L 70 70 L 30 70 Z";
+    const std::string black = "<ofd:FillColor Value=\"0 0 0\"/>";
+    struct PathCase {
+        std::string rule;
+        Rgba centre;
+    };
+    for (const PathCase& c : std::vector<PathCase>{{"", {0, 0, 0, 255}}, {"Rule=\"NonZero\"", {0, 0, 0, 255}},
+                                                   {"Rule=\"Even-Odd\"", {255, 255, 255, 255}}}) {
+        const Rendered r = renderObjects(path(frame, "Fill=\"true\" Stroke=\"false\" " + c.rule, black));
+        EXPECT_EQ(r.at(50, 50), c.centre) << c.rule;
+        EXPECT_EQ(r.at(20, 50), (Rgba{0, 0, 0, 255})) << c.rule;
+    }
+
+    struct TextCase {
+        std::string attributes;
+        bool inked;
+        Rgba colour;
+    };
+    for (const TextCase& c : std::vector<TextCase>{{"", true, {0, 0, 255, 255}},
+                                                   {"Fill=\"false\"", false, {}},
+                                                   {"Fill=\"false\" Stroke=\"true\"", true, {255, 0, 0, 255}}}) {
+        const Rendered r = renderText("<ofd:TextObject Boundary=\"10 20 80 20\" Font=\"3\" Size=\"10\" " + c.attributes
+                                      + "><ofd:FillColor Value=\"0 0 255\"/><ofd:StrokeColor Value=\"255 0 0\"/>"
+                                        "<ofd:TextCode X=\"0\" Y=\"10\">中文</ofd:TextCode></ofd:TextObject>");
+        if (!c.inked) {
+            EXPECT_EQ(r.ink(), 0u) << c.attributes;
+            continue;
+        }
+        const InkBox box = inkBox(r);
+        ASSERT_GE(box.maxX, 0) << c.attributes;
+        std::size_t solid = 0;
+        for (int y = box.minY; y <= box.maxY; ++y) {
+            for (int x = box.minX; x <= box.maxX; ++x)
+                solid += r.at(x, y) == c.colour ? 1 : 0;
+        }
+        EXPECT_GT(solid, 50u) << c.attributes;
+    }
+}
+
 TEST(OfdRenderer, ColourComponents)
 {
     struct Case {

@@ -12,8 +12,6 @@
 
 namespace standin {
 
-namespace {} // namespace
-
 MainWindow::MainWindow(std::unique_ptr<EditWorkspacePresenter> presenter, QWidget* parent,
                        std::shared_ptr<CaptureSessionRepository> repository)
     : QMainWindow(parent)

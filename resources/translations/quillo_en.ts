@@ -2,6 +2,51 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>Quillo::doc-app/classification/document_source_classifier</name>
+    <message>
+        <source>所有支持的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
+        <translation>All supported files (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;Image files (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF files (*.pdf);;OFD files (*.ofd)</translation>
+    </message>
+    <message>
+        <source>支持插入的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
+        <translation>Files that can be inserted (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;Image files (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF files (*.pdf);;OFD files (*.ofd)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/output_file_transaction</name>
+    <message>
+        <source>暂存输出不存在，无法发布：%1</source>
+        <translation>The staged output is missing and cannot be published: %1</translation>
+    </message>
+    <message>
+        <source>无法创建输出目录：%1</source>
+        <translation>Cannot create the output folder: %1</translation>
+    </message>
+    <message>
+        <source>无法保护已有目标文件：%1。文件可能正被其他程序占用，或当前目录没有修改权限。%2</source>
+        <translation>Cannot protect the existing file: %1. It may be in use by another program, or the folder may not allow changes. %2</translation>
+    </message>
+    <message>
+        <source>无法发布输出文件：%1。%2</source>
+        <translation>Cannot publish the output file: %1. %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/images/image_read_service</name>
+    <message>
+        <source>缩略图尺寸无效</source>
+        <translation>Invalid thumbnail size</translation>
+    </message>
+    <message>
+        <source>缩略图生成失败</source>
+        <translation>Could not create the thumbnail</translation>
+    </message>
+    <message>
+        <source>图像读取失败</source>
+        <translation>Could not read the image</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/startup/cache_usage_registry</name>
     <message>
         <source>无法创建缓存实例登记目录</source>
@@ -83,6 +128,37 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/workspace/workspace_asset_ownership</name>
+    <message>
+        <source>已物化页面缺少有效图像资产：%1</source>
+        <translation>A prepared page has no valid image asset: %1</translation>
+    </message>
+    <message>
+        <source>贴纸或光栅标注缺少有效图像资产：%1</source>
+        <translation>A sticker or raster annotation has no valid image asset: %1</translation>
+    </message>
+    <message>
+        <source>工作区包含无效的图像资产引用</source>
+        <translation>The workspace refers to an invalid image asset</translation>
+    </message>
+    <message>
+        <source>无法取得工作区图像资产引用：%1</source>
+        <translation>Cannot take a reference to the workspace image asset: %1</translation>
+    </message>
+    <message>
+        <source>无法释放工作区图像资产：%1</source>
+        <translation>Cannot release the workspace image asset: %1</translation>
+    </message>
+    <message>
+        <source>资产所有权事务已经结束</source>
+        <translation>The asset ownership transaction has already ended</translation>
+    </message>
+    <message>
+        <source>回滚工作区资产引用失败：%1</source>
+        <translation>Could not roll back the workspace asset reference: %1</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-domain/logging/runtime_log</name>
     <message>
         <source>请选择保存位置。</source>
@@ -95,6 +171,693 @@
     <message>
         <source>导出失败，请检查保存位置是否可写。</source>
         <translation>Export failed. Please check that the location is writable.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/assets/content_addressed_image_asset_store</name>
+    <message>
+        <source>图像资产内容哈希无效</source>
+        <translation>Invalid image asset content hash</translation>
+    </message>
+    <message>
+        <source>图像资产哈希输入不可读</source>
+        <translation>The image asset hash input is not readable</translation>
+    </message>
+    <message>
+        <source>读取图像资产哈希输入失败：%1</source>
+        <translation>Could not read the image asset hash input: %1</translation>
+    </message>
+    <message>
+        <source>图像资产不存在：%1</source>
+        <translation>The image asset does not exist: %1</translation>
+    </message>
+    <message>
+        <source>无法读取图像资产 %1：%2</source>
+        <translation>Cannot read the image asset %1: %2</translation>
+    </message>
+    <message>
+        <source>图像资产内容哈希校验失败：%1</source>
+        <translation>The image asset content hash does not match: %1</translation>
+    </message>
+    <message>
+        <source>图像资产根目录为空</source>
+        <translation>The image asset folder is not set</translation>
+    </message>
+    <message>
+        <source>无法创建图像资产根目录：%1</source>
+        <translation>Cannot create the image asset folder: %1</translation>
+    </message>
+    <message>
+        <source>不能保存空图像资产</source>
+        <translation>Cannot store an empty image asset</translation>
+    </message>
+    <message>
+        <source>图像资产写入在 stage 前由 failpoint 中止</source>
+        <translation>Image asset write stopped by a failpoint before staging</translation>
+    </message>
+    <message>
+        <source>无法创建图像资产 stage：%1</source>
+        <translation>Cannot create the image asset staging file: %1</translation>
+    </message>
+    <message>
+        <source>编码图像资产失败：%1</source>
+        <translation>Could not encode the image asset: %1</translation>
+    </message>
+    <message>
+        <source>写入图像资产 stage 失败：%1</source>
+        <translation>Could not write the image asset staging file: %1</translation>
+    </message>
+    <message>
+        <source>图像资产写入在 stage 后由 failpoint 中止</source>
+        <translation>Image asset write stopped by a failpoint after staging</translation>
+    </message>
+    <message>
+        <source>图像资产发布由 failpoint 中止</source>
+        <translation>Image asset publishing stopped by a failpoint</translation>
+    </message>
+    <message>
+        <source>无法创建图像资产目录：%1</source>
+        <translation>Cannot create the image asset folder: %1</translation>
+    </message>
+    <message>
+        <source>无法原子发布图像资产：%1</source>
+        <translation>Cannot publish the image asset atomically: %1</translation>
+    </message>
+    <message>
+        <source>不能保存空的来源页面资产</source>
+        <translation>Cannot store an empty source page asset</translation>
+    </message>
+    <message>
+        <source>无法创建来源页面资产目录：%1</source>
+        <translation>Cannot create the source page asset folder: %1</translation>
+    </message>
+    <message>
+        <source>来源页面缓存写入在 stage 前由 failpoint 中止</source>
+        <translation>Source page cache write stopped by a failpoint before staging</translation>
+    </message>
+    <message>
+        <source>无法创建来源页面缓存 stage：%1</source>
+        <translation>Cannot create the source page cache staging file: %1</translation>
+    </message>
+    <message>
+        <source>无损编码来源页面缓存失败：%1</source>
+        <translation>Could not losslessly encode the source page cache: %1</translation>
+    </message>
+    <message>
+        <source>写入来源页面缓存失败：%1</source>
+        <translation>Could not write the source page cache: %1</translation>
+    </message>
+    <message>
+        <source>来源页面缓存写入在 stage 后由 failpoint 中止</source>
+        <translation>Source page cache write stopped by a failpoint after staging</translation>
+    </message>
+    <message>
+        <source>来源页面缓存发布由 failpoint 中止</source>
+        <translation>Source page cache publishing stopped by a failpoint</translation>
+    </message>
+    <message>
+        <source>无法原子发布来源页面缓存：%1</source>
+        <translation>Cannot publish the source page cache atomically: %1</translation>
+    </message>
+    <message>
+        <source>来源页面缓存写入异常，已保留当前页面像素</source>
+        <translation>Writing the source page cache failed; the current page pixels were kept</translation>
+    </message>
+    <message>
+        <source>图像资产尺寸与引用元数据不一致</source>
+        <translation>The image asset size does not match its reference</translation>
+    </message>
+    <message>
+        <source>图像读取失败</source>
+        <translation>Could not read the image</translation>
+    </message>
+    <message>
+        <source>图像资产尺寸与引用元数据不一致：%1</source>
+        <translation>The image asset size does not match its reference: %1</translation>
+    </message>
+    <message>
+        <source>来源页面资产尺寸与引用元数据不一致：%1</source>
+        <translation>The source page asset size does not match its reference: %1</translation>
+    </message>
+    <message>
+        <source>来源页面缓存尚不可读取</source>
+        <translation>The source page cache is not readable yet</translation>
+    </message>
+    <message>
+        <source>无法重置图像资产读取位置 %1：%2</source>
+        <translation>Cannot rewind the image asset %1: %2</translation>
+    </message>
+    <message>
+        <source>图像资产编码无效 %1：%2</source>
+        <translation>Invalid image asset encoding %1: %2</translation>
+    </message>
+    <message>
+        <source>来源页面缓存发布失败</source>
+        <translation>Could not publish the source page cache</translation>
+    </message>
+    <message>
+        <source>来源页面资产元数据与引用不一致</source>
+        <translation>The source page asset metadata does not match its reference</translation>
+    </message>
+    <message>
+        <source>图像资产头无效 %1：%2</source>
+        <translation>Invalid image asset header %1: %2</translation>
+    </message>
+    <message>
+        <source>图像资产尺寸与恢复清单不一致：%1</source>
+        <translation>The image asset size does not match the recovery list: %1</translation>
+    </message>
+    <message>
+        <source>图像资产引用计数已经为零：%1</source>
+        <translation>The image asset reference count is already zero: %1</translation>
+    </message>
+    <message>
+        <source>无法删除不再引用的图像资产：%1</source>
+        <translation>Cannot delete the unreferenced image asset: %1</translation>
+    </message>
+    <message>
+        <source>无法清理图像资产 stage：%1</source>
+        <translation>Cannot remove the image asset staging file: %1</translation>
+    </message>
+    <message>
+        <source>无法清理未引用图像资产：%1</source>
+        <translation>Cannot remove the unreferenced image asset: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/assets/image_asset_lease</name>
+    <message>
+        <source>缺少图像资产仓库</source>
+        <translation>The image asset store is missing</translation>
+    </message>
+    <message>
+        <source>Cannot lease an invalid image asset</source>
+        <translation>Cannot lease an invalid image asset</translation>
+    </message>
+    <message>
+        <source>不能租用无效的图像资产</source>
+        <translation>Cannot lease an invalid image asset</translation>
+    </message>
+    <message>
+        <source>Failed to retain image asset</source>
+        <translation>Failed to retain image asset</translation>
+    </message>
+    <message>
+        <source>无法保留图像资产</source>
+        <translation>Cannot retain the image asset</translation>
+    </message>
+    <message>
+        <source>不能接管无效的图像资产引用</source>
+        <translation>Cannot take over an invalid image asset reference</translation>
+    </message>
+    <message>
+        <source>Failed to release image asset</source>
+        <translation>Failed to release image asset</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/document/page_materializer</name>
+    <message>
+        <source>无法打开 PDF 页面</source>
+        <translation>Cannot open the PDF page</translation>
+    </message>
+    <message>
+        <source>PDF 页面渲染失败</source>
+        <translation>Could not render the PDF page</translation>
+    </message>
+    <message>
+        <source>页面索引无效</source>
+        <translation>Invalid page index</translation>
+    </message>
+    <message>
+        <source>OFD 页面渲染失败</source>
+        <translation>Could not render the OFD page</translation>
+    </message>
+    <message>
+        <source>无法读取图片页面</source>
+        <translation>Cannot read the image page</translation>
+    </message>
+    <message>
+        <source>无法读取图片页面：%1</source>
+        <translation>Cannot read the image page: %1</translation>
+    </message>
+    <message>
+        <source>不支持的页面来源</source>
+        <translation>Unsupported page source</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/document/source_classifier</name>
+    <message>
+        <source>未找到文件，请重新选择。</source>
+        <translation>File not found. Please choose it again.</translation>
+    </message>
+    <message>
+        <source>无法打开 OFD 文件</source>
+        <translation>Cannot open the OFD file</translation>
+    </message>
+    <message>
+        <source>扫描 OFD 正在准备可编辑页面</source>
+        <translation>Preparing editable pages of the scanned OFD</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF 文件</source>
+        <translation>Cannot open the PDF file</translation>
+    </message>
+    <message>
+        <source>PDF 没有可用页面</source>
+        <translation>The PDF has no usable pages</translation>
+    </message>
+    <message>
+        <source>扫描 PDF 正在准备可编辑页面</source>
+        <translation>Preparing editable pages of the scanned PDF</translation>
+    </message>
+    <message>
+        <source>无法读取图片文件</source>
+        <translation>Cannot read the image file</translation>
+    </message>
+    <message>
+        <source>当前来源类型不支持直接加载</source>
+        <translation>This kind of source cannot be loaded directly</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/export/export_raster_writer_backend</name>
+    <message>
+        <source>页面图像为空：第 %1 页</source>
+        <translation>The page image is empty: page %1</translation>
+    </message>
+    <message>
+        <source>JPEG 编码失败：第 %1 页</source>
+        <translation>JPEG encoding failed: page %1</translation>
+    </message>
+    <message>
+        <source>JPEG 页面为空：第 %1 页</source>
+        <translation>The JPEG page is empty: page %1</translation>
+    </message>
+    <message>
+        <source>创建 PDF 页面失败：第 %1 页</source>
+        <translation>Could not create the PDF page: page %1</translation>
+    </message>
+    <message>
+        <source>创建 PDF 图片对象失败：第 %1 页</source>
+        <translation>Could not create the PDF image object: page %1</translation>
+    </message>
+    <message>
+        <source>写入 PDF 图片数据失败：第 %1 页</source>
+        <translation>Could not write the PDF image data: page %1</translation>
+    </message>
+    <message>
+        <source>生成 PDF 页面内容失败：第 %1 页</source>
+        <translation>Could not generate the PDF page content: page %1</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+    <message>
+        <source>PDF 保存失败</source>
+        <translation>Could not save the PDF</translation>
+    </message>
+    <message>
+        <source>PDF 写入失败：%1</source>
+        <translation>Could not write the PDF: %1</translation>
+    </message>
+    <message>
+        <source>没有可写出的页面</source>
+        <translation>No pages to write</translation>
+    </message>
+    <message>
+        <source>创建 PDF 文档失败</source>
+        <translation>Could not create the PDF document</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>图像为空</source>
+        <translation>The image is empty</translation>
+    </message>
+    <message>
+        <source>输出已取消，未修改目标文件</source>
+        <translation>Output cancelled; the target file was not changed</translation>
+    </message>
+    <message>
+        <source>无法写入导出文件：
+%1</source>
+        <translation>Cannot write the export file:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/export/export_service_backend</name>
+    <message>
+        <source>无法保护已有目标文件：%1</source>
+        <translation>Cannot protect the existing file: %1</translation>
+    </message>
+    <message>
+        <source>无法发布输出文件：%1</source>
+        <translation>Cannot publish the output file: %1</translation>
+    </message>
+    <message>
+        <source>PDF 导出失败</source>
+        <translation>PDF export failed</translation>
+    </message>
+    <message>
+        <source>OFD 导出失败</source>
+        <translation>OFD export failed</translation>
+    </message>
+    <message>
+        <source>部分页面未能导出，已保留原有文件：第 %1 页</source>
+        <translation>Some pages could not be exported; the existing files were kept: page %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/export/multipage_tiff_writer</name>
+    <message>
+        <source>没有可写出的页面，或页面数超过经典 TIFF 限制</source>
+        <translation>No pages to write, or more pages than a classic TIFF can hold</translation>
+    </message>
+    <message>
+        <source>无法写入 TIFF 文件头</source>
+        <translation>Cannot write the TIFF header</translation>
+    </message>
+    <message>
+        <source>TIFF 导出已取消或页面为空</source>
+        <translation>TIFF export cancelled or a page is empty</translation>
+    </message>
+    <message>
+        <source>无法准备 TIFF 页面数据</source>
+        <translation>Cannot prepare the TIFF page data</translation>
+    </message>
+    <message>
+        <source>TIFF 条带转换失败或内存不足</source>
+        <translation>TIFF strip conversion failed or memory ran out</translation>
+    </message>
+    <message>
+        <source>TIFF 写入失败</source>
+        <translation>Could not write the TIFF</translation>
+    </message>
+    <message>
+        <source>TIFF 超过 4GB 限制或写入失败</source>
+        <translation>The TIFF exceeds 4 GB or could not be written</translation>
+    </message>
+    <message>
+        <source>TIFF 超过 4GB 限制</source>
+        <translation>The TIFF exceeds 4 GB</translation>
+    </message>
+    <message>
+        <source>TIFF 超过 4GB 限制或元数据写入失败</source>
+        <translation>The TIFF exceeds 4 GB or its metadata could not be written</translation>
+    </message>
+    <message>
+        <source>TIFF 元数据写入失败</source>
+        <translation>Could not write the TIFF metadata</translation>
+    </message>
+    <message>
+        <source>TIFF 目录写入失败</source>
+        <translation>Could not write the TIFF directory</translation>
+    </message>
+    <message>
+        <source>TIFF 输出已取消，未修改目标文件</source>
+        <translation>TIFF output cancelled; the target file was not changed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/images/image_save_service</name>
+    <message>
+        <source>源文件路径为空</source>
+        <translation>The source file path is empty</translation>
+    </message>
+    <message>
+        <source>源文件不是可写的单页图片，不能用当前页覆盖：%1</source>
+        <translation>The source file is not a writable single-page image and cannot be overwritten with the current page: %1</translation>
+    </message>
+    <message>
+        <source>当前页无图像</source>
+        <translation>The current page has no image</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>文件已保存，但当前页面可能需要重新打开才能显示最新内容。</source>
+        <translation>The file was saved, but the current page may need to be reopened to show the latest content.</translation>
+    </message>
+    <message>
+        <source>当前无文档</source>
+        <translation>No document is open</translation>
+    </message>
+    <message>
+        <source>页面索引越界</source>
+        <translation>Page index out of range</translation>
+    </message>
+    <message>
+        <source>未选择保存位置</source>
+        <translation>No save location chosen</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>输出文件夹为空</source>
+        <translation>No output folder given</translation>
+    </message>
+    <message>
+        <source>输出文件夹不存在：%1</source>
+        <translation>The output folder does not exist: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/images/source_image_loader</name>
+    <message>
+        <source>无法加载预览: %1</source>
+        <translation>Cannot load the preview: %1</translation>
+    </message>
+    <message>
+        <source>预览第 1 页，共 %1 页：%2（双击打开全部页面）</source>
+        <translation>Previewing page 1 of %1: %2 (double-click to open all pages)</translation>
+    </message>
+    <message>
+        <source>预览: %1（双击打开）</source>
+        <translation>Preview: %1 (double-click to open)</translation>
+    </message>
+    <message>
+        <source>不支持的文件类型：%1</source>
+        <translation>Unsupported file type: %1</translation>
+    </message>
+    <message>
+        <source>无法插入 %1 的第 %2 页：%3</source>
+        <translation>Cannot insert page %2 of %1: %3</translation>
+    </message>
+    <message>
+        <source>已将文本层扁平化为图片页面：%1</source>
+        <translation>The text layer was flattened into image pages: %1</translation>
+    </message>
+    <message>
+        <source>文件未生成可插入页面：%1</source>
+        <translation>The file gave no pages to insert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/ofd/ofdwriter</name>
+    <message>
+        <source>第 %1 页缺少必要的页面信息，无法生成 OFD。</source>
+        <translation>Page %1 lacks required page information; the OFD cannot be created.</translation>
+    </message>
+    <message>
+        <source>无法创建临时目录</source>
+        <translation>Cannot create a temporary folder</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>第 %1 页无法读取图像</source>
+        <translation>Cannot read the image of page %1</translation>
+    </message>
+    <message>
+        <source>第 %1 页 JPEG 编码失败</source>
+        <translation>JPEG encoding failed for page %1</translation>
+    </message>
+    <message>
+        <source>无页面可导出</source>
+        <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>第 %1 页没有可写出的页面图像</source>
+        <translation>Page %1 has no page image to write</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/pdf/pdfiumwrapper</name>
+    <message>
+        <source>无法打开文件</source>
+        <translation>Cannot open the file</translation>
+    </message>
+    <message>
+        <source>文件格式无效</source>
+        <translation>Invalid file format</translation>
+    </message>
+    <message>
+        <source>文件需要密码</source>
+        <translation>The file requires a password</translation>
+    </message>
+    <message>
+        <source>未知错误 (%1)</source>
+        <translation>Unknown error (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/planar_rect_cropper</name>
+    <message>
+        <source>检测到拍摄透视，已按四条实体边校正</source>
+        <translation>Camera perspective detected; corrected along the four physical edges</translation>
+    </message>
+    <message>
+        <source>无法创建扶正图像</source>
+        <translation>Cannot create the straightened image</translation>
+    </message>
+    <message>
+        <source>扶正后的裁剪矩形无效</source>
+        <translation>The crop rectangle after straightening is invalid</translation>
+    </message>
+    <message>
+        <source>方向识别不可用，已保持原方向</source>
+        <translation>Orientation detection is unavailable; the original orientation was kept</translation>
+    </message>
+    <message>
+        <source>裁剪图像为空</source>
+        <translation>The image to crop is empty</translation>
+    </message>
+    <message>
+        <source>未找到可靠的平面材料候选区域</source>
+        <translation>No reliable flat document region was found</translation>
+    </message>
+    <message>
+        <source>候选实体边区域无效</source>
+        <translation>The candidate edge region is invalid</translation>
+    </message>
+    <message>
+        <source>暂时无法分析文档边界</source>
+        <translation>The document edges cannot be analysed right now</translation>
+    </message>
+    <message>
+        <source>第 %1 条实体边缺少连续图像证据</source>
+        <translation>Edge %1 has no continuous evidence in the image</translation>
+    </message>
+    <message>
+        <source>第 %1 条边受反光或阴影影响，已使用稳定预览边界</source>
+        <translation>Edge %1 is affected by glare or shadow; the stable preview edge was used</translation>
+    </message>
+    <message>
+        <source>四条实体边无法形成可靠矩形</source>
+        <translation>The four edges do not form a reliable rectangle</translation>
+    </message>
+    <message>
+        <source>原图实体边界无效</source>
+        <translation>The document edges in the original image are invalid</translation>
+    </message>
+    <message>
+        <source>材料存在明显透视或不可见边，请重新摆正</source>
+        <translation>The document is visibly tilted or an edge is hidden; please straighten it</translation>
+    </message>
+    <message>
+        <source>材料接触或超出画面边缘，请重新摆放</source>
+        <translation>The document touches or goes beyond the edge of the picture; please reposition it</translation>
+    </message>
+    <message>
+        <source>无法创建透视校正图像</source>
+        <translation>Cannot create the perspective-corrected image</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/vision/page_instance_model</name>
+    <message>
+        <source>无法读取 %1</source>
+        <translation>Cannot read %1</translation>
+    </message>
+    <message>
+        <source>JSON 无效: %1 (%2)</source>
+        <translation>Invalid JSON: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1页面实例分割模型包不存在: %2</source>
+        <translation>%1 page segmentation model package not found: %2</translation>
+    </message>
+    <message>
+        <source>性能优先</source>
+        <translation>Speed-first</translation>
+    </message>
+    <message>
+        <source>质量优先</source>
+        <translation>Quality-first</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型 manifest 契约无效</source>
+        <translation>The page segmentation model manifest is invalid</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型包缺少输出契约、标签或许可证</source>
+        <translation>The page segmentation model package lacks its output contract, labels or licence</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型文件缺失或 SHA-256 不匹配</source>
+        <translation>The page segmentation model file is missing or its SHA-256 does not match</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/vision/page_instance_segmenter</name>
+    <message>
+        <source>输入图片为空</source>
+        <translation>The input image is empty</translation>
+    </message>
+    <message>
+        <source>模型输出缺失或包含 NaN/Inf</source>
+        <translation>The model output is missing or contains NaN/Inf</translation>
+    </message>
+    <message>
+        <source>模型输出 shape 与 manifest 契约不一致</source>
+        <translation>The model output shape does not match the manifest</translation>
+    </message>
+    <message>
+        <source>模型输出数据长度无效</source>
+        <translation>Invalid model output length</translation>
+    </message>
+    <message>
+        <source>模型输出包含无效或越界页面框</source>
+        <translation>The model output contains invalid or out-of-range page boxes</translation>
+    </message>
+    <message>
+        <source>页面实例分割处理失败</source>
+        <translation>Page segmentation failed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-recognition/recognition/recognition_gateway</name>
+    <message>
+        <source>文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。</source>
+        <translation>Text recognition is unavailable. Please restart the program and try again; if the problem persists, contact technical support.</translation>
+    </message>
+    <message>
+        <source>文字识别失败，请重试；若问题持续，请联系技术支持。</source>
+        <translation>Text recognition failed. Please try again; if the problem persists, contact technical support.</translation>
+    </message>
+    <message>
+        <source>条码识别失败，请重试；若问题持续，请联系技术支持。</source>
+        <translation>Barcode recognition failed. Please try again; if the problem persists, contact technical support.</translation>
+    </message>
+    <message>
+        <source>OCR 输入图像为空</source>
+        <translation>The OCR input image is empty</translation>
+    </message>
+    <message>
+        <source>条码识别输入图像为空</source>
+        <translation>The barcode recognition input image is empty</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,51 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
+    <name>Quillo::doc-app/classification/document_source_classifier</name>
+    <message>
+        <source>所有支持的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
+        <translation>所有支援的檔案 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;影像檔案 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 檔案 (*.pdf);;OFD 檔案 (*.ofd)</translation>
+    </message>
+    <message>
+        <source>支持插入的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
+        <translation>可插入的檔案 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;影像檔案 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 檔案 (*.pdf);;OFD 檔案 (*.ofd)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/output_file_transaction</name>
+    <message>
+        <source>暂存输出不存在，无法发布：%1</source>
+        <translation>暫存輸出不存在，無法發佈：%1</translation>
+    </message>
+    <message>
+        <source>无法创建输出目录：%1</source>
+        <translation>無法建立輸出資料夾：%1</translation>
+    </message>
+    <message>
+        <source>无法保护已有目标文件：%1。文件可能正被其他程序占用，或当前目录没有修改权限。%2</source>
+        <translation>無法保護既有的目標檔案：%1。檔案可能正被其他程式使用，或目前的資料夾沒有修改權限。%2</translation>
+    </message>
+    <message>
+        <source>无法发布输出文件：%1。%2</source>
+        <translation>無法發佈輸出檔案：%1。%2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/images/image_read_service</name>
+    <message>
+        <source>缩略图尺寸无效</source>
+        <translation>縮圖尺寸無效</translation>
+    </message>
+    <message>
+        <source>缩略图生成失败</source>
+        <translation>縮圖產生失敗</translation>
+    </message>
+    <message>
+        <source>图像读取失败</source>
+        <translation>影像讀取失敗</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/startup/cache_usage_registry</name>
     <message>
         <source>无法创建缓存实例登记目录</source>
@@ -83,6 +128,37 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/workspace/workspace_asset_ownership</name>
+    <message>
+        <source>已物化页面缺少有效图像资产：%1</source>
+        <translation>已實體化的頁面缺少有效的影像資產：%1</translation>
+    </message>
+    <message>
+        <source>贴纸或光栅标注缺少有效图像资产：%1</source>
+        <translation>貼圖或點陣註解缺少有效的影像資產：%1</translation>
+    </message>
+    <message>
+        <source>工作区包含无效的图像资产引用</source>
+        <translation>工作區包含無效的影像資產參照</translation>
+    </message>
+    <message>
+        <source>无法取得工作区图像资产引用：%1</source>
+        <translation>無法取得工作區影像資產參照：%1</translation>
+    </message>
+    <message>
+        <source>无法释放工作区图像资产：%1</source>
+        <translation>無法釋放工作區影像資產：%1</translation>
+    </message>
+    <message>
+        <source>资产所有权事务已经结束</source>
+        <translation>資產所有權交易已經結束</translation>
+    </message>
+    <message>
+        <source>回滚工作区资产引用失败：%1</source>
+        <translation>復原工作區資產參照失敗：%1</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-domain/logging/runtime_log</name>
     <message>
         <source>请选择保存位置。</source>
@@ -95,6 +171,693 @@
     <message>
         <source>导出失败，请检查保存位置是否可写。</source>
         <translation>匯出失敗，請檢查儲存位置是否可寫入。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/assets/content_addressed_image_asset_store</name>
+    <message>
+        <source>图像资产内容哈希无效</source>
+        <translation>影像資產內容雜湊無效</translation>
+    </message>
+    <message>
+        <source>图像资产哈希输入不可读</source>
+        <translation>影像資產雜湊輸入無法讀取</translation>
+    </message>
+    <message>
+        <source>读取图像资产哈希输入失败：%1</source>
+        <translation>讀取影像資產雜湊輸入失敗：%1</translation>
+    </message>
+    <message>
+        <source>图像资产不存在：%1</source>
+        <translation>影像資產不存在：%1</translation>
+    </message>
+    <message>
+        <source>无法读取图像资产 %1：%2</source>
+        <translation>無法讀取影像資產 %1：%2</translation>
+    </message>
+    <message>
+        <source>图像资产内容哈希校验失败：%1</source>
+        <translation>影像資產內容雜湊驗證失敗：%1</translation>
+    </message>
+    <message>
+        <source>图像资产根目录为空</source>
+        <translation>影像資產根目錄為空</translation>
+    </message>
+    <message>
+        <source>无法创建图像资产根目录：%1</source>
+        <translation>無法建立影像資產根目錄：%1</translation>
+    </message>
+    <message>
+        <source>不能保存空图像资产</source>
+        <translation>無法儲存空白的影像資產</translation>
+    </message>
+    <message>
+        <source>图像资产写入在 stage 前由 failpoint 中止</source>
+        <translation>影像資產寫入在 stage 前由 failpoint 中止</translation>
+    </message>
+    <message>
+        <source>无法创建图像资产 stage：%1</source>
+        <translation>無法建立影像資產 stage：%1</translation>
+    </message>
+    <message>
+        <source>编码图像资产失败：%1</source>
+        <translation>影像資產編碼失敗：%1</translation>
+    </message>
+    <message>
+        <source>写入图像资产 stage 失败：%1</source>
+        <translation>寫入影像資產 stage 失敗：%1</translation>
+    </message>
+    <message>
+        <source>图像资产写入在 stage 后由 failpoint 中止</source>
+        <translation>影像資產寫入在 stage 後由 failpoint 中止</translation>
+    </message>
+    <message>
+        <source>图像资产发布由 failpoint 中止</source>
+        <translation>影像資產發佈由 failpoint 中止</translation>
+    </message>
+    <message>
+        <source>无法创建图像资产目录：%1</source>
+        <translation>無法建立影像資產目錄：%1</translation>
+    </message>
+    <message>
+        <source>无法原子发布图像资产：%1</source>
+        <translation>無法以不可分割的方式發佈影像資產：%1</translation>
+    </message>
+    <message>
+        <source>不能保存空的来源页面资产</source>
+        <translation>無法儲存空白的來源頁面資產</translation>
+    </message>
+    <message>
+        <source>无法创建来源页面资产目录：%1</source>
+        <translation>無法建立來源頁面資產目錄：%1</translation>
+    </message>
+    <message>
+        <source>来源页面缓存写入在 stage 前由 failpoint 中止</source>
+        <translation>來源頁面快取寫入在 stage 前由 failpoint 中止</translation>
+    </message>
+    <message>
+        <source>无法创建来源页面缓存 stage：%1</source>
+        <translation>無法建立來源頁面快取 stage：%1</translation>
+    </message>
+    <message>
+        <source>无损编码来源页面缓存失败：%1</source>
+        <translation>來源頁面快取無損編碼失敗：%1</translation>
+    </message>
+    <message>
+        <source>写入来源页面缓存失败：%1</source>
+        <translation>寫入來源頁面快取失敗：%1</translation>
+    </message>
+    <message>
+        <source>来源页面缓存写入在 stage 后由 failpoint 中止</source>
+        <translation>來源頁面快取寫入在 stage 後由 failpoint 中止</translation>
+    </message>
+    <message>
+        <source>来源页面缓存发布由 failpoint 中止</source>
+        <translation>來源頁面快取發佈由 failpoint 中止</translation>
+    </message>
+    <message>
+        <source>无法原子发布来源页面缓存：%1</source>
+        <translation>無法以不可分割的方式發佈來源頁面快取：%1</translation>
+    </message>
+    <message>
+        <source>来源页面缓存写入异常，已保留当前页面像素</source>
+        <translation>來源頁面快取寫入異常，已保留目前頁面的像素</translation>
+    </message>
+    <message>
+        <source>图像资产尺寸与引用元数据不一致</source>
+        <translation>影像資產尺寸與參照中繼資料不一致</translation>
+    </message>
+    <message>
+        <source>图像读取失败</source>
+        <translation>影像讀取失敗</translation>
+    </message>
+    <message>
+        <source>图像资产尺寸与引用元数据不一致：%1</source>
+        <translation>影像資產尺寸與參照中繼資料不一致：%1</translation>
+    </message>
+    <message>
+        <source>来源页面资产尺寸与引用元数据不一致：%1</source>
+        <translation>來源頁面資產尺寸與參照中繼資料不一致：%1</translation>
+    </message>
+    <message>
+        <source>来源页面缓存尚不可读取</source>
+        <translation>來源頁面快取尚無法讀取</translation>
+    </message>
+    <message>
+        <source>无法重置图像资产读取位置 %1：%2</source>
+        <translation>無法重設影像資產讀取位置 %1：%2</translation>
+    </message>
+    <message>
+        <source>图像资产编码无效 %1：%2</source>
+        <translation>影像資產編碼無效 %1：%2</translation>
+    </message>
+    <message>
+        <source>来源页面缓存发布失败</source>
+        <translation>來源頁面快取發佈失敗</translation>
+    </message>
+    <message>
+        <source>来源页面资产元数据与引用不一致</source>
+        <translation>來源頁面資產中繼資料與參照不一致</translation>
+    </message>
+    <message>
+        <source>图像资产头无效 %1：%2</source>
+        <translation>影像資產標頭無效 %1：%2</translation>
+    </message>
+    <message>
+        <source>图像资产尺寸与恢复清单不一致：%1</source>
+        <translation>影像資產尺寸與復原清單不一致：%1</translation>
+    </message>
+    <message>
+        <source>图像资产引用计数已经为零：%1</source>
+        <translation>影像資產參照計數已經為零：%1</translation>
+    </message>
+    <message>
+        <source>无法删除不再引用的图像资产：%1</source>
+        <translation>無法刪除不再參照的影像資產：%1</translation>
+    </message>
+    <message>
+        <source>无法清理图像资产 stage：%1</source>
+        <translation>無法清除影像資產 stage：%1</translation>
+    </message>
+    <message>
+        <source>无法清理未引用图像资产：%1</source>
+        <translation>無法清除未參照的影像資產：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/assets/image_asset_lease</name>
+    <message>
+        <source>缺少图像资产仓库</source>
+        <translation>缺少影像資產倉庫</translation>
+    </message>
+    <message>
+        <source>Cannot lease an invalid image asset</source>
+        <translation>無法租用無效的影像資產</translation>
+    </message>
+    <message>
+        <source>不能租用无效的图像资产</source>
+        <translation>無法租用無效的影像資產</translation>
+    </message>
+    <message>
+        <source>Failed to retain image asset</source>
+        <translation>無法保留影像資產</translation>
+    </message>
+    <message>
+        <source>无法保留图像资产</source>
+        <translation>無法保留影像資產</translation>
+    </message>
+    <message>
+        <source>不能接管无效的图像资产引用</source>
+        <translation>無法接管無效的影像資產參照</translation>
+    </message>
+    <message>
+        <source>Failed to release image asset</source>
+        <translation>無法釋放影像資產</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/document/page_materializer</name>
+    <message>
+        <source>无法打开 PDF 页面</source>
+        <translation>無法開啟 PDF 頁面</translation>
+    </message>
+    <message>
+        <source>PDF 页面渲染失败</source>
+        <translation>PDF 頁面轉譯失敗</translation>
+    </message>
+    <message>
+        <source>页面索引无效</source>
+        <translation>頁面索引無效</translation>
+    </message>
+    <message>
+        <source>OFD 页面渲染失败</source>
+        <translation>OFD 頁面轉譯失敗</translation>
+    </message>
+    <message>
+        <source>无法读取图片页面</source>
+        <translation>無法讀取影像頁面</translation>
+    </message>
+    <message>
+        <source>无法读取图片页面：%1</source>
+        <translation>無法讀取影像頁面：%1</translation>
+    </message>
+    <message>
+        <source>不支持的页面来源</source>
+        <translation>不支援的頁面來源</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/document/source_classifier</name>
+    <message>
+        <source>未找到文件，请重新选择。</source>
+        <translation>找不到檔案，請重新選擇。</translation>
+    </message>
+    <message>
+        <source>无法打开 OFD 文件</source>
+        <translation>無法開啟 OFD 檔案</translation>
+    </message>
+    <message>
+        <source>扫描 OFD 正在准备可编辑页面</source>
+        <translation>掃描的 OFD 正在準備可編輯頁面</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF 文件</source>
+        <translation>無法開啟 PDF 檔案</translation>
+    </message>
+    <message>
+        <source>PDF 没有可用页面</source>
+        <translation>PDF 沒有可用的頁面</translation>
+    </message>
+    <message>
+        <source>扫描 PDF 正在准备可编辑页面</source>
+        <translation>掃描的 PDF 正在準備可編輯頁面</translation>
+    </message>
+    <message>
+        <source>无法读取图片文件</source>
+        <translation>無法讀取影像檔案</translation>
+    </message>
+    <message>
+        <source>当前来源类型不支持直接加载</source>
+        <translation>目前的來源類型不支援直接載入</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/export/export_raster_writer_backend</name>
+    <message>
+        <source>页面图像为空：第 %1 页</source>
+        <translation>頁面影像為空：第 %1 頁</translation>
+    </message>
+    <message>
+        <source>JPEG 编码失败：第 %1 页</source>
+        <translation>JPEG 編碼失敗：第 %1 頁</translation>
+    </message>
+    <message>
+        <source>JPEG 页面为空：第 %1 页</source>
+        <translation>JPEG 頁面為空：第 %1 頁</translation>
+    </message>
+    <message>
+        <source>创建 PDF 页面失败：第 %1 页</source>
+        <translation>建立 PDF 頁面失敗：第 %1 頁</translation>
+    </message>
+    <message>
+        <source>创建 PDF 图片对象失败：第 %1 页</source>
+        <translation>建立 PDF 影像物件失敗：第 %1 頁</translation>
+    </message>
+    <message>
+        <source>写入 PDF 图片数据失败：第 %1 页</source>
+        <translation>寫入 PDF 影像資料失敗：第 %1 頁</translation>
+    </message>
+    <message>
+        <source>生成 PDF 页面内容失败：第 %1 页</source>
+        <translation>產生 PDF 頁面內容失敗：第 %1 頁</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>無法寫入檔案：%1</translation>
+    </message>
+    <message>
+        <source>PDF 保存失败</source>
+        <translation>PDF 儲存失敗</translation>
+    </message>
+    <message>
+        <source>PDF 写入失败：%1</source>
+        <translation>PDF 寫入失敗：%1</translation>
+    </message>
+    <message>
+        <source>没有可写出的页面</source>
+        <translation>沒有可輸出的頁面</translation>
+    </message>
+    <message>
+        <source>创建 PDF 文档失败</source>
+        <translation>建立 PDF 文件失敗</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>图像为空</source>
+        <translation>影像為空</translation>
+    </message>
+    <message>
+        <source>输出已取消，未修改目标文件</source>
+        <translation>輸出已取消，未修改目標檔案</translation>
+    </message>
+    <message>
+        <source>无法写入导出文件：
+%1</source>
+        <translation>無法寫入匯出檔案：
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/export/export_service_backend</name>
+    <message>
+        <source>无法保护已有目标文件：%1</source>
+        <translation>無法保護既有的目標檔案：%1</translation>
+    </message>
+    <message>
+        <source>无法发布输出文件：%1</source>
+        <translation>無法發佈輸出檔案：%1</translation>
+    </message>
+    <message>
+        <source>PDF 导出失败</source>
+        <translation>PDF 匯出失敗</translation>
+    </message>
+    <message>
+        <source>OFD 导出失败</source>
+        <translation>OFD 匯出失敗</translation>
+    </message>
+    <message>
+        <source>部分页面未能导出，已保留原有文件：第 %1 页</source>
+        <translation>部分頁面未能匯出，已保留原有檔案：第 %1 頁</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/export/multipage_tiff_writer</name>
+    <message>
+        <source>没有可写出的页面，或页面数超过经典 TIFF 限制</source>
+        <translation>沒有可輸出的頁面，或頁數超過傳統 TIFF 的限制</translation>
+    </message>
+    <message>
+        <source>无法写入 TIFF 文件头</source>
+        <translation>無法寫入 TIFF 檔頭</translation>
+    </message>
+    <message>
+        <source>TIFF 导出已取消或页面为空</source>
+        <translation>TIFF 匯出已取消或頁面為空</translation>
+    </message>
+    <message>
+        <source>无法准备 TIFF 页面数据</source>
+        <translation>無法準備 TIFF 頁面資料</translation>
+    </message>
+    <message>
+        <source>TIFF 条带转换失败或内存不足</source>
+        <translation>TIFF 條帶轉換失敗或記憶體不足</translation>
+    </message>
+    <message>
+        <source>TIFF 写入失败</source>
+        <translation>TIFF 寫入失敗</translation>
+    </message>
+    <message>
+        <source>TIFF 超过 4GB 限制或写入失败</source>
+        <translation>TIFF 超過 4GB 限制或寫入失敗</translation>
+    </message>
+    <message>
+        <source>TIFF 超过 4GB 限制</source>
+        <translation>TIFF 超過 4GB 限制</translation>
+    </message>
+    <message>
+        <source>TIFF 超过 4GB 限制或元数据写入失败</source>
+        <translation>TIFF 超過 4GB 限制或中繼資料寫入失敗</translation>
+    </message>
+    <message>
+        <source>TIFF 元数据写入失败</source>
+        <translation>TIFF 中繼資料寫入失敗</translation>
+    </message>
+    <message>
+        <source>TIFF 目录写入失败</source>
+        <translation>TIFF 目錄寫入失敗</translation>
+    </message>
+    <message>
+        <source>TIFF 输出已取消，未修改目标文件</source>
+        <translation>TIFF 輸出已取消，未修改目標檔案</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/images/image_save_service</name>
+    <message>
+        <source>源文件路径为空</source>
+        <translation>來源檔案路徑為空</translation>
+    </message>
+    <message>
+        <source>源文件不是可写的单页图片，不能用当前页覆盖：%1</source>
+        <translation>來源檔案不是可寫入的單頁影像，無法以目前頁面覆寫：%1</translation>
+    </message>
+    <message>
+        <source>当前页无图像</source>
+        <translation>目前頁面沒有影像</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>無法寫入 %1</translation>
+    </message>
+    <message>
+        <source>文件已保存，但当前页面可能需要重新打开才能显示最新内容。</source>
+        <translation>檔案已儲存，但目前頁面可能需要重新開啟才能顯示最新內容。</translation>
+    </message>
+    <message>
+        <source>当前无文档</source>
+        <translation>目前沒有文件</translation>
+    </message>
+    <message>
+        <source>页面索引越界</source>
+        <translation>頁面索引超出範圍</translation>
+    </message>
+    <message>
+        <source>未选择保存位置</source>
+        <translation>未選擇儲存位置</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+    <message>
+        <source>输出文件夹为空</source>
+        <translation>輸出資料夾為空</translation>
+    </message>
+    <message>
+        <source>输出文件夹不存在：%1</source>
+        <translation>輸出資料夾不存在：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/images/source_image_loader</name>
+    <message>
+        <source>无法加载预览: %1</source>
+        <translation>無法載入預覽: %1</translation>
+    </message>
+    <message>
+        <source>预览第 1 页，共 %1 页：%2（双击打开全部页面）</source>
+        <translation>預覽第 1 頁，共 %1 頁：%2（按兩下開啟全部頁面）</translation>
+    </message>
+    <message>
+        <source>预览: %1（双击打开）</source>
+        <translation>預覽: %1（按兩下開啟）</translation>
+    </message>
+    <message>
+        <source>不支持的文件类型：%1</source>
+        <translation>不支援的檔案類型：%1</translation>
+    </message>
+    <message>
+        <source>无法插入 %1 的第 %2 页：%3</source>
+        <translation>無法插入 %1 的第 %2 頁：%3</translation>
+    </message>
+    <message>
+        <source>已将文本层扁平化为图片页面：%1</source>
+        <translation>已將文字層平面化為影像頁面：%1</translation>
+    </message>
+    <message>
+        <source>文件未生成可插入页面：%1</source>
+        <translation>檔案未產生可插入的頁面：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/ofd/ofdwriter</name>
+    <message>
+        <source>第 %1 页缺少必要的页面信息，无法生成 OFD。</source>
+        <translation>第 %1 頁缺少必要的頁面資訊，無法產生 OFD。</translation>
+    </message>
+    <message>
+        <source>无法创建临时目录</source>
+        <translation>無法建立暫存資料夾</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>第 %1 页无法读取图像</source>
+        <translation>第 %1 頁無法讀取影像</translation>
+    </message>
+    <message>
+        <source>第 %1 页 JPEG 编码失败</source>
+        <translation>第 %1 頁 JPEG 編碼失敗</translation>
+    </message>
+    <message>
+        <source>无页面可导出</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>第 %1 页没有可写出的页面图像</source>
+        <translation>第 %1 頁沒有可輸出的頁面影像</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-fileio/pdf/pdfiumwrapper</name>
+    <message>
+        <source>无法打开文件</source>
+        <translation>無法開啟檔案</translation>
+    </message>
+    <message>
+        <source>文件格式无效</source>
+        <translation>檔案格式無效</translation>
+    </message>
+    <message>
+        <source>文件需要密码</source>
+        <translation>檔案需要密碼</translation>
+    </message>
+    <message>
+        <source>未知错误 (%1)</source>
+        <translation>未知的錯誤 (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/planar_rect_cropper</name>
+    <message>
+        <source>检测到拍摄透视，已按四条实体边校正</source>
+        <translation>偵測到拍攝透視，已依四條實體邊校正</translation>
+    </message>
+    <message>
+        <source>无法创建扶正图像</source>
+        <translation>無法建立扶正影像</translation>
+    </message>
+    <message>
+        <source>扶正后的裁剪矩形无效</source>
+        <translation>扶正後的裁切矩形無效</translation>
+    </message>
+    <message>
+        <source>方向识别不可用，已保持原方向</source>
+        <translation>方向辨識無法使用，已保持原方向</translation>
+    </message>
+    <message>
+        <source>裁剪图像为空</source>
+        <translation>裁切影像為空</translation>
+    </message>
+    <message>
+        <source>未找到可靠的平面材料候选区域</source>
+        <translation>找不到可靠的平面材料候選區域</translation>
+    </message>
+    <message>
+        <source>候选实体边区域无效</source>
+        <translation>候選實體邊區域無效</translation>
+    </message>
+    <message>
+        <source>暂时无法分析文档边界</source>
+        <translation>暫時無法分析文件邊界</translation>
+    </message>
+    <message>
+        <source>第 %1 条实体边缺少连续图像证据</source>
+        <translation>第 %1 條實體邊缺少連續的影像證據</translation>
+    </message>
+    <message>
+        <source>第 %1 条边受反光或阴影影响，已使用稳定预览边界</source>
+        <translation>第 %1 條邊受反光或陰影影響，已使用穩定的預覽邊界</translation>
+    </message>
+    <message>
+        <source>四条实体边无法形成可靠矩形</source>
+        <translation>四條實體邊無法構成可靠的矩形</translation>
+    </message>
+    <message>
+        <source>原图实体边界无效</source>
+        <translation>原始影像的實體邊界無效</translation>
+    </message>
+    <message>
+        <source>材料存在明显透视或不可见边，请重新摆正</source>
+        <translation>材料有明顯透視或看不見的邊，請重新擺正</translation>
+    </message>
+    <message>
+        <source>材料接触或超出画面边缘，请重新摆放</source>
+        <translation>材料碰到或超出畫面邊緣，請重新擺放</translation>
+    </message>
+    <message>
+        <source>无法创建透视校正图像</source>
+        <translation>無法建立透視校正影像</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/vision/page_instance_model</name>
+    <message>
+        <source>无法读取 %1</source>
+        <translation>無法讀取 %1</translation>
+    </message>
+    <message>
+        <source>JSON 无效: %1 (%2)</source>
+        <translation>JSON 無效: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1页面实例分割模型包不存在: %2</source>
+        <translation>%1頁面實例分割模型套件不存在: %2</translation>
+    </message>
+    <message>
+        <source>性能优先</source>
+        <translation>效能優先</translation>
+    </message>
+    <message>
+        <source>质量优先</source>
+        <translation>品質優先</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型 manifest 契约无效</source>
+        <translation>頁面實例分割模型的 manifest 約定無效</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型包缺少输出契约、标签或许可证</source>
+        <translation>頁面實例分割模型套件缺少輸出約定、標籤或授權</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型文件缺失或 SHA-256 不匹配</source>
+        <translation>頁面實例分割模型檔案遺失或 SHA-256 不符</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/vision/page_instance_segmenter</name>
+    <message>
+        <source>输入图片为空</source>
+        <translation>輸入影像為空</translation>
+    </message>
+    <message>
+        <source>模型输出缺失或包含 NaN/Inf</source>
+        <translation>模型輸出遺失或包含 NaN/Inf</translation>
+    </message>
+    <message>
+        <source>模型输出 shape 与 manifest 契约不一致</source>
+        <translation>模型輸出的 shape 與 manifest 約定不一致</translation>
+    </message>
+    <message>
+        <source>模型输出数据长度无效</source>
+        <translation>模型輸出資料長度無效</translation>
+    </message>
+    <message>
+        <source>模型输出包含无效或越界页面框</source>
+        <translation>模型輸出包含無效或超出範圍的頁面框</translation>
+    </message>
+    <message>
+        <source>页面实例分割处理失败</source>
+        <translation>頁面實例分割處理失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-recognition/recognition/recognition_gateway</name>
+    <message>
+        <source>文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。</source>
+        <translation>文字辨識暫時無法使用，請重新啟動軟體後再試；若問題持續，請聯絡技術支援。</translation>
+    </message>
+    <message>
+        <source>文字识别失败，请重试；若问题持续，请联系技术支持。</source>
+        <translation>文字辨識失敗，請再試一次；若問題持續，請聯絡技術支援。</translation>
+    </message>
+    <message>
+        <source>条码识别失败，请重试；若问题持续，请联系技术支持。</source>
+        <translation>條碼辨識失敗，請再試一次；若問題持續，請聯絡技術支援。</translation>
+    </message>
+    <message>
+        <source>OCR 输入图像为空</source>
+        <translation>OCR 輸入影像為空</translation>
+    </message>
+    <message>
+        <source>条码识别输入图像为空</source>
+        <translation>條碼辨識輸入影像為空</translation>
     </message>
 </context>
 <context>

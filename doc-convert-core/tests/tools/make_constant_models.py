@@ -9,7 +9,7 @@ reads its input like a real network would. A "guard" (an input of two values
 and a product) makes the run fail unless the two values multiply to the
 product, for tests that need a model to fail on one input only. Run with
 Debian's python3-onnx:
-    /usr/bin/python3 make_constant_models.py <spec.json>
+    /usr/bin/python3 make_constant_models.py <models.json>
 """
 import json
 import sys
@@ -68,8 +68,8 @@ def build(model):
 
 
 def main():
-    with open(sys.argv[1], encoding="utf-8") as spec:
-        for model in json.load(spec)["models"]:
+    with open(sys.argv[1], encoding="utf-8") as description:
+        for model in json.load(description)["models"]:
             build(model)
 
 
