@@ -52,6 +52,12 @@ struct RealisticCase {
     bool perspective;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RealisticCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 RealisticScene sceneWith(Backdrop backdrop, cv::Scalar paper, double falloff, int jpeg, QSize size = QSize(1600, 1200),
                          int thumbSide = -1)
 {
