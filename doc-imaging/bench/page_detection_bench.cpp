@@ -2,7 +2,7 @@
 
 #include "doc-imaging/detection/document_detector.h"
 #include "doc-imaging/planar_rect_cropper.h"
-#include "doc-imaging/tests/synthetic_scenes.h"
+#include "doc-imaging/tests/realistic_scenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,30 +16,39 @@ struct Scene {
     QList<QPointF> preview;
 };
 
-// A page under a shadow with a thumb over its right edge, 4000 x 3000.
-const Scene& twelveMegapixelScene(bool perspective)
+// 4000 x 3000 photographs. Kind 0: a page under a shadow with a thumb over
+// its right edge, tilted; kind 1: the same page seen at an angle; kind 2: a
+// busy page on light wood under uneven light, decoded from a JPEG (32-bit
+// pixels, as camera files load).
+const Scene& twelveMegapixelScene(int kind)
 {
-    static const auto make = [](bool tilted) {
-        SceneOptions options;
-        options.imageSize = QSize(4000, 3000);
-        options.shadow = true;
-        options.thumbSide = 1;
-        const Corners truth = tilted ? Corners{QPointF(1250, 380), QPointF(2750, 400), QPointF(3120, 2740), QPointF(880, 2720)}
-                                     : rotatedRect(2000, 1500, 1800, 2500, 4.0);
+    static const auto make = [](int sceneKind) {
+        const Corners truth = sceneKind == 1
+            ? Corners{QPointF(1250, 380), QPointF(2750, 400), QPointF(3120, 2740), QPointF(880, 2720)}
+            : rotatedRect(2000, 1500, 1800, 2500, 4.0);
         Scene scene;
-        scene.photo = makePagePhoto(truth, options);
+        if (sceneKind == 2) {
+            RealisticScene realistic;
+            realistic.imageSize = QSize(4000, 3000);
+            scene.photo = makeRealisticPhoto(truth, realistic);
+        } else {
+            SceneOptions options;
+            options.imageSize = QSize(4000, 3000);
+            options.shadow = true;
+            options.thumbSide = 1;
+            scene.photo = makePagePhoto(truth, options);
+        }
         const QPolygonF quad = DocumentDetector().detectDocument(scene.photo);
         scene.preview = QList<QPointF>(quad.begin(), quad.end());
         return scene;
     };
-    static const Scene flat = make(false);
-    static const Scene angled = make(true);
-    return perspective ? angled : flat;
+    static const Scene scenes[] = {make(0), make(1), make(2)};
+    return scenes[kind];
 }
 
 void BM_DetectDocument(benchmark::State& state)
 {
-    const Scene& scene = twelveMegapixelScene(state.range(0) != 0);
+    const Scene& scene = twelveMegapixelScene(int(state.range(0)));
     const DocumentDetector detector;
     for (auto _ : state) {
         benchmark::DoNotOptimize(detector.detectDocument(scene.photo));
@@ -48,7 +57,7 @@ void BM_DetectDocument(benchmark::State& state)
 
 void BM_CropPlanarRect(benchmark::State& state)
 {
-    const Scene& scene = twelveMegapixelScene(state.range(0) != 0);
+    const Scene& scene = twelveMegapixelScene(int(state.range(0)));
     PlanarRectCropOptions options;
     options.previewQuad = scene.preview;
     options.detectWhenNoQuad = false;
@@ -64,7 +73,7 @@ void BM_CropPlanarRect(benchmark::State& state)
 
 void BM_DetectAndCrop(benchmark::State& state)
 {
-    const Scene& scene = twelveMegapixelScene(state.range(0) != 0);
+    const Scene& scene = twelveMegapixelScene(int(state.range(0)));
     for (auto _ : state) {
         const QList<QPolygonF> quads = detectDocumentCorners(scene.photo, 0, false);
         PlanarRectCropOptions options;
@@ -79,8 +88,8 @@ void BM_DetectAndCrop(benchmark::State& state)
 } // namespace
 
 // Argument 0: tilted page (deskew branch); 1: page seen at an angle
-// (perspective branch).
-BENCHMARK(BM_DetectDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CropPlanarRect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetectAndCrop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// (perspective branch); 2: JPEG photograph of a page on light wood.
+BENCHMARK(BM_DetectDocument)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CropPlanarRect)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectAndCrop)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -8,7 +8,6 @@
 
 #include <QTransform>
 
-#include <random>
 
 using namespace doc::imaging;
 using namespace doc::imaging::testing;
@@ -18,26 +17,6 @@ namespace {
 QList<QPointF> toList(const Corners& corners)
 {
     return QList<QPointF>(corners.begin(), corners.end());
-}
-
-QList<QPointF> jittered(const Corners& corners, double amount, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> offset(-amount, amount);
-    QList<QPointF> points;
-    for (const QPointF& c : corners) {
-        points << c + QPointF(offset(random), offset(random));
-    }
-    return points;
-}
-
-PlanarRectCropOptions previewOptions(const QList<QPointF>& quad, int evidence = 0)
-{
-    PlanarRectCropOptions options;
-    options.previewQuad = quad;
-    options.evidence = evidence;
-    options.detectWhenNoQuad = false;
-    return options;
 }
 
 // Share of pixels on the outermost two rows and columns that look like the
@@ -56,11 +35,6 @@ double deskShareOnBorder(const QImage& image)
         }
     }
     return total > 0 ? double(dark) / total : 1.0;
-}
-
-double longerOf(const Corners& c, int a, int b, int d, int e)
-{
-    return std::max(QLineF(c[size_t(a)], c[size_t(b)]).length(), QLineF(c[size_t(d)], c[size_t(e)]).length());
 }
 
 struct CropCase {

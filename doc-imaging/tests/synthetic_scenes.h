@@ -5,6 +5,7 @@
 // with a thumb over one edge.
 
 #include "doc-imaging/cv_engine.h"
+#include "doc-imaging/planar_rect_cropper.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -33,9 +34,10 @@ struct SceneOptions {
     unsigned seed = 7;
 };
 
-inline cv::Mat renderTextPage(cv::Size size, unsigned seed, bool heading = true, double textFraction = 1.0)
+inline cv::Mat renderTextPage(cv::Size size, unsigned seed, bool heading = true, double textFraction = 1.0,
+                              cv::Scalar paper = cv::Scalar(236, 238, 240))
 {
-    cv::Mat page(size, CV_8UC3, cv::Scalar(236, 238, 240));
+    cv::Mat page(size, CV_8UC3, paper);
     std::mt19937 random(seed);
     const int margin = size.width / 12;
     const int lineHeight = std::max(4, size.height / 70);
@@ -95,30 +97,49 @@ inline cv::Mat renderDesk(cv::Size size, std::mt19937& random)
     return desk;
 }
 
-// Composites content warped onto the given corners over the desk.
+// Composites content warped onto the given corners over the desk. Only the
+// sheet's bounding box is warped; the shift is a whole number of pixels, so
+// the result is the same as warping the full frame.
 inline void placeSheet(cv::Mat& canvas, const cv::Mat& content, const Corners& corners)
 {
     const float w = float(content.cols);
     const float h = float(content.rows);
     const std::vector<cv::Point2f> from = {{-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
+    double minX = 1e9;
+    double minY = 1e9;
+    double maxX = -1e9;
+    double maxY = -1e9;
+    for (const QPointF& c : corners) {
+        minX = std::min(minX, c.x());
+        minY = std::min(minY, c.y());
+        maxX = std::max(maxX, c.x());
+        maxY = std::max(maxY, c.y());
+    }
+    const cv::Rect box = cv::Rect(cv::Point(int(std::floor(minX)) - 2, int(std::floor(minY)) - 2),
+                                  cv::Point(int(std::ceil(maxX)) + 3, int(std::ceil(maxY)) + 3))
+        & cv::Rect(0, 0, canvas.cols, canvas.rows);
+    if (box.empty()) {
+        return;
+    }
     std::vector<cv::Point2f> to;
     for (const QPointF& c : corners) {
-        to.emplace_back(float(c.x()), float(c.y()));
+        to.emplace_back(float(c.x() - box.x), float(c.y() - box.y));
     }
     const cv::Mat homography = cv::getPerspectiveTransform(from, to);
     cv::Mat warped;
     cv::Mat coverage;
     cv::Mat content32;
     content.convertTo(content32, CV_32FC3);
-    cv::warpPerspective(content32, warped, homography, canvas.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::warpPerspective(content32, warped, homography, box.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
     // Coverage from a supersampled mask gives an antialiased paper edge.
     cv::Mat ones(content.rows, content.cols, CV_32F, cv::Scalar(1.0f));
-    cv::warpPerspective(ones, coverage, homography, canvas.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0.0);
-    for (int y = 0; y < canvas.rows; ++y) {
-        auto* dst = canvas.ptr<cv::Vec3f>(y);
+    cv::warpPerspective(ones, coverage, homography, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0.0);
+    cv::Mat region = canvas(box);
+    for (int y = 0; y < region.rows; ++y) {
+        auto* dst = region.ptr<cv::Vec3f>(y);
         const auto* src = warped.ptr<cv::Vec3f>(y);
         const float* a = coverage.ptr<float>(y);
-        for (int x = 0; x < canvas.cols; ++x) {
+        for (int x = 0; x < region.cols; ++x) {
             dst[x] = src[x] * a[x] + dst[x] * (1.0f - a[x]);
         }
     }
@@ -259,6 +280,35 @@ inline QImage makeFlatScene(QSize size, const QList<FlatShape>& shapes, cv::Scal
 inline Corners axisRect(double x, double y, double w, double h)
 {
     return {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)};
+}
+
+// Corners moved by up to `amount` pixels each way, as a preview boundary
+// found on another frame would be.
+inline QList<QPointF> jittered(const Corners& corners, double amount, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> offset(-amount, amount);
+    QList<QPointF> points;
+    for (const QPointF& c : corners) {
+        points << c + QPointF(offset(random), offset(random));
+    }
+    return points;
+}
+
+// The longer of the sides a-b and d-e.
+inline double longerOf(const Corners& c, int a, int b, int d, int e)
+{
+    return std::max(QLineF(c[size_t(a)], c[size_t(b)]).length(), QLineF(c[size_t(d)], c[size_t(e)]).length());
+}
+
+// Cropper options for a given candidate quad, with no detection of its own.
+inline PlanarRectCropOptions previewOptions(const QList<QPointF>& quad, int evidence = 0)
+{
+    PlanarRectCropOptions options;
+    options.previewQuad = quad;
+    options.evidence = evidence;
+    options.detectWhenNoQuad = false;
+    return options;
 }
 
 template <typename Points>
