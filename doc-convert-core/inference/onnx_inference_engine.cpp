@@ -1,5 +1,7 @@
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 
+#include "doc-convert-core/core/wide_path.h"
+
 #include <onnxruntime_cxx_api.h>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ fs::path resolveModelFile(const std::wstring& modelPath)
     if (modelPath.empty()) {
         return {};
     }
-    const fs::path path(modelPath);
+    const fs::path path = filesystemPath(modelPath);
     std::error_code ec;
     if (isOnnxFile(path)) {
         return fs::absolute(path, ec);
@@ -172,7 +174,7 @@ Status OnnxInferenceEngine::initialize(const std::wstring& modelPath, const Infe
             const std::vector<char> bytes = readWholeFile(modelFile);
             return std::make_unique<Ort::Session>(m_state->environment, bytes.data(), bytes.size(), sessionOptions);
         }();
-        std::wstring absolutePath = modelFile.wstring();
+        std::wstring absolutePath = widePath(modelFile);
         m_state->session.swap(session);
         m_state->modelPath = std::move(absolutePath);
         return {};

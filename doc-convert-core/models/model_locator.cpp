@@ -1,5 +1,7 @@
 #include "doc-convert-core/models/model_locator.h"
 
+#include "doc-convert-core/core/wide_path.h"
+
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -51,7 +53,7 @@ std::wstring existingRegularFile(const fs::path& base, const char* relative)
     if (ec) {
         return {};
     }
-    return absolute.lexically_normal().wstring();
+    return widePath(absolute.lexically_normal());
 }
 
 } // namespace
@@ -99,7 +101,7 @@ ModelLocation ModelLocator::locate(ModelKind kind) const
         return location;
     }
 
-    fs::path base(m_modelsRoot);
+    fs::path base = filesystemPath(m_modelsRoot);
     std::error_code ec;
     const fs::path onnxFolder = base / "ONNX";
     if (fs::is_directory(onnxFolder, ec) && !ec) {

@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 
+#include "doc-convert-core/core/wide_path.h"
+
 #include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
@@ -33,7 +35,7 @@ TextDetectionOptions detectionOptions()
 
 std::vector<std::string> loadDictionary(const std::wstring& path)
 {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::ifstream in(filesystemPath(path), std::ios::binary);
     if (!in) {
         return {};
     }

@@ -1,5 +1,7 @@
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 
+#include "doc-convert-core/core/wide_path.h"
+
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/perf/perf_stage.h"
@@ -31,7 +33,7 @@ namespace {
 std::vector<std::string> structureDictionaryFrom(const std::wstring& path)
 {
     std::vector<std::string> dictionary{"sos"};
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::ifstream in(filesystemPath(path), std::ios::binary);
     if (in) {
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<std::string> entries = parseOcrDictionary(bytes);
