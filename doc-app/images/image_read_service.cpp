@@ -42,9 +42,9 @@ QString originalKey(const ImageAssetRef& ref)
     return ref.hash.trimmed().toLower() + QStringLiteral("/original");
 }
 
-QString thumbnailKey(const ImageAssetRef& ref, const ThumbnailSpec& spec)
+QString thumbnailKey(const ImageAssetRef& ref, const ThumbnailSpec& shape)
 {
-    return ref.hash.trimmed().toLower() + QLatin1Char('/') + spec.key();
+    return ref.hash.trimmed().toLower() + QLatin1Char('/') + shape.key();
 }
 
 ImageReadResult makePixelResult(const QImage& image, ImageResourceKind kind, const QString& cachePath)
@@ -61,12 +61,12 @@ ImageReadResult makePixelResult(const QImage& image, ImageResourceKind kind, con
     return result;
 }
 
-QImage scaledThumbnail(const QImage& source, const ThumbnailSpec& spec)
+QImage scaledThumbnail(const QImage& source, const ThumbnailSpec& shape)
 {
-    if (spec.fitWidth) {
-        return source.scaledToWidth(spec.size.width(), spec.transformationMode);
+    if (shape.fitWidth) {
+        return source.scaledToWidth(shape.size.width(), shape.transformationMode);
     }
-    return source.scaled(spec.size, Qt::KeepAspectRatio, spec.transformationMode);
+    return source.scaled(shape.size, Qt::KeepAspectRatio, shape.transformationMode);
 }
 
 bool hasImage(const ImageReadResult& result)
@@ -86,7 +86,7 @@ struct ImageReadService::State {
     struct Job {
         QString key;
         ImageAssetRef ref;
-        ThumbnailSpec spec;
+        ThumbnailSpec shape;
         bool fullSize = false;
         bool started = false;
         bool finished = false;
@@ -204,7 +204,7 @@ ImageReadResult readOriginalOf(State& state, const ImageAssetRef& ref)
 }
 
 // Decodes the asset file straight at the thumbnail's size.
-QImage decodeThumbnail(State& state, const ImageAssetRef& ref, const ThumbnailSpec& spec, const QSize& target,
+QImage decodeThumbnail(State& state, const ImageAssetRef& ref, const ThumbnailSpec& shape, const QSize& target,
                        QString* lastError)
 {
     const quint64 estimate = ImageResourceGovernor::estimateImageBytes(ref.size, 4);
@@ -220,7 +220,7 @@ QImage decodeThumbnail(State& state, const ImageAssetRef& ref, const ThumbnailSp
     reader.setScaledSize(target);
     QImage image = reader.read();
     if (!image.isNull() && image.size() != target) {
-        image = image.scaled(target, Qt::IgnoreAspectRatio, spec.transformationMode);
+        image = image.scaled(target, Qt::IgnoreAspectRatio, shape.transformationMode);
     }
     if (image.isNull()) {
         *lastError = reader.errorString();
@@ -251,7 +251,7 @@ void writeDiskThumbnail(const QImage& thumbnail, const QString& directory, const
     save.commit();
 }
 
-ImageReadResult produceThumbnailUnshared(State& state, const ImageAssetRef& ref, const ThumbnailSpec& spec,
+ImageReadResult produceThumbnailUnshared(State& state, const ImageAssetRef& ref, const ThumbnailSpec& shape,
                                          const QString& key, const QImage& decoded)
 {
     ImageReadResult result;
@@ -262,7 +262,7 @@ ImageReadResult produceThumbnailUnshared(State& state, const ImageAssetRef& ref,
 
     QImage source = decoded.isNull() ? state.store->cachedImage(ref) : decoded;
     if (!source.isNull() && !QFileInfo::exists(ref.path)) {
-        result = makePixelResult(scaledThumbnail(source, spec), ImageResourceKind::thumbnailPixels, QString());
+        result = makePixelResult(scaledThumbnail(source, shape), ImageResourceKind::thumbnailPixels, QString());
         std::unique_lock lock(state.mutex);
         state.cacheStore(key, result);
         return result;
@@ -278,10 +278,10 @@ ImageReadResult produceThumbnailUnshared(State& state, const ImageAssetRef& ref,
     // Named by the normalised hash, the same name the store deletes when the
     // asset goes, so no thumbnail outlives its asset.
     const QString file = QDir(directory).absoluteFilePath(doc::fileio::normalizeAssetHash(ref.hash) + QLatin1Char('-')
-                                                          + spec.key()
-                                                          + (spec.quality >= 0 ? QStringLiteral(".jpg")
+                                                          + shape.key()
+                                                          + (shape.quality >= 0 ? QStringLiteral(".jpg")
                                                                                : QStringLiteral(".png")));
-    const QSize target = spec.targetSize(ref.size);
+    const QSize target = shape.targetSize(ref.size);
     if (!target.isValid()) {
         result.error = QCoreApplication::translate("Quillo::doc-app/images/image_read_service", "缩略图尺寸无效");
         return result;
@@ -298,10 +298,10 @@ ImageReadResult produceThumbnailUnshared(State& state, const ImageAssetRef& ref,
         if (source.isNull()) {
             source = state.store->cachedOrPendingImage(ref);
         }
-        thumbnail = source.isNull() ? decodeThumbnail(state, ref, spec, target, &lastError)
-                                    : scaledThumbnail(source, spec);
+        thumbnail = source.isNull() ? decodeThumbnail(state, ref, shape, target, &lastError)
+                                    : scaledThumbnail(source, shape);
         if (!thumbnail.isNull()) {
-            writeDiskThumbnail(thumbnail, directory, file, spec.quality);
+            writeDiskThumbnail(thumbnail, directory, file, shape.quality);
         }
     }
 
@@ -317,10 +317,10 @@ ImageReadResult produceThumbnailUnshared(State& state, const ImageAssetRef& ref,
 
 // One production per key at a time: a second caller waits for the first
 // and shares its result.
-ImageReadResult produceThumbnail(State& state, const ImageAssetRef& ref, const ThumbnailSpec& spec,
+ImageReadResult produceThumbnail(State& state, const ImageAssetRef& ref, const ThumbnailSpec& shape,
                                  const QImage& decoded)
 {
-    const QString key = thumbnailKey(ref, spec);
+    const QString key = thumbnailKey(ref, shape);
     std::shared_ptr<State::Flight> flight;
     {
         std::unique_lock lock(state.mutex);
@@ -349,7 +349,7 @@ ImageReadResult produceThumbnail(State& state, const ImageAssetRef& ref, const T
         flight->ready.notify_all();
     });
     try {
-        result = produceThumbnailUnshared(state, ref, spec, key, decoded);
+        result = produceThumbnailUnshared(state, ref, shape, key, decoded);
     } catch (const std::exception& exception) {
         result = ImageReadResult{};
         result.error = QString::fromUtf8(exception.what());
@@ -394,7 +394,7 @@ void runJob(const std::shared_ptr<State>& state, const std::shared_ptr<State::Jo
     if (wanted) {
         try {
             result = job->fullSize ? readOriginalOf(*state, job->ref)
-                                   : produceThumbnail(*state, job->ref, job->spec, sourcePixels);
+                                   : produceThumbnail(*state, job->ref, job->shape, sourcePixels);
         } catch (...) {
             result = ImageReadResult{};
             result.error = QCoreApplication::translate("Quillo::doc-app/images/image_read_service", "图像读取失败");
@@ -467,7 +467,7 @@ void pump(const std::shared_ptr<State>& state)
     }
 }
 
-quint64 request(const std::shared_ptr<State>& state, const ImageAssetRef& ref, const ThumbnailSpec* spec,
+quint64 request(const std::shared_ptr<State>& state, const ImageAssetRef& ref, const ThumbnailSpec* shape,
                 QObject* receiver, std::function<void(ImageReadResult)> callback)
 {
     QCoreApplication* application = QCoreApplication::instance();
@@ -482,18 +482,18 @@ quint64 request(const std::shared_ptr<State>& state, const ImageAssetRef& ref, c
             return 0;
         }
         ticket = state->nextTicket++;
-        const QString key = spec == nullptr ? originalKey(ref) : thumbnailKey(ref, *spec);
+        const QString key = shape == nullptr ? originalKey(ref) : thumbnailKey(ref, *shape);
         std::shared_ptr<State::Job>& job = state->jobs[key];
         if (!job) {
             job = std::make_shared<State::Job>();
             job->key = key;
             job->ref = ref;
-            job->fullSize = spec == nullptr;
+            job->fullSize = shape == nullptr;
             if (job->fullSize) {
                 // The most recent full-size request is the one on screen.
                 state->pending.push_front(job);
             } else {
-                job->spec = *spec;
+                job->shape = *shape;
                 if (!state->thumbnailCache.contains(key)) {
                     job->source = state->jobs.value(originalKey(ref));
                 }
@@ -563,10 +563,10 @@ quint64 ImageReadService::requestOriginal(const ImageAssetRef& ref, QObject* rec
     return request(state_, ref, nullptr, receiver, std::move(callback));
 }
 
-quint64 ImageReadService::requestThumbnail(const ImageAssetRef& ref, const ThumbnailSpec& spec, QObject* receiver,
+quint64 ImageReadService::requestThumbnail(const ImageAssetRef& ref, const ThumbnailSpec& shape, QObject* receiver,
                                            std::function<void(ImageReadResult)> callback)
 {
-    return request(state_, ref, &spec, receiver, std::move(callback));
+    return request(state_, ref, &shape, receiver, std::move(callback));
 }
 
 void ImageReadService::cancel(quint64 ticket)
@@ -594,12 +594,12 @@ ImageReadResult ImageReadService::readOriginal(const ImageAssetRef& ref)
 }
 
 ImageReadResult ImageReadService::thumbnailFor(const ImageAssetRef& ref, const QImage& image,
-                                               const ThumbnailSpec& spec)
+                                               const ThumbnailSpec& shape)
 {
     if (image.isNull() || !doc::domain::isNonBlank(ref.hash)) {
         return {};
     }
-    const QString key = thumbnailKey(ref, spec);
+    const QString key = thumbnailKey(ref, shape);
     {
         std::unique_lock lock(state_->mutex);
         ImageReadResult cached = state_->cacheLookup(key);
@@ -608,23 +608,23 @@ ImageReadResult ImageReadService::thumbnailFor(const ImageAssetRef& ref, const Q
         }
     }
     if (QFileInfo::exists(ref.path)) {
-        ImageReadResult produced = produceThumbnail(*state_, ref, spec, image);
+        ImageReadResult produced = produceThumbnail(*state_, ref, shape, image);
         if (hasImage(produced)) {
             return produced;
         }
     }
     // Not on disk yet (a fresh capture): a scaled copy, kept in memory only.
-    ImageReadResult result = makePixelResult(scaledThumbnail(image, spec), ImageResourceKind::thumbnailPixels,
+    ImageReadResult result = makePixelResult(scaledThumbnail(image, shape), ImageResourceKind::thumbnailPixels,
                                              QString());
     std::unique_lock lock(state_->mutex);
     state_->cacheStore(key, result);
     return result;
 }
 
-ImageReadResult ImageReadService::cachedThumbnail(const ImageAssetRef& ref, const ThumbnailSpec& spec)
+ImageReadResult ImageReadService::cachedThumbnail(const ImageAssetRef& ref, const ThumbnailSpec& shape)
 {
     std::unique_lock lock(state_->mutex);
-    return state_->cacheLookup(thumbnailKey(ref, spec));
+    return state_->cacheLookup(thumbnailKey(ref, shape));
 }
 
 ImageReadResult readAssetImage(ImageAssetStore& store, const ImageAssetRef& ref)

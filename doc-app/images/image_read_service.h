@@ -1,7 +1,7 @@
 #pragma once
 
 #include "doc-app/images/image_read_result.h"
-#include "doc-app/images/thumbnail_spec.h"
+#include "doc-app/images/thumbnail_shape.h"
 #include "doc-fileio/assets/image_asset_store.h"
 
 #include <QObject>
@@ -33,16 +33,16 @@ public:
     // inside this call; 0 means refused, and then it never runs.
     quint64 requestOriginal(const ImageAssetRef& ref, QObject* receiver,
                             std::function<void(ImageReadResult)> callback);
-    quint64 requestThumbnail(const ImageAssetRef& ref, const ThumbnailSpec& spec, QObject* receiver,
+    quint64 requestThumbnail(const ImageAssetRef& ref, const ThumbnailSpec& shape, QObject* receiver,
                              std::function<void(ImageReadResult)> callback);
     // The callback of a cancelled ticket is never called.
     void cancel(quint64 ticket);
 
     // Synchronous forms for code already on a worker thread.
     ImageReadResult readOriginal(const ImageAssetRef& ref);
-    ImageReadResult thumbnailFor(const ImageAssetRef& ref, const QImage& image, const ThumbnailSpec& spec);
+    ImageReadResult thumbnailFor(const ImageAssetRef& ref, const QImage& image, const ThumbnailSpec& shape);
     // The memory cache only; never decodes.
-    ImageReadResult cachedThumbnail(const ImageAssetRef& ref, const ThumbnailSpec& spec);
+    ImageReadResult cachedThumbnail(const ImageAssetRef& ref, const ThumbnailSpec& shape);
 
 private:
     explicit ImageReadService(std::shared_ptr<State> state);

@@ -182,10 +182,10 @@ TEST(ThumbnailSpecTest, KeyAndTargetSize)
         {QSize(200, 200), false, QSize(0, 100), QSize()},
     };
     for (const Case& c : cases) {
-        ThumbnailSpec spec;
-        spec.size = c.box;
-        spec.fitWidth = c.fitWidth;
-        EXPECT_EQ(spec.targetSize(c.source), c.expected) << c.box.width() << "x" << c.box.height();
+        ThumbnailSpec shape;
+        shape.size = c.box;
+        shape.fitWidth = c.fitWidth;
+        EXPECT_EQ(shape.targetSize(c.source), c.expected) << c.box.width() << "x" << c.box.height();
     }
 }
 
@@ -382,7 +382,7 @@ TEST_F(ReadServiceTest, DiskThumbnailsAreNamedByTheNormalisedHashAndGoWithTheAss
     lossless.quality = -1;
 
     struct Case {
-        ThumbnailSpec spec;
+        ThumbnailSpec shape;
         const char* suffix;
         QByteArray format;
     };
@@ -390,14 +390,14 @@ TEST_F(ReadServiceTest, DiskThumbnailsAreNamedByTheNormalisedHashAndGoWithTheAss
     QStringList written;
     for (const Case& c : cases) {
         Delivery delivery;
-        service->requestThumbnail(spelled, c.spec, &receiver, delivery.callback());
+        service->requestThumbnail(spelled, c.shape, &receiver, delivery.callback());
         ASSERT_TRUE(waitFor([&] { return delivery.calls == 1; }));
         const QString path = delivery.result.cachePath;
         EXPECT_EQ(QFileInfo(path).fileName(),
-                  stored.hash + QLatin1Char('-') + c.spec.key() + QString::fromLatin1(c.suffix));
+                  stored.hash + QLatin1Char('-') + c.shape.key() + QString::fromLatin1(c.suffix));
         EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(stored.path).absolutePath() + QStringLiteral("/.thumbnails"));
         EXPECT_EQ(QImageReader(path).format(), c.format);
-        EXPECT_EQ(QImage(path).size(), c.spec.targetSize(stored.size));
+        EXPECT_EQ(QImage(path).size(), c.shape.targetSize(stored.size));
         written.append(path);
     }
     ASSERT_TRUE(inner->release(stored));
@@ -409,14 +409,14 @@ TEST_F(ReadServiceTest, DiskThumbnailsAreNamedByTheNormalisedHashAndGoWithTheAss
 TEST_F(ReadServiceTest, DiskThumbnailOfTheWrongSizeIsReplacedAndOneOfTheRightSizeIsUsed)
 {
     const ImageAssetRef ref = putImage(patternImage(300, 200));
-    const ThumbnailSpec spec;
+    const ThumbnailSpec shape;
     const QString file = QFileInfo(ref.path).absolutePath() + QStringLiteral("/.thumbnails/") + ref.hash
-        + QLatin1Char('-') + spec.key() + QStringLiteral(".jpg");
+        + QLatin1Char('-') + shape.key() + QStringLiteral(".jpg");
     QDir().mkpath(QFileInfo(file).absolutePath());
     ASSERT_TRUE(patternImage(10, 10).save(file, "JPEG"));
 
     auto first = ImageReadService::forStore(store);
-    const ImageReadResult replaced = first->thumbnailFor(ref, patternImage(300, 200), spec);
+    const ImageReadResult replaced = first->thumbnailFor(ref, patternImage(300, 200), shape);
     EXPECT_EQ(replaced.image().size(), QSize(320, 213));
     EXPECT_EQ(QImage(file).size(), QSize(320, 213));
 
@@ -426,7 +426,7 @@ TEST_F(ReadServiceTest, DiskThumbnailOfTheWrongSizeIsReplacedAndOneOfTheRightSiz
     auto fresh = ImageReadService::forStore(store);
     const int verifiedBefore = store->verifiedPaths.load();
     Delivery delivery;
-    fresh->requestThumbnail(ref, spec, &receiver, delivery.callback());
+    fresh->requestThumbnail(ref, shape, &receiver, delivery.callback());
     ASSERT_TRUE(waitFor([&] { return delivery.calls == 1; }));
     EXPECT_EQ(delivery.result.cachePath, file);
     EXPECT_EQ(delivery.result.image().size(), QSize(320, 213));
@@ -474,13 +474,13 @@ TEST_F(ReadServiceTest, MemoryCacheKeepsAtMost48MiBLeastRecentlyUsedOut)
         ImageAssetRef ref;
         ref.hash = QString(64, QLatin1Char(digit));
         ref.path = dir.filePath(QStringLiteral("nowhere.png"));
-        ThumbnailSpec spec;
-        spec.size = QSize(side, side);
-        spec.transformationMode = Qt::FastTransformation;
+        ThumbnailSpec shape;
+        shape.size = QSize(side, side);
+        shape.transformationMode = Qt::FastTransformation;
         QImage image(side, side, QImage::Format_RGB32);
         image.fill(Qt::gray);
-        EXPECT_NE(service->thumbnailFor(ref, image, spec).pixels, nullptr);
-        return std::make_pair(ref, spec);
+        EXPECT_NE(service->thumbnailFor(ref, image, shape).pixels, nullptr);
+        return std::make_pair(ref, shape);
     };
     const auto big = thumbnailOf('1', 2800);
     const auto medium = thumbnailOf('2', 2300);

@@ -1,4 +1,4 @@
-#include "doc-app/images/thumbnail_spec.h"
+#include "doc-app/images/thumbnail_shape.h"
 
 #include <algorithm>
 #include <cmath>
