@@ -139,6 +139,19 @@ int structuralTiffPageCount(const QString& path)
     return counter;
 }
 
+// A document with a text layer opens as text; one without is a scan whose
+// pages are rasterised, and the user is told they are being prepared.
+void applyTextLayerTraits(DocumentSourceInfo& info, const QString& scannedMessage)
+{
+    info.imageOnly = !info.hasText;
+    info.traits.contentMode = info.hasText ? DocumentContentMode::TextDocument : DocumentContentMode::ScannedDocument;
+    info.traits.rasterPages = !info.hasText;
+    info.traits.textLayer = info.hasText;
+    if (!info.hasText) {
+        info.message = scannedMessage;
+    }
+}
+
 } // namespace
 
 bool isSupportedImageSuffix(const QString& suffix)
@@ -227,14 +240,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
         } else {
             info.pageCount = pages;
             info.hasText = OfdService::hasTextContent(path);
-            info.imageOnly = !info.hasText;
-            info.traits.contentMode = info.hasText ? DocumentContentMode::TextDocument : DocumentContentMode::ScannedDocument;
-            info.traits.rasterPages = !info.hasText;
-            info.traits.textLayer = info.hasText;
-            if (!info.hasText) {
-                info.message = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier",
-                                                           "扫描 OFD 正在准备可编辑页面");
-            }
+            applyTextLayerTraits(info, QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier",
+                                                                   "扫描 OFD 正在准备可编辑页面"));
         }
         const QString figures = QStringLiteral("pages=%1 hasText=%2 imageOnly=%3")
                                     .arg(info.pageCount)
@@ -283,14 +290,8 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
             end(QStringLiteral("pdfNoPages"));
             return info;
         }
-        info.imageOnly = !info.hasText;
-        info.traits.contentMode = info.hasText ? DocumentContentMode::TextDocument : DocumentContentMode::ScannedDocument;
-        info.traits.rasterPages = !info.hasText;
-        info.traits.textLayer = info.hasText;
-        if (!info.hasText) {
-            info.message = QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier",
-                                                       "扫描 PDF 正在准备可编辑页面");
-        }
+        applyTextLayerTraits(info, QCoreApplication::translate("Quillo::doc-fileio/document/source_classifier",
+                                                               "扫描 PDF 正在准备可编辑页面"));
         end(QStringLiteral("pdf pages=%1 hasText=%2 imageOnly=%3")
                 .arg(info.pageCount)
                 .arg(info.hasText ? 1 : 0)
