@@ -1,7 +1,10 @@
+#include "doc-imaging/src/opencv/box_inpaint.h"
 #include "doc-imaging/src/opencv/punch_hole_fill.h"
 #include "doc-imaging/tests/official_document.h"
 
 #include <QPainter>
+
+#include <opencv2/photo.hpp>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,33 @@ TEST(PunchHoleFill, AlphaIsDroppedOnlyWhenSomethingIsFilled)
 
     const PunchHoleFillResult clean = fillPunchHoles(page, edges(false, true, false, false));
     EXPECT_EQ(clean.image.format(), QImage::Format_ARGB32);
+}
+
+TEST(BoxInpaint, SameAsOneWholeImageInpaint)
+{
+    cv::Mat image(300, 400, CV_8UC3);
+    cv::RNG rng(5);
+    rng.fill(image, cv::RNG::UNIFORM, 0, 256);
+    cv::GaussianBlur(image, image, cv::Size(7, 7), 2.0);
+    const std::vector<std::vector<cv::Rect>> layouts = {
+        {{20, 20, 30, 30}, {300, 200, 40, 40}},                    // far apart
+        {{20, 100, 30, 30}, {60, 100, 30, 30}},                    // ten pixels apart
+        {{0, 0, 25, 25}, {375, 275, 25, 25}, {0, 140, 12, 30}},    // at the edges and corners
+        {{100, 100, 50, 40}, {130, 120, 50, 40}, {100, 100, 50, 40}}, // overlapping and repeated
+        {{5, 5, 390, 290}},                                        // nearly everything
+    };
+    for (const std::vector<cv::Rect>& boxes : layouts) {
+        SCOPED_TRACE(boxes.size());
+        cv::Mat mask = cv::Mat::zeros(image.size(), CV_8U);
+        for (const cv::Rect& box : boxes) {
+            mask(box).setTo(255);
+        }
+        cv::Mat expected;
+        cv::inpaint(image, mask, expected, 5.0, cv::INPAINT_TELEA);
+        cv::Mat actual = image.clone();
+        detail::inpaintBoxes(actual, boxes, 5.0);
+        EXPECT_EQ(cv::norm(actual, expected, cv::NORM_INF), 0.0);
+    }
 }
 
 } // namespace
