@@ -1,5 +1,11 @@
 // The page kernels of the enhancement tools on a 12-megapixel scan (3000 x
 // 4000, an A4 page at about 360 dpi) at two OpenCV threads.
+//
+// Every kernel converts the page into a fresh 36 MB matrix and its result
+// into a fresh image. On virtual machines where each first touch of a 4 KiB
+// page traps to the hypervisor, those faults alone can cost hundreds of
+// milliseconds; run with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 to see the
+// kernels rather than the page faults.
 
 #include "doc-imaging/src/opencv/auto_color_optimizer.h"
 #include "doc-imaging/src/opencv/doc_head_mask.h"
