@@ -317,6 +317,46 @@ def pooled_illumination(path):
     save(graph, path)
 
 
+def pooled_black_level(path):
+    """A black level of 0.3 x the mean brightness of each 16 x 16 block: a
+    field that varies across the 20 x 20 grid."""
+    nodes = [
+        helper.make_node("Transpose", ["image_rgba"], ["nchw"], perm=[0, 3, 1, 2]),
+        helper.make_node("AveragePool", ["nchw"], ["blocks"], kernel_shape=[16, 16], strides=[16, 16]),
+        helper.make_node("Mul", ["blocks", "weight"], ["scaled"]),
+        helper.make_node("Transpose", ["scaled"], ["black_level_field"], perm=[0, 2, 3, 1]),
+    ]
+    graph = helper.make_graph(
+        nodes, "pooled_black_level", [contract_input()],
+        [helper.make_tensor_value_info("black_level_field", TensorProto.FLOAT, [1, 20, 20, 4])],
+        [const("weight", 0.3)])
+    save(graph, path)
+
+
+def collapse_then_invalid(path):
+    """Every output takes the page centre while the picture has any texture;
+    a flat picture (what the first pass leaves) gets one coordinate far
+    outside the page, so a second pass fails its range check."""
+    poison = np.zeros((1, CONTRACT, CONTRACT, 2), dtype=np.float32)
+    poison[0, 0, 0, 0] = -5.0
+    nodes = [
+        helper.make_node("ReduceMean", ["image_rgba"], ["mean"], axes=[1, 2], keepdims=1),
+        helper.make_node("Sub", ["image_rgba", "mean"], ["centred"]),
+        helper.make_node("Mul", ["centred", "centred"], ["squared"]),
+        helper.make_node("ReduceMax", ["squared"], ["peak"], axes=[1, 2, 3], keepdims=1),
+        helper.make_node("Mul", ["peak", "gain"], ["texture_raw"]),
+        helper.make_node("Min", ["texture_raw", "one"], ["texture"]),
+        helper.make_node("Sub", ["one", "texture"], ["flat"]),
+        helper.make_node("Mul", ["flat", "poison"], ["offset"]),
+        helper.make_node("Add", ["offset", "half"], ["backward_grid"]),
+    ]
+    graph = helper.make_graph(
+        nodes, "collapse_then_invalid", [contract_input()],
+        [helper.make_tensor_value_info("backward_grid", TensorProto.FLOAT, [1, CONTRACT, CONTRACT, 2])],
+        [const("gain", 1e4), const("one", 1.0), const("half", 0.5), const("poison", poison)])
+    save(graph, path)
+
+
 def field(value, side=CONTRACT, channels=4):
     return np.full((1, side, side, channels), value, dtype=np.float32)
 
@@ -355,6 +395,7 @@ def pipeline_variants(folder):
     model("gate_vector.onnx", [("correction_score", np.full((1, 2), -1.0))])
     model("gate_flat.onnx", [("correction_score", np.full((1,), -1.0))])
 
+    pooled_black_level(os.path.join(folder, "black_pooled.onnx"))
     model("black_half.onnx", [("black_level_field", field(0.5, side=20))])
     model("black_high.onnx", [("black_level_field", field(0.9, side=20))])
     model("black_zero.onnx", [("black_level_field", field(0.0, side=20))])
@@ -382,6 +423,7 @@ def pipeline_variants(folder):
     g = identity.copy()
     g[0, 160, 10, 1] = np.nan
     model("straighten_nan.onnx", [("backward_grid", g)])
+    collapse_then_invalid(os.path.join(folder, "straighten_collapse_then_invalid.onnx"))
     model("straighten_wrong_shape.onnx", [("backward_grid", identity[:, :, :319, :])])
 
 
