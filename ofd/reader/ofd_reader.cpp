@@ -105,6 +105,28 @@ void OFDReader::close() noexcept
     multiMedia_.clear();
     drawParams_.clear();
     templates_.clear();
+    reportedSkips_.clear();
+}
+
+void OFDReader::reportSkippedObject(std::size_t pageIndex, std::uint32_t objectId, std::string_view kind,
+                                    std::string_view reason) const
+{
+    if (!warningHandler_)
+        return;
+    std::string message = "page " + std::to_string(pageIndex + 1) + ": " + std::string(kind) + " object ";
+    message += objectId != 0 ? std::to_string(objectId) : std::string("without ID");
+    message += " skipped: ";
+    message += reason;
+    if (reportedSkips_.count(message) != 0)
+        return;
+    if (reportedSkips_.size() >= kMaxReportedSkips) {
+        // The empty entry marks that the limit has been announced.
+        if (reportedSkips_.insert(std::string()).second)
+            warningHandler_("further skipped objects are not reported");
+        return;
+    }
+    reportedSkips_.insert(message);
+    warningHandler_(message);
 }
 
 void OFDReader::requireOpen() const
