@@ -239,7 +239,7 @@ void parseGraphicObjects(const pugi::xml_node& container, std::vector<std::share
             target.push_back(std::move(block));
             continue;
         }
-        const char* kind = nullptr;
+        const char* kind = "";
         try {
             if (hasLocalName(child, "ImageObject")) {
                 kind = "image";

@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 namespace ofd::reader {
 namespace {
 
+// Reasons can quote the value that failed, which a file may make as long as
+// it likes; a log line keeps this much of one.
+constexpr std::size_t kMaxReasonBytes = 200;
+
 // Media files larger than any entry an extraction accepts are not read.
 constexpr std::uintmax_t kMaxMediaFileBytes = pkg::ExtractionLimits{}.maxEntryBytes;
 
@@ -116,7 +120,14 @@ void OFDReader::reportSkippedObject(std::size_t pageIndex, std::uint32_t objectI
     std::string message = "page " + std::to_string(pageIndex + 1) + ": " + std::string(kind) + " object ";
     message += objectId != 0 ? std::to_string(objectId) : std::string("without ID");
     message += " skipped: ";
-    message += reason;
+    if (reason.size() > kMaxReasonBytes) {
+        std::size_t cut = kMaxReasonBytes;
+        while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80)
+            --cut;
+        message.append(reason.substr(0, cut)).append("...");
+    } else {
+        message += reason;
+    }
     if (reportedSkips_.count(message) != 0)
         return;
     if (reportedSkips_.size() >= kMaxReportedSkips) {

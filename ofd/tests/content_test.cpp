@@ -221,6 +221,16 @@ TEST(OfdContent, UnreadableObjectsAreLeftOutAndReported)
     EXPECT_TRUE(flood.reader.parsePage(0).at(0).objects.empty());
     ASSERT_EQ(flood.warnings.size(), OFDReader::kMaxReportedSkips + 1);
     EXPECT_EQ(flood.warnings.back(), "further skipped objects are not reported");
+
+    // A reason quoting a huge value is cut, never inside a character.
+    std::string huge;
+    for (int i = 0; i < 2000; ++i)
+        huge += "中";
+    OpenedPackage quoted(documentPackage({pageContent("<ofd:PathObject ID=\"1\" Boundary=\"1 " + huge + "\"/>")}));
+    quoted.reader.parsePage(0);
+    ASSERT_EQ(quoted.warnings.size(), 1u);
+    const std::string expected = "page 1: path object 1 skipped: invalid ST_Box value: 1 " + huge.substr(0, 58 * 3) + "...";
+    EXPECT_EQ(quoted.warnings[0], expected);
 }
 
 TEST(OfdContent, DeltaLists)
