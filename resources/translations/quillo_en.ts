@@ -774,6 +774,14 @@
         <source>无法创建透视校正图像</source>
         <translation>Cannot create the perspective-corrected image</translation>
     </message>
+    <message>
+        <source>图像处理出错，无法完成裁剪</source>
+        <translation>An image processing error stopped the crop</translation>
+    </message>
+    <message>
+        <source>内存不足，无法完成裁剪</source>
+        <translation>Not enough memory to finish the crop</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-imaging/vision/page_instance_model</name>
@@ -835,6 +843,10 @@
     <message>
         <source>页面实例分割处理失败</source>
         <translation>Page segmentation failed</translation>
+    </message>
+    <message>
+        <source>内存不足，无法缩放输入图片</source>
+        <translation>Not enough memory to scale the input image</translation>
     </message>
 </context>
 <context>

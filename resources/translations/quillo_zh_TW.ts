@@ -774,6 +774,14 @@
         <source>无法创建透视校正图像</source>
         <translation>無法建立透視校正影像</translation>
     </message>
+    <message>
+        <source>图像处理出错，无法完成裁剪</source>
+        <translation>影像處理出錯，無法完成裁切</translation>
+    </message>
+    <message>
+        <source>内存不足，无法完成裁剪</source>
+        <translation>記憶體不足，無法完成裁切</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-imaging/vision/page_instance_model</name>
@@ -835,6 +843,10 @@
     <message>
         <source>页面实例分割处理失败</source>
         <translation>頁面實例分割處理失敗</translation>
+    </message>
+    <message>
+        <source>内存不足，无法缩放输入图片</source>
+        <translation>記憶體不足，無法縮放輸入圖片</translation>
     </message>
 </context>
 <context>
