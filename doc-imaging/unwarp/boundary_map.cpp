@@ -60,11 +60,14 @@ cv::Point2f coons(const BoundaryEdgeSamples& e, const cv::Point2f& top, const cv
     return ruled - bilinear;
 }
 
-struct AxisTable {
-    std::vector<int> lower;
-    std::vector<int> upper;
-    std::vector<float> fraction;
-};
+// A canonical node ([-1, 1]^2) replaced by its source position.
+cv::Point2f composeNode(const BoundaryEdgeSamples& e, const cv::Point2f& node)
+{
+    const float gx = std::clamp((node.x + 1.0f) / 2.0f, 0.0f, 1.0f);
+    const float gy = std::clamp((node.y + 1.0f) / 2.0f, 0.0f, 1.0f);
+    return coons(e, samplePoint(e.top, gx), samplePoint(e.bottom, gx), samplePoint(e.left, gy),
+                 samplePoint(e.right, gy), gx, gy);
+}
 
 AxisTable alignCornersTable(int target, int source)
 {
@@ -82,6 +85,21 @@ AxisTable alignCornersTable(int target, int source)
     return table;
 }
 
+// Output row i of the align-corners resize of grid.
+void resizedRow(const cv::Mat& grid, const AxisTable& rows, const AxisTable& columns, int i, cv::Point2f* out)
+{
+    const auto* g0 = grid.ptr<cv::Point2f>(rows.lower[size_t(i)]);
+    const auto* g1 = grid.ptr<cv::Point2f>(rows.upper[size_t(i)]);
+    const float fy = rows.fraction[size_t(i)];
+    const size_t width = columns.lower.size();
+    for (size_t j = 0; j < width; ++j) {
+        const int x0 = columns.lower[j];
+        const int x1 = columns.upper[j];
+        const float fx = columns.fraction[j];
+        out[j] = (1.0f - fy) * ((1.0f - fx) * g0[x0] + fx * g0[x1]) + fy * ((1.0f - fx) * g1[x0] + fx * g1[x1]);
+    }
+}
+
 template <typename Body>
 void forEachRow(int rows, Body body)
 {
@@ -93,6 +111,76 @@ void forEachRow(int rows, Body body)
 }
 
 } // namespace
+
+SourceMapRows SourceMapRows::stored(const cv::Mat& map)
+{
+    SourceMapRows rows;
+    rows.m_kind = Kind::Stored;
+    rows.m_map = map;
+    rows.m_rows = map.rows;
+    rows.m_cols = map.cols;
+    return rows;
+}
+
+SourceMapRows SourceMapRows::coons(const DocumentUnwarpBoundary& boundary)
+{
+    SourceMapRows rows;
+    rows.m_kind = Kind::Coons;
+    rows.m_rows = std::max(boundary.outputSize.height(), 0);
+    rows.m_cols = std::max(boundary.outputSize.width(), 0);
+    rows.m_edges = std::make_shared<const BoundaryEdgeSamples>(sampleBoundaryEdges(boundary));
+    return rows;
+}
+
+SourceMapRows SourceMapRows::composedGrid(const cv::Mat& grid, const DocumentUnwarpBoundary& boundary)
+{
+    SourceMapRows rows = coons(boundary);
+    rows.m_kind = Kind::Grid;
+    rows.m_grid = grid;
+    rows.m_columnTaps = std::make_shared<const AxisTable>(alignCornersTable(rows.m_cols, grid.cols));
+    rows.m_rowTaps = std::make_shared<const AxisTable>(alignCornersTable(rows.m_rows, grid.rows));
+    return rows;
+}
+
+void SourceMapRows::fillRow(int row, cv::Point2f* out) const
+{
+    switch (m_kind) {
+    case Kind::Stored:
+        std::copy_n(m_map.ptr<cv::Point2f>(row), m_cols, out);
+        return;
+    case Kind::Coons: {
+        const BoundaryEdgeSamples& e = *m_edges;
+        const float v = m_rows < 2 ? 0.0f : float(row) / float(m_rows - 1);
+        const cv::Point2f& left = e.left[size_t(row)];
+        const cv::Point2f& right = e.right[size_t(row)];
+        for (int j = 0; j < m_cols; ++j) {
+            const float u = m_cols < 2 ? 0.0f : float(j) / float(m_cols - 1);
+            out[j] = detail::coons(e, e.top[size_t(j)], e.bottom[size_t(j)], left, right, u, v);
+        }
+        return;
+    }
+    case Kind::Grid:
+        if (m_grid.rows == m_rows && m_grid.cols == m_cols) {
+            std::copy_n(m_grid.ptr<cv::Point2f>(row), m_cols, out);
+        } else {
+            resizedRow(m_grid, *m_rowTaps, *m_columnTaps, row, out);
+        }
+        for (int j = 0; j < m_cols; ++j) {
+            out[j] = composeNode(*m_edges, out[j]);
+        }
+        return;
+    }
+}
+
+cv::Mat SourceMapRows::materialise() const
+{
+    if (m_kind == Kind::Stored) {
+        return m_map;
+    }
+    cv::Mat map(m_rows, m_cols, CV_32FC2);
+    forEachRow(m_rows, [&](int i) { fillRow(i, map.ptr<cv::Point2f>(i)); });
+    return map;
+}
 
 BoundaryEdgeSamples sampleBoundaryEdges(const DocumentUnwarpBoundary& boundary)
 {
@@ -119,21 +207,7 @@ BoundaryEdgeSamples sampleBoundaryEdges(const DocumentUnwarpBoundary& boundary)
 
 cv::Mat makeBoundaryMap(const DocumentUnwarpBoundary& boundary)
 {
-    const int w = boundary.outputSize.width();
-    const int h = boundary.outputSize.height();
-    const BoundaryEdgeSamples e = sampleBoundaryEdges(boundary);
-    cv::Mat map(h, w, CV_32FC2);
-    forEachRow(h, [&](int i) {
-        const float v = h < 2 ? 0.0f : float(i) / float(h - 1);
-        auto* out = map.ptr<cv::Point2f>(i);
-        const cv::Point2f& left = e.left[size_t(i)];
-        const cv::Point2f& right = e.right[size_t(i)];
-        for (int j = 0; j < w; ++j) {
-            const float u = w < 2 ? 0.0f : float(j) / float(w - 1);
-            out[j] = coons(e, e.top[size_t(j)], e.bottom[size_t(j)], left, right, u, v);
-        }
-    });
-    return map;
+    return SourceMapRows::coons(boundary).materialise();
 }
 
 cv::Mat resizeGridAlignCorners(const cv::Mat& grid, const QSize& size)
@@ -147,18 +221,7 @@ cv::Mat resizeGridAlignCorners(const cv::Mat& grid, const QSize& size)
     const AxisTable columns = alignCornersTable(size.width(), grid.cols);
     const AxisTable rows = alignCornersTable(size.height(), grid.rows);
     cv::Mat out(size.height(), size.width(), CV_32FC2);
-    forEachRow(size.height(), [&](int i) {
-        const auto* g0 = grid.ptr<cv::Point2f>(rows.lower[size_t(i)]);
-        const auto* g1 = grid.ptr<cv::Point2f>(rows.upper[size_t(i)]);
-        const float fy = rows.fraction[size_t(i)];
-        auto* o = out.ptr<cv::Point2f>(i);
-        for (int j = 0; j < size.width(); ++j) {
-            const int x0 = columns.lower[size_t(j)];
-            const int x1 = columns.upper[size_t(j)];
-            const float fx = columns.fraction[size_t(j)];
-            o[j] = (1.0f - fy) * ((1.0f - fx) * g0[x0] + fx * g0[x1]) + fy * ((1.0f - fx) * g1[x0] + fx * g1[x1]);
-        }
-    });
+    forEachRow(size.height(), [&](int i) { resizedRow(grid, rows, columns, i, out.ptr<cv::Point2f>(i)); });
     return out;
 }
 
@@ -168,16 +231,13 @@ void composeCanonicalGridWithBoundary(cv::Mat* grid, const DocumentUnwarpBoundar
     forEachRow(grid->rows, [&](int i) {
         auto* row = grid->ptr<cv::Point2f>(i);
         for (int j = 0; j < grid->cols; ++j) {
-            const float gx = std::clamp((row[j].x + 1.0f) / 2.0f, 0.0f, 1.0f);
-            const float gy = std::clamp((row[j].y + 1.0f) / 2.0f, 0.0f, 1.0f);
-            row[j] = coons(e, samplePoint(e.top, gx), samplePoint(e.bottom, gx), samplePoint(e.left, gy),
-                           samplePoint(e.right, gy), gx, gy);
+            row[j] = composeNode(e, row[j]);
         }
     });
 }
 
-cv::Mat makeGridGuidedBoundaryMap(const cv::Mat& grid, const DocumentUnwarpBoundary& boundary,
-                                  GridSafetyReport* report, bool* gridUsed)
+SourceMapRows gridGuidedBoundaryRows(const cv::Mat& grid, const DocumentUnwarpBoundary& boundary,
+                                     GridSafetyReport* report, bool* gridUsed)
 {
     if (gridUsed) {
         *gridUsed = false;
@@ -190,25 +250,33 @@ cv::Mat makeGridGuidedBoundaryMap(const cv::Mat& grid, const DocumentUnwarpBound
     GridSafetyReport local;
     GridCheckWorkspace workspace;
     checkUnwarpGrid(&local, working, &workspace);
-    if (report) {
-        *report = local;
-    }
     if (!local.reasons.isEmpty()) {
-        return makeBoundaryMap(boundary);
+        if (report) {
+            *report = local;
+        }
+        return SourceMapRows::coons(boundary);
     }
-    cv::Mat resized = resizeGridAlignCorners(working, boundary.outputSize);
-    if (resized.empty()) {
+    if (boundary.outputSize.width() <= 0 || boundary.outputSize.height() <= 0) {
+        // The resize would give nothing: report it as the check does.
         checkUnwarpGrid(&local, cv::Mat(), &workspace);
         if (report) {
             *report = local;
         }
-        return makeBoundaryMap(boundary);
+        return SourceMapRows::coons(boundary);
     }
-    composeCanonicalGridWithBoundary(&resized, boundary);
+    if (report) {
+        *report = local;
+    }
     if (gridUsed) {
         *gridUsed = true;
     }
-    return resized;
+    return SourceMapRows::composedGrid(working, boundary);
+}
+
+cv::Mat makeGridGuidedBoundaryMap(const cv::Mat& grid, const DocumentUnwarpBoundary& boundary,
+                                  GridSafetyReport* report, bool* gridUsed)
+{
+    return gridGuidedBoundaryRows(grid, boundary, report, gridUsed).materialise();
 }
 
 } // namespace doc::imaging::detail
