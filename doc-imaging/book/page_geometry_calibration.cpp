@@ -29,8 +29,7 @@ void readInt32(const QJsonObject& object, const char* key, int32_t& field)
         return;
     }
     const double number = value.toDouble();
-    if (std::isfinite(number) && std::floor(number) == number
-        && number >= double(std::numeric_limits<int32_t>::min())
+    if (std::isfinite(number) && std::floor(number) == number && number >= double(std::numeric_limits<int32_t>::min())
         && number <= double(std::numeric_limits<int32_t>::max())) {
         field = int32_t(number);
     }

@@ -54,7 +54,7 @@ public:
         return m_inner->segment(image, cancel);
     }
 
-    void releaseResources() override {}
+    void releaseResources() override { }
     bool isLoaded() override { return true; }
 
     void open() { m_gate.release(); }
@@ -180,17 +180,22 @@ TEST(BookPreviewAnalyzer, LayoutFollowsTheNumberOfPages)
     const QSize frame(1920, 1080);
     const LayoutCase cases[] = {
         {"one page", {QRect(600, 60, 720, 960)}, BookPreviewStatus::Ok, BookPreviewLayout::SinglePage, ""},
-        {"two pages", {QRect(180, 90, 780, 900), QRect(960, 90, 780, 900)}, BookPreviewStatus::Ok,
-         BookPreviewLayout::BookSpread, ""},
-        {"three pages", {QRect(30, 90, 600, 900), QRect(660, 90, 600, 900), QRect(1290, 90, 600, 900)},
-         BookPreviewStatus::TooManyPages, BookPreviewLayout::None, "同时识别到过多页面，无法确定当前书页"},
+        {"two pages",
+         {QRect(180, 90, 780, 900), QRect(960, 90, 780, 900)},
+         BookPreviewStatus::Ok,
+         BookPreviewLayout::BookSpread,
+         ""},
+        {"three pages",
+         {QRect(30, 90, 600, 900), QRect(660, 90, 600, 900), QRect(1290, 90, 600, 900)},
+         BookPreviewStatus::TooManyPages,
+         BookPreviewLayout::None,
+         "同时识别到过多页面，无法确定当前书页"},
     };
     ScopedEnvironment debug("QUILLO_BOOK_MASK_DEBUG", "1");
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
         BookPreviewAnalyzer analyzer(
-            std::make_shared<MaskFileSegmenter>(rectangleMasks(frame, c.pages), QList<float>{0.95f, 0.95f, 0.95f}),
-            {});
+            std::make_shared<MaskFileSegmenter>(rectangleMasks(frame, c.pages), QList<float>{0.95f, 0.95f, 0.95f}), {});
         QSignalSpy spy(&analyzer, &BookPreviewAnalyzer::analysisReady);
         ASSERT_NE(analyzer.submit(frameOf(frame)), 0u);
         ASSERT_TRUE(spy.wait(5000));
@@ -233,16 +238,15 @@ TEST(BookPreviewAnalyzer, WhatTheSegmenterCannotGiveIsReported)
         {"no segmenter", nullptr, small, int(BookPreviewStatus::ModelUnavailable), "页面实例分割模型不可用", nullptr},
         {"done without a page", std::make_shared<GatedSegmenter>(nullptr, false), small, int(BookPreviewStatus::NoPage),
          "未识别到当前书页", nullptr},
-        {"nothing in the masks",
-         std::make_shared<MaskFileSegmenter>(rectangleMasks(small, {}), QList<float>{}), small,
+        {"nothing in the masks", std::make_shared<MaskFileSegmenter>(rectangleMasks(small, {}), QList<float>{}), small,
          int(BookPreviewStatus::NoPage), "", nullptr},
         {"a page narrower than 64 px once smoothed",
          std::make_shared<MaskFileSegmenter>(rectangleMasks(small, {QRect(300, 120, 56, 110)}), QList<float>{0.95f}),
          small, int(BookPreviewStatus::GeometryRejected), "平滑单页轮廓未能生成有效展平几何",
          "[vision][book-preview] single-page geometry rejected: 平滑单页轮廓未能生成有效展平几何"},
-        {"two pages that are one", std::make_shared<MaskFileSegmenter>(
-                                       rectangleMasks(small, {QRect(100, 40, 400, 300), QRect(104, 40, 400, 300)}),
-                                       QList<float>{0.95f, 0.95f}),
+        {"two pages that are one",
+         std::make_shared<MaskFileSegmenter>(
+             rectangleMasks(small, {QRect(100, 40, 400, 300), QRect(104, 40, 400, 300)}), QList<float>{0.95f, 0.95f}),
          small, int(BookPreviewStatus::GeometryRejected), "左右页面积、位置、重叠或重复度检查未通过",
          "[vision][book-preview] geometry rejected: 左右页面积、位置、重叠或重复度检查未通过"},
     };
@@ -269,7 +273,8 @@ TEST(BookPreviewAnalyzer, SmallFramesAreAnalysedAtTheirOwnSize)
     ScopedEnvironment perf("QUILLO_VISION_PERF_LOG", "1");
     const QSize frame(400, 300);
     BookPreviewAnalyzer analyzer(
-        std::make_shared<MaskFileSegmenter>(rectangleMasks(frame, {QRect(110, 20, 180, 260)}), QList<float>{0.95f}), {});
+        std::make_shared<MaskFileSegmenter>(rectangleMasks(frame, {QRect(110, 20, 180, 260)}), QList<float>{0.95f}),
+        {});
     QSignalSpy spy(&analyzer, &BookPreviewAnalyzer::analysisReady);
     LogCapture log;
     ASSERT_NE(analyzer.submit(frameOf(frame)), 0u);

@@ -33,8 +33,8 @@ double meanOutputSpread(const QImage& page, const PageTexture& texture, double* 
     int count = 0;
     *worst = 0.0;
     for (double row : texture.rulingRows) {
-        const double spread = traceSpread(rulingTrace(rgb, row * scaleY, spacing / 3.0, rgb.width() / 10,
-                                                      rgb.width() * 9 / 10));
+        const double spread
+            = traceSpread(rulingTrace(rgb, row * scaleY, spacing / 3.0, rgb.width() / 10, rgb.width() * 9 / 10));
         if (std::isfinite(spread)) {
             sum += spread;
             *worst = std::max(*worst, spread);
@@ -79,7 +79,8 @@ TEST(CurvedPageFlattening, MaskedCurvedPageComesOutFlatWithItsCornersOnTheTruth)
     ASSERT_TRUE(fit.error.isEmpty()) << fit.error.toStdString();
     const QPolygonF truth = surface.corners();
     const DocumentUnwarpBoundary& boundary = fit.region.boundary;
-    const QPointF found[] = {boundary.top.first(), boundary.top.last(), boundary.bottom.last(), boundary.bottom.first()};
+    const QPointF found[]
+        = {boundary.top.first(), boundary.top.last(), boundary.bottom.last(), boundary.bottom.first()};
     for (int i = 0; i < 4; ++i) {
         EXPECT_LT(QLineF(found[i], truth[i]).length(), 4.0) << "corner " << i;
     }
@@ -88,9 +89,9 @@ TEST(CurvedPageFlattening, MaskedCurvedPageComesOutFlatWithItsCornersOnTheTruth)
     EXPECT_NEAR(topMiddle.y(), surface.map(surface.flat.width() / 2, 0).y(), 4.0);
 
     const auto segmenter = std::make_shared<MaskFileSegmenter>(scene.masks, QList<float>{0.95f});
-    const SinglePageRectificationResult result =
-        SinglePageRectificationEngine(QStringLiteral("/nonexistent-models"), segmenter)
-            .rectify(scene.photo, false, nullptr);
+    const SinglePageRectificationResult result
+        = SinglePageRectificationEngine(QStringLiteral("/nonexistent-models"), segmenter)
+              .rectify(scene.photo, false, nullptr);
     ASSERT_TRUE(result.isReliableSinglePage()) << result.message.toStdString();
     const RectifiedPage& page = result.pages[0];
     EXPECT_EQ(page.method, RectificationMethod::CurvedUnwarp);
@@ -112,9 +113,9 @@ TEST(CurvedPageFlattening, TwoPageSpreadGivesTwoEqualFlatPages)
 {
     const BookScene scene = makeBookSpreadScene(QSize(1800, 1200));
     const auto segmenter = std::make_shared<MaskFileSegmenter>(scene.masks, QList<float>{0.95f, 0.96f});
-    const SinglePageRectificationResult result =
-        SinglePageRectificationEngine(QStringLiteral("/nonexistent-models"), segmenter)
-            .rectify(scene.photo, true, nullptr);
+    const SinglePageRectificationResult result
+        = SinglePageRectificationEngine(QStringLiteral("/nonexistent-models"), segmenter)
+              .rectify(scene.photo, true, nullptr);
     ASSERT_TRUE(result.isReliableSinglePage()) << result.message.toStdString();
     ASSERT_EQ(result.pages.size(), 2);
     EXPECT_EQ(result.detectedPageCount, 2);

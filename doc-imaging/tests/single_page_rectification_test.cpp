@@ -103,8 +103,8 @@ TEST(SinglePageRectification, RefusesBeforeTouchingAnyModel)
     // A models folder without the page instance package: the shared
     // segmenter says why it cannot run.
     QTemporaryDir root;
-    const SinglePageRectificationResult noModel =
-        SinglePageRectificationEngine(root.path()).rectify(scene.photo, false, nullptr);
+    const SinglePageRectificationResult noModel
+        = SinglePageRectificationEngine(root.path()).rectify(scene.photo, false, nullptr);
     expectKeptInput(noModel, scene.photo, Failure::NoPageFound, 0);
     EXPECT_FALSE(noModel.message.isEmpty());
 }
@@ -158,8 +158,8 @@ TEST(SinglePageRectification, UpperSheetComesBeforeALowerOneFurtherLeft)
     const QSize size(1200, 1400);
     // Centres 650 px apart vertically, more than 35 % of the smaller box.
     const BookScene scene = sheetsScene(size, {flatSheet(600, 80, 480, 560), flatSheet(80, 730, 480, 580)});
-    const SinglePageRectificationResult result =
-        SinglePageRectificationEngine(kNoModels, segmenterFor(scene)).rectify(scene.photo, true, nullptr);
+    const SinglePageRectificationResult result
+        = SinglePageRectificationEngine(kNoModels, segmenterFor(scene)).rectify(scene.photo, true, nullptr);
     ASSERT_EQ(result.pages.size(), 2) << result.message.toStdString();
     EXPECT_LT(result.pages[0].sourceOutline.boundingRect().center().y(), 700);
     EXPECT_GT(result.pages[1].sourceOutline.boundingRect().center().y(), 700);
@@ -168,11 +168,11 @@ TEST(SinglePageRectification, UpperSheetComesBeforeALowerOneFurtherLeft)
 TEST(SinglePageRectification, AFailureOnTheSecondOfThreePagesKeepsOnlyTheInput)
 {
     const QSize size(1800, 900);
-    const BookScene scene = sheetsScene(size, {flatSheet(60, 120, 480, 640), flatSheet(660, 120, 480, 640),
-                                               flatSheet(1260, 120, 480, 640)});
-    const SinglePageRectificationResult result =
-        SinglePageRectificationEngine(kNoModels, segmenterFor(scene, {0.95f, 0.5f, 0.95f}))
-            .rectify(scene.photo, true, nullptr);
+    const BookScene scene = sheetsScene(
+        size, {flatSheet(60, 120, 480, 640), flatSheet(660, 120, 480, 640), flatSheet(1260, 120, 480, 640)});
+    const SinglePageRectificationResult result
+        = SinglePageRectificationEngine(kNoModels, segmenterFor(scene, {0.95f, 0.5f, 0.95f}))
+              .rectify(scene.photo, true, nullptr);
     expectKeptInput(result, scene.photo, Failure::UnreliableGeometry, 3);
     EXPECT_EQ(result.message, QStringLiteral("当前单页置信度不足"));
 }
@@ -192,7 +192,8 @@ TEST(SinglePageRectification, CaptureRegionDecidesCurvedOrFlatAtTheThreshold)
                           Case{0.0079 * 900, RectificationMethod::FourPointPerspective},
                           Case{0.0081 * 900, RectificationMethod::CurvedUnwarp}}) {
         SCOPED_TRACE(c.bulge);
-        const SinglePageRectificationResult result = engine.rectifyCapture(scene.photo, frozenRegionOf(sheet, c.bulge), nullptr);
+        const SinglePageRectificationResult result
+            = engine.rectifyCapture(scene.photo, frozenRegionOf(sheet, c.bulge), nullptr);
         ASSERT_TRUE(result.isReliableSinglePage()) << result.message.toStdString();
         EXPECT_EQ(result.detectedPageCount, 1);
         ASSERT_EQ(result.pages.size(), 1);
@@ -303,14 +304,16 @@ TEST(SinglePageRectification, CalibrationIsReadOncePerModelRoot)
     EXPECT_EQ(engine.rectifyCapture(scene.photo, bulged, nullptr).pages.value(0).method,
               RectificationMethod::CurvedUnwarp);
     writeJson(first.path() + file, lenient);
-    EXPECT_EQ(SinglePageRectificationEngine(first.path()).rectifyCapture(scene.photo, bulged, nullptr).pages.value(0).method,
-              RectificationMethod::CurvedUnwarp)
+    EXPECT_EQ(
+        SinglePageRectificationEngine(first.path()).rectifyCapture(scene.photo, bulged, nullptr).pages.value(0).method,
+        RectificationMethod::CurvedUnwarp)
         << "the calibration of a root is kept once loaded";
 
     QTemporaryDir second;
     writeJson(second.path() + file, lenient);
-    EXPECT_EQ(SinglePageRectificationEngine(second.path()).rectifyCapture(scene.photo, bulged, nullptr).pages.value(0).method,
-              RectificationMethod::FourPointPerspective);
+    EXPECT_EQ(
+        SinglePageRectificationEngine(second.path()).rectifyCapture(scene.photo, bulged, nullptr).pages.value(0).method,
+        RectificationMethod::FourPointPerspective);
 }
 
 } // namespace
