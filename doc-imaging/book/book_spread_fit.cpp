@@ -153,7 +153,7 @@ BookSpreadFit fitBookSpreadGeometry(const doc::vision::PageInstanceResult& segme
         frame.yAxis = frame.xAxis.x() < 0.0 ? QPointF(frame.xAxis.y(), -frame.xAxis.x())
                                             : QPointF(-frame.xAxis.y(), frame.xAxis.x());
     }
-    const int bins = std::clamp(2 * calibration.boundarySampleBins, 64, 256);
+    const int bins = boundaryBinCount(calibration);
     const PageMaskEvidence left
         = collectPageMaskEvidence(L, L.contour.constData(), L.contour.size(), frame, true, bins);
     const PageMaskEvidence right

@@ -379,7 +379,7 @@ SinglePageBoundaryFit fitSinglePageBoundary(const doc::vision::PageInstance& ins
     }
 
     const BoundaryFrame frame = principalFrame(contour);
-    const int bins = std::min(256, std::max(64, 2 * calibration.boundarySampleBins));
+    const int bins = boundaryBinCount(calibration);
     const PageMaskEvidence evidence
         = collectPageMaskEvidence(instance, contour.constData(), contour.size(), frame, true, bins);
     if (evidence.area < double(imageSize.width()) * imageSize.height() * calibration.minimumPageAreaRatio

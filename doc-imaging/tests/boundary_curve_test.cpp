@@ -55,6 +55,16 @@ TEST(PageGeometryCalibration, MissingOrMalformedFilesGiveTheDefaults)
     }
 }
 
+TEST(PageGeometryCalibration, BinCountIsDoubledAndBounded)
+{
+    PageGeometryCalibration calibration;
+    for (const auto& [bins, expected] : {std::pair{64, 128}, std::pair{100, 200}, std::pair{20, 64}, std::pair{-5, 64},
+                                         std::pair{2147483647, 256}, std::pair{-2147483647 - 1, 64}}) {
+        calibration.boundarySampleBins = bins;
+        EXPECT_EQ(boundaryBinCount(calibration), expected) << bins;
+    }
+}
+
 TEST(PageGeometryCalibration, KeysOfTheRightTypeReplaceTheirDefaults)
 {
     QTemporaryDir root;
