@@ -11,6 +11,7 @@
 #include "doc-imaging/vision/page_instance_segmenter_factory.h"
 #include "doc-recognition/models/model_directory.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -193,6 +194,24 @@ QImage warpPageQuad(const QImage& image, const QPolygonF& corners, GeometryMappi
     return transform.warpQuadrilateral(image, corners, mapping);
 }
 
+// The part of the image inside bounds. Whole-byte pixel formats are viewed
+// in place: the unwarp only reads the crop, and a 12-megapixel copy costs
+// more than the unwarp's own conversion.
+QImage regionOf(const QImage& image, const QRect& bounds)
+{
+    const QRect area = bounds & image.rect();
+    const int depth = image.depth();
+    if (area != bounds || area.isEmpty() || image.colorCount() > 0 || depth < 8 || depth % 8 != 0) {
+        return image.copy(bounds);
+    }
+    QImage view(image.constBits() + qsizetype(area.y()) * image.bytesPerLine() + qsizetype(area.x()) * (depth / 8),
+                area.width(), area.height(), image.bytesPerLine(), image.format());
+    view.setDotsPerMeterX(image.dotsPerMeterX());
+    view.setDotsPerMeterY(image.dotsPerMeterY());
+    view.setColorSpace(image.colorSpace());
+    return view;
+}
+
 struct PageCandidate {
     DocumentUnwarpBoundary boundary;
     QRect bounds;
@@ -223,7 +242,7 @@ PageOutcome failedPage(Failure code, const QString& message)
 PageOutcome flattenCurvedPage(const QImage& image, const DocumentUnwarpBoundary& boundary, const QRect& bounds,
                               const QPolygonF& corners, bool evidence, const QPolygonF& outline, double confidence)
 {
-    const QImage crop = image.copy(bounds);
+    const QImage crop = regionOf(image, bounds);
     QString unwarpMessage;
     GeometryMapping cropMapping;
     const QImage page

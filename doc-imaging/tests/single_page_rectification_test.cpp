@@ -211,6 +211,31 @@ TEST(SinglePageRectification, CaptureRegionDecidesCurvedOrFlatAtTheThreshold)
     }
 }
 
+TEST(SinglePageRectification, CurvedPagesComeOutTheSameWhateverThePixelFormat)
+{
+    const QSize size(1200, 900);
+    const CurvedSurface sheet = flatSheet(310, 110, 540, 690);
+    const BookScene scene = sheetsScene(size, {sheet});
+    const PageRegion region = frozenRegionOf(sheet, 12.0);
+    const SinglePageRectificationEngine engine(kNoModels);
+    const SinglePageRectificationResult rgb = engine.rectifyCapture(scene.photo, region, nullptr);
+    ASSERT_TRUE(rgb.isReliableSinglePage());
+    ASSERT_EQ(rgb.pages[0].method, RectificationMethod::CurvedUnwarp);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_Indexed8}) {
+        SCOPED_TRACE(int(format));
+        const SinglePageRectificationResult other =
+            engine.rectifyCapture(scene.photo.convertToFormat(format), region, nullptr);
+        ASSERT_TRUE(other.isReliableSinglePage());
+        if (format == QImage::Format_Indexed8) {
+            // Fewer colours: the same page, its text lines measured anew.
+            EXPECT_EQ(other.pages[0].image.size(), rgb.pages[0].image.size());
+        } else {
+            EXPECT_EQ(other.pages[0].image, rgb.pages[0].image);
+            EXPECT_EQ(other.pages[0].mapping.gridPoints, rgb.pages[0].mapping.gridPoints);
+        }
+    }
+}
+
 TEST(SinglePageRectification, CaptureRefusalsKeepTheCapture)
 {
     const QSize size(1200, 900);
