@@ -233,18 +233,29 @@ void PageThumbnail::leaveEvent(QEvent* event)
 
 const PageThumbnail* PageThumbnail::dragSource(const QDropEvent* event) const
 {
-    // Only a tile of this very list, whose payload names the page it shows in
-    // this workspace generation, can be dropped here.
-    const auto* source = qobject_cast<const PageThumbnail*>(event->source());
+    // Only a tile of this very list can be dropped here: the payload must
+    // name a sibling tile's page in this workspace generation. Text or data
+    // from any other program never matches.
     const QMimeData* mime = event->mimeData();
-    if (!source || source->parentWidget() != parentWidget() || !mime || !mime->hasFormat(QString::fromLatin1(kMimeType))) {
+    const QString format = QString::fromLatin1(kMimeType);
+    if (!mime || !mime->hasFormat(format) || !parentWidget()) {
         return nullptr;
     }
-    if (mime->data(QString::fromLatin1(kMimeType)) != source->dragPayload() || source->m_pageId.isNull()
-        || source->m_workspaceId != m_workspaceId || source->m_generation != m_generation) {
+    const QByteArray payload = mime->data(format);
+    const PageThumbnail* found = nullptr;
+    for (const PageThumbnail* sibling : parentWidget()->findChildren<PageThumbnail*>(Qt::FindDirectChildrenOnly)) {
+        if (!sibling->m_pageId.isNull() && sibling->dragPayload() == payload) {
+            found = sibling;
+            break;
+        }
+    }
+    if (!found || found->m_workspaceId != m_workspaceId || found->m_generation != m_generation) {
         return nullptr;
     }
-    return source;
+    if (event->source() && event->source() != found) {
+        return nullptr;
+    }
+    return found;
 }
 
 void PageThumbnail::dragEnterEvent(QDragEnterEvent* event)
