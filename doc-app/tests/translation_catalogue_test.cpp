@@ -192,6 +192,16 @@ QList<Entry> readCatalogue(const QString& path, QString* error)
     return entries;
 }
 
+QStringList programSources(const QDir& root);
+QSet<QString> qobjectClassNames(const QDir& root, const QStringList& sources);
+
+// Contexts the catalogues hold: a module tag, or a QObject class of the
+// program translating under its own name.
+bool isProgramContext(const QString& context, const QSet<QString>& classes)
+{
+    return context.startsWith(QLatin1String("Quillo::")) || classes.contains(context.section(QStringLiteral("::"), -1));
+}
+
 // What a translation must carry over unchanged: argument markers (in any
 // order), line breaks and the file patterns of dialog filters.
 std::string invariantParts(const QString& text)
@@ -208,6 +218,8 @@ std::string invariantParts(const QString& text)
 
 TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
 {
+    const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
+    const QSet<QString> classes = qobjectClassNames(root, programSources(root));
     for (const char* language : {"zh_TW", "en"}) {
         const QString path = QStringLiteral(QUILLO_TEST_SOURCE_DIR "/resources/translations/quillo_%1.ts")
                                  .arg(QString::fromLatin1(language));
@@ -218,7 +230,7 @@ TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
         for (const Entry& entry : entries) {
             const std::string where = language + std::string(" ") + entry.context.toStdString() + " | "
                 + entry.source.toStdString();
-            EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::"))) << where;
+            EXPECT_TRUE(isProgramContext(entry.context, classes)) << where;
             EXPECT_NE(entry.type, QLatin1String("obsolete")) << where;
             EXPECT_NE(entry.type, QLatin1String("vanished")) << where;
             if (entry.type == QLatin1String("unfinished") || entry.translation.isEmpty()) {
@@ -326,8 +338,7 @@ TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const QSet<QString> classes = qobjectClassNames(root, sources);
     for (const Entry& entry : entries) {
-        const QString unqualified = entry.context.section(QStringLiteral("::"), -1);
-        EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::")) || classes.contains(unqualified))
+        EXPECT_TRUE(isProgramContext(entry.context, classes))
             << entry.context.toStdString() << " | " << entry.source.toStdString();
     }
 }
