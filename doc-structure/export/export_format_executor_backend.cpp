@@ -139,6 +139,23 @@ bool writeDocument(int executorKind, const ExportPageSource& source, int first, 
     }
 }
 
+// Reports progress on the backend's thread, while the backend exists. The
+// backend waits for its tasks before it goes, so it is alive whenever a
+// task posts.
+ProgressPost progressPoster(QPointer<ExportFormatExecutorBackend> self, int total)
+{
+    return [self, total](int current, const QString& stage, const QString& detail) {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, current, stage, detail, total] {
+                if (self) {
+                    emit self->progressChanged(stage, detail, current, total, false);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+}
+
 int kindForFormatBytes(const QByteArray& format)
 {
     if (format == "PDF") {
@@ -365,16 +382,7 @@ void ExportFormatExecutorBackend::exportSplitPages(int pageCount, ExportPageSour
     const QFuture<TaskResult> future = QtConcurrent::run(
         QThreadPool::globalInstance(),
         [self, shared, pageCount, source = std::move(pageSource), targetPath, plan, row, total]() {
-            const auto post = [self, total](int current, const QString& stage, const QString& detail) {
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [self, current, stage, detail, total] {
-                        if (self) {
-                            emit self->progressChanged(stage, detail, current, total, false);
-                        }
-                    },
-                    Qt::QueuedConnection);
-            };
+            const ProgressPost post = progressPoster(self, total);
             TaskResult result;
             OutputFileTransaction transaction;
             for (int i = 0; i < pageCount; ++i) {
@@ -535,16 +543,7 @@ void ExportFormatExecutorBackend::exportPagesAsFormat(int pageCount, ExportPageS
         QThreadPool::globalInstance(),
         [self, shared, pageCount, source = std::move(pageSource), targetPath, kind, suffix, compression, colorMode,
          writing, fileName, total]() {
-            const auto post = [self, total](int current, const QString& stage, const QString& detail) {
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [self, current, stage, detail, total] {
-                        if (self) {
-                            emit self->progressChanged(stage, detail, current, total, false);
-                        }
-                    },
-                    Qt::QueuedConnection);
-            };
+            const ProgressPost post = progressPoster(self, total);
             TaskResult result;
             OutputFileTransaction transaction;
             const bool oneFile = kind == 1 || kind == 2 || kind == 6 || pageCount == 1;
