@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QSemaphore>
 #include <QTemporaryDir>
 
@@ -36,27 +35,28 @@ namespace {
 enum class Format { Pdf, Tiff, Ofd };
 
 // An A4 page at 150 dpi: rows of dark "words" on off-white paper with noise,
-// so JPEG and LZW have realistic work.
-QImage benchPage(int number)
+// so JPEG and LZW have realistic work. Every page shares it: the kill test
+// starts the child hundreds of times, and copies would dominate its start.
+const QImage& benchPage()
 {
-    QImage image(1240, 1754, QImage::Format_RGB888);
-    std::minstd_rand random(number);
-    std::uniform_int_distribution<int> noise(-5, 5);
-    for (int y = 0; y < image.height(); ++y) {
-        uchar* line = image.scanLine(y);
-        const bool textRow = (y / 30) % 2 == 1 && y % 30 > 6 && y > 150 && y < 1600;
-        for (int x = 0; x < image.width(); ++x) {
-            const bool ink = textRow && x > 120 && x < 1120 && (x / 17 + number) % 6 != 0 && (x * 5 + y) % 9 < 5;
-            const int v = std::clamp((ink ? 50 : 238) + noise(random), 0, 255);
-            line[3 * x] = uchar(v);
-            line[3 * x + 1] = uchar(v);
-            line[3 * x + 2] = uchar(std::max(v - 4, 0));
+    static const QImage paper = [] {
+        QImage image(1240, 1754, QImage::Format_RGB888);
+        std::minstd_rand random(7);
+        std::uniform_int_distribution<int> noise(-5, 5);
+        for (int y = 0; y < image.height(); ++y) {
+            uchar* line = image.scanLine(y);
+            const bool textRow = (y / 30) % 2 == 1 && y % 30 > 6 && y > 150 && y < 1600;
+            for (int x = 0; x < image.width(); ++x) {
+                const bool ink = textRow && x > 120 && x < 1120 && (x / 17 + y / 60) % 6 != 0 && (x * 5 + y) % 9 < 5;
+                const int v = std::clamp((ink ? 50 : 238) + noise(random), 0, 255);
+                line[3 * x] = uchar(v);
+                line[3 * x + 1] = uchar(v);
+                line[3 * x + 2] = uchar(std::max(v - 4, 0));
+            }
         }
-    }
-    QPainter painter(&image);
-    painter.setFont(QFont(QStringLiteral("sans"), 48));
-    painter.drawText(QRect(0, 40, image.width(), 100), Qt::AlignCenter, QStringLiteral("Page %1").arg(number));
-    return image;
+        return image;
+    }();
+    return paper;
 }
 
 std::unique_ptr<Document> benchDocument(int pageCount)
@@ -66,7 +66,7 @@ std::unique_ptr<Document> benchDocument(int pageCount)
         Page page;
         page.setDpi(150);
         document->addPageSilent(page);
-        document->page(i)->setCurrentImage(benchPage(i + 1));
+        document->page(i)->setCurrentImage(benchPage());
     }
     return document;
 }
