@@ -72,22 +72,19 @@ int openRetrying(const char* path, int flags, mode_t mode = 0)
     return fd;
 }
 
-// fsync, where "cannot sync this kind of file" is not a failure.
-bool syncDescriptor(int fd, QString* systemError)
+// fsync; 0 or the error. "Cannot sync this kind of file" is no error.
+int syncCode(int fd)
 {
     if (::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP) {
-        return true;
+        return 0;
     }
-    return failWith(systemError, errno);
+    return errno;
 }
 
-bool syncPath(const QString& path, int flags, QString* systemError)
+int syncPathCode(const QByteArray& path, int flags)
 {
-    const Descriptor fd(openRetrying(QFile::encodeName(path).constData(), flags));
-    if (!fd.valid()) {
-        return failWith(systemError, errno);
-    }
-    return syncDescriptor(fd.get(), systemError);
+    const Descriptor fd(openRetrying(path.constData(), flags));
+    return fd.valid() ? syncCode(fd.get()) : errno;
 }
 
 bool writeFully(int fd, const char* data, ssize_t size)
@@ -147,10 +144,8 @@ bool copyRegularFile(const QByteArray& source, const QByteArray& target, QString
     if (::fchmod(out.get(), status.st_mode & 07777) != 0) {
         return abandon(errno);
     }
-    if (!syncDescriptor(out.get(), systemError)) {
-        out.close();
-        ::unlink(target.constData());
-        return false;
+    if (const int code = syncCode(out.get()); code != 0) {
+        return abandon(code);
     }
     if (out.close() != 0) {
         const int code = errno;
@@ -255,12 +250,16 @@ bool keepBackupOf(const QString& targetPath, const QString& backupPath, QString*
 
 bool syncFileToDisk(const QString& path, QString* systemError)
 {
-    return syncPath(path, O_RDONLY, systemError);
+    const int code = syncPathCode(QFile::encodeName(path), O_RDONLY);
+    return code == 0 || failWith(systemError, code);
 }
 
 bool syncDirectoryToDisk(const QString& directory, QString* systemError)
 {
-    return syncPath(directory, O_RDONLY | O_DIRECTORY, systemError);
+    const int code = syncPathCode(QFile::encodeName(directory), O_RDONLY | O_DIRECTORY);
+    // A folder this account may write into but not list (a drop folder)
+    // cannot be opened to sync it; the file system flushes it on its own.
+    return code == 0 || code == EACCES || failWith(systemError, code);
 }
 
 QString randomHexId()
