@@ -26,14 +26,16 @@ namespace doc::app {
 //   existing target keeps its place while a backup (".<name>.quillo-backup-
 //   <32 hex>", a hard link or a copy) is made, each stage is synced to disk
 //   and then renamed over its target in one step, the folders are synced,
-//   and the backups are removed.
+//   and the backups are removed. A crash between the renames of several
+//   entries can leave some targets new and others old, each one complete.
 // - A replaced file keeps its permission bits. Missing target folders are
 //   created. A folder with a target's name is never touched (the
 //   publication fails).
 // - Leftovers of cut-off publications are recovered (publication_recovery.h)
 //   at start-up and before this process first publishes into a folder.
 //
-// Two entries for one target fail (the second finds a file it did not
+// Stages must lie on their target's file system (stagePathFor puts them
+// beside it). Two entries for one target fail (the second finds a file it did not
 // back up). A transaction is used by one thread and published once.
 class OutputFileTransaction
 {
