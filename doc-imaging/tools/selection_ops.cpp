@@ -6,8 +6,10 @@
 
 namespace {
 
-QImage paintedOver(const QImage& source, const QRect& selection, const QColor& color,
-                   QPainter::CompositionMode mode)
+// The ARGB32 copy of the source with paint(painter, clipped selection,
+// copy) applied; an unchanged copy when the selection misses the image.
+template <typename Paint>
+QImage paintedCopy(const QImage& source, const QRect& selection, Paint paint)
 {
     if (source.isNull()) {
         return {};
@@ -21,9 +23,17 @@ QImage paintedOver(const QImage& source, const QRect& selection, const QColor& c
         return {};
     }
     QPainter painter(&result);
-    painter.setCompositionMode(mode);
-    painter.fillRect(region, color);
+    paint(painter, region, result);
     return result;
+}
+
+QImage paintedOver(const QImage& source, const QRect& selection, const QColor& color,
+                   QPainter::CompositionMode mode)
+{
+    return paintedCopy(source, selection, [&](QPainter& painter, const QRect& region, const QImage&) {
+        painter.setCompositionMode(mode);
+        painter.fillRect(region, color);
+    });
 }
 
 } // namespace
@@ -82,25 +92,14 @@ QImage SelectionOps::cutOutsideSelection(const QImage& source, const QRect& sele
 
 QImage SelectionOps::mosaicSelection(const QImage& source, const QRect& selection, int blockSize) const
 {
-    if (source.isNull()) {
-        return {};
-    }
-    const QRect region = selection.intersected(source.rect());
-    if (region.isEmpty()) {
-        return source.copy();
-    }
-    QImage result = source.convertToFormat(QImage::Format_ARGB32);
-    if (result.isNull()) {
-        return {};
-    }
     const int block = blockSize >= 3 ? blockSize : 2;
-    const QSize small(std::max(1, region.width() / block), std::max(1, region.height() / block));
-    // Nearest-neighbour both ways: each block takes the colour of one
-    // picked pixel, nothing is averaged.
-    const QImage reduced = result.copy(region).scaled(small, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const QImage blocks = reduced.scaled(region.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(region.topLeft(), blocks);
-    return result;
+    return paintedCopy(source, selection, [block](QPainter& painter, const QRect& region, const QImage& result) {
+        const QSize small(std::max(1, region.width() / block), std::max(1, region.height() / block));
+        // Nearest-neighbour both ways: each block takes the colour of one
+        // picked pixel, nothing is averaged.
+        const QImage reduced = result.copy(region).scaled(small, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage blocks = reduced.scaled(region.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(region.topLeft(), blocks);
+    });
 }
