@@ -15,9 +15,7 @@
 
 namespace doc::imaging {
 
-namespace {
-
-int blankStrength(const QVariantMap& params)
+int readBlankDetectStrength(const QVariantMap& params)
 {
     int strength = 0;
     if (params.contains(QStringLiteral("strength"))) {
@@ -32,6 +30,8 @@ int blankStrength(const QVariantMap& params)
     }
     return std::clamp(strength, -50, 50);
 }
+
+namespace {
 
 QImage unwarpDocument(const QImage& image, const QVariantMap& params)
 {
@@ -75,7 +75,7 @@ BlankPageVerdict judgeBlankPage(const QImage& image, const QVariantMap& params)
         return BlankPageVerdict::Undecided;
     }
     try {
-        const BlankPageAnalysis analysis = analyzeBlankPage(image, blankStrength(params));
+        const BlankPageAnalysis analysis = analyzeBlankPage(image, readBlankDetectStrength(params));
         if (!analysis.analyzed) {
             return BlankPageVerdict::Undecided;
         }

@@ -30,9 +30,12 @@ enum class BlankPageVerdict {
     Undecided,
 };
 
-// The "blank-detect" judgement with its strength keys ("strength", else
-// "sensitivityScale", else "threshold" / 5). Only Blank may lead to a page
-// being removed.
+// The deletion strength (-50..50) of "blank-detect": "strength", else
+// 50 × log2 of "sensitivityScale" (or "threshold" / 5) clamped to 0.5..2.
+int readBlankDetectStrength(const QVariantMap& params);
+
+// The "blank-detect" judgement at that strength. Only Blank may lead to a
+// page being removed.
 BlankPageVerdict judgeBlankPage(const QImage& image, const QVariantMap& params);
 
 // The document unwarp tool's output image: the flattened page, or the
