@@ -73,6 +73,12 @@ BoundaryFrame principalFrame(const QPolygonF& contour)
     if (axis.x() < 0.0) {
         axis = -axis;
     }
+    // cos(pi / 2) is not quite 0: an upright outline would otherwise be
+    // scanned in a frame turned by 1e-17, which splits pixel columns
+    // between neighbouring bins.
+    if (std::abs(axis.y()) < 1e-12) {
+        axis = QPointF(1.0, 0.0);
+    }
     BoundaryFrame frame;
     frame.xAxis = axis;
     frame.yAxis = QPointF(-axis.y(), axis.x());

@@ -6,6 +6,7 @@
 #include "doc-imaging/book/single_page_boundary_fit.h"
 #include "doc-imaging/detail/bounded_sort.h"
 #include "doc-imaging/detection/quad_checks.h"
+#include "doc-imaging/tools/image_transform.h"
 #include "doc-imaging/unwarp/page_unwarp.h"
 #include "doc-imaging/vision/page_instance_segmenter_factory.h"
 #include "doc-recognition/models/model_directory.h"
@@ -196,10 +197,8 @@ GeometryMapping moveGridMappingToSource(const GeometryMapping& mapping, const QS
 
 QImage warpPageQuad(const QImage& image, const QPolygonF& corners, GeometryMapping* mapping)
 {
-    Q_UNUSED(image);
-    Q_UNUSED(corners);
-    *mapping = GeometryMapping();
-    return {};
+    const ImageTransform transform;
+    return transform.warpQuadrilateral(image, corners, mapping);
 }
 
 struct PageCandidate {

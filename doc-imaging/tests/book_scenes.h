@@ -29,7 +29,8 @@ struct PageTexture {
 
 // Cream paper with blue rulings every rulingSpacing pixels and, between
 // them, lines of glyph boxes (word gaps included).
-inline PageTexture makePageTexture(const QSize& size, int rulingSpacing, bool text, quint32 seed = 7)
+inline PageTexture makePageTexture(const QSize& size, int rulingSpacing, bool text, quint32 seed = 7,
+                                   bool rulings = true)
 {
     PageTexture texture;
     texture.image = QImage(size, QImage::Format_RGB888);
@@ -38,7 +39,7 @@ inline PageTexture makePageTexture(const QSize& size, int rulingSpacing, bool te
     painter.setPen(Qt::NoPen);
     QRandomGenerator random(seed);
     const int margin = std::max(8, size.width() / 40);
-    for (int y = rulingSpacing; y + rulingSpacing / 2 < size.height(); y += rulingSpacing) {
+    for (int y = rulingSpacing; rulings && y + rulingSpacing / 2 < size.height(); y += rulingSpacing) {
         painter.fillRect(QRect(margin, y - 1, size.width() - 2 * margin, 3), QColor(40, 70, 220));
         texture.rulingRows.append(y);
     }
@@ -78,7 +79,8 @@ struct CurvedSurface {
     double bendBottom = 0.0;
     double bendMiddle = 0.0;
     // 0: a bow over the whole width; 1: rising toward the right edge (a
-    // left page toward its spine); 2: rising toward the left edge.
+    // left page toward its spine); 2: rising toward the left edge; 3: one
+    // whole sine wave across the width.
     int shape = 0;
 
     double shapeAt(double u) const
@@ -89,6 +91,8 @@ struct CurvedSurface {
             return std::sin(M_PI / 2.0 * t);
         case 2:
             return std::sin(M_PI / 2.0 * (1.0 - t));
+        case 3:
+            return std::sin(2.0 * M_PI * t);
         default:
             return std::sin(M_PI * t);
         }

@@ -102,56 +102,42 @@ TEST(CurvedPageFlattening, MaskedCurvedPageComesOutFlatWithItsCornersOnTheTruth)
     const double input = meanInputSpread(surface, scene.textures[0]);
     EXPECT_GT(input, 12.0);
     EXPECT_LT(output, input / 6.0) << "input " << input << " output " << output;
-    std::cerr << "spread input " << input << " output " << output << " worst " << worst << "\n";
     EXPECT_LT(worst, 6.0);
     // Nothing of the desk at the border, nothing of the page cut off.
     EXPECT_GT(meanBorderBrightness(page.image), 170.0);
     EXPECT_NEAR(double(page.image.width()) / page.image.height(), surface.flat.width() / surface.flat.height(), 0.05);
 }
 
-} // namespace
-
-namespace {
-TEST(CurvedPageFlattening, DISABLED_DumpImages)
+TEST(CurvedPageFlattening, TwoPageSpreadGivesTwoEqualFlatPages)
 {
-    const BookScene scene = makeCurvedPageScene(QSize(1600, 1200));
-    scene.photo.save("/tmp/i15_curved_photo.png");
-    const auto segmenter = std::make_shared<MaskFileSegmenter>(scene.masks, QList<float>{0.95f});
+    const BookScene scene = makeBookSpreadScene(QSize(1800, 1200));
+    const auto segmenter = std::make_shared<MaskFileSegmenter>(scene.masks, QList<float>{0.95f, 0.96f});
     const SinglePageRectificationResult result =
-        SinglePageRectificationEngine(QStringLiteral("/nonexistent-models"), segmenter).rectify(scene.photo, false, nullptr);
-    result.pages[0].image.save("/tmp/i15_curved_flat.png");
-    const SinglePageBoundaryFit fit = fitSinglePageBoundary(instanceOf(scene.masks[0]), scene.photo.size(), {});
-    flattenPageWithBoundary(scene.photo, fit.region.boundary).save("/tmp/i15_curved_boundary_only.png");
-    const BookScene spread = makeBookSpreadScene(QSize(1800, 1200));
-    spread.photo.save("/tmp/i15_spread_photo.png");
-    const auto seg2 = std::make_shared<MaskFileSegmenter>(spread.masks, QList<float>{0.95f, 0.95f});
-    const SinglePageRectificationResult r2 =
-        SinglePageRectificationEngine(QStringLiteral("/nonexistent-models"), seg2).rectify(spread.photo, true, nullptr);
-    std::cerr << "spread failure " << int(r2.failure) << " " << r2.message.toStdString() << " pages " << r2.pages.size() << "\n";
-    for (int i = 0; i < r2.pages.size(); ++i) {
-        r2.pages[i].image.save(QStringLiteral("/tmp/i15_spread_page%1.png").arg(i));
-        std::cerr << "page " << i << " method " << int(r2.pages[i].method) << " size " << r2.pages[i].image.width() << "x" << r2.pages[i].image.height() << "\n";
-    }
-}
-} // namespace
+        SinglePageRectificationEngine(QStringLiteral("/nonexistent-models"), segmenter)
+            .rectify(scene.photo, true, nullptr);
+    ASSERT_TRUE(result.isReliableSinglePage()) << result.message.toStdString();
+    ASSERT_EQ(result.pages.size(), 2);
+    EXPECT_EQ(result.detectedPageCount, 2);
+    EXPECT_EQ(result.pages[0].image.size(), result.pages[1].image.size());
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side == 0 ? "left page" : "right page");
+        const RectifiedPage& page = result.pages[side];
+        EXPECT_EQ(page.method, RectificationMethod::CurvedUnwarp);
+        EXPECT_FALSE(page.mapping.isValid());
+        EXPECT_EQ(page.mapping.sourceSize, QSizeF(-1, -1));
+        EXPECT_GT(page.confidence, 0.5);
+        EXPECT_EQ(page.confidence, result.pages[0].confidence);
+        EXPECT_EQ(page.sourceOutline.size(), 220);
+        // The left page's outline lies left of the right page's.
+        EXPECT_LT(page.sourceOutline.boundingRect().center().x(), side == 0 ? 900 : 1800);
 
-#include "doc-imaging/book/book_spread_fit.h"
-#include "doc-imaging/book/book_rectification_engine.h"
-namespace {
-TEST(CurvedPageFlattening, DISABLED_DebugSpread)
-{
-    const BookScene spread = makeBookSpreadScene(QSize(1800, 1200));
-    MaskFileSegmenter seg(spread.masks, QList<float>{0.95f, 0.95f});
-    const auto segmentation = seg.segment(spread.photo, nullptr);
-    const BookSpreadFit fit = fitBookSpreadGeometry(segmentation, spread.photo.size(), {});
-    std::cerr << "fit error: " << fit.error.toStdString() << " spine " << fit.geometry.spine.size() << "\n";
-    if (fit.error.isEmpty()) {
-        UvDocBookRectificationEngine engine;
-        for (int side = 0; side < 2; ++side) {
-            const auto r = engine.rectify(spread.photo, fit.geometry, side);
-            std::cerr << "side " << side << " failure " << int(r.failure) << " " << r.message.toStdString() << " " << r.image.width() << "x" << r.image.height() << "\n";
-            r.image.save(QStringLiteral("/tmp/i15_book_side%1.png").arg(side));
-        }
+        double worst = 0.0;
+        const double output = meanOutputSpread(page.image, scene.textures[side], &worst);
+        const double input = meanInputSpread(scene.surfaces[side], scene.textures[side]);
+        EXPECT_LT(output, input / 5.0) << "input " << input << " output " << output;
+        EXPECT_LT(worst, 8.0);
+        EXPECT_GT(meanBorderBrightness(page.image), 160.0);
     }
 }
-}
+
+} // namespace
