@@ -42,29 +42,60 @@ int percentile(const cv::Mat& plane, unsigned p)
     return 255;
 }
 
-// BGR working image at no more than 512 pixels along the longer side.
-// RGB888 and BGR888 pages are reduced straight from their pixels, so a large
-// page is never converted at full size.
+// How a large page's own pixels are reduced before they become BGR: the
+// matrix type its buffer holds and the conversion after the reduction;
+// type 0 for formats that are converted whole first.
+struct PackedLayout {
+    int type = 0;
+    int conversion = -1; // -1: already BGR
+};
+
+PackedLayout packedLayout(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB888:
+        return {CV_8UC3, cv::COLOR_RGB2BGR};
+    case QImage::Format_BGR888:
+        return {CV_8UC3, -1};
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        // B, G, R, A in memory on little-endian hosts; alpha is dropped.
+        return {CV_8UC4, cv::COLOR_BGRA2BGR};
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+        return {CV_8UC4, cv::COLOR_RGBA2BGR};
+    case QImage::Format_Grayscale8:
+        return {CV_8UC1, cv::COLOR_GRAY2BGR};
+    default:
+        return {};
+    }
+}
+
+// BGR working image at no more than 512 pixels along the longer side. Pages
+// whose pixels OpenCV can read as they are get reduced straight from their
+// buffer and converted afterwards: area averaging works channel by channel,
+// so this gives the same pixels as converting the whole page first, without
+// a full-size copy.
 cv::Mat workingImage(const QImage& image)
 {
     const int longer = std::max(image.width(), image.height());
     const double scale = double(kWorkingSide) / double(longer);
     const cv::Size reduced(std::max(1, int(std::lround(image.width() * scale))),
                            std::max(1, int(std::lround(image.height() * scale))));
-    const bool packed = image.format() == QImage::Format_RGB888 || image.format() == QImage::Format_BGR888;
+    const PackedLayout layout = packedLayout(image.format());
     cv::Mat working;
-    if (longer <= kWorkingSide || !packed) {
+    if (longer <= kWorkingSide || layout.type == 0) {
         working = CvEngine::qImageToMat(image);
         if (longer > kWorkingSide && !working.empty()) {
             cv::resize(working, working, reduced, 0, 0, cv::INTER_AREA);
         }
         return working;
     }
-    const cv::Mat pixels(image.height(), image.width(), CV_8UC3, const_cast<uchar*>(image.constBits()),
+    const cv::Mat pixels(image.height(), image.width(), layout.type, const_cast<uchar*>(image.constBits()),
                          size_t(image.bytesPerLine()));
     cv::resize(pixels, working, reduced, 0, 0, cv::INTER_AREA);
-    if (image.format() == QImage::Format_RGB888) {
-        cv::cvtColor(working, working, cv::COLOR_RGB2BGR);
+    if (layout.conversion >= 0) {
+        cv::cvtColor(working, working, layout.conversion);
     }
     return working;
 }

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
@@ -71,12 +72,13 @@ struct Field {
 // output column) for the lower and upper grid row a pixel row needs.
 // Consecutive output rows mostly need the same pair, or the previous upper
 // row as their new lower one; a disabled pair recomputes both rows every
-// time, which gives the same values at more cost.
+// time, which gives the same values at more cost. Rows carry one float of
+// padding: the fills below write four lanes per three-channel pixel.
 class RowPair {
 public:
     RowPair(int width, bool enabled)
-        : m_lower(size_t(width) * 3)
-        , m_upper(size_t(width) * 3)
+        : m_lower(size_t(width) * 3 + 1)
+        , m_upper(size_t(width) * 3 + 1)
         , m_enabled(enabled)
     {
     }
@@ -133,38 +135,72 @@ struct RenderTables {
     std::vector<AxisSample> blackRows;
 };
 
-void fillFieldRow(const Field& field, const std::vector<AxisSample>& columns, int row, float* out)
+// out[x] = (1 - f) * pixels[lower] + f * pixels[upper] for every column
+// sample, `stride` floats a pixel in `pixels`, three written per column
+// (the fourth lane lands on the next column, or on the padding).
+void interpolateRow(const float* pixels, int stride, const std::vector<AxisSample>& columns, float* out)
 {
-    const float* cells = field.data + size_t(row) * size_t(field.cells) * 4;
     for (size_t x = 0; x < columns.size(); ++x) {
         const AxisSample& s = columns[x];
-        const float* a = cells + size_t(s.lower) * 4;
-        const float* b = cells + size_t(s.upper) * 4;
-        const float fc = s.fraction;
-        for (int c = 0; c < 3; ++c) {
-            out[x * 3 + c] = (1.0f - fc) * a[c] + fc * b[c];
-        }
+        const cv::v_float32x4 a = cv::v_load(pixels + size_t(s.lower) * size_t(stride));
+        const cv::v_float32x4 b = cv::v_load(pixels + size_t(s.upper) * size_t(stride));
+        cv::v_store(out + x * 3, cv::v_setall_f32(1.0f - s.fraction) * a + cv::v_setall_f32(s.fraction) * b);
     }
 }
 
-void fillSourceRow(const cv::Mat& source, const std::vector<AxisSample>& columns, int row, float* out)
+// The source row as floats (byte / 255) with one float of padding.
+void sourceRowToFloat(const cv::Mat& source, int row, std::vector<float>& out)
 {
     const float* table = detail::byteToFloatTable().data();
     const uchar* pixels = source.ptr<uchar>(row);
-    for (size_t x = 0; x < columns.size(); ++x) {
-        const AxisSample& s = columns[x];
-        const uchar* a = pixels + size_t(s.lower) * 3;
-        const uchar* b = pixels + size_t(s.upper) * 3;
-        const float fc = s.fraction;
-        for (int c = 0; c < 3; ++c) {
-            out[x * 3 + c] = (1.0f - fc) * table[a[c]] + fc * table[b[c]];
-        }
+    const int count = source.cols * 3;
+    for (int i = 0; i < count; ++i) {
+        out[size_t(i)] = table[pixels[i]];
     }
 }
 
-float clampUnit(float value, float low, float high)
+// The per-pixel rule over one output row of `count` channel values:
+// q = clamp(s / clamp(L, 1e-7, 1), 0, 1), with the black level
+// q = clamp((q - k) / (1 - k), 0, 1), k = clamp(K, 0, 0.5), then the tone
+// curve at (int)(q * 255). Four channels at a time with the same IEEE
+// operations as the scalar tail, so both give identical bytes.
+void renderRow(const float* s0, const float* s1, float fs, const float* l0, const float* l1, float fi,
+               const float* k0, const float* k1, float fk, int count, uchar* out)
 {
-    return std::min(std::max(value, low), high);
+    const uint8_t* tone = detail::enhanceToneCurve.data();
+    const cv::v_float32x4 ws0 = cv::v_setall_f32(1.0f - fs), ws1 = cv::v_setall_f32(fs);
+    const cv::v_float32x4 wl0 = cv::v_setall_f32(1.0f - fi), wl1 = cv::v_setall_f32(fi);
+    const cv::v_float32x4 wk0 = cv::v_setall_f32(1.0f - fk), wk1 = cv::v_setall_f32(fk);
+    const cv::v_float32x4 zero = cv::v_setzero_f32(), one = cv::v_setall_f32(1.0f);
+    const cv::v_float32x4 tiny = cv::v_setall_f32(1e-7f), half = cv::v_setall_f32(0.5f);
+    const cv::v_float32x4 scale = cv::v_setall_f32(255.0f);
+    int i = 0;
+    alignas(16) int index[4];
+    for (; i + 4 <= count; i += 4) {
+        const cv::v_float32x4 s = ws0 * cv::v_load(s0 + i) + ws1 * cv::v_load(s1 + i);
+        const cv::v_float32x4 light = cv::v_min(cv::v_max(wl0 * cv::v_load(l0 + i) + wl1 * cv::v_load(l1 + i), tiny), one);
+        cv::v_float32x4 q = cv::v_min(cv::v_max(s / light, zero), one);
+        if (k0) {
+            const cv::v_float32x4 k =
+                cv::v_min(cv::v_max(wk0 * cv::v_load(k0 + i) + wk1 * cv::v_load(k1 + i), zero), half);
+            q = cv::v_min(cv::v_max((q - k) / (one - k), zero), one);
+        }
+        cv::v_store_aligned(index, cv::v_trunc(q * scale));
+        out[i] = tone[index[0]];
+        out[i + 1] = tone[index[1]];
+        out[i + 2] = tone[index[2]];
+        out[i + 3] = tone[index[3]];
+    }
+    for (; i < count; ++i) {
+        const float s = (1.0f - fs) * s0[i] + fs * s1[i];
+        const float light = std::min(std::max((1.0f - fi) * l0[i] + fi * l1[i], 1e-7f), 1.0f);
+        float q = std::min(std::max(s / light, 0.0f), 1.0f);
+        if (k0) {
+            const float k = std::min(std::max((1.0f - fk) * k0[i] + fk * k1[i], 0.0f), 0.5f);
+            q = std::min(std::max((q - k) / (1.0f - k), 0.0f), 1.0f);
+        }
+        out[i] = tone[int(q * 255.0f)];
+    }
 }
 
 void renderRows(const RenderInput& input, const RenderTables& tables, QImage& output, int firstRow, int endRow)
@@ -175,47 +211,37 @@ void renderRows(const RenderInput& input, const RenderTables& tables, QImage& ou
     RowPair source(width, true);
     RowPair illumination(width, stripeRows >= 4 && height > 640);
     RowPair black(input.blackApplied ? width : 0, stripeRows >= 4 && height > 40);
-    const auto fillSource = [&](int row, float* out) { fillSourceRow(input.source, tables.sourceColumns, row, out); };
-    const auto fillIllumination = [&](int row, float* out) {
-        fillFieldRow(input.illumination, tables.illuminationColumns, row, out);
+    std::vector<float> sourceRow(size_t(input.source.cols) * 3 + 1, 0.0f);
+    const auto fillSource = [&](int row, float* out) {
+        sourceRowToFloat(input.source, row, sourceRow);
+        interpolateRow(sourceRow.data(), 3, tables.sourceColumns, out);
     };
-    const auto fillBlack = [&](int row, float* out) { fillFieldRow(input.black, tables.blackColumns, row, out); };
-    const uint8_t* tone = detail::enhanceToneCurve.data();
+    const auto fillIllumination = [&](int row, float* out) {
+        const Field& f = input.illumination;
+        interpolateRow(f.data + size_t(row) * size_t(f.cells) * 4, 4, tables.illuminationColumns, out);
+    };
+    const auto fillBlack = [&](int row, float* out) {
+        const Field& f = input.black;
+        interpolateRow(f.data + size_t(row) * size_t(f.cells) * 4, 4, tables.blackColumns, out);
+    };
 
     for (int y = firstRow; y < endRow; ++y) {
         const AxisSample& sr = tables.sourceRows[size_t(y)];
         const AxisSample& ir = tables.illuminationRows[size_t(y)];
         source.ensure(sr.lower, sr.upper, fillSource);
         illumination.ensure(ir.lower, ir.upper, fillIllumination);
-        const float fs = sr.fraction;
-        const float fi = ir.fraction;
-        const float* s0 = source.lower();
-        const float* s1 = source.upper();
-        const float* l0 = illumination.lower();
-        const float* l1 = illumination.upper();
-        uchar* out = output.scanLine(y);
-        if (!input.blackApplied) {
-            for (int i = 0; i < width * 3; ++i) {
-                const float s = (1.0f - fs) * s0[i] + fs * s1[i];
-                const float light = clampUnit((1.0f - fi) * l0[i] + fi * l1[i], 1e-7f, 1.0f);
-                const float q = clampUnit(s / light, 0.0f, 1.0f);
-                out[i] = tone[int(q * 255.0f)];
-            }
-            continue;
+        const float* k0 = nullptr;
+        const float* k1 = nullptr;
+        float fk = 0.0f;
+        if (input.blackApplied) {
+            const AxisSample& br = tables.blackRows[size_t(y)];
+            black.ensure(br.lower, br.upper, fillBlack);
+            k0 = black.lower();
+            k1 = black.upper();
+            fk = br.fraction;
         }
-        const AxisSample& br = tables.blackRows[size_t(y)];
-        black.ensure(br.lower, br.upper, fillBlack);
-        const float fb = br.fraction;
-        const float* k0 = black.lower();
-        const float* k1 = black.upper();
-        for (int i = 0; i < width * 3; ++i) {
-            const float s = (1.0f - fs) * s0[i] + fs * s1[i];
-            const float light = clampUnit((1.0f - fi) * l0[i] + fi * l1[i], 1e-7f, 1.0f);
-            float q = clampUnit(s / light, 0.0f, 1.0f);
-            const float k = clampUnit((1.0f - fb) * k0[i] + fb * k1[i], 0.0f, 0.5f);
-            q = clampUnit((q - k) / (1.0f - k), 0.0f, 1.0f);
-            out[i] = tone[int(q * 255.0f)];
-        }
+        renderRow(source.lower(), source.upper(), sr.fraction, illumination.lower(), illumination.upper(), ir.fraction,
+                  k0, k1, fk, width * 3, output.scanLine(y));
     }
 }
 

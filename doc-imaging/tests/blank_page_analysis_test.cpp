@@ -192,24 +192,41 @@ TEST(BlankPageAnalysis, SmallAndNullImages)
     EXPECT_FALSE(isBlankPage(QImage(), 50));
 }
 
-// Large RGB888 and BGR888 pages are reduced from their own pixels; other
-// formats are converted first. Both roads give the same measures.
+// Large pages in formats OpenCV reads as they are get reduced from their own
+// pixels; others are converted first. Every road gives the same measures,
+// at fractional reductions and at a whole one (1024 x 2048 -> 256 x 512 is
+// a reduction by 4, which takes OpenCV's fast area path).
 TEST(BlankPageAnalysis, EveryPixelFormatGivesTheSameAnswer)
 {
-    cv::Mat page = textPage();
-    cv::circle(page, cv::Point(600, 900), 60, cv::Scalar(40, 40, 200), 5);
-    const QImage rgb = toImage(page);
-    const BlankPageAnalysis reference = analyzeBlankPage(rgb, 0);
-    for (const QImage::Format format :
-         {QImage::Format_BGR888, QImage::Format_ARGB32, QImage::Format_RGBX8888, QImage::Format_RGB32}) {
-        const BlankPageAnalysis other = analyzeBlankPage(rgb.convertToFormat(format), 0);
-        EXPECT_EQ(::testing::PrintToString(other), ::testing::PrintToString(reference)) << format;
+    for (const cv::Size size : {kPage, cv::Size(1024, 1536), cv::Size(1024, 2048)}) {
+        cv::Mat page = paper(cv::Scalar(250, 250, 250), size);
+        for (int line = 0; line < 20; ++line) {
+            cv::putText(page, "Ledger 2024 entry", cv::Point(90, 140 + line * 50), cv::FONT_HERSHEY_SIMPLEX, 0.9,
+                        cv::Scalar(30, 30, 30), 2, cv::LINE_AA);
+        }
+        cv::circle(page, cv::Point(600, 900), 60, cv::Scalar(40, 40, 200), 5);
+        page = withNoise(page, 4.0, 2);
+        const QImage rgb = toImage(page);
+        const std::string reference = ::testing::PrintToString(analyzeBlankPage(rgb, 0));
+        // Converted whole by the generic road: a format with no direct layout.
+        EXPECT_EQ(::testing::PrintToString(analyzeBlankPage(rgb.convertToFormat(QImage::Format_ARGB32_Premultiplied), 0)), reference)
+            << size.width;
+        for (const QImage::Format format : {QImage::Format_BGR888, QImage::Format_ARGB32, QImage::Format_RGBX8888,
+                                            QImage::Format_RGB32, QImage::Format_RGBA8888}) {
+            EXPECT_EQ(::testing::PrintToString(analyzeBlankPage(rgb.convertToFormat(format), 0)), reference)
+                << size.width << " format " << format;
+        }
+        // Grey pages: reduced as one channel, or expanded to three first.
+        const QImage grey = rgb.convertToFormat(QImage::Format_Grayscale8);
+        EXPECT_EQ(::testing::PrintToString(analyzeBlankPage(grey, 0)),
+                  ::testing::PrintToString(analyzeBlankPage(grey.convertToFormat(QImage::Format_ARGB32_Premultiplied), 0)))
+            << size.width;
+        // A packed view whose rows carry padding.
+        const QImage padded = rgb.copy(0, 0, size.width - 1, size.height);
+        ASSERT_NE(padded.bytesPerLine(), (size.width - 1) * 3);
+        EXPECT_EQ(::testing::PrintToString(analyzeBlankPage(padded, 0)),
+                  ::testing::PrintToString(analyzeBlankPage(padded.convertToFormat(QImage::Format_ARGB32), 0)));
     }
-    // A packed RGB888 view whose rows carry padding.
-    const QImage padded = rgb.copy(0, 0, 849, 1100);
-    ASSERT_NE(padded.bytesPerLine(), 849 * 3);
-    EXPECT_EQ(::testing::PrintToString(analyzeBlankPage(padded, 0)),
-              ::testing::PrintToString(analyzeBlankPage(padded.convertToFormat(QImage::Format_ARGB32), 0)));
 }
 
 } // namespace
