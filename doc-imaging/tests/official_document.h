@@ -24,6 +24,7 @@ struct OfficialDocumentOptions {
     cv::Scalar sealInk{60, 50, 205};
     bool head = true;
     bool seal = true;
+    bool bodyText = true;
     int punchHoles = 0;      // evenly spaced along the left edge
     int holeDiameter = 0;    // 0: 3 % of the width
     int leftMargin = 0;      // dark scanner margin along the left side, pixels
@@ -75,7 +76,7 @@ inline OfficialDocument makeOfficialDocument(const OfficialDocumentOptions& o = 
     // Body text: black word blocks in lines.
     const int lineHeight = std::max(6, int(14 * unit));
     std::uniform_int_distribution<int> wordWidth(lineHeight * 2, lineHeight * 6);
-    for (int y = int(h * 0.24); y + lineHeight < int(h * 0.78); y += lineHeight * 2 + lineHeight / 2) {
+    for (int y = int(h * 0.24); o.bodyText && y + lineHeight < int(h * 0.78); y += lineHeight * 2 + lineHeight / 2) {
         for (int x = margin; ;) {
             const int ww = wordWidth(random);
             if (x + ww > w - margin) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace doc::imaging {
@@ -18,87 +19,87 @@ namespace {
 
 constexpr int kSumLevels = 766; // every value of B + G + R
 
-struct WhitePatch {
-    double meanB = 0.0;
-    double meanG = 0.0;
-    double meanR = 0.0;
+// What one pass over the page gathers: for every value of B + G + R the
+// number of pixels and their channel sums, and the range of each channel.
+struct PageStatistics {
+    std::array<std::uint64_t, kSumLevels> count{};
+    std::array<std::array<std::uint64_t, 3>, kSumLevels> sum{};
+    std::array<int, 3> low{255, 255, 255};
+    std::array<int, 3> high{0, 0, 0};
+
+    void add(const PageStatistics& other)
+    {
+        for (size_t v = 0; v < kSumLevels; ++v) {
+            count[v] += other.count[v];
+            for (size_t c = 0; c < 3; ++c) {
+                sum[v][c] += other.sum[v][c];
+            }
+        }
+        for (size_t c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], other.low[c]);
+            high[c] = std::max(high[c], other.high[c]);
+        }
+    }
 };
 
-// Means of the pixels whose B + G + R lies in the top 5 % of the page.
-WhitePatch whitePatchMeans(const cv::Mat& input)
+PageStatistics pageStatistics(const cv::Mat& input)
 {
     const int rows = input.rows;
     const int cols = input.cols;
     // Fixed stripes, each with its own counters: the integer sums are the
     // same whatever the thread count.
     const int stripes = std::min(rows, 64);
-    std::vector<std::array<std::uint64_t, kSumLevels>> histograms(static_cast<size_t>(stripes));
+    std::vector<PageStatistics> parts(static_cast<size_t>(stripes));
     cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
         for (int s = range.start; s < range.end; ++s) {
-            auto& histogram = histograms[static_cast<size_t>(s)];
-            histogram.fill(0);
+            PageStatistics& part = parts[static_cast<size_t>(s)];
             const int begin = static_cast<int>(static_cast<std::int64_t>(rows) * s / stripes);
             const int end = static_cast<int>(static_cast<std::int64_t>(rows) * (s + 1) / stripes);
             for (int y = begin; y < end; ++y) {
                 const uchar* p = input.ptr<uchar>(y);
                 for (int x = 0; x < cols; ++x, p += 3) {
-                    ++histogram[p[0] + p[1] + p[2]];
-                }
-            }
-        }
-    });
-    std::array<std::uint64_t, kSumLevels> histogram{};
-    for (const auto& part : histograms) {
-        for (int v = 0; v < kSumLevels; ++v) {
-            histogram[static_cast<size_t>(v)] += part[static_cast<size_t>(v)];
-        }
-    }
-
-    const float wanted = static_cast<float>(cols) * (static_cast<float>(rows) * 0.05f);
-    int threshold = 0;
-    std::uint64_t counted = 0;
-    for (int v = kSumLevels - 1; v >= 0; --v) {
-        counted += histogram[static_cast<size_t>(v)];
-        if (static_cast<double>(counted) > static_cast<double>(wanted)) {
-            threshold = v;
-            break;
-        }
-    }
-
-    std::vector<std::array<std::uint64_t, 3>> sums(static_cast<size_t>(stripes));
-    cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
-        for (int s = range.start; s < range.end; ++s) {
-            std::array<std::uint64_t, 3> sum{};
-            const int begin = static_cast<int>(static_cast<std::int64_t>(rows) * s / stripes);
-            const int end = static_cast<int>(static_cast<std::int64_t>(rows) * (s + 1) / stripes);
-            for (int y = begin; y < end; ++y) {
-                const uchar* p = input.ptr<uchar>(y);
-                for (int x = 0; x < cols; ++x, p += 3) {
-                    if (p[0] + p[1] + p[2] >= threshold) {
-                        sum[0] += p[0];
-                        sum[1] += p[1];
-                        sum[2] += p[2];
+                    const size_t level = static_cast<size_t>(p[0] + p[1] + p[2]);
+                    ++part.count[level];
+                    for (size_t c = 0; c < 3; ++c) {
+                        part.sum[level][c] += p[c];
+                        part.low[c] = std::min<int>(part.low[c], p[c]);
+                        part.high[c] = std::max<int>(part.high[c], p[c]);
                     }
                 }
             }
-            sums[static_cast<size_t>(s)] = sum;
         }
     });
-    std::array<std::uint64_t, 3> total{};
-    for (const auto& sum : sums) {
+    PageStatistics total;
+    for (const PageStatistics& part : parts) {
+        total.add(part);
+    }
+    return total;
+}
+
+// Channel means (B, G, R) of the pixels whose B + G + R lies in the top 5 %
+// of the page.
+std::array<double, 3> whitePatchMeans(const PageStatistics& stats, int rows, int cols)
+{
+    const float wanted = static_cast<float>(cols) * (static_cast<float>(rows) * 0.05f);
+    std::uint64_t counted = 0;
+    std::array<std::uint64_t, 3> sum{};
+    for (int v = kSumLevels - 1; v >= 0; --v) {
+        counted += stats.count[static_cast<size_t>(v)];
         for (size_t c = 0; c < 3; ++c) {
-            total[c] += sum[c];
+            sum[c] += stats.sum[static_cast<size_t>(v)][c];
+        }
+        if (static_cast<double>(counted) > static_cast<double>(wanted)) {
+            break;
         }
     }
     const double n = static_cast<double>(counted);
-    return {static_cast<double>(total[0]) / n, static_cast<double>(total[1]) / n, static_cast<double>(total[2]) / n};
+    return {static_cast<double>(sum[0]) / n, static_cast<double>(sum[1]) / n, static_cast<double>(sum[2]) / n};
 }
 
 // Per-channel white-balance table: the bright pixels average 250.
-cv::Mat whiteBalanceTable(const WhitePatch& patch)
+cv::Mat whiteBalanceTable(const std::array<double, 3>& means)
 {
     cv::Mat table(1, 256, CV_8UC3);
-    const double means[3] = {patch.meanB, patch.meanG, patch.meanR};
     for (int v = 0; v < 256; ++v) {
         cv::Vec3b& entry = table.at<cv::Vec3b>(0, v);
         for (int c = 0; c < 3; ++c) {
@@ -256,12 +257,14 @@ cv::Mat reducedValue(const cv::Mat& hsv, cv::Size size)
     return small;
 }
 
-// One full-size row of the evened brightness, clipped to 0..255. The
-// vector and scalar paths do the same IEEE operations in the same order,
-// so every lane gives the scalar result.
-void evenRowValues(const EnvelopeRows::Blend& r, const float* value, float* out, int width)
+// One full-size row of the evened brightness, clipped to 0..255, and its
+// range. The vector and scalar paths do the same IEEE operations in the
+// same order, so every lane gives the scalar result.
+std::pair<float, float> evenRowValues(const EnvelopeRows::Blend& r, const float* value, float* out, int width)
 {
     int x = 0;
+    float low = 255.0f;
+    float high = 0.0f;
 #if CV_SIMD
     const int lanes = cv::v_float32::nlanes;
     const cv::v_float32 w0 = cv::vx_setall_f32(r.w0);
@@ -272,6 +275,8 @@ void evenRowValues(const EnvelopeRows::Blend& r, const float* value, float* out,
     const cv::v_float32 three = cv::vx_setall_f32(3.0f);
     const cv::v_float32 top = cv::vx_setall_f32(255.0f);
     const cv::v_float32 zero = cv::vx_setzero_f32();
+    cv::v_float32 lows = top;
+    cv::v_float32 highs = zero;
     for (; x <= width - lanes; x += lanes) {
         const cv::v_float32 dark = cv::vx_load(r.upper[0] + x) * w0 + cv::vx_load(r.lower[0] + x) * w1;
         const cv::v_float32 bright = cv::vx_load(r.upper[1] + x) * w0 + cv::vx_load(r.lower[1] + x) * w1;
@@ -280,8 +285,13 @@ void evenRowValues(const EnvelopeRows::Blend& r, const float* value, float* out,
         const cv::v_float32 v = cv::vx_load(value + x);
         const cv::v_float32 lift = (v - dark) * (gainDarkTop / (spreadDark + epsilon));
         const cv::v_float32 push = (bright - v) * (gainBrightTop / (spreadBright + epsilon));
-        cv::v_store(out + x, cv::v_max(cv::v_min(v + three * (lift - push), top), zero));
+        const cv::v_float32 clipped = cv::v_max(cv::v_min(v + three * (lift - push), top), zero);
+        cv::v_store(out + x, clipped);
+        lows = cv::v_min(lows, clipped);
+        highs = cv::v_max(highs, clipped);
     }
+    low = cv::v_reduce_min(lows);
+    high = cv::v_reduce_max(highs);
 #endif
     for (; x < width; ++x) {
         const float dark = r.upper[0][x] * r.w0 + r.lower[0][x] * r.w1;
@@ -292,7 +302,10 @@ void evenRowValues(const EnvelopeRows::Blend& r, const float* value, float* out,
         const float lift = (v - dark) * (45.0f / (spreadDark + 1e-7f));
         const float push = (bright - v) * (15.0f / (spreadBright + 1e-7f));
         out[x] = std::max(std::min(v + 3.0f * (lift - push), 255.0f), 0.0f);
+        low = std::min(low, out[x]);
+        high = std::max(high, out[x]);
     }
+    return {low, high};
 }
 
 // Brightness evened out against the light and dark envelopes: V pushed
@@ -331,7 +344,7 @@ void evenBrightness(cv::Mat& hsv)
         for (int x = 0; x < width; ++x) {
             value[static_cast<size_t>(x)] = pixels[3 * x + 2];
         }
-        evenRowValues(envelopes.blend(y), value.data(), out.data(), width);
+        return evenRowValues(envelopes.blend(y), value.data(), out.data(), width);
     };
 
     std::vector<float> rowLow(static_cast<size_t>(full.height));
@@ -340,10 +353,9 @@ void evenBrightness(cv::Mat& hsv)
         std::vector<float> value;
         std::vector<float> out;
         for (int y = begin; y < end; ++y) {
-            evenRow(y, value, out);
-            const auto [low, high] = std::minmax_element(out.begin(), out.end());
-            rowLow[static_cast<size_t>(y)] = *low;
-            rowHigh[static_cast<size_t>(y)] = *high;
+            const auto [low, high] = evenRow(y, value, out);
+            rowLow[static_cast<size_t>(y)] = low;
+            rowHigh[static_cast<size_t>(y)] = high;
         }
     });
     const float low = *std::min_element(rowLow.begin(), rowLow.end());
@@ -377,16 +389,27 @@ cv::Mat optimizeBgr(const cv::Mat& input)
 {
     CV_Assert(!input.empty() && input.type() == CV_8UC3);
 
-    cv::Mat work;
-    cv::LUT(input, whiteBalanceTable(whitePatchMeans(input)), work);
-
-    double low = 0.0;
-    double high = 0.0;
-    cv::minMaxLoc(work.reshape(1), &low, &high);
+    const PageStatistics stats = pageStatistics(input);
+    const cv::Mat balance = whiteBalanceTable(whitePatchMeans(stats, input.rows, input.cols));
+    // The tables never decrease, so the balanced page's range follows from
+    // each channel's range.
+    int low = 255;
+    int high = 0;
+    for (int c = 0; c < 3; ++c) {
+        low = std::min<int>(low, balance.at<cv::Vec3b>(0, stats.low[static_cast<size_t>(c)])[c]);
+        high = std::max<int>(high, balance.at<cv::Vec3b>(0, stats.high[static_cast<size_t>(c)])[c]);
+    }
     if (low >= high) {
         return input.clone();
     }
-    cv::normalize(work, work, 0, 255, cv::NORM_MINMAX);
+    // The min-max stretch over all channels, as cv::normalize computes it,
+    // folded into the white-balance tables: one pass writes the stretched,
+    // balanced page.
+    const double scale = 255.0 * (1.0 / (static_cast<double>(high) - low));
+    cv::Mat stretched;
+    balance.convertTo(stretched, CV_8U, scale, -low * scale);
+    cv::Mat work;
+    cv::LUT(input, stretched, work);
 
     cv::Mat hsv;
     cv::cvtColor(work, hsv, cv::COLOR_BGR2HSV);

@@ -2,6 +2,7 @@
 
 #include "doc-imaging/cv_engine.h"
 #include "doc-imaging/detail/bounded_sort.h"
+#include "doc-imaging/src/opencv/disc_morphology.h"
 #include "doc-imaging/src/opencv/kernel_support.h"
 
 #include <opencv2/imgproc.hpp>
@@ -33,19 +34,13 @@ cv::Rect toCv(const QRect& r)
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
-cv::Mat ellipseElement(int radius)
-{
-    return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * radius + 1, 2 * radius + 1));
-}
-
 // Paper brightness: the value channel with dark strokes closed away.
 cv::Mat paperBrightness(const cv::Mat& hsv)
 {
     cv::Mat value;
     cv::extractChannel(hsv, value, 2);
     const int radius = std::max(roundAway(std::min(hsv.cols, hsv.rows) * 0.009), 7);
-    cv::morphologyEx(value, value, cv::MORPH_CLOSE, ellipseElement(radius), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
-                     cv::morphologyDefaultBorderValue());
+    detail::closeDisc(value, value, radius);
     cv::GaussianBlur(value, value, cv::Size(0, 0), 3.0, 3.0, cv::BORDER_DEFAULT);
     return value;
 }
@@ -176,7 +171,8 @@ struct SearchState {
 void findRuleLines(SearchState& s, const cv::Rect& band)
 {
     const int height = s.mask.labels.rows;
-    const cv::Mat crop = s.looseHead(band);
+    // A copy: the opening must not see ink beside the band.
+    const cv::Mat crop = s.looseHead(band).clone();
     const int k = std::max(band.width / 10, 15);
     cv::Mat opened;
     cv::morphologyEx(crop, opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(k, 1)),
@@ -387,7 +383,7 @@ void collectSealCandidates(const cv::Mat& looseRed, const cv::Rect& area, int ra
 {
     const cv::Mat ink = looseRed(area);
     cv::Mat blob;
-    cv::dilate(ink, blob, ellipseElement(radius));
+    detail::dilateDisc(ink, blob, radius);
     cv::morphologyEx(blob, blob, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)),
                      cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
     std::vector<std::vector<cv::Point>> contours;

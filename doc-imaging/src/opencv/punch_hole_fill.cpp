@@ -1,10 +1,10 @@
 #include "doc-imaging/src/opencv/punch_hole_fill.h"
 
 #include "doc-imaging/cv_engine.h"
+#include "doc-imaging/src/opencv/box_inpaint.h"
 #include "doc-imaging/src/opencv/kernel_support.h"
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/photo.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +59,6 @@ bool isDarkEnough(const cv::Mat& box)
 
 struct HoleSearch {
     std::vector<cv::Rect> holes;
-    cv::Mat fillMask;
 };
 
 void searchBand(const cv::Mat& bgr, const cv::Rect& band, int minDiameter, int maxDiameter, HoleSearch& search)
@@ -80,10 +79,7 @@ void searchBand(const cv::Mat& bgr, const cv::Rect& band, int minDiameter, int m
         if (!isDarkEnough(bgr(box))) {
             continue;
         }
-        if (search.fillMask.empty()) {
-            search.fillMask = cv::Mat::zeros(bgr.size(), CV_8U);
-        }
-        search.fillMask(box).setTo(255);
+        // The whole box is filled, not only its ellipse.
         search.holes.push_back(box);
     }
 }
@@ -141,7 +137,8 @@ void addPaperTexture(cv::Mat& filled, const cv::Rect& r)
 PunchHoleFillResult fill(const QImage& source, const PunchHoleFillSettings& settings)
 {
     PunchHoleFillResult unchanged{source, {}};
-    const cv::Mat bgr = CvEngine::qImageToMat(source);
+    // Our own copy of the pixels: filled in place below.
+    cv::Mat bgr = CvEngine::qImageToMat(source);
     if (bgr.empty() || !(settings.left || settings.right || settings.top || settings.bottom)) {
         return unchanged;
     }
@@ -171,8 +168,8 @@ PunchHoleFillResult fill(const QImage& source, const PunchHoleFillSettings& sett
         return unchanged;
     }
 
-    cv::Mat filled;
-    cv::inpaint(bgr, search.fillMask, filled, kInpaintRadius, cv::INPAINT_TELEA);
+    cv::Mat& filled = bgr;
+    detail::inpaintBoxes(filled, search.holes, kInpaintRadius);
     // A corner hole found from two edges is listed twice but textured once.
     std::vector<cv::Rect> textured;
     for (const cv::Rect& hole : search.holes) {
