@@ -1,5 +1,6 @@
 #include "doc-app/workspace/edit_command.h"
 
+#include "doc-app/workspace/error_text.h"
 #include "doc-domain/fingerprint/persistent_fingerprint.h"
 
 #include <algorithm>
@@ -9,21 +10,13 @@ namespace doc::app {
 
 namespace {
 
-bool fail(QString* error, const QString& message)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-    return false;
-}
-
 bool addIntroduced(const PageId& id, QSet<PageId>* introduced, QString* error)
 {
     if (id.isNull()) {
-        return fail(error, QStringLiteral("New pages must have non-null PageIds"));
+        return failWith(error, QStringLiteral("New pages must have non-null PageIds"));
     }
     if (introduced->contains(id)) {
-        return fail(error, QStringLiteral("A command cannot introduce the same PageId twice: %1").arg(id.toString()));
+        return failWith(error, QStringLiteral("A command cannot introduce the same PageId twice: %1").arg(id.toString()));
     }
     introduced->insert(id);
     return true;
@@ -63,13 +56,13 @@ struct DraftApplier {
     {
         PageRecord* page = draft.findPageForEdit(change.page);
         if (page == nullptr) {
-            return fail(error, QStringLiteral("Image target page no longer exists"));
+            return failWith(error, QStringLiteral("Image target page no longer exists"));
         }
         if (!doc::domain::isNonBlank(change.image.hash)) {
-            return fail(error, QStringLiteral("Replacement image asset is invalid"));
+            return failWith(error, QStringLiteral("Replacement image asset is invalid"));
         }
         if (change.expectedImageRevision != 0 && change.expectedImageRevision != page->imageRevision) {
-            return fail(error, QStringLiteral("Image target revision changed"));
+            return failWith(error, QStringLiteral("Image target revision changed"));
         }
         return replacePageImage(*page, change.image, error);
     }
@@ -78,7 +71,7 @@ struct DraftApplier {
     {
         PageRecord* page = draft.findPageForEdit(change.page);
         if (page == nullptr) {
-            return fail(error, QStringLiteral("Annotation target page no longer exists"));
+            return failWith(error, QStringLiteral("Annotation target page no longer exists"));
         }
         page->annotations = change.layer;
         refreshFingerprint(*page);
@@ -88,12 +81,12 @@ struct DraftApplier {
     bool operator()(const PageInsertion& change) const
     {
         if (change.pages.isEmpty()) {
-            return fail(error, QStringLiteral("No pages were supplied for insertion"));
+            return failWith(error, QStringLiteral("No pages were supplied for insertion"));
         }
         QSet<PageId> seen;
         for (const PageRecord& page : change.pages) {
             if (page.id.isNull() || draftHasPage(draft, page.id) || seen.contains(page.id)) {
-                return fail(error, QStringLiteral("Inserted pages must have unique stable IDs"));
+                return failWith(error, QStringLiteral("Inserted pages must have unique stable IDs"));
             }
             seen.insert(page.id);
         }
@@ -101,7 +94,7 @@ struct DraftApplier {
         if (!change.beforePage.isNull()) {
             insertAt = draft.indexOfPage(change.beforePage);
             if (insertAt < 0) {
-                return fail(error, QStringLiteral("Insertion anchor page no longer exists"));
+                return failWith(error, QStringLiteral("Insertion anchor page no longer exists"));
             }
         }
         for (qsizetype k = 0; k < change.pages.size(); ++k) {
@@ -116,21 +109,21 @@ struct DraftApplier {
     bool operator()(const PageDeletion& change) const
     {
         if (change.pages.isEmpty()) {
-            return fail(error, QStringLiteral("No pages were supplied for deletion"));
+            return failWith(error, QStringLiteral("No pages were supplied for deletion"));
         }
         QSet<PageId> deleted;
         for (const PageId& id : change.pages) {
             if (id.isNull() || !draftHasPage(draft, id) || deleted.contains(id)) {
-                return fail(error, QStringLiteral("Deletion contains an invalid page ID"));
+                return failWith(error, QStringLiteral("Deletion contains an invalid page ID"));
             }
             deleted.insert(id);
         }
         if (!change.preferredCurrentPage.isNull()
             && (!draftHasPage(draft, change.preferredCurrentPage) || deleted.contains(change.preferredCurrentPage))) {
-            return fail(error, QStringLiteral("Preferred current page must survive deletion"));
+            return failWith(error, QStringLiteral("Preferred current page must survive deletion"));
         }
         if (deleted.size() >= draft.pages.size()) {
-            return fail(error, QStringLiteral("An edit document must retain at least one page"));
+            return failWith(error, QStringLiteral("An edit document must retain at least one page"));
         }
         const PageId oldCurrent = draft.currentPageId;
         const qsizetype currentIndex = std::max<qsizetype>(0, draft.indexOfPage(oldCurrent));
@@ -165,7 +158,7 @@ struct DraftApplier {
             anchorMissing = anchor < 0;
         }
         if (draft.pages.isEmpty() || from < 0 || anchorMissing) {
-            return fail(error, QStringLiteral("Move page or anchor no longer exists"));
+            return failWith(error, QStringLiteral("Move page or anchor no longer exists"));
         }
         if (change.page == change.beforePage) {
             return true;
@@ -180,13 +173,13 @@ struct DraftApplier {
     {
         const qsizetype index = draft.indexOfPage(change.sourcePage);
         if (index < 0) {
-            return fail(error, QStringLiteral("Split source page no longer exists"));
+            return failWith(error, QStringLiteral("Split source page no longer exists"));
         }
         const PageId first = change.firstPage.id;
         const PageId second = change.secondPage.id;
         if (first.isNull() || second.isNull() || first == second || draftHasPage(draft, first)
             || draftHasPage(draft, second)) {
-            return fail(error, QStringLiteral("Split pages must have new unique stable IDs"));
+            return failWith(error, QStringLiteral("Split pages must have new unique stable IDs"));
         }
         PageRecord firstPage = change.firstPage;
         PageRecord secondPage = change.secondPage;
@@ -203,16 +196,16 @@ struct DraftApplier {
     {
         const qsizetype index = draft.indexOfPage(change.sourcePage);
         if (index < 0 || change.pages.isEmpty()) {
-            return fail(error, QStringLiteral("Replacement source or output pages are invalid"));
+            return failWith(error, QStringLiteral("Replacement source or output pages are invalid"));
         }
         if (change.expectedSourceRevision != 0
             && change.expectedSourceRevision != draft.pages.at(index).imageRevision) {
-            return fail(error, QStringLiteral("Replacement source revision changed"));
+            return failWith(error, QStringLiteral("Replacement source revision changed"));
         }
         QSet<PageId> seen;
         for (const PageRecord& page : change.pages) {
             if (page.id.isNull() || seen.contains(page.id) || draftHasPage(draft, page.id)) {
-                return fail(error, QStringLiteral("Replacement pages need new unique stable IDs"));
+                return failWith(error, QStringLiteral("Replacement pages need new unique stable IDs"));
             }
             seen.insert(page.id);
         }
@@ -232,13 +225,13 @@ struct DraftApplier {
     bool operator()(const PageMerge& change) const
     {
         if (change.firstPage == change.secondPage) {
-            return fail(error, QStringLiteral("Two distinct pages are required for merge"));
+            return failWith(error, QStringLiteral("Two distinct pages are required for merge"));
         }
         const qsizetype first = draft.indexOfPage(change.firstPage);
         const qsizetype second = draft.indexOfPage(change.secondPage);
         const PageId merged = change.mergedPage.id;
         if (first < 0 || second < 0 || merged.isNull() || draftHasPage(draft, merged)) {
-            return fail(error, QStringLiteral("Merge pages or merged page ID are invalid"));
+            return failWith(error, QStringLiteral("Merge pages or merged page ID are invalid"));
         }
         PageRecord page = change.mergedPage;
         refreshFingerprint(page);
@@ -253,14 +246,14 @@ struct DraftApplier {
     bool operator()(const BatchImageReplacement& change) const
     {
         if (change.replacements.isEmpty()) {
-            return fail(error, QStringLiteral("No batch image replacements were supplied"));
+            return failWith(error, QStringLiteral("No batch image replacements were supplied"));
         }
         QSet<PageId> seen;
         for (const ImageReplacement& entry : change.replacements) {
             const PageRecord* page = draft.findPage(entry.page);
             if (page == nullptr || seen.contains(entry.page) || !doc::domain::isNonBlank(entry.image.hash)
                 || (entry.expectedImageRevision != 0 && entry.expectedImageRevision != page->imageRevision)) {
-                return fail(error, QStringLiteral("Batch replacement targets changed or are invalid"));
+                return failWith(error, QStringLiteral("Batch replacement targets changed or are invalid"));
             }
             seen.insert(entry.page);
         }
@@ -276,7 +269,7 @@ struct DraftApplier {
     {
         for (const std::shared_ptr<const EditCommand>& child : change.children) {
             if (!child) {
-                return fail(error, QStringLiteral("Compound command contains an empty child"));
+                return failWith(error, QStringLiteral("Compound command contains an empty child"));
             }
             if (!applyEditCommandToDraft(workspace, *child, &draft, error)) {
                 return false;
@@ -291,7 +284,7 @@ struct DraftApplier {
 bool advancePageRevision(quint64* revision, QString* error)
 {
     if (revision == nullptr || *revision == std::numeric_limits<quint64>::max()) {
-        return fail(error, QStringLiteral("页面 revision 时钟已耗尽"));
+        return failWith(error, QStringLiteral("页面 revision 时钟已耗尽"));
     }
     ++*revision;
     return true;
@@ -301,7 +294,7 @@ bool collectIntroducedPageIds(EditWorkspace& workspace, const EditCommand& comma
                               QString* error)
 {
     if (introduced == nullptr) {
-        return fail(error, QStringLiteral("Missing introduced PageId set"));
+        return failWith(error, QStringLiteral("Missing introduced PageId set"));
     }
     if (const auto* insertion = std::get_if<PageInsertion>(&command.change)) {
         for (const PageRecord& page : insertion->pages) {
@@ -317,7 +310,7 @@ bool collectIntroducedPageIds(EditWorkspace& workspace, const EditCommand& comma
     }
     if (const auto* replacement = std::get_if<PageReplacement>(&command.change)) {
         if (replacement->pages.isEmpty()) {
-            return fail(error, QStringLiteral("Replacement pages cannot be empty"));
+            return failWith(error, QStringLiteral("Replacement pages cannot be empty"));
         }
         for (const PageRecord& page : replacement->pages) {
             if (!addIntroduced(page.id, introduced, error)) {
@@ -332,7 +325,7 @@ bool collectIntroducedPageIds(EditWorkspace& workspace, const EditCommand& comma
     if (const auto* compound = std::get_if<CompoundCommand>(&command.change)) {
         for (const std::shared_ptr<const EditCommand>& child : compound->children) {
             if (!child) {
-                return fail(error, QStringLiteral("Compound command contains an empty child"));
+                return failWith(error, QStringLiteral("Compound command contains an empty child"));
             }
             if (!collectIntroducedPageIds(workspace, *child, introduced, error)) {
                 return false;
@@ -346,7 +339,7 @@ bool applyEditCommandToDraft(EditWorkspace& workspace, const EditCommand& comman
                              QString* error)
 {
     if (draft == nullptr) {
-        return fail(error, QStringLiteral("Missing workspace draft"));
+        return failWith(error, QStringLiteral("Missing workspace draft"));
     }
     return std::visit(DraftApplier{workspace, *draft, error}, command.change);
 }

@@ -1,5 +1,6 @@
 #include "doc-app/workspace/edit_workspace.h"
 
+#include "doc-app/workspace/error_text.h"
 #include "doc-domain/fingerprint/persistent_fingerprint.h"
 #include "doc-domain/output/output_document_snapshot.h"
 #include "doc-fileio/assets/image_asset_store.h"
@@ -15,30 +16,15 @@ namespace {
 
 constexpr quint64 kExhaustedRevision = std::numeric_limits<quint64>::max();
 
-void resetError(QString* error)
-{
-    if (error != nullptr) {
-        *error = QString();
-    }
-}
-
-bool fail(QString* error, const QString& message)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-    return false;
-}
-
 bool validateInput(const WorkspaceSnapshot& snapshot, const QString& prefix, QString* error)
 {
     if (static_cast<unsigned int>(snapshot.sourceKind) > 3U) {
-        return fail(error, prefix + QStringLiteral("包含无效文档来源"));
+        return failWith(error, prefix + QStringLiteral("包含无效文档来源"));
     }
     for (const PageRecord& page : snapshot.pages) {
         if (static_cast<unsigned int>(page.materializationState) >= 4U) {
             const QString id = page.id.isNull() ? QStringLiteral("<null>") : page.id.toString();
-            return fail(error, prefix + QStringLiteral("包含无效页面物化状态：") + id);
+            return failWith(error, prefix + QStringLiteral("包含无效页面物化状态：") + id);
         }
     }
     return true;
@@ -79,7 +65,7 @@ bool EditWorkspace::usesAssetStore(const doc::fileio::ImageAssetStore* store) co
 bool EditWorkspace::nextRevision(quint64* clock, QString* error)
 {
     if (clock == nullptr || *clock == kExhaustedRevision) {
-        return fail(error, QStringLiteral("页面 revision 时钟已耗尽"));
+        return failWith(error, QStringLiteral("页面 revision 时钟已耗尽"));
     }
     ++*clock;
     return true;
@@ -108,9 +94,9 @@ void EditWorkspace::normalizeCurrentPage(WorkspaceSnapshot& snapshot, std::optio
 
 bool EditWorkspace::reconcileRevisions(WorkspaceSnapshot* target, quint64* clock, QString* error) const
 {
-    resetError(error);
+    clearError(error);
     if (target == nullptr || clock == nullptr) {
-        return fail(error, QStringLiteral("缺少 revision 协调输入"));
+        return failWith(error, QStringLiteral("缺少 revision 协调输入"));
     }
     for (PageRecord& page : target->pages) {
         const PageRecord* live = current_.findPage(page.id);
@@ -145,7 +131,7 @@ bool EditWorkspace::checkSnapshot(const WorkspaceSnapshot& snapshot, const Works
                                   const QSet<PageId>& pageIds, QString* error) const
 {
     if (snapshot.workspaceId != reference.workspaceId || snapshot.generation != reference.generation) {
-        return fail(error, QStringLiteral("历史快照的工作区身份或 generation 不一致"));
+        return failWith(error, QStringLiteral("历史快照的工作区身份或 generation 不一致"));
     }
     if (!validateInput(snapshot, QStringLiteral("待发布工作区快照"), error)) {
         return false;
@@ -154,14 +140,14 @@ bool EditWorkspace::checkSnapshot(const WorkspaceSnapshot& snapshot, const Works
     seen.reserve(snapshot.pages.size());
     for (const PageRecord& page : snapshot.pages) {
         if (page.id.isNull()) {
-            return fail(error, QStringLiteral("Workspace snapshot contains a null PageId"));
+            return failWith(error, QStringLiteral("Workspace snapshot contains a null PageId"));
         }
         if (seen.contains(page.id)) {
-            return fail(error, QStringLiteral("Workspace snapshot contains duplicate PageId: %1").arg(page.id.toString()));
+            return failWith(error, QStringLiteral("Workspace snapshot contains duplicate PageId: %1").arg(page.id.toString()));
         }
         seen.insert(page.id);
         if (!pageIds.contains(page.id)) {
-            return fail(error,
+            return failWith(error,
                         QStringLiteral("Workspace snapshot contains an unregistered PageId: %1").arg(page.id.toString()));
         }
     }
@@ -172,9 +158,9 @@ bool EditWorkspace::publish(WorkspaceSnapshot current, WorkspaceSnapshot initial
                             int historyCursor, quint64 revisionClock, QSet<WorkspaceId> usedWorkspaceIds,
                             QSet<PageId> registeredPageIds, QString* error)
 {
-    resetError(error);
+    clearError(error);
     if (current.workspaceId.isNull() || !usedWorkspaceIds.contains(current.workspaceId)) {
-        return fail(error, QStringLiteral("待发布工作区缺少已登记的 WorkspaceId"));
+        return failWith(error, QStringLiteral("待发布工作区缺少已登记的 WorkspaceId"));
     }
     if (!checkSnapshot(current, current, registeredPageIds, error)
         || !checkSnapshot(initial, current, registeredPageIds, error)) {
@@ -182,7 +168,7 @@ bool EditWorkspace::publish(WorkspaceSnapshot current, WorkspaceSnapshot initial
     }
     for (const HistoryEntry& entry : history) {
         if (!entry.before || !entry.after) {
-            return fail(error, QStringLiteral("待发布历史包含空快照节点"));
+            return failWith(error, QStringLiteral("待发布历史包含空快照节点"));
         }
         if (!checkSnapshot(*entry.before, current, registeredPageIds, error)
             || !checkSnapshot(*entry.after, current, registeredPageIds, error)) {
@@ -217,7 +203,7 @@ bool EditWorkspace::publish(WorkspaceSnapshot current, WorkspaceSnapshot initial
 
 bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
 {
-    resetError(error);
+    clearError(error);
     if (snapshot.workspaceId.isNull()) {
         snapshot.workspaceId = WorkspaceId::create();
     }
@@ -231,10 +217,10 @@ bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
     QSet<PageId> snapshotIds;
     for (const PageRecord& page : snapshot.pages) {
         if (page.id.isNull()) {
-            return fail(error, QStringLiteral("Workspace reset contains a null PageId"));
+            return failWith(error, QStringLiteral("Workspace reset contains a null PageId"));
         }
         if (snapshotIds.contains(page.id)) {
-            return fail(error, QStringLiteral("Workspace reset contains duplicate PageId: %1").arg(page.id.toString()));
+            return failWith(error, QStringLiteral("Workspace reset contains duplicate PageId: %1").arg(page.id.toString()));
         }
         snapshotIds.insert(page.id);
     }
@@ -243,18 +229,18 @@ bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
     QSet<PageId> pageIds;
     if (sameWorkspace) {
         if (snapshot.generation <= current_.generation) {
-            return fail(error, QStringLiteral("同一工作区 reset 必须使 generation 严格递增"));
+            return failWith(error, QStringLiteral("同一工作区 reset 必须使 generation 严格递增"));
         }
         for (const PageRecord& page : snapshot.pages) {
             if (registeredPageIds_.contains(page.id) && current_.findPage(page.id) == nullptr) {
-                return fail(error,
+                return failWith(error,
                             QStringLiteral("Workspace reset attempts to reuse retired PageId: %1").arg(page.id.toString()));
             }
         }
         pageIds = registeredPageIds_ + snapshotIds;
     } else {
         if (usedWorkspaceIds_.contains(snapshot.workspaceId)) {
-            return fail(error, QStringLiteral("工作区身份已使用，不能回切：%1").arg(snapshot.workspaceId.toString()));
+            return failWith(error, QStringLiteral("工作区身份已使用，不能回切：%1").arg(snapshot.workspaceId.toString()));
         }
         usedIds.insert(snapshot.workspaceId);
         pageIds = snapshotIds;
@@ -263,7 +249,7 @@ bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
     quint64 clock = sameWorkspace ? revisionClock_ : 0;
     for (const PageRecord& page : snapshot.pages) {
         if (page.imageRevision == kExhaustedRevision) {
-            return fail(error, QStringLiteral("reset 输入的页面 revision 已耗尽"));
+            return failWith(error, QStringLiteral("reset 输入的页面 revision 已耗尽"));
         }
         clock = std::max(clock, page.imageRevision);
     }
@@ -286,7 +272,7 @@ bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
         }
     }
     if (clock == kExhaustedRevision) {
-        return fail(error, QStringLiteral("reset 后的页面 revision 时钟已耗尽"));
+        return failWith(error, QStringLiteral("reset 后的页面 revision 时钟已耗尽"));
     }
 
     normalizeCurrentPage(snapshot);
@@ -304,7 +290,7 @@ bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
 
 bool EditWorkspace::close(QString* error)
 {
-    resetError(error);
+    clearError(error);
     if (!isOpen()) {
         return true;
     }

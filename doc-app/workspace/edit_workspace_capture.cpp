@@ -1,5 +1,6 @@
 #include "doc-app/workspace/edit_workspace.h"
 
+#include "doc-app/workspace/error_text.h"
 #include "doc-domain/fingerprint/persistent_fingerprint.h"
 
 #include <QHash>
@@ -9,21 +10,6 @@
 namespace doc::app {
 
 namespace {
-
-void resetError(QString* error)
-{
-    if (error != nullptr) {
-        *error = QString();
-    }
-}
-
-bool fail(QString* error, const QString& message)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-    return false;
-}
 
 bool removable(const WorkspaceSnapshot& snapshot, const QSet<PageId>& removed)
 {
@@ -90,9 +76,9 @@ bool EditWorkspace::removeCapturePages(const QList<PageId>& pageIds, QString* er
 bool EditWorkspace::synchronizeCapturePages(QList<PageRecord> appended, const QSet<PageId>& removed,
                                             QString* error)
 {
-    resetError(error);
+    clearError(error);
     if (!isOpen()) {
-        return fail(error, QStringLiteral("当前没有打开编辑工作区"));
+        return failWith(error, QStringLiteral("当前没有打开编辑工作区"));
     }
     if (appended.isEmpty() && removed.isEmpty()) {
         return true;
@@ -100,21 +86,21 @@ bool EditWorkspace::synchronizeCapturePages(QList<PageRecord> appended, const QS
     if (!removed.isEmpty()) {
         const QString imageBearing = QStringLiteral("不能自动移除已有图像的采集页");
         if (!removable(current_, removed) || !removable(initial_, removed)) {
-            return fail(error, imageBearing);
+            return failWith(error, imageBearing);
         }
         for (const HistoryEntry& entry : history_) {
             if (!entry.before || !entry.after) {
-                return fail(error, QStringLiteral("采集页移除时发现损坏的编辑历史"));
+                return failWith(error, QStringLiteral("采集页移除时发现损坏的编辑历史"));
             }
             if (!removable(*entry.before, removed) || !removable(*entry.after, removed)) {
-                return fail(error, imageBearing);
+                return failWith(error, imageBearing);
             }
         }
     }
     QSet<PageId> appendedIds;
     for (const PageRecord& page : appended) {
         if (page.id.isNull() || registeredPageIds_.contains(page.id) || appendedIds.contains(page.id)) {
-            return fail(error, QStringLiteral("采集追加页面必须使用全新且唯一的 Page ID"));
+            return failWith(error, QStringLiteral("采集追加页面必须使用全新且唯一的 Page ID"));
         }
         appendedIds.insert(page.id);
     }
@@ -152,7 +138,7 @@ bool EditWorkspace::synchronizeCapturePages(QList<PageRecord> appended, const QS
     history.reserve(history_.size());
     for (const HistoryEntry& entry : history_) {
         if (!entry.before || !entry.after) {
-            return fail(error, QStringLiteral("采集追加时发现损坏的编辑历史"));
+            return failWith(error, QStringLiteral("采集追加时发现损坏的编辑历史"));
         }
         HistoryEntry rewritten{entry.name, std::make_shared<WorkspaceSnapshot>(rewrite(*entry.before)),
                                std::make_shared<WorkspaceSnapshot>(rewrite(*entry.after))};
@@ -187,13 +173,13 @@ bool EditWorkspace::synchronizeCapturePages(QList<PageRecord> appended, const QS
 bool EditWorkspace::setPageAnalysis(const WorkspaceId& workspaceId, quint64 generation, const PageId& pageId,
                                     quint64 imageRevision, const WorkspacePageAnalysis& analysis, QString* error)
 {
-    resetError(error);
+    clearError(error);
     if (!isOpen() || workspaceId != current_.workspaceId || generation != current_.generation) {
-        return fail(error, QStringLiteral("Analysis result belongs to a stale workspace"));
+        return failWith(error, QStringLiteral("Analysis result belongs to a stale workspace"));
     }
     const PageRecord* page = current_.findPage(pageId);
     if (page == nullptr || imageRevision == 0 || imageRevision != page->imageRevision) {
-        return fail(error, QStringLiteral("Analysis target page or image revision changed"));
+        return failWith(error, QStringLiteral("Analysis target page or image revision changed"));
     }
     PageRecord* target = current_.findPageForEdit(pageId);
     target->analysis = analysis;

@@ -1,27 +1,9 @@
 #include "doc-app/workspace/edit_workspace.h"
 
+#include "doc-app/workspace/error_text.h"
 #include "doc-domain/output/output_document_snapshot.h"
 
 namespace doc::app {
-
-namespace {
-
-void resetError(QString* error)
-{
-    if (error != nullptr) {
-        *error = QString();
-    }
-}
-
-bool fail(QString* error, const QString& message)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-    return false;
-}
-
-} // namespace
 
 QString EditWorkspace::undoDescription() const
 {
@@ -53,9 +35,9 @@ void EditWorkspace::markSaved(const QByteArray& fingerprint)
 
 bool EditWorkspace::applyCommand(const EditCommand& command, QString* error)
 {
-    resetError(error);
+    clearError(error);
     if (!isOpen()) {
-        return fail(error, QStringLiteral("No edit workspace is open"));
+        return failWith(error, QStringLiteral("No edit workspace is open"));
     }
     QSet<PageId> introduced;
     if (!collectIntroducedPageIds(*this, command, &introduced, error)) {
@@ -63,7 +45,7 @@ bool EditWorkspace::applyCommand(const EditCommand& command, QString* error)
     }
     for (const PageId& id : std::as_const(introduced)) {
         if (registeredPageIds_.contains(id)) {
-            return fail(error, QStringLiteral("PageId was already used in this workspace: %1").arg(id.toString()));
+            return failWith(error, QStringLiteral("PageId was already used in this workspace: %1").arg(id.toString()));
         }
     }
     WorkspaceSnapshot draft = current_;
@@ -127,33 +109,33 @@ bool EditWorkspace::publishHistoryMove(const WorkspaceSnapshot& targetSource, in
 
 bool EditWorkspace::undo(QString* error)
 {
-    resetError(error);
+    clearError(error);
     if (historyCursor_ < 1 || historyCursor_ > history_.size()) {
         return false;
     }
     const HistoryEntry& entry = history_.at(historyCursor_ - 1);
     if (!entry.before) {
-        return fail(error, QStringLiteral("撤销历史缺少 before 快照"));
+        return failWith(error, QStringLiteral("撤销历史缺少 before 快照"));
     }
     return publishHistoryMove(*entry.before, historyCursor_ - 1, error);
 }
 
 bool EditWorkspace::redo(QString* error)
 {
-    resetError(error);
+    clearError(error);
     if (!canRedo()) {
         return false;
     }
     const HistoryEntry& entry = history_.at(historyCursor_);
     if (!entry.after) {
-        return fail(error, QStringLiteral("恢复历史缺少 after 快照"));
+        return failWith(error, QStringLiteral("恢复历史缺少 after 快照"));
     }
     return publishHistoryMove(*entry.after, historyCursor_ + 1, error);
 }
 
 bool EditWorkspace::resetToOriginal(QString* error)
 {
-    resetError(error);
+    clearError(error);
     if (!isOpen()) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "doc-app/workspace/page_load_state.h"
 
+#include "doc-app/workspace/error_text.h"
 #include "doc-app/workspace/edit_workspace.h"
 #include "doc-domain/fingerprint/persistent_fingerprint.h"
 #include "doc-domain/output/output_document_snapshot.h"
@@ -16,14 +17,6 @@ namespace {
 using doc::domain::PageMaterializationState;
 
 constexpr int kMaterialized = static_cast<int>(PageMaterializationState::Materialized);
-
-bool fail(QString* error, const QString& message)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-    return false;
-}
 
 bool isColdPage(const PageRecord& page)
 {
@@ -92,7 +85,7 @@ struct ColdPageCommitter {
         if (known == map.cend()) {
             map.insert(oldFingerprint, snapshot.workspaceFingerprint);
         } else if (known.value() != snapshot.workspaceFingerprint) {
-            return fail(error, QStringLiteral("等价冷页快照产生了冲突的物化指纹"));
+            return failWith(error, QStringLiteral("等价冷页快照产生了冲突的物化指纹"));
         }
         return true;
     }
@@ -122,19 +115,17 @@ void migrate(WorkspaceSnapshot& snapshot, const FingerprintMap& map)
 bool validatePageLoadTarget(EditWorkspace& workspace, const WorkspaceId& workspaceId, quint64 generation,
                             const PageId& pageId, quint64 expectedRevision, unsigned int newState, QString* error)
 {
-    if (error != nullptr) {
-        *error = QString();
-    }
+    clearError(error);
     const WorkspaceSnapshot& current = workspace.snapshot();
     if (!workspace.isOpen() || current.workspaceId != workspaceId || current.generation != generation) {
-        return fail(error, QStringLiteral("页面加载状态属于已经失效的工作区"));
+        return failWith(error, QStringLiteral("页面加载状态属于已经失效的工作区"));
     }
     if (newState > 3U || newState == static_cast<unsigned int>(kMaterialized)) {
-        return fail(error, QStringLiteral("页面加载运行态无效"));
+        return failWith(error, QStringLiteral("页面加载运行态无效"));
     }
     const PageRecord* page = current.findPage(pageId);
     if (page == nullptr || expectedRevision == 0 || expectedRevision != page->imageRevision || !isColdPage(*page)) {
-        return fail(error, QStringLiteral("页面加载状态目标或 revision 已失效"));
+        return failWith(error, QStringLiteral("页面加载状态目标或 revision 已失效"));
     }
     workspace.current_.findPageForEdit(pageId)->materializationState = static_cast<int>(newState);
     return true;
@@ -142,33 +133,31 @@ bool validatePageLoadTarget(EditWorkspace& workspace, const WorkspaceId& workspa
 
 bool validateMaterializationResult(EditWorkspace& workspace, const MaterializationCommit& commit, QString* error)
 {
-    if (error != nullptr) {
-        *error = QString();
-    }
+    clearError(error);
     const WorkspaceSnapshot& current = workspace.snapshot();
     if (!workspace.isOpen() || current.workspaceId != commit.workspaceId || current.generation != commit.generation) {
-        return fail(error, QStringLiteral("物化结果属于已经失效的工作区"));
+        return failWith(error, QStringLiteral("物化结果属于已经失效的工作区"));
     }
     const PageRecord* live = current.findPage(commit.page);
     if (live == nullptr || commit.inputRevision == 0 || commit.inputRevision != live->imageRevision) {
-        return fail(error, QStringLiteral("物化目标页或输入 revision 已失效"));
+        return failWith(error, QStringLiteral("物化目标页或输入 revision 已失效"));
     }
     if (!isColdPage(*live)) {
-        return fail(error, QStringLiteral("目标页已经完成物化"));
+        return failWith(error, QStringLiteral("目标页已经完成物化"));
     }
     const bool metadataComplete = doc::domain::isNonBlank(commit.image.hash) && commit.image.size.isValid()
         && !commit.image.size.isEmpty() && commit.image.dpi > 0 && positiveFinite(commit.physicalSize.width())
         && positiveFinite(commit.physicalSize.height()) && !commit.colorMode.trimmed().isEmpty();
     if (!metadataComplete) {
-        return fail(error, QStringLiteral("物化结果的图像或页面元数据无效"));
+        return failWith(error, QStringLiteral("物化结果的图像或页面元数据无效"));
     }
     if (!live->annotations.isEmpty()
         && (sizesDiffer(live->annotations.canvasSize.width(), commit.image.size.width())
             || sizesDiffer(live->annotations.canvasSize.height(), commit.image.size.height()))) {
-        return fail(error, QStringLiteral("冷页标注坐标空间与物化图像不一致"));
+        return failWith(error, QStringLiteral("冷页标注坐标空间与物化图像不一致"));
     }
     if (workspace.revisionClock() == std::numeric_limits<quint64>::max()) {
-        return fail(error, QStringLiteral("页面 revision 时钟已耗尽"));
+        return failWith(error, QStringLiteral("页面 revision 时钟已耗尽"));
     }
 
     const PageRecord coldPage = *live;
@@ -194,7 +183,7 @@ bool validateMaterializationResult(EditWorkspace& workspace, const Materializati
     };
     for (HistoryEntry& entry : history) {
         if (!entry.before || !entry.after) {
-            return fail(error, QStringLiteral("物化期间发现空历史快照节点"));
+            return failWith(error, QStringLiteral("物化期间发现空历史快照节点"));
         }
         if (!rewriteSide(entry.before, error) || !rewriteSide(entry.after, error)) {
             return false;
@@ -205,7 +194,7 @@ bool validateMaterializationResult(EditWorkspace& workspace, const Materializati
     for (HistoryEntry& entry : history) {
         for (std::shared_ptr<const WorkspaceSnapshot>* side : {&entry.before, &entry.after}) {
             if (!*side) {
-                return fail(error, QStringLiteral("指纹迁移期间发现空历史快照节点"));
+                return failWith(error, QStringLiteral("指纹迁移期间发现空历史快照节点"));
             }
             if (needsMigration(**side, map)) {
                 auto copy = std::make_shared<WorkspaceSnapshot>(**side);
