@@ -24,6 +24,19 @@ using doc::domain::PageRecord;
 using doc::domain::WorkspaceId;
 using doc::domain::WorkspaceSnapshot;
 
+inline AnnotationObject rectangle(QPointF start, QPointF end)
+{
+    AnnotationObject a;
+    a.id = AnnotationId::create();
+    a.kind = AnnotationObject::Rectangle;
+    a.strokeColor = Qt::red;
+    a.strokeWidth = 3;
+    a.penStyle = Qt::SolidLine;
+    a.startPoint = start;
+    a.endPoint = end;
+    return a;
+}
+
 // An edit workspace over a real asset store in a temporary folder. Images
 // the test stores keep one reference of the test's own until TearDown, so
 // counts seen by a test are the workspace's plus one.
@@ -114,19 +127,6 @@ protected:
     static EditCommand command(const QString& name, doc::app::EditChange change)
     {
         return EditCommand{name, std::move(change)};
-    }
-
-    static AnnotationObject rectangle(QPointF start, QPointF end)
-    {
-        AnnotationObject a;
-        a.id = AnnotationId::create();
-        a.kind = AnnotationObject::Rectangle;
-        a.strokeColor = Qt::red;
-        a.strokeWidth = 3;
-        a.penStyle = Qt::SolidLine;
-        a.startPoint = start;
-        a.endPoint = end;
-        return a;
     }
 
     QList<PageId> pageOrder() const
