@@ -36,6 +36,19 @@ double projectionProfileScore(const cv::Mat& bin, double angle)
     return stddev[0] * stddev[0];
 }
 
+// The scores of the trial angles, computed side by side: each is
+// independent, and the caller picks the best in angle order afterwards.
+std::vector<double> scoresAt(const cv::Mat& bin, const std::vector<double>& angles)
+{
+    std::vector<double> scores(angles.size());
+    cv::parallel_for_(cv::Range(0, int(angles.size())), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i) {
+            scores[size_t(i)] = projectionProfileScore(bin, angles[size_t(i)]);
+        }
+    });
+    return scores;
+}
+
 // Whether the profile scores jump about from one coarse angle to the next
 // by more than kNoiseShare of the best score (median of the steps): marks
 // without line structure (speckle, dots, texture) then give a "best" angle
@@ -128,35 +141,47 @@ double estimateAngle(const QImage& image, double maxAngle, double minConfidence)
     const double base = projectionProfileScore(bin, 0.0);
     double best = base;
     double bestAngle = 0.0;
-    // The coarse scores in angle order, 0 included, for the noise test.
-    std::vector<double> coarseScores;
-    bool baseRecorded = false;
+    // The coarse trial angles, accumulated by repeated addition; 0 is the
+    // base already scored.
+    std::vector<double> coarseAngles;
     for (double theta = -a; theta <= a + 1e-9; theta += 0.5) {
-        if (!baseRecorded && theta > -1e-9) {
-            coarseScores.push_back(base);
+        if (std::abs(theta) >= 1e-9) {
+            coarseAngles.push_back(theta);
+        }
+    }
+    const std::vector<double> coarseScores = scoresAt(bin, coarseAngles);
+    // The coarse scores in angle order with 0 in its place, for the noise
+    // test.
+    std::vector<double> profile;
+    bool baseRecorded = false;
+    for (size_t i = 0; i < coarseAngles.size(); ++i) {
+        if (!baseRecorded && coarseAngles[i] > -1e-9) {
+            profile.push_back(base);
             baseRecorded = true;
         }
-        if (std::abs(theta) < 1e-9) {
-            continue;
+        profile.push_back(coarseScores[i]);
+        if (coarseScores[i] > best) {
+            best = coarseScores[i];
+            bestAngle = coarseAngles[i];
         }
-        const double score = projectionProfileScore(bin, theta);
-        coarseScores.push_back(score);
-        if (score > best) {
-            best = score;
-            bestAngle = theta;
-        }
+    }
+    if (!baseRecorded) {
+        profile.push_back(base);
     }
     const double coarse = bestAngle;
     double angle = coarse;
+    std::vector<double> fineAngles;
     const double fineEnd = std::min(coarse + 0.5, a) + 1e-9;
     for (double theta = std::max(coarse - 0.5, -a); theta <= fineEnd; theta += 0.05) {
-        if (std::abs(theta - coarse) < 1e-9) {
-            continue;
+        if (std::abs(theta - coarse) >= 1e-9) {
+            fineAngles.push_back(theta);
         }
-        const double score = projectionProfileScore(bin, theta);
-        if (score > best) {
-            best = score;
-            angle = theta;
+    }
+    const std::vector<double> fineScores = scoresAt(bin, fineAngles);
+    for (size_t i = 0; i < fineAngles.size(); ++i) {
+        if (fineScores[i] > best) {
+            best = fineScores[i];
+            angle = fineAngles[i];
         }
     }
 
@@ -164,7 +189,7 @@ double estimateAngle(const QImage& image, double maxAngle, double minConfidence)
     if (confidence < std::clamp(minConfidence, 0.0, 1.0)) {
         return 0.0;
     }
-    if (isNoiseDominated(coarseScores, best)) {
+    if (isNoiseDominated(profile, best)) {
         return 0.0;
     }
     // Near the search limit the profile may only have run into the edge of
