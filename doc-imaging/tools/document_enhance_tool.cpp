@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -131,6 +132,53 @@ int effectiveWhiteValue(int white)
     return white > 200 ? 190 : white;
 }
 
+// pixSauvolaBinarizeTiled with its tiles binarised side by side: the same
+// tiling, the same calls per tile, each tile row painted by one thread (the
+// rows of a 1-bit image share no words; neighbouring tiles of a row may).
+// Inputs that make the library shrink or skip its tiling go to the library
+// call itself.
+Pix* sauvolaTiledInParallel(Pix* gray, int halfWindow, float factor, int tilesAcross, int tilesDown)
+{
+    const int width = pixGetWidth(gray);
+    const int height = pixGetHeight(gray);
+    const bool plainTiling = halfWindow >= 2 && width >= 2 * halfWindow + 3 && height >= 2 * halfWindow + 3
+        && (tilesAcross > 1 || tilesDown > 1) && width / tilesAcross >= halfWindow + 2
+        && height / tilesDown >= halfWindow + 2 && !pixGetColormap(gray);
+    if (!plainTiling) {
+        Pix* binary = nullptr;
+        if (pixSauvolaBinarizeTiled(gray, halfWindow, factor, tilesAcross, tilesDown, nullptr, &binary) != 0) {
+            pixDestroy(&binary);
+            return nullptr;
+        }
+        return binary;
+    }
+    PixPtr binary(pixCreate(width, height, 1));
+    PIXTILING* tiling = pixTilingCreate(gray, tilesAcross, tilesDown, 0, 0, halfWindow + 1, halfWindow + 1);
+    if (!binary || !tiling) {
+        pixTilingDestroy(&tiling);
+        return nullptr;
+    }
+    pixTilingNoStripOnPaint(tiling);
+    std::atomic<bool> failed{false};
+    cv::parallel_for_(cv::Range(0, tilesDown), [&](const cv::Range& rows) {
+        for (int i = rows.start; i < rows.end; ++i) {
+            for (int j = 0; j < tilesAcross; ++j) {
+                PixPtr tile(pixTilingGetTile(tiling, i, j));
+                Pix* tileBinary = nullptr;
+                if (!tile || pixSauvolaBinarize(tile.get(), halfWindow, factor, 0, nullptr, nullptr, nullptr,
+                                                &tileBinary) != 0) {
+                    failed = true;
+                } else {
+                    pixTilingPaintTile(binary.get(), i, j, tileBinary, tiling);
+                }
+                pixDestroy(&tileBinary);
+            }
+        }
+    });
+    pixTilingDestroy(&tiling);
+    return failed ? nullptr : binary.release();
+}
+
 QImage whitePage(const QSize& size)
 {
     QImage out(size, QImage::Format_RGB32);
@@ -140,22 +188,56 @@ QImage whitePage(const QSize& size)
     return out;
 }
 
-QImage blackAndWhite(Pix* pix, const QSize& size, int strength, int despeckleLevel)
+// The 8-bit planes of the page that the black-and-white mask is made of:
+// red, green, blue and the smallest channel (Leptonica's min-max grey), in
+// one pass over the page.
+std::array<PixPtr, 4> channelPlanes(const QImage& rgb32)
 {
-    // Each colour component is binarised on its own (in parallel: the three
-    // runs share nothing) and the text mask is their union.
-    std::array<PixPtr, 3> masks;
-    const int components[3] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
-    cv::parallel_for_(cv::Range(0, 3), [&](const cv::Range& range) {
-        for (int i = range.start; i < range.end; ++i) {
-            PixPtr component(pixGetRGBComponent(pix, components[i]));
-            if (component) {
-                masks[size_t(i)].reset(binarizeGrayPix(component.get()));
-            }
+    std::array<PixPtr, 4> planes;
+    for (PixPtr& plane : planes) {
+        plane.reset(pixCreate(rgb32.width(), rgb32.height(), 8));
+        if (!plane) {
+            return {};
+        }
+    }
+    std::array<l_uint32*, 4> data{};
+    std::array<int, 4> wpl{};
+    for (size_t i = 0; i < 4; ++i) {
+        data[i] = pixGetData(planes[i].get());
+        wpl[i] = pixGetWpl(planes[i].get());
+    }
+    forEachRow(rgb32.height(), [&](int y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+        l_uint32* lines[4];
+        for (size_t i = 0; i < 4; ++i) {
+            lines[i] = data[i] + size_t(y) * wpl[i];
+        }
+        for (int x = 0; x < rgb32.width(); ++x) {
+            const int r = qRed(in[x]);
+            const int g = qGreen(in[x]);
+            const int b = qBlue(in[x]);
+            SET_DATA_BYTE(lines[0], x, r);
+            SET_DATA_BYTE(lines[1], x, g);
+            SET_DATA_BYTE(lines[2], x, b);
+            SET_DATA_BYTE(lines[3], x, std::min({r, g, b}));
         }
     });
+    return planes;
+}
+
+QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
+{
+    const QSize size = working.size();
+    std::array<PixPtr, 4> planes = channelPlanes(working);
+    if (!planes[0]) {
+        return {};
+    }
+    // Each colour component is binarised on its own (the tiles of each run
+    // side by side) and the text mask is their union; only when no
+    // component binarises is the smallest channel tried instead.
     PixPtr mask;
-    for (PixPtr& m : masks) {
+    for (size_t i = 0; i < 3; ++i) {
+        PixPtr m(binarizeGrayPix(planes[i].get()));
         if (!m) {
             continue;
         }
@@ -166,10 +248,7 @@ QImage blackAndWhite(Pix* pix, const QSize& size, int strength, int despeckleLev
         }
     }
     if (!mask) {
-        PixPtr minimum(pixConvertRGBToGrayMinMax(pix, L_CHOOSE_MIN));
-        if (minimum) {
-            mask.reset(binarizeGrayPix(minimum.get()));
-        }
+        mask.reset(binarizeGrayPix(planes[3].get()));
         if (!mask) {
             return {};
         }
@@ -224,6 +303,38 @@ QImage sealOnWhite(Pix* pix, const QSize& size)
     return out;
 }
 
+// Red ink and seals (and, with preserveColor, every saturated colour) of
+// the working image, before any cleaning.
+PixPtr colourMaskOf(const QImage& working, bool preserveColor, int despeckleLevel)
+{
+    const int width = working.width();
+    const int height = working.height();
+    PixPtr colourMask(pixCreate(width, height, 1));
+    if (colourMask) {
+        l_uint32* data = pixGetData(colourMask.get());
+        const int wpl = pixGetWpl(colourMask.get());
+        forEachRow(height, [&](int y) {
+            const auto* in = reinterpret_cast<const QRgb*>(working.constScanLine(y));
+            l_uint32* line = data + size_t(y) * wpl;
+            for (int x = 0; x < width; ++x) {
+                const int r = qRed(in[x]);
+                const int g = qGreen(in[x]);
+                const int bl = qBlue(in[x]);
+                const int weighted = 11 * r + 16 * g + 5 * bl;
+                bool set = r >= 105 && r - std::max(g, bl) >= 22 && weighted < 7936;
+                if (!set && preserveColor) {
+                    set = std::max({r, g, bl}) - std::min({r, g, bl}) >= 38 && weighted < 7872;
+                }
+                if (set) {
+                    setBit(line, x);
+                }
+            }
+        });
+        colourMask = despeckle(std::move(colourMask), despeckleLevel);
+    }
+    return colourMask;
+}
+
 QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bool preserveColor,
                     int despeckleLevel)
 {
@@ -235,7 +346,20 @@ QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bo
     const float gamma = static_cast<float>(std::clamp(1.0 - 0.32 * s / 100.0, 0.6, 1.0));
     const int c = roundUp(0.04 * s);
 
-    PixPtr cleaned(pixCleanBackgroundToWhite(pix, nullptr, nullptr, gamma, black, effectiveWhiteValue(white)));
+    // The background cleaning (one long Leptonica call) and the colour mask,
+    // which reads only the working image, run side by side.
+    PixPtr cleaned;
+    PixPtr colourMask;
+    cv::parallel_for_(cv::Range(0, 2), [&](const cv::Range& jobs) {
+        for (int job = jobs.start; job < jobs.end; ++job) {
+            if (job == 0) {
+                cleaned.reset(
+                    pixCleanBackgroundToWhite(pix, nullptr, nullptr, gamma, black, effectiveWhiteValue(white)));
+            } else {
+                colourMask = colourMaskOf(working, preserveColor, despeckleLevel);
+            }
+        }
+    });
     if (!cleaned) {
         return {};
     }
@@ -288,30 +412,6 @@ QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bo
             }
         });
         textMask = despeckle(std::move(textMask), despeckleLevel);
-    }
-
-    PixPtr colourMask(pixCreate(width, height, 1));
-    if (colourMask) {
-        l_uint32* data = pixGetData(colourMask.get());
-        const int wpl = pixGetWpl(colourMask.get());
-        forEachRow(height, [&](int y) {
-            const auto* in = reinterpret_cast<const QRgb*>(working.constScanLine(y));
-            l_uint32* line = data + size_t(y) * wpl;
-            for (int x = 0; x < width; ++x) {
-                const int r = qRed(in[x]);
-                const int g = qGreen(in[x]);
-                const int bl = qBlue(in[x]);
-                const int weighted = 11 * r + 16 * g + 5 * bl;
-                bool set = r >= 105 && r - std::max(g, bl) >= 22 && weighted < 7936;
-                if (!set && preserveColor) {
-                    set = std::max({r, g, bl}) - std::min({r, g, bl}) >= 38 && weighted < 7872;
-                }
-                if (set) {
-                    setBit(line, x);
-                }
-            }
-        });
-        colourMask = despeckle(std::move(colourMask), despeckleLevel);
     }
 
     QImage out = whitePage(size);
@@ -376,17 +476,19 @@ QImage enhance(const QImage& image, const QVariantMap& params)
     if (working.isNull()) {
         return {};
     }
+    if (mode == EnhanceMode::BlackWhite) {
+        return blackAndWhite(working, strength, despeckleLevel);
+    }
     PixPtr pix = toPix(working);
     if (!pix) {
         return {};
     }
     switch (mode) {
-    case EnhanceMode::BlackWhite:
-        return blackAndWhite(pix.get(), working.size(), strength, despeckleLevel);
     case EnhanceMode::Seal:
         return sealOnWhite(pix.get(), working.size());
     case EnhanceMode::Color:
     case EnhanceMode::Gray:
+    case EnhanceMode::BlackWhite:
         break;
     }
     return colourOrGrey(pix.get(), working, mode, strength, preserveColor, despeckleLevel);
@@ -408,12 +510,7 @@ Pix* binarizeGrayPix(Pix* gray)
     const int halfWindow = std::min((m - 3) / 2, 25);
     const int tilesAcross = std::max(1, (width + 125) / 250);
     const int tilesDown = std::max(1, (height + 125) / 250);
-    Pix* binary = nullptr;
-    if (pixSauvolaBinarizeTiled(gray, halfWindow, 0.34f, tilesAcross, tilesDown, nullptr, &binary) != 0) {
-        pixDestroy(&binary);
-        return nullptr;
-    }
-    return binary;
+    return sauvolaTiledInParallel(gray, halfWindow, 0.34f, tilesAcross, tilesDown);
 }
 
 bool isDocumentEnhanceTool(const QString& engineId)
