@@ -45,6 +45,32 @@ const std::array<float, 256>& byteToFloatTable()
     return table;
 }
 
+namespace {
+
+// The layout of formats whose bytes an RGB888 conversion would only reorder
+// (alpha is dropped, never blended in, for straight alpha); bytesPerPixel 0
+// for every other format.
+RgbLayout directLayout(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB888:
+        return {3, 0, 1, 2};
+    case QImage::Format_BGR888:
+        return {3, 2, 1, 0};
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+        return {4, 0, 1, 2};
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        // 0xAARRGGBB words: B, G, R, A in memory on little-endian hosts.
+        return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? RgbLayout{4, 2, 1, 0} : RgbLayout{0, 0, 0, 0};
+    default:
+        return {0, 0, 0, 0};
+    }
+}
+
+} // namespace
+
 ContractRaster prepareContractRaster(const QImage& image)
 {
     ContractRaster raster;
@@ -57,11 +83,16 @@ ContractRaster prepareContractRaster(const QImage& image)
     }
     raster.normalizeMs = timer.restart();
     if (!copy.isNull()) {
-        raster.image = copy.convertToFormat(QImage::Format_RGB888);
+        raster.layout = directLayout(copy.format());
+        if (raster.layout.bytesPerPixel == 0) {
+            copy = copy.convertToFormat(QImage::Format_RGB888);
+            raster.layout = RgbLayout{};
+        }
+        raster.image = copy;
     }
     if (!raster.image.isNull()) {
-        // constBits keeps the shared buffer unshared; the view is only read.
-        raster.rgb = cv::Mat(raster.image.height(), raster.image.width(), CV_8UC3,
+        // constBits keeps a shared buffer unshared; the view is only read.
+        raster.rgb = cv::Mat(raster.image.height(), raster.image.width(), CV_8UC(raster.layout.bytesPerPixel),
                              const_cast<uchar*>(raster.image.constBits()), size_t(raster.image.bytesPerLine()));
     }
     raster.prepareRgbMs = timer.elapsed();
@@ -105,14 +136,16 @@ std::vector<AxisSample> contractAxisTable(int length, int& taps)
     return table;
 }
 
-void downsizeAreaContract(const cv::Mat& rgb, cv::Mat& contract)
+void downsizeAreaContract(const cv::Mat& pixels, const RgbLayout& layout, cv::Mat& contract)
 {
     int kx = 1;
     int ky = 1;
-    const std::vector<AxisSample> columns = contractAxisTable(rgb.cols, kx);
-    const std::vector<AxisSample> rows = contractAxisTable(rgb.rows, ky);
+    const std::vector<AxisSample> columns = contractAxisTable(pixels.cols, kx);
+    const std::vector<AxisSample> rows = contractAxisTable(pixels.rows, ky);
     const float norm = 1.0f / float(kx * ky);
     const float* const table = byteToFloatTable().data();
+    const int step = layout.bytesPerPixel;
+    const int channel[3] = {layout.red, layout.green, layout.blue};
     cv::parallel_for_(cv::Range(0, kContractSide), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
             auto* out = contract.ptr<cv::Vec4f>(i);
@@ -122,19 +155,20 @@ void downsizeAreaContract(const cv::Mat& rgb, cv::Mat& contract)
                 float sum[3] = {0.0f, 0.0f, 0.0f};
                 for (int k = 0; k < ky; ++k) {
                     const AxisSample& ry = rowTaps[k];
-                    const uchar* r0 = rgb.ptr<uchar>(ry.lower);
-                    const uchar* r1 = rgb.ptr<uchar>(ry.upper);
+                    const uchar* r0 = pixels.ptr<uchar>(ry.lower);
+                    const uchar* r1 = pixels.ptr<uchar>(ry.upper);
                     const float fy = ry.fraction;
                     for (int l = 0; l < kx; ++l) {
                         const AxisSample& cx = columnTaps[l];
                         const float fx = cx.fraction;
-                        const uchar* p00 = r0 + cx.lower * 3;
-                        const uchar* p01 = r0 + cx.upper * 3;
-                        const uchar* p10 = r1 + cx.lower * 3;
-                        const uchar* p11 = r1 + cx.upper * 3;
+                        const uchar* p00 = r0 + cx.lower * step;
+                        const uchar* p01 = r0 + cx.upper * step;
+                        const uchar* p10 = r1 + cx.lower * step;
+                        const uchar* p11 = r1 + cx.upper * step;
                         for (int c = 0; c < 3; ++c) {
-                            sum[c] += (1.0f - fy) * ((1.0f - fx) * table[p00[c]] + fx * table[p01[c]])
-                                + fy * ((1.0f - fx) * table[p10[c]] + fx * table[p11[c]]);
+                            const int b = channel[c];
+                            sum[c] += (1.0f - fy) * ((1.0f - fx) * table[p00[b]] + fx * table[p01[b]])
+                                + fy * ((1.0f - fx) * table[p10[b]] + fx * table[p11[b]]);
                         }
                     }
                 }
@@ -142,6 +176,11 @@ void downsizeAreaContract(const cv::Mat& rgb, cv::Mat& contract)
             }
         }
     });
+}
+
+void downsizeAreaContract(const cv::Mat& rgb, cv::Mat& contract)
+{
+    downsizeAreaContract(rgb, RgbLayout{}, contract);
 }
 
 } // namespace detail

@@ -41,12 +41,25 @@ struct AxisSample {
 // passes through it.
 const std::array<float, 256>& byteToFloatTable();
 
-// The page as the models see it: an sRGB Format_RGB888 copy and a CV_8UC3
-// view of its pixels (no copy). `rgb` is empty when a conversion ran out of
-// memory; it must then not be sampled.
+// Where R, G and B lie within one pixel of a raster.
+struct RgbLayout {
+    int bytesPerPixel = 3;
+    int red = 0;
+    int green = 1;
+    int blue = 2;
+};
+
+// The page as the models see it: sRGB 8-bit RGB. Pages whose bytes already
+// hold that (RGB888, BGR888 and the 32-bit RGB formats without
+// premultiplied alpha, in sRGB or without a colour space) are viewed as
+// they are; others become a Format_RGB888 copy. Either way `rgb` views the
+// pixels of `image` (CV_8UC3 or CV_8UC4, `layout` says which bytes are R,
+// G and B) and reads exactly what an RGB888 conversion would hold. `rgb` is
+// empty when a conversion ran out of memory; it must then not be sampled.
 struct ContractRaster {
     QImage image;
     cv::Mat rgb;
+    RgbLayout layout;
     qint64 normalizeMs = 0;
     qint64 prepareRgbMs = 0;
 };
@@ -64,9 +77,11 @@ cv::Mat contractView(doc::convert::InferenceTensor& tensor);
 // 320 x taps entries, output position major. `taps` receives the tap count.
 std::vector<AxisSample> contractAxisTable(int length, int& taps);
 
-// Area-averages `rgb` (CV_8UC3, R G B, any row step, at least 1 x 1) into
-// the 320 x 320 CV_32FC4 `contract`: per output pixel a bounded number of
-// bilinear taps two source pixels apart, alpha 1.0.
+// Area-averages `pixels` (at least 1 x 1, any row step; R, G and B where
+// `layout` says) into the 320 x 320 CV_32FC4 `contract`: per output pixel a
+// bounded number of bilinear taps two source pixels apart, alpha 1.0.
+void downsizeAreaContract(const cv::Mat& pixels, const RgbLayout& layout, cv::Mat& contract);
+// The same for CV_8UC3 bytes in the order R, G, B.
 void downsizeAreaContract(const cv::Mat& rgb, cv::Mat& contract);
 
 } // namespace detail

@@ -113,7 +113,7 @@ DocumentStraightenResult DocumentStraightener::process(const QImage& image, int 
         if (raster.rgb.empty()) {
             return fail(QStringLiteral("straightening input conversion failed"));
         }
-        detail::downsizeAreaContract(raster.rgb, contract);
+        detail::downsizeAreaContract(raster.rgb, raster.layout, contract);
 
         QElapsedTimer inference;
         inference.start();

@@ -120,7 +120,8 @@ private:
 };
 
 struct RenderInput {
-    cv::Mat source; // CV_8UC3, R G B
+    cv::Mat source; // 3 or 4 bytes a pixel, R G B where `layout` says
+    detail::RgbLayout layout;
     Field illumination;
     Field black;
     bool blackApplied = false;
@@ -148,14 +149,18 @@ void interpolateRow(const float* pixels, int stride, const std::vector<AxisSampl
     }
 }
 
-// The source row as floats (byte / 255) with one float of padding.
-void sourceRowToFloat(const cv::Mat& source, int row, std::vector<float>& out)
+// The source row as R, G, B floats (byte / 255) with one float of padding.
+void sourceRowToFloat(const cv::Mat& source, const detail::RgbLayout& layout, int row, std::vector<float>& out)
 {
     const float* table = detail::byteToFloatTable().data();
     const uchar* pixels = source.ptr<uchar>(row);
-    const int count = source.cols * 3;
-    for (int i = 0; i < count; ++i) {
-        out[size_t(i)] = table[pixels[i]];
+    const int step = layout.bytesPerPixel;
+    for (int x = 0; x < source.cols; ++x) {
+        const uchar* p = pixels + x * step;
+        float* o = out.data() + size_t(x) * 3;
+        o[0] = table[p[layout.red]];
+        o[1] = table[p[layout.green]];
+        o[2] = table[p[layout.blue]];
     }
 }
 
@@ -213,7 +218,7 @@ void renderRows(const RenderInput& input, const RenderTables& tables, QImage& ou
     RowPair black(input.blackApplied ? width : 0, stripeRows >= 4 && height > 40);
     std::vector<float> sourceRow(size_t(input.source.cols) * 3 + 1, 0.0f);
     const auto fillSource = [&](int row, float* out) {
-        sourceRowToFloat(input.source, row, sourceRow);
+        sourceRowToFloat(input.source, input.layout, row, sourceRow);
         interpolateRow(sourceRow.data(), 3, tables.sourceColumns, out);
     };
     const auto fillIllumination = [&](int row, float* out) {
@@ -319,7 +324,7 @@ SmartDocumentEnhanceResult SmartDocumentEnhancer::process(const QImage& image, c
     std::vector<doc::convert::InferenceTensor> inputs = detail::makeContractInputs();
     cv::Mat contract = detail::contractView(inputs.front());
     const qint64 tensorMs = stage.restart();
-    detail::downsizeAreaContract(raster.rgb, contract);
+    detail::downsizeAreaContract(raster.rgb, raster.layout, contract);
     const qint64 sample320Ms = stage.elapsed();
 
     qint64 enhanceInferMs = 0;
@@ -389,6 +394,7 @@ SmartDocumentEnhanceResult SmartDocumentEnhancer::process(const QImage& image, c
     try {
         RenderInput input;
         input.source = raster.rgb;
+        input.layout = raster.layout;
         input.illumination = {illumination->floatData.data(), kIlluminationCells};
         input.blackApplied = blackApplied;
         RenderTables tables;

@@ -1,5 +1,13 @@
 // The page kernels of the enhancement tools on a 12-megapixel scan (3000 x
 // 4000, an A4 page at about 360 dpi) at two OpenCV threads.
+//
+// Every kernel converts the page into a fresh 36 MB matrix and its result
+// into a fresh image. On virtual machines where each first touch of a 4 KiB
+// page traps to the hypervisor, those faults alone can cost hundreds of
+// milliseconds; run with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 to see the
+// kernels rather than the page faults. The CPU column is the time of all
+// threads together: on a busy machine wall time over-states, and CPU / 2 is
+// what two idle cores would need for the parallel parts.
 
 #include "doc-imaging/src/opencv/auto_color_optimizer.h"
 #include "doc-imaging/src/opencv/doc_head_mask.h"
@@ -49,7 +57,7 @@ void BM_HoleFill(benchmark::State& state)
         benchmark::DoNotOptimize(fillPunchHoles(page, settings));
     }
 }
-BENCHMARK(BM_HoleFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HoleFill)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_BorderRemoval(benchmark::State& state)
 {
@@ -60,7 +68,7 @@ void BM_BorderRemoval(benchmark::State& state)
         benchmark::DoNotOptimize(removeScanBorder(page, static_cast<int>(BorderRemovalLevel::Adaptive), QSize(90, 120)));
     }
 }
-BENCHMARK(BM_BorderRemoval)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BorderRemoval)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_AutoOptimizeColors(benchmark::State& state)
 {
@@ -70,7 +78,7 @@ void BM_AutoOptimizeColors(benchmark::State& state)
         benchmark::DoNotOptimize(autoOptimizeColors(page));
     }
 }
-BENCHMARK(BM_AutoOptimizeColors)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AutoOptimizeColors)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_EnhanceColors(benchmark::State& state)
 {
@@ -80,7 +88,7 @@ void BM_EnhanceColors(benchmark::State& state)
         benchmark::DoNotOptimize(enhanceColors(page));
     }
 }
-BENCHMARK(BM_EnhanceColors)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EnhanceColors)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_DocHeadMask(benchmark::State& state)
 {
@@ -90,7 +98,7 @@ void BM_DocHeadMask(benchmark::State& state)
         benchmark::DoNotOptimize(buildDocHeadMask(page, DocHeadRecolorOptions{}));
     }
 }
-BENCHMARK(BM_DocHeadMask)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocHeadMask)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_DocHeadRecolor(benchmark::State& state)
 {
@@ -100,7 +108,7 @@ void BM_DocHeadRecolor(benchmark::State& state)
         benchmark::DoNotOptimize(recolorDocHead(page, DocHeadRecolorOptions{}));
     }
 }
-BENCHMARK(BM_DocHeadRecolor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocHeadRecolor)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Tiled text, the default and most crowded layout.
 void BM_WatermarkText(benchmark::State& state)
@@ -112,7 +120,7 @@ void BM_WatermarkText(benchmark::State& state)
         benchmark::DoNotOptimize(applyWatermarkTool(QStringLiteral("watermark"), page, params));
     }
 }
-BENCHMARK(BM_WatermarkText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WatermarkText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A half-transparent logo repeated over the page.
 void BM_WatermarkImage(benchmark::State& state)
@@ -131,6 +139,6 @@ void BM_WatermarkImage(benchmark::State& state)
         benchmark::DoNotOptimize(applyWatermarkTool(QStringLiteral("watermark"), page, params));
     }
 }
-BENCHMARK(BM_WatermarkImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WatermarkImage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

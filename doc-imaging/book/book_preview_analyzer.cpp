@@ -23,10 +23,10 @@ constexpr int kAnalysisSide = 640;
 
 qint64 steadyMs()
 {
-    return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count()
-                  / 1000000);
+    return qint64(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count()
+        / 1000000);
 }
 
 bool environmentAbove(const char* name)
@@ -74,8 +74,8 @@ BookPreviewAnalysisResult analyseFrame(const BookPreviewAnalyzer::SharedState& s
             } else if (count == 1) {
                 QElapsedTimer fitTimer;
                 fitTimer.start();
-                const doc::imaging::SinglePageBoundaryFit fit =
-                    doc::imaging::fitSinglePageBoundary(segmentation.pages[0], analysis.size(), state.calibration);
+                const doc::imaging::SinglePageBoundaryFit fit
+                    = doc::imaging::fitSinglePageBoundary(segmentation.pages[0], analysis.size(), state.calibration);
                 result.geometryMs = fitTimer.elapsed();
                 if (fit.error.isEmpty() && doc::imaging::isUsablePageRegion(fit.region, QSize())) {
                     result.pageRegion = fit.region.mapped(toFrame);
@@ -89,8 +89,8 @@ BookPreviewAnalysisResult analyseFrame(const BookPreviewAnalyzer::SharedState& s
             } else if (count == 2) {
                 QElapsedTimer fitTimer;
                 fitTimer.start();
-                const doc::imaging::BookSpreadFit fit =
-                    doc::imaging::fitBookSpreadGeometry(segmentation, analysis.size(), state.calibration);
+                const doc::imaging::BookSpreadFit fit
+                    = doc::imaging::fitBookSpreadGeometry(segmentation, analysis.size(), state.calibration);
                 result.geometryMs = fitTimer.elapsed();
                 if (fit.error.isEmpty() && doc::imaging::isValidBookGeometry(fit.geometry, QSize())) {
                     result.bookGeometry = fit.geometry.mapped(toFrame);
@@ -98,7 +98,8 @@ BookPreviewAnalysisResult analyseFrame(const BookPreviewAnalyzer::SharedState& s
                 } else {
                     result.status = int(BookPreviewStatus::GeometryRejected);
                     result.message = fit.error;
-                    qWarning().noquote() << QStringLiteral("[vision][book-preview] geometry rejected: %1").arg(fit.error);
+                    qWarning().noquote()
+                        << QStringLiteral("[vision][book-preview] geometry rejected: %1").arg(fit.error);
                 }
             } else {
                 result.status = int(BookPreviewStatus::NoPage);

@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kTracePoints = 96;
 
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-imaging/book/book_rectification_engine", text);
-}
-
 struct PreparedBookPage {
     QImage page;
     DocumentUnwarpBoundary boundary;
@@ -51,9 +46,8 @@ double upperMedian(std::vector<double> values)
         return 0.0;
     }
     const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end(), [](double a, double b) {
-        return std::isnan(a) ? false : (std::isnan(b) || a < b);
-    });
+    std::nth_element(values.begin(), middle, values.end(),
+                     [](double a, double b) { return std::isnan(a) ? false : (std::isnan(b) || a < b); });
     return *middle;
 }
 
@@ -150,8 +144,7 @@ QList<QPointF> traceVerticalPageEdge(const QPolygonF& outline, const QPointF& c0
 
 // The first point of the outline with the smallest (top) or largest y among
 // those the predicate accepts.
-template <typename Accept>
-bool extremeY(const QPolygonF& outline, bool top, Accept accept, QPointF* out)
+template <typename Accept> bool extremeY(const QPolygonF& outline, bool top, Accept accept, QPointF* out)
 {
     bool found = false;
     for (const QPointF& p : outline) {
@@ -204,16 +197,17 @@ QPointF findOuterPageCorner(const QPolygonF& outline, bool outerIsLeft, bool top
             }
             const double c = upperMedian(std::move(offsets));
             const double tau = std::max(4.0, 0.018 * bw);
-            if (extremeY(outline, top, [&](const QPointF& p) { return std::abs(p.x() - (k * p.y() + c)) <= tau; },
-                         &corner)) {
+            if (extremeY(
+                    outline, top, [&](const QPointF& p) { return std::abs(p.x() - (k * p.y() + c)) <= tau; },
+                    &corner)) {
                 return corner;
             }
         }
     }
     const double o2 = std::max(4.0, 0.08 * bw);
-    if (extremeY(outline, top,
-                 [&](const QPointF& p) { return outerIsLeft ? p.x() <= bx + o2 : p.x() >= bx + bw - o2; },
-                 &corner)) {
+    if (extremeY(
+            outline, top, [&](const QPointF& p) { return outerIsLeft ? p.x() <= bx + o2 : p.x() >= bx + bw - o2; },
+            &corner)) {
         return corner;
     }
     if (outerIsLeft) {
@@ -330,14 +324,14 @@ QSize commonPageSize(const BookGeometry& geometry, const DocumentUnwarpBoundary&
             return {};
         }
     }
-    double width = middlePairMean(
-        {lengthOf(leftB.top), lengthOf(leftB.bottom), lengthOf(rightB.top), lengthOf(rightB.bottom)});
-    double height = middlePairMean(
-        {lengthOf(leftB.left), lengthOf(leftB.right), lengthOf(rightB.left), lengthOf(rightB.right)});
+    double width
+        = middlePairMean({lengthOf(leftB.top), lengthOf(leftB.bottom), lengthOf(rightB.top), lengthOf(rightB.bottom)});
+    double height
+        = middlePairMean({lengthOf(leftB.left), lengthOf(leftB.right), lengthOf(rightB.left), lengthOf(rightB.right)});
     const double spineLength = lengthOf(QList<QPointF>(geometry.spine.begin(), geometry.spine.end()));
     if (spineLength > 1.0) {
-        const double areaWidth =
-            (outlineArea(geometry.left) / spineLength + outlineArea(geometry.right) / spineLength) / 2.0;
+        const double areaWidth
+            = (outlineArea(geometry.left) / spineLength + outlineArea(geometry.right) / spineLength) / 2.0;
         if (width > height && spineLength > areaWidth && std::abs(areaWidth - spineLength) > 0.1 * spineLength) {
             const double swappedWidth = std::max(height, areaWidth);
             height = std::max(width, spineLength);
@@ -389,7 +383,9 @@ PreparedBookPage prepareBookPage(const QImage& rgb, const BookGeometry& geometry
 
 } // namespace
 
-UvDocBookRectificationEngine::UvDocBookRectificationEngine(const QString& /*modelRoot*/) {}
+UvDocBookRectificationEngine::UvDocBookRectificationEngine(const QString& /*modelRoot*/)
+{
+}
 
 BookRectificationResult UvDocBookRectificationEngine::rectify(const QImage& image, const BookGeometry& geometry,
                                                               int side)
@@ -399,7 +395,8 @@ BookRectificationResult UvDocBookRectificationEngine::rectify(const QImage& imag
     BookRectificationResult result;
     if (!isValidBookGeometry(geometry, image.size())) {
         result.failure = BookRectificationFailure::InvalidGeometry;
-        result.message = translated("书籍校正边界无效");
+        result.message
+            = QCoreApplication::translate("Quillo::doc-imaging/book/book_rectification_engine", "书籍校正边界无效");
         return result;
     }
     if (m_cachedSourceKey != image.cacheKey() || m_cachedSourceRgb.size() != image.size()) {
@@ -410,7 +407,8 @@ BookRectificationResult UvDocBookRectificationEngine::rectify(const QImage& imag
     const qint64 prepareMs = timer.elapsed();
     if (prepared.page.isNull() || !prepared.boundary.isValid(prepared.page.size())) {
         result.failure = BookRectificationFailure::PageExtractionFailed;
-        result.message = translated("无法按书籍边界提取页面");
+        result.message = QCoreApplication::translate("Quillo::doc-imaging/book/book_rectification_engine",
+                                                     "无法按书籍边界提取页面");
         return result;
     }
     QString unwarpMessage;
@@ -418,7 +416,9 @@ BookRectificationResult UvDocBookRectificationEngine::rectify(const QImage& imag
     const qint64 unwarpMs = timer.elapsed() - prepareMs;
     if (result.image.isNull()) {
         result.failure = BookRectificationFailure::UnwarpFailed;
-        result.message = unwarpMessage.isEmpty() ? translated("曲面书页展平失败") : unwarpMessage;
+        result.message = unwarpMessage.isEmpty()
+            ? QCoreApplication::translate("Quillo::doc-imaging/book/book_rectification_engine", "曲面书页展平失败")
+            : unwarpMessage;
         result.image = flattenPageWithBoundary(prepared.page, prepared.boundary);
     }
     qInfo().noquote() << QStringLiteral(

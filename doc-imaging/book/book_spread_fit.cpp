@@ -71,10 +71,10 @@ double maskOverlapRatio(const QImage& a, const QImage& b)
     return unionCount == 0 ? 0.0 : double(intersection) / double(unionCount);
 }
 
-bool validateSpreadCurves(const BoundaryCurve& leftTop, const BoundaryCurve& leftBottom,
-                          const BoundaryCurve& leftOuter, const BoundaryCurve& rightTop,
-                          const BoundaryCurve& rightBottom, const BoundaryCurve& rightOuter,
-                          const BoundaryCurve& spine, double yTop, double yBottom, const QSize& imageSize)
+bool validateSpreadCurves(const BoundaryCurve& leftTop, const BoundaryCurve& leftBottom, const BoundaryCurve& leftOuter,
+                          const BoundaryCurve& rightTop, const BoundaryCurve& rightBottom,
+                          const BoundaryCurve& rightOuter, const BoundaryCurve& spine, double yTop, double yBottom,
+                          const QSize& imageSize)
 {
     if (!(yTop < yBottom)) {
         return false;
@@ -128,8 +128,7 @@ BookSpreadFit fitBookSpreadGeometry(const doc::vision::PageInstanceResult& segme
         return segmentation.message.isEmpty() ? failed("页面实例分割结果不是可信的左右两页")
                                               : failed(segmentation.message);
     }
-    const bool firstIsLeft =
-        segmentation.pages[0].box.center().x() <= segmentation.pages[1].box.center().x();
+    const bool firstIsLeft = segmentation.pages[0].box.center().x() <= segmentation.pages[1].box.center().x();
     const doc::vision::PageInstance& L = segmentation.pages[firstIsLeft ? 0 : 1];
     const doc::vision::PageInstance& R = segmentation.pages[firstIsLeft ? 1 : 0];
 
@@ -154,11 +153,11 @@ BookSpreadFit fitBookSpreadGeometry(const doc::vision::PageInstanceResult& segme
         frame.yAxis = frame.xAxis.x() < 0.0 ? QPointF(frame.xAxis.y(), -frame.xAxis.x())
                                             : QPointF(-frame.xAxis.y(), frame.xAxis.x());
     }
-    const int bins = std::clamp(2 * calibration.boundarySampleBins, 64, 256);
-    const PageMaskEvidence left =
-        collectPageMaskEvidence(L, L.contour.constData(), L.contour.size(), frame, true, bins);
-    const PageMaskEvidence right =
-        collectPageMaskEvidence(R, R.contour.constData(), R.contour.size(), frame, false, bins);
+    const int bins = boundaryBinCount(calibration);
+    const PageMaskEvidence left
+        = collectPageMaskEvidence(L, L.contour.constData(), L.contour.size(), frame, true, bins);
+    const PageMaskEvidence right
+        = collectPageMaskEvidence(R, R.contour.constData(), R.contour.size(), frame, false, bins);
 
     {
         const double minimumArea = W * H * calibration.minimumPageAreaRatio;
@@ -171,8 +170,7 @@ BookSpreadFit fitBookSpreadGeometry(const doc::vision::PageInstanceResult& segme
         const double shorter = std::max(std::min(left.maxY - left.minY, right.maxY - right.minY), 1.0);
         if (left.area < minimumArea || right.area < minimumArea
             || std::min(L.box.height(), R.box.height()) / std::max(H, 1.0) < heightThreshold
-            || overlap / shorter < calibration.minimumVerticalOverlapRatio
-            || L.box.center().x() >= R.box.center().x()
+            || overlap / shorter < calibration.minimumVerticalOverlapRatio || L.box.center().x() >= R.box.center().x()
             || maskOverlapRatio(L.mask, R.mask) >= calibration.duplicateMaskIou) {
             return failed("左右页面积、位置、重叠或重复度检查未通过");
         }
@@ -189,8 +187,8 @@ BookSpreadFit fitBookSpreadGeometry(const doc::vision::PageInstanceResult& segme
     const BoundaryCurve rightTopFree = fitBoundaryCurve(rightTopSamples, calibration, minSide, false);
     const BoundaryCurve rightBottomFree = fitBoundaryCurve(rightBottomSamples, calibration, minSide, false);
     const BoundaryCurve rightOuter = fitBoundaryCurve(right.outerEdge, calibration, minSide, true);
-    if (!leftTopFree.valid || !leftBottomFree.valid || !leftOuter.valid || !rightTopFree.valid
-        || !rightBottomFree.valid || !rightOuter.valid) {
+    if (!leftTopFree.valid || !leftBottomFree.valid || !leftOuter.valid || !rightTopFree.valid || !rightBottomFree.valid
+        || !rightOuter.valid) {
         return failed("无法从模型证据建立完整书页边界");
     }
 
@@ -228,8 +226,8 @@ BookSpreadFit fitBookSpreadGeometry(const doc::vision::PageInstanceResult& segme
         gaps.append(g.gap);
     }
     const double medianGap = medianOfValues(gaps);
-    const double limit =
-        std::min(0.04 * W, std::max(medianGap + std::max(0.25 * maxGap, 0.006 * minSide), 0.008 * minSide));
+    const double limit
+        = std::min(0.04 * W, std::max(medianGap + std::max(0.25 * maxGap, 0.006 * minSide), 0.008 * minSide));
     QList<QPointF> spineEvidence;
     for (const GutterSample& g : gutter) {
         if (g.gap <= limit) {
@@ -273,11 +271,11 @@ BookSpreadFit fitBookSpreadGeometry(const doc::vision::PageInstanceResult& segme
     const QPointF spineBottom(evaluateBoundaryCurve(spine, yBottom), yBottom);
 
     const BoundaryCurve leftTop = fitAnchoredBoundaryCurve(calibration, minSide, leftTopSamples, topLeft, spineTop);
-    const BoundaryCurve leftBottom =
-        fitAnchoredBoundaryCurve(calibration, minSide, leftBottomSamples, bottomLeft, spineBottom);
+    const BoundaryCurve leftBottom
+        = fitAnchoredBoundaryCurve(calibration, minSide, leftBottomSamples, bottomLeft, spineBottom);
     const BoundaryCurve rightTop = fitAnchoredBoundaryCurve(calibration, minSide, rightTopSamples, topRight, spineTop);
-    const BoundaryCurve rightBottom =
-        fitAnchoredBoundaryCurve(calibration, minSide, rightBottomSamples, bottomRight, spineBottom);
+    const BoundaryCurve rightBottom
+        = fitAnchoredBoundaryCurve(calibration, minSide, rightBottomSamples, bottomRight, spineBottom);
     if (!leftTop.valid || !leftBottom.valid || !rightTop.valid || !rightBottom.valid) {
         return failed("无法在书脊角点约束下拟合完整上下边界");
     }

@@ -30,10 +30,10 @@ bool isUsableBookSpreadFit(const BookSpreadFit& fit);
 // evidence; 0 for different sizes, a null mask or an empty union.
 double maskOverlapRatio(const QImage& a, const QImage& b);
 
-bool validateSpreadCurves(const BoundaryCurve& leftTop, const BoundaryCurve& leftBottom,
-                          const BoundaryCurve& leftOuter, const BoundaryCurve& rightTop,
-                          const BoundaryCurve& rightBottom, const BoundaryCurve& rightOuter,
-                          const BoundaryCurve& spine, double yTop, double yBottom, const QSize& imageSize);
+bool validateSpreadCurves(const BoundaryCurve& leftTop, const BoundaryCurve& leftBottom, const BoundaryCurve& leftOuter,
+                          const BoundaryCurve& rightTop, const BoundaryCurve& rightBottom,
+                          const BoundaryCurve& rightOuter, const BoundaryCurve& spine, double yTop, double yBottom,
+                          const QSize& imageSize);
 
 void appendSkippingFirst(QPolygonF* ring, const QPolygonF& part);
 // The points of part from its second-last down to its second.

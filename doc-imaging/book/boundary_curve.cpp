@@ -59,8 +59,8 @@ std::vector<double> basisValues(double s, int n, const std::vector<double>& knot
             const double kd = knots[size_t(i + degree)];
             const double k1 = knots[size_t(i) + 1];
             const double kd1 = knots[size_t(i + degree) + 1];
-            values[size_t(i)] = basisTerm(s - ki, kd - ki, values[size_t(i)])
-                + basisTerm(kd1 - s, kd1 - k1, values[size_t(i) + 1]);
+            values[size_t(i)]
+                = basisTerm(s - ki, kd - ki, values[size_t(i)]) + basisTerm(kd1 - s, kd1 - k1, values[size_t(i) + 1]);
         }
     }
     values.resize(size_t(std::max(n, 0)), 0.0);
@@ -165,7 +165,8 @@ int directionChanges(const BoundaryCurve& curve, double start, double span, int 
 
 // Reweighting of the anchored candidates: full weight within a robust
 // scale of the fit, down to 5 % for far outliers.
-void anchoredWeights(const BoundaryCurve& curve, const QList<QPointF>& data, double minSide, std::vector<double>& weights)
+void anchoredWeights(const BoundaryCurve& curve, const QList<QPointF>& data, double minSide,
+                     std::vector<double>& weights)
 {
     const std::vector<double> residuals = residualsOf(curve, data);
     QList<double> list(residuals.begin(), residuals.end());
@@ -193,8 +194,8 @@ BoundaryCurve anchoredPolynomialCandidate(const QList<QPointF>& data, const QPoi
         const double s = j / 32.0;
         std::vector<double> second(static_cast<size_t>(terms), 0.0);
         for (int k = 0; k < terms; ++k) {
-            second[size_t(k)] = (anchoredBasis(s + 0.001, k) - 2.0 * anchoredBasis(s, k) + anchoredBasis(s - 0.001, k))
-                / 1e-6;
+            second[size_t(k)]
+                = (anchoredBasis(s + 0.001, k) - 2.0 * anchoredBasis(s, k) + anchoredBasis(s - 0.001, k)) / 1e-6;
         }
         for (int r = 0; r < terms; ++r) {
             for (int c = 0; c < terms; ++c) {
@@ -376,8 +377,8 @@ BoundaryCurve fitTheilSenLine(const QList<QPointF>& samples)
     return line;
 }
 
-BoundaryCurve fitBoundaryCurve(const QList<QPointF>& input, const PageGeometryCalibration& calibration,
-                               double minSide, bool preferStraight)
+BoundaryCurve fitBoundaryCurve(const QList<QPointF>& input, const PageGeometryCalibration& calibration, double minSide,
+                               bool preferStraight)
 {
     const QList<QPointF> samples = sortedByT(input);
     const qsizetype n = samples.size();
@@ -551,7 +552,8 @@ QList<QPointF> bridgeBoundaryNotches(const QList<QPointF>& samples, bool isTopEd
                 }
                 const QPointF after = samples[j];
                 const double dt = std::max(after.x() - before.x(), 1e-6);
-                const auto chord = [&](double t) { return before.y() + (t - before.x()) / dt * (after.y() - before.y()); };
+                const auto chord
+                    = [&](double t) { return before.y() + (t - before.x()) / dt * (after.y() - before.y()); };
                 double maxDeviation = -kInfinity;
                 qsizetype deep = 0;
                 for (qsizetype k = i; k < j; ++k) {
@@ -620,8 +622,7 @@ int countDirectionChanges(const BoundaryCurve& curve, double span, double scale,
     return directionChanges(curve, curve.domainStart, span, 256, scale, secondOrder);
 }
 
-int countDirectionChangesCoarse(const BoundaryCurve& curve, double start, double span, double scale,
-                                bool secondOrder)
+int countDirectionChangesCoarse(const BoundaryCurve& curve, double start, double span, double scale, bool secondOrder)
 {
     return directionChanges(curve, start, span, 128, scale, secondOrder);
 }
@@ -656,8 +657,8 @@ bool interpolateWithinGap(const QPointF* samples, qsizetype count, double t, dou
     if (count < 2 || t < samples[0].x() || t > samples[count - 1].x()) {
         return false;
     }
-    const QPointF* found = std::lower_bound(samples, samples + count, t,
-                                            [](const QPointF& p, double key) { return p.x() < key; });
+    const QPointF* found
+        = std::lower_bound(samples, samples + count, t, [](const QPointF& p, double key) { return p.x() < key; });
     if (found == samples) {
         *value = found->y();
         return true;

@@ -59,8 +59,7 @@ BoundaryCurve fitBoundaryCurve(const QList<QPointF>& samples, const PageGeometry
 // A curve forced through a page corner and a spine end (both (t, v)): the
 // best of a family of anchored polynomials and clamped B-splines.
 BoundaryCurve fitAnchoredBoundaryCurve(const PageGeometryCalibration& calibration, double minSide,
-                                       const QList<QPointF>& samples, const QPointF& corner,
-                                       const QPointF& spineEnd);
+                                       const QList<QPointF>& samples, const QPointF& corner, const QPointF& spineEnd);
 // Replaces short notches bitten into a top or bottom edge (fingers, torn
 // mask bits) by the chord across them.
 QList<QPointF> bridgeBoundaryNotches(const QList<QPointF>& samples, bool isTopEdge, double minSide);
@@ -69,8 +68,7 @@ void updateCurveQuality(BoundaryCurve* curve, const QList<QPointF>& data, double
 double scoreAnchoredCandidate(const BoundaryCurve& candidate, const QList<QPointF>& data, double startT, double span,
                               bool spineAtEnd);
 int countDirectionChanges(const BoundaryCurve& curve, double span, double scale, bool secondOrder);
-int countDirectionChangesCoarse(const BoundaryCurve& curve, double start, double span, double scale,
-                                bool secondOrder);
+int countDirectionChangesCoarse(const BoundaryCurve& curve, double start, double span, double scale, bool secondOrder);
 
 double interpolateAtX(const QPointF* polyline, qsizetype count, double t, double fallback);
 bool interpolateWithinGap(const QPointF* samples, qsizetype count, double t, double maxGap, double* value);

@@ -26,19 +26,15 @@ constexpr int kProxySide = 320;
 constexpr int kProxyLongSide = 768;
 constexpr double kMinimumConfidence = 0.35;
 
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-imaging/book/finger_removal", text);
-}
-
 QString unfinishedMessage()
 {
-    return translated("手指清理未完成，已保留当前页面");
+    return QCoreApplication::translate("Quillo::doc-imaging/book/finger_removal", "手指清理未完成，已保留当前页面");
 }
 
 QString nothingFoundMessage()
 {
-    return translated("未发现可安全清理的边缘手指区域，已保留原图");
+    return QCoreApplication::translate("Quillo::doc-imaging/book/finger_removal",
+                                       "未发现可安全清理的边缘手指区域，已保留原图");
 }
 
 // Half away from zero, for the non-negative sizes of this file.
@@ -164,7 +160,8 @@ cv::Mat pageCleanupProxy(const QImage& image, bool sharpen)
                         for (int t = 0; t < columns.count; ++t) {
                             const size_t o = (size_t(i) * size_t(columns.count) + size_t(t)) * 4;
                             for (int c = 0; c < 3; ++c) {
-                                const float value = (1.0f - fy) * lowerRow[o + size_t(c)] + fy * upperRow[o + size_t(c)];
+                                const float value
+                                    = (1.0f - fy) * lowerRow[o + size_t(c)] + fy * upperRow[o + size_t(c)];
                                 sum[size_t(i) * 3 + size_t(c)] += value * inverseByte;
                             }
                         }
@@ -201,8 +198,9 @@ cv::Mat runCleanupModel(const QDir& folder, const QString& fileName, const char*
     if (result.status.code != 0) {
         throw std::runtime_error("page cleanup inference failed");
     }
-    const auto found = std::find_if(result.outputs.begin(), result.outputs.end(),
-                                    [outputName](const doc::convert::InferenceTensor& t) { return t.name == outputName; });
+    const auto found
+        = std::find_if(result.outputs.begin(), result.outputs.end(),
+                       [outputName](const doc::convert::InferenceTensor& t) { return t.name == outputName; });
     if (found == result.outputs.end()) {
         throw std::runtime_error("page cleanup output missing");
     }
@@ -377,8 +375,11 @@ QImage pageCleanupComposite(const QImage& page, const cv::Mat& mask, const cv::M
                         const float gx = repairColumns.f[size_t(x)];
                         const float gy = repairRows.f[size_t(y)];
                         colour = (1.0f - gy)
-                                * ((1.0f - gx) * repaired.at<cv::Vec4f>(ry0, rx0) + gx * repaired.at<cv::Vec4f>(ry0, rx1))
-                            + gy * ((1.0f - gx) * repaired.at<cv::Vec4f>(ry1, rx0) + gx * repaired.at<cv::Vec4f>(ry1, rx1));
+                                * ((1.0f - gx) * repaired.at<cv::Vec4f>(ry0, rx0)
+                                   + gx * repaired.at<cv::Vec4f>(ry0, rx1))
+                            + gy
+                                * ((1.0f - gx) * repaired.at<cv::Vec4f>(ry1, rx0)
+                                   + gx * repaired.at<cv::Vec4f>(ry1, rx1));
                     }
                 }
                 uchar* p = line + 4 * x;
@@ -455,8 +456,8 @@ FingerRemovalResult cleanupBookPage(const QImage& detectionImage, const QImage& 
             result.image = composite;
         }
         result.applied = applied;
-        qInfo().noquote() << "[book-cleanup] applied=" << applied << "repair="
-                          << (white ? "paper-colour" : "model") << "totalMs=" << timer.elapsed();
+        qInfo().noquote() << "[book-cleanup] applied=" << applied << "repair=" << (white ? "paper-colour" : "model")
+                          << "totalMs=" << timer.elapsed();
         return result;
     } catch (const std::exception&) {
         FingerRemovalResult unchanged;
@@ -590,7 +591,8 @@ EdgeFingerDetection detectEdgeFingers(const cv::Mat& proxy, int appearance)
         }
         cv::drawContours(finalMask, contours, int(c), cv::Scalar(255), cv::FILLED, cv::LINE_AA);
         const cv::Rect box = cv::boundingRect(contours[c]);
-        const int nearest = std::min({box.x, box.y, proxy.cols - (box.x + box.width), proxy.rows - (box.y + box.height)});
+        const int nearest
+            = std::min({box.x, box.y, proxy.cols - (box.x + box.width), proxy.rows - (box.y + box.height)});
         if (nearest <= edgeTolerance2) {
             const std::array<cv::Point, 4> quad = cuffQuad(box, proxy.rows, proxy.cols, margin);
             cv::fillConvexPoly(finalMask, quad.data(), 4, cv::Scalar(255), cv::LINE_AA);
@@ -729,7 +731,8 @@ RepairOutcome repairEdgeFingers(cv::Mat& source, const EdgeFingerRegion& region)
         const double sigma = std::clamp(0.005 * std::min(source.rows, source.cols), 3.0, 8.0);
         cv::GaussianBlur(alpha, alpha, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         const int grow = int(3.0 * sigma + 0.5);
-        const cv::Rect painted = (cv::boundingRect(region.mask) + cv::Point(-grow, -grow) + cv::Size(2 * grow, 2 * grow))
+        const cv::Rect painted
+            = (cv::boundingRect(region.mask) + cv::Point(-grow, -grow) + cv::Size(2 * grow, 2 * grow))
             & cv::Rect(0, 0, roi.cols, roi.rows);
         for (int y = painted.y; y < painted.y + painted.height; ++y) {
             auto* pixels = roi.ptr<cv::Vec3b>(y);
@@ -774,10 +777,9 @@ struct FingerRemovalRun {
 
 void logFingerRemovalPerf(const FingerRemovalRun& run, bool applied, bool inpainted, qint64 repairMs, qint64 outputMs)
 {
-    qInfo().noquote() << QStringLiteral(
-                             "[PERF][finger-removal] source=%1x%2 proxy=%3x%4 appearance=%5 convert=%6ms "
-                             "proxyBuild=%7ms detect=%8ms repair=%9ms output=%10ms total=%11ms applied=%12 "
-                             "confidence=%13 fallback=%14")
+    qInfo().noquote() << QStringLiteral("[PERF][finger-removal] source=%1x%2 proxy=%3x%4 appearance=%5 convert=%6ms "
+                                        "proxyBuild=%7ms detect=%8ms repair=%9ms output=%10ms total=%11ms applied=%12 "
+                                        "confidence=%13 fallback=%14")
                              .arg(run.source.width())
                              .arg(run.source.height())
                              .arg(run.proxy.width)
@@ -791,8 +793,9 @@ void logFingerRemovalPerf(const FingerRemovalRun& run, bool applied, bool inpain
                              .arg(run.timer.elapsed())
                              .arg(applied ? QStringLiteral("yes") : QStringLiteral("no"))
                              .arg(run.confidence, 0, 'f', 4)
-                             .arg(!applied ? QStringLiteral("none")
-                                           : (inpainted ? QStringLiteral("telea-roi") : QStringLiteral("paper-colour")));
+                             .arg(!applied
+                                      ? QStringLiteral("none")
+                                      : (inpainted ? QStringLiteral("telea-roi") : QStringLiteral("paper-colour")));
 }
 
 FingerRemovalResult removeEdgeFingersUnguarded(const QImage& source, int appearance)
@@ -829,7 +832,8 @@ FingerRemovalResult removeEdgeFingersUnguarded(const QImage& source, int appeara
     result.confidence = detection.confidence;
     run.confidence = detection.confidence;
     if (detection.confidence < kMinimumConfidence) {
-        result.message = translated("未能可靠识别手指，已保留原图");
+        result.message
+            = QCoreApplication::translate("Quillo::doc-imaging/book/finger_removal", "未能可靠识别手指，已保留原图");
         logFingerRemovalPerf(run, false, false, 0, 0);
         return result;
     }
@@ -850,8 +854,10 @@ FingerRemovalResult removeEdgeFingersUnguarded(const QImage& source, int appeara
         }
     }
     result.applied = applied;
-    result.message = applied ? translated("已清理边缘手指并重建纸张背景；被遮挡文字无法恢复，可从原图重新处理")
-                             : nothingFoundMessage();
+    result.message = applied
+        ? QCoreApplication::translate("Quillo::doc-imaging/book/finger_removal",
+                                      "已清理边缘手指并重建纸张背景；被遮挡文字无法恢复，可从原图重新处理")
+        : nothingFoundMessage();
     logFingerRemovalPerf(run, applied, repair.inpainted, repairMs, outputMs);
     return result;
 }

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,8 +30,7 @@ void readInt32(const QJsonObject& object, const char* key, int32_t& field)
         return;
     }
     const double number = value.toDouble();
-    if (std::isfinite(number) && std::floor(number) == number
-        && number >= double(std::numeric_limits<int32_t>::min())
+    if (std::isfinite(number) && std::floor(number) == number && number >= double(std::numeric_limits<int32_t>::min())
         && number <= double(std::numeric_limits<int32_t>::max())) {
         field = int32_t(number);
     }
@@ -70,6 +70,12 @@ PageGeometryCalibration loadPageGeometryCalibration(const QString& modelRoot, QS
     readInt32(object, "boundary_curve_control_points", calibration.boundaryCurveControlPoints);
     readDouble(object, "boundary_outlier_distance_ratio", calibration.boundaryOutlierDistanceRatio);
     return calibration;
+}
+
+int boundaryBinCount(const PageGeometryCalibration& calibration)
+{
+    // Doubled in 64 bits: the file may hold any 32-bit count.
+    return int(std::clamp<int64_t>(2 * int64_t(calibration.boundarySampleBins), 64, 256));
 }
 
 } // namespace doc::imaging

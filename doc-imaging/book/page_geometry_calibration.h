@@ -28,4 +28,7 @@ struct PageGeometryCalibration {
 // defaults, with the reason in error when asked for.
 PageGeometryCalibration loadPageGeometryCalibration(const QString& modelRoot, QString* error = nullptr);
 
+// The sampling bins of a page edge: twice the calibrated count, 64 to 256.
+int boundaryBinCount(const PageGeometryCalibration& calibration);
+
 } // namespace doc::imaging

@@ -281,8 +281,8 @@ BoundaryCurve fitSinglePageEdge(QList<QPointF> samples, QPointF start, QPointF e
             || countDirectionChangesCoarse(curve, start.x(), span, minImageSide, true) > 1) {
             continue;
         }
-        const auto inliers = std::count_if(residuals.begin(), residuals.end(),
-                                           [tolerance](double r) { return r <= tolerance; });
+        const auto inliers
+            = std::count_if(residuals.begin(), residuals.end(), [tolerance](double r) { return r <= tolerance; });
         if (inliers > 7) {
             curve.valid = true;
             curve.quality = std::clamp(0.75 + 0.25 * double(inliers) / double(n), 0.0, 1.0);
@@ -379,9 +379,9 @@ SinglePageBoundaryFit fitSinglePageBoundary(const doc::vision::PageInstance& ins
     }
 
     const BoundaryFrame frame = principalFrame(contour);
-    const int bins = std::min(256, std::max(64, 2 * calibration.boundarySampleBins));
-    const PageMaskEvidence evidence =
-        collectPageMaskEvidence(instance, contour.constData(), contour.size(), frame, true, bins);
+    const int bins = boundaryBinCount(calibration);
+    const PageMaskEvidence evidence
+        = collectPageMaskEvidence(instance, contour.constData(), contour.size(), frame, true, bins);
     if (evidence.area < double(imageSize.width()) * imageSize.height() * calibration.minimumPageAreaRatio
         || evidence.area <= 0.0) {
         return failed("单页面积不足，拒绝生成展平边界");
@@ -392,10 +392,10 @@ SinglePageBoundaryFit fitSinglePageBoundary(const doc::vision::PageInstance& ins
     }
 
     const double minImageSide = std::min(imageSize.width(), imageSize.height());
-    const BoundaryCurve top =
-        fitSinglePageEdge(evidence.topEdge, corners.topLeft, corners.topRight, calibration, minImageSide);
-    const BoundaryCurve bottom =
-        fitSinglePageEdge(evidence.bottomEdge, corners.bottomLeft, corners.bottomRight, calibration, minImageSide);
+    const BoundaryCurve top
+        = fitSinglePageEdge(evidence.topEdge, corners.topLeft, corners.topRight, calibration, minImageSide);
+    const BoundaryCurve bottom
+        = fitSinglePageEdge(evidence.bottomEdge, corners.bottomLeft, corners.bottomRight, calibration, minImageSide);
     const BoundaryCurve left = fitSinglePageEdge(evidence.outerEdge, transposed(corners.topLeft),
                                                  transposed(corners.bottomLeft), calibration, minImageSide);
     const BoundaryCurve right = fitSinglePageEdge(evidence.innerEdge, transposed(corners.topRight),
@@ -411,11 +411,11 @@ SinglePageBoundaryFit fitSinglePageBoundary(const doc::vision::PageInstance& ins
 
     DocumentUnwarpBoundary boundary;
     boundary.top = sampleBoundaryCurve(top, corners.topLeft.x(), corners.topRight.x(), 64, false, frame, imageSize);
-    boundary.bottom =
-        sampleBoundaryCurve(bottom, corners.bottomLeft.x(), corners.bottomRight.x(), 64, false, frame, imageSize);
+    boundary.bottom
+        = sampleBoundaryCurve(bottom, corners.bottomLeft.x(), corners.bottomRight.x(), 64, false, frame, imageSize);
     boundary.left = sampleBoundaryCurve(left, corners.topLeft.y(), corners.bottomLeft.y(), 48, true, frame, imageSize);
-    boundary.right =
-        sampleBoundaryCurve(right, corners.topRight.y(), corners.bottomRight.y(), 48, true, frame, imageSize);
+    boundary.right
+        = sampleBoundaryCurve(right, corners.topRight.y(), corners.bottomRight.y(), 48, true, frame, imageSize);
 
     const QPointF topLeft = toImage(corners.topLeft, frame);
     const QPointF topRight = toImage(corners.topRight, frame);
@@ -427,9 +427,9 @@ SinglePageBoundaryFit fitSinglePageBoundary(const doc::vision::PageInstance& ins
     pinPolylineEnds(&boundary.right, topRight, bottomRight);
 
     const int maxSide = std::max(64, int(std::ceil(std::hypot(double(imageSize.width()), double(imageSize.height())))));
-    boundary.outputSize =
-        QSize(outputSide((polylineLength(boundary.top) + polylineLength(boundary.bottom)) / 2.0, maxSide),
-              outputSide((polylineLength(boundary.left) + polylineLength(boundary.right)) / 2.0, maxSide));
+    boundary.outputSize
+        = QSize(outputSide((polylineLength(boundary.top) + polylineLength(boundary.bottom)) / 2.0, maxSide),
+                outputSide((polylineLength(boundary.left) + polylineLength(boundary.right)) / 2.0, maxSide));
 
     QPolygonF all;
     for (const QList<QPointF>* edge : {&boundary.top, &boundary.bottom, &boundary.left, &boundary.right}) {
@@ -437,8 +437,7 @@ SinglePageBoundaryFit fitSinglePageBoundary(const doc::vision::PageInstance& ins
     }
     SinglePageBoundaryFit fit;
     fit.region.boundary = std::move(boundary);
-    fit.region.bounds =
-        all.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2) & QRect(QPoint(0, 0), imageSize);
+    fit.region.bounds = all.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2) & QRect(QPoint(0, 0), imageSize);
     const double quality = std::min({top.quality, bottom.quality, left.quality, right.quality});
     fit.region.confidence = std::clamp(score * quality, 0.0, 1.0);
     if (!isUsablePageRegion(fit.region, imageSize)) {

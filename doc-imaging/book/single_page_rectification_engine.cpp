@@ -11,6 +11,7 @@
 #include "doc-imaging/vision/page_instance_segmenter_factory.h"
 #include "doc-recognition/models/model_directory.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,11 +33,6 @@ using doc::vision::PageInstanceStatus;
 using Failure = SinglePageRectificationFailure;
 
 constexpr double kEdgeEvidenceMargin = 0.015;
-
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine", text);
-}
 
 // The page instance segmenter of the last model root asked for.
 struct SharedSegmenter {
@@ -76,8 +72,7 @@ double curvedPageThreshold(const PageGeometryCalibration& calibration)
     return std::max(1.25 * calibration.straightEdgeResidualRatio, 0.008);
 }
 
-SinglePageRectificationResult makeFailureResult(const QImage& image, Failure code, const QString& message,
-                                                int count)
+SinglePageRectificationResult makeFailureResult(const QImage& image, Failure code, const QString& message, int count)
 {
     SinglePageRectificationResult result;
     result.failure = code;
@@ -112,10 +107,9 @@ QPolygonF boundaryCorners(const DocumentUnwarpBoundary& boundary)
         || boundary.right.isEmpty()) {
         return {};
     }
-    return QPolygonF{(boundary.top.first() + boundary.left.first()) / 2.0,
-                     (boundary.top.last() + boundary.right.first()) / 2.0,
-                     (boundary.bottom.last() + boundary.right.last()) / 2.0,
-                     (boundary.bottom.first() + boundary.left.last()) / 2.0};
+    return QPolygonF{
+        (boundary.top.first() + boundary.left.first()) / 2.0, (boundary.top.last() + boundary.right.first()) / 2.0,
+        (boundary.bottom.last() + boundary.right.last()) / 2.0, (boundary.bottom.first() + boundary.left.last()) / 2.0};
 }
 
 // The largest bulge of an edge away from its chord, relative to the
@@ -172,8 +166,8 @@ GeometryMapping perspectiveMappingForQuad(const QSize& sourceSize, const QPolygo
     const double w = pageSize.width();
     const double h = pageSize.height();
     QTransform transform;
-    if (!QTransform::quadToQuad(quad, QPolygonF{QPointF(0, 0), QPointF(w - 1, 0), QPointF(w - 1, h - 1), QPointF(0, h - 1)},
-                                transform)) {
+    if (!QTransform::quadToQuad(
+            quad, QPolygonF{QPointF(0, 0), QPointF(w - 1, 0), QPointF(w - 1, h - 1), QPointF(0, h - 1)}, transform)) {
         return {};
     }
     const QRectF sourceRect = quad.boundingRect() & QRectF(0, 0, sourceSize.width(), sourceSize.height());
@@ -181,8 +175,7 @@ GeometryMapping perspectiveMappingForQuad(const QSize& sourceSize, const QPolygo
 }
 
 // A grid mapping of a crop, moved into the pixels of the whole source.
-GeometryMapping moveGridMappingToSource(const GeometryMapping& mapping, const QSize& sourceSize,
-                                       const QPointF& origin)
+GeometryMapping moveGridMappingToSource(const GeometryMapping& mapping, const QSize& sourceSize, const QPointF& origin)
 {
     if (!mapping.isValid() || (mapping.gridSize.isEmpty() && mapping.gridPoints.isEmpty()) || sourceSize.isEmpty()) {
         return {};
@@ -199,6 +192,24 @@ QImage warpPageQuad(const QImage& image, const QPolygonF& corners, GeometryMappi
 {
     const ImageTransform transform;
     return transform.warpQuadrilateral(image, corners, mapping);
+}
+
+// The part of the image inside bounds. Whole-byte pixel formats are viewed
+// in place: the unwarp only reads the crop, and a 12-megapixel copy costs
+// more than the unwarp's own conversion.
+QImage regionOf(const QImage& image, const QRect& bounds)
+{
+    const QRect area = bounds & image.rect();
+    const int depth = image.depth();
+    if (area != bounds || area.isEmpty() || image.colorCount() > 0 || depth < 8 || depth % 8 != 0) {
+        return image.copy(bounds);
+    }
+    QImage view(image.constBits() + qsizetype(area.y()) * image.bytesPerLine() + qsizetype(area.x()) * (depth / 8),
+                area.width(), area.height(), image.bytesPerLine(), image.format());
+    view.setDotsPerMeterX(image.dotsPerMeterX());
+    view.setDotsPerMeterY(image.dotsPerMeterY());
+    view.setColorSpace(image.colorSpace());
+    return view;
 }
 
 struct PageCandidate {
@@ -231,11 +242,11 @@ PageOutcome failedPage(Failure code, const QString& message)
 PageOutcome flattenCurvedPage(const QImage& image, const DocumentUnwarpBoundary& boundary, const QRect& bounds,
                               const QPolygonF& corners, bool evidence, const QPolygonF& outline, double confidence)
 {
-    const QImage crop = image.copy(bounds);
+    const QImage crop = regionOf(image, bounds);
     QString unwarpMessage;
     GeometryMapping cropMapping;
-    const QImage page = unwarpPageWithBoundary(crop, offsetBoundary(boundary, bounds.topLeft()), &unwarpMessage,
-                                               &cropMapping);
+    const QImage page
+        = unwarpPageWithBoundary(crop, offsetBoundary(boundary, bounds.topLeft()), &unwarpMessage, &cropMapping);
     PageOutcome outcome;
     outcome.page.sourceOutline = outline;
     outcome.page.confidence = confidence;
@@ -252,11 +263,15 @@ PageOutcome flattenCurvedPage(const QImage& image, const DocumentUnwarpBoundary&
             }
         }
         return failedPage(Failure::CurvedFlatteningFailed,
-                          unwarpMessage.isEmpty() ? translated("曲面单页展平失败") : unwarpMessage);
+                          unwarpMessage.isEmpty() ? QCoreApplication::translate(
+                              "Quillo::doc-imaging/book/single_page_rectification_engine", "曲面单页展平失败")
+                                                  : unwarpMessage);
     }
     const GeometryMapping mapping = moveGridMappingToSource(cropMapping, image.size(), bounds.topLeft());
     if (!mapping.isValid()) {
-        return failedPage(Failure::UnreliableGeometry, translated("曲面展平结果缺少可验证的非线性几何映射"));
+        return failedPage(Failure::UnreliableGeometry,
+                          QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                                      "曲面展平结果缺少可验证的非线性几何映射"));
     }
     outcome.page.image = page;
     outcome.page.method = RectificationMethod::CurvedUnwarp;
@@ -312,27 +327,43 @@ SinglePageRectificationResult SinglePageRectificationEngine::rectify(const QImag
 {
     const auto cancelled = [cancelFlag] { return cancelFlag && cancelFlag->load(); };
     if (image.isNull()) {
-        return makeFailureResult(image, Failure::EmptyInput, translated("单张展平输入图像为空"), 0);
+        return makeFailureResult(
+            image, Failure::EmptyInput,
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                        "单张展平输入图像为空"),
+            0);
     }
     if (cancelled()) {
-        return makeFailureResult(image, Failure::Cancelled, translated("单张展平已取消"), 0);
+        return makeFailureResult(
+            image, Failure::Cancelled,
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine", "单张展平已取消"),
+            0);
     }
-    const std::shared_ptr<IPageInstanceSegmenter> segmenter =
-        m_segmenter ? m_segmenter : sharedSegmenterFor(m_modelRoot);
+    const std::shared_ptr<IPageInstanceSegmenter> segmenter
+        = m_segmenter ? m_segmenter : sharedSegmenterFor(m_modelRoot);
     if (!segmenter) {
-        return makeFailureResult(image, Failure::NoPageFound, translated("页面实例分割模型不可用"), 0);
+        return makeFailureResult(
+            image, Failure::NoPageFound,
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                        "页面实例分割模型不可用"),
+            0);
     }
 
     const PageInstanceResult segmentation = segmenter->segment(image, cancelFlag);
     const int n = int(segmentation.pages.size());
     if (segmentation.status == PageInstanceStatus::Cancelled) {
-        return makeFailureResult(image, Failure::Cancelled, translated("单张展平已取消"), n);
+        return makeFailureResult(
+            image, Failure::Cancelled,
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine", "单张展平已取消"),
+            n);
     }
     if (segmentation.status != PageInstanceStatus::Ok || n == 0) {
-        return makeFailureResult(image, Failure::NoPageFound,
-                                 segmentation.message.isEmpty() ? translated("未识别到可展平的单页")
-                                                                : segmentation.message,
-                                 n);
+        return makeFailureResult(
+            image, Failure::NoPageFound,
+            segmentation.message.isEmpty() ? QCoreApplication::translate(
+                "Quillo::doc-imaging/book/single_page_rectification_engine", "未识别到可展平的单页")
+                                           : segmentation.message,
+            n);
     }
     QList<PageInstance> instances = segmentation.pages;
     if (allowMultiplePages) {
@@ -340,7 +371,9 @@ SinglePageRectificationResult SinglePageRectificationEngine::rectify(const QImag
     } else if (n != 1) {
         return makeFailureResult(
             image, Failure::MultiplePages,
-            translated("检测到多个页面；可选择分别展平并保留原图，或用展平结果替换原图"), n);
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                        "检测到多个页面；可选择分别展平并保留原图，或用展平结果替换原图"),
+            n);
     }
 
     const PageGeometryCalibration calibration = cachedPageGeometryCalibration(m_modelRoot);
@@ -348,7 +381,10 @@ SinglePageRectificationResult SinglePageRectificationEngine::rectify(const QImag
     QList<PageCandidate> candidates;
     for (const PageInstance& instance : instances) {
         if (cancelled()) {
-            return makeFailureResult(image, Failure::Cancelled, translated("单张展平已取消"), n);
+            return makeFailureResult(image, Failure::Cancelled,
+                                     QCoreApplication::translate(
+                                         "Quillo::doc-imaging/book/single_page_rectification_engine", "单张展平已取消"),
+                                     n);
         }
         const SinglePageBoundaryFit fit = fitSinglePageBoundary(instance, image.size(), calibration);
         if (!fit.error.isEmpty()) {
@@ -360,8 +396,11 @@ SinglePageRectificationResult SinglePageRectificationEngine::rectify(const QImag
         PageCandidate candidate;
         candidate.corners = boundaryCorners(fit.region.boundary);
         if (candidate.corners.size() != 4) {
-            return makeFailureResult(image, Failure::UnreliableGeometry,
-                                     translated("页面模型未能生成可靠的四个角点"), n);
+            return makeFailureResult(
+                image, Failure::UnreliableGeometry,
+                QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                            "页面模型未能生成可靠的四个角点"),
+                n);
         }
         candidate.boundary = fit.region.boundary;
         candidate.bounds = fit.region.bounds;
@@ -418,34 +457,45 @@ SinglePageRectificationResult SinglePageRectificationEngine::rectify(const QImag
     for (const PageCandidate& candidate : candidates) {
         const bool evidence = measureQuadEdgeEvidence(image, candidate.corners, kEdgeEvidenceMargin);
         if (candidate.curved) {
-            const PageOutcome outcome = flattenCurvedPage(image, candidate.boundary, candidate.bounds,
-                                                          candidate.corners, evidence, candidate.contour,
-                                                          candidate.confidence);
+            const PageOutcome outcome
+                = flattenCurvedPage(image, candidate.boundary, candidate.bounds, candidate.corners, evidence,
+                                    candidate.contour, candidate.confidence);
             if (outcome.failure != Failure::None) {
                 return makeFailureResult(image, outcome.failure, outcome.message, n);
             }
             if (outcome.perspectiveFallback) {
-                result.notice = translated("曲面展平不可用，已仅完成四点透视矫正");
+                result.notice = QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                                            "曲面展平不可用，已仅完成四点透视矫正");
             }
             result.pages.append(outcome.page);
             continue;
         }
         if (!evidence) {
-            return makeFailureResult(image, Failure::UnreliableGeometry, translated("未能确认页面四角与真实边缘一致"),
-                                     n);
+            return makeFailureResult(
+                image, Failure::UnreliableGeometry,
+                QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                            "未能确认页面四角与真实边缘一致"),
+                n);
         }
         GeometryMapping mapping;
         QImage warp = warpPageQuad(image, candidate.corners, &mapping);
         if (warp.isNull()) {
-            return makeFailureResult(image, Failure::UnreliableGeometry, translated("页面四点透视矫正失败"), n);
+            return makeFailureResult(
+                image, Failure::UnreliableGeometry,
+                QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                            "页面四点透视矫正失败"),
+                n);
         }
         if (commonSize.isValid() && warp.size() != commonSize) {
             warp = warp.scaled(commonSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             mapping = perspectiveMappingForQuad(image.size(), candidate.corners, warp.size());
         }
         if (!mapping.isValid()) {
-            return makeFailureResult(image, Failure::UnreliableGeometry,
-                                     translated("页面透视结果缺少可验证的几何映射"), n);
+            return makeFailureResult(
+                image, Failure::UnreliableGeometry,
+                QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                            "页面透视结果缺少可验证的几何映射"),
+                n);
         }
         RectifiedPage page;
         page.image = warp;
@@ -463,18 +513,32 @@ SinglePageRectificationResult SinglePageRectificationEngine::rectifyCapture(cons
                                                                             const std::atomic<bool>* cancelFlag) const
 {
     if (image.isNull()) {
-        return makeFailureResult(image, Failure::EmptyInput, translated("单张展平输入图像为空"), 0);
+        return makeFailureResult(
+            image, Failure::EmptyInput,
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                        "单张展平输入图像为空"),
+            0);
     }
     if (cancelFlag && cancelFlag->load()) {
-        return makeFailureResult(image, Failure::Cancelled, translated("单张展平已取消"), 1);
+        return makeFailureResult(
+            image, Failure::Cancelled,
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine", "单张展平已取消"),
+            1);
     }
     if (!isUsablePageRegion(frozenRegion, image.size())) {
-        return makeFailureResult(image, Failure::UnreliableGeometry, translated("拍摄时冻结的单页边界无效"), 1);
+        return makeFailureResult(
+            image, Failure::UnreliableGeometry,
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                        "拍摄时冻结的单页边界无效"),
+            1);
     }
     const QPolygonF corners = boundaryCorners(frozenRegion.boundary);
     if (corners.size() != 4) {
-        return makeFailureResult(image, Failure::UnreliableGeometry, translated("页面边界未能生成可靠的四个角点"),
-                                 1);
+        return makeFailureResult(
+            image, Failure::UnreliableGeometry,
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                        "页面边界未能生成可靠的四个角点"),
+            1);
     }
     const QPolygonF outline = boundaryOutline(frozenRegion.boundary);
     const double threshold = curvedPageThreshold(cachedPageGeometryCalibration(m_modelRoot));
@@ -490,18 +554,27 @@ SinglePageRectificationResult SinglePageRectificationEngine::rectifyCapture(cons
             return makeFailureResult(image, outcome.failure, outcome.message, 1);
         }
         if (outcome.perspectiveFallback) {
-            result.notice = translated("曲面展平不可用，已仅完成四点透视矫正");
+            result.notice = QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                                        "曲面展平不可用，已仅完成四点透视矫正");
         }
         result.pages.append(outcome.page);
         return result;
     }
     if (!evidence) {
-        return makeFailureResult(image, Failure::UnreliableGeometry, translated("未能确认页面四角与真实边缘一致"), 1);
+        return makeFailureResult(
+            image, Failure::UnreliableGeometry,
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                        "未能确认页面四角与真实边缘一致"),
+            1);
     }
     GeometryMapping mapping;
     const QImage warp = warpPageQuad(image, corners, &mapping);
     if (warp.isNull() || !mapping.isValid()) {
-        return makeFailureResult(image, Failure::UnreliableGeometry, translated("页面四点透视矫正失败"), 1);
+        return makeFailureResult(
+            image, Failure::UnreliableGeometry,
+            QCoreApplication::translate("Quillo::doc-imaging/book/single_page_rectification_engine",
+                                        "页面四点透视矫正失败"),
+            1);
     }
     RectifiedPage page;
     page.image = warp;

@@ -119,7 +119,8 @@ struct CurvedSurface {
         for (int i = 0; i < 6; ++i) {
             const double t = v / flat.height();
             const double f = v * scaleY + bendAt(v) * s - target;
-            const double df = scaleY + s * ((bendBottom - bendTop) + bendMiddle * M_PI * std::cos(M_PI * t)) / flat.height();
+            const double df
+                = scaleY + s * ((bendBottom - bendTop) + bendMiddle * M_PI * std::cos(M_PI * t)) / flat.height();
             v -= f / df;
         }
         return {u, v};
@@ -145,7 +146,7 @@ struct CurvedSurface {
 };
 
 struct BookScene {
-    QImage photo;        // Format_RGB888
+    QImage photo; // Format_RGB888
     QList<QImage> masks; // Format_Grayscale8, one per page, left to right
     QList<CurvedSurface> surfaces;
     QList<PageTexture> textures;
@@ -207,8 +208,8 @@ inline BookScene renderBookScene(const QSize& imageSize, const QList<CurvedSurfa
             uchar* m = mask.scanLine(area.y() + y) + area.x();
             for (int x = 0; x < area.width(); ++x) {
                 const QPointF uv = surface.unmap(area.x() + x + 0.0, area.y() + y + 0.0);
-                const bool inside = uv.x() >= 0.0 && uv.x() < surface.flat.width() && uv.y() >= 0.0
-                    && uv.y() < surface.flat.height();
+                const bool inside
+                    = uv.x() >= 0.0 && uv.x() < surface.flat.width() && uv.y() >= 0.0 && uv.y() < surface.flat.height();
                 m[x] = inside ? 255 : 0;
                 mx[x] = inside ? float(uv.x()) : -10.0f;
                 my[x] = inside ? float(uv.y()) : -10.0f;
@@ -264,8 +265,9 @@ inline BookScene makeBookSpreadScene(const QSize& imageSize, bool text = true)
     CurvedSurface right = left;
     right.origin = QPointF(spineX, 120 * scale);
     right.shape = 2;
-    return renderBookScene(imageSize, {left, right},
-                           {makePageTexture(flat, int(44 * scale), text, 7), makePageTexture(flat, int(44 * scale), text, 9)});
+    return renderBookScene(
+        imageSize, {left, right},
+        {makePageTexture(flat, int(44 * scale), text, 7), makePageTexture(flat, int(44 * scale), text, 9)});
 }
 
 // Centroids of the blue ruling pixels of each column near row expected,

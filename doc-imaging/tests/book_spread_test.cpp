@@ -101,8 +101,8 @@ TEST(BookSpreadFit, EachRefusalHasItsMessage)
 {
     const QSize size(2000, 1000);
     const auto pair = [&](float leftScore, float rightScore) {
-        return segmentationOf({pageOf(size, rect(150, 150, 850, 700), leftScore),
-                               pageOf(size, rect(1000, 150, 850, 700), rightScore)});
+        return segmentationOf(
+            {pageOf(size, rect(150, 150, 850, 700), leftScore), pageOf(size, rect(1000, 150, 850, 700), rightScore)});
     };
     struct Case {
         const char* name;
@@ -116,7 +116,10 @@ TEST(BookSpreadFit, EachRefusalHasItsMessage)
     shortPages.minimumPageHeightRatio = 0.1;
     const Case cases[] = {
         {"empty image size", [&] { return pair(0.9f, 0.9f); }, QSize(), {}, "原图尺寸无效"},
-        {"one page", [&] { return segmentationOf({pageOf(size, rect(150, 150, 850, 700))}); }, size, {},
+        {"one page",
+         [&] { return segmentationOf({pageOf(size, rect(150, 150, 850, 700))}); },
+         size,
+         {},
          "页面实例分割结果不是可信的左右两页"},
         {"three pages",
          [&] {
@@ -124,7 +127,9 @@ TEST(BookSpreadFit, EachRefusalHasItsMessage)
              r.pages.append(pageOf(size, rect(1900, 150, 90, 700)));
              return r;
          },
-         size, {}, "页面实例分割结果不是可信的左右两页"},
+         size,
+         {},
+         "页面实例分割结果不是可信的左右两页"},
         {"the segmenter's own message",
          [&] {
              PageInstanceResult r;
@@ -132,7 +137,9 @@ TEST(BookSpreadFit, EachRefusalHasItsMessage)
              r.message = QStringLiteral("页面实例分割处理失败");
              return r;
          },
-         size, {}, "页面实例分割处理失败"},
+         size,
+         {},
+         "页面实例分割处理失败"},
         {"scores 0.85 and 0.79", [&] { return pair(0.85f, 0.79f); }, size, {}, "左右当前页组合置信度不足"},
         {"a score that is not a number", [&] { return pair(0.9f, nan); }, size, {}, "左右当前页组合置信度不足"},
         {"colour mask",
@@ -141,27 +148,37 @@ TEST(BookSpreadFit, EachRefusalHasItsMessage)
              r.pages[1].mask = r.pages[1].mask.convertToFormat(QImage::Format_RGB32);
              return r;
          },
-         size, {}, "页面 mask 或轮廓契约无效"},
+         size,
+         {},
+         "页面 mask 或轮廓契约无效"},
         {"the same page twice",
          [&] {
              return segmentationOf({pageOf(size, rect(150, 150, 850, 700)), pageOf(size, rect(160, 150, 850, 700))});
          },
-         size, {}, "左右页面积、位置、重叠或重复度检查未通过"},
+         size,
+         {},
+         "左右页面积、位置、重叠或重复度检查未通过"},
         {"a page of 2 % of the image",
          [&] {
              return segmentationOf({pageOf(size, rect(150, 150, 850, 700)), pageOf(size, rect(1000, 150, 60, 650))});
          },
-         size, {}, "左右页面积、位置、重叠或重复度检查未通过"},
+         size,
+         {},
+         "左右页面积、位置、重叠或重复度检查未通过"},
         {"a page lower than 55 % of the image",
          [&] {
              return segmentationOf({pageOf(size, rect(150, 150, 850, 700)), pageOf(size, rect(1000, 150, 850, 500))});
          },
-         size, {}, "左右页面积、位置、重叠或重复度检查未通过"},
+         size,
+         {},
+         "左右页面积、位置、重叠或重复度检查未通过"},
         {"inner edges overlapping by a tenth of the width",
          [&] {
              return segmentationOf({pageOf(size, rect(150, 150, 950, 700)), pageOf(size, rect(900, 150, 950, 700))});
          },
-         size, {}, "左右内边共同证据不足，无法拟合书脊"},
+         size,
+         {},
+         "左右内边共同证据不足，无法拟合书脊"},
         {"spine shorter than a fifth of the image",
          [&] {
              return segmentationOf({pageOf(size, rect(150, 420, 850, 150)), pageOf(size, rect(1000, 420, 850, 150))});
@@ -177,8 +194,7 @@ TEST(BookSpreadFit, EachRefusalHasItsMessage)
         EXPECT_FALSE(isUsableBookSpreadFit(fit));
     }
     // Scores 0.8 and 0.9 are enough.
-    EXPECT_NE(fitBookSpreadGeometry(pair(0.8f, 0.9f), size, {}).error,
-              QStringLiteral("左右当前页组合置信度不足"));
+    EXPECT_NE(fitBookSpreadGeometry(pair(0.8f, 0.9f), size, {}).error, QStringLiteral("左右当前页组合置信度不足"));
 }
 
 TEST(BookSpreadFit, ConfidentLargePagesMayBeALittleLower)
@@ -187,7 +203,8 @@ TEST(BookSpreadFit, ConfidentLargePagesMayBeALittleLower)
     // relaxed 0.495 when both scores are at least 0.95 and the pages large.
     const QSize size(2000, 1000);
     const auto pair = [&](float score) {
-        return segmentationOf({pageOf(size, rect(100, 240, 900, 521), score), pageOf(size, rect(1000, 240, 900, 521), score)});
+        return segmentationOf(
+            {pageOf(size, rect(100, 240, 900, 521), score), pageOf(size, rect(1000, 240, 900, 521), score)});
     };
     const QString pairCheck = QStringLiteral("左右页面积、位置、重叠或重复度检查未通过");
     EXPECT_NE(fitBookSpreadGeometry(pair(0.96f), size, {}).error, pairCheck);
@@ -211,7 +228,8 @@ TEST(BookSpreadFit, OverlapOfMasksIsSampledIntersectionOverUnion)
 
 const BookGeometry& spreadGeometry()
 {
-    static const BookGeometry geometry = fitBookSpreadGeometry(spreadSegmentation(), spreadScene().photo.size(), {}).geometry;
+    static const BookGeometry geometry
+        = fitBookSpreadGeometry(spreadSegmentation(), spreadScene().photo.size(), {}).geometry;
     return geometry;
 }
 
@@ -259,8 +277,11 @@ TEST(BookRectificationEngine, RefusalsHaveTheirCodesAndNoTimingLine)
         bool timed;
     };
     const Case cases[] = {
-        {"one spine point", [](BookGeometry& g) { g.spine = {{350, 50}}; }, BookRectificationFailure::InvalidGeometry,
-         "书籍校正边界无效", false, false},
+        {"one spine point",
+         [](BookGeometry& g) {
+             g.spine = {{350, 50}};
+         },
+         BookRectificationFailure::InvalidGeometry, "书籍校正边界无效", false, false},
         {"left page 63 px wide",
          [](BookGeometry& g) {
              g.left = QPolygonF{{-1, 50}, {62, 50}, {62, 550}, {-1, 550}};
@@ -269,7 +290,9 @@ TEST(BookRectificationEngine, RefusalsHaveTheirCodesAndNoTimingLine)
          },
          BookRectificationFailure::PageExtractionFailed, "无法按书籍边界提取页面", false, false},
         {"spine ends closer than a pixel",
-         [](BookGeometry& g) { g.spine = QPolygonF{{350, 300}, {350.5, 300.5}}; },
+         [](BookGeometry& g) {
+             g.spine = QPolygonF{{350, 300}, {350.5, 300.5}};
+         },
          BookRectificationFailure::PageExtractionFailed, "无法按书籍边界提取页面", false, false},
         {"plain page", [](BookGeometry&) {}, BookRectificationFailure::None, "", true, true},
     };

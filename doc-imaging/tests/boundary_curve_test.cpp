@@ -36,8 +36,9 @@ TEST(PageGeometryCalibration, MissingOrMalformedFilesGiveTheDefaults)
     QTemporaryDir root;
     QString error;
     PageGeometryCalibration calibration = loadPageGeometryCalibration(root.path(), &error);
-    EXPECT_EQ(error, QStringLiteral("无法读取页面几何校准文件: %1")
-                         .arg(root.path() + QStringLiteral("/ONNX/vision/page_instance_v1/calibration.json")));
+    EXPECT_EQ(error,
+              QStringLiteral("无法读取页面几何校准文件: %1")
+                  .arg(root.path() + QStringLiteral("/ONNX/vision/page_instance_v1/calibration.json")));
     EXPECT_EQ(calibration.boundarySampleBins, 64);
     EXPECT_DOUBLE_EQ(calibration.singlePageConfidence, 0.8);
 
@@ -51,6 +52,16 @@ TEST(PageGeometryCalibration, MissingOrMalformedFilesGiveTheDefaults)
         calibration = loadPageGeometryCalibration(root.path(), &error);
         EXPECT_TRUE(error.startsWith(QStringLiteral("页面几何校准文件无效: "))) << error.toStdString();
         EXPECT_DOUBLE_EQ(calibration.minimumPageAreaRatio, 0.025);
+    }
+}
+
+TEST(PageGeometryCalibration, BinCountIsDoubledAndBounded)
+{
+    PageGeometryCalibration calibration;
+    for (const auto& [bins, expected] : {std::pair{64, 128}, std::pair{100, 200}, std::pair{20, 64}, std::pair{-5, 64},
+                                         std::pair{2147483647, 256}, std::pair{-2147483647 - 1, 64}}) {
+        calibration.boundarySampleBins = bins;
+        EXPECT_EQ(boundaryBinCount(calibration), expected) << bins;
     }
 }
 
@@ -107,18 +118,43 @@ TEST(BookGeometryValidity, StructureAndImageChecks)
     const Case cases[] = {
         {"spread", nullptr, image, true},
         {"any finite coordinates without a size", [](BookGeometry& g) { g.left.translate(-5000, 0); }, QSize(), true},
-        {"spine jitter under a pixel", [](BookGeometry& g) { g.spine = {{500, 100}, {500, 99.5}, {500, 99.2}}; },
+        {"spine jitter under a pixel",
+         [](BookGeometry& g) {
+             g.spine = {{500, 100}, {500, 99.5}, {500, 99.2}};
+         },
          QSize(), true},
-        {"spine going up", [](BookGeometry& g) { g.spine = {{500, 100}, {500, 98.9}}; }, QSize(), false},
-        {"one spine point", [](BookGeometry& g) { g.spine = {{500, 100}}; }, QSize(), false},
+        {"spine going up",
+         [](BookGeometry& g) {
+             g.spine = {{500, 100}, {500, 98.9}};
+         },
+         QSize(), false},
+        {"one spine point",
+         [](BookGeometry& g) {
+             g.spine = {{500, 100}};
+         },
+         QSize(), false},
         {"three outline points", [](BookGeometry& g) { g.right.removeLast(); }, QSize(), false},
         {"NaN", [](BookGeometry& g) { g.right[2].setX(kNaN); }, QSize(), false},
-        {"one pixel outside is inside", [](BookGeometry& g) { g.right[1] = {1001, -1}; }, image, true},
-        {"beyond a pixel outside", [](BookGeometry& g) { g.right[1] = {1001.5, 100}; }, image, false},
-        {"narrow page", [](BookGeometry& g) { g.left = {{430, 100}, {500, 100}, {500, 900}, {430, 900}}; }, image,
-         false},
-        {"low page", [](BookGeometry& g) { g.right = {{500, 100}, {900, 100}, {900, 290}, {500, 290}}; }, image,
-         false},
+        {"one pixel outside is inside",
+         [](BookGeometry& g) {
+             g.right[1] = {1001, -1};
+         },
+         image, true},
+        {"beyond a pixel outside",
+         [](BookGeometry& g) {
+             g.right[1] = {1001.5, 100};
+         },
+         image, false},
+        {"narrow page",
+         [](BookGeometry& g) {
+             g.left = {{430, 100}, {500, 100}, {500, 900}, {430, 900}};
+         },
+         image, false},
+        {"low page",
+         [](BookGeometry& g) {
+             g.right = {{500, 100}, {900, 100}, {900, 290}, {500, 290}};
+         },
+         image, false},
         {"pages swapped", [](BookGeometry& g) { std::swap(g.left, g.right); }, image, false},
     };
     for (const Case& c : cases) {

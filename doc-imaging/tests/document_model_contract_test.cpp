@@ -1,3 +1,4 @@
+#include "doc-imaging/cv_engine.h"
 #include "doc-imaging/document_model_contract.h"
 #include "doc-imaging/tests/pipeline_models.h"
 
@@ -203,29 +204,59 @@ TEST(DocumentModelContract, InputTensorViewWritesTheTensor)
     EXPECT_EQ(byteToFloatTable()[255], 1.0f);
 }
 
-TEST(DocumentModelContract, RasterIsSrgbRgb888)
+// The models see sRGB RGB888 bytes. Formats that hold them already are
+// read in place; the contract is the same as from an RGB888 conversion.
+TEST(DocumentModelContract, RasterReadsWhatAnRgb888ConversionHolds)
 {
-    QImage grey(30, 20, QImage::Format_Grayscale8);
-    grey.fill(100);
-    ContractRaster raster = prepareContractRaster(grey);
-    ASSERT_FALSE(raster.rgb.empty());
-    EXPECT_EQ(raster.image.format(), QImage::Format_RGB888);
-    EXPECT_EQ(raster.rgb.type(), CV_8UC3);
-    EXPECT_EQ(raster.rgb.at<cv::Vec3b>(5, 5), cv::Vec3b(100, 100, 100));
-    EXPECT_EQ(raster.rgb.data, raster.image.constBits());
+    const QImage rgb = CvEngine::matToQImage(randomRgb(901, 333, 21));
+    const struct {
+        QImage::Format format;
+        bool inPlace;
+    } cases[] = {
+        {QImage::Format_RGB888, true},      {QImage::Format_BGR888, true},
+        {QImage::Format_RGBX8888, true},    {QImage::Format_RGBA8888, true},
+        {QImage::Format_RGB32, true},       {QImage::Format_ARGB32, true},
+        {QImage::Format_Grayscale8, false}, {QImage::Format_ARGB32_Premultiplied, false},
+        {QImage::Format_RGB16, false},
+    };
+    for (const auto& c : cases) {
+        QImage page = rgb.convertToFormat(c.format);
+        if (page.hasAlphaChannel()) {
+            // Straight alpha is dropped, never blended in.
+            QImage withAlpha = page.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < withAlpha.height(); y += 2) {
+                auto* line = reinterpret_cast<QRgb*>(withAlpha.scanLine(y));
+                for (int x = 0; x < withAlpha.width(); ++x) {
+                    line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), x % 256);
+                }
+            }
+            page = withAlpha.convertToFormat(c.format);
+        }
+        const ContractRaster raster = prepareContractRaster(page);
+        ASSERT_FALSE(raster.rgb.empty()) << c.format;
+        EXPECT_EQ(raster.rgb.data == page.constBits(), c.inPlace) << c.format;
+        EXPECT_EQ(raster.rgb.channels(), raster.layout.bytesPerPixel);
+        cv::Mat direct(kContractSide, kContractSide, CV_32FC4);
+        downsizeAreaContract(raster.rgb, raster.layout, direct);
+        const QImage converted = page.convertToFormat(QImage::Format_RGB888);
+        const cv::Mat convertedView(converted.height(), converted.width(), CV_8UC3,
+                                    const_cast<uchar*>(converted.constBits()), size_t(converted.bytesPerLine()));
+        EXPECT_EQ(cv::norm(direct, contractOf(convertedView), cv::NORM_INF), 0.0) << c.format;
+    }
 
     // A page tagged with a wide-gamut space is converted before it is sampled.
     QImage wide(4, 4, QImage::Format_RGB888);
     wide.fill(QColor(40, 160, 90));
     wide.setColorSpace(QColorSpace(QColorSpace::ProPhotoRgb));
-    raster = prepareContractRaster(wide);
+    ContractRaster raster = prepareContractRaster(wide);
     ASSERT_FALSE(raster.rgb.empty());
     EXPECT_EQ(raster.image.colorSpace(), QColorSpace(QColorSpace::SRgb));
     EXPECT_NE(raster.rgb.at<cv::Vec3b>(1, 1), cv::Vec3b(40, 160, 90));
 
-    // Without a colour space the bytes are used as they are.
-    QImage plain(4, 4, QImage::Format_ARGB32);
-    plain.fill(QColor(40, 160, 90, 10));
+    // sRGB or no colour space: the bytes are used as they are.
+    QImage plain(4, 4, QImage::Format_RGB888);
+    plain.fill(QColor(40, 160, 90));
+    plain.setColorSpace(QColorSpace(QColorSpace::SRgb));
     raster = prepareContractRaster(plain);
     EXPECT_EQ(raster.rgb.at<cv::Vec3b>(1, 1), cv::Vec3b(40, 160, 90));
 }

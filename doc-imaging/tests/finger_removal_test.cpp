@@ -164,8 +164,8 @@ TEST(EdgeFingerColourMask, RulesFollowTheAppearance)
 {
     cv::Mat proxy(4, 4, CV_8UC3, cv::Scalar(232, 242, 246));
     proxy.at<cv::Vec3b>(0, 0) = cv::Vec3b(128, 158, 214); // skin, BGR
-    proxy.at<cv::Vec3b>(0, 1) = cv::Vec3b(90, 170, 60);   // green cot
-    proxy.at<cv::Vec3b>(0, 2) = cv::Vec3b(200, 90, 40);   // blue cot
+    proxy.at<cv::Vec3b>(0, 1) = cv::Vec3b(90, 170, 60); // green cot
+    proxy.at<cv::Vec3b>(0, 2) = cv::Vec3b(200, 90, 40); // blue cot
     const cv::Mat bare = detail::buildFingerColourMask(proxy, 0, false);
     const cv::Mat cots = detail::buildFingerColourMask(proxy, 1, false);
     EXPECT_EQ(bare.at<uchar>(0, 0), 255);
@@ -180,9 +180,9 @@ TEST(EdgeFingerColourMask, RulesFollowTheAppearance)
 
 QString bookModels()
 {
-    static const QString models =
-        runModelGenerator(QStringLiteral(QUILLO_TEST_SOURCE_DIR "/doc-imaging/tests/tools/make_book_models.py"),
-                          QStringLiteral(QUILLO_TEST_BINARY_DIR "/doc-imaging-book-models"));
+    static const QString models
+        = runModelGenerator(QStringLiteral(QUILLO_TEST_SOURCE_DIR "/doc-imaging/tests/tools/make_book_models.py"),
+                            QStringLiteral(QUILLO_TEST_BINARY_DIR "/doc-imaging-book-models"));
     return models;
 }
 
@@ -249,8 +249,10 @@ TEST(BookCleanupModels, BrokenAnswersKeepThePageWithAMessage)
     };
     const Case cases[] = {
         {"repair answers NaN", QStringLiteral("hand_occlusion_v1.onnx"), QStringLiteral("page_repair_nan.onnx")},
-        {"repair answers three channels", QStringLiteral("hand_occlusion_v1.onnx"), QStringLiteral("page_repair_rgb.onnx")},
-        {"occlusion output misnamed", QStringLiteral("hand_occlusion_renamed.onnx"), QStringLiteral("page_repair_v1.onnx")},
+        {"repair answers three channels", QStringLiteral("hand_occlusion_v1.onnx"),
+         QStringLiteral("page_repair_rgb.onnx")},
+        {"occlusion output misnamed", QStringLiteral("hand_occlusion_renamed.onnx"),
+         QStringLiteral("page_repair_v1.onnx")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +293,7 @@ TEST(BookCleanupModels, MaskKeepsConfidentContentUnlessItIsOccluded)
     cv::Mat content = cv::Mat::zeros(320, 320, CV_32FC1);
     occlusion.at<float>(100, 100) = 1.0f;
     occlusion.at<float>(100, 90) = 0.5f;
-    content.at<float>(100, 90) = 1.0f;   // occluded: in whatever the content
+    content.at<float>(100, 90) = 1.0f; // occluded: in whatever the content
     content.at<float>(100, 105) = 0.95f; // sure content next to it: out
     content.at<float>(100, 106) = 0.94f; // not sure: in
     const cv::Mat mask = detail::combineCleanupMasks(occlusion, content);

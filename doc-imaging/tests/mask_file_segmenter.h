@@ -56,12 +56,12 @@ public:
         }
         result.pages = instancesFor(image.size());
         doc::vision::orderPageInstancesLeftToRight(result.pages);
-        result.status =
-            result.pages.isEmpty() ? doc::vision::PageInstanceStatus::NoPage : doc::vision::PageInstanceStatus::Ok;
+        result.status
+            = result.pages.isEmpty() ? doc::vision::PageInstanceStatus::NoPage : doc::vision::PageInstanceStatus::Ok;
         return result;
     }
 
-    void releaseResources() override {}
+    void releaseResources() override { }
 
     // The instances of the masks at one image size, made once: the network's
     // own cost is not what callers measure.

@@ -157,8 +157,8 @@ TEST(SinglePageBoundaryFit, TiltedPageIsFittedInItsOwnFrame)
     // The edges stay straight: the middle of the top edge lies on the chord.
     const QLineF chord(b.top.first(), b.top.last());
     const QPointF middle = b.top[32];
-    const double distance = std::abs((chord.dx() * (middle.y() - chord.y1()) - chord.dy() * (middle.x() - chord.x1())))
-        / chord.length();
+    const double distance
+        = std::abs((chord.dx() * (middle.y() - chord.y1()) - chord.dy() * (middle.x() - chord.x1()))) / chord.length();
     EXPECT_LT(distance, 1.5);
     EXPECT_NEAR(b.outputSize.width(), 600, 3);
     EXPECT_NEAR(b.outputSize.height(), 840, 3);

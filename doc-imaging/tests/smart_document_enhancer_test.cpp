@@ -88,7 +88,7 @@ std::vector<float> fieldOf(const QString& root, const QString& file, const char*
     auto inputs = makeContractInputs();
     cv::Mat view = contractView(inputs.front());
     const ContractRaster raster = prepareContractRaster(page);
-    downsizeAreaContract(raster.rgb, view);
+    downsizeAreaContract(raster.rgb, raster.layout, view);
     const doc::convert::InferenceResult run = session->run(inputs);
     const doc::convert::InferenceTensor* tensor = findOutputTensor(run.outputs, output);
     return tensor ? tensor->floatData : std::vector<float>{};
@@ -244,6 +244,23 @@ TEST(SmartDocumentEnhancer, RendersThePerPixelRule)
     EXPECT_TRUE(samePixels(single.image,
                            referenceRender(tall, fieldOf(root.path(), kEnhance, "illumination_field", tall),
                                            fieldOf(root.path(), kMap, "black_level_field", tall))));
+}
+
+// Pages read in place (32-bit, BGR) and pages converted to RGB888 first
+// come out the same.
+TEST(SmartDocumentEnhancer, EveryPixelFormatGivesTheSameResult)
+{
+    const PipelineRoot root({{"illumination_pooled.onnx", "document_enhance_v1.onnx"}});
+    const QImage page = shadedPage(203, 151);
+    const QImage reference = SmartDocumentEnhancer::process(page, root.path(), false).image;
+    ASSERT_FALSE(reference.isNull());
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGBA8888,
+                                        QImage::Format_RGBX8888, QImage::Format_BGR888,
+                                        QImage::Format_ARGB32_Premultiplied}) {
+        const SmartDocumentEnhanceResult result =
+            SmartDocumentEnhancer::process(page.convertToFormat(format), root.path(), false);
+        EXPECT_TRUE(samePixels(result.image, reference)) << format;
+    }
 }
 
 TEST(SmartDocumentEnhancer, FieldValuesAtTheirLimits)

@@ -129,7 +129,8 @@ QPointF sourceOf(const GeometryMapping& mapping, const QPointF& result)
     const double fx = u - j;
     const double fy = v - i;
     const auto node = [&](int r, int c) { return mapping.gridPoints[r * gw + c]; };
-    return (1 - fy) * ((1 - fx) * node(i, j) + fx * node(i, j + 1)) + fy * ((1 - fx) * node(i + 1, j) + fx * node(i + 1, j + 1));
+    return (1 - fy) * ((1 - fx) * node(i, j) + fx * node(i, j + 1))
+        + fy * ((1 - fx) * node(i + 1, j) + fx * node(i + 1, j + 1));
 }
 
 struct GlyphPage {
@@ -182,7 +183,8 @@ TEST(TextLineUnwarp, GlyphLinesAlongSinesAreStraightened)
         ASSERT_FALSE(straightened.isNull());
         EXPECT_TRUE(error.isEmpty());
         EXPECT_EQ(straightened.size(), page.image.size());
-        EXPECT_TRUE(log.contains(QStringLiteral("accepted=yes grid_safety=ok"))) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("accepted=yes grid_safety=ok")))
+            << log.lines().join('\n').toStdString();
 
         const QImage boundaryOnly = flattenPageWithBoundary(page.image, boundary);
         const double before = rowProfileSharpness(boundaryOnly);
@@ -203,9 +205,8 @@ TEST(TextLineUnwarp, GlyphLinesAlongSinesAreStraightened)
         const QPointF found = redCentroid(straightened);
         ASSERT_GE(found.x(), 0.0);
         const QPointF back = sourceOf(mapping, found);
-        EXPECT_LT(QLineF(back, page.marker).length(), 1.0)
-            << "marker at " << page.marker.x() << "," << page.marker.y() << " mapped back to " << back.x() << ","
-            << back.y();
+        EXPECT_LT(QLineF(back, page.marker).length(), 1.0) << "marker at " << page.marker.x() << "," << page.marker.y()
+                                                           << " mapped back to " << back.x() << "," << back.y();
     }
 }
 
@@ -235,7 +236,8 @@ TEST(TextLineUnwarp, StraightLinesAreAcceptedWithoutMovingThem)
     const QImage result = unwarpPageWithBoundary(page, boundary, nullptr, nullptr);
     EXPECT_TRUE(log.contains(QStringLiteral("raw_disparity=0.")));
     EXPECT_TRUE(log.contains(QStringLiteral("accepted=yes")));
-    cv::Mat a(size.height(), size.width(), CV_8UC3, const_cast<uchar*>(result.constBits()), size_t(result.bytesPerLine()));
+    cv::Mat a(size.height(), size.width(), CV_8UC3, const_cast<uchar*>(result.constBits()),
+              size_t(result.bytesPerLine()));
     const QImage flat = flattenPageWithBoundary(page, boundary);
     cv::Mat b(size.height(), size.width(), CV_8UC3, const_cast<uchar*>(flat.constBits()), size_t(flat.bytesPerLine()));
     cv::Mat difference;
@@ -299,9 +301,8 @@ TEST(TextLineAnalysis, LevelLinesGiveANearIdentityGridAndBentOnesACorrection)
     CurvedSurface bow;
     bow.flat = QSizeF(900, 1200);
     bow.bendMiddle = 14;
-    const QImage bent = renderBookScene(QSize(900, 1200), {bow},
-                                        {makePageTexture(QSize(900, 1200), 40, true, 4, false)})
-                            .photo;
+    const QImage bent
+        = renderBookScene(QSize(900, 1200), {bow}, {makePageTexture(QSize(900, 1200), 40, true, 4, false)}).photo;
     const TextLineGridAnalysis curved = analyzeTextLineGrid(bent);
     ASSERT_FALSE(curved.residualGrid.empty());
     // Bowed down by up to 14 px in the middle: the correction reaches about

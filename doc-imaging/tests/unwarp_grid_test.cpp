@@ -32,8 +32,8 @@ cv::Mat identityGrid(int rows, int cols)
     cv::Mat grid(rows, cols, CV_32FC2);
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
-            grid.at<cv::Point2f>(i, j) =
-                cv::Point2f(2.0f * float(j) / float(cols - 1) - 1.0f, 2.0f * float(i) / float(rows - 1) - 1.0f);
+            grid.at<cv::Point2f>(i, j)
+                = cv::Point2f(2.0f * float(j) / float(cols - 1) - 1.0f, 2.0f * float(i) / float(rows - 1) - 1.0f);
         }
     }
     return grid;
@@ -163,7 +163,8 @@ TEST(GridSafety, VerdictsOfTheCheck)
              return g;
          },
          {QStringLiteral("orientation"), QStringLiteral("determinant_range")}},
-        {"scaled by 0.7", [] { return cv::Mat(identityGrid(9, 9) * 0.7); },
+        {"scaled by 0.7",
+         [] { return cv::Mat(identityGrid(9, 9) * 0.7); },
          {QStringLiteral("determinant_range"), QStringLiteral("singular_scale_p95")}},
         {"x at exactly 1 is in range",
          [] {

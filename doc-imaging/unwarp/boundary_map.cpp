@@ -100,8 +100,7 @@ void resizedRow(const cv::Mat& grid, const AxisTable& rows, const AxisTable& col
     }
 }
 
-template <typename Body>
-void forEachRow(int rows, Body body)
+template <typename Body> void forEachRow(int rows, Body body)
 {
     cv::parallel_for_(cv::Range(0, rows), [&body](const cv::Range& range) {
         for (int r = range.start; r < range.end; ++r) {
@@ -273,8 +272,8 @@ SourceMapRows gridGuidedBoundaryRows(const cv::Mat& grid, const DocumentUnwarpBo
     return SourceMapRows::composedGrid(working, boundary);
 }
 
-cv::Mat makeGridGuidedBoundaryMap(const cv::Mat& grid, const DocumentUnwarpBoundary& boundary,
-                                  GridSafetyReport* report, bool* gridUsed)
+cv::Mat makeGridGuidedBoundaryMap(const cv::Mat& grid, const DocumentUnwarpBoundary& boundary, GridSafetyReport* report,
+                                  bool* gridUsed)
 {
     return gridGuidedBoundaryRows(grid, boundary, report, gridUsed).materialise();
 }

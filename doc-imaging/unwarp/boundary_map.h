@@ -77,8 +77,8 @@ cv::Mat resizeGridAlignCorners(const cv::Mat& grid, const QSize& size);
 void composeCanonicalGridWithBoundary(cv::Mat* grid, const DocumentUnwarpBoundary& boundary);
 // The canonical grid composed with the boundary when it passes the safety
 // checks, else the boundary map; report and gridUsed may be null.
-cv::Mat makeGridGuidedBoundaryMap(const cv::Mat& grid, const DocumentUnwarpBoundary& boundary,
-                                  GridSafetyReport* report, bool* gridUsed);
+cv::Mat makeGridGuidedBoundaryMap(const cv::Mat& grid, const DocumentUnwarpBoundary& boundary, GridSafetyReport* report,
+                                  bool* gridUsed);
 // The same decision, with the map's rows made on demand.
 SourceMapRows gridGuidedBoundaryRows(const cv::Mat& grid, const DocumentUnwarpBoundary& boundary,
                                      GridSafetyReport* report, bool* gridUsed);

@@ -343,7 +343,6 @@ private:
     TextLineResidualFit* m_fit;
 };
 
-
 bool allFinite(const cv::Mat& grid)
 {
     for (int i = 0; i < grid.rows; ++i) {

@@ -124,11 +124,6 @@ QImage remapThroughRows(const QImage& source, const detail::SourceMapRows& map, 
     return result;
 }
 
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-imaging/tools/page_utility_tool", text);
-}
-
 DocumentUnwarpBoundary resizedTo(DocumentUnwarpBoundary boundary, const QSize& size)
 {
     boundary.outputSize = size;
@@ -165,7 +160,8 @@ QImage unwarpPageWithBoundary(const QImage& source, const DocumentUnwarpBoundary
     }
     if (!boundary.isValid(source.size())) {
         if (errorMessage) {
-            *errorMessage = translated("书页四边界无法建立曲面展平网格");
+            *errorMessage = QCoreApplication::translate("Quillo::doc-imaging/tools/page_utility_tool",
+                                                        "书页四边界无法建立曲面展平网格");
         }
         return {};
     }
@@ -185,7 +181,8 @@ QImage unwarpWithTextLines(const QImage& source, const DocumentUnwarpBoundary& b
     timer.start();
     if (rgb.format() != QImage::Format_RGB888 || !boundary.isValid(rgb.size())) {
         if (errorMessage) {
-            *errorMessage = translated("页面边界不足以建立文字结构展平网格");
+            *errorMessage = QCoreApplication::translate("Quillo::doc-imaging/tools/page_utility_tool",
+                                                        "页面边界不足以建立文字结构展平网格");
         }
         return {};
     }
@@ -193,18 +190,16 @@ QImage unwarpWithTextLines(const QImage& source, const DocumentUnwarpBoundary& b
     // Measure the remaining bend on a small flattening of the whole page.
     const QSize output = boundary.outputSize;
     const int previewWidth = std::min(output.width(), 1000);
-    const int previewHeight =
-        std::max(64, int(std::lround(double(previewWidth) * output.height() / output.width())));
-    const QImage preview =
-        remapThroughRows(rgb, SourceMapRows::coons(resizedTo(boundary, QSize(previewWidth, previewHeight))), nullptr);
+    const int previewHeight = std::max(64, int(std::lround(double(previewWidth) * output.height() / output.width())));
+    const QImage preview
+        = remapThroughRows(rgb, SourceMapRows::coons(resizedTo(boundary, QSize(previewWidth, previewHeight))), nullptr);
     const qint64 t1 = timer.elapsed();
     const TextLineGridAnalysis analysis = analyzeTextLineGrid(preview);
     const qint64 t2 = timer.elapsed();
 
     if (analysis.fragmentCount < 10 || analysis.inlierCount < 400 || analysis.residualGrid.empty()) {
-        qInfo().noquote() << QStringLiteral(
-                                 "[PERF][textline-unwarp] source=%1x%2 fragments=%3 inliers=%4 preview=%5ms "
-                                 "analysis=%6ms fallback=boundary")
+        qInfo().noquote() << QStringLiteral("[PERF][textline-unwarp] source=%1x%2 fragments=%3 inliers=%4 preview=%5ms "
+                                            "analysis=%6ms fallback=boundary")
                                  .arg(rgb.width())
                                  .arg(rgb.height())
                                  .arg(analysis.fragmentCount)
@@ -219,8 +214,8 @@ QImage unwarpWithTextLines(const QImage& source, const DocumentUnwarpBoundary& b
     const double effectiveDisparity = fit.maxDisplacement * (previewHeight - 1) * 0.5;
     GridSafetyReport report;
     bool gridUsed = false;
-    const SourceMapRows map = accepted ? gridGuidedBoundaryRows(fit.grid, boundary, &report, &gridUsed)
-                                       : SourceMapRows::coons(boundary);
+    const SourceMapRows map
+        = accepted ? gridGuidedBoundaryRows(fit.grid, boundary, &report, &gridUsed) : SourceMapRows::coons(boundary);
     const qint64 t3 = timer.elapsed();
 
     QImage result = remapThroughRows(rgb, map, mapping);

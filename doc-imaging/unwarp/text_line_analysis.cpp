@@ -212,8 +212,7 @@ bool fitSlopeField(const std::vector<TextLineSample>& samples, int width, int he
     const size_t n = samples.size();
     std::vector<std::array<double, 8>> phis(n);
     for (size_t i = 0; i < n; ++i) {
-        fieldBasis(2.0 * samples[i].x / (width - 1.0) - 1.0, 2.0 * samples[i].y / (height - 1.0) - 1.0,
-                   phis[i].data());
+        fieldBasis(2.0 * samples[i].x / (width - 1.0) - 1.0, 2.0 * samples[i].y / (height - 1.0) - 1.0, phis[i].data());
     }
     std::vector<double> robust(n, 1.0);
     std::vector<double> residuals(n);
@@ -280,14 +279,14 @@ void integrateField(const cv::Matx<double, 8, 1>& c, int width, int height, Text
         for (int j = 0; j < kGridRows; ++j) {
             const double Y = 2.0 * j / (kGridRows - 1) - 1.0;
             const double e = (Y + 1.0) / 2.0;
-            const double taper = smoothstep(std::clamp((1.0 - e) / 0.08, 0.0, 1.0))
-                * smoothstep(std::clamp(e / 0.08, 0.0, 1.0));
+            const double taper
+                = smoothstep(std::clamp((1.0 - e) / 0.08, 0.0, 1.0)) * smoothstep(std::clamp(e / 0.08, 0.0, 1.0));
             auto* row = grid.ptr<cv::Point2f>(j);
             for (int k = 0; k < kGridColumns; ++k) {
                 const double X = 2.0 * k / (kGridColumns - 1) - 1.0;
-                double D = (c(0) * X + c(1) * X * X / 2.0 + c(2) * Y * X + c(3) * X * X * X / 3.0
-                            + c(4) * Y * X * X / 2.0 + c(5) * Y * Y * X + c(6) * Y * X * X * X / 3.0
-                            + c(7) * Y * Y * X * X / 2.0)
+                double D
+                    = (c(0) * X + c(1) * X * X / 2.0 + c(2) * Y * X + c(3) * X * X * X / 3.0 + c(4) * Y * X * X / 2.0
+                       + c(5) * Y * Y * X + c(6) * Y * X * X * X / 3.0 + c(7) * Y * Y * X * X / 2.0)
                     * aspect * taper * gain;
                 D = std::clamp(D, -0.12, 0.12);
                 largest = std::max(largest, std::abs(D));
