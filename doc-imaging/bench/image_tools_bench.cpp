@@ -1,6 +1,13 @@
 // The geometry tools, deskew, document enhancement and the combined colour
 // adjustment on a 12-megapixel page (3000 x 4000, an A4 page at about
 // 360 dpi) at two OpenCV threads, through the calls the editor makes.
+//
+// Each tool writes its result into fresh full-page buffers; on virtual
+// machines where the first touch of every 4 KiB page traps to the
+// hypervisor those faults alone cost hundreds of milliseconds (see
+// BM_PageCopyBaseline). Run with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 to
+// measure the tools rather than the faults. The CPU column is the time of
+// all threads together.
 
 #include "doc-imaging/color/color_optimizer.h"
 #include "doc-imaging/tests/tool_fixtures.h"

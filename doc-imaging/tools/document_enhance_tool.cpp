@@ -96,7 +96,10 @@ void forEachRow(int height, Body body)
 // The RGB32 page as a 32-bit Leptonica image, alpha dropped.
 PixPtr toPix(const QImage& rgb32)
 {
-    PixPtr pix(pixCreate(rgb32.width(), rgb32.height(), 32));
+    // Every pixel is written below (32-bit rows have no pad), so the image
+    // is not cleared first: on a full page that clearing is a pass of its
+    // own.
+    PixPtr pix(pixCreateNoInit(rgb32.width(), rgb32.height(), 32));
     if (!pix) {
         return nullptr;
     }
@@ -195,10 +198,12 @@ std::array<PixPtr, 4> channelPlanes(const QImage& rgb32)
 {
     std::array<PixPtr, 4> planes;
     for (PixPtr& plane : planes) {
-        plane.reset(pixCreate(rgb32.width(), rgb32.height(), 8));
+        // Filled below; only the pad bytes at the row ends need clearing.
+        plane.reset(pixCreateNoInit(rgb32.width(), rgb32.height(), 8));
         if (!plane) {
             return {};
         }
+        pixSetPadBits(plane.get(), 0);
     }
     std::array<l_uint32*, 4> data{};
     std::array<int, 4> wpl{};
@@ -375,10 +380,10 @@ QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bo
     const int cleanWpl = pixGetWpl(cleaned.get());
 
     // Luma of the cleaned page, read three rows at a time by the edge test.
-    std::vector<std::uint8_t> lumaPlane(size_t(width) * height);
+    const auto lumaPlane = std::make_unique_for_overwrite<std::uint8_t[]>(size_t(width) * height);
     forEachRow(height, [&](int y) {
         const l_uint32* line = cleanData + size_t(y) * cleanWpl;
-        std::uint8_t* out = lumaPlane.data() + size_t(y) * width;
+        std::uint8_t* out = lumaPlane.get() + size_t(y) * width;
         for (int x = 0; x < width; ++x) {
             out[x] = static_cast<std::uint8_t>(luma(redOf(line[x]), greenOf(line[x]), blueOf(line[x])));
         }
@@ -393,7 +398,7 @@ QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bo
         l_uint32* data = pixGetData(textMask.get());
         const int wpl = pixGetWpl(textMask.get());
         forEachRow(height, [&](int y) {
-            const std::uint8_t* row = lumaPlane.data() + size_t(y) * width;
+            const std::uint8_t* row = lumaPlane.get() + size_t(y) * width;
             const std::uint8_t* above = y > 0 ? row - width : row;
             const std::uint8_t* below = y + 1 < height ? row + width : row;
             l_uint32* line = data + size_t(y) * wpl;
@@ -442,7 +447,7 @@ QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bo
     forEachRow(height, [&](int y) {
         const l_uint32* textLine = textData ? textData + size_t(y) * textWpl : nullptr;
         const l_uint32* colourLine = colourData ? colourData + size_t(y) * colourWpl : nullptr;
-        const std::uint8_t* lumaRow = lumaPlane.data() + size_t(y) * width;
+        const std::uint8_t* lumaRow = lumaPlane.get() + size_t(y) * width;
         const auto* in = reinterpret_cast<const QRgb*>(working.constScanLine(y));
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < width; ++x) {
