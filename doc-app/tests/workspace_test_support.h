@@ -24,6 +24,19 @@ using doc::domain::PageRecord;
 using doc::domain::WorkspaceId;
 using doc::domain::WorkspaceSnapshot;
 
+inline AnnotationObject rectangle(QPointF start, QPointF end)
+{
+    AnnotationObject a;
+    a.id = AnnotationId::create();
+    a.kind = AnnotationObject::Rectangle;
+    a.strokeColor = Qt::red;
+    a.strokeWidth = 3;
+    a.penStyle = Qt::SolidLine;
+    a.startPoint = start;
+    a.endPoint = end;
+    return a;
+}
+
 // An edit workspace over a real asset store in a temporary folder. Images
 // the test stores keep one reference of the test's own until TearDown, so
 // counts seen by a test are the workspace's plus one.
@@ -70,6 +83,7 @@ protected:
         page.imageRevision = revision;
         page.pixelSize = ref.size;
         page.dpi = ref.dpi;
+        page.physicalSize = QSizeF(ref.size) * 72.0 / ref.dpi;
         page.annotations.canvasSize = QSizeF(ref.size);
         page.materializationState = 2;
         return page;
@@ -114,19 +128,6 @@ protected:
     static EditCommand command(const QString& name, doc::app::EditChange change)
     {
         return EditCommand{name, std::move(change)};
-    }
-
-    static AnnotationObject rectangle(QPointF start, QPointF end)
-    {
-        AnnotationObject a;
-        a.id = AnnotationId::create();
-        a.kind = AnnotationObject::Rectangle;
-        a.strokeColor = Qt::red;
-        a.strokeWidth = 3;
-        a.penStyle = Qt::SolidLine;
-        a.startPoint = start;
-        a.endPoint = end;
-        return a;
     }
 
     QList<PageId> pageOrder() const

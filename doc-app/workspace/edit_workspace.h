@@ -57,6 +57,8 @@ public:
     const PageRecord* findPage(const PageId& id) const { return current_.findPage(id); }
     bool setCurrentPage(const PageId& id);
     bool usesAssetStore(const doc::fileio::ImageAssetStore* store) const;
+    // The store whose references the workspace holds; null when unbound.
+    doc::fileio::ImageAssetStore* assetStore() const { return assetOwnership_->store(); }
 
     bool reset(WorkspaceSnapshot snapshot, QString* error = nullptr);
     bool close(QString* error = nullptr);
