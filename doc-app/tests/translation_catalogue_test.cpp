@@ -18,6 +18,7 @@
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QXmlStreamReader>
@@ -245,10 +246,31 @@ QStringList programSources(const QDir& root)
     return sources;
 }
 
+// The QObject classes of the program: their own tr() files texts under the
+// class name, which is a context the catalogues carry on purpose.
+QSet<QString> qobjectClassNames(const QDir& root, const QStringList& sources)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(\bclass\s+(\w+)\s*(?:final\s*)?:[^{;]*\{\s*Q_OBJECT\b)"));
+    QSet<QString> names;
+    for (const QString& relative : sources) {
+        QFile file(root.filePath(relative));
+        if (!relative.endsWith(QLatin1String(".h")) || !file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto it = declaration.globalMatch(text); it.hasNext();) {
+            names.insert(it.next().captured(1));
+        }
+    }
+    return names;
+}
+
 // A text the catalogue tool cannot file under its module's context never
 // reaches the Traditional Chinese or English user: a tr() outside a QObject
 // lands under a namespace or class name, a context held in a variable or a
-// text passed through a helper is skipped without a word.
+// text passed through a helper is skipped without a word. A QObject class
+// may translate under its own name.
 TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
 {
     const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
@@ -302,8 +324,10 @@ TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
     QString error;
     const QList<Entry> entries = readCatalogue(catalogue, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QSet<QString> classes = qobjectClassNames(root, sources);
     for (const Entry& entry : entries) {
-        EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::")))
+        const QString unqualified = entry.context.section(QStringLiteral("::"), -1);
+        EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::")) || classes.contains(unqualified))
             << entry.context.toStdString() << " | " << entry.source.toStdString();
     }
 }

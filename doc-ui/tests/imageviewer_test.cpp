@@ -64,8 +64,8 @@ TEST_F(ImageViewerTest, LargePageFitsAndIsRedrawnNearScreenResolution)
     EXPECT_EQ(zoom.last().at(0).toInt(), viewer.zoomPercent());
     // The whole page lies inside the viewport, touching it on one axis.
     const QRect onScreen = QRect(toViewport(QPointF(0, 0)), toViewport(QPointF(4000, 3000)));
-    EXPECT_TRUE(viewport()->rect().adjusted(-1, -1, 1, 1).contains(onScreen)) << onScreen.width() << "x"
-                                                                             << onScreen.height();
+    EXPECT_TRUE(viewport()->rect().adjusted(-1, -1, 1, 1).contains(onScreen))
+        << onScreen.width() << "x" << onScreen.height();
     EXPECT_GT(onScreen.width(), viewport()->width() - 8);
 
     // At first the full pixmap; after the refresh one near 1.08 x the size shown.
@@ -185,8 +185,7 @@ TEST_F(ImageViewerTest, SelectionClicksAndSplitsFollowTheirRules)
     EXPECT_EQ(strip.height(), 1.0);
     confirmButton()->click();
     ASSERT_EQ(confirmed.count(), 1);
-    EXPECT_EQ(confirmed.at(0).at(0).value<ImageViewer::SelectionActionMode>(),
-              ImageViewer::SelectionSplitLeftRight);
+    EXPECT_EQ(confirmed.at(0).at(0).value<ImageViewer::SelectionActionMode>(), ImageViewer::SelectionSplitLeftRight);
     EXPECT_NEAR(confirmed.at(0).at(1).toRectF().center().x(), 0.5, 1e-12);
 
     // Escape cancels an action mode and is consumed even with nothing to do.

@@ -408,7 +408,7 @@ void AnnotationItem::paintShape(QPainter* painter, const AnnotationShape& shape)
     }
     painter->setPen(shape.pen);
     const bool filled = shape.fillEnabled && shape.fillColor.isValid() && shape.kind != AnnotationShape::KindFreehand
-                        && shape.kind != AnnotationShape::KindArrow;
+        && shape.kind != AnnotationShape::KindArrow;
     painter->setBrush(filled ? QBrush(shape.fillColor) : QBrush(Qt::NoBrush));
     painter->drawPath(buildShapePath(shape.kind, shape.start, shape.end, shape.path));
 }

@@ -85,8 +85,8 @@ QRectF AnnotationItem::resizedRect(const QPointF& p) const
     const double m = 1.5 * handleSize();
     const int kind = m_shapes.at(m_selectedIndex).kind;
     const bool aspectKind = kind == AnnotationShape::KindRect || kind == AnnotationShape::KindEllipse
-                            || kind == AnnotationShape::KindTriangle || kind == AnnotationShape::KindStar
-                            || kind == AnnotationShape::KindSticker;
+        || kind == AnnotationShape::KindTriangle || kind == AnnotationShape::KindStar
+        || kind == AnnotationShape::KindSticker;
 
     if (aspectKind && m_activeHandle >= 1 && m_activeHandle <= 4 && r0.width() > 0.5 && r0.height() > 0.5) {
         QPointF anchor;
@@ -114,7 +114,8 @@ QRectF AnnotationItem::resizedRect(const QPointF& p) const
         }
         const double smin = std::max(m / r0.width(), m / r0.height());
         const double smax = std::min(roomX / r0.width(), roomY / r0.height());
-        const double swant = std::max(std::abs(p.x() - anchor.x()) / r0.width(), std::abs(p.y() - anchor.y()) / r0.height());
+        const double swant =
+            std::max(std::abs(p.x() - anchor.x()) / r0.width(), std::abs(p.y() - anchor.y()) / r0.height());
         const double s = std::max(smin, std::min(swant, std::max(smax, smin)));
         const QSizeF size(r0.width() * s, r0.height() * s);
         QPointF topLeft;

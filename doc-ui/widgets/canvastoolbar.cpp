@@ -35,12 +35,12 @@ const char* const kPushButtonStyle =
 // The tools a narrow strip hides first come last: what stays visible longest
 // is what people reach for most.
 constexpr CanvasToolBar::AnnotationTool kOverflowPriority[] = {
-    CanvasToolBar::Pencil,         CanvasToolBar::Crop,          CanvasToolBar::Mosaic,
-    CanvasToolBar::Blur,           CanvasToolBar::Text,          CanvasToolBar::Sticker,
-    CanvasToolBar::EraseInside,    CanvasToolBar::EraseOutside,  CanvasToolBar::CopySelection,
+    CanvasToolBar::Pencil,         CanvasToolBar::Crop,           CanvasToolBar::Mosaic,
+    CanvasToolBar::Blur,           CanvasToolBar::Text,           CanvasToolBar::Sticker,
+    CanvasToolBar::EraseInside,    CanvasToolBar::EraseOutside,   CanvasToolBar::CopySelection,
     CanvasToolBar::SplitLeftRight, CanvasToolBar::SplitTopBottom, CanvasToolBar::MergeLeftRight,
-    CanvasToolBar::MergeTopBottom, CanvasToolBar::ShapeRect,     CanvasToolBar::ShapeEllipse,
-    CanvasToolBar::ShapeArrow,     CanvasToolBar::ShapeTriangle, CanvasToolBar::ShapeStar,
+    CanvasToolBar::MergeTopBottom, CanvasToolBar::ShapeRect,      CanvasToolBar::ShapeEllipse,
+    CanvasToolBar::ShapeArrow,     CanvasToolBar::ShapeTriangle,  CanvasToolBar::ShapeStar,
 };
 constexpr int kHideableCount = static_cast<int>(std::size(kOverflowPriority));
 
@@ -89,7 +89,8 @@ CanvasToolBar::CanvasToolBar(QWidget* parent)
     addSeparator();
     m_undoButton = addActionButton(QStringLiteral("undo"), tr("撤销 (Ctrl+Z)"), QStringLiteral("CanvasUndoButton"));
     m_redoButton = addActionButton(QStringLiteral("redo"), tr("重做 (Ctrl+Y)"), QStringLiteral("CanvasRedoButton"));
-    m_resetButton = addActionButton(QStringLiteral("reset-original"), tr("恢复原图"), QStringLiteral("CanvasResetButton"));
+    m_resetButton =
+        addActionButton(QStringLiteral("reset-original"), tr("恢复原图"), QStringLiteral("CanvasResetButton"));
     addSeparator();
     m_saveButton = addActionButton(QStringLiteral("save-disk"), tr("保存"), QStringLiteral("CanvasSaveButton"));
 

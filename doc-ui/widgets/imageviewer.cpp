@@ -35,10 +35,7 @@ double clampScale(double scale)
 // the zoom.
 class AdaptivePixmapItem : public QGraphicsPixmapItem {
 public:
-    AdaptivePixmapItem(const QPixmap& pixmap, const QSize& logicalSize)
-    {
-        setDisplayPixmap(pixmap, logicalSize);
-    }
+    AdaptivePixmapItem(const QPixmap& pixmap, const QSize& logicalSize) { setDisplayPixmap(pixmap, logicalSize); }
 
     void setDisplayPixmap(const QPixmap& pixmap, const QSize& logicalSize)
     {
@@ -80,11 +77,9 @@ using RenderedImage = std::shared_ptr<QImage>;
 
 RenderedImage renderDisplayImage(QImage source, QSize target)
 {
-    QImage result = source.size() == target
-                        ? source
-                        : source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage::Format native = result.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                           : QImage::Format_RGB32;
+    QImage result =
+        source.size() == target ? source : source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage::Format native = result.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (result.format() != native) {
         result.convertTo(native);
     }
@@ -285,8 +280,8 @@ void ImageViewer::applyDisplayPixmap(QImage image, quint64 generation)
         return;
     }
     const QSize size = image.size();
-    static_cast<AdaptivePixmapItem*>(m_imageItem)->setDisplayPixmap(QPixmap::fromImage(std::move(image)),
-                                                                    m_logicalSize);
+    static_cast<AdaptivePixmapItem*>(m_imageItem)
+        ->setDisplayPixmap(QPixmap::fromImage(std::move(image)), m_logicalSize);
     m_lastDisplaySize = size;
 }
 

@@ -184,8 +184,7 @@ private:
     void onRasterRectRequested(int tool, const QRectF& rect);
     bool renderRasterPatch(AnnotationShape& shape, int strength) const;
     void emitSelectedAnnotationStyle();
-    template <typename Edit>
-    bool editSelectedAnnotation(Edit edit);
+    template <typename Edit> bool editSelectedAnnotation(Edit edit);
 
     // Inline text editor.
     void onTextEditRequested(int shapeIndex);

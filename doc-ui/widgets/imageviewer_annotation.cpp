@@ -10,8 +10,8 @@ namespace {
 bool isEffectPatch(const AnnotationShape& shape)
 {
     return shape.kind == AnnotationShape::KindRasterPatch
-           && (shape.rasterEffect == AnnotationShape::KindMosaicArea
-               || shape.rasterEffect == AnnotationShape::KindBlurArea);
+        && (shape.rasterEffect == AnnotationShape::KindMosaicArea
+            || shape.rasterEffect == AnnotationShape::KindBlurArea);
 }
 
 // Mosaic: average into k-pixel blocks by shrinking, then blow the blocks up
@@ -124,8 +124,7 @@ AnnotationShape ImageViewer::selectedAnnotation() const
     return m_annotationItem->shapeAt(m_annotationItem->selectedIndex());
 }
 
-template <typename Edit>
-bool ImageViewer::editSelectedAnnotation(Edit edit)
+template <typename Edit> bool ImageViewer::editSelectedAnnotation(Edit edit)
 {
     if (!hasSelectedAnnotation()) {
         return false;
@@ -297,10 +296,9 @@ void ImageViewer::onRasterRectRequested(int tool, const QRectF& rect)
     }
     const bool mosaic = tool == AnnotationShape::KindMosaicArea;
     const int strength = mosaic ? m_mosaicBlockSize : m_blurStrength;
-    m_annotationItem->addRasterPatch(renderEffect(crop, mosaic ? AnnotationShape::KindMosaicArea
-                                                               : AnnotationShape::KindBlurArea,
-                                                  strength),
-                                     r, tool, strength);
+    m_annotationItem->addRasterPatch(
+        renderEffect(crop, mosaic ? AnnotationShape::KindMosaicArea : AnnotationShape::KindBlurArea, strength), r, tool,
+        strength);
 }
 
 bool ImageViewer::renderRasterPatch(AnnotationShape& shape, int strength) const

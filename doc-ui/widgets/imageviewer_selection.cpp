@@ -113,8 +113,8 @@ void ImageViewer::setSelectionActionMode(SelectionActionMode mode)
         emit selectionModeChanged(true);
     }
     if (isSplitMode(mode) && m_logicalSize.isValid()) {
-        const double middle = mode == SelectionSplitLeftRight ? m_logicalSize.width() * 0.5
-                                                              : m_logicalSize.height() * 0.5;
+        const double middle =
+            mode == SelectionSplitLeftRight ? m_logicalSize.width() * 0.5 : m_logicalSize.height() * 0.5;
         storeSelection(splitLineRect(m_logicalSize, mode, middle));
         updateSelectionOverlay();
         setViewportCursor(mode == SelectionSplitLeftRight ? Qt::SizeHorCursor : Qt::SizeVerCursor);
@@ -291,10 +291,9 @@ void ImageViewer::ensureSelectionButtons()
     if (!viewport() || (m_confirmButton && m_cancelButton)) {
         return;
     }
-    m_confirmButton = makeSelectionButton(viewport(), QStringLiteral("check"), QColor(22, 163, 74),
-                                          QColor(21, 128, 61));
-    m_cancelButton = makeSelectionButton(viewport(), QStringLiteral("close"), QColor(220, 38, 38),
-                                         QColor(185, 28, 28));
+    m_confirmButton =
+        makeSelectionButton(viewport(), QStringLiteral("check"), QColor(22, 163, 74), QColor(21, 128, 61));
+    m_cancelButton = makeSelectionButton(viewport(), QStringLiteral("close"), QColor(220, 38, 38), QColor(185, 28, 28));
     connect(m_confirmButton, &QPushButton::clicked, this, &ImageViewer::onConfirmClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &ImageViewer::onCancelClicked);
 }
