@@ -109,7 +109,9 @@ void WelcomePage::buildUi()
     content_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     content_->setStyleSheet(QStringLiteral("QWidget#welcomeContent { background: transparent; }"));
     contentLayout_ = new QVBoxLayout(content_);
-    contentLayout_->setContentsMargins(0, 0, 0, 0);
+    // Room below the cards for their drop shadows, which the content widget
+    // would otherwise cut off in a hard line.
+    contentLayout_->setContentsMargins(0, 0, 0, 28);
     contentLayout_->setSpacing(16);
 
     auto* header = new QHBoxLayout;
@@ -135,6 +137,9 @@ void WelcomePage::buildUi()
     rightPane_->setMinimumWidth(350);
     rightPane_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     rightPane_->setStyleSheet(QStringLiteral("QWidget#WelcomeRightPane { background: transparent; }"));
+    // One shadow for both capture cards: cast by the pane, so the pane's own
+    // edge does not cut the lower card's shadow off.
+    addShadow(rightPane_, 28, 10, 20);
     auto* rightLayout = new QVBoxLayout(rightPane_);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(14);
@@ -328,7 +333,6 @@ QPushButton* WelcomePage::buildCaptureCard(bool camera)
                                        " border-radius: 18px; text-align: left; }"
                                        "QPushButton[captureCard=\"true\"]:hover { background: #F8FBFF; }"
                                        "QPushButton[captureCard=\"true\"]:pressed { background: #EEF6FF; }"));
-    addShadow(card, 28, 10, 20);
     auto* layout = new QHBoxLayout(card);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(14);
@@ -431,6 +435,7 @@ void WelcomePage::applyResponsiveLayout()
         content_->setMinimumSize(1000, 392);
         content_->setMaximumHeight(QWIDGETSIZE_MAX);
     }
+    contentLayout_->setContentsMargins(0, 0, 0, compact ? 18 : 28);
     contentLayout_->setSpacing(compact ? 10 : 16);
     cardsRow_->setSpacing(compact ? 14 : 22);
     rightPane_->setMinimumWidth(compact ? 270 : 350);

@@ -99,6 +99,11 @@ DeviceManagementSettingsPage::DeviceManagementSettingsPage(QWidget* parent)
 
     auto* group = new QGroupBox(
         QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "企业后台绑定"), this);
+    group->setStyleSheet(QStringLiteral(
+        "QGroupBox { background: #FFFFFF; border: 1px solid #E2E8F0; border-radius: 10px; margin-top: 12px;"
+        " font-size: 13px; font-weight: 600; color: #1E293B; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 14px; padding: 0px 6px; background: #FFFFFF; }"
+        "QLabel { font-weight: 400; }"));
     auto* form = new QFormLayout(group);
     form->setContentsMargins(18, 30, 18, 18);
     form->setHorizontalSpacing(18);

@@ -41,7 +41,9 @@ QWidget* makeSectionPage(const QString& heading, const QString& body)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #FFFFFF; border: none; }"));
+    // The card's white shows through, rounded corners included.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                         "QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidget(page);
     return scroll;
 }

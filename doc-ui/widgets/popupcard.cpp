@@ -84,6 +84,13 @@ void applySectionLayout(QBoxLayout* body, QListWidget* sections, bool narrow)
     sections->setMinimumHeight(narrow ? 50 : 0);
     sections->setMaximumHeight(narrow ? 50 : QWIDGETSIZE_MAX);
     sections->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Beside the pages the list reaches the card's lower left corner and
+    // must follow its curve.
+    const QString style = QString::fromLatin1(kSectionListStyle)
+        + (narrow ? QString() : QStringLiteral("QListWidget { border-bottom-left-radius: 12px; }"));
+    if (sections->styleSheet() != style) {
+        sections->setStyleSheet(style);
+    }
 }
 
 } // namespace popupcard

@@ -23,8 +23,8 @@
 namespace {
 
 const char* const kWrapperStyle =
-    "QScrollArea { background: #FFFFFF; border: none; }"
-    "QScrollArea > QWidget > QWidget { background: #FFFFFF; }"
+    "QScrollArea { background: transparent; border: none; }"
+    "QScrollArea > QWidget > QWidget { background: transparent; }"
     "QScrollBar:vertical { width: 10px; background: transparent; margin: 10px 6px 10px 0px; }"
     "QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 5px; min-height: 36px; }"
     "QScrollBar::handle:vertical:hover { background: #94A3B8; }"
@@ -50,6 +50,7 @@ QString shortcutText(const QString& sequence)
 
 } // namespace
 
+// Transparent over the card's white, so the card keeps its rounded corners.
 QScrollArea* wrapSettingsPage(QWidget* page)
 {
     auto* area = new QScrollArea;
