@@ -27,7 +27,7 @@ void copyAnalysis(Page& page, const WorkspacePageAnalysis& analysis)
     page.setRecognizedText(analysis.text);
     page.setTextLines(analysis.textLines);
     page.setBarcodeText(analysis.barcodeText);
-    page.setHasTextLayer(analysis.hasEmbeddedText);
+    page.setHasTextLayer(analysis.hasTextLayer);
     page.setTextOrigin(analysis.textOrigin >= 1 && analysis.textOrigin <= 3 ? analysis.textOrigin : 0);
     page.setTextEngine(analysis.textEngine);
     page.setFullText(analysis.fullText);

@@ -186,7 +186,7 @@ Result materialize(const std::shared_ptr<ImageAssetStore>& store, const Workspac
     result.image = image;
     if (hasText) {
         result.analysis.text = text;
-        result.analysis.hasEmbeddedText = true;
+        result.analysis.hasTextLayer = true;
         result.analysis.textOrigin = 1;
         result.analysis.textEngine = textLayerEngineName(source->kind);
     }

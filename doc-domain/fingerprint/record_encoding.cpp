@@ -83,7 +83,7 @@ void encodePageAnalysis(FingerprintEncoder& out, const WorkspacePageAnalysis& an
         out.f32as64(line.confidence);
     }
     out.str(analysis.barcodeText);
-    out.boolean(analysis.hasEmbeddedText);
+    out.boolean(analysis.hasTextLayer);
     out.i64(analysis.textOrigin);
     out.str(analysis.textEngine);
     out.boolean(analysis.stale);

@@ -155,7 +155,7 @@ TEST(PersistentFingerprint, OutputContentMatchesTheFixedEncoding)
     line.polygon = {QPointF(1, 2), QPointF(3, 4)};
     line.confidence = 0.5F;
     page.analysis.textLines = {line};
-    page.analysis.hasEmbeddedText = true;
+    page.analysis.hasTextLayer = true;
     page.analysis.textOrigin = 2;
     page.analysis.textEngine = QStringLiteral("paddleocr");
     page.analysis.textBlocks = {QStringLiteral("b1")};
