@@ -45,6 +45,10 @@ EditWorkspaceFacade::State::State(Dependencies&& dependencies)
     , visibleGeneration(std::make_shared<std::atomic<quint64>>(0))
     , prefetchGeneration(std::make_shared<std::atomic<quint64>>(0))
 {
+    readThumbnail = [service = imageReadService](const ImageAssetRef& asset, const ThumbnailSpec& spec,
+                                                 std::function<void(ImageReadResult)> callback) -> quint64 {
+        return service ? service->requestThumbnail(asset, spec, QCoreApplication::instance(), std::move(callback)) : 0;
+    };
 }
 
 EditWorkspaceFacade::State::~State() = default;

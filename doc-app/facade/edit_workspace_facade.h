@@ -207,6 +207,8 @@ private:
     static void cancelOutputs(State& state);
     static void cancelPendingRectification(State& state);
 
+    friend struct EditWorkspaceFacadeTestAccess;
+
     std::shared_ptr<State> state;
 };
 

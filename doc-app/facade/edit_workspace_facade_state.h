@@ -144,6 +144,11 @@ struct EditWorkspaceFacade::State {
     quint64 prefetchTicket = 0;
     QList<ImageAssetRef> prefetchQueue;
 
+    // Starts the decode of a visible page's thumbnail; 0 when refused. The
+    // read service's, unless a test puts its own in.
+    std::function<quint64(const ImageAssetRef&, const ThumbnailSpec&, std::function<void(ImageReadResult)>)>
+        readThumbnail;
+
     std::shared_ptr<std::atomic<quint64>> visibleGeneration;
     std::shared_ptr<std::atomic<quint64>> prefetchGeneration;
 

@@ -75,7 +75,7 @@ void EditWorkspaceFacade::updateVisiblePages(const WorkspaceId& workspaceId, qui
 
 void EditWorkspaceFacade::startNextThumbnail(const std::shared_ptr<State>& s)
 {
-    if (!s || !s->alive || s->thumbnailInFlight || !s->imageReadService) {
+    if (!s || !s->alive || s->thumbnailInFlight) {
         return;
     }
     const WorkspaceSnapshot& snapshot = s->snapshot();
@@ -92,8 +92,8 @@ void EditWorkspaceFacade::startNextThumbnail(const std::shared_ptr<State>& s)
         const quint64 visibleGeneration = s->visibleGeneration->load();
         s->thumbnailInFlight = true;
         const std::weak_ptr<State> weak = s;
-        s->thumbnailTicket = s->imageReadService->requestThumbnail(
-            asset, visiblePageThumbnail(), QCoreApplication::instance(),
+        s->thumbnailTicket = s->readThumbnail(
+            asset, visiblePageThumbnail(),
             [weak, asset, id, workspaceId, generation, imageRevision, visibleGeneration](ImageReadResult result) {
                 const std::shared_ptr<State> locked = weak.lock();
                 if (!locked || !locked->alive || locked->visibleGeneration->load() != visibleGeneration) {
