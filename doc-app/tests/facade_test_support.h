@@ -36,6 +36,14 @@ struct EditWorkspaceFacadeTestAccess {
     {
         return facade.state;
     }
+    static void storeThumbnail(EditWorkspaceFacade::State& state, const QString& hash, const QImage& thumbnail)
+    {
+        EditWorkspaceFacade::storeThumbnail(state, hash, thumbnail);
+    }
+    static void prefetchNeighbourPages(const std::shared_ptr<EditWorkspaceFacade::State>& state, const PageId& page)
+    {
+        EditWorkspaceFacade::prefetchNeighbourPages(state, page);
+    }
 };
 
 } // namespace doc::app
