@@ -1,32 +1,38 @@
 #include "quillotool/standins/main_window.h"
 
 #include "doc-domain/config/app_config.h"
+#include "doc-fileio/document/source_classifier.h"
+#include "doc-ui/pages/edit/edit_workspace_presenter.h"
+#include "doc-ui/pages/edit/editpage.h"
+#include "doc-ui/print/print_service.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtGui/QCloseEvent>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
 
 namespace standin {
 
-MainWindow::MainWindow(std::unique_ptr<EditWorkspacePresenter> presenter, QWidget* parent,
-                       std::shared_ptr<CaptureSessionRepository> repository)
+MainWindow::MainWindow(std::unique_ptr<doc::ui::EditWorkspacePresenter> presenter, QWidget* parent,
+                       std::shared_ptr<doc::app::CaptureSessionRepository> repository)
     : QMainWindow(parent)
-    , presenter_(std::move(presenter))
     , repository_(std::move(repository))
 {
-    if (!presenter_ || presenter_->parent() || presenter_->thread() != thread()) {
+    if (!presenter || presenter->parent() || presenter->thread() != thread()) {
         qFatal("MainWindow：工作区 Presenter 所有权或线程不合法");
     }
     setWindowTitle(QStringLiteral("Vellumo"));
     setMinimumSize(900, 480);
     resize(1280, 800);
-    documentLabel_ = new QLabel(this);
-    documentLabel_->setAlignment(Qt::AlignCenter);
-    setCentralWidget(documentLabel_);
+    editPage_ = new EditPage(std::move(presenter), std::make_unique<PrintService>(), this);
+    setCentralWidget(editPage_);
+    editPage_->setActive(true);
+    connect(editPage_, &EditPage::statusMessage, this, [this](const QString& message) {
+        statusBar()->showMessage(message);
+    });
+    connect(editPage_, &EditPage::folderFileActivated, this, &MainWindow::openExternalPath);
     statusBar();
     restoreGeometry(AppConfig::instance().windowGeometry());
 }
@@ -35,14 +41,34 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::openExternalPath(const QString& path)
 {
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
         statusBar()->showMessage(
             QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "文件不存在，无法打开"));
         return;
     }
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = info.absoluteFilePath();
     qInfo() << "[MainWindow] 打开文档:" << absolute;
-    documentLabel_->setText(QDir::toNativeSeparators(absolute));
+    QString error;
+    if (info.isDir()) {
+        if (!editPage_->openFolder(absolute, QString(), &error)) {
+            statusBar()->showMessage(error);
+        }
+        return;
+    }
+    const doc::fileio::SourcePathClassification kind = doc::fileio::classifyDocumentSourcePath(absolute);
+    if (!kind.supported) {
+        statusBar()->showMessage(
+            QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "不支持的文件格式，无法打开"));
+        return;
+    }
+    doc::app::WorkspaceOpenRequest request;
+    request.kind = static_cast<int>(kind.kind);
+    request.sourcePath = absolute;
+    if (!editPage_->openDocument(request, &error)) {
+        statusBar()->showMessage(error);
+        return;
+    }
     AppConfig::instance().addRecentFile(absolute);
 }
 

@@ -1,23 +1,31 @@
 #pragma once
 
 #include "doc-app/startup/open_request_relay.h"
-#include "quillotool/standins/capture_sessions.h"
-#include "quillotool/standins/edit_workspace.h"
+#include "doc-app/capture/capture_session_repository.h"
 
 #include <QtWidgets/QMainWindow>
 
-class QLabel;
+#include <memory>
+
+class EditPage;
+
+namespace doc::ui {
+class EditWorkspacePresenter;
+}
 
 namespace standin {
 
+// Holds the edit page until the real main window with its page stack exists.
 class MainWindow : public QMainWindow, public IExternalOpenTarget
 {
     Q_OBJECT
 
 public:
-    MainWindow(std::unique_ptr<EditWorkspacePresenter> presenter, QWidget* parent,
-               std::shared_ptr<CaptureSessionRepository> repository);
+    MainWindow(std::unique_ptr<doc::ui::EditWorkspacePresenter> presenter, QWidget* parent,
+               std::shared_ptr<doc::app::CaptureSessionRepository> repository);
     ~MainWindow() override;
+
+    EditPage* editPage() const { return editPage_; }
 
 public slots:
     void openExternalPath(const QString& path) override;
@@ -27,9 +35,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    std::unique_ptr<EditWorkspacePresenter> presenter_;
-    std::shared_ptr<CaptureSessionRepository> repository_;
-    QLabel* documentLabel_ = nullptr;
+    std::shared_ptr<doc::app::CaptureSessionRepository> repository_;
+    EditPage* editPage_ = nullptr;
 };
 
 } // namespace standin
