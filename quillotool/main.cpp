@@ -5,13 +5,13 @@
 #include "doc-app/startup/single_instance_coordinator.h"
 #include "doc-app/startup/startup_log.h"
 #include "doc-app/startup/startup_support.h"
+#include "doc-audit/device_audit_manager.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/logging/runtime_log.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-imaging/cv_engine.h"
 #include "quillotool/platform/termination_signals.h"
 #include "quillotool/standins/capture_sessions.h"
-#include "quillotool/standins/device_audit.h"
 #include "quillotool/standins/edit_workspace.h"
 #include "quillotool/standins/folder_browse.h"
 #include "quillotool/standins/main_window.h"
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     languageManager->apply(application.get(), AppConfig::instance().uiLanguagePreference());
 
     installRuntimeLog();
-    standin::DeviceAuditManager::instance().initialize();
+    doc::audit::DeviceAuditManager::instance().initialize();
     qCInfo(lcQuilloApp, "%s启动", qUtf8Printable(QGuiApplication::applicationDisplayName()));
     logEnvironment();
 

@@ -1,13 +1,20 @@
 #include "quillotool/standins/main_window.h"
 
+#include "doc-app/classification/document_source_classifier.h"
 #include "doc-domain/config/app_config.h"
+#include "doc-ui/dialogs/nativefiledialoghelper.h"
+#include "doc-ui/pages/welcomepage.h"
+#include "doc-ui/shell/apptheme.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtGui/QCloseEvent>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStatusBar>
 
 namespace standin {
@@ -24,10 +31,27 @@ MainWindow::MainWindow(std::unique_ptr<EditWorkspacePresenter> presenter, QWidge
     setWindowTitle(QStringLiteral("Vellumo"));
     setMinimumSize(900, 480);
     resize(1280, 800);
-    documentLabel_ = new QLabel(this);
+    // The real welcome page; an opened document shows as its path until
+    // the edit page exists.
+    stack_ = new QStackedWidget(this);
+    setCentralWidget(stack_);
+    welcomePage_ = new WelcomePage(stack_);
+    documentLabel_ = new QLabel(stack_);
     documentLabel_->setAlignment(Qt::AlignCenter);
-    setCentralWidget(documentLabel_);
-    statusBar();
+    stack_->addWidget(welcomePage_);
+    stack_->addWidget(documentLabel_);
+    connect(welcomePage_, &WelcomePage::openFileRequested, this, &MainWindow::openFile);
+    connect(welcomePage_, &WelcomePage::openFolderRequested, this, &MainWindow::openFolder);
+    connect(welcomePage_, &WelcomePage::openDroppedPathsRequested, this, &MainWindow::openExternalPaths);
+    const auto notYet = [this] {
+        statusBar()->showMessage(
+            QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "此版本尚未提供设备采集"));
+    };
+    connect(welcomePage_, &WelcomePage::cameraCaptureRequested, this, notYet);
+    connect(welcomePage_, &WelcomePage::scannerCaptureRequested, this, notYet);
+    AppTheme::installApplicationStyle();
+    qApp->setStyleSheet(AppTheme::applicationStyleSheet());
+    statusBar()->showMessage(QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "就绪"));
     restoreGeometry(AppConfig::instance().windowGeometry());
 }
 
@@ -43,6 +67,7 @@ void MainWindow::openExternalPath(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     qInfo() << "[MainWindow] 打开文档:" << absolute;
     documentLabel_->setText(QDir::toNativeSeparators(absolute));
+    stack_->setCurrentWidget(documentLabel_);
     AppConfig::instance().addRecentFile(absolute);
 }
 
@@ -62,6 +87,26 @@ void MainWindow::openExternalPaths(const QStringList& paths)
     if (existing.size() > 1) {
         statusBar()->showMessage(
             QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "一次只能打开一个文档，已打开第一个文件。"));
+    }
+}
+
+void MainWindow::openFile()
+{
+    const QString path = NativeFileDialogHelper::getOpenFileName(
+        this, QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "打开文件"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), doc::app::openFileDialogFilter());
+    if (!path.isEmpty()) {
+        openExternalPath(path);
+    }
+}
+
+void MainWindow::openFolder()
+{
+    const QString folder = NativeFileDialogHelper::getExistingDirectory(
+        this, QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "打开文件夹"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!folder.isEmpty()) {
+        openExternalPath(folder);
     }
 }
 

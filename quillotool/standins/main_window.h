@@ -7,6 +7,8 @@
 #include <QtWidgets/QMainWindow>
 
 class QLabel;
+class QStackedWidget;
+class WelcomePage;
 
 namespace standin {
 
@@ -27,8 +29,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void openFile();
+    void openFolder();
+
     std::unique_ptr<EditWorkspacePresenter> presenter_;
     std::shared_ptr<CaptureSessionRepository> repository_;
+    QStackedWidget* stack_ = nullptr;
+    WelcomePage* welcomePage_ = nullptr;
     QLabel* documentLabel_ = nullptr;
 };
 
