@@ -9,6 +9,7 @@
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/logging/runtime_log.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
+#include "doc-fileio/document/publication_recovery.h"
 #include "doc-imaging/cv_engine.h"
 #include "quillotool/platform/termination_signals.h"
 #include "quillotool/standins/capture_sessions.h"
@@ -135,6 +136,17 @@ int main(int argc, char** argv)
         showCritical(registryError);
         return finish(1);
     }
+
+    // Outputs that a crash or power cut interrupted are put right before
+    // anything new is written; what other running instances are still
+    // writing is newer than they are and stays.
+    QDateTime staleBefore = doc::fileio::processStartTime();
+    const QDateTime otherInstance = registry->earliestOtherRegistration();
+    if (otherInstance.isValid() && otherInstance < staleBefore) {
+        staleBefore = otherInstance;
+    }
+    doc::fileio::startPublicationRecovery(
+        dataLocation.isEmpty() ? QString() : QDir(dataLocation).filePath(QStringLiteral("publications")), staleBefore);
 
     auto contentStore =
         std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(assetRoot, nullptr, 268435456, 5, 268435456);

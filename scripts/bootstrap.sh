@@ -28,7 +28,7 @@ packages=(
     opencv-data fonts-noto-cjk fonts-droid-fallback
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick python3-onnx python3-numpy
-    qpdf poppler-utils libtiff-tools libxml2-utils locales
+    qpdf poppler-utils libtiff-tools libxml2-utils locales strace
     ca-certificates curl binutils
 )
 command -v npm >/dev/null || packages+=(npm)

@@ -4,8 +4,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
+#include <QtCore/QSysInfo>
 #include <QtCore/QUuid>
 
+#include <cerrno>
+#include <csignal>
 #include <vector>
 
 namespace {
@@ -69,6 +72,43 @@ bool CacheUsageRegistry::registerCacheUser(QString* errorMessage)
     return true;
 }
 
+QStringList CacheUsageRegistry::otherRegistrations() const
+{
+    QStringList paths;
+    const QDir users(usersDirectory_);
+    const QStringList names = users.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+    for (const QString& name : names) {
+        const QString path = users.filePath(name);
+        if (path != ownLockPath_) {
+            paths.append(path);
+        }
+    }
+    return paths;
+}
+
+QDateTime CacheUsageRegistry::earliestOtherRegistration() const
+{
+    QDateTime earliest;
+    for (const QString& path : otherRegistrations()) {
+        // Read only: taking a dead owner's lock over is the clean-up's job.
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (!makeLock(path)->getLockInfo(&pid, &host, &application)) {
+            continue;
+        }
+        const bool sameHost = host.isEmpty() || host == QSysInfo::machineHostName();
+        if (sameHost && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+            continue;
+        }
+        const QDateTime registered = QFileInfo(path).fileTime(QFileDevice::FileMetadataChangeTime);
+        if (registered.isValid() && (!earliest.isValid() || registered < earliest)) {
+            earliest = registered;
+        }
+    }
+    return earliest;
+}
+
 bool CacheUsageRegistry::cleanupCacheIfLastUser(QString* errorMessage, std::function<void()> afterDelete,
                                                 std::function<void()> beforeDelete)
 {
@@ -89,13 +129,7 @@ bool CacheUsageRegistry::cleanupCacheIfLastUser(QString* errorMessage, std::func
     }
 
     std::vector<std::unique_ptr<QLockFile>> takenOver;
-    const QDir users(usersDirectory_);
-    const QStringList names = users.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
-    for (const QString& name : names) {
-        const QString path = users.filePath(name);
-        if (path == ownLockPath_) {
-            continue;
-        }
+    for (const QString& path : otherRegistrations()) {
         std::unique_ptr<QLockFile> other = makeLock(path);
         if (!other->tryLock(0)) {
             return fail(QCoreApplication::translate("Quillo::doc-app/startup/cache_usage_registry",

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,11 @@ public:
 
     bool registerCacheUser(QString* errorMessage);
 
+    // When the earliest other instance that is still running registered;
+    // invalid when none is. Registrations left by dead processes do not
+    // count; an owner that cannot be checked (another host) does.
+    QDateTime earliestOtherRegistration() const;
+
     // Note the order: the callback run after deletion comes first.
     bool cleanupCacheIfLastUser(QString* errorMessage, std::function<void()> afterDelete,
                                 std::function<void()> beforeDelete);
@@ -35,6 +42,8 @@ public:
     bool isSoleCacheUser();
 
 private:
+    QStringList otherRegistrations() const;
+
     QString rootPath_;
     QString usersDirectory_;
     QString ownLockPath_;

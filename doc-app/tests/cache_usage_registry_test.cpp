@@ -4,8 +4,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,39 @@ TEST_F(CacheUsageRegistryTest, UnusableRootFailsRegistration)
     QString error;
     EXPECT_FALSE(registry.registerCacheUser(&error));
     EXPECT_EQ(error, QStringLiteral("无法创建缓存实例登记目录"));
+}
+
+// Publication recovery asks when the oldest other running instance started;
+// registrations whose owner has died do not hold it back.
+TEST_F(CacheUsageRegistryTest, EarliestOtherRegistrationCountsLiveInstancesOnly)
+{
+    CacheUsageRegistry first(root_);
+    ASSERT_TRUE(first.registerCacheUser(nullptr));
+    EXPECT_FALSE(first.earliestOtherRegistration().isValid());
+    const QString firstLock = path(QStringLiteral(".cache-users/")) + registrations().value(0);
+
+    // A registration written by a process that has ended since.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted(5000));
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(5000));
+    QFile own(firstLock);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = own.readAll().split('\n');
+    lines[0] = QByteArray::number(deadPid);
+    QFile dead(path(QStringLiteral(".cache-users/dead.lock")));
+    ASSERT_TRUE(dead.open(QIODevice::WriteOnly));
+    dead.write(lines.join('\n'));
+    dead.close();
+    EXPECT_FALSE(first.earliestOtherRegistration().isValid());
+
+    QThread::msleep(30);
+    CacheUsageRegistry second(root_);
+    ASSERT_TRUE(second.registerCacheUser(nullptr));
+    const QDateTime firstRegistered = QFileInfo(firstLock).fileTime(QFileDevice::FileMetadataChangeTime);
+    EXPECT_EQ(second.earliestOtherRegistration(), firstRegistered);
+    EXPECT_GT(first.earliestOtherRegistration(), firstRegistered);
 }
 
 } // namespace

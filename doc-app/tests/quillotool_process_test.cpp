@@ -347,4 +347,54 @@ TEST_F(QuilloToolProcess, RunningPrimaryShrugsOffMalformedRequests)
     EXPECT_TRUE(stop(tool));
 }
 
+// A publication cut off by a crash left a backup whose target is gone and a
+// stage file; the next start puts the file back and removes the stage, but
+// leaves what a still running instance (sharing the cache) is writing.
+TEST_F(QuilloToolProcess, StartRecoversCutOffPublicationsButNotThoseOfRunningInstances)
+{
+    const QString sharedCache = dir(QStringLiteral("shared-cache"));
+    ToolHome one(dir(QStringLiteral("one")), sharedCache);
+    ToolHome two(dir(QStringLiteral("two")), sharedCache);
+    const QString out = dir(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(out + QStringLiteral("/.a.pdf.quillo-backup-") + id, "old a");
+    const QString deadStage = out + QStringLiteral("/.b.quillo-stage-") + id + QStringLiteral(".pdf");
+    write(deadStage, "half b");
+    QDir().mkpath(two.dataDir() + QStringLiteral("/publications"));
+    write(two.dataDir() + QStringLiteral("/publications/") + id + QStringLiteral(".folders"), out.toUtf8() + '\n');
+
+    const QString a = one.file(QStringLiteral("a.png"));
+    QProcess* first = one.start({a});
+    ASSERT_TRUE(one.waitUntilServing(a));
+    QThread::msleep(50);
+    const QString runningStage = out + QStringLiteral("/.c.quillo-stage-") + id + QStringLiteral(".pdf");
+    write(runningStage, "being written by one");
+    // Well before two starts: only one's earlier start keeps the stage.
+    QThread::msleep(100);
+
+    const QString b = two.file(QStringLiteral("b.png"));
+    QProcess* second = two.start({b});
+    ASSERT_TRUE(two.waitUntilServing(b)) << two.log().toStdString();
+    QFile restored(out + QStringLiteral("/a.pdf"));
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), QByteArray("old a"));
+    EXPECT_FALSE(QFileInfo::exists(deadStage));
+    EXPECT_TRUE(QFileInfo::exists(runningStage));
+    EXPECT_TRUE(QDir(two.dataDir() + QStringLiteral("/publications")).isEmpty());
+    const QString log = two.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("[PublicationRecovery] restored path=\"%1/a.pdf\"").arg(out)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[PublicationRecovery] unfinished publications=1 restored=1 removed=1")))
+        << log.toStdString();
+
+    EXPECT_TRUE(stop(second));
+    EXPECT_TRUE(stop(first));
+}
+
 } // namespace

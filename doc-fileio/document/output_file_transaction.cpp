@@ -1,14 +1,12 @@
 #include "doc-fileio/document/output_file_transaction.h"
 
 #include "doc-fileio/document/file_rename.h"
+#include "doc-fileio/document/staged_publication.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
 
 namespace doc::app {
 
@@ -28,13 +26,6 @@ QString backupPathFor(const QString& targetPath)
 }
 
 } // namespace
-
-struct OutputFileTransaction::PublicationRecord {
-    QString stagePath;
-    QString targetPath;
-    QString backupPath;
-    bool published = false;
-};
 
 QString OutputFileTransaction::stagePathFor(const QString& targetPath)
 {
@@ -68,83 +59,40 @@ bool OutputFileTransaction::publish(QString* error)
         return false;
     };
 
-    QList<PublicationRecord> records;
-    records.reserve(m_entries.size());
-    for (const Entry& entry : m_entries) {
+    QList<doc::fileio::StagedFile> files;
+    files.reserve(m_entries.size());
+    for (const Entry& entry : std::as_const(m_entries)) {
         if (entry.stagePath.isEmpty() || entry.targetPath.isEmpty() || !pathExists(entry.stagePath)) {
             discardStaged();
             return fail(QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction",
                                                     "暂存输出不存在，无法发布：%1")
                             .arg(entry.stagePath));
         }
-        records.append(PublicationRecord{entry.stagePath, entry.targetPath, QString(), false});
+        files.append(doc::fileio::StagedFile{entry.stagePath, entry.targetPath});
     }
 
-    for (PublicationRecord& record : records) {
-        const QString directory = QFileInfo(record.targetPath).absolutePath();
-        if (!QDir().mkpath(directory)) {
-            rollback(records);
-            return fail(
-                QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction", "无法创建输出目录：%1")
-                    .arg(directory));
-        }
-        if (!pathExists(record.targetPath)) {
-            continue;
-        }
-        QString systemError;
-        // A folder that happens to carry the output's name is the user's
-        // data, not an older output: never move it aside.
-        bool protectedTarget = false;
-        if (QFileInfo(record.targetPath).isDir()) {
-            systemError = QString::fromLocal8Bit(std::strerror(EISDIR));
-        } else {
-            record.backupPath = backupPathFor(record.targetPath);
-            protectedTarget = doc::fileio::renameWithoutReplacing(record.targetPath, record.backupPath, &systemError);
-            if (!protectedTarget) {
-                record.backupPath.clear();
-            }
-        }
-        if (!protectedTarget) {
-            rollback(records);
-            return fail(QCoreApplication::translate(
-                            "Quillo::doc-app/document/output_file_transaction",
-                            "无法保护已有目标文件：%1。文件可能正被其他程序占用，或当前目录没有修改权限。%2")
-                            .arg(record.targetPath, systemError));
-        }
+    doc::fileio::PublicationOptions options;
+    options.backupPathFor = &backupPathFor;
+    options.createDirectories = true;
+    const doc::fileio::PublicationOutcome outcome = doc::fileio::publishStagedFiles(files, options);
+    switch (outcome.failure) {
+    case doc::fileio::PublicationOutcome::Failure::None:
+        return true;
+    case doc::fileio::PublicationOutcome::Failure::Directory:
+        return fail(
+            QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction", "无法创建输出目录：%1")
+                .arg(outcome.path));
+    case doc::fileio::PublicationOutcome::Failure::Protect:
+        return fail(QCoreApplication::translate(
+                        "Quillo::doc-app/document/output_file_transaction",
+                        "无法保护已有目标文件：%1。文件可能正被其他程序占用，或当前目录没有修改权限。%2")
+                        .arg(outcome.path, outcome.systemError));
+    case doc::fileio::PublicationOutcome::Failure::Publish:
+        break;
     }
-
-    for (PublicationRecord& record : records) {
-        QString systemError;
-        if (!doc::fileio::renameWithoutReplacing(record.stagePath, record.targetPath, &systemError)) {
-            rollback(records);
-            return fail(QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction",
-                                                    "无法发布输出文件：%1。%2")
-                            .arg(record.targetPath, systemError));
-        }
-        record.published = true;
-    }
-
-    for (const PublicationRecord& record : records) {
-        if (!record.backupPath.isEmpty()) {
-            QFile::remove(record.backupPath);
-        }
-    }
-    return true;
-}
-
-void OutputFileTransaction::rollback(const QList<PublicationRecord>& records)
-{
-    for (auto it = records.crbegin(); it != records.crend(); ++it) {
-        if (it->published) {
-            QFile::remove(it->targetPath);
-        }
-        if (!it->backupPath.isEmpty() && pathExists(it->backupPath)) {
-            doc::fileio::renameWithoutReplacing(it->backupPath, it->targetPath, nullptr);
-        }
-        if (pathExists(it->stagePath)) {
-            QFile::remove(it->stagePath);
-        }
-    }
+    return fail(QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction",
+                                            "无法发布输出文件：%1。%2")
+                    .arg(outcome.path, outcome.systemError));
 }
 
 } // namespace doc::app

@@ -5,13 +5,38 @@
 
 namespace doc::app {
 
-// Publishes a set of completely written stage files as one unit: existing
-// targets are moved aside to backups in their own directory, the stages are
-// renamed into place, and on any failure everything is put back.
+// Publishes a set of completely written stage files as one unit. This is
+// how every output of the program reaches its target.
 //
-// Every writer: take stagePathFor(target), write and close the whole output
-// there, append(stage, target); on a failure or cancel call discardStaged();
-// otherwise publish() and report its message when it returns false.
+// How to write outputs with it:
+//   OutputFileTransaction transaction;
+//   for each output:
+//       const QString stage = OutputFileTransaction::stagePathFor(target);
+//       write the whole output to `stage` and close it;
+//       transaction.append(stage, target);
+//   on a write failure or a cancel: transaction.discardStaged(), and stop;
+//   otherwise: if (!transaction.publish(&error)) report `error` (publish
+//   has already cleaned up; do not discard).
+//
+// What publish guarantees:
+// - All or nothing: on false every target holds what it held before, and
+//   no stage file or backup of the transaction is left.
+// - At every instant, also across a crash, a kill or a power cut, each
+//   target path holds its complete old file or its complete new one: an
+//   existing target keeps its place while a backup (".<name>.quillo-backup-
+//   <32 hex>", a hard link or a copy) is made, each stage is synced to disk
+//   and then renamed over its target in one step, the folders are synced,
+//   and the backups are removed. A crash between the renames of several
+//   entries can leave some targets new and others old, each one complete.
+// - A replaced file keeps its permission bits. Missing target folders are
+//   created. A folder with a target's name is never touched (the
+//   publication fails).
+// - Leftovers of cut-off publications are recovered (publication_recovery.h)
+//   at start-up and before this process first publishes into a folder.
+//
+// Stages must lie on their target's file system (stagePathFor puts them
+// beside it). Two entries for one target fail (the second finds a file it did not
+// back up). A transaction is used by one thread and published once.
 class OutputFileTransaction
 {
 public:
@@ -36,9 +61,6 @@ public:
     bool publish(QString* error);
 
 private:
-    struct PublicationRecord;
-    static void rollback(const QList<PublicationRecord>& records);
-
     QList<Entry> m_entries;
 };
 

@@ -5,6 +5,7 @@
 #include "doc-fileio/document/file_rename.h"
 #include "doc-fileio/document/output_file_transaction.h"
 #include "doc-fileio/document/page_image_helpers.h"
+#include "doc-fileio/document/staged_publication.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
 #include "doc-fileio/images/image_encoder.h"
 #include "doc-fileio/ofd/ofd_writer.h"
@@ -51,30 +52,19 @@ QString makeExportStagePath(const QString& targetPath)
 
 bool publishExportFile(const QString& stagePath, const QString& targetPath, QString* error)
 {
-    QString backupPath;
-    const QFileInfo target(targetPath);
-    if (target.exists() || target.isSymLink()) {
-        backupPath = targetPath + QStringLiteral(".quillo-backup-") + randomHexId();
-        // A folder with the output's name belongs to the user: never move it.
-        if (target.isDir() || !renameWithoutReplacing(targetPath, backupPath, nullptr)) {
-            *error = QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend",
-                                                 "无法保护已有目标文件：%1")
-                         .arg(targetPath);
-            QFile::remove(stagePath);
-            return false;
-        }
-    }
-    if (renameWithoutReplacing(stagePath, targetPath, nullptr)) {
-        if (!backupPath.isEmpty()) {
-            QFile::remove(backupPath);
-        }
+    PublicationOptions options;
+    options.backupPathFor = [](const QString& target) {
+        return target + QStringLiteral(".quillo-backup-") + randomHexId();
+    };
+    const PublicationOutcome outcome = publishStagedFiles({StagedFile{stagePath, targetPath}}, options);
+    if (outcome.ok()) {
         return true;
     }
-    if (!backupPath.isEmpty()) {
-        renameWithoutReplacing(backupPath, targetPath, nullptr);
-    }
-    *error = QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", "无法发布输出文件：%1")
-                 .arg(targetPath);
+    *error = outcome.failure == PublicationOutcome::Failure::Protect
+        ? QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", "无法保护已有目标文件：%1")
+              .arg(targetPath)
+        : QCoreApplication::translate("Quillo::doc-fileio/export/export_service_backend", "无法发布输出文件：%1")
+              .arg(targetPath);
     QFile::remove(stagePath);
     return false;
 }

@@ -69,9 +69,11 @@ private:
 // Stage file beside the target, named as staged publication names them.
 QString makeExportStagePath(const QString& targetPath);
 
-// Replaces targetPath by the stage file, keeping the old target as
-// "<target>.quillo-backup-<id>" until the rename succeeded. *error must
-// not be null.
+// Replaces targetPath by the stage file through staged publication
+// (staged_publication.h), the old target's backup being
+// "<target>.quillo-backup-<id>": the target always holds its complete old or
+// new file; on false the stage is gone and the old file is in place.
+// Creates no folder. *error must not be null.
 bool publishExportFile(const QString& stagePath, const QString& targetPath, QString* error);
 
 } // namespace doc::fileio

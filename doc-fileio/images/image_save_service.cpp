@@ -2,6 +2,7 @@
 
 #include "doc-domain/document/document.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
+#include "doc-fileio/document/output_file_transaction.h"
 #include "doc-fileio/document/source_classifier.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
 #include "doc-fileio/images/image_encoder.h"
@@ -140,13 +141,31 @@ bool ImageSaveService::writeImageFile(const QImage& image, const QString& path, 
     if (encoder.isEmpty()) {
         encoder = suffix == QLatin1String("gif") ? QByteArray("GIF") : QByteArray("PNG");
     }
+    // Written beside the file and published over it, so a crash or a full
+    // disk never leaves the user's image half-written.
+    doc::app::OutputFileTransaction transaction;
+    const QString stagePath = doc::app::OutputFileTransaction::stagePathFor(path);
+    transaction.append(stagePath, path);
+    QString writerError;
+    bool written = false;
     if (encoder == "TIFF") {
         ExportRasterWriter::TiffWriteOptions options;
         options.compression = QStringLiteral("lzw");
         options.colorMode = QStringLiteral("color");
-        return ExportRasterWriter::writeMultipageTiff({image}, {dpi < 1 ? 300 : dpi}, path, error, options);
+        written = ExportRasterWriter::writeMultipageTiff({image}, {dpi < 1 ? 300 : dpi}, stagePath, &writerError,
+                                                         options);
+    } else {
+        written = ExportRasterWriter::writeImage(image, stagePath, encoder, 92, &writerError, {});
     }
-    return ExportRasterWriter::writeImage(image, path, encoder, 92, error, {});
+    if (!written) {
+        transaction.discardStaged();
+        if (error) {
+            // The user knows the file by its own name, not the stage's.
+            *error = writerError.replace(stagePath, path);
+        }
+        return false;
+    }
+    return transaction.publish(error);
 }
 
 ImageSaveService::SaveResult ImageSaveService::savePageImage(Page* page, const QString& path, bool overwrite)

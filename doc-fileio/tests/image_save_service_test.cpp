@@ -158,6 +158,9 @@ TEST_F(ImageSaveServiceTest, OverwritesOnlyWritableSingleImageSources)
     ASSERT_TRUE(QDir().mkpath(folderPng));
     const QString brokenPng = path(QStringLiteral("broken.png"));
     ASSERT_TRUE(writeBytes(brokenPng, "not a png"));
+    // A source only its owner may change stays that way once overwritten.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(png, ownerOnly));
 
     struct Case {
         QString source;
@@ -174,11 +177,16 @@ TEST_F(ImageSaveServiceTest, OverwritesOnlyWritableSingleImageSources)
         EXPECT_EQ(result.path, c.source);
         if (c.allowed) {
             EXPECT_EQ(QImage(c.source).convertToFormat(QImage::Format_RGB888), fresh);
+            if (c.source == png) {
+                EXPECT_EQ(QFile::permissions(png) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+            }
         } else {
             EXPECT_EQ(result.error, QStringLiteral("源文件不是可写的单页图片，不能用当前页覆盖：%1").arg(c.source));
             EXPECT_EQ(readBytes(c.source), before);
         }
     }
+
+    EXPECT_TRUE(entries(dir.path()).filter(QStringLiteral(".quillo-")).isEmpty()) << "no stage or backup is left";
 
     auto noSource = makeDocument({{QString(), fresh}});
     const ImageSaveService::SaveResult refused = ImageSaveService::overwriteSourcePage(noSource.get(), 0);

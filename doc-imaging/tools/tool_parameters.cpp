@@ -7,13 +7,20 @@ namespace doc::imaging {
 
 namespace {
 
-// Far beyond any image side, yet small enough that two of them still add
-// up inside an int.
-constexpr double kPixelLimit = double(1 << 29);
-
-long long roundClamped(double value)
+// One axis of the pixel rectangle: the start and start + length, each
+// product rounded on its own as the integer rectangle is built, then held
+// just outside the image so that no conversion overflows. False when a
+// product is not a finite number.
+bool roundedEdges(double extent, double start, double length, long long* first, long long* last)
 {
-    return static_cast<long long>(std::round(std::clamp(value, -kPixelLimit, kPixelLimit)));
+    const double from = std::round(extent * start);
+    const double to = from + std::round(extent * length);
+    if (!std::isfinite(from) || !std::isfinite(to)) {
+        return false;
+    }
+    *first = static_cast<long long>(std::clamp(from, -1.0, extent + 1.0));
+    *last = static_cast<long long>(std::clamp(to, -1.0, extent + 1.0));
+    return true;
 }
 
 } // namespace
@@ -43,10 +50,15 @@ QRect normalizedSelectionToPixels(const QRectF& selection, const QSize& imageSiz
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h) || w <= 0.0 || h <= 0.0) {
         return {};
     }
-    const double width = imageSize.width();
-    const double height = imageSize.height();
-    return clippedPixelRect(roundClamped(width * x), roundClamped(height * y), roundClamped(width * w),
-                            roundClamped(height * h), imageSize);
+    long long left = 0;
+    long long right = 0;
+    long long top = 0;
+    long long bottom = 0;
+    if (!roundedEdges(imageSize.width(), x, w, &left, &right)
+        || !roundedEdges(imageSize.height(), y, h, &top, &bottom)) {
+        return {};
+    }
+    return clippedPixelRect(left, top, right - left, bottom - top, imageSize);
 }
 
 QRect readPixelSelection(const QVariantMap& params, const QSize& imageSize)

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Kill test of staged publication; not part of the test suite.
+#
+# For each format, runs the export benchmark as a child RUNS times (default
+# 500). Each child puts a 3-page file in place and exports a 10-page
+# document over it (BM_ExportOverExisting in publication_bench.cpp); it is
+# killed with SIGKILL at a random moment of its run. After every kill the
+# target must be a complete file of 3 or 10 pages:
+#   pdf   qpdf --check passes, qpdf --show-npages says 3 or 10
+#   tiff  tiffinfo -D reads every directory and strip without a message
+#   ofd   the ZIP's checksums hold and Doc_0/Document.xml lists 3 or 10 pages
+#
+# Usage: doc-fileio/bench/kill_publication.sh [RUNS] [pdf|tiff|ofd ...]
+#        doc-fileio/bench/kill_publication.sh --strace
+#            system calls of one PDF export (needs strace)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${QUILLO_BUILD_DIR:-$root/build-bench}
+QUILLO_BUILD_DIR=$build QUILLO_CMAKE_ARGS="-DQUILLO_BUILD_BENCHMARKS=ON -DQUILLO_BUILD_TESTS=ON ${QUILLO_CMAKE_ARGS:-}" \
+    bash "$root/scripts/build.sh" doc-fileio-bench >/dev/null
+bench=$build/bin/doc-fileio-bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+suffix_of() { case $1 in pdf) echo pdf ;; tiff) echo tif ;; ofd) echo ofd ;; esac; }
+
+run_child() { # format folder
+    QUILLO_PUBLISH_BENCH_DIR=$2 "$bench" --benchmark_filter="^BM_ExportOverExisting/$1/" \
+        --benchmark_min_time=0.01 >/dev/null 2>&1
+}
+
+# Prints the page count of a complete file, or "bad: <reason>".
+pages_of() { # format file
+    local format=$1 file=$2 out
+    [ -f "$file" ] || { echo "bad: missing"; return; }
+    case $format in
+    pdf)
+        out=$(qpdf --check "$file" 2>&1) || { echo "bad: qpdf --check: ${out##*$'\n'}"; return; }
+        qpdf --show-npages "$file"
+        ;;
+    tiff)
+        out=$(tiffinfo -D "$file" 2>&1 >/dev/null) || true
+        [ -z "$out" ] || { echo "bad: tiffinfo: ${out%%$'\n'*}"; return; }
+        tiffinfo "$file" 2>/dev/null | grep -c '^TIFF Directory at offset'
+        ;;
+    ofd)
+        python3 - "$file" <<'EOF'
+import re, sys, zipfile
+try:
+    with zipfile.ZipFile(sys.argv[1]) as package:
+        broken = package.testzip()
+        if broken:
+            print("bad: damaged entry", broken)
+        else:
+            document = package.read("Doc_0/Document.xml").decode("utf-8")
+            print(len(re.findall(r"<ofd:Page\b", document)))
+except Exception as error:
+    print("bad:", error)
+EOF
+        ;;
+    esac
+}
+
+if [ "${1:-}" = "--strace" ]; then
+    command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 1; }
+    folder=$work/strace
+    mkdir -p "$folder"
+    run_child pdf "$folder"
+    # -y names the file behind each descriptor. The last publication of the
+    # run is the 10-page export over the 3-page file.
+    QUILLO_PUBLISH_BENCH_DIR=$folder strace -f -y -o "$work/trace" \
+        -e trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat,unlink,unlinkat \
+        "$bench" --benchmark_filter='^BM_ExportOverExisting/pdf/' --benchmark_min_time=0.01 >/dev/null 2>&1
+    grep -E "quillo-(stage|backup)|export\.pdf|$folder>" "$work/trace" | grep -v -- '-1 ENOENT' | tail -n 12
+    exit 0
+fi
+
+runs=${1:-500}
+shift || true
+formats=("$@")
+[ ${#formats[@]} -gt 0 ] || formats=(pdf tiff ofd)
+
+status=0
+for format in "${formats[@]}"; do
+    folder=$work/$format
+    mkdir -p "$folder"
+    target=$folder/export.$(suffix_of "$format")
+    start=$(date +%s%N)
+    run_child "$format" "$folder"
+    span_ms=$((($(date +%s%N) - start) / 1000000))
+    [ "$(pages_of "$format" "$target")" = 10 ] || { echo "$format: an unkilled run did not leave 10 pages" >&2; exit 1; }
+
+    three=0 ten=0 bad=0 finished=0
+    for ((i = 1; i <= runs; i++)); do
+        QUILLO_PUBLISH_BENCH_DIR=$folder "$bench" --benchmark_filter="^BM_ExportOverExisting/$format/" \
+            --benchmark_min_time=0.01 >/dev/null 2>&1 &
+        child=$!
+        delay=$(((RANDOM << 15 | RANDOM) % (span_ms + 1)))
+        sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+        if kill -KILL "$child" 2>/dev/null; then :; else finished=$((finished + 1)); fi
+        wait "$child" 2>/dev/null || true
+        result=$(pages_of "$format" "$target")
+        case $result in
+        3) three=$((three + 1)) ;;
+        10) ten=$((ten + 1)) ;;
+        *)
+            bad=$((bad + 1))
+            echo "$format run $i (killed after ${delay} ms): $result" >&2
+            cp "$target" "$build/kill-$format-$i.bad" 2>/dev/null || true
+            ;;
+        esac
+    done
+    leftovers=$(find "$folder" -maxdepth 1 -name '*.quillo-*' | wc -l)
+    echo "$format: runs=$runs killed=$((runs - finished)) span=${span_ms}ms 3-pages=$three 10-pages=$ten damaged=$bad leftovers-now=$leftovers"
+    [ "$bad" -eq 0 ] || status=1
+done
+exit $status
