@@ -7,6 +7,7 @@
 #include "doc-app/startup/single_instance_coordinator.h"
 #include "doc-app/startup/startup_log.h"
 #include "doc-app/startup/startup_support.h"
+#include "doc-audit/device_audit_manager.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/logging/runtime_log.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
@@ -14,7 +15,6 @@
 #include "doc-imaging/cv_engine.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 #include "quillotool/platform/termination_signals.h"
-#include "quillotool/standins/device_audit.h"
 #include "quillotool/standins/main_window.h"
 #include "resources/resources.h"
 
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     languageManager->apply(application.get(), AppConfig::instance().uiLanguagePreference());
 
     installRuntimeLog();
-    standin::DeviceAuditManager::instance().initialize();
+    doc::audit::DeviceAuditManager::instance().initialize();
     qCInfo(lcQuilloApp, "%s启动", qUtf8Printable(QGuiApplication::applicationDisplayName()));
     logEnvironment();
 

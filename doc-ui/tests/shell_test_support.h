@@ -30,8 +30,13 @@ inline void applyProgramLook()
 // added with.
 inline QPushButton* overlayButton(QWidget* root, const QString& id)
 {
-    QPushButton* button = root->findChild<QPushButton*>(QStringLiteral("overlayDialogButton_") + id);
-    return button && button->isVisible() ? button : nullptr;
+    // A dialog that already ran may still wait for its deferred deletion.
+    for (QPushButton* button : root->findChildren<QPushButton*>(QStringLiteral("overlayDialogButton_") + id)) {
+        if (button->isVisible()) {
+            return button;
+        }
+    }
+    return nullptr;
 }
 
 // Texts of the card that holds `button` (title and message).
