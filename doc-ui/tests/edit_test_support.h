@@ -24,6 +24,9 @@ protected:
         presenter = std::make_unique<doc::ui::EditWorkspacePresenter>(std::move(facade));
     }
 
+    // The presenter requests go to: this fixture's, or the one a page owns.
+    virtual doc::ui::EditWorkspacePresenter* activePresenter() const { return presenter.get(); }
+
     void TearDown() override
     {
         presenter.reset();
@@ -33,11 +36,11 @@ protected:
     // Sends an open request and waits for its session message.
     doc::ui::EditViewState open(int kind, const QString& path)
     {
-        QSignalSpy events(presenter.get(), &doc::ui::EditWorkspacePresenter::uiEvent);
+        QSignalSpy events(activePresenter(), &doc::ui::EditWorkspacePresenter::uiEvent);
         doc::app::WorkspaceOpenRequest request;
         request.kind = kind;
         request.sourcePath = path;
-        const doc::ui::EditRequestResult result = presenter->handleRequest(request);
+        const doc::ui::EditRequestResult result = activePresenter()->handleRequest(request);
         EXPECT_TRUE(result.accepted) << result.message.toStdString();
         EXPECT_TRUE(waitFor([&] {
             for (const QList<QVariant>& event : events) {
@@ -48,14 +51,14 @@ protected:
             }
             return false;
         }));
-        return presenter->state();
+        return activePresenter()->state();
     }
 
     // Waits until every page is materialised and the current page has pixels.
     doc::ui::EditViewState ready()
     {
         EXPECT_TRUE(waitFor([&] {
-            const doc::ui::EditViewState state = presenter->state();
+            const doc::ui::EditViewState state = activePresenter()->state();
             if (state.mode != doc::ui::EditViewMode::Editable) {
                 return false;
             }
@@ -66,7 +69,7 @@ protected:
             }
             return true;
         }));
-        return presenter->state();
+        return activePresenter()->state();
     }
 
     QString writeImage(const QString& name, int width = 120, int height = 90)
@@ -95,14 +98,14 @@ protected:
         parameters.commands = {doc::domain::QuickTransformCommand::Right90};
         apply.parameters = parameters;
         apply.label = QStringLiteral("旋转");
-        const doc::ui::EditRequestResult result = presenter->handleRequest(std::move(apply));
+        const doc::ui::EditRequestResult result = activePresenter()->handleRequest(std::move(apply));
         EXPECT_TRUE(result.accepted) << result.message.toStdString();
         EXPECT_TRUE(waitFor([&] {
-            const doc::ui::EditViewState state = presenter->state();
+            const doc::ui::EditViewState state = activePresenter()->state();
             return state.dirty && state.currentTarget.revision != before.currentTarget.revision
                    && state.mode == doc::ui::EditViewMode::Editable;
         }));
-        return presenter->state();
+        return activePresenter()->state();
     }
 };
 
