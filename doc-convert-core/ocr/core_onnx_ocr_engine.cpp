@@ -56,7 +56,8 @@ double distance(const cv::Point2f& a, const cv::Point2f& b)
 // Recognises the crops of one chunk; one result per crop, in crop order.
 std::vector<LineRecognition> recognizeChunk(const OnnxInferenceEngine& engine,
                                             const std::vector<std::string>& dictionary,
-                                            const std::vector<cv::Mat>& crops, int batchSize)
+                                            const std::vector<cv::Mat>& crops, int batchSize,
+                                            const RecognitionTimers& timers)
 {
     std::vector<LineRecognition> results(crops.size());
     std::vector<int> widths(crops.size(), 0);
@@ -71,7 +72,7 @@ std::vector<LineRecognition> recognizeChunk(const OnnxInferenceEngine& engine,
     for (const RecognitionGroup& group : groupRecognitionCrops(widths, batchSize)) {
         const auto recognizeEachAlone = [&] {
             for (std::size_t i = group.first; i < group.first + group.count; ++i) {
-                results[i] = recognizeLineCrop(engine, dictionary, crops[i]);
+                results[i] = recognizeLineCrop(engine, dictionary, crops[i], timers);
             }
         };
         if (group.count == 1) {
@@ -88,17 +89,24 @@ std::vector<LineRecognition> recognizeChunk(const OnnxInferenceEngine& engine,
         batch.shape = {static_cast<int64_t>(group.count), 3, kRecognitionInputHeight, width};
         batch.floatData.reserve(perCrop * group.count);
         bool complete = true;
-        for (std::size_t i = group.first; i < group.first + group.count && complete; ++i) {
-            const std::vector<float> values = prepareRecognitionInput(crops[i], 3, kRecognitionInputHeight, width);
-            complete = values.size() == perCrop;
-            batch.floatData.insert(batch.floatData.end(), values.begin(), values.end());
+        {
+            const PerfStageTotal::Piece timed(timers.prepareInput);
+            for (std::size_t i = group.first; i < group.first + group.count && complete; ++i) {
+                const std::vector<float> values = prepareRecognitionInput(crops[i], 3, kRecognitionInputHeight, width);
+                complete = values.size() == perCrop;
+                batch.floatData.insert(batch.floatData.end(), values.begin(), values.end());
+            }
         }
         if (!complete) {
             recognizeEachAlone();
             continue;
         }
 
-        const InferenceResult run = engine.run(inputs);
+        InferenceResult run;
+        {
+            const PerfStageTotal::Piece timed(timers.infer);
+            run = engine.run(inputs);
+        }
         inputs.clear();
         if (run.status.code != 0) {
             recognizeEachAlone();
@@ -118,6 +126,7 @@ std::vector<LineRecognition> recognizeChunk(const OnnxInferenceEngine& engine,
             recognizeEachAlone();
             continue;
         }
+        const PerfStageTotal::Piece timed(timers.decode);
         for (std::size_t m = 0; m < group.count; ++m) {
             results[group.first + m] = decodeBatchRow(*output, static_cast<int64_t>(m), dictionary);
         }
@@ -248,16 +257,22 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
     const std::string boxes = "boxes=" + std::to_string(regions.size());
     {
         PerfStage loopStage("ocr.recognition_loop", boxes);
+        PerfStageTotal cropTotal("ocr.recognition_loop.crop");
+        PerfStageTotal prepareTotal("ocr.recognition_loop.prepare_input");
+        PerfStageTotal inferTotal("ocr.recognition_loop.infer");
+        PerfStageTotal decodeTotal("ocr.recognition_loop.decode");
+        const RecognitionTimers timers{&prepareTotal, &inferTotal, &decodeTotal};
         const std::size_t batchSize = static_cast<std::size_t>(recognitionBatchSize(std::thread::hardware_concurrency()));
         for (std::size_t chunkStart = 0; chunkStart < regions.size(); chunkStart += batchSize) {
             const std::size_t chunkEnd = std::min(chunkStart + batchSize, regions.size());
             std::vector<cv::Mat> crops;
             crops.reserve(chunkEnd - chunkStart);
             for (std::size_t i = chunkStart; i < chunkEnd; ++i) {
+                const PerfStageTotal::Piece timed(&cropTotal);
                 crops.push_back(cropTextRegion(source, regions[i]));
             }
-            const std::vector<LineRecognition> results =
-                recognizeChunk(m_state->recognitionEngine, m_state->dictionary, crops, static_cast<int>(batchSize));
+            const std::vector<LineRecognition> results = recognizeChunk(
+                m_state->recognitionEngine, m_state->dictionary, crops, static_cast<int>(batchSize), timers);
             if (results.size() != crops.size()) {
                 return {4, "OCR recognition batch output size mismatch"};
             }

@@ -187,7 +187,13 @@ Status CoreOnnxTextDetector::detect(const PageImage& page, std::vector<TextRegio
     }
 
     try {
-        TextDetectionInput input = prepareTextDetectionInput(page);
+        TextDetectionInput input;
+        {
+            PerfStage prepareStage("ocr_text_detector.prepare_input");
+            input = prepareTextDetectionInput(page);
+            prepareStage.setDetail("tensor=" + std::to_string(input.paddedWidth) + "x" +
+                                   std::to_string(input.paddedHeight));
+        }
         if (input.values.empty()) {
             return {1, "failed to prepare OCR detection input"};
         }
@@ -197,7 +203,11 @@ Status CoreOnnxTextDetector::detect(const PageImage& page, std::vector<TextRegio
         tensor.elementType = TensorElementType::Float32;
         tensor.shape = {1, 3, input.paddedHeight, input.paddedWidth};
         tensor.floatData = std::move(input.values);
-        const InferenceResult result = m_impl->engine.run(inputs);
+        InferenceResult result;
+        {
+            PerfStage inferStage("ocr_text_detector.infer");
+            result = m_impl->engine.run(inputs);
+        }
         inputs.clear();
         if (result.status.code != 0) {
             return result.status;
@@ -210,7 +220,11 @@ Status CoreOnnxTextDetector::detect(const PageImage& page, std::vector<TextRegio
         if (!probabilityMapSize(result.outputs.front(), &mapHeight, &mapWidth)) {
             return {4, "OCR detection model produced an invalid probability map"};
         }
-        std::vector<TextRegion> found = decodeTextRegions(result.outputs.front(), input, options);
+        std::vector<TextRegion> found;
+        {
+            PerfStage decodeStage("ocr_text_detector.decode");
+            found = decodeTextRegions(result.outputs.front(), input, options);
+        }
         const std::size_t count = found.size();
         *regions = std::move(found);
         stage.setDetail(sizeDetail(page) + " regions=" + std::to_string(count));

@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/ocr_recognition.h"
 
+#include "doc-convert-core/perf/perf_stage.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -113,7 +115,7 @@ std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, in
 }
 
 LineRecognition recognizeLineCrop(const IInferenceEngine& engine, const std::vector<std::string>& dictionary,
-                                  const cv::Mat& crop)
+                                  const cv::Mat& crop, const RecognitionTimers& timers)
 {
     if (crop.empty()) {
         return rejected("empty_line_crop");
@@ -124,12 +126,19 @@ LineRecognition recognizeLineCrop(const IInferenceEngine& engine, const std::vec
     tensor.name = "x";
     tensor.elementType = TensorElementType::Float32;
     tensor.shape = {1, 3, kRecognitionInputHeight, width};
-    tensor.floatData = prepareRecognitionInput(crop, 3, kRecognitionInputHeight, width);
+    {
+        const PerfStageTotal::Piece timed(timers.prepareInput);
+        tensor.floatData = prepareRecognitionInput(crop, 3, kRecognitionInputHeight, width);
+    }
     if (tensor.floatData.empty()) {
         return rejected("empty_recognition_tensor");
     }
 
-    const InferenceResult run = engine.run(inputs);
+    InferenceResult run;
+    {
+        const PerfStageTotal::Piece timed(timers.infer);
+        run = engine.run(inputs);
+    }
     if (run.status.code != 0) {
         LineRecognition failed;
         failed.code = run.status.code;
@@ -148,6 +157,7 @@ LineRecognition recognizeLineCrop(const IInferenceEngine& engine, const std::vec
         return failed;
     }
 
+    const PerfStageTotal::Piece timed(timers.decode);
     CtcDecoded decoded;
     if (output->elementType == TensorElementType::Float32 && output->shape.size() >= 2 && !output->floatData.empty()) {
         const bool twoDims = output->shape.size() == 2;

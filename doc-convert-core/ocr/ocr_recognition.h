@@ -10,6 +10,8 @@
 
 namespace doc::convert {
 
+class PerfStageTotal;
+
 // What one line crop yielded. A non-zero code ends the page recognition;
 // an empty text with a reject reason does not.
 struct LineRecognition {
@@ -34,8 +36,15 @@ int recognitionTensorWidth(const cv::Mat& crop);
 // zero right of the resized crop; empty when the crop cannot be prepared.
 std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, int height, int width);
 
+// Summed stage times of a recognition loop; null members are not timed.
+struct RecognitionTimers {
+    PerfStageTotal* prepareInput = nullptr;
+    PerfStageTotal* infer = nullptr;
+    PerfStageTotal* decode = nullptr;
+};
+
 LineRecognition recognizeLineCrop(const IInferenceEngine& engine, const std::vector<std::string>& dictionary,
-                                  const cv::Mat& crop);
+                                  const cv::Mat& crop, const RecognitionTimers& timers = {});
 
 // The output holding the CTC classes (dictionary size + 1 in the last
 // dimension), preferring one named like "ctc" or "softmax"; null with the
