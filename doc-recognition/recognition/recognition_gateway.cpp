@@ -68,8 +68,7 @@ public:
         const AppConfig& config = AppConfig::instance();
         m_ocrModelSize = config.prefersFastOcr() ? 0 : 1;
         m_inferenceThreads = config.inferenceThreads();
-        m_memoryArena = config.isHighInferenceProfile();
-        m_memoryPattern = config.isHighInferenceProfile();
+        m_highInferenceProfile = config.isHighInferenceProfile();
     }
 
     bool textRecognitionAvailable(QString* reason) const override
@@ -189,14 +188,7 @@ public:
 private:
     bool createEngineLocked()
     {
-        doc::convert::InferenceOptions options;
-        options.intraOpThreads = m_inferenceThreads;
-        options.interOpThreads = 1;
-        options.graphOptimization = true;
-        options.cpuMemArena = m_memoryArena;
-        options.memoryPattern = m_memoryPattern;
-        options.disableKleidiAi = false;
-        options.allowSpinning = true;
+        const doc::convert::InferenceOptions options = ocrInferenceOptions(m_inferenceThreads, m_highInferenceProfile);
         try {
             auto engine = std::make_shared<doc::convert::CoreOnnxOcrEngine>();
             const doc::convert::ModelLocator locator(m_modelsRoot.toStdWString(), m_ocrModelSize);
@@ -221,8 +213,7 @@ private:
     const QString m_modelsRoot;
     int m_ocrModelSize = 1;
     int m_inferenceThreads = 1;
-    bool m_memoryArena = false;
-    bool m_memoryPattern = false;
+    bool m_highInferenceProfile = false;
 
     std::mutex m_mutex;
     std::shared_ptr<doc::convert::CoreOnnxOcrEngine> m_engine;
@@ -230,6 +221,19 @@ private:
 };
 
 } // namespace
+
+doc::convert::InferenceOptions ocrInferenceOptions(int inferenceThreads, bool highInferenceProfile)
+{
+    doc::convert::InferenceOptions options;
+    options.intraOpThreads = inferenceThreads;
+    options.interOpThreads = 1;
+    options.graphOptimization = true;
+    options.cpuMemArena = highInferenceProfile;
+    options.memoryPattern = highInferenceProfile;
+    options.disableKleidiAi = false;
+    options.allowSpinning = true;
+    return options;
+}
 
 std::shared_ptr<RecognitionGateway> createProductionRecognitionGateway()
 {
