@@ -31,6 +31,7 @@ constexpr int kRecognitionInputHeight = 48;
 
 // Model input width of a crop (R, G, B bytes): 320 up to an aspect of 20/3, growing with it up to 3200.
 int recognitionTensorWidth(const cv::Mat& crop);
+int recognitionTensorWidth(cv::Size cropSize);
 
 // channels x height x width floats: planes blue, green, red scaled to -1..1,
 // zero right of the resized crop; empty when the crop cannot be prepared.
@@ -49,16 +50,21 @@ LineRecognition recognizeLineCrop(const IInferenceEngine& engine, const std::vec
 // The output holding the CTC classes (dictionary size + 1 in the last
 // dimension), preferring one named like "ctc" or "softmax"; null with the
 // error text when there is none. expectedBatch below 1 accepts any batch.
+const InferenceTensorView* selectCtcLogitsOutput(const std::vector<InferenceTensorView>& outputs,
+                                                 const std::vector<std::string>& dictionary, int64_t expectedBatch,
+                                                 std::string* error);
 const InferenceTensor* selectCtcLogitsOutput(const std::vector<InferenceTensor>& outputs,
                                              const std::vector<std::string>& dictionary, int64_t expectedBatch,
                                              std::string* error);
 
-// Greedy CTC over T x C values, rows of probabilities or of logits.
+// Greedy CTC over T x C values, rows of probabilities or of logits. Rows of
+// probabilities are read once each; only logit rows take exponentials.
 CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t classes,
                            const std::vector<std::string>& dictionary);
 
 // Decodes batch row `row` of an [N, T, C] output into a recognition result
 // ("empty_ctc_text" when nothing comes out or the output cannot be decoded).
+LineRecognition decodeBatchRow(const InferenceTensorView& output, int64_t row, const std::vector<std::string>& dictionary);
 LineRecognition decodeBatchRow(const InferenceTensor& output, int64_t row, const std::vector<std::string>& dictionary);
 
 } // namespace doc::convert

@@ -120,8 +120,14 @@ PerfStageTotal::Piece::Piece(PerfStageTotal* total)
 
 PerfStageTotal::Piece::~Piece()
 {
+    stop();
+}
+
+void PerfStageTotal::Piece::stop()
+{
     if (m_total != nullptr) {
         m_total->m_totalNs.fetch_add(steadyNowNs() - m_startNs, std::memory_order_relaxed);
+        m_total = nullptr;
     }
 }
 

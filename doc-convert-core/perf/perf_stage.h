@@ -55,6 +55,9 @@ public:
         explicit Piece(PerfStageTotal* total);
         ~Piece();
 
+        // Ends the piece early; the destructor then adds nothing more.
+        void stop();
+
         Piece(const Piece&) = delete;
         Piece& operator=(const Piece&) = delete;
 
