@@ -228,7 +228,13 @@ doc::convert::InferenceOptions ocrInferenceOptions(int inferenceThreads, bool hi
     options.intraOpThreads = inferenceThreads;
     options.interOpThreads = 1;
     options.graphOptimization = true;
-    options.cpuMemArena = highInferenceProfile;
+    // The arena keeps the memory of one run for the next. Without it every
+    // detection run takes its hundred-odd megabytes of activations fresh from
+    // the system, which costs several times the inference itself; the peak
+    // stays the same, and the engine is released when idle anyway. Memory
+    // patterns keep an extra plan per input size, so only the high profile
+    // pays for them.
+    options.cpuMemArena = true;
     options.memoryPattern = highInferenceProfile;
     options.disableKleidiAi = false;
     options.allowSpinning = true;

@@ -31,7 +31,8 @@ std::shared_ptr<RecognitionGateway> createProductionRecognitionGateway();
 std::shared_ptr<RecognitionGateway> createProductionRecognitionGateway(const QString& modelsRoot);
 
 // The session options the gateway gives its OCR engine for the configured
-// inference thread count and profile.
+// inference thread count and profile: the memory arena always, memory
+// patterns in the high-performance profile only.
 doc::convert::InferenceOptions ocrInferenceOptions(int inferenceThreads, bool highInferenceProfile);
 
 } // namespace doc::recognition
