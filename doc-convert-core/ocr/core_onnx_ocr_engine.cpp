@@ -88,6 +88,25 @@ cv::Size perspectiveCropSize(const std::array<cv::Point2f, 4>& q)
             nearestSide(std::max(distance(q[1], q[2]), distance(q[0], q[3])))};
 }
 
+// The page described over an R, G, B raster of it (borrowed; the raster must outlive it).
+PageImage rgbView(const PageImage& page, const cv::Mat& rgb)
+{
+    PageImage view;
+    view.pageIndex = page.pageIndex;
+    view.width = rgb.cols;
+    view.height = rgb.rows;
+    view.widthPt = page.widthPt;
+    view.heightPt = page.heightPt;
+    view.dpiX = page.dpiX;
+    view.dpiY = page.dpiY;
+    view.pixelFormat = Rgb24;
+    view.stride = static_cast<int>(rgb.step);
+    view.pixels = rgb.data;
+    view.pixelBytes = rgb.step * static_cast<std::size_t>(rgb.rows);
+    view.sourceId = page.sourceId;
+    return view;
+}
+
 // One group of neighbouring regions with the outcome of each.
 struct GroupWork {
     RecognitionGroup group;
@@ -349,17 +368,10 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
                                            const std::string& pageLabel)
 {
     std::vector<OcrLine>* lines = &lineList;
-    std::vector<TextRegion> regions;
-    {
-        PerfStage detectStage("ocr.detect_text_regions");
-        Status status = m_state->detector.detect(page, &regions, detectionOptions());
-        if (status.code != 0) {
-            return status;
-        }
-        detectStage.setDetail("regions=" + std::to_string(regions.size()));
-    }
-    lines->reserve(regions.size());
 
+    // A page that is not R, G, B bytes already is converted once, before
+    // detection, and the detector reads the converted copy: it would make the
+    // same copy of its own otherwise.
     cv::Mat source;
     {
         PerfStage prepareStage("ocr.prepare_source_rgb");
@@ -368,6 +380,19 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
     if (source.empty()) {
         return {1, "failed to prepare OCR source image"};
     }
+    const bool converted = source.data != pixelData(page);
+    const PageImage convertedPage = converted ? rgbView(page, source) : PageImage();
+
+    std::vector<TextRegion> regions;
+    {
+        PerfStage detectStage("ocr.detect_text_regions");
+        Status status = m_state->detector.detect(converted ? convertedPage : page, &regions, detectionOptions());
+        if (status.code != 0) {
+            return status;
+        }
+        detectStage.setDetail("regions=" + std::to_string(regions.size()));
+    }
+    lines->reserve(regions.size());
 
     const std::string boxes = "boxes=" + std::to_string(regions.size());
     {
