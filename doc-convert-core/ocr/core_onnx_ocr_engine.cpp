@@ -221,17 +221,19 @@ void recognizeGroups(std::vector<GroupWork>& work, std::size_t workers,
             if (index > firstFailed.load()) {
                 continue;
             }
+            bool failed = false;
             try {
                 recognize(work[index]);
+                failed = std::any_of(work[index].results.begin(), work[index].results.end(),
+                                     [](const LineRecognition& r) { return r.code != 0; });
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(errorMutex);
                 if (!error) {
                     error = std::current_exception();
                 }
+                failed = true;
             }
-            const bool failed = std::any_of(work[index].results.begin(), work[index].results.end(),
-                                            [](const LineRecognition& r) { return r.code != 0; });
-            if (failed || work[index].results.size() != work[index].group.count) {
+            if (failed) {
                 std::size_t seen = firstFailed.load();
                 while (index < seen && !firstFailed.compare_exchange_weak(seen, index)) {
                 }
