@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -48,6 +50,14 @@ std::unique_ptr<doc::convert::CoreOnnxOcrEngine> loadEngine(int threads, std::st
     return engine;
 }
 
+// Pages the process touched for the first time; each costs a trip to the kernel.
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -66,6 +76,7 @@ void BM_OcrPage(benchmark::State& state, std::size_t pageIndex, int threads, boo
         }
     }
     double loadSeconds = 0.0;
+    long pageFaults = 0;
     for (auto _ : state) {
         if (!warm) {
             const auto loadStart = std::chrono::steady_clock::now();
@@ -76,15 +87,18 @@ void BM_OcrPage(benchmark::State& state, std::size_t pageIndex, int threads, boo
             state.SkipWithError(error.c_str());
             return;
         }
+        const long faultsBefore = minorPageFaults();
         const auto start = std::chrono::steady_clock::now();
         const doc::convert::Status status = engine->recognize(page, &lines);
         state.SetIterationTime(secondsSince(start));
+        pageFaults += minorPageFaults() - faultsBefore;
         if (status.code != 0) {
             state.SkipWithError(status.message.c_str());
             return;
         }
     }
     state.counters["lines"] = static_cast<double>(lines.size());
+    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(pageFaults), benchmark::Counter::kAvgIterations);
     if (!warm) {
         state.counters["load_s"] = benchmark::Counter(loadSeconds, benchmark::Counter::kAvgIterations);
     }
