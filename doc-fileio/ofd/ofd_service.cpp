@@ -7,8 +7,10 @@
 #include "ofd/reader/ofd_reader.h"
 #include "ofd/reader/ofd_text_extractor.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,35 @@ constexpr double kScaleThreshold = 0.999;
 constexpr int kDirectDpiMin = 1;
 constexpr int kDirectDpiMax = 1200;
 constexpr double kCtmTolerance = 0.001;
+
+// The program's limit for one decoded image: the image reader's allocation
+// limit, which start-up sets to 512 MB.
+std::uint64_t imageMemoryLimitBytes()
+{
+    const int megabytes = QImageReader::allocationLimit();
+    return megabytes > 0 ? std::uint64_t(megabytes) << 20 : ofd::render::OFDRenderer::kDefaultMaxImageBytes;
+}
+
+// Opens the file; objects the reader leaves out of a page are logged with
+// the file they belong to, so a user's log says why a page lacks them.
+void openReader(ofd::reader::OFDReader& reader, const QString& path)
+{
+    reader.setWarningHandler([path](const std::string& message) {
+        qWarning().noquote() << QStringLiteral("[OfdService] %1 file=\"%2\"").arg(QString::fromStdString(message), path);
+    });
+    reader.open(doc::fileio::nativePath(path));
+}
+
+// The reason an entry point gives an empty result.
+void logFailure(const QString& operation, const QString& reason, const QString& path)
+{
+    qWarning().noquote() << QStringLiteral("[OfdService] %1 failed: %2 file=\"%3\"").arg(operation, reason, path);
+}
+
+QString pageOperation(const char* operation, int pageIndex)
+{
+    return QStringLiteral("%1 page %2").arg(QLatin1String(operation)).arg(pageIndex + 1);
+}
 
 int atLeastMinimum(int dpi)
 {
@@ -72,6 +103,53 @@ void extractText(const ofd::reader::OFDReader& reader, std::size_t index, bool* 
     }
 }
 
+// The page's only image, decoded within the image memory limit: a larger
+// JPEG is decoded reduced by a half, a quarter or an eighth, which its
+// decoder does while it decodes; any other larger image is not decoded
+// here, and the page is then rendered, which reports the image it leaves out.
+QImage decodeDirectImage(const std::vector<std::uint8_t>& bytes, const ofd::core::ImageObject& image, int pageIndex,
+                         const QString& path)
+{
+    if (bytes.empty() || bytes.size() > std::size_t(std::numeric_limits<int>::max()))
+        return {};
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    const auto fits = [limit = imageMemoryLimitBytes()](qint64 width, qint64 height) {
+        return std::uint64_t(width) * std::uint64_t(height) * 4 <= limit;
+    };
+    if (!size.isValid() || fits(size.width(), size.height()))
+        return reader.read();
+    if (reader.format() != "jpeg")
+        return {};
+    // The decoder picks its factor from the whole-number ratio of the sizes
+    // and allocates its rounded-up output before it scales to the size asked for.
+    QSize reduced;
+    for (const int factor : {2, 4, 8}) {
+        if (fits((size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor)) {
+            reduced = QSize(std::max(1, size.width() / factor), std::max(1, size.height() / factor));
+            break;
+        }
+    }
+    if (reduced.isEmpty())
+        return {};
+    reader.setScaledSize(reduced);
+    QImage decoded = reader.read();
+    if (!decoded.isNull()) {
+        qWarning().noquote() << QStringLiteral("[OfdService] page %1: image object %2 decoded reduced to %3x%4, its %5x%6 pixels exceed the image memory limit file=\"%7\"")
+                                    .arg(pageIndex + 1)
+                                    .arg(image.id)
+                                    .arg(decoded.width())
+                                    .arg(decoded.height())
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(path);
+    }
+    return decoded;
+}
+
 } // namespace
 
 OFDPageRasterizer::OFDPageRasterizer(const ofd::reader::OFDReader& reader)
@@ -79,6 +157,7 @@ OFDPageRasterizer::OFDPageRasterizer(const ofd::reader::OFDReader& reader)
 {
     options_.dpi = 150.0;
     options_.background = ofd::render::Rgba8{255, 255, 255, 255};
+    options_.maxImageBytes = imageMemoryLimitBytes();
 }
 
 void OFDPageRasterizer::setDpi(double dpi)
@@ -133,30 +212,36 @@ int pageCount(const QString& path)
 {
     if (path.isEmpty())
         return 0;
+    // A file that cannot be opened counts no pages.
     try {
         ofd::reader::OFDReader reader;
-        reader.open(doc::fileio::nativePath(path));
+        openReader(reader, path);
         return static_cast<int>(std::min<std::size_t>(reader.pageCount(), std::size_t(std::numeric_limits<int>::max())));
-    } catch (const std::exception&) {
-        // A file that cannot be opened counts no pages.
-        return 0;
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("count pages"), QString::fromUtf8(error.what()), path);
+    } catch (...) {
+        logFailure(QStringLiteral("count pages"), QStringLiteral("unknown error"), path);
     }
+    return 0;
 }
 
 bool hasTextContent(const QString& path)
 {
     if (path.isEmpty())
         return false;
+    // Unreadable files and pages carry no text we could offer.
     try {
         ofd::reader::OFDReader reader;
-        reader.open(doc::fileio::nativePath(path));
+        openReader(reader, path);
         const ofd::reader::OFDTextExtractor extractor(reader);
         for (std::size_t i = 0; i < reader.pageCount(); ++i) {
             if (extractor.hasText(i))
                 return true;
         }
-    } catch (const std::exception&) {
-        // Unreadable files and pages carry no text we could offer.
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("look for text"), QString::fromUtf8(error.what()), path);
+    } catch (...) {
+        logFailure(QStringLiteral("look for text"), QStringLiteral("unknown error"), path);
     }
     return false;
 }
@@ -167,15 +252,18 @@ QImage renderPage(const QString& path, int pageIndex, int dpi)
         return {};
     try {
         ofd::reader::OFDReader reader;
-        reader.open(doc::fileio::nativePath(path));
+        openReader(reader, path);
         if (std::size_t(pageIndex) >= reader.pageCount())
             return {};
         OFDPageRasterizer rasterizer(reader);
         rasterizer.setDpi(atLeastMinimum(dpi));
         return renderPageImage(rasterizer, std::size_t(pageIndex), dpi);
-    } catch (const std::exception&) {
-        return {};
+    } catch (const std::exception& error) {
+        logFailure(pageOperation("render", pageIndex), QString::fromUtf8(error.what()), path);
+    } catch (...) {
+        logFailure(pageOperation("render", pageIndex), QStringLiteral("unknown error"), path);
     }
+    return {};
 }
 
 QList<QImage> renderAllPages(const QString& path, int dpi, const std::function<bool()>& isCancelled)
@@ -185,7 +273,7 @@ QList<QImage> renderAllPages(const QString& path, int dpi, const std::function<b
         return pages;
     try {
         ofd::reader::OFDReader reader;
-        reader.open(doc::fileio::nativePath(path));
+        openReader(reader, path);
         const std::size_t count = reader.pageCount();
         if (count == 0)
             return pages;
@@ -200,7 +288,11 @@ QList<QImage> renderAllPages(const QString& path, int dpi, const std::function<b
                 break;
             pages.append(std::move(image));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("render all pages"), QString::fromUtf8(error.what()), path);
+        pages.clear();
+    } catch (...) {
+        logFailure(QStringLiteral("render all pages"), QStringLiteral("unknown error"), path);
         pages.clear();
     }
     return pages;
@@ -228,7 +320,7 @@ OfdMaterializedPage materializePage(const QString& path, int pageIndex, int requ
 
     try {
         ofd::reader::OFDReader reader;
-        reader.open(doc::fileio::nativePath(path));
+        openReader(reader, path);
         if (std::size_t(pageIndex) >= reader.pageCount())
             return result;
         const std::size_t index = std::size_t(pageIndex);
@@ -253,9 +345,8 @@ OfdMaterializedPage materializePage(const QString& path, int pageIndex, int requ
 
         QImage direct;
         if (census.imageCount == 1 && !census.hasTextOrPath && census.lastImage && isUprightImage(*census.lastImage)) {
-            const std::vector<std::uint8_t> bytes = reader.loadMultiMediaBytes(census.lastImage->resourceId);
-            if (!bytes.empty() && bytes.size() <= std::size_t(std::numeric_limits<int>::max()))
-                direct.loadFromData(bytes.data(), int(bytes.size()));
+            direct = decodeDirectImage(reader.loadMultiMediaBytes(census.lastImage->resourceId), *census.lastImage,
+                                       pageIndex, path);
         }
 
         if (!direct.isNull()) {
@@ -330,11 +421,13 @@ OfdMaterializedPage materializePage(const QString& path, int pageIndex, int requ
                                  .arg(rendered.height())
                                  .arg(path);
         return result;
-    } catch (const std::exception&) {
-        // Any failure to read or draw the page gives the empty record.
-        OfdMaterializedPage empty;
-        return empty;
+    } catch (const std::exception& error) {
+        logFailure(pageOperation("materialize", pageIndex), QString::fromUtf8(error.what()), path);
+    } catch (...) {
+        logFailure(pageOperation("materialize", pageIndex), QStringLiteral("unknown error"), path);
     }
+    // Any failure to read or draw the page gives the empty record.
+    return OfdMaterializedPage{};
 }
 
 } // namespace OfdService

@@ -1,11 +1,16 @@
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/ofd/ofd_writer.h"
 
+#include "doc-domain/logging/runtime_log.h"
+
 #include "ofd_test_support.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QMutex>
 #include <QTemporaryDir>
@@ -50,6 +55,7 @@ TEST(OfdService, UnreadableInputsGiveEmptyResults)
     const QString text = dir.filePath(QStringLiteral("plain.ofd"));
     test::writeBytes(text, "not a package");
     for (const QString& path : {QString(), text, dir.filePath(QStringLiteral("missing.ofd")), dir.path()}) {
+        test::LogCapture log;
         EXPECT_EQ(OfdService::pageCount(path), 0) << path.toStdString();
         EXPECT_FALSE(OfdService::hasTextContent(path));
         EXPECT_TRUE(OfdService::renderPage(path, 0, 150).isNull());
@@ -63,6 +69,20 @@ TEST(OfdService, UnreadableInputsGiveEmptyResults)
         EXPECT_EQ(page.dpi, 0);
         EXPECT_FALSE(hasText);
         EXPECT_TRUE(pageText.isNull());
+        // Every empty result of a file says why, with the file it is about.
+        const QString file = QStringLiteral(" file=\"%1\"").arg(path);
+        for (const QString& operation : {QStringLiteral("count pages"), QStringLiteral("look for text"),
+                                         QStringLiteral("render page 1"), QStringLiteral("render all pages"),
+                                         QStringLiteral("materialize page 1")}) {
+            const QString line = log.find(QStringLiteral("[OfdService] %1 failed: ").arg(operation));
+            if (path.isEmpty()) {
+                EXPECT_TRUE(line.isEmpty()) << line.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(line.endsWith(file)) << operation.toStdString() << " " << path.toStdString();
+            EXPECT_GT(line.size(), QStringLiteral("[OfdService] %1 failed: ").arg(operation).size() + file.size() + 5)
+                << line.toStdString();
+        }
     }
 }
 
@@ -184,6 +204,7 @@ TEST(OfdService, TextOfPagesAndDocuments)
     const OfdMaterializedPage broken = OfdService::materializePage(pkg, 2, 72, &hasText, &pageText);
     EXPECT_TRUE(broken.image.isNull());
     EXPECT_FALSE(log.find(QStringLiteral("[OfdService] extract page text failed: Content.xml parse error: ")).isEmpty());
+    EXPECT_FALSE(log.find(QStringLiteral("[OfdService] materialize page 3 failed: Content.xml parse error: ")).isEmpty());
 }
 
 TEST(OfdService, AllPagesThumbnailsAndCancellation)
@@ -223,4 +244,96 @@ TEST(OfdService, ServiceCallsRunSideBySide)
     ASSERT_EQ(results.size(), 4);
     for (const QImage& image : results)
         EXPECT_EQ(image, expected);
+}
+
+// A page with a path whose data cannot be read shows everything else: its
+// text and its other paths. The runtime log names the page and the object.
+TEST(OfdService, AMalformedPathCostsOnlyItself)
+{
+    installRuntimeLog();
+    QFile font(QStringLiteral(QUILLO_TEST_FONTS_DIR "/NotoSansSC-Regular.ttf"));
+    ASSERT_TRUE(font.open(QIODevice::ReadOnly));
+    const QMap<QString, QByteArray> files = {{QStringLiteral("Doc_0/Res/font.ttf"), font.readAll()}};
+    const QString fontRes = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"3\" FontName=\"Embedded\"><ofd:FontFile>font.ttf"
+                                           "</ofd:FontFile></ofd:Font></ofd:Fonts>");
+    const QString text = QStringLiteral("<ofd:TextObject ID=\"2\" Boundary=\"10 20 80 20\" Font=\"3\" Size=\"10\">"
+                                        "<ofd:TextCode X=\"0\" Y=\"10\">发票</ofd:TextCode></ofd:TextObject>");
+    const QString frame = QStringLiteral("<ofd:PathObject ID=\"4\" Boundary=\"0 0 100 100\" LineWidth=\"2\"><ofd:AbbreviatedData>"
+                                         "S 5 5 L 95 5 L 95 95 L 5 95 C</ofd:AbbreviatedData></ofd:PathObject>");
+    const QString malformed = QStringLiteral("<ofd:PathObject ID=\"5\" Boundary=\"0 0 100 100\"><ofd:AbbreviatedData>"
+                                             "S 10 60 L 90</ofd:AbbreviatedData></ofd:PathObject>");
+    QTemporaryDir dir;
+    const QString pkg = writePackageDirectory(dir.filePath(QStringLiteral("pkg")), {pageContent(text + malformed + frame)},
+                                              fontRes, 100, 100, files);
+    const QString clean = writePackageDirectory(dir.filePath(QStringLiteral("clean")), {pageContent(text + frame)}, fontRes,
+                                                100, 100, files);
+
+    bool hasText = false;
+    QString pageText;
+    const OfdMaterializedPage page = OfdService::materializePage(pkg, 0, 150, &hasText, &pageText);
+    ASSERT_FALSE(page.image.isNull());
+    EXPECT_TRUE(hasText);
+    EXPECT_EQ(pageText, QStringLiteral("发票"));
+    const QImage expected = OfdService::renderPage(clean, 0, 150);
+    EXPECT_EQ(page.image, expected);
+    EXPECT_EQ(OfdService::renderPage(pkg, 0, 150), expected);
+    // The frame and the text are there.
+    const auto px = [](double mm) { return int(mm * 150 / 25.4); };
+    EXPECT_EQ(page.image.pixelColor(page.image.width() / 2, px(5)), QColor(Qt::black));
+    int ink = 0;
+    for (int y = px(20); y < px(40); ++y) {
+        for (int x = px(10); x < px(90); ++x)
+            ink += page.image.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+    }
+    EXPECT_GT(ink, 1000);
+
+    const QString warning = QStringLiteral("[OfdService] page 1: path object 5 skipped: PathParser: L missing coords file=\"%1\"")
+                                .arg(pkg);
+    // Read for text, for the census and for the picture, but reported once
+    // by each of the two calls that read it.
+    const QString runtimeLog = readRuntimeLog();
+    EXPECT_EQ(runtimeLog.count(QStringLiteral("[OfdService] page 1: path object 5 skipped")), 2) << runtimeLog.toStdString();
+    EXPECT_TRUE(runtimeLog.contains(QStringLiteral("[WARN] ") + warning + QStringLiteral(" | category="))) << runtimeLog.toStdString();
+}
+
+// Scans larger than the image memory limit are decoded reduced where the
+// format allows it; otherwise the image is left out with a warning.
+TEST(OfdService, EmbeddedImagesStayWithinTheImageMemoryLimit)
+{
+    const int previousLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(4);
+    const QImage scan = scanImage(2000, 2000);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(scan.save(&buffer, "JPEG", 90));
+
+    QTemporaryDir dir;
+    const QString res = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"50\" Type=\"Image\"><ofd:MediaFile>scan.jpg"
+                                       "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>");
+    const QString jpegPkg = writePackageDirectory(dir.filePath(QStringLiteral("jpeg")),
+                                                  {pageContent(QStringLiteral("<ofd:ImageObject ID=\"3\" ResourceID=\"50\" "
+                                                                              "Boundary=\"0 0 200 200\"/>"))},
+                                                  res, 200, 200, {{QStringLiteral("Doc_0/Res/scan.jpg"), jpeg}});
+    test::LogCapture log;
+    const OfdMaterializedPage reduced = OfdService::materializePage(jpegPkg, 0, 150);
+    EXPECT_TRUE(reduced.directImage);
+    EXPECT_EQ(reduced.image.size(), QSize(1000, 1000));
+    EXPECT_EQ(reduced.dpi, 127);
+    EXPECT_NEAR(reduced.pageWidthPt, 200 * 72 / 25.4, 0.001);
+    EXPECT_LT(ofdtest::meanDifference(reduced.image, scan.scaled(1000, 1000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), 3.0);
+    EXPECT_FALSE(log.find(QStringLiteral("[OfdService] page 1: image object 3 decoded reduced to 1000x1000, its 2000x2000 "
+                                         "pixels exceed the image memory limit file=\"%1\"").arg(jpegPkg))
+                     .isEmpty());
+
+    // PNG cannot be decoded reduced: the page is rendered without it.
+    const QString pngPkg = scanPackage(dir, QStringLiteral("Boundary=\"0 0 210 297\""), {}, scan);
+    const OfdMaterializedPage skipped = OfdService::materializePage(pngPkg, 0, 72);
+    EXPECT_FALSE(skipped.directImage);
+    ASSERT_FALSE(skipped.image.isNull());
+    EXPECT_EQ(skipped.image.pixelColor(300, 400), QColor(Qt::white));
+    EXPECT_FALSE(log.find(QStringLiteral("[OfdService] page 1: image object 3 skipped: image of 2000x2000 pixels exceeds the "
+                                         "image memory limit of 4 MiB file=\"%1\"").arg(pngPkg))
+                     .isEmpty());
+    QImageReader::setAllocationLimit(previousLimit);
 }

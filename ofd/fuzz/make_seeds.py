@@ -62,6 +62,11 @@ def main():
         "paths": package('<ofd:PathObject Boundary="0 0 100 80" DrawParam="6" Fill="true"><ofd:AbbreviatedData>'
                          'M 10 10 L 90 10 Q 95 40 90 70 C 60 80 40 80 10 70 A 5 5 0 1 1 10 10 Z</ofd:AbbreviatedData>'
                          '</ofd:PathObject>', draw),
+        "figures": package('<ofd:PathObject ID="1" Boundary="0 0 100 80" DrawParam="6" Fill="true"><ofd:AbbreviatedData>'
+                           'S 10 10 L 90 10 B 95 40 90 60 90 70 C S 20 20 Q 30 5 40 20 A 5 5 0 1 1 20 20 C'
+                           '</ofd:AbbreviatedData></ofd:PathObject><ofd:PathObject ID="2"><ofd:AbbreviatedData>S 1 L 2'
+                           '</ofd:AbbreviatedData></ofd:PathObject><ofd:TextObject ID="3" Boundary="1 2" Font="8">'
+                           '<ofd:TextCode>x</ofd:TextCode></ofd:TextObject>', draw),
         "image": package('<ofd:ImageObject ResourceID="7" Boundary="10 10 40 30" CTM="30 10 -10 30 5 0"/>'
                          '<ofd:ImageObject ResourceID="7" Boundary="50 40 40 30"/>', media,
                          extra={"Doc_0/Res/a.png": png(4, 3, (255, 0, 0, 200))}),

@@ -92,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             writeFileList(bytes, scratch.unpacked);
         }
         ofd::reader::OFDReader reader;
+        // Skipped objects are reported; the messages are only looked at.
+        std::size_t reported = 0;
+        reader.setWarningHandler([&reported](const std::string& message) { reported += message.size(); });
         reader.open(archive ? scratch.input : scratch.unpacked);
         if (reader.pageCount() == 0)
             return 0;

@@ -91,7 +91,7 @@ std::vector<std::uint32_t> parseGlyphs(std::string_view text)
     return glyphs;
 }
 
-void parseTextObject(const pugi::xml_node& element, core::TextObject& text)
+void parseTextObject(const pugi::xml_node& element, core::TextObject& text, const SkippedObjectHandler& skipped)
 {
     text.font = unsignedAttribute(element, "Font");
     text.size = realAttribute(element, "Size", 9.0);
@@ -127,10 +127,19 @@ void parseTextObject(const pugi::xml_node& element, core::TextObject& text)
             const std::size_t count = utf8CharacterCount(code.text);
             const char* deltaX = child.attribute("DeltaX").value();
             const char* deltaY = child.attribute("DeltaY").value();
-            if (*deltaX)
-                code.deltaX = parseDeltaList(deltaX, count);
-            if (*deltaY)
-                code.deltaY = parseDeltaList(deltaY, count);
+            // A code whose spacing cannot be read is left out; the other
+            // codes of the object still draw.
+            try {
+                if (*deltaX)
+                    code.deltaX = parseDeltaList(deltaX, count);
+                if (*deltaY)
+                    code.deltaY = parseDeltaList(deltaY, count);
+            } catch (const std::logic_error& error) {
+                // invalid_argument or out_of_range of a number
+                if (skipped)
+                    skipped(text.id, "text code of text", error.what());
+                continue;
+            }
             text.textCodes.push_back(std::move(code));
         }
     }
@@ -212,31 +221,49 @@ void parseGraphicBase(const pugi::xml_node& element, core::GraphicBase& object)
 }
 
 void parseGraphicObjects(const pugi::xml_node& container, std::vector<std::shared_ptr<core::GraphicBase>>& target,
-                         int blockDepth)
+                         int blockDepth, const SkippedObjectHandler& skipped)
 {
     for (pugi::xml_node child = container.first_child(); child; child = child.next_sibling()) {
         if (hasLocalName(child, "PageBlock")) {
             if (blockDepth >= OFDReader::kMaxPageBlockDepth)
                 continue;
             auto block = std::make_shared<core::PageBlock>();
-            parseGraphicBase(child, *block);
-            parseGraphicObjects(child, block->children, blockDepth + 1);
+            // A block only groups; its own attributes place nothing, so one
+            // that cannot be read does not cost the objects inside it.
+            try {
+                parseGraphicBase(child, *block);
+            } catch (const std::logic_error&) {
+                *block = core::PageBlock{};
+            }
+            parseGraphicObjects(child, block->children, blockDepth + 1, skipped);
             target.push_back(std::move(block));
-        } else if (hasLocalName(child, "ImageObject")) {
-            auto image = std::make_shared<core::ImageObject>();
-            parseGraphicBase(child, *image);
-            image->resourceId = unsignedAttribute(child, "ResourceID");
-            target.push_back(std::move(image));
-        } else if (hasLocalName(child, "TextObject")) {
-            auto text = std::make_shared<core::TextObject>();
-            parseGraphicBase(child, *text);
-            parseTextObject(child, *text);
-            target.push_back(std::move(text));
-        } else if (hasLocalName(child, "PathObject")) {
-            auto path = std::make_shared<core::PathObject>();
-            parseGraphicBase(child, *path);
-            parsePathObject(child, *path);
-            target.push_back(std::move(path));
+            continue;
+        }
+        const char* kind = "";
+        try {
+            if (hasLocalName(child, "ImageObject")) {
+                kind = "image";
+                auto image = std::make_shared<core::ImageObject>();
+                parseGraphicBase(child, *image);
+                image->resourceId = unsignedAttribute(child, "ResourceID");
+                target.push_back(std::move(image));
+            } else if (hasLocalName(child, "TextObject")) {
+                kind = "text";
+                auto text = std::make_shared<core::TextObject>();
+                parseGraphicBase(child, *text);
+                parseTextObject(child, *text, skipped);
+                target.push_back(std::move(text));
+            } else if (hasLocalName(child, "PathObject")) {
+                kind = "path";
+                auto path = std::make_shared<core::PathObject>();
+                parseGraphicBase(child, *path);
+                parsePathObject(child, *path);
+                target.push_back(std::move(path));
+            }
+        } catch (const std::logic_error& error) {
+            // A number that cannot be read; one such object never costs the page.
+            if (skipped)
+                skipped(unsignedAttribute(child, "ID"), kind, error.what());
         }
     }
 }

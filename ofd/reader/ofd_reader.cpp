@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 namespace ofd::reader {
 namespace {
 
+// Reasons can quote the value that failed, which a file may make as long as
+// it likes; a log line keeps this much of one.
+constexpr std::size_t kMaxReasonBytes = 200;
+
 // Media files larger than any entry an extraction accepts are not read.
 constexpr std::uintmax_t kMaxMediaFileBytes = pkg::ExtractionLimits{}.maxEntryBytes;
 
@@ -105,6 +109,35 @@ void OFDReader::close() noexcept
     multiMedia_.clear();
     drawParams_.clear();
     templates_.clear();
+    reportedSkips_.clear();
+}
+
+void OFDReader::reportSkippedObject(std::size_t pageIndex, std::uint32_t objectId, std::string_view kind,
+                                    std::string_view reason) const
+{
+    if (!warningHandler_)
+        return;
+    std::string message = "page " + std::to_string(pageIndex + 1) + ": " + std::string(kind) + " object ";
+    message += objectId != 0 ? std::to_string(objectId) : std::string("without ID");
+    message += " skipped: ";
+    if (reason.size() > kMaxReasonBytes) {
+        std::size_t cut = kMaxReasonBytes;
+        while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80)
+            --cut;
+        message.append(reason.substr(0, cut)).append("...");
+    } else {
+        message += reason;
+    }
+    if (reportedSkips_.count(message) != 0)
+        return;
+    if (reportedSkips_.size() >= kMaxReportedSkips) {
+        // The empty entry marks that the limit has been announced.
+        if (reportedSkips_.insert(std::string()).second)
+            warningHandler_("further skipped objects are not reported");
+        return;
+    }
+    reportedSkips_.insert(message);
+    warningHandler_(message);
 }
 
 void OFDReader::requireOpen() const

@@ -9,9 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ofd::reader {
@@ -29,6 +32,13 @@ public:
     // Template content files read for one page at most; a template that
     // names itself several times would otherwise fan out exponentially.
     static constexpr int kTemplateParseBudget = 128;
+    // Distinct skipped-object warnings one open document reports at most; a
+    // page of a million broken objects must not flood the log.
+    static constexpr std::size_t kMaxReportedSkips = 100;
+
+    // Receives a line for every object left out of a page because its data
+    // cannot be read or drawn.
+    using WarningHandler = std::function<void(const std::string& message)>;
 
     OFDReader();
     ~OFDReader();
@@ -59,11 +69,21 @@ public:
     std::filesystem::path packageFile(const std::string& relativeLocation) const;
 
     // Layers of a page in drawing order: background templates, the page's
-    // own layers, foreground templates.
+    // own layers, foreground templates. An object whose data cannot be read
+    // is left out and reported; only a content part that is not XML fails.
     std::vector<core::Layer> parsePage(std::size_t index) const;
 
+    void setWarningHandler(WarningHandler handler) { warningHandler_ = std::move(handler); }
+    // Reports "page <n>: <kind> object <id> skipped: <reason>" (pages from 1)
+    // to the warning handler, once per message while the document is open.
+    void reportSkippedObject(std::size_t pageIndex, std::uint32_t objectId, std::string_view kind,
+                             std::string_view reason) const;
+
 private:
+    // One page's content parse: the page it is for and the template files
+    // it may still read.
     struct ContentBudget {
+        std::size_t pageIndex = 0;
         int templateParses = 0;
     };
 
@@ -90,6 +110,10 @@ private:
     std::map<std::uint32_t, core::DrawParam> drawParams_;
     std::map<std::uint32_t, std::filesystem::path> templates_;
     bool ownsRootDirectory_ = false;
+    WarningHandler warningHandler_;
+    // Pages are parsed again for text, the census and the render; each
+    // skipped object is still reported once.
+    mutable std::set<std::string> reportedSkips_;
 };
 
 } // namespace ofd::reader

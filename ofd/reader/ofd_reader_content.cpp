@@ -19,6 +19,7 @@ std::vector<core::Layer> OFDReader::parsePage(std::size_t index) const
                                 + std::to_string(pages_.size()) + ")");
     }
     ContentBudget budget;
+    budget.pageIndex = index;
     return parseContentFile(pages_[index].contentPath, 0, budget);
 }
 
@@ -54,6 +55,9 @@ std::vector<core::Layer> OFDReader::parseContentFile(const fs::path& contentPath
         target.insert(target.end(), std::make_move_iterator(layers.begin()), std::make_move_iterator(layers.end()));
     }
 
+    const SkippedObjectHandler skipped = [this, &budget](std::uint32_t id, std::string_view kind, const std::string& reason) {
+        reportSkippedObject(budget.pageIndex, id, kind, reason);
+    };
     std::vector<core::Layer> result = std::move(background);
     if (const pugi::xml_node content = findChildByLocalName(page, "Content")) {
         for (pugi::xml_node child = content.first_child(); child; child = child.next_sibling()) {
@@ -68,7 +72,7 @@ std::vector<core::Layer> OFDReader::parseContentFile(const fs::path& contentPath
                          : type == "Background" ? core::LayerType::Background
                          : type == "Foreground" ? core::LayerType::Foreground
                                                 : core::LayerType::Body;
-            parseGraphicObjects(child, layer.objects);
+            parseGraphicObjects(child, layer.objects, 0, skipped);
             result.push_back(std::move(layer));
         }
     }

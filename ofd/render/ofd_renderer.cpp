@@ -16,6 +16,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
+#include <string>
 
 namespace ofd::render {
 namespace {
@@ -188,7 +190,7 @@ std::vector<std::uint8_t> OFDRenderer::renderPage(const reader::OFDReader& reade
     const std::uint64_t budget = options_.workBudget != 0
                                      ? options_.workBudget
                                      : std::max(kMinWorkBudget, kWorkPerPagePixel * std::uint64_t(pageWidth) * std::uint64_t(pageHeight));
-    RasterTarget target(reader, fonts, buffer, pageWidth, pageHeight, dpi, budget);
+    RasterTarget target(reader, pageIndex, fonts, buffer, pageWidth, pageHeight, dpi, budget);
     for (const core::Layer& layer : reader.parsePage(pageIndex))
         drawObjects(target, layer.objects, layer.drawParam);
 
@@ -202,19 +204,32 @@ void OFDRenderer::drawObjects(RasterTarget& target, const Objects& objects, std:
     for (const auto& object : objects) {
         if (!object)
             continue;
-        switch (object->type()) {
-        case core::GraphicType::Text:
-            drawTextObject(target, static_cast<const core::TextObject&>(*object), layerDrawParam);
-            break;
-        case core::GraphicType::Path:
-            drawPathObject(target, static_cast<const core::PathObject&>(*object), layerDrawParam);
-            break;
-        case core::GraphicType::Image:
-            drawImageObject(target, static_cast<const core::ImageObject&>(*object));
-            break;
-        case core::GraphicType::PageBlock:
-            drawObjects(target, static_cast<const core::PageBlock&>(*object).children, layerDrawParam);
-            break;
+        const char* kind = "";
+        try {
+            switch (object->type()) {
+            case core::GraphicType::Text:
+                kind = "text";
+                drawTextObject(target, static_cast<const core::TextObject&>(*object), layerDrawParam);
+                break;
+            case core::GraphicType::Path:
+                kind = "path";
+                drawPathObject(target, static_cast<const core::PathObject&>(*object), layerDrawParam);
+                break;
+            case core::GraphicType::Image:
+                kind = "image";
+                drawImageObject(target, static_cast<const core::ImageObject&>(*object));
+                break;
+            case core::GraphicType::PageBlock:
+                drawObjects(target, static_cast<const core::PageBlock&>(*object).children, layerDrawParam);
+                break;
+            }
+        } catch (const PageTooComplexError&) {
+            throw;
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& error) {
+            // One object whose data cannot be read never costs the page.
+            target.reader.reportSkippedObject(target.pageIndex, object->id, kind, error.what());
         }
     }
 }
@@ -364,18 +379,27 @@ void OFDRenderer::drawPathObject(RasterTarget& target, const core::PathObject& p
 void OFDRenderer::drawImageObject(RasterTarget& target, const core::ImageObject& image)
 {
     const std::vector<std::uint8_t> bytes = target.reader.loadMultiMediaBytes(image.resourceId);
-    if (bytes.empty() || bytes.size() > std::size_t(std::numeric_limits<int>::max()))
-        return;
+    if (bytes.empty())
+        throw std::runtime_error("no image data for resource " + std::to_string(image.resourceId));
+    if (bytes.size() > std::size_t(std::numeric_limits<int>::max()))
+        throw std::runtime_error("image data of resource " + std::to_string(image.resourceId) + " is too large");
     // The header says how much a decode will cost before any pixel is made.
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) || w < 1 || h < 1
-        || std::uint64_t(w) * std::uint64_t(h) > kMaxImagePixels)
-        return;
+    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) || w < 1 || h < 1)
+        throw std::runtime_error("image data of resource " + std::to_string(image.resourceId) + " cannot be decoded");
+    // The decoder holds the image in its own channels while it writes the
+    // four-channel copy drawn from.
+    const std::uint64_t decodeBytes = std::uint64_t(w) * std::uint64_t(h) * std::uint64_t(4 + std::max(channels, 1));
+    if (decodeBytes > options_.maxImageBytes) {
+        throw std::runtime_error("image of " + std::to_string(w) + "x" + std::to_string(h)
+                                 + " pixels exceeds the image memory limit of "
+                                 + std::to_string(options_.maxImageBytes >> 20) + " MiB");
+    }
     target.spend(std::uint64_t(w) * std::uint64_t(h));
     const std::unique_ptr<unsigned char, StbImageFree> pixels(
         stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4));
     if (!pixels)
-        return;
+        throw std::runtime_error("image data of resource " + std::to_string(image.resourceId) + " cannot be decoded");
 
     const double s = target.pixelsPerMm;
     const core::Box& box = image.boundary;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace ofd::reader {
@@ -20,6 +21,16 @@ class OFDReader;
 }
 
 namespace ofd::render {
+
+// A page that would cost more work than its budget fails as a whole; every
+// other failure of one object only leaves that object out.
+class PageTooComplexError : public std::runtime_error {
+public:
+    PageTooComplexError()
+        : std::runtime_error("OFDRenderer: page is too complex to render")
+    {
+    }
+};
 
 struct Rgba8 {
     std::uint8_t r = 255;
@@ -42,6 +53,9 @@ public:
         // Pixels and vertices one page may cost; 0 for the default of
         // kWorkPerPagePixel per page pixel, at least kMinWorkBudget.
         std::uint64_t workBudget = 0;
+        // Memory one embedded image may take while it is decoded; a larger
+        // image is left out of the page and reported.
+        std::uint64_t maxImageBytes = kDefaultMaxImageBytes;
     };
 
     struct ResolvedStyle {
@@ -54,7 +68,7 @@ public:
 
     // Bounds that keep a hostile page from taking unbounded time or memory.
     static constexpr int kMaxGlyphPixelSize = 2048;
-    static constexpr std::uint64_t kMaxImagePixels = 150'000'000;
+    static constexpr std::uint64_t kDefaultMaxImageBytes = 512ull << 20;
     static constexpr std::uint64_t kMinWorkBudget = 1ull << 31;
     static constexpr std::uint64_t kWorkPerPagePixel = 256;
 
@@ -63,7 +77,9 @@ public:
     OFDRenderer(const OFDRenderer&) = delete;
     OFDRenderer& operator=(const OFDRenderer&) = delete;
 
-    // Throws on any failure; width and height are at least 1 on success.
+    // Throws when the page cannot be drawn at all; width and height are at
+    // least 1 on success. An object that cannot be read or drawn is left out
+    // and reported through the reader's warning handler.
     std::vector<std::uint8_t> renderPage(const reader::OFDReader& reader, std::size_t pageIndex, int& width,
                                          int& height);
 

@@ -18,15 +18,30 @@ bool commandFor(char letter, CommandForm& form)
     switch (letter) {
     case 'M': form = {PathCommandType::MoveTo, 2, "PathParser: M missing coords"}; return true;
     case 'L': form = {PathCommandType::LineTo, 2, "PathParser: L missing coords"}; return true;
-    case 'B':
-    case 'C': form = {PathCommandType::CubicTo, 6, "PathParser: C/B missing coords"}; return true;
+    case 'B': form = {PathCommandType::CubicTo, 6, "PathParser: C/B missing coords"}; return true;
     case 'Q': form = {PathCommandType::QuadTo, 4, "PathParser: Q missing coords"}; return true;
     case 'A': form = {PathCommandType::ArcTo, 7, "PathParser: A missing coords"}; return true;
-    case 'S':
     case 'O':
     case 'Z': form = {PathCommandType::Close, 0, ""}; return true;
     default: return false;
     }
+}
+
+// Reads count numbers at pos; pos moves only when all of them are there.
+bool readNumbers(std::string_view text, std::size_t& pos, int count, std::vector<double>& values)
+{
+    std::size_t p = pos;
+    std::vector<double> read;
+    read.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        double value = 0.0;
+        if (!core::readNumber(text, p, value))
+            return false;
+        read.push_back(value);
+    }
+    pos = p;
+    values = std::move(read);
+    return true;
 }
 
 } // namespace
@@ -49,18 +64,30 @@ std::vector<PathCommand> PathParser::parse(const std::string& text)
         char letter = view[start];
         if (letter >= 'a' && letter <= 'z')
             letter = char(letter - 'a' + 'A');
-        CommandForm form{};
-        if (letter < 'A' || letter > 'Z' || !commandFor(letter, form))
+        if (letter < 'A' || letter > 'Z')
             continue;
+
         PathCommand command;
-        command.type = form.type;
-        command.args.reserve(std::size_t(form.numbers));
-        for (int i = 0; i < form.numbers; ++i) {
-            double value = 0.0;
-            if (!core::readNumber(view, pos, value))
-                throw std::runtime_error(form.message);
-            command.args.push_back(value);
+        // The format starts a figure with "S x y" and closes it with "C".
+        // Older writers used "S" alone to close and "C" for a cubic curve;
+        // the numbers that follow tell the two readings apart.
+        if (letter == 'S') {
+            command.type = readNumbers(view, pos, 2, command.args) ? PathCommandType::MoveTo : PathCommandType::Close;
+            commands.push_back(std::move(command));
+            continue;
         }
+        if (letter == 'C') {
+            command.type = readNumbers(view, pos, 6, command.args) ? PathCommandType::CubicTo : PathCommandType::Close;
+            commands.push_back(std::move(command));
+            continue;
+        }
+
+        CommandForm form{};
+        if (!commandFor(letter, form))
+            continue;
+        command.type = form.type;
+        if (!readNumbers(view, pos, form.numbers, command.args))
+            throw std::runtime_error(form.message);
         commands.push_back(std::move(command));
     }
 }

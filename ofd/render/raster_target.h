@@ -9,7 +9,6 @@
 #include <agg_rendering_buffer.h>
 #include <agg_scanline_p.h>
 
-#include <stdexcept>
 
 namespace ofd::render {
 
@@ -20,9 +19,10 @@ struct OFDRenderer::RasterTarget {
     using PixelFormat = agg::pixfmt_rgba32;
     using RendererBase = agg::renderer_base<PixelFormat>;
 
-    RasterTarget(const reader::OFDReader& reader, FontFaceCache& fonts, std::vector<std::uint8_t>& buffer, int width,
-                 int height, double dpi, std::uint64_t workBudget)
+    RasterTarget(const reader::OFDReader& reader, std::size_t pageIndex, FontFaceCache& fonts,
+                 std::vector<std::uint8_t>& buffer, int width, int height, double dpi, std::uint64_t workBudget)
         : reader(reader)
+        , pageIndex(pageIndex)
         , fonts(fonts)
         , width(width)
         , height(height)
@@ -44,11 +44,12 @@ struct OFDRenderer::RasterTarget {
     void spend(std::uint64_t work)
     {
         if (work > workLeft)
-            throw std::runtime_error("OFDRenderer: page is too complex to render");
+            throw PageTooComplexError();
         workLeft -= work;
     }
 
     const reader::OFDReader& reader;
+    const std::size_t pageIndex;
     FontFaceCache& fonts;
     const int width;
     const int height;

@@ -17,8 +17,13 @@ namespace {
 struct OpenedPackage {
     TempDir dir;
     OFDReader reader;
+    std::vector<std::string> warnings;
 
-    explicit OpenedPackage(const Package& package) { reader.open(package.writeDirectory(dir / "pkg")); }
+    explicit OpenedPackage(const Package& package)
+    {
+        reader.setWarningHandler([this](const std::string& message) { warnings.push_back(message); });
+        reader.open(package.writeDirectory(dir / "pkg"));
+    }
 };
 
 std::string templateContent(const std::string& objects, const std::string& templates = {})
@@ -151,9 +156,7 @@ TEST(OfdContent, ObjectsCarryTheirAttributes)
 
 TEST(OfdContent, PageFailuresAndEmptyPages)
 {
-    Package package = documentPackage({pageContent("<ofd:TextObject Boundary=\"1 2 3\"/>"),
-                                       pageContent("<ofd:TextObject><ofd:TextCode DeltaX=\"abc\">ab</ofd:TextCode></ofd:TextObject>"),
-                                       "<ofd:Page><broken>", pageContent("<ofd:TextObject><ofd:TextCode> </ofd:TextCode></ofd:TextObject>"),
+    Package package = documentPackage({"<ofd:Page><broken>", pageContent("<ofd:TextObject><ofd:TextCode> </ofd:TextCode></ofd:TextObject>"),
                                        "placeholder"});
     package.entries.pop_back();
     OpenedPackage opened(package);
@@ -165,13 +168,69 @@ TEST(OfdContent, PageFailuresAndEmptyPages)
         }
         return {};
     };
-    EXPECT_EQ(message(0), "invalid ST_Box value: 1 2 3");
-    EXPECT_EQ(message(1), "invalid stod argument");
-    EXPECT_EQ(message(2).rfind("Content.xml parse error: ", 0), 0u);
-    EXPECT_EQ(message(4), "");
-    EXPECT_TRUE(opened.reader.parsePage(4).empty());
-    EXPECT_EQ(message(5), "OFDReader: page index 5 out of range (page_count=5)");
-    EXPECT_FALSE(ofd::reader::OFDTextExtractor(opened.reader).hasText(3));
+    EXPECT_EQ(message(0).rfind("Content.xml parse error: ", 0), 0u);
+    EXPECT_EQ(message(2), "");
+    EXPECT_TRUE(opened.reader.parsePage(2).empty());
+    EXPECT_EQ(message(3), "OFDReader: page index 3 out of range (page_count=3)");
+    EXPECT_FALSE(ofd::reader::OFDTextExtractor(opened.reader).hasText(1));
+}
+
+// A number that cannot be read costs its own object (or text code), never
+// the page; each one is reported once, however often the page is read.
+TEST(OfdContent, UnreadableObjectsAreLeftOutAndReported)
+{
+    const std::string objects =
+        "<ofd:TextObject ID=\"7\" Boundary=\"1 2 3\"><ofd:TextCode>lost</ofd:TextCode></ofd:TextObject>"
+        "<ofd:TextObject ID=\"8\"><ofd:TextCode DeltaX=\"abc\">ab</ofd:TextCode><ofd:TextCode DeltaY=\"1e999\">cd"
+        "</ofd:TextCode><ofd:TextCode X=\"1\" DeltaX=\"g 2 1\">ef</ofd:TextCode></ofd:TextObject>"
+        "<ofd:PathObject Boundary=\"x\"><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
+        "<ofd:ImageObject ID=\"9\" ResourceID=\"3\" Boundary=\"0 0\"/>"
+        "<ofd:PageBlock Boundary=\"broken\"><ofd:TextObject ID=\"10\"><ofd:TextCode>kept</ofd:TextCode></ofd:TextObject>"
+        "</ofd:PageBlock>"
+        "<ofd:PathObject ID=\"11\"><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>";
+    OpenedPackage opened(documentPackage({pageContent(""), pageContent(objects)}));
+    const std::vector<Layer> layers = opened.reader.parsePage(1);
+    ASSERT_EQ(layers.size(), 1u);
+    const auto& list = layers[0].objects;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]->id, 8u);
+    const TextObject& text = textAt(layers, 0, 0);
+    ASSERT_EQ(text.textCodes.size(), 1u);
+    EXPECT_EQ(text.textCodes[0].text, "ef");
+    EXPECT_EQ(text.textCodes[0].deltaX, (std::vector<double>{1, 1}));
+    ASSERT_EQ(list[1]->type(), GraphicType::PageBlock);
+    EXPECT_EQ(static_cast<const PageBlock&>(*list[1]).children.size(), 1u);
+    EXPECT_EQ(list[2]->id, 11u);
+
+    const ofd::reader::OFDTextExtractor extractor(opened.reader);
+    EXPECT_EQ(extractor.pageTexts(1), (std::vector<std::string>{"ef", "kept"}));
+    EXPECT_TRUE(extractor.hasText(1));
+    EXPECT_EQ(opened.warnings, (std::vector<std::string>{
+                                   "page 2: text object 7 skipped: invalid ST_Box value: 1 2 3",
+                                   "page 2: text code of text object 8 skipped: invalid stod argument",
+                                   "page 2: text code of text object 8 skipped: stod argument out of range",
+                                   "page 2: path object without ID skipped: invalid ST_Box value: x",
+                                   "page 2: image object 9 skipped: invalid ST_Box value: 0 0",
+                               }));
+
+    // A page of endless broken objects says so a bounded number of times.
+    std::string broken;
+    for (int i = 1; i <= 3 * int(OFDReader::kMaxReportedSkips); ++i)
+        broken += "<ofd:PathObject ID=\"" + std::to_string(i) + "\" Boundary=\"1\"/>";
+    OpenedPackage flood(documentPackage({pageContent(broken)}));
+    EXPECT_TRUE(flood.reader.parsePage(0).at(0).objects.empty());
+    ASSERT_EQ(flood.warnings.size(), OFDReader::kMaxReportedSkips + 1);
+    EXPECT_EQ(flood.warnings.back(), "further skipped objects are not reported");
+
+    // A reason quoting a huge value is cut, never inside a character.
+    std::string huge;
+    for (int i = 0; i < 2000; ++i)
+        huge += "中";
+    OpenedPackage quoted(documentPackage({pageContent("<ofd:PathObject ID=\"1\" Boundary=\"1 " + huge + "\"/>")}));
+    quoted.reader.parsePage(0);
+    ASSERT_EQ(quoted.warnings.size(), 1u);
+    const std::string expected = "page 1: path object 1 skipped: invalid ST_Box value: 1 " + huge.substr(0, 58 * 3) + "...";
+    EXPECT_EQ(quoted.warnings[0], expected);
 }
 
 TEST(OfdContent, DeltaLists)

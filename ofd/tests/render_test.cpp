@@ -28,21 +28,36 @@ struct Rendered {
     std::size_t ink() const { return ink(0, 0, width, height); }
 };
 
-// At 25.4 dpi one page millimetre is one pixel.
-Rendered render(const Package& package, double dpi = 25.4, std::vector<fs::path> fontDirectories = {},
-                std::uint64_t workBudget = 0)
+// Page 1 of an opened package or file; the reader's warnings go to warnings.
+Rendered renderFile(const fs::path& file, const OFDRenderer::RenderOptions& options,
+                    std::vector<std::string>* warnings = nullptr)
 {
-    TempDir dir;
     OFDReader reader;
-    reader.open(package.writeDirectory(dir / "pkg"));
-    OFDRenderer::RenderOptions options;
-    options.dpi = dpi;
-    options.fontDirectories = std::move(fontDirectories);
-    options.workBudget = workBudget;
+    if (warnings)
+        reader.setWarningHandler([warnings](const std::string& message) { warnings->push_back(message); });
+    reader.open(file);
     OFDRenderer renderer(options);
     Rendered result;
     result.pixels = renderer.renderPage(reader, 0, result.width, result.height);
     return result;
+}
+
+OFDRenderer::RenderOptions renderOptions(double dpi, std::vector<fs::path> fontDirectories = {}, std::uint64_t workBudget = 0)
+{
+    OFDRenderer::RenderOptions options;
+    options.dpi = dpi;
+    options.fontDirectories = std::move(fontDirectories);
+    options.workBudget = workBudget;
+    return options;
+}
+
+// At 25.4 dpi one page millimetre is one pixel.
+Rendered render(const Package& package, double dpi = 25.4, std::vector<fs::path> fontDirectories = {},
+                std::uint64_t workBudget = 0, std::vector<std::string>* warnings = nullptr)
+{
+    TempDir dir;
+    return renderFile(package.writeDirectory(dir / "pkg"), renderOptions(dpi, std::move(fontDirectories), workBudget),
+                      warnings);
 }
 
 Rendered renderObjects(const std::string& objects, const std::string& publicRes = {}, const std::string& layerAttributes = {})
@@ -70,12 +85,17 @@ std::string imagePackageRes(const std::string& file)
 // Left half red, right half blue.
 const std::string kHalvesPng = pngBytes(8, 8, [](int x, int) { return x < 4 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255}; });
 
-Rendered renderImage(const std::string& attributes, const std::string& png = kHalvesPng)
+Package imagePackage(const std::string& attributes, const std::string& png = kHalvesPng)
 {
     Package package = documentPackage({pageContent("<ofd:ImageObject ResourceID=\"50\" " + attributes + "/>")},
                                       imagePackageRes("img.png"), 100, 100);
     package.add("Doc_0/Res/img.png", png);
-    return render(package);
+    return package;
+}
+
+Rendered renderImage(const std::string& attributes, const std::string& png = kHalvesPng)
+{
+    return render(imagePackage(attributes, png));
 }
 
 std::string fontRes(const std::string& fontFile, const std::string& fontName = "Embedded")
@@ -275,13 +295,99 @@ TEST(OfdRenderer, CurvesArcsAndTransforms)
     EXPECT_NEAR(box.maxX, 59, 1);
     EXPECT_NEAR(box.minY, 20, 1);
     EXPECT_NEAR(box.maxY, 59, 1);
+}
 
-    try {
-        filled("M 0 0 L 5 5 C");
-        ADD_FAILURE();
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "PathParser: C/B missing coords");
-    }
+// A package written the way the format defines the path letters (S starts
+// a figure, C closes it) draws exactly what the same figures draw written
+// with M and Z; every figure shows, stroked and filled.
+TEST(OfdRenderer, PathLettersAsTheFormatDefinesThem)
+{
+    const std::vector<std::string> figures = {
+        "S 0 0 L 100 0 L 100 50 L 0 50 C",
+        "S 10 10 B 20 -10 40 30 50 10 L 50 30 C",
+        "S 10 10 A 15 10 30 1 1 40 10 C",
+        "S 0 0 Q 20 -20 40 0 L 40 20 C",
+        "S 0 0 L 10 0 L 10 10 C S 15 0 L 25 0 L 25 10 C M 30 0 L 40 0 L 35 10 C",
+    };
+    const std::vector<std::string> boundaries = {"5 5 100 100", "40 5 60 40", "5 60 50 30", "55 60 40 30", "5 40 50 20"};
+    const auto package = [&](bool standard) {
+        std::string objects;
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            std::string data = figures[i];
+            if (!standard) {
+                for (char& c : data)
+                    c = c == 'S' ? 'M' : c == 'C' ? 'Z' : c;
+            }
+            objects += "<ofd:PathObject ID=\"" + std::to_string(i + 1) + "\" Boundary=\"" + boundaries[i]
+                       + "\" Fill=\"true\" LineWidth=\"1.5\" Join=\"Round\"><ofd:FillColor Value=\"" + std::to_string(40 * i)
+                       + " 90 200\"/><ofd:AbbreviatedData>" + data + "</ofd:AbbreviatedData></ofd:PathObject>";
+        }
+        return documentPackage({pageContent(objects)}, "", 100, 100);
+    };
+    TempDir dir;
+    std::vector<std::string> warnings;
+    const Rendered standard = renderFile(package(true).writeZip(dir / "standard.ofd"), renderOptions(150.0), &warnings);
+    const Rendered plain = renderFile(package(false).writeZip(dir / "plain.ofd"), renderOptions(150.0), &warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(standard.pixels, plain.pixels);
+    // Each figure is there: the rectangle's fill, the curve, the arc, the
+    // quadratic and the three small figures of one path, each filled.
+    const double s = 150.0 / 25.4;
+    const auto at = [&](double xMm, double yMm) { return standard.at(int(xMm * s), int(yMm * s)); };
+    EXPECT_EQ(at(30, 30), (Rgba{0, 90, 200, 255}));
+    EXPECT_EQ(at(85, 25), (Rgba{40, 90, 200, 255}));
+    EXPECT_EQ(at(30, 68), (Rgba{80, 90, 200, 255}));
+    EXPECT_EQ(at(80, 65), (Rgba{120, 90, 200, 255}));
+    for (const double x : {14.0, 29.0, 40.0})
+        EXPECT_EQ(at(x, 43), (Rgba{160, 90, 200, 255})) << x;
+    // Between the small figures nothing but the rectangle behind them.
+    EXPECT_EQ(at(17, 42), (Rgba{0, 90, 200, 255}));
+}
+
+// A malformed path or an image that cannot be decoded leaves exactly the
+// page without it, and the reader is told which object it was.
+TEST(OfdRenderer, ObjectsThatCannotBeDrawnAreLeftOutAndReported)
+{
+    const std::string good = path(kSquare, "ID=\"1\" Fill=\"true\"", "<ofd:FillColor Value=\"0 128 0\"/>")
+                             + "<ofd:TextObject ID=\"2\" Boundary=\"10 20 80 20\" Font=\"3\" Size=\"10\">"
+                               "<ofd:TextCode X=\"0\" Y=\"10\">中文</ofd:TextCode></ofd:TextObject>";
+    const std::string more = path("S 20 70 L 80 70", "ID=\"4\" LineWidth=\"2\"");
+    const std::string bad = path("M 5 5 L 50", "ID=\"5\"") + "<ofd:ImageObject ID=\"6\" ResourceID=\"50\" Boundary=\"0 0 50 50\"/>"
+                            + "<ofd:ImageObject ID=\"7\" ResourceID=\"51\" Boundary=\"0 0 50 50\"/>";
+    const auto package = [&](const std::string& objects) {
+        Package p = documentPackage({pageContent(objects)}, fontRes("font.ttf") + imagePackageRes("img.png"), 100, 100);
+        p.add("Doc_0/Res/font.ttf", readBytes(testFontFile())).add("Doc_0/Res/img.png", "not an image");
+        return p;
+    };
+    std::vector<std::string> warnings;
+    const Rendered withBad = render(package(good + bad + more), 25.4 * 2, {}, 0, &warnings);
+    const Rendered without = render(package(good + more), 25.4 * 2);
+    EXPECT_EQ(withBad.pixels, without.pixels);
+    EXPECT_EQ(withBad.at(100, 60), (Rgba{0, 128, 0, 255}));
+    EXPECT_GT(withBad.ink(20, 40, 180, 80), 500u);
+    EXPECT_EQ(withBad.at(100, 140), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"page 1: path object 5 skipped: PathParser: L missing coords",
+                                                  "page 1: image object 6 skipped: image data of resource 50 cannot be decoded",
+                                                  "page 1: image object 7 skipped: no image data for resource 51"}));
+}
+
+TEST(OfdRenderer, ImagesAreDecodedWithinTheImageMemoryLimit)
+{
+    TempDir dir;
+    const auto draw = [&](int side, std::vector<std::string>& warnings) {
+        const std::string png = pngBytes(side, side, [](int, int) { return Rgba{0, 0, 255, 255}; });
+        OFDRenderer::RenderOptions options = renderOptions(25.4);
+        options.maxImageBytes = 1 << 20;
+        return renderFile(imagePackage("ID=\"8\" Boundary=\"0 0 100 100\"", png).writeDirectory(dir / std::to_string(side)),
+                          options, &warnings);
+    };
+    // Four channels decoded and four drawn from: 8 bytes a pixel.
+    std::vector<std::string> warnings;
+    EXPECT_EQ(draw(362, warnings).at(50, 50), (Rgba{0, 0, 255, 255}));
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(draw(363, warnings).ink(), 0u);
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "page 1: image object 8 skipped: image of 363x363 pixels exceeds the image memory limit of 1 MiB"}));
 }
 
 TEST(OfdRenderer, ImagesFillTheirBoundaryOrFollowTheirMatrix)
@@ -320,9 +426,12 @@ TEST(OfdRenderer, UndecodableOrOversizedImagesAreSkipped)
 {
     for (const std::string& bytes : {pngHeaderOnly(100000, 100000), pngHeaderOnly(20000, 20000), std::string("not an image")}) {
         const auto start = std::chrono::steady_clock::now();
-        const Rendered r = renderImage("Boundary=\"0 0 100 100\"", bytes);
+        std::vector<std::string> warnings;
+        const Rendered r = render(imagePackage("ID=\"3\" Boundary=\"0 0 100 100\"", bytes), 25.4, {}, 0, &warnings);
         EXPECT_EQ(r.ink(), 0u);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("page 1: image object 3 skipped: ", 0), 0u) << warnings[0];
     }
     Package missing = documentPackage({pageContent("<ofd:ImageObject ResourceID=\"50\" Boundary=\"0 0 100 100\"/>")},
                                       imagePackageRes("absent.png"), 100, 100);
