@@ -3,8 +3,12 @@
 // invoice, English report, slanted Chinese contract), at 1 and 2 inference
 // threads, on a cold engine (its first page after loading) and on a warm one.
 // The engine gets the session options the recognition gateway gives it at
-// that thread count. Each page is also written as "ocr_bench_<name>.png" in
-// the build folder so other OCR programs can be timed on the same pixels.
+// that thread count. Time is wall time of recognize() alone; the CPU column
+// is the whole process's (every thread, and on a cold engine the loading
+// too), and page_faults counts pages touched for the first time, which a
+// cold engine pays for its working memory. Each page is also written as
+// "ocr_bench_<name>.png" in the build folder so other OCR programs can be
+// timed on the same pixels.
 
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-recognition/recognition/recognition_gateway.h"
@@ -112,7 +116,7 @@ const bool registered = [] {
                 const std::string name = std::string("BM_OcrPage/") + names[page] + "/threads:" +
                                          std::to_string(threads) + (warm ? "/warm" : "/cold");
                 benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(name.c_str(), BM_OcrPage, page, threads, warm);
-                bench->UseManualTime()->Unit(benchmark::kSecond);
+                bench->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kSecond);
                 if (warm) {
                     bench->MinTime(2.0);
                 } else {
