@@ -144,3 +144,25 @@ bool CacheUsageRegistry::cleanupCacheIfLastUser(QString* errorMessage, std::func
     }
     return true;
 }
+
+bool CacheUsageRegistry::isSoleCacheUser()
+{
+    if (!ownLock_) {
+        return false;
+    }
+    const std::unique_ptr<QLockFile> maintenance = makeLock(maintenanceLockPath());
+    if (!maintenance->tryLock(0)) {
+        return false;
+    }
+    // Taking a lock over succeeds only when its owner has ended; the taken
+    // registration is removed when the lock is let go.
+    const QDir users(usersDirectory_);
+    const QStringList names = users.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+    for (const QString& name : names) {
+        const QString path = users.filePath(name);
+        if (path != ownLockPath_ && !makeLock(path)->tryLock(0)) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -138,6 +138,23 @@ def segmenter_variants(folder):
     # An empty batch: the boxes name two detections but hold no data.
     constant_segmenter(os.path.join(folder, "empty_batch.onnx"), np.zeros((0, 1, 5), dtype=np.float32), [[0]],
                        page[None, None])
+    # Two slits cut down from the page's top edge, 1 and 7 pixels wide.
+    notched = page.copy()
+    notched[80:200, 200] = 0.0
+    notched[80:200, 300:307] = 0.0
+    constant_segmenter(os.path.join(folder, "notches.onnx"), [[box]], [[0]], notched[None, None])
+    # 128 x 128 and 128 x 127 pages: exactly at and just below an area floor
+    # of 1/16 of the 512 x 512 input.
+    constant_segmenter(os.path.join(folder, "area_floor.onnx"),
+                       [[[50, 50, 177, 177, 0.9], [300, 300, 427, 426, 0.9]]], [[0, 0]],
+                       np.stack([rect_mask(s, 50, 50, 178, 178), rect_mask(s, 300, 300, 428, 427)])[None])
+    # Inside a 100 x 100 page, masks of 75 % and 74 % of it: their IoU with
+    # it is exactly 0.75 and just below.
+    constant_segmenter(os.path.join(folder, "nested_pages.onnx"),
+                       [[[100, 100, 199, 199, 0.9], [100, 100, 199, 174, 0.9], [100, 100, 199, 173, 0.9]]],
+                       [[0, 0, 0]],
+                       np.stack([rect_mask(s, 100, 100, 200, 200), rect_mask(s, 100, 100, 200, 175),
+                                 rect_mask(s, 100, 100, 200, 174)])[None])
 
 
 def orientation_model(path):
@@ -227,6 +244,35 @@ def orientation_variants(folder):
     # The best of five scores lies beyond the four classes.
     constant_orientation(os.path.join(folder, "five_scores.onnx"), [0.1, 0.1, 0.1, 0.1, 3.0])
     constant_orientation(os.path.join(folder, "three_scores.onnx"), [0.1, 0.1, 3.0])
+    dark_view_orientation(os.path.join(folder, "dark_view_votes.onnx"))
+
+
+def dark_view_orientation(path):
+    """Views whose crop is more than 15 % dark answer 0 degrees firmly
+    ([0.9, 0.025, 0.05, 0.025], margin 0.85); all others lean to 180 degrees
+    ([0.3, 0.1, 0.5, 0.1], margin 0.2). Both rows are probabilities."""
+    n = 224
+    firm = np.asarray([[0.9, 0.025, 0.05, 0.025]], dtype=np.float32)
+    lean = np.asarray([[0.3, 0.1, 0.5, 0.1]], dtype=np.float32)
+    nodes = [
+        helper.make_node("Slice", ["x", "c_start", "c_end", "c_axis"], ["red"]),
+        helper.make_node("Mul", ["red", "red_std"], ["red_scaled"]),
+        helper.make_node("Add", ["red_scaled", "red_mean"], ["value"]),
+        helper.make_node("Sub", ["one", "value"], ["dark"]),
+        helper.make_node("ReduceMean", ["dark"], ["darkness"], keepdims=0),
+        helper.make_node("Greater", ["darkness", "dark_level"], ["is_dark_b"]),
+        helper.make_node("Cast", ["is_dark_b"], ["is_dark"], to=TensorProto.FLOAT),
+        helper.make_node("Mul", ["is_dark", "firm_minus_lean"], ["shift"]),
+        helper.make_node("Add", ["lean", "shift"], ["scores"]),
+    ]
+    graph = helper.make_graph(
+        nodes, "dark_view_orientation",
+        [helper.make_tensor_value_info("x", TensorProto.FLOAT, [1, 3, n, n])],
+        [helper.make_tensor_value_info("scores", TensorProto.FLOAT, [1, 4])],
+        [const("c_start", [0], np.int64), const("c_end", [1], np.int64), const("c_axis", [1], np.int64),
+         const("red_std", 0.229), const("red_mean", 0.485), const("one", 1.0), const("dark_level", 0.15),
+         const("lean", lean), const("firm_minus_lean", firm - lean)])
+    save(graph, path)
 
 
 def geometry_model(path, grid, aspect=1.0, grid_name="control_grid", aspect_shape=(1,)):
