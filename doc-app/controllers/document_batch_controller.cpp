@@ -4,6 +4,7 @@
 #include "doc-app/workspace/document_batch_commit.h"
 #include "doc-app/workspace/edit_workspace.h"
 #include "doc-app/workspace/error_text.h"
+#include "doc-app/workspace/image_identity.h"
 #include "doc-fileio/assets/image_asset_lease.h"
 #include "doc-imaging/tools/tool_registry.h"
 #include "doc-imaging/tools/tool_validation.h"
@@ -25,11 +26,6 @@ bool isImageEngineTool(const ToolInvocation& invocation)
     const doc::imaging::ToolRegistration* registration = doc::imaging::findToolRegistration(invocation.type);
     return doc::imaging::validateToolInvocation(invocation).ok() && registration != nullptr
         && registration->executor == doc::domain::ToolExecutorKind::ImageEngine;
-}
-
-bool sameImage(const ImageAssetRef& a, const ImageAssetRef& b)
-{
-    return a.hash == b.hash && a.size == b.size && a.dpi == b.dpi;
 }
 
 } // namespace
@@ -163,7 +159,7 @@ bool DocumentBatchController::State::targetStillCurrent(const PageId& pageId, qu
                                                         const ImageAssetRef& input) const
 {
     const PageRecord* page = workspace.findPage(pageId);
-    return page != nullptr && page->imageRevision == revision && sameImage(page->imageAsset, input);
+    return page != nullptr && page->imageRevision == revision && sameImageContent(page->imageAsset, input);
 }
 
 DocumentBatchJob DocumentBatchController::State::start(const DocumentBatchRequest& request, Callback callback,

@@ -3,15 +3,11 @@
 #include "doc-app/workspace/edit_workspace.h"
 #include "doc-app/workspace/error_text.h"
 #include "doc-app/workspace/image_edit_command_builder.h"
+#include "doc-app/workspace/image_identity.h"
 
 namespace doc::app {
 
 namespace {
-
-bool sameImage(const ImageAssetRef& a, const ImageAssetRef& b)
-{
-    return a.hash == b.hash && a.size == b.size && a.dpi == b.dpi;
-}
 
 QImage thumbnailOf(const QImage& image)
 {
@@ -107,7 +103,7 @@ void ImageEditController::State::onApplyFinished(quint64 requestId, const Operat
                || !validateImageExecutionResult(request.request.invocation, request.inputAsset, result.output,
                                                 &checkError)) {
         outcome.message = checkError;
-    } else if (sameImage(result.output.asset, request.inputAsset)) {
+    } else if (sameImageContent(result.output.asset, request.inputAsset)) {
         outcome.kind = ImageEditOutcomeKind::Unchanged;
         outcome.message = result.note;
     } else {
@@ -190,7 +186,7 @@ SelectionCommitResult ImageEditController::State::commitSelectionResult(const Pa
         store.release(put.ref);
         return refuse(adoptError.isEmpty() ? QStringLiteral("无法接管框选结果资产引用") : adoptError);
     }
-    if (sameImage(put.ref, page->imageAsset)) {
+    if (sameImageContent(put.ref, page->imageAsset)) {
         result.accepted = true;
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "doc-app/workspace/edit_workspace.h"
 #include "doc-app/workspace/error_text.h"
+#include "doc-app/workspace/image_identity.h"
 #include "doc-imaging/tools/tool_registry.h"
 #include "doc-imaging/tools/tool_validation.h"
 
@@ -131,8 +132,7 @@ bool ImageEditController::State::isCapturedRequestCurrent(const CapturedRequest&
     }
     const PageRecord* page = current.findPage(request.pageId);
     return page != nullptr && page->imageRevision == request.imageRevision
-        && page->imageAsset.hash == request.inputAsset.hash && page->imageAsset.size == request.inputAsset.size
-        && page->imageAsset.dpi == request.inputAsset.dpi;
+        && sameImageContent(page->imageAsset, request.inputAsset);
 }
 
 void ImageEditController::State::submitToExecutor(const RunningImageEdit& running, bool preview)

@@ -2,6 +2,7 @@
 
 #include "doc-app/executors/recognition_task_executor.h"
 #include "doc-app/workspace/error_text.h"
+#include "doc-app/workspace/image_identity.h"
 #include "doc-fileio/assets/image_asset_lease.h"
 #include "doc-recognition/recognition/recognition_gateway.h"
 
@@ -271,8 +272,7 @@ bool blankInputsCurrent(const QList<BlankPageDetectionInput>& inputs, const Work
     for (const BlankPageDetectionInput& input : inputs) {
         const doc::domain::PageRecord* page = snapshot.findPage(input.pageId);
         if (page == nullptr || page->imageRevision != input.imageRevision
-            || page->imageAsset.hash != input.imageAsset.hash || page->imageAsset.size != input.imageAsset.size
-            || page->imageAsset.dpi != input.imageAsset.dpi) {
+            || !sameImageContent(page->imageAsset, input.imageAsset)) {
             return false;
         }
     }

@@ -10,12 +10,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -161,75 +164,127 @@ struct ComposedPage {
     std::shared_ptr<ImageResourceGovernor::Lease> memory;
 };
 
-ComposedPage composeReserved(const SnapshotPtr& snapshot, const StorePtr& store, const TokenPtr& token, int i)
-{
-    ComposedPage page;
-    const OutputPage& output = snapshot->pages.at(i);
-    page.memory = reserveOutput(output.pixelSize, token);
-    if (page.memory) {
-        page.image = composeOutputPage(output, *store, &page.error);
+// Composes the pages of one save ahead of the encoder, on the global pool:
+// while page i is encoded, pages i + 1 and i + 2 are read and composed.
+// Memory is admitted strictly in page order, so a page only ever waits for
+// pages before it to be encoded, never the other way round.
+class ComposeAhead {
+public:
+    static constexpr int kWindow = 2;
+
+    ComposeAhead(SnapshotPtr snapshot, StorePtr store, TokenPtr token)
+        : snapshot_(std::move(snapshot))
+        , store_(std::move(store))
+        , token_(std::move(token))
+        , turn_(std::make_shared<Turn>())
+    {
     }
-    return page;
-}
+    ComposeAhead(const ComposeAhead&) = delete;
+    ComposeAhead& operator=(const ComposeAhead&) = delete;
+    ~ComposeAhead() { stop(); }
+
+    // Page i, asked for in order; page i - 1 is finished with.
+    ComposedPage take(int i)
+    {
+        current_ = ComposedPage{};
+        const int count = static_cast<int>(snapshot_->pages.size());
+        while (submitted_ < count && submitted_ <= i + kWindow) {
+            submit(submitted_++);
+        }
+        QFuture<ComposedPage> future = futures_.take(i);
+        // A blocked pool thread gives its place to the composers meanwhile.
+        QThreadPool::globalInstance()->releaseThread();
+        future.waitForFinished();
+        QThreadPool::globalInstance()->reserveThread();
+        current_ = future.result();
+        return current_;
+    }
+
+    // Pages not taken yet are given up; waits for those being composed.
+    void stop()
+    {
+        {
+            const std::lock_guard lock(turn_->mutex);
+            turn_->abandoned = true;
+        }
+        turn_->changed.notify_all();
+        for (QFuture<ComposedPage>& future : futures_) {
+            future.waitForFinished();
+        }
+        futures_.clear();
+        current_ = ComposedPage{};
+    }
+
+private:
+    struct Turn {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int next = 0;
+        bool abandoned = false;
+    };
+
+    void submit(int k)
+    {
+        futures_.insert(k, QtConcurrent::run(QThreadPool::globalInstance(),
+                                             [snapshot = snapshot_, store = store_, token = token_, turn = turn_, k] {
+                                                 return composeInTurn(snapshot, store, token, turn, k);
+                                             }));
+    }
+
+    static ComposedPage composeInTurn(const SnapshotPtr& snapshot, const StorePtr& store, const TokenPtr& token,
+                                      const std::shared_ptr<Turn>& turn, int k)
+    {
+        ComposedPage page;
+        {
+            std::unique_lock lock(turn->mutex);
+            turn->changed.wait(lock, [&] { return turn->next == k || turn->abandoned; });
+            if (turn->abandoned) {
+                return page;
+            }
+        }
+        const OutputPage& output = snapshot->pages.at(k);
+        page.memory = reserveOutput(output.pixelSize, token);
+        {
+            const std::lock_guard lock(turn->mutex);
+            turn->next = k + 1;
+        }
+        turn->changed.notify_all();
+        if (page.memory) {
+            page.image = composeOutputPage(output, *store, &page.error);
+        }
+        return page;
+    }
+
+    SnapshotPtr snapshot_;
+    StorePtr store_;
+    TokenPtr token_;
+    std::shared_ptr<Turn> turn_;
+    QHash<int, QFuture<ComposedPage>> futures_;
+    int submitted_ = 0;
+    ComposedPage current_;
+};
 
 // What the three multi-page writers share: the stage file, the first page
-// failure, and the pages in flight. While the encoder works on page i,
-// page i + 1 is composed on another pool thread, so decoding and encoding
-// overlap; at most these two pages are reserved at a time.
+// failure and the pages composed ahead.
 struct StagedWrite {
     QString label;
     QString stagePath;
     QString pageError;
     QString writerError;
     bool pageFailed = false;
-    std::shared_ptr<ImageResourceGovernor::Lease> pageMemory;
-    QFuture<ComposedPage> next;
-    int nextIndex = -1;
-
-    StagedWrite() = default;
-    StagedWrite(const StagedWrite&) = delete;
-    StagedWrite& operator=(const StagedWrite&) = delete;
-    ~StagedWrite() { finish(); }
-
-    // Waits for a page composed ahead and returns every reservation.
-    void finish()
-    {
-        if (nextIndex >= 0) {
-            next.waitForFinished();
-            nextIndex = -1;
-            next = QFuture<ComposedPage>();
-        }
-        pageMemory.reset();
-    }
+    std::unique_ptr<ComposeAhead> pages;
 
     // Page i composed as the user sees it, or null with pageFailed set.
     QImage composePage(const SnapshotPtr& snapshot, const StorePtr& store, const TokenPtr& token, int i)
     {
-        // The encoder is done with the previous page: its memory goes back
-        // before the next page may wait for admission.
-        pageMemory.reset();
-        ComposedPage page;
-        if (nextIndex == i) {
-            page = next.result();
-        } else {
-            finish();
-            page = composeReserved(snapshot, store, token, i);
+        if (!pages) {
+            pages = std::make_unique<ComposeAhead>(snapshot, store, token);
         }
-        nextIndex = -1;
-        next = QFuture<ComposedPage>();
-        const int following = i + 1;
-        if (following < snapshot->pages.size() && !tokenCancelled(token)) {
-            next = QtConcurrent::run(QThreadPool::globalInstance(), [snapshot, store, token, following] {
-                return composeReserved(snapshot, store, token, following);
-            });
-            nextIndex = following;
-        }
-        pageMemory = page.memory;
+        const ComposedPage page = pages->take(i);
         if (pageError.isEmpty()) {
             pageError = page.error;
         }
-        const OutputPage& output = snapshot->pages.at(i);
-        if (!page.image.isNull() && page.image.size() == output.pixelSize) {
+        if (!page.image.isNull() && page.image.size() == snapshot->pages.at(i).pixelSize) {
             return page.image;
         }
         pageFailed = true;
@@ -237,6 +292,13 @@ struct StagedWrite {
             pageError = QStringLiteral("%1 第 %2 页合成尺寸与输出快照不一致").arg(label).arg(i + 1);
         }
         return QImage();
+    }
+
+    void finish()
+    {
+        if (pages) {
+            pages->stop();
+        }
     }
 };
 

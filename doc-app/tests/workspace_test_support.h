@@ -83,6 +83,7 @@ protected:
         page.imageRevision = revision;
         page.pixelSize = ref.size;
         page.dpi = ref.dpi;
+        page.physicalSize = QSizeF(ref.size) * 72.0 / ref.dpi;
         page.annotations.canvasSize = QSizeF(ref.size);
         page.materializationState = 2;
         return page;

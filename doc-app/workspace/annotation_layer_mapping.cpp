@@ -1,5 +1,7 @@
 #include "doc-app/workspace/annotation_layer_mapping.h"
 
+#include "doc-app/workspace/image_identity.h"
+
 #include <QPainterPath>
 #include <QSet>
 
@@ -46,11 +48,6 @@ AnnotationLayerSplitResult failedSplit(Code code, const QString& message, int la
     result.layerIndex = layerIndex;
     result.annotationIndex = annotationIndex;
     return result;
-}
-
-bool positiveFinite(const QSizeF& size)
-{
-    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0.0 && size.height() > 0.0;
 }
 
 bool canvasComponentEqual(double a, double b)
@@ -189,7 +186,7 @@ AnnotationMappingError checkSingleLayerMapping(const GeometryMapping& mapping)
         || !mapping.pieces.isEmpty()) {
         return error(Code::InvalidMapping, "结构映射不能作为单图层几何映射执行");
     }
-    if (!positiveFinite(mapping.sourceSize) || !positiveFinite(mapping.resultSize)
+    if (!isPositiveFiniteSize(mapping.sourceSize) || !isPositiveFiniteSize(mapping.resultSize)
         || !transformFinite(mapping.transform)) {
         return error(Code::InvalidMapping, "几何映射的画布或矩阵无效");
     }
@@ -339,7 +336,7 @@ GeometryMapping pieceMapping(const QSizeF& sourceCanvas, const QSizeF& resultCan
 
 AnnotationMappingError validateAnnotationLayer(const AnnotationLayer& layer, int layerIndex)
 {
-    if (!positiveFinite(layer.canvasSize)) {
+    if (!isPositiveFiniteSize(layer.canvasSize)) {
         return error(Code::InvalidLayer, "标注图层的画布尺寸无效", layerIndex);
     }
     QSet<AnnotationId> seen;

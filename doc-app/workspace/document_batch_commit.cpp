@@ -3,6 +3,7 @@
 #include "doc-app/workspace/annotation_layer_mapping.h"
 #include "doc-app/workspace/edit_workspace.h"
 #include "doc-app/workspace/image_edit_command_builder.h"
+#include "doc-app/workspace/image_identity.h"
 #include "doc-imaging/tools/tool_registry.h"
 
 #include <cmath>
@@ -12,11 +13,6 @@ namespace doc::app {
 namespace {
 
 using doc::imaging::GeometryKind;
-
-bool positiveFinite(const QSizeF& size)
-{
-    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0.0 && size.height() > 0.0;
-}
 
 PreparedEditCommand refused(const QString& message)
 {
@@ -38,8 +34,7 @@ PreparedEditCommand buildBatchCommitCommand(const EditWorkspace& workspace, cons
     QList<AnnotationReplacement> annotations;
     for (const DocumentBatchCommitPage& result : pages) {
         const PageRecord* page = workspace.findPage(result.pageId);
-        if (page == nullptr || page->imageRevision != result.revision || page->imageAsset.hash != result.input.hash
-            || page->imageAsset.size != result.input.size || page->imageAsset.dpi != result.input.dpi) {
+        if (page == nullptr || page->imageRevision != result.revision || !sameImageContent(page->imageAsset, result.input)) {
             return refused(QStringLiteral("批处理提交前页面或 imageRevision 已变化"));
         }
         if (!doc::imaging::isValidMappedImageAsset({result.output, result.mapping}) || result.output.size.width() <= 0
@@ -64,7 +59,7 @@ PreparedEditCommand buildBatchCommitCommand(const EditWorkspace& workspace, cons
             continue;
         }
         AnnotationLayer layer = page->annotations;
-        if (!positiveFinite(layer.canvasSize)) {
+        if (!isPositiveFiniteSize(layer.canvasSize)) {
             if (!layer.isEmpty()) {
                 return refused(QStringLiteral("批处理页面的非空标注层缺少有效画布"));
             }

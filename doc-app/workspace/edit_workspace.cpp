@@ -1,6 +1,7 @@
 #include "doc-app/workspace/edit_workspace.h"
 
 #include "doc-app/workspace/error_text.h"
+#include "doc-app/workspace/image_identity.h"
 #include "doc-domain/fingerprint/persistent_fingerprint.h"
 #include "doc-domain/output/output_document_snapshot.h"
 #include "doc-fileio/assets/image_asset_store.h"
@@ -100,8 +101,7 @@ bool EditWorkspace::reconcileRevisions(WorkspaceSnapshot* target, quint64* clock
     }
     for (PageRecord& page : target->pages) {
         const PageRecord* live = current_.findPage(page.id);
-        const bool sameImage = live != nullptr && live->imageAsset.hash == page.imageAsset.hash
-            && live->imageAsset.size == page.imageAsset.size && live->imageAsset.dpi == page.imageAsset.dpi;
+        const bool sameImage = live != nullptr && sameImageContent(live->imageAsset, page.imageAsset);
         if (sameImage) {
             page.imageRevision = live->imageRevision;
             page.analysis = live->analysis;

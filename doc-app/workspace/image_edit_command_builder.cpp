@@ -2,6 +2,7 @@
 
 #include "doc-app/workspace/annotation_layer_mapping.h"
 #include "doc-app/workspace/error_text.h"
+#include "doc-app/workspace/image_identity.h"
 #include "doc-imaging/tools/tool_registry.h"
 
 #include <algorithm>
@@ -16,16 +17,6 @@ using doc::imaging::GeometryKind;
 bool componentClose(double a, double b)
 {
     return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
-}
-
-bool positiveFinite(const QSizeF& size)
-{
-    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0.0 && size.height() > 0.0;
-}
-
-bool sameImage(const ImageAssetRef& a, const ImageAssetRef& b)
-{
-    return a.hash == b.hash && a.size == b.size && a.dpi == b.dpi;
 }
 
 } // namespace
@@ -84,7 +75,7 @@ EditCommandBuildResult buildImageEditCommand(const PageRecord& page, const ToolI
                                              const MappedImageAsset& output, const QString& historyName)
 {
     EditCommandBuildResult result;
-    if (page.imageRevision != expectedRevision || !sameImage(page.imageAsset, input)) {
+    if (page.imageRevision != expectedRevision || !sameImageContent(page.imageAsset, input)) {
         result.error = QStringLiteral("应用前目标页图像 revision 已变化");
         return result;
     }
@@ -97,7 +88,7 @@ EditCommandBuildResult buildImageEditCommand(const PageRecord& page, const ToolI
         return result;
     }
     AnnotationLayer layer = page.annotations;
-    if (!positiveFinite(layer.canvasSize)) {
+    if (!isPositiveFiniteSize(layer.canvasSize)) {
         if (!layer.isEmpty()) {
             result.error = QStringLiteral("非空标注层缺少有效源画布，无法安全映射");
             return result;

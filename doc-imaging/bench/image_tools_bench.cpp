@@ -1,6 +1,13 @@
 // The geometry tools, deskew, document enhancement and the combined colour
 // adjustment on a 12-megapixel page (3000 x 4000, an A4 page at about
 // 360 dpi) at two OpenCV threads, through the calls the editor makes.
+//
+// Each tool writes its result into fresh full-page buffers; on virtual
+// machines where the first touch of every 4 KiB page traps to the
+// hypervisor those faults alone cost hundreds of milliseconds (see
+// BM_PageCopyBaseline). Run with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 to
+// measure the tools rather than the faults. The CPU column is the time of
+// all threads together.
 
 #include "doc-imaging/color/color_optimizer.h"
 #include "doc-imaging/tests/tool_fixtures.h"
@@ -47,7 +54,7 @@ void BM_PageCopyBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(page.copy());
     }
 }
-BENCHMARK(BM_PageCopyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageCopyBaseline)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_Deskew(benchmark::State& state)
 {
@@ -58,7 +65,7 @@ void BM_Deskew(benchmark::State& state)
         benchmark::DoNotOptimize(applyDeskewTool(page, {}, &mapping));
     }
 }
-BENCHMARK(BM_Deskew)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Deskew)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_QuickTransform(benchmark::State& state)
 {
@@ -71,7 +78,7 @@ void BM_QuickTransform(benchmark::State& state)
     }
     state.SetLabel(state.range(0) == 0 ? "right90" : "flip-h");
 }
-BENCHMARK(BM_QuickTransform)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuickTransform)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_RotateCustom(benchmark::State& state)
 {
@@ -82,7 +89,7 @@ void BM_RotateCustom(benchmark::State& state)
         benchmark::DoNotOptimize(applyQuickTransform(QStringLiteral("rotate-custom"), page, {{"angle", 7.0}}, &mapping));
     }
 }
-BENCHMARK(BM_RotateCustom)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RotateCustom)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_Crop(benchmark::State& state)
 {
@@ -93,7 +100,7 @@ void BM_Crop(benchmark::State& state)
         benchmark::DoNotOptimize(applyCropTool(page, {{"selection", QRectF(0.05, 0.05, 0.9, 0.9)}}, &mapping));
     }
 }
-BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_Resize(benchmark::State& state)
 {
@@ -107,7 +114,7 @@ void BM_Resize(benchmark::State& state)
     }
     state.SetLabel(modes[state.range(0)]);
 }
-BENCHMARK(BM_Resize)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Resize)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_RemoveBorder(benchmark::State& state)
 {
@@ -118,7 +125,7 @@ void BM_RemoveBorder(benchmark::State& state)
         benchmark::DoNotOptimize(applyRemoveBorderTool(page, {}, &mapping));
     }
 }
-BENCHMARK(BM_RemoveBorder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RemoveBorder)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_QuadrilateralWarp(benchmark::State& state)
 {
@@ -130,7 +137,7 @@ void BM_QuadrilateralWarp(benchmark::State& state)
         benchmark::DoNotOptimize(ImageTransform().warpQuadrilateral(page, quad, &mapping));
     }
 }
-BENCHMARK(BM_QuadrilateralWarp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuadrilateralWarp)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_SplitAndMerge(benchmark::State& state)
 {
@@ -142,7 +149,7 @@ void BM_SplitAndMerge(benchmark::State& state)
         benchmark::DoNotOptimize(mergePageImages(halves[0], halves[1], Qt::Vertical, &mapping));
     }
 }
-BENCHMARK(BM_SplitAndMerge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SplitAndMerge)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_DocumentEnhance(benchmark::State& state)
 {
@@ -155,7 +162,7 @@ void BM_DocumentEnhance(benchmark::State& state)
     }
     state.SetLabel(modes[state.range(0)]);
 }
-BENCHMARK(BM_DocumentEnhance)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentEnhance)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ColorAdjustCombo(benchmark::State& state)
 {
@@ -166,6 +173,6 @@ void BM_ColorAdjustCombo(benchmark::State& state)
         benchmark::DoNotOptimize(optimizer.applyAdjustCombo(page, 20, 30, 20, 15, 1.0));
     }
 }
-BENCHMARK(BM_ColorAdjustCombo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColorAdjustCombo)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

@@ -13,7 +13,9 @@ class ColorOptimizer : public QObject {
     Q_OBJECT
 
 public:
-    enum ColorMode {
+    // A fixed int so that any mode value a caller passes is a value of the
+    // type; values outside the list leave the page unchanged.
+    enum ColorMode : int {
         FullColor = 0,
         Grayscale = 1,
         BlackWhite = 2,

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <leptonica/allheaders.h>
+
 #include <random>
 
 using namespace doc::imaging;
@@ -176,4 +178,33 @@ TEST(DocumentEnhanceToolTest, RefusesWhatIsNotItsOwn)
     EXPECT_TRUE(applyDocumentEnhanceTool("Document-enhance", textPage(100, 100), {}).isNull());
     EXPECT_FALSE(isDocumentEnhanceTool("document-enhance "));
     EXPECT_EQ(binarizeGrayPix(nullptr), nullptr);
+}
+
+TEST(DocumentEnhanceToolTest, TiledBinarisationMatchesTheLibrary)
+{
+    // binarizeGrayPix runs Leptonica's Sauvola tiles side by side; the mask
+    // must be the library's own, bit for bit, whatever the tiling.
+    for (const QSize size : {QSize(1000, 1400), QSize(777, 1234), QSize(260, 251), QSize(1300, 90), QSize(40, 30)}) {
+        const QImage grey = textPage(size.width(), size.height()).convertToFormat(QImage::Format_Grayscale8);
+        Pix* pix = pixCreate(size.width(), size.height(), 8);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                pixSetPixel(pix, x, y, grey.constScanLine(y)[x]);
+            }
+        }
+        const int m = std::min(size.width(), size.height());
+        Pix* expected = nullptr;
+        ASSERT_EQ(pixSauvolaBinarizeTiled(pix, std::min((m - 3) / 2, 25), 0.34f,
+                                          std::max(1, (size.width() + 125) / 250),
+                                          std::max(1, (size.height() + 125) / 250), nullptr, &expected),
+                  0);
+        Pix* actual = binarizeGrayPix(pix);
+        ASSERT_NE(actual, nullptr);
+        l_int32 same = 0;
+        pixEqual(actual, expected, &same);
+        EXPECT_TRUE(same) << size.width() << "x" << size.height();
+        pixDestroy(&actual);
+        pixDestroy(&expected);
+        pixDestroy(&pix);
+    }
 }

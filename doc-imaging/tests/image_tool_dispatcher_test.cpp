@@ -14,7 +14,10 @@
 #include "doc-imaging/tools/transform_tool.h"
 #include "doc-imaging/tools/watermark_tool.h"
 
+#include "doc-imaging/color/color_optimizer.h"
 #include "doc-imaging/tests/official_document.h"
+#include "doc-imaging/tools/deskewer.h"
+#include "testing/failing_cv_allocations.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +173,43 @@ TEST(ImageToolDispatcherTest, ExceptionsBecomeNullImages)
     strip.fill(200);
     EXPECT_TRUE(ImageTransform().warpQuadrilateral(strip, QPolygonF({{0, 0}, {32999, 0}, {32999, 11}, {0, 11}}))
                     .isNull());
+}
+
+TEST(ImageToolDispatcherTest, FailingOpenCvAllocationsNeverEscape)
+{
+    const QImage page = doc::imaging::testing::makeOfficialDocument({cv::Size(300, 420)}).image;
+    const struct {
+        const char* engineId;
+        QVariantMap params;
+    } requests[] = {
+        {"color-adjust-combo", {{"contrast", 10}, {"sharpness", 20}}},
+        {"sharpness", {{"factor", 20}}},
+        {"text-weight", {{"factor", 40}}},
+        {"color", {{"mode", 6}}},
+        {"doc-color-replace", {{"from", QColor(Qt::red)}, {"to", QColor(Qt::blue)}}},
+        {"color-id-texture", {}},
+        {"remove-border", {}},
+        {"deskew", {}},
+        {"round-corner", {}},
+        {"hole-fill", {}},
+    };
+    for (auto failure : {quillo::testing::FailingCvAllocations::Failure::OpenCvError,
+                         quillo::testing::FailingCvAllocations::Failure::OutOfMemory}) {
+        const quillo::testing::FailingCvAllocations failing(failure, 1024);
+        for (const auto& r : requests) {
+            QImage result;
+            EXPECT_NO_THROW(result = dispatchImageTool(QLatin1String(r.engineId), page, r.params)) << r.engineId;
+        }
+        // The entries that capture and the editor call directly fail the
+        // same way: a null image (or the unchanged page where the Part
+        // keeps it), never an exception.
+        EXPECT_NO_THROW(EXPECT_TRUE(ColorOptimizer().optimize(page, ColorOptimizer::IdCardTexture, {}).isNull()));
+        EXPECT_NO_THROW(EXPECT_TRUE(dispatchImageTool("color-id-texture", page, {}).isNull()));
+        EXPECT_NO_THROW(EXPECT_TRUE(applyCornerHoleTool("round-corner", page, {}).isNull()));
+        EXPECT_NO_THROW(EXPECT_TRUE(
+            ImageTransform().warpQuadrilateral(page, QPolygonF({{10, 10}, {280, 12}, {290, 400}, {5, 410}})).isNull()));
+        GeometryMapping mapping;
+        EXPECT_NO_THROW(Deskewer().deskew(page, 10.0, 0.03, &mapping));
+        EXPECT_NO_THROW(applyDocHeadColor(page, 0, QRect(), QColor()));
+    }
 }

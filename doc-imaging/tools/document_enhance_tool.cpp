@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -95,7 +96,10 @@ void forEachRow(int height, Body body)
 // The RGB32 page as a 32-bit Leptonica image, alpha dropped.
 PixPtr toPix(const QImage& rgb32)
 {
-    PixPtr pix(pixCreate(rgb32.width(), rgb32.height(), 32));
+    // Every pixel is written below (32-bit rows have no pad), so the image
+    // is not cleared first: on a full page that clearing is a pass of its
+    // own.
+    PixPtr pix(pixCreateNoInit(rgb32.width(), rgb32.height(), 32));
     if (!pix) {
         return nullptr;
     }
@@ -131,6 +135,53 @@ int effectiveWhiteValue(int white)
     return white > 200 ? 190 : white;
 }
 
+// pixSauvolaBinarizeTiled with its tiles binarised side by side: the same
+// tiling, the same calls per tile, each tile row painted by one thread (the
+// rows of a 1-bit image share no words; neighbouring tiles of a row may).
+// Inputs that make the library shrink or skip its tiling go to the library
+// call itself.
+Pix* sauvolaTiledInParallel(Pix* gray, int halfWindow, float factor, int tilesAcross, int tilesDown)
+{
+    const int width = pixGetWidth(gray);
+    const int height = pixGetHeight(gray);
+    const bool plainTiling = halfWindow >= 2 && width >= 2 * halfWindow + 3 && height >= 2 * halfWindow + 3
+        && (tilesAcross > 1 || tilesDown > 1) && width / tilesAcross >= halfWindow + 2
+        && height / tilesDown >= halfWindow + 2 && !pixGetColormap(gray);
+    if (!plainTiling) {
+        Pix* binary = nullptr;
+        if (pixSauvolaBinarizeTiled(gray, halfWindow, factor, tilesAcross, tilesDown, nullptr, &binary) != 0) {
+            pixDestroy(&binary);
+            return nullptr;
+        }
+        return binary;
+    }
+    PixPtr binary(pixCreate(width, height, 1));
+    PIXTILING* tiling = pixTilingCreate(gray, tilesAcross, tilesDown, 0, 0, halfWindow + 1, halfWindow + 1);
+    if (!binary || !tiling) {
+        pixTilingDestroy(&tiling);
+        return nullptr;
+    }
+    pixTilingNoStripOnPaint(tiling);
+    std::atomic<bool> failed{false};
+    cv::parallel_for_(cv::Range(0, tilesDown), [&](const cv::Range& rows) {
+        for (int i = rows.start; i < rows.end; ++i) {
+            for (int j = 0; j < tilesAcross; ++j) {
+                PixPtr tile(pixTilingGetTile(tiling, i, j));
+                Pix* tileBinary = nullptr;
+                if (!tile || pixSauvolaBinarize(tile.get(), halfWindow, factor, 0, nullptr, nullptr, nullptr,
+                                                &tileBinary) != 0) {
+                    failed = true;
+                } else {
+                    pixTilingPaintTile(binary.get(), i, j, tileBinary, tiling);
+                }
+                pixDestroy(&tileBinary);
+            }
+        }
+    });
+    pixTilingDestroy(&tiling);
+    return failed ? nullptr : binary.release();
+}
+
 QImage whitePage(const QSize& size)
 {
     QImage out(size, QImage::Format_RGB32);
@@ -140,22 +191,58 @@ QImage whitePage(const QSize& size)
     return out;
 }
 
-QImage blackAndWhite(Pix* pix, const QSize& size, int strength, int despeckleLevel)
+// The 8-bit planes of the page that the black-and-white mask is made of:
+// red, green, blue and the smallest channel (Leptonica's min-max grey), in
+// one pass over the page.
+std::array<PixPtr, 4> channelPlanes(const QImage& rgb32)
 {
-    // Each colour component is binarised on its own (in parallel: the three
-    // runs share nothing) and the text mask is their union.
-    std::array<PixPtr, 3> masks;
-    const int components[3] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
-    cv::parallel_for_(cv::Range(0, 3), [&](const cv::Range& range) {
-        for (int i = range.start; i < range.end; ++i) {
-            PixPtr component(pixGetRGBComponent(pix, components[i]));
-            if (component) {
-                masks[size_t(i)].reset(binarizeGrayPix(component.get()));
-            }
+    std::array<PixPtr, 4> planes;
+    for (PixPtr& plane : planes) {
+        // Filled below; only the pad bytes at the row ends need clearing.
+        plane.reset(pixCreateNoInit(rgb32.width(), rgb32.height(), 8));
+        if (!plane) {
+            return {};
+        }
+        pixSetPadBits(plane.get(), 0);
+    }
+    std::array<l_uint32*, 4> data{};
+    std::array<int, 4> wpl{};
+    for (size_t i = 0; i < 4; ++i) {
+        data[i] = pixGetData(planes[i].get());
+        wpl[i] = pixGetWpl(planes[i].get());
+    }
+    forEachRow(rgb32.height(), [&](int y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+        l_uint32* lines[4];
+        for (size_t i = 0; i < 4; ++i) {
+            lines[i] = data[i] + size_t(y) * wpl[i];
+        }
+        for (int x = 0; x < rgb32.width(); ++x) {
+            const int r = qRed(in[x]);
+            const int g = qGreen(in[x]);
+            const int b = qBlue(in[x]);
+            SET_DATA_BYTE(lines[0], x, r);
+            SET_DATA_BYTE(lines[1], x, g);
+            SET_DATA_BYTE(lines[2], x, b);
+            SET_DATA_BYTE(lines[3], x, std::min({r, g, b}));
         }
     });
+    return planes;
+}
+
+QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
+{
+    const QSize size = working.size();
+    std::array<PixPtr, 4> planes = channelPlanes(working);
+    if (!planes[0]) {
+        return {};
+    }
+    // Each colour component is binarised on its own (the tiles of each run
+    // side by side) and the text mask is their union; only when no
+    // component binarises is the smallest channel tried instead.
     PixPtr mask;
-    for (PixPtr& m : masks) {
+    for (size_t i = 0; i < 3; ++i) {
+        PixPtr m(binarizeGrayPix(planes[i].get()));
         if (!m) {
             continue;
         }
@@ -166,10 +253,7 @@ QImage blackAndWhite(Pix* pix, const QSize& size, int strength, int despeckleLev
         }
     }
     if (!mask) {
-        PixPtr minimum(pixConvertRGBToGrayMinMax(pix, L_CHOOSE_MIN));
-        if (minimum) {
-            mask.reset(binarizeGrayPix(minimum.get()));
-        }
+        mask.reset(binarizeGrayPix(planes[3].get()));
         if (!mask) {
             return {};
         }
@@ -224,72 +308,12 @@ QImage sealOnWhite(Pix* pix, const QSize& size)
     return out;
 }
 
-QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bool preserveColor,
-                    int despeckleLevel)
+// Red ink and seals (and, with preserveColor, every saturated colour) of
+// the working image, before any cleaning.
+PixPtr colourMaskOf(const QImage& working, bool preserveColor, int despeckleLevel)
 {
-    const QSize size = working.size();
-    const int a = roundUp(0.07 * s);
-    const int white = std::clamp(202 - a, 190, 202);
-    const int b = roundUp(0.14 * s);
-    const int black = std::clamp(b, 0, 16) + 58;
-    const float gamma = static_cast<float>(std::clamp(1.0 - 0.32 * s / 100.0, 0.6, 1.0));
-    const int c = roundUp(0.04 * s);
-
-    PixPtr cleaned(pixCleanBackgroundToWhite(pix, nullptr, nullptr, gamma, black, effectiveWhiteValue(white)));
-    if (!cleaned) {
-        return {};
-    }
-    if (pixGetDepth(cleaned.get()) != 32) {
-        cleaned.reset(pixConvertTo32(cleaned.get()));
-        if (!cleaned) {
-            return {};
-        }
-    }
-    const int width = size.width();
-    const int height = size.height();
-    const l_uint32* cleanData = pixGetData(cleaned.get());
-    const int cleanWpl = pixGetWpl(cleaned.get());
-
-    // Luma of the cleaned page, read three rows at a time by the edge test.
-    std::vector<std::uint8_t> lumaPlane(size_t(width) * height);
-    forEachRow(height, [&](int y) {
-        const l_uint32* line = cleanData + size_t(y) * cleanWpl;
-        std::uint8_t* out = lumaPlane.data() + size_t(y) * width;
-        for (int x = 0; x < width; ++x) {
-            out[x] = static_cast<std::uint8_t>(luma(redOf(line[x]), greenOf(line[x]), blueOf(line[x])));
-        }
-    });
-
-    const int shift = std::clamp(a, -8, 8);
-    const int candidateBelow = 214 + shift;
-    const int darkEnough = 172 + shift;
-    const int edgeStep = std::clamp(26 - c, 18, 26);
-    PixPtr textMask(pixCreate(width, height, 1));
-    if (textMask) {
-        l_uint32* data = pixGetData(textMask.get());
-        const int wpl = pixGetWpl(textMask.get());
-        forEachRow(height, [&](int y) {
-            const std::uint8_t* row = lumaPlane.data() + size_t(y) * width;
-            const std::uint8_t* above = y > 0 ? row - width : row;
-            const std::uint8_t* below = y + 1 < height ? row + width : row;
-            l_uint32* line = data + size_t(y) * wpl;
-            for (int x = 0; x < width; ++x) {
-                const int v = row[x];
-                if (v >= candidateBelow) {
-                    continue;
-                }
-                const int left = x > 0 ? row[x - 1] : v;
-                const int right = x + 1 < width ? row[x + 1] : v;
-                const int step = std::max({std::abs(v - left), std::abs(v - right), std::abs(v - above[x]),
-                                           std::abs(v - below[x])});
-                if (step >= edgeStep || v <= darkEnough) {
-                    setBit(line, x);
-                }
-            }
-        });
-        textMask = despeckle(std::move(textMask), despeckleLevel);
-    }
-
+    const int width = working.width();
+    const int height = working.height();
     PixPtr colourMask(pixCreate(width, height, 1));
     if (colourMask) {
         l_uint32* data = pixGetData(colourMask.get());
@@ -312,6 +336,87 @@ QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bo
             }
         });
         colourMask = despeckle(std::move(colourMask), despeckleLevel);
+    }
+    return colourMask;
+}
+
+QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bool preserveColor,
+                    int despeckleLevel)
+{
+    const QSize size = working.size();
+    const int a = roundUp(0.07 * s);
+    const int white = std::clamp(202 - a, 190, 202);
+    const int b = roundUp(0.14 * s);
+    const int black = std::clamp(b, 0, 16) + 58;
+    const float gamma = static_cast<float>(std::clamp(1.0 - 0.32 * s / 100.0, 0.6, 1.0));
+    const int c = roundUp(0.04 * s);
+
+    // The background cleaning (one long Leptonica call) and the colour mask,
+    // which reads only the working image, run side by side.
+    PixPtr cleaned;
+    PixPtr colourMask;
+    cv::parallel_for_(cv::Range(0, 2), [&](const cv::Range& jobs) {
+        for (int job = jobs.start; job < jobs.end; ++job) {
+            if (job == 0) {
+                cleaned.reset(
+                    pixCleanBackgroundToWhite(pix, nullptr, nullptr, gamma, black, effectiveWhiteValue(white)));
+            } else {
+                colourMask = colourMaskOf(working, preserveColor, despeckleLevel);
+            }
+        }
+    });
+    if (!cleaned) {
+        return {};
+    }
+    if (pixGetDepth(cleaned.get()) != 32) {
+        cleaned.reset(pixConvertTo32(cleaned.get()));
+        if (!cleaned) {
+            return {};
+        }
+    }
+    const int width = size.width();
+    const int height = size.height();
+    const l_uint32* cleanData = pixGetData(cleaned.get());
+    const int cleanWpl = pixGetWpl(cleaned.get());
+
+    // Luma of the cleaned page, read three rows at a time by the edge test.
+    const auto lumaPlane = std::make_unique_for_overwrite<std::uint8_t[]>(size_t(width) * height);
+    forEachRow(height, [&](int y) {
+        const l_uint32* line = cleanData + size_t(y) * cleanWpl;
+        std::uint8_t* out = lumaPlane.get() + size_t(y) * width;
+        for (int x = 0; x < width; ++x) {
+            out[x] = static_cast<std::uint8_t>(luma(redOf(line[x]), greenOf(line[x]), blueOf(line[x])));
+        }
+    });
+
+    const int shift = std::clamp(a, -8, 8);
+    const int candidateBelow = 214 + shift;
+    const int darkEnough = 172 + shift;
+    const int edgeStep = std::clamp(26 - c, 18, 26);
+    PixPtr textMask(pixCreate(width, height, 1));
+    if (textMask) {
+        l_uint32* data = pixGetData(textMask.get());
+        const int wpl = pixGetWpl(textMask.get());
+        forEachRow(height, [&](int y) {
+            const std::uint8_t* row = lumaPlane.get() + size_t(y) * width;
+            const std::uint8_t* above = y > 0 ? row - width : row;
+            const std::uint8_t* below = y + 1 < height ? row + width : row;
+            l_uint32* line = data + size_t(y) * wpl;
+            for (int x = 0; x < width; ++x) {
+                const int v = row[x];
+                if (v >= candidateBelow) {
+                    continue;
+                }
+                const int left = x > 0 ? row[x - 1] : v;
+                const int right = x + 1 < width ? row[x + 1] : v;
+                const int step = std::max({std::abs(v - left), std::abs(v - right), std::abs(v - above[x]),
+                                           std::abs(v - below[x])});
+                if (step >= edgeStep || v <= darkEnough) {
+                    setBit(line, x);
+                }
+            }
+        });
+        textMask = despeckle(std::move(textMask), despeckleLevel);
     }
 
     QImage out = whitePage(size);
@@ -342,7 +447,7 @@ QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bo
     forEachRow(height, [&](int y) {
         const l_uint32* textLine = textData ? textData + size_t(y) * textWpl : nullptr;
         const l_uint32* colourLine = colourData ? colourData + size_t(y) * colourWpl : nullptr;
-        const std::uint8_t* lumaRow = lumaPlane.data() + size_t(y) * width;
+        const std::uint8_t* lumaRow = lumaPlane.get() + size_t(y) * width;
         const auto* in = reinterpret_cast<const QRgb*>(working.constScanLine(y));
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < width; ++x) {
@@ -376,17 +481,19 @@ QImage enhance(const QImage& image, const QVariantMap& params)
     if (working.isNull()) {
         return {};
     }
+    if (mode == EnhanceMode::BlackWhite) {
+        return blackAndWhite(working, strength, despeckleLevel);
+    }
     PixPtr pix = toPix(working);
     if (!pix) {
         return {};
     }
     switch (mode) {
-    case EnhanceMode::BlackWhite:
-        return blackAndWhite(pix.get(), working.size(), strength, despeckleLevel);
     case EnhanceMode::Seal:
         return sealOnWhite(pix.get(), working.size());
     case EnhanceMode::Color:
     case EnhanceMode::Gray:
+    case EnhanceMode::BlackWhite:
         break;
     }
     return colourOrGrey(pix.get(), working, mode, strength, preserveColor, despeckleLevel);
@@ -408,12 +515,7 @@ Pix* binarizeGrayPix(Pix* gray)
     const int halfWindow = std::min((m - 3) / 2, 25);
     const int tilesAcross = std::max(1, (width + 125) / 250);
     const int tilesDown = std::max(1, (height + 125) / 250);
-    Pix* binary = nullptr;
-    if (pixSauvolaBinarizeTiled(gray, halfWindow, 0.34f, tilesAcross, tilesDown, nullptr, &binary) != 0) {
-        pixDestroy(&binary);
-        return nullptr;
-    }
-    return binary;
+    return sauvolaTiledInParallel(gray, halfWindow, 0.34f, tilesAcross, tilesDown);
 }
 
 bool isDocumentEnhanceTool(const QString& engineId)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <exception>
 
 using doc::imaging::GeometryMapping;
 
@@ -172,7 +173,8 @@ QImage ImageTransform::warpQuadrilateral(const QImage& source, const QPolygonF& 
         cv::warpPerspective(bgr, out, matrix, cv::Size(outWidth, outHeight), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
                             cv::Scalar(255, 255, 255, 0));
         warped = CvEngine::matToQImage(out);
-    } catch (const cv::Exception&) {
+    } catch (const std::exception&) {
+        // OpenCV errors and failed allocations are the warp's failure.
         return {};
     }
     if (warped.isNull()) {
