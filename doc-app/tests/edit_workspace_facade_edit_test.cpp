@@ -41,8 +41,6 @@ protected:
         ASSERT_TRUE(facade->openCaptureSession(handoff(QUuid::createUuid(), 1, pages, true), {}).ok);
     }
 
-    const PageRecord& page(int index) const { return snapshot().pages.at(index); }
-
     WorkspaceImageEditRequest editRequest(int index, const ToolInvocation& tool)
     {
         return {snapshot().workspaceId, snapshot().generation, page(index).id, page(index).imageRevision, tool,

@@ -61,17 +61,6 @@ protected:
         openImages(images);
     }
 
-    const PageRecord& page(int index) const { return snapshot().pages.at(index); }
-
-    QList<PageId> order() const
-    {
-        QList<PageId> ids;
-        for (const PageRecord& record : snapshot().pages) {
-            ids.append(record.id);
-        }
-        return ids;
-    }
-
     QImage pixels(const PageRecord& record) const
     {
         return ImageReadService::forStore(store)->readOriginal(record.imageAsset).image();
