@@ -21,19 +21,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcEditPage, "quillo.ui.editpage")
 
-QString eventText(const char* text)
+QString messageOr(const QString& message, const QString& fallback)
 {
-    return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", text);
-}
-
-QString failure(const char* title, const QString& detail)
-{
-    return withFailureDetail(eventText(title), detail);
-}
-
-QString messageOr(const QString& message, const char* fallback)
-{
-    return message.isEmpty() ? eventText(fallback) : message;
+    return message.isEmpty() ? fallback : message;
 }
 
 // Tells the user in an in-window card and waits for the answer.
@@ -54,17 +44,17 @@ QString sessionText(const doc::app::WorkspaceSessionMessage& event)
     using Kind = doc::app::WorkspaceSessionMessageKind;
     switch (event.kind) {
     case Kind::Opened:
-        return eventText("文档已打开");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "文档已打开");
     case Kind::Failed:
-        return failure("打开文档失败", event.message);
+        return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "打开文档失败"), event.message);
     case Kind::Cancelled:
-        return failure("已取消打开文档", event.message);
+        return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已取消打开文档"), event.message);
     case Kind::Rejected:
-        return failure("打开请求无效", event.message);
+        return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "打开请求无效"), event.message);
     case Kind::SubmitFailed:
-        return failure("无法启动文档打开任务", event.message);
+        return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "无法启动文档打开任务"), event.message);
     case Kind::InvalidResult:
-        return failure("文档打开结果无效", event.message);
+        return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "文档打开结果无效"), event.message);
     }
     return {};
 }
@@ -77,12 +67,12 @@ QString imageEditText(const doc::app::WorkspaceImageEditOutcome& event)
     }
     switch (event.status) {
     case 4:
-        return event.message.trimmed().isEmpty() ? eventText("图像处理失败") : event.message;
+        return event.message.trimmed().isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "图像处理失败") : event.message;
     case 2:
         return event.message;
     case 1: {
         const QString title = event.title.trimmed();
-        return eventText("已预览「%1」（未保存）").arg(title.isEmpty() ? eventText("图像处理") : title);
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已预览「%1」（未保存）").arg(title.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "图像处理") : title);
     }
     default:
         return {};
@@ -94,29 +84,29 @@ QString recognitionText(const doc::app::RecognitionMessage& message)
     using Kind = doc::app::RecognitionMessageKind;
     switch (message.kind) {
     case Kind::RequestInvalid:
-        return eventText("识别请求已经失效");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "识别请求已经失效");
     case Kind::TextRecognitionUnavailable:
-        return failure("OCR 当前不可用", message.text);
+        return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "OCR 当前不可用"), message.text);
     case Kind::BarcodeRecognitionUnavailable:
-        return failure("条码识别当前不可用", message.text);
+        return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "条码识别当前不可用"), message.text);
     case Kind::TextRecognitionFailed:
-        return messageOr(message.text, "OCR 识别失败");
+        return messageOr(message.text, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "OCR 识别失败"));
     case Kind::BarcodeRecognitionFailed:
-        return messageOr(message.text, "条码识别失败");
+        return messageOr(message.text, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "条码识别失败"));
     case Kind::PageTextEmpty:
-        return eventText("OCR 未识别到文字");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "OCR 未识别到文字");
     case Kind::PageTextRecognized:
-        return eventText("OCR 完成（%1 行）：%2").arg(message.count).arg(message.text);
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "OCR 完成（%1 行）：%2").arg(message.count).arg(message.text);
     case Kind::SelectionTextEmpty:
-        return eventText("选区内未识别到文字");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "选区内未识别到文字");
     case Kind::SelectionTextCopied:
-        return eventText("已识别并复制到剪贴板（%1 行）").arg(message.count);
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已识别并复制到剪贴板（%1 行）").arg(message.count);
     case Kind::NoBarcodesFound:
-        return eventText("未识别到条码");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "未识别到条码");
     case Kind::BarcodesFound:
-        return eventText("识别到 %1 个条码").arg(message.count);
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "识别到 %1 个条码").arg(message.count);
     case Kind::TaskStartFailed:
-        return messageOr(message.text, "无法启动识别任务");
+        return messageOr(message.text, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "无法启动识别任务"));
     }
     return {};
 }
@@ -124,10 +114,10 @@ QString recognitionText(const doc::app::RecognitionMessage& message)
 QString insertText(const doc::app::WorkspaceInsertPagesOutcome& event)
 {
     if (event.status != 0) {
-        return failure("插入采集页面失败，文档未发生变化", event.message);
+        return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "插入采集页面失败，文档未发生变化"), event.message);
     }
-    QString text = event.sourceKind == 1 ? eventText("已插入 %1 页").arg(event.insertedPages.size())
-                                         : eventText("已插入 %1 页采集结果").arg(event.insertedPages.size());
+    QString text = event.sourceKind == 1 ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已插入 %1 页").arg(event.insertedPages.size())
+                                         : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已插入 %1 页采集结果").arg(event.insertedPages.size());
     if (!event.warnings.isEmpty()) {
         text += QStringLiteral("；") + event.warnings.join(QStringLiteral("；"));
     }
@@ -138,13 +128,13 @@ QString rectificationText(const doc::app::WorkspacePageRectificationOutcome& eve
 {
     switch (event.status) {
     case 2:
-        return failure("多页面展平未完成，文档没有发生变化", event.message);
+        return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "多页面展平未完成，文档没有发生变化"), event.message);
     case 1:
-        return eventText("已取消多页面展平");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已取消多页面展平");
     case 0:
         return event.disposition == doc::app::WorkspacePageRectificationDisposition::ReplaceOriginal
-                   ? eventText("已用 %1 个展平页面替换原图").arg(event.resultPages.size())
-                   : eventText("已展平并插入 %1 个页面（原图保留）").arg(event.resultPages.size());
+                   ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已用 %1 个展平页面替换原图").arg(event.resultPages.size())
+                   : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已展平并插入 %1 个页面（原图保留）").arg(event.resultPages.size());
     default:
         return {};
     }
@@ -159,13 +149,13 @@ QString structureText(const doc::app::WorkspacePageStructureOutcome& event)
     }
     if (event.status == 0) {
         if (merge) {
-            return topBottom ? eventText("已将所选两页合并为一张上下拼接页")
-                             : eventText("已将所选两页合并为一张左右拼接页");
+            return topBottom ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已将所选两页合并为一张上下拼接页")
+                             : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已将所选两页合并为一张左右拼接页");
         }
-        return topBottom ? eventText("已按虚线位置拆分为上下两页") : eventText("已按虚线位置拆分为左右两页");
+        return topBottom ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已按虚线位置拆分为上下两页") : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已按虚线位置拆分为左右两页");
     }
-    return merge ? failure("页面合并失败，文档未发生变化", event.message)
-                 : failure("页面拆分失败，文档未发生变化", event.message);
+    return merge ? withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "页面合并失败，文档未发生变化"), event.message)
+                 : withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "页面拆分失败，文档未发生变化"), event.message);
 }
 
 } // namespace
@@ -193,17 +183,17 @@ QString EditPage::uiEventStatusText(const doc::ui::EditUiEvent& event) const
             if constexpr (std::is_same_v<T, doc::app::WorkspaceSessionMessage>) {
                 return sessionText(e);
             } else if constexpr (std::is_same_v<T, doc::app::WorkspaceMaterializationOutcome>) {
-                return e.status == 2 ? failure("页面准备失败", e.message) : QString();
+                return e.status == 2 ? withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "页面准备失败"), e.message) : QString();
             } else if constexpr (std::is_same_v<T, doc::app::WorkspaceImageEditOutcome>) {
                 return imageEditText(e);
             } else if constexpr (std::is_same_v<T, doc::app::WorkspaceAnnotationEditOutcome>) {
-                return e.status == 1 ? failure("图像标注失败，页面未发生变化", e.message) : QString();
+                return e.status == 1 ? withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "图像标注失败，页面未发生变化"), e.message) : QString();
             } else if constexpr (std::is_same_v<T, doc::app::WorkspaceDocumentBatchOutcome>) {
                 if (e.status == 0) {
-                    return eventText("批量处理已应用，可一次撤销全部页面");
+                    return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "批量处理已应用，可一次撤销全部页面");
                 }
-                return e.status == 2 ? failure("批量处理失败，文档未发生变化", e.message)
-                                     : failure("批量处理已取消", e.message);
+                return e.status == 2 ? withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "批量处理失败，文档未发生变化"), e.message)
+                                     : withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "批量处理已取消"), e.message);
             } else if constexpr (std::is_same_v<T, doc::app::WorkspaceRecognitionMessage>) {
                 return recognitionText(e.message);
             } else if constexpr (std::is_same_v<T, doc::app::WorkspaceInsertPagesOutcome>) {
@@ -218,14 +208,14 @@ QString EditPage::uiEventStatusText(const doc::ui::EditUiEvent& event) const
                 }
                 switch (e.status) {
                 case 2:
-                    return failure("保存失败", e.message);
+                    return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "保存失败"), e.message);
                 case 1:
-                    return failure("已取消保存", e.message);
+                    return withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已取消保存"), e.message);
                 case 0:
                     // The user may have edited on while the save ran.
                     return m_presenter && m_presenter->state().dirty
-                               ? eventText("已保存开始时的版本，当前仍有未保存更改")
-                               : eventText("文档已保存");
+                               ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已保存开始时的版本，当前仍有未保存更改")
+                               : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "文档已保存");
                 default:
                     return {};
                 }
@@ -235,8 +225,8 @@ QString EditPage::uiEventStatusText(const doc::ui::EditUiEvent& event) const
                 if (e.approved || e.saveAttempted) {
                     return {};
                 }
-                return e.status == 2 ? failure("保存失败，已保留当前文档", e.message)
-                                     : eventText("已取消操作，当前文档保持不变");
+                return e.status == 2 ? withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "保存失败，已保留当前文档"), e.message)
+                                     : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已取消操作，当前文档保持不变");
             } else {
                 return {};
             }
@@ -257,9 +247,9 @@ void EditPage::handleUiEvent(const doc::ui::EditUiEvent& event)
 
     if (const auto* edit = std::get_if<doc::app::WorkspaceImageEditOutcome>(&event)) {
         if (edit->operationKind == static_cast<int>(doc::app::OperationKind::ImageApply) && edit->status == 4) {
-            askOverlay(this, eventText("处理失败"),
-                       edit->message.trimmed().isEmpty() ? eventText("图像处理失败") : edit->message,
-                       {{eventText("确定"), QStringLiteral("ok"), true}});
+            askOverlay(this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "处理失败"),
+                       edit->message.trimmed().isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "图像处理失败") : edit->message,
+                       {{QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "确定"), QStringLiteral("ok"), true}});
         }
     } else if (const auto* batch = std::get_if<doc::app::WorkspaceDocumentBatchOutcome>(&event)) {
         finishPendingPageBatch(*batch);
@@ -273,7 +263,7 @@ void EditPage::handleUiEvent(const doc::ui::EditUiEvent& event)
         }
     } else if (const auto* notice = std::get_if<doc::app::WorkspaceExportNotice>(&event)) {
         if (notice->kind != 0) {
-            askOverlay(this, notice->title, notice->message, {{eventText("确定"), QStringLiteral("ok"), true}});
+            askOverlay(this, notice->title, notice->message, {{QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "确定"), QStringLiteral("ok"), true}});
         }
     } else if (const auto* exported = std::get_if<doc::app::WorkspaceExportOutcome>(&event)) {
         showExportOutcome(*exported);
@@ -318,14 +308,14 @@ void EditPage::showExportOutcome(const doc::app::WorkspaceExportOutcome& outcome
         return;
     }
     const QPointer<EditPage> self(this);
-    const QString answer = askOverlay(this, eventText("导出完成"), eventText("已保存到:\n%1").arg(outcome.filePath),
-                                      {{eventText("打开文件夹"), QStringLiteral("open"), true},
-                                       {eventText("确定"), QStringLiteral("ok"), false}});
+    const QString answer = askOverlay(this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "导出完成"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已保存到:\n%1").arg(outcome.filePath),
+                                      {{QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "打开文件夹"), QStringLiteral("open"), true},
+                                       {QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "确定"), QStringLiteral("ok"), false}});
     if (!self || answer != QLatin1String("open")) {
         return;
     }
     if (!revealInFileManager(outcome.filePath)) {
-        emit statusMessage(eventText("无法打开文件夹，请手动前往导出目录查看。"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "无法打开文件夹，请手动前往导出目录查看。"));
     }
 }
 
@@ -339,9 +329,9 @@ void EditPage::finishSafeLeave(const doc::app::SafeLeaveOutcome& leave)
         }
     }
     if (leave.saveAttempted) {
-        const QString title = leave.status != 0 ? eventText("保存失败") : eventText("保存成功");
+        const QString title = leave.status != 0 ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "保存失败") : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "保存成功");
         const QString message =
-            leave.approved ? eventText("文档的更改已保存。") : failure("已保留当前文档", leave.message);
+            leave.approved ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "文档的更改已保存。") : withFailureDetail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "已保留当前文档"), leave.message);
         if (!leave.approved) {
             qCWarning(lcEditPage).noquote() << "Save before navigation:" << message;
         }
@@ -349,7 +339,7 @@ void EditPage::finishSafeLeave(const doc::app::SafeLeaveOutcome& leave)
         if (!self) {
             return;
         }
-        askOverlay(window(), title, message, {{eventText("确定"), QStringLiteral("leaveSaveResult"), true}});
+        askOverlay(window(), title, message, {{QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "确定"), QStringLiteral("leaveSaveResult"), true}});
     }
     if (!leave.approved || !self) {
         return;
@@ -358,7 +348,7 @@ void EditPage::finishSafeLeave(const doc::app::SafeLeaveOutcome& leave)
         QString error;
         if (!m_presenter || !m_presenter->returnToFolderBrowse(&error)) {
             if (self) {
-                emit statusMessage(error.isEmpty() ? eventText("原文件夹浏览会话已经失效") : error);
+                emit statusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "原文件夹浏览会话已经失效") : error);
             }
         }
         return;

@@ -5,17 +5,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-const char* const kViewContext = "Quillo::doc-ui/pages/edit/editpage_view";
-
-QString viewText(const char* text)
-{
-    return QCoreApplication::translate(kViewContext, text);
-}
-
-} // namespace
-
 void EditPage::connectBrowseBatchProgress()
 {
     // The batch progress dialog is not part of this page yet; batches report
@@ -30,25 +19,25 @@ void EditPage::connectBrowseBatchProgress()
 
 void EditPage::startPageBatchTool(const QString&, const QList<doc::domain::PageId>&)
 {
-    emit statusMessage(viewText("批量处理尚未接入编辑页"));
+    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量处理尚未接入编辑页"));
 }
 
 void EditPage::startFileBatchTool(const QString&, const QList<QString>&)
 {
-    emit statusMessage(viewText("批量处理尚未接入编辑页"));
+    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量处理尚未接入编辑页"));
 }
 
 void EditPage::requestBatchExport()
 {
-    emit statusMessage(viewText("批量导出尚未接入编辑页"));
+    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量导出尚未接入编辑页"));
 }
 
 void EditPage::requestBatchPrint()
 {
-    emit statusMessage(viewText("批量打印尚未接入编辑页"));
+    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量打印尚未接入编辑页"));
 }
 
 void EditPage::showBrowseBatchExportPreview(const QString&, const QList<QString>&)
 {
-    emit statusMessage(viewText("批量导出尚未接入编辑页"));
+    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量导出尚未接入编辑页"));
 }
