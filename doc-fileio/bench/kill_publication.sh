@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Kill test of staged publication; not part of the test suite.
 #
-# For each format, runs the export benchmark as a child RUNS times (default
-# 500). Each child puts a 3-page file in place and exports a 10-page
-# document over it (BM_ExportOverExisting in publication_bench.cpp); it is
-# killed with SIGKILL at a random moment of its run. After every kill the
-# target must be a complete file of 3 or 10 pages:
+# For each format, runs the export benchmark as a child until RUNS children
+# (default 500) were killed. Each child puts a 3-page file in place and
+# exports a 10-page document over it (BM_ExportOverExisting in
+# publication_bench.cpp); it is killed with SIGKILL at a random moment
+# within the length of an unkilled run. After every run the target must be
+# a complete file of 3 or 10 pages:
 #   pdf   qpdf --check passes, qpdf --show-npages says 3 or 10
 #   tiff  tiffinfo -D reads every directory and strip without a message
 #   ofd   the ZIP's checksums hold and Doc_0/Document.xml lists 3 or 10 pages
@@ -90,28 +91,36 @@ for format in "${formats[@]}"; do
     span_ms=$((($(date +%s%N) - start) / 1000000))
     [ "$(pages_of "$format" "$target")" = 10 ] || { echo "$format: an unkilled run did not leave 10 pages" >&2; exit 1; }
 
-    three=0 ten=0 bad=0 finished=0
-    for ((i = 1; i <= runs; i++)); do
+    # Runs that end before their kill moment do not count: the loop goes on
+    # until RUNS children were killed.
+    three=0 ten=0 bad=0 finished=0 killed=0
+    while [ "$killed" -lt "$runs" ]; do
         QUILLO_PUBLISH_BENCH_DIR=$folder "$bench" --benchmark_filter="^BM_ExportOverExisting/$format/" \
             --benchmark_min_time=0.01 >/dev/null 2>&1 &
         child=$!
         delay=$(((RANDOM << 15 | RANDOM) % (span_ms + 1)))
         sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
-        if kill -KILL "$child" 2>/dev/null; then :; else finished=$((finished + 1)); fi
-        wait "$child" 2>/dev/null || true
+        kill -KILL "$child" 2>/dev/null || true
+        # 128 + 9 when the signal ended it; a child that had already exited
+        # (even if not yet reaped) reports its own status.
+        code=0
+        wait "$child" 2>/dev/null || code=$?
+        if [ "$code" -eq 137 ]; then killed=$((killed + 1)); else finished=$((finished + 1)); fi
         result=$(pages_of "$format" "$target")
         case $result in
         3) three=$((three + 1)) ;;
         10) ten=$((ten + 1)) ;;
         *)
             bad=$((bad + 1))
-            echo "$format run $i (killed after ${delay} ms): $result" >&2
-            cp "$target" "$build/kill-$format-$i.bad" 2>/dev/null || true
+            echo "$format run $((killed + finished)) (killed after ${delay} ms): $result" >&2
+            cp "$target" "$build/kill-$format-$((killed + finished)).bad" 2>/dev/null || true
             ;;
         esac
+        [ $(((killed + finished) % 50)) -ne 0 ] || echo "$format: $killed killed, $finished finished" >&2
     done
     leftovers=$(find "$folder" -maxdepth 1 -name '*.quillo-*' | wc -l)
-    echo "$format: runs=$runs killed=$((runs - finished)) span=${span_ms}ms 3-pages=$three 10-pages=$ten damaged=$bad leftovers-now=$leftovers"
+    echo "$format: killed=$killed finished-before-the-kill=$finished span=${span_ms}ms" \
+        "3-pages=$three 10-pages=$ten damaged=$bad leftovers-now=$leftovers"
     [ "$bad" -eq 0 ] || status=1
 done
 exit $status
