@@ -5,7 +5,7 @@
 # (default 500) were killed. Each child puts a 3-page file in place and
 # exports a 10-page document over it (BM_ExportOverExisting in
 # publication_bench.cpp); it is killed with SIGKILL at a random moment
-# within the length of an unkilled run. After every run the target must be
+# within one and a half times the length of an unkilled run. After every run the target must be
 # a complete file of 3 or 10 pages:
 #   pdf   qpdf --check passes, qpdf --show-npages says 3 or 10
 #   tiff  tiffinfo -D reads every directory and strip without a message
@@ -22,6 +22,7 @@ QUILLO_BUILD_DIR=$build QUILLO_CMAKE_ARGS="-DQUILLO_BUILD_BENCHMARKS=ON -DQUILLO
 bench=$build/bin/doc-fileio-bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
 
 suffix_of() { case $1 in pdf) echo pdf ;; tiff) echo tif ;; ofd) echo ofd ;; esac; }
 
@@ -33,7 +34,7 @@ run_child() { # format folder
 # Prints the page count of a complete file, or "bad: <reason>".
 pages_of() { # format file
     local format=$1 file=$2 out
-    [ -f "$file" ] || { echo "bad: missing"; return; }
+    [[ -f "$file" && "$file" != *.missing ]] || { echo "bad: missing"; return; }
     case $format in
     pdf)
         out=$(qpdf --check "$file" 2>&1) || { echo "bad: qpdf --check: ${out##*$'\n'}"; return; }
@@ -92,13 +93,19 @@ for format in "${formats[@]}"; do
     [ "$(pages_of "$format" "$target")" = 10 ] || { echo "$format: an unkilled run did not leave 10 pages" >&2; exit 1; }
 
     # Runs that end before their kill moment do not count: the loop goes on
-    # until RUNS children were killed.
-    three=0 ten=0 bad=0 finished=0 killed=0
+    # until RUNS children were killed. What each run left is copied aside
+    # and checked at the end, several at a time (qpdf --check alone takes
+    # seconds per file).
+    snapshots=$work/$format-runs
+    mkdir -p "$snapshots"
+    finished=0 killed=0
     while [ "$killed" -lt "$runs" ]; do
         QUILLO_PUBLISH_BENCH_DIR=$folder "$bench" --benchmark_filter="^BM_ExportOverExisting/$format/" \
             --benchmark_min_time=0.01 >/dev/null 2>&1 &
         child=$!
-        delay=$(((RANDOM << 15 | RANDOM) % (span_ms + 1)))
+        # Up to half again an unkilled run: a loaded machine runs slower
+        # than the calibration, and the end of the run must be covered too.
+        delay=$(((RANDOM << 15 | RANDOM) % (span_ms * 3 / 2 + 1)))
         sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
         kill -KILL "$child" 2>/dev/null || true
         # 128 + 9 when the signal ended it; a child that had already exited
@@ -106,18 +113,17 @@ for format in "${formats[@]}"; do
         code=0
         wait "$child" 2>/dev/null || code=$?
         if [ "$code" -eq 137 ]; then killed=$((killed + 1)); else finished=$((finished + 1)); fi
-        result=$(pages_of "$format" "$target")
-        case $result in
-        3) three=$((three + 1)) ;;
-        10) ten=$((ten + 1)) ;;
-        *)
-            bad=$((bad + 1))
-            echo "$format run $((killed + finished)) (killed after ${delay} ms): $result" >&2
-            cp "$target" "$build/kill-$format-$((killed + finished)).bad" 2>/dev/null || true
-            ;;
-        esac
-        [ $(((killed + finished) % 50)) -ne 0 ] || echo "$format: $killed killed, $finished finished" >&2
+        run=$((killed + finished))
+        cp "$target" "$snapshots/$run-after-${delay}ms" 2>/dev/null || : >"$snapshots/$run-after-${delay}ms.missing"
+        [ $((run % 50)) -ne 0 ] || echo "$format: $killed killed, $finished finished" >&2
     done
+    export -f pages_of
+    results=$(find "$snapshots" -type f -print0 |
+        xargs -0 -P "$(($(nproc) / 2 + 1))" -I{} bash -c 'echo "$(basename "$2") $(pages_of "$1" "$2")"' _ "$format" {})
+    three=$(grep -c ' 3$' <<<"$results" || true)
+    ten=$(grep -c ' 10$' <<<"$results" || true)
+    bad=$(grep -vcE ' (3|10)$' <<<"$results" || true)
+    grep -vE ' (3|10)$' <<<"$results" >&2 || true
     leftovers=$(find "$folder" -maxdepth 1 -name '*.quillo-*' | wc -l)
     echo "$format: killed=$killed finished-before-the-kill=$finished span=${span_ms}ms" \
         "3-pages=$three 10-pages=$ten damaged=$bad leftovers-now=$leftovers"
