@@ -120,6 +120,18 @@ public:
 
     PlanarRectCropResult run();
 
+    // Ends a run that an exception broke off: the figures found so far stay,
+    // nothing claims an image that was never made.
+    PlanarRectCropResult abandon(const QString& message)
+    {
+        m_result.cropRect = QRect();
+        m_result.deskewApplied = false;
+        m_result.perspectiveRectified = false;
+        m_result.orientApplied = false;
+        m_result.orientAngle = 0;
+        return fail(message);
+    }
+
 private:
     PlanarRectCropResult fail(const QString& message)
     {
@@ -464,14 +476,13 @@ PlanarRectCropResult cropPlanarRect(const QImage& source, const PlanarRectCropOp
         return cropper.run();
     } catch (const cv::Exception& e) {
         qWarning().noquote() << "[planar-rect-cropper] crop failed:" << QString::fromStdString(e.what());
+        return cropper.abandon(
+            QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "图像处理出错，无法完成裁剪"));
     } catch (const std::bad_alloc&) {
         qWarning().noquote() << "[planar-rect-cropper] crop ran out of memory";
+        return cropper.abandon(
+            QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "内存不足，无法完成裁剪"));
     }
-    PlanarRectCropResult failed;
-    failed.evidence = options.evidence;
-    failed.message = QCoreApplication::translate("Quillo::doc-imaging/planar_rect_cropper", "暂时无法分析文档边界");
-    failed.notes << failed.message;
-    return failed;
 }
 
 } // namespace doc::imaging

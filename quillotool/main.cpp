@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     std::optional<UiLanguageManager> languageManager;
     QStringList sansFamilies;
     QStringList serifFamilies;
-    std::unique_ptr<CacheUsageRegistry> registry;
+    std::shared_ptr<CacheUsageRegistry> registry;
     std::shared_ptr<doc::fileio::ImageAssetStore> assetStore;
     const auto finish = [&](int exitCode) {
         assetStore.reset();
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     const QString assetRoot = QDir(cacheLocation).filePath(QStringLiteral("edit-workspace/assets"));
     const QString workspaceRoot = QFileInfo(assetRoot).absolutePath();
 
-    registry = std::make_unique<CacheUsageRegistry>(workspaceRoot);
+    registry = std::make_shared<CacheUsageRegistry>(workspaceRoot);
     QString registryError;
     if (!registry->registerCacheUser(&registryError)) {
         showCritical(registryError);
@@ -148,8 +148,13 @@ int main(int argc, char** argv)
     doc::fileio::startPublicationRecovery(
         dataLocation.isEmpty() ? QString() : QDir(dataLocation).filePath(QStringLiteral("publications")), staleBefore);
 
-    assetStore =
+    auto contentStore =
         std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(assetRoot, nullptr, 268435456, 5, 268435456);
+    contentStore->setSoleCacheUserCheck([weakRegistry = std::weak_ptr<CacheUsageRegistry>(registry)] {
+        const std::shared_ptr<CacheUsageRegistry> alive = weakRegistry.lock();
+        return alive && alive->isSoleCacheUser();
+    });
+    assetStore = std::move(contentStore);
     std::shared_ptr<doc::app::ImageReadService> readService = doc::app::ImageReadService::forStore(assetStore);
     std::shared_ptr<standin::CaptureSessionRepository> repository = std::make_shared<standin::CaptureSessionRepository>(
         QDir(workspaceRoot).filePath(QStringLiteral("capture-sessions")), assetStore, readService);

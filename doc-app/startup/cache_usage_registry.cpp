@@ -178,3 +178,22 @@ bool CacheUsageRegistry::cleanupCacheIfLastUser(QString* errorMessage, std::func
     }
     return true;
 }
+
+bool CacheUsageRegistry::isSoleCacheUser()
+{
+    if (!ownLock_) {
+        return false;
+    }
+    const std::unique_ptr<QLockFile> maintenance = makeLock(maintenanceLockPath());
+    if (!maintenance->tryLock(0)) {
+        return false;
+    }
+    // Taking a lock over succeeds only when its owner has ended; the taken
+    // registration is removed when the lock is let go.
+    for (const QString& path : otherRegistrations()) {
+        if (!makeLock(path)->tryLock(0)) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -36,6 +36,11 @@ public:
     bool cleanupCacheIfLastUser(QString* errorMessage, std::function<void()> afterDelete,
                                 std::function<void()> beforeDelete);
 
+    // True when this process is registered and every other registration
+    // belongs to a process that has ended (those registrations are removed).
+    // False while another instance runs or the registry is being maintained.
+    bool isSoleCacheUser();
+
 private:
     QStringList otherRegistrations() const;
 

@@ -3,7 +3,6 @@
 #include "doc-app/startup/startup_log.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
@@ -12,20 +11,6 @@
 namespace {
 
 constexpr int kMaxStartupPaths = 256;
-
-void openPaths(QWidget* window, const QStringList& paths)
-{
-    if (!QMetaObject::invokeMethod(window, "openExternalPaths", Qt::DirectConnection, Q_ARG(QStringList, paths))) {
-        qCWarning(lcQuilloApp) << "主窗口不能打开文件:" << paths;
-    }
-}
-
-void openPath(QWidget* window, const QString& path)
-{
-    if (!QMetaObject::invokeMethod(window, "openExternalPath", Qt::DirectConnection, Q_ARG(QString, path))) {
-        qCWarning(lcQuilloApp) << "主窗口不能打开文件:" << path;
-    }
-}
 
 void appendOnce(QStringList& list, const QString& path)
 {
@@ -36,9 +21,10 @@ void appendOnce(QStringList& list, const QString& path)
 
 } // namespace
 
-void OpenRequestRelay::setMainWindow(QWidget* window)
+void OpenRequestRelay::bindWindow(QWidget* window, IExternalOpenTarget* target)
 {
     mainWindow_ = window;
+    target_ = window ? target : nullptr;
 }
 
 void OpenRequestRelay::holdBack(const QStringList& paths)
@@ -59,9 +45,9 @@ void OpenRequestRelay::fileOpenRequested(const QString& path)
         return;
     }
     const QPointer<QWidget> window = mainWindow_;
-    QTimer::singleShot(0, window.data(), [window, path] {
+    QTimer::singleShot(0, window.data(), [window, target = target_, path] {
         if (window) {
-            openPath(window, path);
+            target->openExternalPath(path);
         }
     });
 }
@@ -80,13 +66,13 @@ void OpenRequestRelay::handleActivationRequest(const QStringList& paths)
         return;
     }
     const QPointer<QWidget> window = mainWindow_;
-    QTimer::singleShot(0, window.data(), [window, request] {
+    QTimer::singleShot(0, window.data(), [window, target = target_, request] {
         if (!window) {
             return;
         }
         bringWindowToFront(window);
         if (!request.isEmpty()) {
-            openPaths(window, request);
+            target->openExternalPaths(request);
         }
     });
 }
@@ -99,9 +85,9 @@ void OpenRequestRelay::deliverHeldBack()
     }
     if (!pendingOpenPaths_.isEmpty()) {
         const QStringList paths = std::exchange(pendingOpenPaths_, {});
-        QTimer::singleShot(0, window.data(), [window, paths] {
+        QTimer::singleShot(0, window.data(), [window, target = target_, paths] {
             if (window) {
-                openPaths(window, paths);
+                target->openExternalPaths(paths);
             }
         });
     }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class CacheUsageRegistryTest : public ::testing::Test
@@ -144,6 +147,41 @@ TEST_F(CacheUsageRegistryTest, CleanupRefusalsDeleteNothing)
     EXPECT_TRUE(calls.order.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("assets/ab/cd.png"))));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("capture-sessions/s1/manifest.json"))));
+}
+
+// The asset store sweeps leftovers of ended runs only on this answer.
+TEST_F(CacheUsageRegistryTest, SoleUserOnlyWhileEveryOtherRegistrationHasEnded)
+{
+    CacheUsageRegistry registry(root_);
+    EXPECT_FALSE(registry.isSoleCacheUser()) << "not registered";
+    ASSERT_TRUE(registry.registerCacheUser(nullptr));
+    EXPECT_TRUE(registry.isSoleCacheUser());
+    {
+        CacheUsageRegistry other(root_);
+        ASSERT_TRUE(other.registerCacheUser(nullptr));
+        EXPECT_FALSE(registry.isSoleCacheUser());
+        EXPECT_EQ(registrations().size(), 2);
+    }
+    EXPECT_TRUE(registry.isSoleCacheUser());
+
+    // A registration whose process ended is taken over and removed.
+    const QString ended = path(QStringLiteral(".cache-users/ended.lock"));
+    const pid_t child = fork();
+    if (child == 0) {
+        QLockFile lock(ended);
+        lock.setStaleLockTime(0);
+        _exit(lock.tryLock(0) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(ended));
+    EXPECT_TRUE(registry.isSoleCacheUser());
+    EXPECT_FALSE(QFileInfo::exists(ended));
+
+    QLockFile maintenance(registry.maintenanceLockPath());
+    ASSERT_TRUE(maintenance.tryLock(0));
+    EXPECT_FALSE(registry.isSoleCacheUser()) << "the registry is being maintained";
 }
 
 // A link, a dangling link or a file in place of a data directory stops the

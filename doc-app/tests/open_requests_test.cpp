@@ -11,17 +11,18 @@
 
 #include <gtest/gtest.h>
 
-// Records the calls the real main window receives.
-class RecordingWindow : public QWidget
+// Records the calls the real main window receives. Plain overrides, no
+// slots: the relay reaches the window through its interface alone.
+class RecordingWindow : public QWidget, public IExternalOpenTarget
 {
-    Q_OBJECT
-
 public:
     QList<QStringList> calls;
 
-public slots:
-    void openExternalPath(const QString& path) { calls.append({QStringLiteral("one"), path}); }
-    void openExternalPaths(const QStringList& paths) { calls.append(QStringList{QStringLiteral("many")} + paths); }
+    void openExternalPath(const QString& path) override { calls.append({QStringLiteral("one"), path}); }
+    void openExternalPaths(const QStringList& paths) override
+    {
+        calls.append(QStringList{QStringLiteral("many")} + paths);
+    }
 };
 
 namespace {
@@ -154,5 +155,3 @@ TEST(BringWindowToFront, RestoresAMinimisedMaximisedWindowToMaximised)
 }
 
 } // namespace
-
-#include "open_requests_test.moc"

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace doc::convert {
 namespace {
@@ -207,13 +210,23 @@ TEST(LayoutDecodingTest, ReadingOrder)
         EXPECT_EQ(regions[i].readingOrder, static_cast<int>(i));
     }
 
-    // a before b before c before a: every region survives, numbered without gaps.
+    // a before b before c before a: every region survives exactly once (each
+    // has its own y), numbered without gaps.
     std::vector<LayoutRegion> cycle;
     for (int i = 0; i < 40; ++i) {
         cycle.push_back(region(10.0 * (i % 3), 100.0 - 4.5 * (i % 3) + 0.01 * i));
     }
+    const auto corners = [](const std::vector<LayoutRegion>& regions) {
+        std::vector<std::pair<double, double>> list;
+        for (const LayoutRegion& r : regions) {
+            list.emplace_back(r.bbox.y, r.bbox.x);
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const auto before = corners(cycle);
     sortLayoutRegionsForReading(cycle);
-    ASSERT_EQ(cycle.size(), 40u);
+    EXPECT_EQ(corners(cycle), before);
     for (std::size_t i = 0; i < cycle.size(); ++i) {
         EXPECT_EQ(cycle[i].readingOrder, static_cast<int>(i));
     }

@@ -38,6 +38,7 @@ public:
     void addPageSilent(const Page& page);
 
     bool isModified() const { return modified_; }
+    void markModified() { modified_ = true; }
     void markAllClean();
 
 signals:

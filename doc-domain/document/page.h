@@ -82,7 +82,9 @@ public:
     QString colorMode() const { return colorMode_; }
     void setColorMode(const QString& mode) { colorMode_ = mode; }
 
+    // Set by whoever edits the page in this model; saving clears it.
     bool isModified() const { return modified_; }
+    void markModified() { modified_ = true; }
     void markClean() { modified_ = false; }
 
 private:

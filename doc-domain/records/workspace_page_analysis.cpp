@@ -4,7 +4,7 @@ namespace doc::domain {
 
 bool WorkspacePageAnalysis::isEmpty() const
 {
-    return text.isEmpty() && textLines.isEmpty() && barcodeText.isEmpty() && !hasEmbeddedText && fullText.isEmpty()
+    return text.isEmpty() && textLines.isEmpty() && barcodeText.isEmpty() && !hasTextLayer && fullText.isEmpty()
         && markdown.isEmpty() && textBlocks.isEmpty() && tables.isEmpty() && !hasTextBlocks && !hasTables;
 }
 

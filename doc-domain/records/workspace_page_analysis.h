@@ -14,7 +14,8 @@ struct WorkspacePageAnalysis {
     QString text;
     QList<TextLine> textLines;
     QString barcodeText;
-    bool hasEmbeddedText = false;
+    // The text came from the source file's own text layer, as Page keeps it.
+    bool hasTextLayer = false;
     // 0 none, 1 the source's own text layer, 2 page text recognition.
     int textOrigin = 0;
     QString textEngine;

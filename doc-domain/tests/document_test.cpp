@@ -173,14 +173,25 @@ TEST(DocumentModel, PageAccessDetachesAndMarkAllCleanReachesEveryPage)
     Document document;
     Page page;
     page.setDpi(150);
+    page.markModified();
     document.addPageSilent(page);
     document.addPageSilent(page);
+    document.addPageSilent(Page());
     document.page(1)->setDpi(600);
     EXPECT_EQ(document.pageAt(0)->dpi(), 150);
     EXPECT_EQ(document.pageAt(1)->dpi(), 600);
+    document.page(2)->markModified();
+    document.markModified();
+    ASSERT_TRUE(document.pageAt(0)->isModified());
+    ASSERT_TRUE(document.pageAt(1)->isModified());
+    ASSERT_TRUE(document.pageAt(2)->isModified());
+
     document.markAllClean();
     EXPECT_FALSE(document.isModified());
-    EXPECT_FALSE(document.pageAt(0)->isModified());
+    for (int i = 0; i < document.pageCount(); ++i) {
+        EXPECT_FALSE(document.pageAt(i)->isModified()) << i;
+    }
+    EXPECT_TRUE(page.isModified()) << "the document holds copies of the page";
 }
 
 TEST(PageImageStoreTest, EmptyKeysAndUnknownKeysDoNothing)

@@ -248,7 +248,7 @@ TEST(PageRecordRecognition, CurrentOnlyForFreshResultsOfThisRevision)
              p.analysisRevision = 6;
          },
          false},
-        {"embedded text flag", [](PageRecord& p) { p.analysis.hasEmbeddedText = true; }, true},
+        {"text layer flag", [](PageRecord& p) { p.analysis.hasTextLayer = true; }, true},
         {"table", [](PageRecord& p) { p.analysis.tables.append(PageTable{}); }, true},
         {"tables flag", [](PageRecord& p) { p.analysis.hasTables = true; }, true},
     };

@@ -95,12 +95,16 @@ TEST(RuntimeLog, InstalledOnceWritesTheDaysFileAndChains)
             .filePath(
                 QStringLiteral("logs/runtime-%1.txt").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
     EXPECT_EQ(currentRuntimeLogPath(), expectedPath);
-    EXPECT_EQ(currentRuntimeLogPath(), currentRuntimeLogPath());
 
     const QString tag = uniqueTag();
     const int before = chainedMessages.load();
     qCWarning(lcI18nTest).noquote() << "chain-probe" << tag << "%1";
     EXPECT_EQ(chainedMessages.load(), before + 1);
+
+    // The day's file itself, read without the log's help, holds the line once.
+    QFile dayFile(expectedPath);
+    ASSERT_TRUE(dayFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(dayFile.readAll()).count(tag), 1);
 
     const QRegularExpression line(QStringLiteral("^") + kStamp + QStringLiteral(R"( \[WARN\] chain-probe )")
                                       + QRegularExpression::escape(tag)

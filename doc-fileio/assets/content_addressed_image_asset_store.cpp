@@ -5,8 +5,10 @@
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +45,34 @@ void clearError(QString* error)
     if (error != nullptr) {
         error->clear();
     }
+}
+
+// Static initialisation runs before main: close enough to the start of the
+// process to tell an earlier run's files from this run's.
+const QDateTime kProcessStart = QDateTime::currentDateTimeUtc();
+
+std::mutex& liveRootsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QStringList& liveRootList()
+{
+    static QStringList roots;
+    return roots;
+}
+
+void noteFirstError(ImageAssetSweepResult& result, const QString& message)
+{
+    if (result.error.isEmpty()) {
+        result.error = message;
+    }
+}
+
+bool isStageFileName(const QString& name)
+{
+    return name.startsWith(QLatin1String(".asset-stage-")) && name.endsWith(QLatin1String(".tmp"));
 }
 
 constexpr double kInchesPerMetre = 39.37007874015748;
@@ -333,12 +363,34 @@ ContentAddressedImageAssetStore::ContentAddressedImageAssetStore(const QString& 
     , maxCachedBytes_(maxCachedBytes)
     , sourceState_(std::make_unique<ReconstructableSourceState>(sourceByteBudget))
 {
+    if (!root_.isEmpty()) {
+        std::lock_guard lock(liveRootsMutex());
+        liveRootList().append(root_);
+    }
 }
 
 ContentAddressedImageAssetStore::~ContentAddressedImageAssetStore()
 {
     // Queued source pages must reach the disk before the store goes away.
     sourceState_->pool.waitForDone(-1);
+    if (!root_.isEmpty()) {
+        std::lock_guard lock(liveRootsMutex());
+        liveRootList().removeOne(root_);
+    }
+}
+
+QStringList ContentAddressedImageAssetStore::liveRoots()
+{
+    std::lock_guard lock(liveRootsMutex());
+    QStringList roots = liveRootList();
+    roots.removeDuplicates();
+    return roots;
+}
+
+void ContentAddressedImageAssetStore::setSoleCacheUserCheck(std::function<bool()> check)
+{
+    std::unique_lock lock(mutex_);
+    soleCacheUser_ = std::move(check);
 }
 
 QString ContentAddressedImageAssetStore::canonicalAssetPath(const QString& normalizedHash) const
@@ -1134,11 +1186,6 @@ ImageAssetSweepResult ContentAddressedImageAssetStore::sweepUnreferenced()
     if (!ensureRootDirectory(&result.error)) {
         return result;
     }
-    const auto noteError = [&result](const QString& message) {
-        if (result.error.isEmpty()) {
-            result.error = message;
-        }
-    };
 
     for (const QString& stagePath : QSet<QString>(abandonedStageFiles_)) {
         if (activeStageFiles_.contains(stagePath)) {
@@ -1146,13 +1193,8 @@ ImageAssetSweepResult ContentAddressedImageAssetStore::sweepUnreferenced()
         }
         if (!QFileInfo::exists(stagePath)) {
             abandonedStageFiles_.remove(stagePath);
-        } else if (QFile::remove(stagePath)) {
-            abandonedStageFiles_.remove(stagePath);
-            ++result.removedStageFiles;
         } else {
-            noteError(QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
-                                                  "无法清理图像资产 stage：%1")
-                          .arg(stagePath));
+            removeSweptStageFile(stagePath, result);
         }
     }
 
@@ -1162,18 +1204,69 @@ ImageAssetSweepResult ContentAddressedImageAssetStore::sweepUnreferenced()
             abandonedAssetFiles_.remove(assetPath);
             continue;
         }
-        if (QFile::remove(assetPath)) {
-            abandonedAssetFiles_.remove(assetPath);
-            removeMemoryCache(hash);
-            deleteAssetThumbnails(hash, assetPath);
-            ++result.removedAssets;
-        } else {
-            noteError(QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
-                                                  "无法清理未引用图像资产：%1")
-                          .arg(assetPath));
-        }
+        removeSweptAsset(hash, assetPath, result);
+    }
+
+    if (soleCacheUser_ && soleCacheUser_()) {
+        sweepEarlierRunLeftovers(result);
     }
     return result;
+}
+
+void ContentAddressedImageAssetStore::sweepEarlierRunLeftovers(ImageAssetSweepResult& result)
+{
+    // Only this process uses the cache, and files older than it cannot be
+    // its own or a live process's: they are what ended runs left. Links are
+    // never followed or removed.
+    QDirIterator it(root_, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink() || !(info.lastModified() < kProcessStart)) {
+            continue;
+        }
+        const QString path = info.absoluteFilePath();
+        if (isStageFileName(info.fileName())) {
+            if (!activeStageFiles_.contains(path)) {
+                removeSweptStageFile(path, result);
+            }
+            continue;
+        }
+        const QString hash = normalizeAssetHash(info.completeBaseName());
+        if (info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0 || hash.isEmpty()
+            || referenceCounts_.value(hash) > 0 || sourceState_->entries.contains(hash)
+            || canonicalAssetPath(hash) != path) {
+            continue;
+        }
+        removeSweptAsset(hash, path, result);
+    }
+}
+
+void ContentAddressedImageAssetStore::removeSweptStageFile(const QString& path, ImageAssetSweepResult& result)
+{
+    if (QFile::remove(path)) {
+        abandonedStageFiles_.remove(path);
+        ++result.removedStageFiles;
+    } else {
+        noteFirstError(result, QCoreApplication::translate(
+                                   "Quillo::doc-fileio/assets/content_addressed_image_asset_store", "无法清理图像资产 stage：%1")
+                                   .arg(path));
+    }
+}
+
+void ContentAddressedImageAssetStore::removeSweptAsset(const QString& hash, const QString& path,
+                                                       ImageAssetSweepResult& result)
+{
+    if (QFile::remove(path)) {
+        abandonedAssetFiles_.remove(path);
+        removeMemoryCache(hash);
+        deleteAssetThumbnails(hash, path);
+        ++result.removedAssets;
+    } else {
+        noteFirstError(result, QCoreApplication::translate(
+                                   "Quillo::doc-fileio/assets/content_addressed_image_asset_store", "无法清理未引用图像资产：%1")
+                                   .arg(path));
+    }
 }
 
 ImageAssetCacheStatistics ContentAddressedImageAssetStore::cacheStatistics() const

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <condition_variable>
 #include <functional>
@@ -31,6 +32,16 @@ public:
     ContentAddressedImageAssetStore& operator=(const ContentAddressedImageAssetStore&) = delete;
 
     QString root() const { return root_; }
+
+    // The roots of the stores alive in this process. Files below them are
+    // named by their content; nobody may write other bytes there.
+    static QStringList liveRoots();
+
+    // Answers whether this process is the only one registered on the cache
+    // root. When it is, a sweep also removes the stage files and unreferenced
+    // assets that ended processes left, those older than this process. The
+    // program sweeps only after capture sessions adopted their assets.
+    void setSoleCacheUserCheck(std::function<bool()> check);
 
     ImageAssetPutResult put(const QImage& image, const ImageAssetMetadata& metadata) override;
     ImageAssetPutResult putReconstructableSource(const QImage& image, const ImageAssetMetadata& metadata) override;
@@ -68,6 +79,10 @@ private:
     bool failpointTriggered(int stage);
     QImage loadAssetImage(const ImageAssetRef& ref, QString* error);
     void writeReconstructableSource(const QString& hash);
+    // The sweep's helpers expect the mutex to be held.
+    void sweepEarlierRunLeftovers(ImageAssetSweepResult& result);
+    void removeSweptStageFile(const QString& path, ImageAssetSweepResult& result);
+    void removeSweptAsset(const QString& hash, const QString& path, ImageAssetSweepResult& result);
 
     // The helpers below expect the mutex to be held.
     QImage memoryCacheHit(const QString& hash);
@@ -80,6 +95,7 @@ private:
     const QString root_;
     const std::function<bool(int)> failpoint_;
     mutable std::mutex mutex_;
+    std::function<bool()> soleCacheUser_;
     QHash<QString, qint64> referenceCounts_;
     QSet<QString> activeStageFiles_;
     // Files this process created and then failed to delete: stage files,

@@ -247,6 +247,12 @@ QByteArray encodeTiffLzw(const unsigned char* data, std::size_t size)
         prefix = byte;
     }
     writer.put(prefix, width);
+    // A decoder adds a table entry for the last code too, and widens its
+    // codes when that entry reaches 511, 1023 or 2047; EndOfInformation must
+    // follow at the width it then expects, as libtiff's encoder writes it.
+    if (nextCode + 1 == (1 << width) && width < 12) {
+        ++width;
+    }
     writer.put(kEndOfInformation, width);
     writer.finish();
     return out;

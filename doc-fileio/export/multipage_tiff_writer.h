@@ -17,7 +17,8 @@ bool writeMultipageTiff(const QList<QImage>& images, const QList<int>& dpis, con
                         const ExportRasterWriter::TiffWriteOptions& options);
 
 // TIFF 6.0 LZW of one strip: MSB-first codes from 9 to 12 bits, a Clear
-// first, a Clear once code 4095 has been assigned, EndOfInformation last.
+// first, a Clear once code 4095 has been assigned, EndOfInformation last, at
+// the width a decoder reaches after the last code.
 QByteArray encodeTiffLzw(const unsigned char* data, std::size_t size);
 
 } // namespace doc::fileio

@@ -1,6 +1,7 @@
 #include "doc-fileio/images/image_save_service.h"
 
 #include "doc-domain/document/document.h"
+#include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-fileio/document/output_file_transaction.h"
 #include "doc-fileio/document/source_classifier.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QStandardPaths>
 
 namespace doc::fileio {
 
@@ -52,22 +52,24 @@ bool isWritableSingleImage(const QString& path)
 }
 
 // The content-addressed asset store names its files by their bytes; a page
-// whose pixels live there must never have other bytes written under the name.
+// whose pixels live in a store must never have other bytes written under the
+// name, whichever folder that store was given.
 bool liesInsideAssetStore(const QString& path)
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (cache.trimmed().isEmpty()) {
-        return false;
-    }
-    const QString root = QDir::cleanPath(QDir(cache).absoluteFilePath(QStringLiteral("edit-workspace/assets")));
     const QString candidate = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (candidate.startsWith(root + QLatin1Char('/'))) {
-        return true;
-    }
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     const QString canonicalDir = QFileInfo(QFileInfo(candidate).absolutePath()).canonicalFilePath();
-    return !canonicalRoot.isEmpty() && !canonicalDir.isEmpty()
-        && (canonicalDir == canonicalRoot || canonicalDir.startsWith(canonicalRoot + QLatin1Char('/')));
+    for (const QString& storeRoot : ContentAddressedImageAssetStore::liveRoots()) {
+        const QString root = QDir::cleanPath(storeRoot);
+        if (candidate.startsWith(root + QLatin1Char('/'))) {
+            return true;
+        }
+        const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+        if (!canonicalRoot.isEmpty() && !canonicalDir.isEmpty()
+            && (canonicalDir == canonicalRoot || canonicalDir.startsWith(canonicalRoot + QLatin1Char('/')))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QString copyCandidatePath(const QString& suffix, const QDir& directory, const QString& baseName)

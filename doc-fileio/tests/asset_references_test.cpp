@@ -2,7 +2,15 @@
 
 #include "doc-fileio/assets/image_asset_lease.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+
 #include <gmock/gmock.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace asset_test;
 using doc::fileio::ImageAssetLease;
@@ -327,4 +335,140 @@ TEST_F(AssetSweep, OwnStageFileThatCouldNotBeDeletedIsSweptButNotOneBeingWritten
     hook.letGo();
     writer.join();
     EXPECT_TRUE(QDir(root()).entryList({QStringLiteral(".asset-stage-*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+namespace {
+
+// Gives a file a modification time from before this test process started.
+void makeOlderThanThisProcess(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// A source page released while it was being written is deleted by the writer
+// itself; when that deletion fails the sweep removes the file later, once it
+// can.
+TEST_F(AssetSweep, PublishedPageThatCouldNotBeDeletedIsSweptLater)
+{
+    auto store = makeStore();
+    // The first sweep stops inside the sole-user question, holding the store's
+    // lock, so the writer publishes and then waits for that lock.
+    std::mutex gate;
+    std::condition_variable changed;
+    bool asked = false;
+    bool answer = false;
+    store->setSoleCacheUserCheck([&] {
+        std::unique_lock lock(gate);
+        asked = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return answer; });
+        return false;
+    });
+
+    hook.holdAt(2);
+    const ImageAssetRef ref = store->putReconstructableSource(patternImage(30, 20, 30), {}).ref;
+    ASSERT_TRUE(hook.waitUntilHeld());
+    ASSERT_TRUE(store->release(ref));
+    doc::fileio::ImageAssetSweepResult first;
+    std::thread sweeper([&] { first = store->sweepUnreferenced(); });
+    {
+        std::unique_lock lock(gate);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return asked; }));
+    }
+    hook.letGo();
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(ref.path) && timer.elapsed() < 10000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(QFileInfo::exists(ref.path));
+    // A directory in the published file's place: the writer cannot delete it.
+    ASSERT_TRUE(QFile::remove(ref.path));
+    ASSERT_TRUE(QDir().mkpath(ref.path + QStringLiteral("/locked")));
+    {
+        std::lock_guard lock(gate);
+        answer = true;
+    }
+    changed.notify_all();
+    sweeper.join();
+    EXPECT_EQ(first.removedAssets, 0);
+
+    // Until it can be deleted the sweep says so; then it goes with its thumbnails.
+    const QString failure = QStringLiteral("无法清理未引用图像资产：%1").arg(ref.path);
+    doc::fileio::ImageAssetSweepResult blocked;
+    timer.restart();
+    do {
+        blocked = store->sweepUnreferenced();
+    } while (blocked.error.isEmpty() && timer.elapsed() < 10000);
+    EXPECT_EQ(blocked.error, failure);
+    EXPECT_EQ(blocked.removedAssets, 0);
+
+    ASSERT_TRUE(QDir(ref.path).removeRecursively());
+    writeBytes(ref.path, "left behind");
+    const QString thumbnail = thumbnailDirectory(ref) + QLatin1Char('/') + ref.hash + QStringLiteral("-v1-a.jpg");
+    writeBytes(thumbnail, "t");
+    const doc::fileio::ImageAssetSweepResult swept = store->sweepUnreferenced();
+    EXPECT_TRUE(swept.error.isEmpty()) << swept.error.toStdString();
+    EXPECT_EQ(swept.removedAssets, 1);
+    EXPECT_FALSE(QFileInfo::exists(ref.path));
+    EXPECT_FALSE(QFileInfo::exists(thumbnail));
+    EXPECT_EQ(store->sweepUnreferenced().removedAssets, 0);
+}
+
+// Stage files and unreferenced assets that ended runs left behind go once
+// this process is the cache's only user; anything newer than this process,
+// counted, or out of place stays.
+TEST_F(AssetSweep, LeftoversOfEndedRunsGoWhenThisProcessIsTheOnlyUser)
+{
+    ImageAssetRef leftover;
+    ImageAssetRef kept;
+    {
+        auto earlierRun = makeStore();
+        leftover = earlierRun->put(patternImage(10, 10, 40), {}).ref;
+        kept = earlierRun->put(patternImage(10, 10, 41), {}).ref;
+    }
+    const QString leftoverThumbnail =
+        thumbnailDirectory(leftover) + QLatin1Char('/') + leftover.hash + QStringLiteral("-v1-b.png");
+    writeBytes(leftoverThumbnail, "t");
+    const QString rootStage = QDir(root()).filePath(QStringLiteral(".asset-stage-11111111-0000-4000-8000-000000000000.tmp"));
+    const QString fanOutStage = QFileInfo(kept.path).absolutePath() +
+                                QStringLiteral("/.asset-stage-22222222-0000-4000-8000-000000000000.tmp");
+    writeBytes(rootStage, "interrupted");
+    writeBytes(fanOutStage, "interrupted");
+    const QString misplaced = QDir(root()).filePath(QStringLiteral("elsewhere/") + leftover.hash + QStringLiteral(".png"));
+    writeBytes(misplaced, "not in its fan-out folder");
+    for (const QString& path : {leftover.path, kept.path, rootStage, fanOutStage, misplaced}) {
+        makeOlderThanThisProcess(path);
+    }
+
+    auto store = makeStore();
+    // Written after this process started: it may belong to a live instance.
+    const ImageAssetRef recent = makeStore()->put(patternImage(10, 10, 42), {}).ref;
+    ASSERT_TRUE(store->adoptExisting(kept));
+
+    bool sole = false;
+    store->setSoleCacheUserCheck([&sole] { return sole; });
+    doc::fileio::ImageAssetSweepResult result = store->sweepUnreferenced();
+    EXPECT_EQ(result.removedAssets, 0);
+    EXPECT_EQ(result.removedStageFiles, 0);
+    EXPECT_TRUE(QFileInfo::exists(leftover.path));
+    EXPECT_TRUE(QFileInfo::exists(rootStage));
+
+    sole = true;
+    result = store->sweepUnreferenced();
+    EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.removedAssets, 1);
+    EXPECT_EQ(result.removedStageFiles, 2);
+    EXPECT_FALSE(QFileInfo::exists(leftover.path));
+    EXPECT_FALSE(QFileInfo::exists(leftoverThumbnail));
+    EXPECT_FALSE(QFileInfo::exists(rootStage));
+    EXPECT_FALSE(QFileInfo::exists(fanOutStage));
+    EXPECT_TRUE(QFileInfo::exists(kept.path));
+    EXPECT_TRUE(QFileInfo::exists(misplaced));
+    EXPECT_TRUE(QFileInfo::exists(recent.path));
+    EXPECT_FALSE(store->read(kept).isNull());
 }

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -288,20 +289,32 @@ TEST_F(ExportServiceBackendTest, DestroyingTheBackendStopsItsJobFirst)
         images.append(solidImage(400, 400, QColor(i * 6, 0, 0)));
     }
     auto document = makeDocument(images);
-    int terminal = 0;
+    const QString folder = path(QStringLiteral("big"));
+    std::atomic<int> terminal{0};
+    QSemaphore running;
     {
         auto backend = std::make_unique<ExportServiceBackend>();
-        QObject::connect(backend.get(), &ExportServiceBackend::exportCancelled, backend.get(), [&] { ++terminal; },
-                         Qt::DirectConnection);
-        QObject::connect(backend.get(), &ExportServiceBackend::exportFinished, backend.get(), [&] { ++terminal; },
-                         Qt::DirectConnection);
+        const auto ended = [&] { ++terminal; };
+        QObject::connect(backend.get(), &ExportServiceBackend::exportCancelled, backend.get(), ended, Qt::DirectConnection);
+        QObject::connect(backend.get(), &ExportServiceBackend::exportFinished, backend.get(), ended, Qt::DirectConnection);
+        QObject::connect(backend.get(), &ExportServiceBackend::exportError, backend.get(), ended, Qt::DirectConnection);
+        QObject::connect(backend.get(), &ExportServiceBackend::progressChanged, backend.get(),
+                         [&](int) { running.release(); }, Qt::DirectConnection);
         backend->exportDocument(document.get(), QStringLiteral("pdf"), path(QStringLiteral("big.pdf")), 90);
-        backend->exportDocument(document.get(), QStringLiteral("png"), path(QStringLiteral("big")), 90);
+        backend->exportDocument(document.get(), QStringLiteral("png"), folder, 90);
+        // Destroy it while a job is writing pages.
+        ASSERT_TRUE(running.tryAcquire(1, 30000));
     }
-    // Both jobs were over when the destructor returned; none ran on after it.
-    EXPECT_LE(terminal, 2);
-    for (const QString& folder : {dir.path(), path(QStringLiteral("big"))}) {
-        const QStringList leftovers = QDir(folder).entryList({QStringLiteral("*quillo-stage*")}, QDir::Files | QDir::Hidden);
+    // The running job had ended when the destructor returned; the other one
+    // ended too or never began. Nothing of either runs on afterwards.
+    const int endedBeforeReturn = terminal.load();
+    const QStringList filesAtReturn = entries(dir.path()) + entries(folder);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_GE(endedBeforeReturn, 1);
+    EXPECT_LE(endedBeforeReturn, 2);
+    EXPECT_EQ(entries(dir.path()) + entries(folder), filesAtReturn);
+    for (const QString& where : {dir.path(), folder}) {
+        const QStringList leftovers = QDir(where).entryList({QStringLiteral("*quillo-stage*")}, QDir::Files | QDir::Hidden);
         EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(QLatin1Char(' ')).toStdString();
     }
 }

@@ -1,12 +1,12 @@
 #include "doc-domain/document/document.h"
 #include "doc-domain/document/page_image_store.h"
+#include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-fileio/export/multipage_tiff_writer.h"
 #include "doc-fileio/images/image_save_service.h"
 #include "doc-fileio/tests/test_support.h"
 
 #include <QDir>
 #include <QImageReader>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -200,13 +200,15 @@ TEST_F(ImageSaveServiceTest, OverwritesOnlyWritableSingleImageSources)
 }
 
 // The page's cache copy follows the overwrite, except inside the asset
-// store, whose files are named by their content and never rewritten.
+// store, whose files are named by their content and never rewritten. The
+// store's root is its own: here a folder of this test, not the cache.
 TEST_F(ImageSaveServiceTest, UpdatesThePageCacheCopyOutsideTheAssetStoreOnly)
 {
     const QImage old = solidImage(5, 5, Qt::black);
     const QImage fresh = solidImage(5, 5, Qt::white);
-    const QString assetDir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                                 .filePath(QStringLiteral("edit-workspace/assets/ab"));
+    const doc::fileio::ContentAddressedImageAssetStore store(path(QStringLiteral("store root")), nullptr, 1 << 20, 1,
+                                                             1 << 20);
+    const QString assetDir = QDir(store.root()).filePath(QStringLiteral("ab"));
     ASSERT_TRUE(QDir().mkpath(assetDir));
     const QString asset = QDir(assetDir).filePath(QStringLiteral("ab") + QString(62, QLatin1Char('0')) + QStringLiteral(".png"));
     ASSERT_TRUE(old.save(asset));

@@ -10,6 +10,9 @@
 #include <tiffio.h>
 
 #include <memory>
+#include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 using namespace doc::fileio;
@@ -347,6 +350,134 @@ TEST(TiffLzwTest, ClearsOnlyAfterCode4095WasAssigned)
         }
     }
     EXPECT_GE(clears, 3);
+}
+
+// A decoder written from the TIFF 6.0 description alone, stricter than
+// libtiff's: codes MSB first, 9 bits after a Clear, one bit wider as soon as
+// the table reaches 511, 1023 and 2047 entries, nothing but zero padding
+// after EndOfInformation. Anything else is no stream.
+std::optional<QByteArray> decodeTiffLzwStrictly(const QByteArray& encoded)
+{
+    const qint64 totalBits = qint64(encoded.size()) * 8;
+    qint64 position = 0;
+    const auto read = [&](int width) -> int {
+        if (position + width > totalBits) {
+            return -1;
+        }
+        int code = 0;
+        for (int i = 0; i < width; ++i, ++position) {
+            code = (code << 1) | ((uchar(encoded.at(position / 8)) >> (7 - position % 8)) & 1);
+        }
+        return code;
+    };
+    std::vector<QByteArray> table;
+    const auto reset = [&table] {
+        table.resize(258);
+        for (int byte = 0; byte < 256; ++byte) {
+            table[size_t(byte)] = QByteArray(1, char(byte));
+        }
+    };
+    reset();
+    int width = 9;
+    QByteArray out;
+    QByteArray previous;
+    for (;;) {
+        const int code = read(width);
+        if (code < 0) {
+            return std::nullopt; // ran out before EndOfInformation
+        }
+        if (code == 257) {
+            break;
+        }
+        if (code == 256) {
+            reset();
+            width = 9;
+            previous.clear();
+            continue;
+        }
+        QByteArray entry;
+        if (code < int(table.size())) {
+            entry = table[size_t(code)];
+        } else if (code == int(table.size()) && !previous.isEmpty()) {
+            entry = previous + previous.at(0);
+        } else {
+            return std::nullopt;
+        }
+        out += entry;
+        if (!previous.isEmpty() && table.size() < 4096) {
+            table.push_back(previous + entry.at(0));
+            if (int(table.size()) + 1 == (1 << width) && width < 12) {
+                ++width;
+            }
+        }
+        previous = entry;
+    }
+    if (totalBits - position >= 8) {
+        return std::nullopt;
+    }
+    for (; position < totalBits; ++position) {
+        if ((uchar(encoded.at(position / 8)) >> (7 - position % 8)) & 1) {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// Bytes whose consecutive pairs never repeat: every code but the last adds a
+// table entry, so the last free code is 258 + length - 1.
+QByteArray distinctPairs(int length)
+{
+    std::set<std::pair<int, int>> used;
+    QByteArray bytes(1, '\0');
+    while (bytes.size() < length) {
+        const int previous = uchar(bytes.back());
+        for (int step = 0; step < 256; ++step) {
+            const int next = (previous * 7 + 1 + step) % 256;
+            if (used.insert({previous, next}).second) {
+                bytes.append(char(next));
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+// EndOfInformation follows the width switch a decoder makes after the last
+// code, so a stream ending with 511, 1023 or 2047 as the next free code
+// still ends where a strict decoder looks for it.
+TEST(TiffLzwTest, StreamsDecodeWithAStrictDecoder)
+{
+    QRandomGenerator random(7);
+    QByteArray noise(20000, '\0');
+    for (char& byte : noise) {
+        byte = char(random.bounded(256));
+    }
+    struct Case {
+        const char* name;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"one byte", QByteArray(1, 'x')},
+        {"repeats", QByteArray(6, '\7')},
+        {"last free code 510", distinctPairs(510 - 257)},
+        {"last free code 511", distinctPairs(511 - 257)},
+        {"last free code 512", distinctPairs(512 - 257)},
+        {"last free code 1023", distinctPairs(1023 - 257)},
+        {"last free code 2047", distinctPairs(2047 - 257)},
+        {"last free code 4095", distinctPairs(4095 - 257)},
+        {"table full at the end", distinctPairs(4096 - 257)},
+        {"Clear just before the end", distinctPairs(4097 - 257)},
+        {"noise past several Clears", noise},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray encoded =
+            encodeTiffLzw(reinterpret_cast<const unsigned char*>(c.input.constData()), std::size_t(c.input.size()));
+        const std::optional<QByteArray> decoded = decodeTiffLzwStrictly(encoded);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->toHex(), c.input.toHex());
+    }
 }
 
 TEST_F(TiffWriterTest, LeavesTheTargetUntouchedOnRefusalAndCancel)

@@ -1,6 +1,7 @@
 #include "doc-imaging/detection/card_detector.h"
 
 #include "doc-imaging/detail/bounded_sort.h"
+#include "doc-imaging/detection/detection_guard.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -277,13 +278,15 @@ std::vector<MergedLine> mergeParallelSegments(std::vector<MergedLine> records, d
 
 DocumentQuad detectCardQuad(const QImage& image)
 {
-    const WorkingImage working = prepareWorkingImage(image);
-    const DocumentQuad contour =
-        detail::detectContourQuadOnWorkingImage(working, ContourQuadLimits{0.02, 0.02, 28.0, 1.32, 1.95});
-    if (contour.size() == 4) {
-        return contour;
-    }
-    return detail::detectCardQuadOnWorkingImage(working);
+    return detail::guardedDetection<DocumentQuad>("detectCardQuad", [&] {
+        const WorkingImage working = prepareWorkingImage(image);
+        const DocumentQuad contour =
+            detail::detectContourQuadOnWorkingImage(working, ContourQuadLimits{0.02, 0.02, 28.0, 1.32, 1.95});
+        if (contour.size() == 4) {
+            return contour;
+        }
+        return detail::detectCardQuadOnWorkingImage(working);
+    });
 }
 
 } // namespace doc::imaging

@@ -2,10 +2,9 @@
 
 #include "doc-imaging/detail/bounded_sort.h"
 #include "doc-imaging/detection/card_detector.h"
+#include "doc-imaging/detection/detection_guard.h"
 
 #include <opencv2/imgproc.hpp>
-
-#include <QDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -59,11 +58,18 @@ DocumentDetector::DocumentDetector(QObject* parent)
 
 DocumentQuad DocumentDetector::detectDocument(const QImage& image) const
 {
-    return detectContourQuad(image, kDefaultLimits.minAreaRatio, kDefaultLimits.minAreaRatioAtBorder,
-                             kDefaultLimits.minSideLength, kDefaultLimits.minAspect, kDefaultLimits.maxAspect);
+    return detail::guardedDetection<DocumentQuad>("detectDocument", [&] {
+        return detail::detectContourQuadOnWorkingImage(prepareWorkingImage(image), kDefaultLimits);
+    });
 }
 
 QuadDetectionResult DocumentDetector::detectQuadWithFallback(const QImage& image, int mode) const
+{
+    return detail::guardedDetection<QuadDetectionResult>("detectQuadWithFallback",
+                                                         [&] { return quadWithFallback(image, mode); });
+}
+
+QuadDetectionResult DocumentDetector::quadWithFallback(const QImage& image, int mode) const
 {
     const WorkingImage working = prepareWorkingImage(image);
     const auto contour = [&working] { return detail::detectContourQuadOnWorkingImage(working, kDefaultLimits); };
@@ -85,6 +91,12 @@ QuadDetectionResult DocumentDetector::detectQuadWithFallback(const QImage& image
 }
 
 QList<QPolygonF> DocumentDetector::detectDocumentCandidates(const QImage& image) const
+{
+    return detail::guardedDetection<QList<QPolygonF>>("detectDocumentCandidates",
+                                                      [&] { return documentCandidates(image); });
+}
+
+QList<QPolygonF> DocumentDetector::documentCandidates(const QImage& image) const
 {
     const WorkingImage working = prepareWorkingImage(image);
     if (working.image.empty()) {
@@ -130,9 +142,7 @@ QList<QPolygonF> detectDocumentCorners(const QImage& image, int mode, bool tryCa
     if (image.isNull()) {
         return {};
     }
-    // Capture pipelines call this on their worker threads and expect a list,
-    // never an exception.
-    try {
+    return detail::guardedDetection<QList<QPolygonF>>("detectDocumentCorners", [&]() -> QList<QPolygonF> {
         const DocumentDetector detector;
         if (tryCandidatesFirst) {
             QList<QPolygonF> candidates = detector.detectDocumentCandidates(image);
@@ -144,10 +154,8 @@ QList<QPolygonF> detectDocumentCorners(const QImage& image, int mode, bool tryCa
         if (result.quad.size() == 4) {
             return {result.quad};
         }
-    } catch (const cv::Exception& e) {
-        qWarning().noquote() << "[DocumentDetector] corner detection failed:" << QString::fromStdString(e.what());
-    }
-    return {};
+        return {};
+    });
 }
 
 } // namespace doc::imaging

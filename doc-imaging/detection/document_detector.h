@@ -42,4 +42,8 @@ public:
     doc::imaging::DocumentQuad detectDocument(const QImage& image) const;
     doc::imaging::QuadDetectionResult detectQuadWithFallback(const QImage& image, int mode) const;
     QList<QPolygonF> detectDocumentCandidates(const QImage& image) const;
+
+private:
+    doc::imaging::QuadDetectionResult quadWithFallback(const QImage& image, int mode) const;
+    QList<QPolygonF> documentCandidates(const QImage& image) const;
 };

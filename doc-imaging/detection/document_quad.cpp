@@ -2,6 +2,7 @@
 
 #include "doc-imaging/cv_engine.h"
 #include "doc-imaging/detail/corner_roles.h"
+#include "doc-imaging/detection/detection_guard.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -88,9 +89,11 @@ bool quadMeetsAreaAndSides(const QPolygonF& quad, const QSize& workingSize, doub
 DocumentQuad detectContourQuad(const QImage& image, double minAreaRatio, double minAreaRatioAtBorder,
                                double minSideLength, double minAspect, double maxAspect)
 {
-    const WorkingImage working = prepareWorkingImage(image);
-    return detail::detectContourQuadOnWorkingImage(
-        working, ContourQuadLimits{minAreaRatio, minAreaRatioAtBorder, minSideLength, minAspect, maxAspect});
+    return detail::guardedDetection<DocumentQuad>("detectContourQuad", [&] {
+        const WorkingImage working = prepareWorkingImage(image);
+        return detail::detectContourQuadOnWorkingImage(
+            working, ContourQuadLimits{minAreaRatio, minAreaRatioAtBorder, minSideLength, minAspect, maxAspect});
+    });
 }
 
 namespace detail {

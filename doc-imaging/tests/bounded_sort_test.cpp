@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -43,7 +44,10 @@ TEST(BoundedSort, StaysAPermutationWhateverTheComparisonAnswers)
                                 std::numeric_limits<double>::quiet_NaN(), 0.5};
     boundedSort(keys, [](double a, double b) { return a < b; });
     EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](double v) { return std::isnan(v); }), 2);
-    EXPECT_EQ(keys.size(), 6u);
+    std::vector<double> finite;
+    std::copy_if(keys.begin(), keys.end(), std::back_inserter(finite), [](double v) { return !std::isnan(v); });
+    std::sort(finite.begin(), finite.end());
+    EXPECT_EQ(finite, (std::vector<double>{0.5, 1.0, 2.0, 3.0}));
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "doc-imaging/detection/card_detector.h"
 #include "doc-imaging/detection/document_detector.h"
+#include "testing/failing_cv_allocations.h"
+#include "doc-imaging/tests/log_capture.h"
 #include "doc-imaging/tests/synthetic_scenes.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using namespace doc::imaging;
 using namespace doc::imaging::testing;
+using quillo::testing::FailingCvAllocations;
 
 namespace {
 
@@ -36,6 +40,53 @@ TEST(DocumentDetector, NullImageFindsNothingAnywhere)
     EXPECT_TRUE(detector.detectDocumentCandidates(null).isEmpty());
     EXPECT_TRUE(detectDocumentCorners(null, 0, true).isEmpty());
     EXPECT_TRUE(prepareWorkingImage(null).image.empty());
+}
+
+// Capture and the image tools call every entry directly: an OpenCV error or a
+// failed allocation inside one is "nothing found" and a warning.
+TEST(DocumentDetector, OpenCvFailuresAreCaughtAtEveryEntry)
+{
+    const QImage photo = makePagePhoto(rotatedRect(800, 620, 700, 960, 3.0));
+    const DocumentDetector detector;
+    ASSERT_EQ(detector.detectDocument(photo).size(), 4);
+    struct Entry {
+        const char* name;
+        std::function<bool()> foundNothing;
+        const char* warnedBy = nullptr; // when not the entry itself
+    };
+    const Entry entries[] = {
+        {"detectDocument", [&] { return detector.detectDocument(photo).isEmpty(); }},
+        {"detectContourQuad", [&] { return detectContourQuad(photo, 0.08, 0.05, 40.0, 0.0, kHuge).isEmpty(); }},
+        {"detectCardQuad", [&] { return detectCardQuad(photo).isEmpty(); }},
+        {"detectQuadWithFallback",
+         [&] {
+             const QuadDetectionResult result = detector.detectQuadWithFallback(photo, 1);
+             return result.quad.isEmpty() && result.method == 0;
+         }},
+        {"detectDocumentCandidates", [&] { return detector.detectDocumentCandidates(photo).isEmpty(); }},
+        {"detectDocumentCorners", [&] { return detectDocumentCorners(photo, 0, true).isEmpty(); },
+         "detectDocumentCandidates"},
+    };
+    using Failure = FailingCvAllocations::Failure;
+    for (const Failure failure : {Failure::OpenCvError, Failure::OutOfMemory}) {
+        const QString logged = failure == Failure::OpenCvError ? QStringLiteral("failed: ")
+                                                               : QStringLiteral("ran out of memory");
+        for (const Entry& entry : entries) {
+            SCOPED_TRACE(entry.name);
+            LogCapture log;
+            bool nothing = false;
+            {
+                const FailingCvAllocations failing(failure);
+                EXPECT_NO_THROW(nothing = entry.foundNothing());
+            }
+            EXPECT_TRUE(nothing);
+            const char* warnedBy = entry.warnedBy ? entry.warnedBy : entry.name;
+            EXPECT_TRUE(log.contains(QStringLiteral("[DocumentDetector] %1 ").arg(QLatin1String(warnedBy))))
+                << log.lines().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(log.contains(logged));
+        }
+    }
+    EXPECT_EQ(detector.detectDocument(photo).size(), 4);
 }
 
 TEST(DocumentDetector, WorkingImageShrinksOnlyAbove1280)

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+
+#include <algorithm>
+#include <array>
 #include <QTemporaryDir>
 #include <QTransform>
 
@@ -208,6 +211,56 @@ TEST(AutoOrient, VoteCombinesProbabilitiesAndRefusesBadScores)
         EXPECT_EQ(result.correctionAngle, 0);
         EXPECT_TRUE(log.contains(QStringLiteral("[auto-orient] no accepted orientation samples"))) << network;
     }
+}
+
+// Views that disagree: the generated network answers 0 degrees firmly for
+// the top band, whose crop is dark enough, and leans to 180 degrees
+// for every other view. Each view counts with its ink weight times
+// (min(margin, 0.75) + 0.25), so the one firm view outweighs the hesitant
+// rest, which a plain average of the probabilities would not.
+TEST(AutoOrient, VoteWeighsEachViewByInkAndMargin)
+{
+    QImage page(1000, 1000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        // The block lies between the left and right bands and fills a fifth
+        // of the top band's crop; the squares give the other views a little ink.
+        QPainter painter(&page);
+        painter.fillRect(QRect(455, 40, 90, 360), Qt::black);
+        painter.fillRect(QRect(445, 700, 110, 110), Qt::black);
+        painter.fillRect(QRect(150, 600, 60, 60), Qt::black);
+        painter.fillRect(QRect(790, 600, 60, 60), Qt::black);
+    }
+    const OrientationSampleList samples = buildOrientationSamples(page);
+    ASSERT_GE(samples.size(), 4);
+    ASSERT_TRUE(names(samples).contains(QStringLiteral("top")));
+    const bool someLightView = std::any_of(samples.begin(), samples.end(),
+                                           [](const OrientationSample& s) { return s.weight < 0.99; });
+    ASSERT_TRUE(someLightView) << "the fixture must show that ink weights count";
+
+    const std::array<double, 4> firm = {0.9, 0.025, 0.05, 0.025};
+    const std::array<double, 4> lean = {0.3, 0.1, 0.5, 0.1};
+    std::array<double, 4> weighted{};
+    std::array<double, 4> plain{};
+    double total = 0.0;
+    for (const OrientationSample& sample : samples) {
+        const bool isFirm = sample.name == QLatin1String("top");
+        const std::array<double, 4>& p = isFirm ? firm : lean;
+        const double effective = (std::min(isFirm ? 0.85 : 0.2, 0.75) + 0.25) * sample.weight;
+        for (size_t i = 0; i < 4; ++i) {
+            weighted[i] += p[i] * effective;
+            plain[i] += p[i];
+        }
+        total += effective;
+    }
+    ASSERT_GT(plain[2], plain[0]) << "an unweighted vote would turn the page over";
+    ASSERT_GT(weighted[0], weighted[2]);
+
+    const OrientationRoot root(QStringLiteral("dark_view_votes.onnx"));
+    const AutoOrientResult result = AutoOrient(root.path(), nullptr).detect(page, AutoOrient::Auto);
+    EXPECT_EQ(result.method, QStringLiteral("model"));
+    EXPECT_EQ(result.correctionAngle, 0);
+    EXPECT_NEAR(result.confidence, weighted[0] / total, 1e-4);
 }
 
 TEST(AutoOrient, RotateImageTurnsClockwise)

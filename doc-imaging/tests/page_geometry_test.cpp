@@ -283,6 +283,35 @@ TEST(DocumentModelSession, OneSessionPerFileAndSettings)
     EXPECT_EQ(detail::acquireDocumentModelSession(missing), failed);
 }
 
+TEST(DocumentModelSession, ANewThreadCountLoadsTheModelAgain)
+{
+    GeometryRoot root(QStringLiteral("grid_full.onnx"));
+    AppConfig& config = AppConfig::instance();
+    const auto profile = config.inferenceResourceProfile();
+    config.setInferenceResourceProfile(AppConfig::InferenceResourceProfile::Balanced);
+    const int balancedThreads = config.inferenceThreads();
+    const auto balanced = detail::acquireDocumentModelSession(root.modelPath());
+    config.setInferenceResourceProfile(AppConfig::InferenceResourceProfile::HighPerformance);
+    const int highThreads = config.inferenceThreads();
+    const auto high = detail::acquireDocumentModelSession(root.modelPath());
+    config.setInferenceResourceProfile(profile);
+
+    EXPECT_EQ(balanced->options().intraOpThreads, balancedThreads);
+    EXPECT_EQ(high->options().intraOpThreads, highThreads);
+    EXPECT_TRUE(balanced->options().memoryPattern);
+    EXPECT_TRUE(high->options().memoryPattern);
+    EXPECT_EQ(high->options().interOpThreads, 1);
+    // Only the thread count differs between these two profiles (on a
+    // single-core machine not even that).
+    if (balancedThreads != highThreads) {
+        EXPECT_NE(high, balanced);
+    } else {
+        EXPECT_EQ(high, balanced);
+    }
+    EXPECT_TRUE(balanced->isReady());
+    EXPECT_TRUE(high->isReady());
+}
+
 TEST(DocumentModelSession, RunsFromSeveralThreads)
 {
     GeometryRoot root(QStringLiteral("grid_full.onnx"));

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <thread>
 
 using namespace doc::imaging::testing;
@@ -284,6 +285,20 @@ TEST_F(SegmenterFixture, RefusesNullImagesMissingModelsAndCancelledRuns)
     EXPECT_EQ(segmenter->segment(strip, nullptr).status, PageInstanceStatus::NoPage);
 }
 
+// A one-bit strip 100 million pixels wide is a valid image, but Qt cannot
+// make the 24-bit copy the scaling starts from.
+TEST_F(SegmenterFixture, InputThatCannotBeScaledIsNotCalledEmpty)
+{
+    QImage strip(100'000'000, 1, QImage::Format_Mono);
+    ASSERT_FALSE(strip.isNull());
+    strip.fill(0);
+    const PageInstanceResult result = segmenterFor("threshold_halves.onnx")->segment(strip, nullptr);
+    EXPECT_EQ(result.status, PageInstanceStatus::Failed);
+    EXPECT_EQ(result.message, QStringLiteral("内存不足，无法缩放输入图片"));
+    EXPECT_TRUE(result.pages.isEmpty());
+    EXPECT_EQ(result.modelId, QStringLiteral("page-instance-v1"));
+}
+
 TEST_F(SegmenterFixture, DecodingCleansMasksAndDropsWhatTheRulesRefuse)
 {
     const QImage square = makeFlatScene(QSize(512, 512), {});
@@ -310,6 +325,68 @@ TEST_F(SegmenterFixture, DecodingCleansMasksAndDropsWhatTheRulesRefuse)
         EXPECT_FLOAT_EQ(labels.pages[0].score, 0.5f);
     }
     EXPECT_EQ(segmenterFor("fewer_masks.onnx")->segment(square, nullptr).pages.size(), 1);
+}
+
+PackageOptions withThreshold(const char* key, double value)
+{
+    PackageOptions options;
+    options.thresholds.insert(QLatin1String(key), value);
+    return options;
+}
+
+// On a 512 x 512 input the notch ratio sets the closing: 0.01 gives none,
+// the default 0.018 a 3 x 3 element that closes a 1-pixel slit, 0.08 the
+// largest, 9 x 9, which closes a 7-pixel slit too.
+TEST_F(SegmenterFixture, NotchClosingFollowsTheRatio)
+{
+    const QImage square = makeFlatScene(QSize(512, 512), {});
+    struct Case {
+        double ratio;
+        bool narrowClosed;
+        bool wideClosed;
+    };
+    for (const Case c : {Case{0.01, false, false}, Case{0.018, true, false}, Case{0.08, true, true}}) {
+        SCOPED_TRACE(c.ratio);
+        const PageInstanceResult result =
+            segmenterFor("notches.onnx", withThreshold("maximum_local_notch_ratio", c.ratio))->segment(square, nullptr);
+        ASSERT_EQ(result.pages.size(), 1);
+        const QImage& mask = result.pages[0].mask;
+        EXPECT_EQ(qGray(mask.pixel(200, 150)), c.narrowClosed ? 255 : 0);
+        EXPECT_EQ(qGray(mask.pixel(303, 150)), c.wideClosed ? 255 : 0);
+        EXPECT_EQ(qGray(mask.pixel(250, 150)), 255);
+        EXPECT_EQ(qGray(mask.pixel(50, 150)), 0);
+    }
+}
+
+TEST_F(SegmenterFixture, PageAreaFloorAndDuplicateLimitAreInclusive)
+{
+    const QImage square = makeFlatScene(QSize(512, 512), {});
+    {
+        // 1/16 of 512 x 512 is exactly the 128 x 128 page; 128 x 127 is short.
+        const PageInstanceResult floor =
+            segmenterFor("area_floor.onnx", withThreshold("minimum_page_area_ratio", 0.0625))->segment(square, nullptr);
+        ASSERT_EQ(floor.pages.size(), 1);
+        EXPECT_EQ(floor.pages[0].box.left(), 50.0);
+        EXPECT_EQ(segmenterFor("area_floor.onnx")->segment(square, nullptr).pages.size(), 2);
+    }
+    const auto heights = [](const PageInstanceResult& result) {
+        QList<double> list;
+        for (const PageInstance& page : result.pages) {
+            list << page.box.height();
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    {
+        // The 75 % mask overlaps the page with an IoU of exactly 0.75 and is
+        // dropped as its duplicate; the 74 % one stays.
+        const PageInstanceResult limit =
+            segmenterFor("nested_pages.onnx", withThreshold("duplicate_mask_iou", 0.75))->segment(square, nullptr);
+        EXPECT_EQ(heights(limit), (QList<double>{73.0, 99.0}));
+        // With the default 0.85 both smaller masks differ enough from the
+        // page, but the 74 % one repeats the 75 % one.
+        EXPECT_EQ(heights(segmenterFor("nested_pages.onnx")->segment(square, nullptr)), (QList<double>{74.0, 99.0}));
+    }
 }
 
 TEST_F(SegmenterFixture, InvalidOutputsFailTheRun)

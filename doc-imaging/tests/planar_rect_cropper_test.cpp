@@ -1,6 +1,8 @@
 #include "doc-imaging/cropping/cropper_geometry.h"
 #include "doc-imaging/detection/document_detector.h"
 #include "doc-imaging/planar_rect_cropper.h"
+#include "testing/failing_cv_allocations.h"
+#include "doc-imaging/tests/log_capture.h"
 #include "doc-imaging/tests/synthetic_scenes.h"
 #include "doc-imaging/tests/test_models.h"
 
@@ -11,6 +13,7 @@
 
 using namespace doc::imaging;
 using namespace doc::imaging::testing;
+using quillo::testing::FailingCvAllocations;
 
 namespace {
 
@@ -121,6 +124,45 @@ TEST(PlanarRectCropper, RefusesMissingInputAndCandidates)
     PlanarRectCropOptions detect;
     detect.detectWhenNoQuad = true;
     EXPECT_FALSE(cropPlanarRect(photo, detect).image.isNull());
+}
+
+// The edge search works on narrow bands; the warp needs the whole page. When
+// only the warp's memory fails, the corners and edges already found come back
+// with a message that says what happened.
+TEST(PlanarRectCropper, FailureInTheWarpKeepsWhatWasFound)
+{
+    const Corners truth = rotatedRect(800, 620, 700, 960, 3.0);
+    const QImage photo = makePagePhoto(truth);
+    using Failure = FailingCvAllocations::Failure;
+    struct Case {
+        Failure failure;
+        QString message;
+        QString logged;
+    };
+    const Case cases[] = {
+        {Failure::OpenCvError, QStringLiteral("图像处理出错，无法完成裁剪"), QStringLiteral("[planar-rect-cropper] crop failed:")},
+        {Failure::OutOfMemory, QStringLiteral("内存不足，无法完成裁剪"),
+         QStringLiteral("[planar-rect-cropper] crop ran out of memory")},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        PlanarRectCropResult result;
+        {
+            const FailingCvAllocations failing(c.failure, 1024 * 1024);
+            result = cropPlanarRect(photo, previewOptions(toList(truth)));
+        }
+        EXPECT_TRUE(result.image.isNull());
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.notes, QStringList{c.message});
+        EXPECT_TRUE(log.contains(c.logged));
+        ASSERT_EQ(result.quad.size(), 4);
+        EXPECT_LE(maxCornerError(result.quad, truth), 3.0) << describePoints(result.quad);
+        EXPECT_GT(result.minimumEdgeSupport(), 0.55);
+        EXPECT_GT(result.edges[0].length(), 600.0);
+        EXPECT_NEAR(result.deskewAngle, 3.0, 0.05);
+        EXPECT_FALSE(result.deskewApplied);
+        EXPECT_TRUE(result.cropRect.isNull());
+    }
 }
 
 // A sheet whose left side (or both vertical sides) lies against another white

@@ -10,6 +10,12 @@
 
 namespace doc::imaging::testing {
 
+// Runs a model generator script into "<folder>/generated" unless it already
+// ran with this version of the script; underLock (may be empty) runs while
+// other test processes wait. Returns the generated folder, empty on failure.
+QString runModelGenerator(const QString& script, const QString& folder,
+                          const std::function<void(const QString&)>& underLock = {});
+
 // Folder holding segmenter/, orientation/ and geometry/ of the generator.
 QString generatedModels();
 

@@ -303,9 +303,11 @@ PageInstanceResult runSegmentation(PageInstanceModel& model, const QImage& image
     const int scaledHeight = std::max(1, int(std::lround(h * r)));
     const QImage scaled = image.convertToFormat(QImage::Format_RGB888)
                               .scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The source is not null here: a null copy means its conversion or
+    // scaling could not get the memory.
     if (scaled.isNull()) {
-        return failed(
-            result, QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_segmenter", "输入图片为空"));
+        return failed(result, QCoreApplication::translate("Quillo::doc-imaging/vision/page_instance_segmenter",
+                                                          "内存不足，无法缩放输入图片"));
     }
     std::vector<InferenceTensor> inputs;
     inputs.push_back(inputTensor(scaled, model));

@@ -35,6 +35,13 @@ QString barcodeFailedText()
         "Quillo::doc-recognition/recognition/recognition_gateway", "条码识别失败，请重试；若问题持续，请联系技术支持。");
 }
 
+// ONNX Runtime, OpenCV, ZXing and the conversion core write their error
+// texts in UTF-8, whatever the system's code page.
+QString exceptionText(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
 void resetReason(QString* reason)
 {
     if (reason != nullptr && !reason->isNull()) {
@@ -136,7 +143,7 @@ public:
             }
         } catch (const std::exception& error) {
             qWarning().noquote() << QStringLiteral("[RecognitionGateway] text recognition raised error=%1")
-                                        .arg(QString::fromLocal8Bit(error.what()));
+                                        .arg(exceptionText(error));
             result.errorMessage = textFailedText();
             return result;
         }
@@ -170,7 +177,7 @@ public:
             }
         } catch (const std::exception& error) {
             qWarning().noquote() << QStringLiteral("[RecognitionGateway] barcode recognition raised error=%1")
-                                        .arg(QString::fromLocal8Bit(error.what()));
+                                        .arg(exceptionText(error));
             result.barcodes.clear();
             result.errorMessage = barcodeFailedText();
         }
@@ -211,7 +218,7 @@ private:
             return true;
         } catch (const std::exception& error) {
             qWarning().noquote() << QStringLiteral("[RecognitionGateway] OCR engine creation raised error=%1")
-                                        .arg(QString::fromLocal8Bit(error.what()));
+                                        .arg(exceptionText(error));
             m_engine.reset();
             m_engineState = Failed;
             return false;

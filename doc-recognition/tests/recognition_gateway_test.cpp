@@ -1,6 +1,7 @@
 #include "doc-recognition/recognition/recognition_gateway.h"
 
 #include "doc-recognition/tests/barcode_test_support.h"
+#include "testing/failing_cv_allocations.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,6 +195,39 @@ TEST(RecognitionGatewayTest, ConcurrentRecognitionAndReleaseAreSerialised)
         worker.join();
     }
     EXPECT_EQ(failures.load(), 0);
+}
+
+QStringList g_loggedLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    g_loggedLines << message;
+    if (g_previousHandler) {
+        g_previousHandler(type, context, message);
+    }
+}
+
+// A library error escaping the barcode reader is logged with its text read
+// as UTF-8, the encoding OpenCV and the other libraries write.
+TEST(RecognitionGatewayTest, LibraryErrorsAreLoggedAsUtf8)
+{
+    const std::shared_ptr<RecognitionGateway> gateway = createProductionRecognitionGateway(QStringLiteral("/nowhere"));
+    g_loggedLines.clear();
+    g_previousHandler = qInstallMessageHandler(collectLine);
+    BarcodeRecognitionResult result;
+    {
+        // Nothing is found on a blank page, so the equalised retry allocates.
+        const quillo::testing::FailingCvAllocations failing(quillo::testing::FailingCvAllocations::Failure::OpenCvError);
+        result = gateway->recognizeBarcodes(blankImage());
+    }
+    qInstallMessageHandler(g_previousHandler);
+    EXPECT_EQ(result.errorMessage, QStringLiteral("条码识别失败，请重试；若问题持续，请联系技术支持。"));
+    EXPECT_TRUE(result.barcodes.isEmpty());
+    const QStringList raised = g_loggedLines.filter(QStringLiteral("[RecognitionGateway] barcode recognition raised error="));
+    ASSERT_EQ(raised.size(), 1) << g_loggedLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(raised.first().contains(QString::fromUtf8(quillo::testing::kInjectedFailureText)))
+        << raised.first().toStdString();
 }
 
 TEST(RecognitionGatewayTest, MessagesReachTheTranslationCatalogue)

@@ -176,10 +176,20 @@ TEST(ZxingWrapperTest, NoiseIsReadWithoutFailure)
             row[x] = (state >> 24) < 128 ? 0 : 255;
         }
     }
-    const QList<ZxingWrapper::BarcodeResult> results = ZxingWrapper().readBarcodes(noise);
-    for (const ZxingWrapper::BarcodeResult& r : results) {
-        EXPECT_FALSE(r.format.isEmpty());
+    const ZxingWrapper reader;
+    EXPECT_TRUE(reader.readBarcodes(noise).isEmpty()) << "salt and pepper is no barcode";
+
+    // The same noise around a QR code with its quiet zone: read once.
+    QImage withCode = noise.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&withCode);
+        painter.fillRect(QRect(180, 100, 280, 280), Qt::white);
+        painter.drawImage(QPoint(220, 140), symbolImage(ZXing::BarcodeFormat::QRCode, "amid noise", 200, 200));
     }
+    const QList<ZxingWrapper::BarcodeResult> results = reader.readBarcodes(withCode);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results.first().text, QStringLiteral("amid noise"));
+    EXPECT_EQ(results.first().format, QStringLiteral("QR Code"));
 }
 
 TEST(ZxingWrapperTest, FormatNames)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-app/startup/open_request_relay.h"
 #include "quillotool/standins/capture_sessions.h"
 #include "quillotool/standins/edit_workspace.h"
 
@@ -9,7 +10,7 @@ class QLabel;
 
 namespace standin {
 
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public IExternalOpenTarget
 {
     Q_OBJECT
 
@@ -19,8 +20,8 @@ public:
     ~MainWindow() override;
 
 public slots:
-    void openExternalPath(const QString& path);
-    void openExternalPaths(const QStringList& paths);
+    void openExternalPath(const QString& path) override;
+    void openExternalPaths(const QStringList& paths) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -713,6 +713,99 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-imaging/book/book_rectification_engine</name>
+    <message>
+        <source>书籍校正边界无效</source>
+        <translation>The book boundary is invalid</translation>
+    </message>
+    <message>
+        <source>无法按书籍边界提取页面</source>
+        <translation>Cannot extract the page along the book boundary</translation>
+    </message>
+    <message>
+        <source>曲面书页展平失败</source>
+        <translation>Flattening the curved book page failed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/book/finger_removal</name>
+    <message>
+        <source>手指清理未完成，已保留当前页面</source>
+        <translation>Finger clean-up did not finish; the current page was kept</translation>
+    </message>
+    <message>
+        <source>未发现可安全清理的边缘手指区域，已保留原图</source>
+        <translation>No finger area at the page edges could be cleaned safely; the original image was kept</translation>
+    </message>
+    <message>
+        <source>未能可靠识别手指，已保留原图</source>
+        <translation>Fingers could not be recognised reliably; the original image was kept</translation>
+    </message>
+    <message>
+        <source>已清理边缘手指并重建纸张背景；被遮挡文字无法恢复，可从原图重新处理</source>
+        <translation>Fingers at the page edges were removed and the paper rebuilt; covered text cannot be restored, so process the original again if needed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/book/single_page_rectification_engine</name>
+    <message>
+        <source>单张展平输入图像为空</source>
+        <translation>The image to flatten is empty</translation>
+    </message>
+    <message>
+        <source>单张展平已取消</source>
+        <translation>Flattening was cancelled</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型不可用</source>
+        <translation>The page segmentation model is unavailable</translation>
+    </message>
+    <message>
+        <source>未识别到可展平的单页</source>
+        <translation>No page to flatten was found</translation>
+    </message>
+    <message>
+        <source>检测到多个页面；可选择分别展平并保留原图，或用展平结果替换原图</source>
+        <translation>Several pages were found; flatten them separately and keep the original, or replace the original with the flattened pages</translation>
+    </message>
+    <message>
+        <source>页面模型未能生成可靠的四个角点</source>
+        <translation>The page model gave no reliable four corners</translation>
+    </message>
+    <message>
+        <source>曲面展平不可用，已仅完成四点透视矫正</source>
+        <translation>Curved flattening is unavailable; only the four-point perspective correction was made</translation>
+    </message>
+    <message>
+        <source>曲面单页展平失败</source>
+        <translation>Flattening the curved page failed</translation>
+    </message>
+    <message>
+        <source>曲面展平结果缺少可验证的非线性几何映射</source>
+        <translation>The curved flattening has no verifiable non-linear geometry mapping</translation>
+    </message>
+    <message>
+        <source>未能确认页面四角与真实边缘一致</source>
+        <translation>The page corners could not be confirmed against real edges</translation>
+    </message>
+    <message>
+        <source>页面四点透视矫正失败</source>
+        <translation>The four-point perspective correction failed</translation>
+    </message>
+    <message>
+        <source>页面透视结果缺少可验证的几何映射</source>
+        <translation>The perspective result has no verifiable geometry mapping</translation>
+    </message>
+    <message>
+        <source>拍摄时冻结的单页边界无效</source>
+        <translation>The page boundary frozen at capture is invalid</translation>
+    </message>
+    <message>
+        <source>页面边界未能生成可靠的四个角点</source>
+        <translation>The page boundary gave no reliable four corners</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-imaging/planar_rect_cropper</name>
     <message>
         <source>检测到拍摄透视，已按四条实体边校正</source>
@@ -773,6 +866,25 @@
     <message>
         <source>无法创建透视校正图像</source>
         <translation>Cannot create the perspective-corrected image</translation>
+    </message>
+    <message>
+        <source>图像处理出错，无法完成裁剪</source>
+        <translation>An image processing error stopped the crop</translation>
+    </message>
+    <message>
+        <source>内存不足，无法完成裁剪</source>
+        <translation>Not enough memory to finish the crop</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/tools/page_utility_tool</name>
+    <message>
+        <source>书页四边界无法建立曲面展平网格</source>
+        <translation>The four page edges cannot form a curved flattening grid</translation>
+    </message>
+    <message>
+        <source>页面边界不足以建立文字结构展平网格</source>
+        <translation>The page boundary is not enough for a text-structure flattening grid</translation>
     </message>
 </context>
 <context>
@@ -835,6 +947,10 @@
     <message>
         <source>页面实例分割处理失败</source>
         <translation>Page segmentation failed</translation>
+    </message>
+    <message>
+        <source>内存不足，无法缩放输入图片</source>
+        <translation>Not enough memory to scale the input image</translation>
     </message>
 </context>
 <context>

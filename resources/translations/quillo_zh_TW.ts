@@ -713,6 +713,99 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-imaging/book/book_rectification_engine</name>
+    <message>
+        <source>书籍校正边界无效</source>
+        <translation>書籍校正邊界無效</translation>
+    </message>
+    <message>
+        <source>无法按书籍边界提取页面</source>
+        <translation>無法按書籍邊界擷取頁面</translation>
+    </message>
+    <message>
+        <source>曲面书页展平失败</source>
+        <translation>曲面書頁展平失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/book/finger_removal</name>
+    <message>
+        <source>手指清理未完成，已保留当前页面</source>
+        <translation>手指清理未完成，已保留目前頁面</translation>
+    </message>
+    <message>
+        <source>未发现可安全清理的边缘手指区域，已保留原图</source>
+        <translation>未發現可安全清理的邊緣手指區域，已保留原圖</translation>
+    </message>
+    <message>
+        <source>未能可靠识别手指，已保留原图</source>
+        <translation>未能可靠辨識手指，已保留原圖</translation>
+    </message>
+    <message>
+        <source>已清理边缘手指并重建纸张背景；被遮挡文字无法恢复，可从原图重新处理</source>
+        <translation>已清理邊緣手指並重建紙張背景；被遮擋文字無法復原，可從原圖重新處理</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/book/single_page_rectification_engine</name>
+    <message>
+        <source>单张展平输入图像为空</source>
+        <translation>單張展平輸入影像為空</translation>
+    </message>
+    <message>
+        <source>单张展平已取消</source>
+        <translation>單張展平已取消</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型不可用</source>
+        <translation>頁面實例分割模型無法使用</translation>
+    </message>
+    <message>
+        <source>未识别到可展平的单页</source>
+        <translation>未辨識到可展平的單頁</translation>
+    </message>
+    <message>
+        <source>检测到多个页面；可选择分别展平并保留原图，或用展平结果替换原图</source>
+        <translation>偵測到多個頁面；可選擇分別展平並保留原圖，或以展平結果取代原圖</translation>
+    </message>
+    <message>
+        <source>页面模型未能生成可靠的四个角点</source>
+        <translation>頁面模型未能產生可靠的四個角點</translation>
+    </message>
+    <message>
+        <source>曲面展平不可用，已仅完成四点透视矫正</source>
+        <translation>曲面展平無法使用，已僅完成四點透視校正</translation>
+    </message>
+    <message>
+        <source>曲面单页展平失败</source>
+        <translation>曲面單頁展平失敗</translation>
+    </message>
+    <message>
+        <source>曲面展平结果缺少可验证的非线性几何映射</source>
+        <translation>曲面展平結果缺少可驗證的非線性幾何對應</translation>
+    </message>
+    <message>
+        <source>未能确认页面四角与真实边缘一致</source>
+        <translation>未能確認頁面四角與實際邊緣一致</translation>
+    </message>
+    <message>
+        <source>页面四点透视矫正失败</source>
+        <translation>頁面四點透視校正失敗</translation>
+    </message>
+    <message>
+        <source>页面透视结果缺少可验证的几何映射</source>
+        <translation>頁面透視結果缺少可驗證的幾何對應</translation>
+    </message>
+    <message>
+        <source>拍摄时冻结的单页边界无效</source>
+        <translation>拍攝時凍結的單頁邊界無效</translation>
+    </message>
+    <message>
+        <source>页面边界未能生成可靠的四个角点</source>
+        <translation>頁面邊界未能產生可靠的四個角點</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-imaging/planar_rect_cropper</name>
     <message>
         <source>检测到拍摄透视，已按四条实体边校正</source>
@@ -773,6 +866,25 @@
     <message>
         <source>无法创建透视校正图像</source>
         <translation>無法建立透視校正影像</translation>
+    </message>
+    <message>
+        <source>图像处理出错，无法完成裁剪</source>
+        <translation>影像處理出錯，無法完成裁切</translation>
+    </message>
+    <message>
+        <source>内存不足，无法完成裁剪</source>
+        <translation>記憶體不足，無法完成裁切</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/tools/page_utility_tool</name>
+    <message>
+        <source>书页四边界无法建立曲面展平网格</source>
+        <translation>書頁四邊界無法建立曲面展平網格</translation>
+    </message>
+    <message>
+        <source>页面边界不足以建立文字结构展平网格</source>
+        <translation>頁面邊界不足以建立文字結構展平網格</translation>
     </message>
 </context>
 <context>
@@ -835,6 +947,10 @@
     <message>
         <source>页面实例分割处理失败</source>
         <translation>頁面實例分割處理失敗</translation>
+    </message>
+    <message>
+        <source>内存不足，无法缩放输入图片</source>
+        <translation>記憶體不足，無法縮放輸入圖片</translation>
     </message>
 </context>
 <context>

@@ -8,7 +8,10 @@ known answer from its input with a handful of operators:
               outputs break the decoding contract on purpose;
   orientation/ a 4-score classifier: the direction of the text lines and the
               side holding the heading decide;
-  geometry/   page geometry networks returning a constant control grid.
+  geometry/   page geometry networks returning a constant control grid;
+  pipeline/   document pipeline networks on the 320 x 320 "image_rgba"
+              contract: illumination fields, black-level gates and maps,
+              backward coordinate fields for straightening.
 Run with Debian's python3-onnx and python3-numpy:
     /usr/bin/python3 make_test_models.py <output folder>
 """
@@ -135,6 +138,23 @@ def segmenter_variants(folder):
     # An empty batch: the boxes name two detections but hold no data.
     constant_segmenter(os.path.join(folder, "empty_batch.onnx"), np.zeros((0, 1, 5), dtype=np.float32), [[0]],
                        page[None, None])
+    # Two slits cut down from the page's top edge, 1 and 7 pixels wide.
+    notched = page.copy()
+    notched[80:200, 200] = 0.0
+    notched[80:200, 300:307] = 0.0
+    constant_segmenter(os.path.join(folder, "notches.onnx"), [[box]], [[0]], notched[None, None])
+    # 128 x 128 and 128 x 127 pages: exactly at and just below an area floor
+    # of 1/16 of the 512 x 512 input.
+    constant_segmenter(os.path.join(folder, "area_floor.onnx"),
+                       [[[50, 50, 177, 177, 0.9], [300, 300, 427, 426, 0.9]]], [[0, 0]],
+                       np.stack([rect_mask(s, 50, 50, 178, 178), rect_mask(s, 300, 300, 428, 427)])[None])
+    # Inside a 100 x 100 page, masks of 75 % and 74 % of it: their IoU with
+    # it is exactly 0.75 and just below.
+    constant_segmenter(os.path.join(folder, "nested_pages.onnx"),
+                       [[[100, 100, 199, 199, 0.9], [100, 100, 199, 174, 0.9], [100, 100, 199, 173, 0.9]]],
+                       [[0, 0, 0]],
+                       np.stack([rect_mask(s, 100, 100, 200, 200), rect_mask(s, 100, 100, 200, 175),
+                                 rect_mask(s, 100, 100, 200, 174)])[None])
 
 
 def orientation_model(path):
@@ -224,6 +244,35 @@ def orientation_variants(folder):
     # The best of five scores lies beyond the four classes.
     constant_orientation(os.path.join(folder, "five_scores.onnx"), [0.1, 0.1, 0.1, 0.1, 3.0])
     constant_orientation(os.path.join(folder, "three_scores.onnx"), [0.1, 0.1, 3.0])
+    dark_view_orientation(os.path.join(folder, "dark_view_votes.onnx"))
+
+
+def dark_view_orientation(path):
+    """Views whose crop is more than 15 % dark answer 0 degrees firmly
+    ([0.9, 0.025, 0.05, 0.025], margin 0.85); all others lean to 180 degrees
+    ([0.3, 0.1, 0.5, 0.1], margin 0.2). Both rows are probabilities."""
+    n = 224
+    firm = np.asarray([[0.9, 0.025, 0.05, 0.025]], dtype=np.float32)
+    lean = np.asarray([[0.3, 0.1, 0.5, 0.1]], dtype=np.float32)
+    nodes = [
+        helper.make_node("Slice", ["x", "c_start", "c_end", "c_axis"], ["red"]),
+        helper.make_node("Mul", ["red", "red_std"], ["red_scaled"]),
+        helper.make_node("Add", ["red_scaled", "red_mean"], ["value"]),
+        helper.make_node("Sub", ["one", "value"], ["dark"]),
+        helper.make_node("ReduceMean", ["dark"], ["darkness"], keepdims=0),
+        helper.make_node("Greater", ["darkness", "dark_level"], ["is_dark_b"]),
+        helper.make_node("Cast", ["is_dark_b"], ["is_dark"], to=TensorProto.FLOAT),
+        helper.make_node("Mul", ["is_dark", "firm_minus_lean"], ["shift"]),
+        helper.make_node("Add", ["lean", "shift"], ["scores"]),
+    ]
+    graph = helper.make_graph(
+        nodes, "dark_view_orientation",
+        [helper.make_tensor_value_info("x", TensorProto.FLOAT, [1, 3, n, n])],
+        [helper.make_tensor_value_info("scores", TensorProto.FLOAT, [1, 4])],
+        [const("c_start", [0], np.int64), const("c_end", [1], np.int64), const("c_axis", [1], np.int64),
+         const("red_std", 0.229), const("red_mean", 0.485), const("one", 1.0), const("dark_level", 0.15),
+         const("lean", lean), const("firm_minus_lean", firm - lean)])
+    save(graph, path)
 
 
 def geometry_model(path, grid, aspect=1.0, grid_name="control_grid", aspect_shape=(1,)):
@@ -273,11 +322,163 @@ def geometry_variants(folder):
     geometry_model(os.path.join(folder, "grid_wide_limit.onnx"), lattice(-1.0, 1.0, -0.5, 0.5))
 
 
+CONTRACT = 320
+
+
+def contract_input(shape=(1, CONTRACT, CONTRACT, 4)):
+    return helper.make_tensor_value_info("image_rgba", TensorProto.FLOAT, list(shape))
+
+
+def constant_pipeline_model(path, outputs, input_shape=(1, CONTRACT, CONTRACT, 4)):
+    """Ignores the contract picture and answers the given named arrays."""
+    nodes, infos, inits = [], [], []
+    for name, array in outputs:
+        array = np.asarray(array, dtype=np.float32)
+        infos.append(helper.make_tensor_value_info(name, TensorProto.FLOAT, list(array.shape)))
+        first = array.flat[0] if array.size else 0.0
+        if array.size > 16 and (np.all(array == first) or np.all(np.isnan(array))):
+            # Uniform: expand one value instead of storing every copy.
+            nodes.append(helper.make_node("Expand", [name + "_v", name + "_s"], [name]))
+            inits += [const(name + "_v", first), const(name + "_s", array.shape, np.int64)]
+        else:
+            nodes.append(helper.make_node("Identity", [name + "_c"], [name]))
+            inits.append(const(name + "_c", array))
+    save(helper.make_graph(nodes, "constant_pipeline", [contract_input(input_shape)], infos, inits), path)
+
+
+def pooled_illumination(path):
+    """The paper's brightness under the page: a 15-cell grey closing (max
+    then mean) of the contract picture, so ink drops out and shading stays.
+    Channel 3 is copied through and unused."""
+    pool = dict(kernel_shape=[15, 15], pads=[7, 7, 7, 7], strides=[1, 1])
+    nodes = [
+        helper.make_node("Transpose", ["image_rgba"], ["nchw"], perm=[0, 3, 1, 2]),
+        helper.make_node("MaxPool", ["nchw"], ["bright"], **pool),
+        helper.make_node("AveragePool", ["bright"], ["smooth"], count_include_pad=0, **pool),
+        helper.make_node("Transpose", ["smooth"], ["illumination_field"], perm=[0, 2, 3, 1]),
+    ]
+    graph = helper.make_graph(
+        nodes, "pooled_illumination", [contract_input()],
+        [helper.make_tensor_value_info("illumination_field", TensorProto.FLOAT, [1, CONTRACT, CONTRACT, 4])])
+    save(graph, path)
+
+
+def pooled_black_level(path):
+    """A black level of 0.3 x the mean brightness of each 16 x 16 block: a
+    field that varies across the 20 x 20 grid."""
+    nodes = [
+        helper.make_node("Transpose", ["image_rgba"], ["nchw"], perm=[0, 3, 1, 2]),
+        helper.make_node("AveragePool", ["nchw"], ["blocks"], kernel_shape=[16, 16], strides=[16, 16]),
+        helper.make_node("Mul", ["blocks", "weight"], ["scaled"]),
+        helper.make_node("Transpose", ["scaled"], ["black_level_field"], perm=[0, 2, 3, 1]),
+    ]
+    graph = helper.make_graph(
+        nodes, "pooled_black_level", [contract_input()],
+        [helper.make_tensor_value_info("black_level_field", TensorProto.FLOAT, [1, 20, 20, 4])],
+        [const("weight", 0.3)])
+    save(graph, path)
+
+
+def collapse_then_invalid(path):
+    """Every output takes the page centre while the picture has any texture;
+    a flat picture (what the first pass leaves) gets one coordinate far
+    outside the page, so a second pass fails its range check."""
+    poison = np.zeros((1, CONTRACT, CONTRACT, 2), dtype=np.float32)
+    poison[0, 0, 0, 0] = -5.0
+    nodes = [
+        helper.make_node("ReduceMean", ["image_rgba"], ["mean"], axes=[1, 2], keepdims=1),
+        helper.make_node("Sub", ["image_rgba", "mean"], ["centred"]),
+        helper.make_node("Mul", ["centred", "centred"], ["squared"]),
+        helper.make_node("ReduceMax", ["squared"], ["peak"], axes=[1, 2, 3], keepdims=1),
+        helper.make_node("Mul", ["peak", "gain"], ["texture_raw"]),
+        helper.make_node("Min", ["texture_raw", "one"], ["texture"]),
+        helper.make_node("Sub", ["one", "texture"], ["flat"]),
+        helper.make_node("Mul", ["flat", "poison"], ["offset"]),
+        helper.make_node("Add", ["offset", "half"], ["backward_grid"]),
+    ]
+    graph = helper.make_graph(
+        nodes, "collapse_then_invalid", [contract_input()],
+        [helper.make_tensor_value_info("backward_grid", TensorProto.FLOAT, [1, CONTRACT, CONTRACT, 2])],
+        [const("gain", 1e4), const("one", 1.0), const("half", 0.5), const("poison", poison)])
+    save(graph, path)
+
+
+def field(value, side=CONTRACT, channels=4):
+    return np.full((1, side, side, channels), value, dtype=np.float32)
+
+
+def identity_grid():
+    ramp = np.arange(CONTRACT, dtype=np.float32) / (CONTRACT - 1)
+    g = np.zeros((1, CONTRACT, CONTRACT, 2), dtype=np.float32)
+    g[0, :, :, 0] = ramp[None, :]
+    g[0, :, :, 1] = ramp[:, None]
+    return g
+
+
+def pipeline_variants(folder):
+    def model(name, outputs, **kw):
+        constant_pipeline_model(os.path.join(folder, name), outputs, **kw)
+
+    pooled_illumination(os.path.join(folder, "illumination_pooled.onnx"))
+    model("illumination_one.onnx", [("illumination_field", field(1.0))])
+    model("illumination_half.onnx", [("illumination_field", field(0.5))])
+    model("illumination_zero.onnx", [("illumination_field", field(0.0))])
+    model("illumination_two.onnx", [("illumination_field", field(2.0))])
+    broken = field(1.0)
+    broken[0, 100, 200, 1] = np.inf
+    model("illumination_inf.onnx", [("illumination_field", broken)])
+    model("illumination_three_channels.onnx", [("illumination_field", field(1.0, channels=3))])
+    model("illumination_wrong_name.onnx", [("light_field", field(1.0))])
+    # Takes planar input: the engine refuses the NHWC contract tensor.
+    model("illumination_planar_input.onnx", [("illumination_field", field(1.0))], input_shape=(1, 4, CONTRACT, CONTRACT))
+    # Extra outputs around the one read.
+    model("illumination_extra_outputs.onnx", [("debug_map", field(0.1)), ("illumination_field", field(1.0)),
+                                              ("score", np.zeros((1, 1)))])
+
+    for name, score in (("gate_zero.onnx", 0.0), ("gate_negative.onnx", -0.001), ("gate_positive.onnx", 0.25),
+                        ("gate_nan.onnx", float("nan"))):
+        model(name, [("correction_score", np.full((1, 1), score))])
+    model("gate_vector.onnx", [("correction_score", np.full((1, 2), -1.0))])
+    model("gate_flat.onnx", [("correction_score", np.full((1,), -1.0))])
+
+    pooled_black_level(os.path.join(folder, "black_pooled.onnx"))
+    model("black_half.onnx", [("black_level_field", field(0.5, side=20))])
+    model("black_high.onnx", [("black_level_field", field(0.9, side=20))])
+    model("black_zero.onnx", [("black_level_field", field(0.0, side=20))])
+    black_nan = field(0.1, side=20)
+    black_nan[0, 3, 4, 2] = np.nan
+    model("black_nan.onnx", [("black_level_field", black_nan)])
+    model("black_wrong_shape.onnx", [("black_level_field", field(0.1, side=40))])
+
+    identity = identity_grid()
+    model("straighten_identity.onnx", [("backward_grid", identity)])
+    model("straighten_centre.onnx", [("backward_grid", np.full((1, CONTRACT, CONTRACT, 2), 0.5))])
+    # Every output takes the pixel 0.05 page widths to its right.
+    shifted = identity.copy()
+    shifted[..., 0] = np.minimum(shifted[..., 0] + 0.05, 1.0)
+    model("straighten_shift.onnx", [("backward_grid", shifted)])
+    # Undoes rows bent by 0.04 page heights along one sine period across.
+    bent = identity.copy()
+    bent[..., 1] = bent[..., 1] + 0.04 * np.sin(2 * np.pi * (bent[..., 0] * 319.0 / 320.0 + 0.5 / 320.0))
+    model("straighten_sine.onnx", [("backward_grid", np.clip(bent, 0.0, 1.0))])
+    for name, value in (("straighten_slack_low.onnx", -0.00005), ("straighten_slack_high.onnx", 1.00005),
+                        ("straighten_below.onnx", -0.0002)):
+        g = identity.copy()
+        g[0, 0, 0, 0] = value
+        model(name, [("backward_grid", g)])
+    g = identity.copy()
+    g[0, 160, 10, 1] = np.nan
+    model("straighten_nan.onnx", [("backward_grid", g)])
+    collapse_then_invalid(os.path.join(folder, "straighten_collapse_then_invalid.onnx"))
+    model("straighten_wrong_shape.onnx", [("backward_grid", identity[:, :, :319, :])])
+
+
 def main():
     folder = sys.argv[1]
     segmenter_variants(os.path.join(folder, "segmenter"))
     orientation_variants(os.path.join(folder, "orientation"))
     geometry_variants(os.path.join(folder, "geometry"))
+    pipeline_variants(os.path.join(folder, "pipeline"))
 
 
 if __name__ == "__main__":

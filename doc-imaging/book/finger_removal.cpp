@@ -1,0 +1,919 @@
+#include "doc-imaging/book/finger_removal.h"
+
+#include "doc-imaging/cv_engine.h"
+#include "doc-imaging/document_model_session.h"
+#include "doc-recognition/models/model_directory.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/photo.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace doc::imaging {
+
+namespace {
+
+constexpr int kProxySide = 320;
+constexpr int kProxyLongSide = 768;
+constexpr double kMinimumConfidence = 0.35;
+
+QString unfinishedMessage()
+{
+    return QCoreApplication::translate("Quillo::doc-imaging/book/finger_removal", "手指清理未完成，已保留当前页面");
+}
+
+QString nothingFoundMessage()
+{
+    return QCoreApplication::translate("Quillo::doc-imaging/book/finger_removal",
+                                       "未发现可安全清理的边缘手指区域，已保留原图");
+}
+
+// Half away from zero, for the non-negative sizes of this file.
+int rnd(double v)
+{
+    return int(std::lround(v));
+}
+
+int odd(int v)
+{
+    return v | 1;
+}
+
+cv::Mat ellipse(int size)
+{
+    return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size));
+}
+
+// ---- Clean-up models ----------------------------------------------------
+
+// The horizontal taps of one proxy axis, one source pixel apart.
+struct ProxyTaps {
+    int count = 1;
+    std::vector<int> lower;
+    std::vector<int> upper;
+    std::vector<float> fraction;
+};
+
+ProxyTaps proxyTaps(int length)
+{
+    ProxyTaps taps;
+    taps.count = std::max(1, int(std::floor(length / double(kProxySide) + 0.5)));
+    const size_t entries = size_t(kProxySide) * size_t(taps.count);
+    taps.lower.resize(entries);
+    taps.upper.resize(entries);
+    taps.fraction.resize(entries);
+    for (int i = 0; i < kProxySide; ++i) {
+        for (int k = 0; k < taps.count; ++k) {
+            float x = (float(i) / float(kProxySide) + float(k) / float(length)) * float(length) - 0.5f;
+            x = std::clamp(x, 0.0f, float(length - 1));
+            const int x0 = int(x);
+            const size_t e = size_t(i) * size_t(taps.count) + size_t(k);
+            taps.lower[e] = x0;
+            taps.upper[e] = std::min(x0 + 1, length - 1);
+            taps.fraction[e] = x - float(x0);
+        }
+    }
+    return taps;
+}
+
+// One source row sampled at every column tap: 320 x taps x 4 floats.
+void sampleRow(const cv::Mat& rgba, int y, const ProxyTaps& columns, std::vector<float>* out)
+{
+    const auto* row = rgba.ptr<cv::Vec4b>(y);
+    out->resize(size_t(kProxySide) * size_t(columns.count) * 4);
+    float* o = out->data();
+    for (size_t e = 0; e < columns.lower.size(); ++e, o += 4) {
+        const cv::Vec4b& a = row[columns.lower[e]];
+        const cv::Vec4b& b = row[columns.upper[e]];
+        const float f = columns.fraction[e];
+        for (int c = 0; c < 4; ++c) {
+            o[c] = (1.0f - f) * float(a[c]) + f * float(b[c]);
+        }
+    }
+}
+
+QDir cleanupFolder(const QString& root)
+{
+    return QDir(QDir(root).filePath(QStringLiteral("ONNX/book_cleanup_v1")));
+}
+
+} // namespace
+
+namespace detail {
+
+cv::Mat pageCleanupProxy(const QImage& image, bool sharpen)
+{
+    const QImage rgbaImage = image.convertToFormat(QImage::Format_RGBA8888);
+    const int width = rgbaImage.width();
+    const int height = rgbaImage.height();
+    cv::Mat rgba(height, width, CV_8UC4, const_cast<uchar*>(rgbaImage.constBits()), size_t(rgbaImage.bytesPerLine()));
+    if (sharpen) {
+        const cv::Matx33f kernel(-0.0625f, -0.125f, -0.0625f, -0.125f, 1.75f, -0.125f, -0.0625f, -0.125f, -0.0625f);
+        cv::Mat sharpened;
+        cv::filter2D(rgba, sharpened, -1, kernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+        rgba = sharpened;
+    }
+    const ProxyTaps columns = proxyTaps(width);
+    const ProxyTaps rows = proxyTaps(height);
+    cv::Mat proxy(kProxySide, kProxySide, CV_32FC4);
+    const float inverseByte = 1.0f / 255.0f;
+    const float inverseTaps = 1.0f / float(columns.count * rows.count);
+    cv::parallel_for_(
+        cv::Range(0, kProxySide),
+        [&](const cv::Range& range) {
+            // The two most recently sampled source rows, reused by the next
+            // tap row that needs them.
+            int cachedRow[2] = {-1, -1};
+            std::vector<float> cached[2];
+            int recent = 0;
+            const auto sampled = [&](int y) -> const std::vector<float>& {
+                for (int c = 0; c < 2; ++c) {
+                    if (cachedRow[c] == y) {
+                        recent = c;
+                        return cached[c];
+                    }
+                }
+                const int slot = 1 - recent;
+                sampleRow(rgba, y, columns, &cached[slot]);
+                cachedRow[slot] = y;
+                recent = slot;
+                return cached[slot];
+            };
+            std::vector<float> sum(size_t(kProxySide) * 3);
+            for (int r = range.start; r < range.end; ++r) {
+                std::fill(sum.begin(), sum.end(), 0.0f);
+                for (int k = 0; k < rows.count; ++k) {
+                    const size_t e = size_t(r) * size_t(rows.count) + size_t(k);
+                    const float fy = rows.fraction[e];
+                    const std::vector<float>& lowerRow = sampled(rows.lower[e]);
+                    const std::vector<float>& upperRow = sampled(rows.upper[e]);
+                    for (int i = 0; i < kProxySide; ++i) {
+                        for (int t = 0; t < columns.count; ++t) {
+                            const size_t o = (size_t(i) * size_t(columns.count) + size_t(t)) * 4;
+                            for (int c = 0; c < 3; ++c) {
+                                const float value
+                                    = (1.0f - fy) * lowerRow[o + size_t(c)] + fy * upperRow[o + size_t(c)];
+                                sum[size_t(i) * 3 + size_t(c)] += value * inverseByte;
+                            }
+                        }
+                    }
+                }
+                auto* out = proxy.ptr<cv::Vec4f>(r);
+                for (int i = 0; i < kProxySide; ++i) {
+                    for (int c = 0; c < 3; ++c) {
+                        out[i][c] = sum[size_t(i) * 3 + size_t(c)] * inverseTaps;
+                    }
+                    out[i][3] = 1.0f;
+                }
+            }
+        },
+        std::max(1, cv::getNumThreads()) * 4);
+    return proxy;
+}
+
+cv::Mat runCleanupModel(const QDir& folder, const QString& fileName, const char* inputName, const cv::Mat& input,
+                        const char* outputName, int channels)
+{
+    const std::shared_ptr<DocumentModelSession> session = acquireDocumentModelSession(folder.filePath(fileName));
+    if (!session || !session->isReady()) {
+        throw std::runtime_error("page cleanup model unavailable");
+    }
+    const cv::Mat continuous = input.isContinuous() ? input : input.clone();
+    doc::convert::InferenceTensor tensor;
+    tensor.name = inputName;
+    tensor.shape = {1, kProxySide, kProxySide, continuous.channels()};
+    tensor.elementType = doc::convert::TensorElementType::Float32;
+    const auto* values = continuous.ptr<float>();
+    tensor.floatData.assign(values, values + continuous.total() * size_t(continuous.channels()));
+    const doc::convert::InferenceResult result = session->run({tensor});
+    if (result.status.code != 0) {
+        throw std::runtime_error("page cleanup inference failed");
+    }
+    const auto found
+        = std::find_if(result.outputs.begin(), result.outputs.end(),
+                       [outputName](const doc::convert::InferenceTensor& t) { return t.name == outputName; });
+    if (found == result.outputs.end()) {
+        throw std::runtime_error("page cleanup output missing");
+    }
+    const std::vector<int64_t> shape{1, kProxySide, kProxySide, channels};
+    const size_t expected = size_t(kProxySide) * size_t(kProxySide) * size_t(channels);
+    if (found->elementType != doc::convert::TensorElementType::Float32 || found->shape != shape
+        || found->floatData.size() != expected
+        || std::any_of(found->floatData.begin(), found->floatData.end(), [](float v) { return !std::isfinite(v); })) {
+        throw std::runtime_error("page cleanup tensor invalid");
+    }
+    cv::Mat output(kProxySide, kProxySide, CV_32FC(channels));
+    std::copy(found->floatData.begin(), found->floatData.end(), output.ptr<float>());
+    return output;
+}
+
+cv::Mat combineCleanupMasks(const cv::Mat& occlusion, const cv::Mat& content)
+{
+    cv::Mat dilated;
+    cv::dilate(occlusion, dilated, cv::Mat::ones(25, 25, CV_8U), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+               cv::Scalar(0));
+    cv::Mat mask(occlusion.size(), CV_32FC1);
+    for (int y = 0; y < mask.rows; ++y) {
+        const auto* d = dilated.ptr<float>(y);
+        const auto* o = occlusion.ptr<float>(y);
+        const auto* c = content.ptr<float>(y);
+        auto* m = mask.ptr<float>(y);
+        for (int x = 0; x < mask.cols; ++x) {
+            m[x] = (d[x] > 0.05f && (o[x] > 0.05f || c[x] < 0.95f)) ? 1.0f : 0.0f;
+        }
+    }
+    return mask;
+}
+
+bool estimatePaperColour(const cv::Mat& proxy, const cv::Mat& grey, const cv::Mat& mask, cv::Vec4f* colour)
+{
+    std::vector<int> ring;
+    const int rows = mask.rows;
+    const int cols = mask.cols;
+    for (int y = 0; y < rows; ++y) {
+        const auto* m = mask.ptr<float>(y);
+        for (int x = 0; x < cols; ++x) {
+            if (m[x] > 0.1f) {
+                continue;
+            }
+            const bool touches = (x > 0 && m[x - 1] > 0.1f) || (x + 1 < cols && m[x + 1] > 0.1f)
+                || (y > 0 && mask.ptr<float>(y - 1)[x] > 0.1f) || (y + 1 < rows && mask.ptr<float>(y + 1)[x] > 0.1f);
+            if (touches) {
+                ring.push_back(y * cols + x);
+            }
+        }
+    }
+    if (ring.empty()) {
+        return false;
+    }
+    const size_t k = size_t(double(ring.size()) * 0.85);
+    const auto* greyValues = grey.ptr<float>();
+    std::nth_element(ring.begin(), ring.begin() + std::ptrdiff_t(k), ring.end(), [greyValues](int a, int b) {
+        return greyValues[a] < greyValues[b] || (greyValues[a] == greyValues[b] && a < b);
+    });
+    const int index = ring[k];
+    *colour = proxy.at<cv::Vec4f>(index / cols, index % cols);
+    return true;
+}
+
+QImage pageCleanupComposite(const QImage& page, const cv::Mat& mask, const cv::Mat& repaired,
+                            const cv::Vec4f& paperColour, bool* applied)
+{
+    *applied = false;
+    if (page.isNull() || mask.empty()) {
+        return page;
+    }
+    int minRow = mask.rows;
+    int maxRow = -1;
+    int minColumn = mask.cols;
+    int maxColumn = -1;
+    for (int y = 0; y < mask.rows; ++y) {
+        const auto* m = mask.ptr<float>(y);
+        for (int x = 0; x < mask.cols; ++x) {
+            if (m[x] > 0.9f) {
+                minRow = std::min(minRow, y);
+                maxRow = std::max(maxRow, y);
+                minColumn = std::min(minColumn, x);
+                maxColumn = std::max(maxColumn, x);
+            }
+        }
+    }
+    if (maxRow < 0) {
+        return page;
+    }
+    QImage work = page.convertToFormat(QImage::Format_RGBA8888);
+    const int width = work.width();
+    const int height = work.height();
+
+    struct AxisMap {
+        std::vector<int> s0;
+        std::vector<int> s1;
+        std::vector<float> f;
+        std::vector<char> last;
+    };
+    const auto axisMap = [](int target, int source) {
+        AxisMap map;
+        map.s0.resize(size_t(target));
+        map.s1.resize(size_t(target));
+        map.f.resize(size_t(target));
+        map.last.resize(size_t(target));
+        for (int t = 0; t < target; ++t) {
+            const float s = float(t) / float(std::max(1, target - 1)) * float(source - 1);
+            const int s0 = std::clamp(int(s), 0, source - 1);
+            map.s0[size_t(t)] = s0;
+            map.s1[size_t(t)] = std::min(s0 + 1, source - 1);
+            map.f[size_t(t)] = s - float(s0);
+            map.last[size_t(t)] = t == target - 1 ? 1 : 0;
+        }
+        return map;
+    };
+    const AxisMap maskColumns = axisMap(width, mask.cols);
+    const AxisMap maskRows = axisMap(height, mask.rows);
+    const bool useRepair = !repaired.empty();
+    const AxisMap repairColumns = useRepair ? axisMap(width, repaired.cols) : AxisMap();
+    const AxisMap repairRows = useRepair ? axisMap(height, repaired.rows) : AxisMap();
+
+    int firstColumn = 0;
+    int lastColumn = width - 1;
+    if (mask.cols >= 2 && width >= 2) {
+        const double m = double(width - 1) / double(mask.cols - 1);
+        firstColumn = std::max(0, int(std::floor((minColumn - 1) * m)) - 1);
+        lastColumn = std::min(width - 1, int(std::ceil((maxColumn + 1) * m)) + 1);
+    }
+    int firstRow = 0;
+    int endRow = height;
+    if (mask.rows >= 2 && height >= 2) {
+        const double o = double(height - 1) / double(mask.rows - 1);
+        firstRow = std::max(0, int(std::floor((minRow - 1) * o)) - 1);
+        endRow = std::min(height - 1, int(std::ceil((maxRow + 1) * o)) + 1) + 1;
+    }
+    if (firstRow >= endRow || firstColumn > lastColumn) {
+        return page;
+    }
+
+    const auto byteOf = [](float v) { return uchar(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    uchar changed = 0;
+    cv::parallel_for_(cv::Range(firstRow, endRow), [&](const cv::Range& range) {
+        for (int y = range.start; y < range.end; ++y) {
+            uchar* line = work.scanLine(y);
+            const int my0 = maskRows.s0[size_t(y)];
+            const int my1 = maskRows.s1[size_t(y)];
+            const float fy = maskRows.f[size_t(y)];
+            const bool lastRow = maskRows.last[size_t(y)] != 0;
+            for (int x = firstColumn; x <= lastColumn; ++x) {
+                const int mx0 = maskColumns.s0[size_t(x)];
+                float value = 0.0f;
+                if (lastRow || maskColumns.last[size_t(x)] != 0) {
+                    value = mask.at<float>(my0, mx0);
+                } else {
+                    const int mx1 = maskColumns.s1[size_t(x)];
+                    const float fx = maskColumns.f[size_t(x)];
+                    value = (1.0f - fy) * ((1.0f - fx) * mask.at<float>(my0, mx0) + fx * mask.at<float>(my0, mx1))
+                        + fy * ((1.0f - fx) * mask.at<float>(my1, mx0) + fx * mask.at<float>(my1, mx1));
+                }
+                if (!(value > 0.9f)) {
+                    continue;
+                }
+                cv::Vec4f colour = paperColour;
+                if (useRepair) {
+                    const int ry0 = repairRows.s0[size_t(y)];
+                    const int rx0 = repairColumns.s0[size_t(x)];
+                    if (repairRows.last[size_t(y)] != 0 || repairColumns.last[size_t(x)] != 0) {
+                        colour = repaired.at<cv::Vec4f>(ry0, rx0);
+                    } else {
+                        const int ry1 = repairRows.s1[size_t(y)];
+                        const int rx1 = repairColumns.s1[size_t(x)];
+                        const float gx = repairColumns.f[size_t(x)];
+                        const float gy = repairRows.f[size_t(y)];
+                        colour = (1.0f - gy)
+                                * ((1.0f - gx) * repaired.at<cv::Vec4f>(ry0, rx0)
+                                   + gx * repaired.at<cv::Vec4f>(ry0, rx1))
+                            + gy
+                                * ((1.0f - gx) * repaired.at<cv::Vec4f>(ry1, rx0)
+                                   + gx * repaired.at<cv::Vec4f>(ry1, rx1));
+                    }
+                }
+                uchar* p = line + 4 * x;
+                p[0] = byteOf(colour[0]);
+                p[1] = byteOf(colour[1]);
+                p[2] = byteOf(colour[2]);
+                changed = 1;
+            }
+        }
+    });
+    *applied = changed != 0;
+    return *applied ? work : page;
+}
+
+} // namespace detail
+
+FingerRemovalResult cleanupBookPage(const QImage& detectionImage, const QImage& page, const QString& modelRoot)
+{
+    QElapsedTimer timer;
+    timer.start();
+    FingerRemovalResult result;
+    result.image = page;
+    if (page.isNull()) {
+        return result;
+    }
+    if (detectionImage.isNull() || detectionImage.size() != page.size()) {
+        result.message = unfinishedMessage();
+        return result;
+    }
+    try {
+        const QString root = modelRoot.isEmpty() ? cachedModelDirectory() : modelRoot;
+        if (root.isEmpty()) {
+            result.message = unfinishedMessage();
+            return result;
+        }
+        const QDir folder = cleanupFolder(root);
+        const cv::Mat detection = detail::pageCleanupProxy(detectionImage, true);
+        cv::Mat grey;
+        cv::cvtColor(detection, grey, cv::COLOR_RGBA2GRAY);
+        const cv::Mat content = detail::runCleanupModel(folder, QStringLiteral("page_content_v1.onnx"), "image_gray",
+                                                        grey, "content_mask", 1);
+        const cv::Mat occlusion = detail::runCleanupModel(folder, QStringLiteral("hand_occlusion_v1.onnx"),
+                                                          "image_rgba", detection, "occlusion_mask", 1);
+        const cv::Mat mask = detail::combineCleanupMasks(occlusion, content);
+        if (cv::countNonZero(mask) == 0) {
+            qInfo().noquote() << "[book-cleanup] unchanged; totalMs=" << timer.elapsed();
+            return result;
+        }
+        cv::Mat repairProxy = detail::pageCleanupProxy(page, false);
+        cv::Vec4f colour(0.0f, 0.0f, 0.0f, 0.0f);
+        if (!detail::estimatePaperColour(repairProxy, grey, mask, &colour)) {
+            result.message = unfinishedMessage();
+            return result;
+        }
+        bool white = true;
+        for (int c = 0; c < 3; ++c) {
+            const int q = int(std::clamp(colour[c] * 255.0f, 0.0f, 255.0f));
+            colour[c] = float(q) / 255.0f;
+            white = white && q >= 250;
+        }
+        cv::Mat repaired;
+        if (!white) {
+            // The repair model paints where the fourth channel is 1.
+            cv::Mat planes[4];
+            cv::split(repairProxy, planes);
+            planes[3] = mask;
+            cv::merge(planes, 4, repairProxy);
+            repaired = detail::runCleanupModel(folder, QStringLiteral("page_repair_v1.onnx"), "image_and_mask",
+                                               repairProxy, "repaired_rgba", 4);
+        }
+        bool applied = false;
+        const QImage composite = detail::pageCleanupComposite(page, mask, repaired, colour, &applied);
+        if (applied) {
+            result.image = composite;
+        }
+        result.applied = applied;
+        qInfo().noquote() << "[book-cleanup] applied=" << applied << "repair=" << (white ? "paper-colour" : "model")
+                          << "totalMs=" << timer.elapsed();
+        return result;
+    } catch (const std::exception&) {
+        FingerRemovalResult unchanged;
+        unchanged.image = page;
+        unchanged.message = unfinishedMessage();
+        return unchanged;
+    }
+}
+
+// ---- Edge finger removal ---------------------------------------------------
+
+namespace {
+
+struct EdgeFingerDetection {
+    cv::Mat mask;
+    double confidence = 0.0;
+};
+
+struct EdgeFingerRegion {
+    cv::Rect roi;
+    cv::Mat mask;
+};
+
+int medianSaturation(const cv::Mat& hsv)
+{
+    const int step = std::max(1, rnd(std::sqrt(double(hsv.rows) * hsv.cols / 8000.0)));
+    std::vector<uchar> values;
+    for (int y = 0; y < hsv.rows; y += step) {
+        const auto* row = hsv.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < hsv.cols; x += step) {
+            values.push_back(row[x][1]);
+        }
+    }
+    if (values.empty()) {
+        return 0;
+    }
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The quadrilateral that joins a finger's inner part to the nearest page
+// edge and widens toward it, so the hand beyond the finger is covered too.
+std::array<cv::Point, 4> cuffQuad(const cv::Rect& box, int rows, int cols, int margin)
+{
+    const int x = box.x;
+    const int y = box.y;
+    const int w = box.width;
+    const int h = box.height;
+    const int wExt = std::max(margin, rnd(0.24 * w));
+    const int hExt = std::max(margin, rnd(0.24 * h));
+    const int w14 = rnd(0.14 * w);
+    const int h14 = rnd(0.14 * h);
+    const int distances[4] = {x, cols - (x + w), y, rows - (y + h)};
+    const int nearest = int(std::min_element(std::begin(distances), std::end(distances)) - std::begin(distances));
+    switch (nearest) {
+    case 0:
+        return {cv::Point(x + rnd(0.62 * w), y + h14), cv::Point(x + rnd(0.62 * w), y + h - h14),
+                cv::Point(0, std::min(rows - 1, y + h + hExt)), cv::Point(0, std::max(0, y - hExt))};
+    case 1:
+        return {cv::Point(x + rnd(0.38 * w), y + h14), cv::Point(cols - 1, std::max(0, y - hExt)),
+                cv::Point(cols - 1, std::min(rows - 1, y + h + hExt)), cv::Point(x + rnd(0.38 * w), y + h - h14)};
+    case 2:
+        return {cv::Point(x + w14, y + rnd(0.62 * h)), cv::Point(std::max(0, x - wExt), 0),
+                cv::Point(std::min(cols - 1, x + w + wExt), 0), cv::Point(x + w - w14, y + rnd(0.62 * h))};
+    default:
+        return {cv::Point(x + w14, y + rnd(0.38 * h)), cv::Point(x + w - w14, y + rnd(0.38 * h)),
+                cv::Point(std::min(cols - 1, x + w + wExt), rows - 1), cv::Point(std::max(0, x - wExt), rows - 1)};
+    }
+}
+
+EdgeFingerDetection detectEdgeFingers(const cv::Mat& proxy, int appearance)
+{
+    EdgeFingerDetection detection;
+    const int mn = std::min(proxy.rows, proxy.cols);
+    const double area = double(proxy.rows) * proxy.cols;
+    cv::Mat strict = detail::buildFingerColourMask(proxy, appearance, false);
+    cv::Mat loose = detail::buildFingerColourMask(proxy, appearance, true);
+
+    const int v1 = (mn / 8) / 45;
+    cv::morphologyEx(strict, strict, cv::MORPH_OPEN, ellipse(odd(v1 < 4 ? 3 : std::min(v1, 7))));
+    const int v2 = mn / 105;
+    cv::morphologyEx(loose, loose, cv::MORPH_CLOSE, ellipse(odd(v2 < 8 ? 7 : std::min(v2, 17))));
+
+    // Finger cores: colour blobs that touch or nearly touch an edge.
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(strict, labels, stats, centroids, 8, CV_32S);
+    const int edgeTolerance = std::max(10, rnd(0.075 * mn));
+    cv::Mat candidate = cv::Mat::zeros(proxy.size(), CV_8UC1);
+    double coreArea = 0.0;
+    double edgeScore = 0.0;
+    for (int i = 1; i < count; ++i) {
+        const int left = stats.at<int>(i, cv::CC_STAT_LEFT);
+        const int top = stats.at<int>(i, cv::CC_STAT_TOP);
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const double pixels = stats.at<int>(i, cv::CC_STAT_AREA);
+        const int minDistance = std::min({left, top, proxy.cols - (left + w), proxy.rows - (top + h)});
+        if (minDistance > edgeTolerance || pixels < 0.0003 * area || pixels > 0.34 * area
+            || pixels / std::max(1.0, double(w) * h) < 0.18) {
+            continue;
+        }
+        candidate.setTo(255, labels == i);
+        coreArea += pixels;
+        edgeScore = std::max(edgeScore, 1.0 - double(minDistance) / edgeTolerance);
+    }
+    if (count < 2 || coreArea == 0.0) {
+        return detection;
+    }
+
+    // Grow the cores through the loose colour mask, then close.
+    const int t3 = rnd(0.05 * mn);
+    cv::Mat grown;
+    cv::dilate(candidate, grown, ellipse(odd(std::min(t3 < 18 ? 17 : t3, 61))));
+    cv::bitwise_and(grown, loose, grown);
+    cv::bitwise_or(grown, candidate, grown);
+    const int t4 = rnd(0.035 * mn);
+    cv::morphologyEx(grown, grown, cv::MORPH_CLOSE, ellipse(odd(t4 < 14 ? 13 : std::min(t4, 45))));
+
+    cv::Mat finalMask = cv::Mat::zeros(proxy.size(), CV_8UC1);
+    const int edgeTolerance2 = std::max(5, t4);
+    const int margin = rnd(0.055 * mn);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(grown, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    for (size_t c = 0; c < contours.size(); ++c) {
+        const double contourArea = std::abs(cv::contourArea(contours[c]));
+        if (contours[c].size() < 3 || contourArea < 0.0004 * area || contourArea > 0.38 * area) {
+            continue;
+        }
+        cv::drawContours(finalMask, contours, int(c), cv::Scalar(255), cv::FILLED, cv::LINE_AA);
+        const cv::Rect box = cv::boundingRect(contours[c]);
+        const int nearest
+            = std::min({box.x, box.y, proxy.cols - (box.x + box.width), proxy.rows - (box.y + box.height)});
+        if (nearest <= edgeTolerance2) {
+            const std::array<cv::Point, 4> quad = cuffQuad(box, proxy.rows, proxy.cols, margin);
+            cv::fillConvexPoly(finalMask, quad.data(), 4, cv::Scalar(255), cv::LINE_AA);
+        }
+    }
+    if (cv::countNonZero(finalMask) == 0) {
+        return detection;
+    }
+    const int t5 = rnd(0.024 * mn);
+    cv::dilate(finalMask, finalMask, ellipse(odd(std::min(t5 < 10 ? 9 : t5, 35))));
+    const double maskArea = cv::countNonZero(finalMask);
+    if (maskArea > 0.42 * area) {
+        return detection;
+    }
+    detection.mask = finalMask;
+    detection.confidence = std::clamp(0.25 + 0.35 * edgeScore + 0.2 * std::min(1.0, maskArea / (0.025 * area))
+                                          + 0.2 * std::min(1.0, coreArea / (0.35 * std::max(1.0, maskArea))),
+                                      0.0, 1.0);
+    return detection;
+}
+
+EdgeFingerRegion carryToFullResolution(const cv::Mat& detectionMask, const cv::Size& source)
+{
+    EdgeFingerRegion region;
+    const cv::Rect box = cv::boundingRect(detectionMask);
+    if (box.empty()) {
+        return region;
+    }
+    const double sx = double(source.width) / detectionMask.cols;
+    const double sy = double(source.height) / detectionMask.rows;
+    const int x0 = std::clamp(int(std::floor(box.x * sx)), 0, source.width - 1);
+    const int y0 = std::clamp(int(std::floor(box.y * sy)), 0, source.height - 1);
+    const int x1 = std::min(source.width, int(std::ceil((box.x + box.width) * sx)));
+    const int y1 = std::min(source.height, int(std::ceil((box.y + box.height) * sy)));
+    const int wF = std::max(x0 + 1, x1) - x0;
+    const int hF = std::max(y0 + 1, y1) - y0;
+    const int padding = rnd(0.055 * std::min(source.width, source.height));
+    const int pad = std::min(padding < 37 ? 36 : padding, 144);
+    region.roi = cv::Rect(x0 - pad, y0 - pad, wF + 2 * pad, hF + 2 * pad) & cv::Rect(0, 0, source.width, source.height);
+    if (region.roi.empty()) {
+        return region;
+    }
+    region.mask = cv::Mat::zeros(region.roi.size(), CV_8UC1);
+    cv::Mat resized;
+    cv::resize(detectionMask(box), resized, cv::Size(wF, hF), 0.0, 0.0, cv::INTER_NEAREST);
+    resized.copyTo(region.mask(cv::Rect(x0 - region.roi.x, y0 - region.roi.y, wF, hF)));
+    return region;
+}
+
+// The paper just around the fingers: the most common colour among flat,
+// bright samples outside the grown finger region.
+bool estimateEdgePaperColour(const cv::Mat& roi, const cv::Mat& regionMask, cv::Vec3b* paper)
+{
+    const int m = std::min(roi.rows, roi.cols);
+    const int t6 = rnd(0.035 * m);
+    cv::Mat sampleMask;
+    cv::dilate(regionMask, sampleMask, ellipse(odd(std::min(t6 < 10 ? 9 : t6, 41))));
+    cv::bitwise_not(sampleMask, sampleMask);
+    const int border = std::max(2, rnd(0.025 * m));
+    sampleMask.rowRange(0, std::min(border, roi.rows)).setTo(0);
+    sampleMask.rowRange(std::max(0, roi.rows - border), roi.rows).setTo(0);
+    sampleMask.colRange(0, std::min(border, roi.cols)).setTo(0);
+    sampleMask.colRange(std::max(0, roi.cols - border), roi.cols).setTo(0);
+
+    cv::Mat grey;
+    cv::cvtColor(roi, grey, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0);
+    cv::Mat gx;
+    cv::Mat gy;
+    cv::Sobel(grey, gx, CV_16S, 1, 0, 3);
+    cv::Sobel(grey, gy, CV_16S, 0, 1, 3);
+
+    const int step = std::max(1, rnd(std::sqrt(double(roi.rows) * roi.cols / 12000.0)));
+    std::vector<cv::Vec3b> samples;
+    for (int y = 0; y < roi.rows; y += step) {
+        const auto* pixels = roi.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < roi.cols; x += step) {
+            const cv::Vec3b& p = pixels[x];
+            if (sampleMask.at<uchar>(y, x) != 0 && std::abs(gx.at<short>(y, x)) + std::abs(gy.at<short>(y, x)) <= 20
+                && std::max({p[0], p[1], p[2]}) >= 45) {
+                samples.push_back(p);
+            }
+        }
+    }
+    if (samples.size() < 40) {
+        return false;
+    }
+    const auto luma = [](const cv::Vec3b& p) { return (11 * p[0] + 59 * p[1] + 30 * p[2]) / 100; };
+    std::vector<int> lumas;
+    lumas.reserve(samples.size());
+    for (const cv::Vec3b& p : samples) {
+        lumas.push_back(luma(p));
+    }
+    std::nth_element(lumas.begin(), lumas.begin() + std::ptrdiff_t(lumas.size() / 2), lumas.end());
+    const int threshold = lumas[lumas.size() / 2] - 12;
+    const auto binOf = [](const cv::Vec3b& p) { return (p[0] / 16) * 256 + (p[1] / 16) * 16 + p[2] / 16; };
+    std::vector<int> histogram(4096, 0);
+    for (const cv::Vec3b& p : samples) {
+        if (luma(p) >= threshold) {
+            ++histogram[size_t(binOf(p))];
+        }
+    }
+    const int mode = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
+    double sums[3] = {0.0, 0.0, 0.0};
+    int members = 0;
+    for (const cv::Vec3b& p : samples) {
+        if (luma(p) >= threshold && binOf(p) == mode) {
+            for (int c = 0; c < 3; ++c) {
+                sums[c] += p[c];
+            }
+            ++members;
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        (*paper)[c] = uchar(std::clamp(rnd(sums[c] / std::max(members, 1)), 0, 255));
+    }
+    return true;
+}
+
+struct RepairOutcome {
+    bool applied = false;
+    bool inpainted = false;
+};
+
+RepairOutcome repairEdgeFingers(cv::Mat& source, const EdgeFingerRegion& region)
+{
+    RepairOutcome outcome;
+    if (region.roi.empty() || region.mask.size() != region.roi.size()) {
+        return outcome;
+    }
+    cv::Mat roi = source(region.roi);
+    cv::Vec3b paper;
+    if (estimateEdgePaperColour(roi, region.mask, &paper)) {
+        cv::Mat alpha;
+        region.mask.convertTo(alpha, CV_32F, 1.0 / 255.0);
+        const double sigma = std::clamp(0.005 * std::min(source.rows, source.cols), 3.0, 8.0);
+        cv::GaussianBlur(alpha, alpha, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+        const int grow = int(3.0 * sigma + 0.5);
+        const cv::Rect painted
+            = (cv::boundingRect(region.mask) + cv::Point(-grow, -grow) + cv::Size(2 * grow, 2 * grow))
+            & cv::Rect(0, 0, roi.cols, roi.rows);
+        for (int y = painted.y; y < painted.y + painted.height; ++y) {
+            auto* pixels = roi.ptr<cv::Vec3b>(y);
+            const auto* weights = alpha.ptr<float>(y);
+            for (int x = painted.x; x < painted.x + painted.width; ++x) {
+                if (!(weights[x] > 0.0f)) {
+                    continue;
+                }
+                const double a = std::min(1.0, double(weights[x]));
+                if (a <= 0.001) {
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c) {
+                    pixels[x][c] = uchar(std::clamp(int(std::lround(pixels[x][c] * (1.0 - a) + paper[c] * a)), 0, 255));
+                }
+            }
+        }
+        outcome.applied = true;
+        return outcome;
+    }
+    cv::Mat inpainted;
+    cv::inpaint(roi, region.mask, inpainted, 3.0, cv::INPAINT_TELEA);
+    if (!inpainted.empty()) {
+        inpainted.copyTo(roi);
+        outcome.applied = true;
+        outcome.inpainted = true;
+    }
+    return outcome;
+}
+
+// The running call's figures, for its one timing line.
+struct FingerRemovalRun {
+    QElapsedTimer timer;
+    QSize source;
+    cv::Size proxy;
+    int appearance = 0;
+    qint64 convertMs = 0;
+    qint64 proxyBuildMs = 0;
+    qint64 detectMs = 0;
+    double confidence = 0.0;
+};
+
+void logFingerRemovalPerf(const FingerRemovalRun& run, bool applied, bool inpainted, qint64 repairMs, qint64 outputMs)
+{
+    qInfo().noquote() << QStringLiteral("[PERF][finger-removal] source=%1x%2 proxy=%3x%4 appearance=%5 convert=%6ms "
+                                        "proxyBuild=%7ms detect=%8ms repair=%9ms output=%10ms total=%11ms applied=%12 "
+                                        "confidence=%13 fallback=%14")
+                             .arg(run.source.width())
+                             .arg(run.source.height())
+                             .arg(run.proxy.width)
+                             .arg(run.proxy.height)
+                             .arg(run.appearance == 0 ? QStringLiteral("bare") : QStringLiteral("cot"))
+                             .arg(run.convertMs)
+                             .arg(run.proxyBuildMs)
+                             .arg(run.detectMs)
+                             .arg(repairMs)
+                             .arg(outputMs)
+                             .arg(run.timer.elapsed())
+                             .arg(applied ? QStringLiteral("yes") : QStringLiteral("no"))
+                             .arg(run.confidence, 0, 'f', 4)
+                             .arg(!applied
+                                      ? QStringLiteral("none")
+                                      : (inpainted ? QStringLiteral("telea-roi") : QStringLiteral("paper-colour")));
+}
+
+FingerRemovalResult removeEdgeFingersUnguarded(const QImage& source, int appearance)
+{
+    FingerRemovalRun run;
+    run.timer.start();
+    run.source = source.size();
+    run.appearance = appearance;
+    FingerRemovalResult result;
+    result.image = source;
+    if (source.isNull()) {
+        return result;
+    }
+    cv::Mat matrix = CvEngine::qImageToMat(source);
+    if (matrix.empty()) {
+        return result;
+    }
+    run.convertMs = run.timer.elapsed();
+    const double scale = double(kProxyLongSide) / std::max(1, std::max(matrix.rows, matrix.cols));
+    cv::Mat proxy = matrix;
+    if (scale < 1.0) {
+        cv::resize(matrix, proxy, cv::Size(), scale, scale, cv::INTER_AREA);
+    }
+    run.proxy = proxy.size();
+    run.proxyBuildMs = run.timer.elapsed() - run.convertMs;
+    const EdgeFingerDetection detection = detectEdgeFingers(proxy, appearance);
+    run.detectMs = run.timer.elapsed() - (run.convertMs + run.proxyBuildMs);
+
+    if (detection.mask.empty() || cv::countNonZero(detection.mask) == 0) {
+        result.message = nothingFoundMessage();
+        logFingerRemovalPerf(run, false, false, 0, 0);
+        return result;
+    }
+    result.confidence = detection.confidence;
+    run.confidence = detection.confidence;
+    if (detection.confidence < kMinimumConfidence) {
+        result.message
+            = QCoreApplication::translate("Quillo::doc-imaging/book/finger_removal", "未能可靠识别手指，已保留原图");
+        logFingerRemovalPerf(run, false, false, 0, 0);
+        return result;
+    }
+    const EdgeFingerRegion region = carryToFullResolution(detection.mask, matrix.size());
+    const qint64 repairStart = run.timer.elapsed();
+    const RepairOutcome repair = repairEdgeFingers(matrix, region);
+    const qint64 repairMs = run.timer.elapsed() - repairStart;
+    qint64 outputMs = 0;
+    bool applied = repair.applied;
+    if (applied) {
+        const qint64 outputStart = run.timer.elapsed();
+        const QImage repaired = CvEngine::matToQImage(matrix);
+        outputMs = run.timer.elapsed() - outputStart;
+        if (repaired.isNull()) {
+            applied = false;
+        } else {
+            result.image = repaired;
+        }
+    }
+    result.applied = applied;
+    result.message = applied
+        ? QCoreApplication::translate("Quillo::doc-imaging/book/finger_removal",
+                                      "已清理边缘手指并重建纸张背景；被遮挡文字无法恢复，可从原图重新处理")
+        : nothingFoundMessage();
+    logFingerRemovalPerf(run, applied, repair.inpainted, repairMs, outputMs);
+    return result;
+}
+
+} // namespace
+
+namespace detail {
+
+cv::Mat buildFingerColourMask(const cv::Mat& proxy, int appearance, bool loose)
+{
+    cv::Mat hsv;
+    cv::cvtColor(proxy, hsv, cv::COLOR_BGR2HSV);
+    cv::Mat mask;
+    if (appearance != 0) {
+        // Finger cots: yellow-green through blue.
+        const int s = loose ? 28 : 45;
+        const int v = loose ? 28 : 35;
+        cv::Mat second;
+        cv::inRange(hsv, cv::Scalar(28, s, v), cv::Scalar(95, 255, 255), mask);
+        cv::inRange(hsv, cv::Scalar(90, s, v), cv::Scalar(142, 255, 255), second);
+        cv::bitwise_or(mask, second, mask);
+        return mask;
+    }
+    // Bare skin: a skin tone in YCrCb and a warm, saturated hue, the
+    // saturation floor raised on saturated paper.
+    cv::Mat ycrcb;
+    cv::cvtColor(proxy, ycrcb, cv::COLOR_BGR2YCrCb);
+    const int medianS = medianSaturation(hsv);
+    cv::Mat skin;
+    if (loose) {
+        cv::inRange(ycrcb, cv::Scalar(0, 124, 68), cv::Scalar(255, 194, 158), skin);
+        cv::inRange(hsv, cv::Scalar(0, std::min(205, std::max(22, medianS + 11)), 24), cv::Scalar(25, 255, 255), mask);
+    } else {
+        cv::inRange(ycrcb, cv::Scalar(0, 133, 77), cv::Scalar(255, 180, 135), skin);
+        cv::inRange(hsv, cv::Scalar(0, std::min(205, std::max(45, medianS + 27)), 32), cv::Scalar(24, 245, 255), mask);
+    }
+    cv::bitwise_and(mask, skin, mask);
+    return mask;
+}
+
+} // namespace detail
+
+FingerRemovalResult removeEdgeFingers(const QImage& source, int appearance)
+{
+    // OpenCV refuses some shapes (a page a pixel high, memory running out);
+    // the page then stays as it was instead of the error reaching the
+    // capture pipeline.
+    try {
+        return removeEdgeFingersUnguarded(source, appearance);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "[finger-removal] failed:" << QString::fromLocal8Bit(error.what());
+        FingerRemovalResult unchanged;
+        unchanged.image = source;
+        unchanged.message = unfinishedMessage();
+        return unchanged;
+    }
+}
+
+} // namespace doc::imaging
