@@ -87,9 +87,15 @@ for format in "${formats[@]}"; do
     folder=$work/$format
     mkdir -p "$folder"
     target=$folder/export.$(suffix_of "$format")
-    start=$(date +%s%N)
-    run_child "$format" "$folder"
-    span_ms=$((($(date +%s%N) - start) / 1000000))
+    # The length of an unkilled run: the shortest of three, since the first
+    # start of a program is slow (cold caches) and would stretch the window.
+    span_ms=
+    for _ in 1 2 3; do
+        start=$(date +%s%N)
+        run_child "$format" "$folder"
+        took=$((($(date +%s%N) - start) / 1000000))
+        [ -n "$span_ms" ] && [ "$span_ms" -le "$took" ] || span_ms=$took
+    done
     [ "$(pages_of "$format" "$target")" = 10 ] || { echo "$format: an unkilled run did not leave 10 pages" >&2; exit 1; }
 
     # Runs that end before their kill moment do not count: the loop goes on
