@@ -1,0 +1,49 @@
+#pragma once
+
+#include "doc-structure/export/export_page_data.h"
+#include "doc-structure/export/planning/export_conversion_plan.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+namespace doc::app {
+
+// Runs the structured exports of the editor's pages (Word, Excel, OCR text,
+// dual-layer PDF and OFD) and reports them through its signals.
+//
+// The structured conversion itself (page analysis, layout planning and the
+// office and dual-layer writers) is not part of this program yet: requests
+// are checked as they will be, and an accepted one is answered with the
+// export being unavailable.
+class CoreStructuredExportRunner : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CoreStructuredExportRunner(QObject* parent = nullptr);
+    ~CoreStructuredExportRunner() override;
+
+    bool requiresStructuredConversion(const doc::structure::ExportConversionPlan& plan) const;
+    bool canExecute(QString* engineId) const;
+    QString formatDisplayName(const doc::structure::ExportConversionPlan& plan) const;
+    void exportPages(int pageCount, doc::structure::ExportPageSource pageSource, const QString& targetPath,
+                     const doc::structure::ExportConversionPlan& plan);
+    // Returns whether a cancel had been requested already.
+    bool cancel();
+
+signals:
+    void progressStarted(QString heading, QString stage, QString detail, int current, int total, bool indeterminate);
+    void progressChanged(QString stage, QString detail, int current, int total, bool indeterminate);
+    void progressFinished();
+    void statusMessage(QString message);
+    void infoRequested(QString title, QString message);
+    void errorRequested(QString title, QString message);
+    void exportCompleted(QString filePath);
+
+private:
+    std::atomic<bool> cancelRequested_{false};
+    bool running_ = false;
+};
+
+} // namespace doc::app

@@ -1,0 +1,593 @@
+#include "doc-app/output/workspace_output_gateway.h"
+
+#include "doc-app/executors/executor_support.h"
+#include "doc-app/output/output_page_composition.h"
+#include "doc-domain/records/value_rules.h"
+#include "doc-fileio/document/output_file_transaction.h"
+#include "doc-fileio/export/export_raster_writer_backend.h"
+#include "doc-fileio/ofd/ofd_writer.h"
+#include "doc-integration/resources/image_resource_governor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+namespace doc::app {
+
+using doc::domain::OutputDocumentSnapshot;
+using doc::domain::OutputPage;
+using doc::fileio::ExportRasterWriter;
+using doc::fileio::ImageAssetStore;
+using doc::integration::ImageResourceGovernor;
+using doc::integration::ImageResourceKind;
+using SnapshotPtr = std::shared_ptr<const OutputDocumentSnapshot>;
+using TokenPtr = std::shared_ptr<const OutputCancellationToken>;
+using StorePtr = std::shared_ptr<ImageAssetStore>;
+
+namespace {
+
+constexpr int kSucceeded = 0;
+constexpr int kCancelled = 1;
+constexpr int kFailed = 2;
+
+OutputGatewayResult makeResult(int status, const QString& message = QString())
+{
+    OutputGatewayResult result;
+    result.status = static_cast<decltype(result.status)>(status);
+    result.message = message;
+    return result;
+}
+
+bool tokenCancelled(const TokenPtr& token)
+{
+    return !token || token->isCancelled();
+}
+
+struct SingleImageFormat {
+    QByteArray formatName;
+    QString canonicalSuffix;
+};
+
+QString normalizedSavePath(const QString& path)
+{
+    if (path.trimmed().isEmpty()) {
+        return QString();
+    }
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
+std::optional<SingleImageFormat> singleImageFormatForSuffix(const QString& suffix)
+{
+    const QString s = suffix.trimmed().toLower();
+    if (s == QLatin1String("jpg") || s == QLatin1String("jpeg")) {
+        return SingleImageFormat{"JPEG", QStringLiteral("jpg")};
+    }
+    if (s == QLatin1String("png")) {
+        return SingleImageFormat{"PNG", QStringLiteral("png")};
+    }
+    if (s == QLatin1String("bmp")) {
+        return SingleImageFormat{"BMP", QStringLiteral("bmp")};
+    }
+    if (s == QLatin1String("gif")) {
+        return SingleImageFormat{"GIF", QStringLiteral("gif")};
+    }
+    if (s == QLatin1String("webp")) {
+        return SingleImageFormat{"WEBP", QStringLiteral("webp")};
+    }
+    if (s == QLatin1String("tif") || s == QLatin1String("tiff")) {
+        return SingleImageFormat{"TIFF", QStringLiteral("tiff")};
+    }
+    return std::nullopt;
+}
+
+bool requestedFormatMatches(const QString& requested, const SingleImageFormat& format)
+{
+    const QString f = requested.trimmed().toLower();
+    return f == format.canonicalSuffix || (format.canonicalSuffix == QLatin1String("jpg") && f == QLatin1String("jpeg"))
+        || (format.canonicalSuffix == QLatin1String("tiff") && f == QLatin1String("tif"));
+}
+
+OutputGatewayResult cancelledSaveResult(const QString& label)
+{
+    return makeResult(kCancelled, QStringLiteral("%1保存已取消，源文件未发布").arg(label));
+}
+
+// Calls finishPublish when it goes, also when the publication throws.
+class PublishEndGuard {
+public:
+    explicit PublishEndGuard(const TokenPtr& token)
+        : token_(token)
+    {
+    }
+    ~PublishEndGuard()
+    {
+        if (token_) {
+            token_->finishPublish();
+        }
+    }
+    PublishEndGuard(const PublishEndGuard&) = delete;
+    PublishEndGuard& operator=(const PublishEndGuard&) = delete;
+
+private:
+    const TokenPtr& token_;
+};
+
+// Replaces the source by the complete stage file, unless a cancel came
+// first: the token's move to publishing is what a cancel loses against.
+OutputGatewayResult publishStaged(const QString& cancelLabel, const QString& failureText, const QString& stagePath,
+                                  const QString& targetPath, const TokenPtr& token)
+{
+    OutputFileTransaction transaction;
+    transaction.append(stagePath, targetPath);
+    if (tokenCancelled(token) || !token->tryBeginPublish()) {
+        transaction.discardStaged();
+        return cancelledSaveResult(cancelLabel);
+    }
+    PublishEndGuard end(token);
+    QString error;
+    if (transaction.publish(&error)) {
+        return makeResult(kSucceeded);
+    }
+    return makeResult(kFailed, error.isEmpty() ? failureText : error);
+}
+
+OutputGatewayResult publishStagedSnapshot(const QString& label, const QString& stagePath, const QString& targetPath,
+                                          const TokenPtr& token)
+{
+    return publishStaged(label + QLatin1Char(' '), QStringLiteral("无法原子发布 %1 源文件").arg(label), stagePath,
+                         targetPath, token);
+}
+
+std::shared_ptr<ImageResourceGovernor::Lease> reserveOutput(const QSize& pixelSize, const TokenPtr& token)
+{
+    return ImageResourceGovernor::instance()->acquire(ImageResourceKind::outputEstimate,
+                                                      ImageResourceGovernor::estimateImageBytes(pixelSize, 8),
+                                                      [token] { return tokenCancelled(token); });
+}
+
+// One composed page with the memory it is charged to.
+struct ComposedPage {
+    QImage image;
+    QString error;
+    std::shared_ptr<ImageResourceGovernor::Lease> memory;
+};
+
+// Composes the pages of one save ahead of the encoder, on the global pool:
+// while page i is encoded, pages i + 1 and i + 2 are read and composed.
+// Memory is admitted strictly in page order, so a page only ever waits for
+// pages before it to be encoded, never the other way round.
+class ComposeAhead {
+public:
+    static constexpr int kWindow = 2;
+
+    ComposeAhead(SnapshotPtr snapshot, StorePtr store, TokenPtr token)
+        : snapshot_(std::move(snapshot))
+        , store_(std::move(store))
+        , token_(std::move(token))
+        , turn_(std::make_shared<Turn>())
+    {
+    }
+    ComposeAhead(const ComposeAhead&) = delete;
+    ComposeAhead& operator=(const ComposeAhead&) = delete;
+    ~ComposeAhead() { stop(); }
+
+    // Page i, asked for in order; page i - 1 is finished with.
+    ComposedPage take(int i)
+    {
+        current_ = ComposedPage{};
+        const int count = static_cast<int>(snapshot_->pages.size());
+        while (submitted_ < count && submitted_ <= i + kWindow) {
+            submit(submitted_++);
+        }
+        QFuture<ComposedPage> future = futures_.take(i);
+        // A blocked pool thread gives its place to the composers meanwhile.
+        QThreadPool::globalInstance()->releaseThread();
+        future.waitForFinished();
+        QThreadPool::globalInstance()->reserveThread();
+        current_ = future.result();
+        return current_;
+    }
+
+    // Pages not taken yet are given up; waits for those being composed.
+    void stop()
+    {
+        // The page in hand goes first: a composer may be waiting for its
+        // memory.
+        current_ = ComposedPage{};
+        {
+            const std::lock_guard lock(turn_->mutex);
+            turn_->abandoned = true;
+        }
+        turn_->changed.notify_all();
+        for (QFuture<ComposedPage>& future : futures_) {
+            future.waitForFinished();
+        }
+        futures_.clear();
+    }
+
+private:
+    struct Turn {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int next = 0;
+        std::atomic<bool> abandoned{false};
+    };
+
+    void submit(int k)
+    {
+        futures_.insert(k, QtConcurrent::run(QThreadPool::globalInstance(),
+                                             [snapshot = snapshot_, store = store_, token = token_, turn = turn_, k] {
+                                                 return composeInTurn(snapshot, store, token, turn, k);
+                                             }));
+    }
+
+    static ComposedPage composeInTurn(const SnapshotPtr& snapshot, const StorePtr& store, const TokenPtr& token,
+                                      const std::shared_ptr<Turn>& turn, int k)
+    {
+        ComposedPage page;
+        {
+            std::unique_lock lock(turn->mutex);
+            turn->changed.wait(lock, [&] { return turn->next == k || turn->abandoned; });
+            if (turn->abandoned) {
+                return page;
+            }
+        }
+        const OutputPage& output = snapshot->pages.at(k);
+        // A composer given up while it waits for memory stops waiting.
+        page.memory = ImageResourceGovernor::instance()->acquire(
+            ImageResourceKind::outputEstimate, ImageResourceGovernor::estimateImageBytes(output.pixelSize, 8),
+            [token, turn] { return tokenCancelled(token) || turn->abandoned.load(); });
+        {
+            const std::lock_guard lock(turn->mutex);
+            turn->next = k + 1;
+        }
+        turn->changed.notify_all();
+        if (page.memory) {
+            page.image = composeOutputPage(output, *store, &page.error);
+        }
+        return page;
+    }
+
+    SnapshotPtr snapshot_;
+    StorePtr store_;
+    TokenPtr token_;
+    std::shared_ptr<Turn> turn_;
+    QHash<int, QFuture<ComposedPage>> futures_;
+    int submitted_ = 0;
+    ComposedPage current_;
+};
+
+// What the three multi-page writers share: the stage file, the first page
+// failure and the pages composed ahead.
+struct StagedWrite {
+    QString label;
+    QString stagePath;
+    QString pageError;
+    QString writerError;
+    bool pageFailed = false;
+    std::unique_ptr<ComposeAhead> pages;
+
+    // Page i composed as the user sees it, or null with pageFailed set.
+    QImage composePage(const SnapshotPtr& snapshot, const StorePtr& store, const TokenPtr& token, int i)
+    {
+        if (!pages) {
+            pages = std::make_unique<ComposeAhead>(snapshot, store, token);
+        }
+        const ComposedPage page = pages->take(i);
+        if (pageError.isEmpty()) {
+            pageError = page.error;
+        }
+        if (!page.image.isNull() && page.image.size() == snapshot->pages.at(i).pixelSize) {
+            return page.image;
+        }
+        pageFailed = true;
+        if (pageError.isEmpty()) {
+            pageError = QStringLiteral("%1 第 %2 页合成尺寸与输出快照不一致").arg(label).arg(i + 1);
+        }
+        return QImage();
+    }
+
+    void finish()
+    {
+        if (pages) {
+            pages->stop();
+        }
+    }
+};
+
+using EncodeStage = std::function<bool(StagedWrite& write)>;
+
+// The steps every multi-page writer takes around its encoder.
+OutputGatewayResult writeStagedSnapshot(const QString& label, const OutputRequest& request, const TokenPtr& token,
+                                        const EncodeStage& encode)
+{
+    if (tokenCancelled(token)) {
+        return cancelledSaveResult(label + QLatin1Char(' '));
+    }
+    StagedWrite write;
+    write.label = label;
+    write.stagePath = OutputFileTransaction::stagePathFor(request.targetPath);
+    OutputFileTransaction local;
+    local.append(write.stagePath, request.targetPath);
+    const bool encoded = encode(write);
+    write.finish();
+    if (!encoded || write.pageFailed) {
+        local.discardStaged();
+        if (tokenCancelled(token)) {
+            return cancelledSaveResult(label + QLatin1Char(' '));
+        }
+        if (!write.pageError.isEmpty()) {
+            return makeResult(kFailed, write.pageError);
+        }
+        return makeResult(kFailed, write.writerError.isEmpty() ? QStringLiteral("无法编码 %1 暂存文件").arg(label)
+                                                               : write.writerError);
+    }
+    return publishStagedSnapshot(label, write.stagePath, request.targetPath, token);
+}
+
+OutputGatewayResult writePdfSnapshot(const OutputRequest& request, const SnapshotPtr& snapshot, const TokenPtr& token,
+                                     const StorePtr& store)
+{
+    return writeStagedSnapshot(QStringLiteral("PDF"), request, token, [&](StagedWrite& write) {
+        ExportRasterWriter::PdfWriteOptions options;
+        options.jpegQuality = 92;
+        options.isCancelled = [token] { return tokenCancelled(token); };
+        return ExportRasterWriter::writePdfPages(
+            static_cast<int>(snapshot->pages.size()),
+            [&](int i, int* dpiOut) {
+                const QImage image = write.composePage(snapshot, store, token, i);
+                if (image.isNull()) {
+                    return QImage();
+                }
+                const OutputPage& page = snapshot->pages.at(i);
+                return doc::fileio::downsampleExportPage(image, page.physicalSize, page.dpi, dpiOut, i);
+            },
+            write.stagePath, &write.writerError, options);
+    });
+}
+
+OutputGatewayResult writeOfdSnapshot(const OutputRequest& request, const SnapshotPtr& snapshot, const TokenPtr& token,
+                                     const StorePtr& store)
+{
+    return writeStagedSnapshot(QStringLiteral("OFD"), request, token, [&](StagedWrite& write) {
+        OfdWriter::WriteOptions options;
+        options.isCancelled = [token] { return tokenCancelled(token); };
+        return OfdWriter::exportImages(
+            static_cast<int>(snapshot->pages.size()),
+            [&](int i) {
+                const QImage image = write.composePage(snapshot, store, token, i);
+                if (image.isNull()) {
+                    return OfdWriter::RasterPage{};
+                }
+                const OutputPage& page = snapshot->pages.at(i);
+                return OfdWriter::RasterPage{image, page.dpi, page.physicalSize.width(), page.physicalSize.height()};
+            },
+            write.stagePath, 92, &write.writerError, options);
+    });
+}
+
+OutputGatewayResult writeTiffSnapshot(const OutputRequest& request, const SnapshotPtr& snapshot, const TokenPtr& token,
+                                      const StorePtr& store)
+{
+    return writeStagedSnapshot(QStringLiteral("TIFF"), request, token, [&](StagedWrite& write) {
+        ExportRasterWriter::TiffWriteOptions options;
+        options.isCancelled = [token] { return tokenCancelled(token); };
+        return ExportRasterWriter::writeMultipageTiffPages(
+            static_cast<int>(snapshot->pages.size()),
+            [&](int i, int* dpiOut) {
+                const QImage image = write.composePage(snapshot, store, token, i);
+                if (dpiOut) {
+                    *dpiOut = snapshot->pages.at(i).dpi;
+                }
+                return image;
+            },
+            write.stagePath, &write.writerError, options);
+    });
+}
+
+OutputGatewayResult writeSingleImage(const OutputRequest& request, const SingleImageFormat& format,
+                                     const SnapshotPtr& snapshot, const TokenPtr& token, const StorePtr& store)
+{
+    const QString label = QStringLiteral("单图片");
+    if (tokenCancelled(token)) {
+        return cancelledSaveResult(label);
+    }
+    const OutputPage& page = snapshot->pages.first();
+    const std::shared_ptr<ImageResourceGovernor::Lease> memory = reserveOutput(page.pixelSize, token);
+    if (!memory) {
+        return cancelledSaveResult(label);
+    }
+    QString error;
+    QImage image = composeOutputPage(page, *store, &error);
+    if (image.isNull()) {
+        return makeResult(kFailed, error.isEmpty() ? QStringLiteral("无法合成单图片页面的可见内容") : error);
+    }
+    if (image.size() != page.pixelSize) {
+        return makeResult(kFailed, QStringLiteral("合成图片尺寸与输出快照不一致"));
+    }
+    if (tokenCancelled(token)) {
+        return cancelledSaveResult(label);
+    }
+    setImageDpi(image, page.dpi);
+    // Written beside the source and published like the multi-page saves, so
+    // a crash or a kill never leaves a half-written picture in its place.
+    const QString stagePath = OutputFileTransaction::stagePathFor(request.targetPath);
+    ExportRasterWriter::ImageWriteOptions options;
+    options.isCancelled = [token] { return tokenCancelled(token); };
+    QString writerError;
+    if (!ExportRasterWriter::writeImage(image, stagePath, format.formatName, 92, &writerError, options)) {
+        QFile::remove(stagePath);
+        if (tokenCancelled(token)) {
+            return cancelledSaveResult(label);
+        }
+        return makeResult(kFailed, writerError.isEmpty() ? QStringLiteral("无法原子写回单图片源文件")
+                                                         : writerError.replace(stagePath, request.targetPath));
+    }
+    return publishStaged(label, QStringLiteral("无法原子写回单图片源文件"), stagePath, request.targetPath, token);
+}
+
+// The first page (1-based) that lacks what every page writer needs, or 0.
+int firstInvalidPage(const OutputDocumentSnapshot& snapshot, bool needsId)
+{
+    for (qsizetype i = 0; i < snapshot.pages.size(); ++i) {
+        const OutputPage& page = snapshot.pages.at(i);
+        if ((needsId && page.id.isNull()) || page.dpi < 1 || page.pixelSize.isEmpty()
+            || !doc::domain::isNonBlank(page.imageAsset.hash)) {
+            return static_cast<int>(i + 1);
+        }
+    }
+    return 0;
+}
+
+OutputGatewayResult writeSnapshot(const OutputRequest& request, const SnapshotPtr& snapshot, const TokenPtr& token,
+                                  const StorePtr& store)
+{
+    if (!store) {
+        return makeResult(kFailed, QStringLiteral("工作区保存网关缺少图像资产仓库"));
+    }
+    if (!snapshot) {
+        return makeResult(kFailed, QStringLiteral("工作区保存缺少不可变输出快照"));
+    }
+    if (!token) {
+        return makeResult(kFailed, QStringLiteral("工作区保存缺少共享取消令牌"));
+    }
+    if (static_cast<quint32>(request.kind) != 0U) {
+        return makeResult(kFailed, QStringLiteral("工作区保存网关只接受覆盖保存请求"));
+    }
+    const QString target = normalizedSavePath(request.targetPath);
+    if (target.isEmpty() || target != normalizedSavePath(snapshot->sourcePath)) {
+        return makeResult(kFailed, QStringLiteral("覆盖保存目标必须与快照源路径一致"));
+    }
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    const QString format = request.format.trimmed().toLower();
+    const int kind = snapshot->sourceKind;
+    if (kind == 2 || kind == 3) {
+        const QString label = kind == 2 ? QStringLiteral("PDF") : QStringLiteral("OFD");
+        if (snapshot->pages.isEmpty()) {
+            return makeResult(kFailed, QStringLiteral("%1 保存至少需要一页").arg(label));
+        }
+        if (suffix != label.toLower() || format != label.toLower()) {
+            return makeResult(kFailed, QStringLiteral("%1 保存格式与源文件扩展名不一致").arg(label));
+        }
+        if (const int bad = firstInvalidPage(*snapshot, true)) {
+            return makeResult(kFailed, QStringLiteral("%1 输出第 %2 页的图像元数据无效").arg(label).arg(bad));
+        }
+        return kind == 2 ? writePdfSnapshot(request, snapshot, token, store)
+                         : writeOfdSnapshot(request, snapshot, token, store);
+    }
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
+        if (kind != 0 && kind != 1) {
+            return makeResult(kFailed, QStringLiteral("TIFF 保存不支持当前文档来源"));
+        }
+        if (format != QLatin1String("tif") && format != QLatin1String("tiff")) {
+            return makeResult(kFailed, QStringLiteral("TIFF 保存格式与源文件扩展名不一致"));
+        }
+        if (snapshot->pages.isEmpty()) {
+            return makeResult(kFailed, QStringLiteral("TIFF 保存至少需要一页"));
+        }
+        if (const int bad = firstInvalidPage(*snapshot, true)) {
+            return makeResult(kFailed, QStringLiteral("TIFF 输出第 %1 页的图像元数据无效").arg(bad));
+        }
+        return writeTiffSnapshot(request, snapshot, token, store);
+    }
+    if (kind != 0) {
+        return makeResult(kFailed, QStringLiteral("工作区保存网关暂不支持当前文档来源"));
+    }
+    if (snapshot->pages.size() != 1) {
+        return makeResult(kFailed, QStringLiteral("单图片保存必须且只能包含一页"));
+    }
+    const std::optional<SingleImageFormat> single = singleImageFormatForSuffix(suffix);
+    if (!single) {
+        return makeResult(kFailed, QStringLiteral("单图片源文件扩展名不受支持：%1").arg(suffix));
+    }
+    if (!requestedFormatMatches(request.format, *single)) {
+        return makeResult(kFailed, QStringLiteral("保存格式与源文件扩展名不一致：%1 / %2").arg(request.format, suffix));
+    }
+    if (firstInvalidPage(*snapshot, false) != 0) {
+        return makeResult(kFailed, QStringLiteral("单图片输出页的图像元数据无效"));
+    }
+    return writeSingleImage(request, *single, snapshot, token, store);
+}
+
+} // namespace
+
+QtWorkspaceOutputGateway::QtWorkspaceOutputGateway(std::shared_ptr<ImageAssetStore> store, QObject* parent)
+    : QObject(parent)
+    , assetStore(std::move(store))
+    , saveMutex(std::make_shared<QMutex>())
+{
+}
+
+QtWorkspaceOutputGateway::~QtWorkspaceOutputGateway()
+{
+    accepting = false;
+    waitForFutures(futures);
+}
+
+void QtWorkspaceOutputGateway::submit(const OutputRequest& request, SnapshotPtr snapshot, TokenPtr token,
+                                      std::function<void(OutputGatewayResult)> onFinished)
+{
+    if (QThread::currentThread() != thread()) {
+        QPointer<QtWorkspaceOutputGateway> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, callback = std::move(onFinished)]() mutable {
+                if (self && callback) {
+                    callback(makeResult(kFailed, QStringLiteral("单图片输出任务从错误线程提交")));
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (!accepting) {
+        if (onFinished) {
+            onFinished(makeResult(kFailed, QStringLiteral("单图片输出网关正在关闭")));
+        }
+        return;
+    }
+    pruneFinishedFutures(futures);
+    QPointer<QtWorkspaceOutputGateway> self(this);
+    futures.append(QtConcurrent::run(
+        QThreadPool::globalInstance(),
+        [self, request, snapshot = std::move(snapshot), token = std::move(token), store = assetStore,
+         mutex = saveMutex, callback = std::move(onFinished)]() mutable {
+            OutputGatewayResult result = makeResult(kFailed);
+            {
+                const QMutexLocker lock(mutex.get());
+                try {
+                    result = writeSnapshot(request, snapshot, token, store);
+                } catch (const std::exception& error) {
+                    result = makeResult(kFailed,
+                                        QStringLiteral("单图片保存发生异常：%1").arg(QString::fromUtf8(error.what())));
+                } catch (...) {
+                    result = makeResult(kFailed, QStringLiteral("单图片保存发生未知异常"));
+                }
+            }
+            if (!self) {
+                return;
+            }
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, result, callback = std::move(callback)]() mutable {
+                    if (self && self->accepting && callback) {
+                        callback(result);
+                    }
+                },
+                Qt::QueuedConnection);
+        }));
+}
+
+} // namespace doc::app

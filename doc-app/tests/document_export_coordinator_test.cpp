@@ -1,0 +1,197 @@
+#include "doc-app/document/document_export_coordinator.h"
+
+#include "doc-app/tests/output_test_support.h"
+
+#include <QSignalSpy>
+
+using namespace output_test;
+using doc::app::SnapshotExportKind;
+using doc::app::SnapshotExportOutcome;
+using doc::app::SnapshotExportRequest;
+using doc::app::SnapshotExportStatus;
+
+namespace {
+
+class ExportCoordinator : public OutputFixture {
+protected:
+    DocumentExportCoordinator coordinator;
+    QSignalSpy finished{&coordinator, &DocumentExportCoordinator::snapshotExportFinished};
+    QSignalSpy started{&coordinator, &DocumentExportCoordinator::progressStarted};
+    QSignalSpy status{&coordinator, &DocumentExportCoordinator::statusMessage};
+
+    void addPages(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            addPage(asset_test::patternImage(160 + 8 * i, 120, i), 150);
+        }
+    }
+
+    SnapshotExportRequest exportAs(const QString& format, const QString& target) const
+    {
+        SnapshotExportRequest request;
+        request.kind = SnapshotExportKind::Export;
+        request.targetPath = target;
+        request.plan.formatId = format;
+        return request;
+    }
+
+    SnapshotExportOutcome waitForOutcome()
+    {
+        if (finished.isEmpty()) {
+            EXPECT_TRUE(finished.wait(30000));
+        }
+        EXPECT_EQ(finished.size(), 1);
+        return finished.isEmpty() ? SnapshotExportOutcome{}
+                                  : finished.takeFirst().at(0).value<SnapshotExportOutcome>();
+    }
+};
+
+} // namespace
+
+TEST_F(ExportCoordinator, OneImagePageIsWrittenDirectly)
+{
+    addPages(1);
+    const QString target = dir.filePath(QStringLiteral("page"));
+    QString error;
+    ASSERT_TRUE(coordinator.exportSnapshot(snapshot(), store, exportAs(QStringLiteral("png"), target), &error))
+        << error.toStdString();
+    ASSERT_EQ(finished.size(), 1);
+    const SnapshotExportOutcome outcome = waitForOutcome();
+    EXPECT_EQ(outcome.status, SnapshotExportStatus::Succeeded);
+    EXPECT_EQ(outcome.filePath, target + QStringLiteral(".png"));
+    EXPECT_FALSE(outcome.fromExportBackend);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(status.takeFirst().at(0).toString(), QStringLiteral("已导出：page.png"));
+    EXPECT_TRUE(asset_test::samePixels(QImage(outcome.filePath), asset_test::patternImage(160, 120, 0)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.png")});
+}
+
+TEST_F(ExportCoordinator, DocumentFormatsGoThroughTheBackEnd)
+{
+    addPages(3);
+    const auto output = snapshot();
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(coordinator.exportSnapshot(output, store, exportAs(QStringLiteral("pdf"), pdf)));
+    QString error;
+    EXPECT_FALSE(coordinator.exportSnapshot(output, store, exportAs(QStringLiteral("pdf"), pdf), &error));
+    EXPECT_EQ(error, QStringLiteral("当前已有导出任务正在执行"));
+    SnapshotExportOutcome outcome = waitForOutcome();
+    EXPECT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.fromExportBackend);
+    EXPECT_EQ(started.size(), 1);
+    expectValidPdf(pdf, 3);
+
+    const QString tiff = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(coordinator.exportSnapshot(output, store, exportAs(QStringLiteral("tiff"), tiff)));
+    outcome = waitForOutcome();
+    EXPECT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.filePath, tiff + QStringLiteral(".tif"));
+    int lzw = 0;
+    EXPECT_EQ(tiffDirectories(outcome.filePath, &lzw), 3);
+    EXPECT_EQ(lzw, 3);
+
+    SnapshotExportRequest split = exportAs(QStringLiteral("pdf"), dir.filePath(QStringLiteral("each.pdf")));
+    split.plan.outputMode = 1;
+    ASSERT_TRUE(coordinator.exportSnapshot(output, store, split));
+    outcome = waitForOutcome();
+    EXPECT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
+    for (const char* name : {"each_001.pdf", "each_002.pdf", "each_003.pdf"}) {
+        expectValidPdf(dir.filePath(QString::fromLatin1(name)), 1);
+    }
+}
+
+TEST_F(ExportCoordinator, StructuredFormatsReportTheirAbsence)
+{
+    addPages(1);
+    QString error;
+    ASSERT_TRUE(coordinator.exportSnapshot(snapshot(), store,
+                                           exportAs(QStringLiteral("docx"), dir.filePath(QStringLiteral("a"))), &error))
+        << error.toStdString();
+    const SnapshotExportOutcome outcome = waitForOutcome();
+    EXPECT_EQ(outcome.status, SnapshotExportStatus::Failed);
+    EXPECT_EQ(outcome.message, QStringLiteral("当前导出方式暂不可用"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a.docx"))));
+}
+
+TEST_F(ExportCoordinator, RefusalsLeaveNoJob)
+{
+    addPages(2);
+    const auto output = snapshot();
+    QString error;
+    SnapshotExportRequest single;
+    single.kind = SnapshotExportKind::SingleImageSaveAs;
+    single.targetPath = dir.filePath(QStringLiteral("one.png"));
+    EXPECT_FALSE(coordinator.exportSnapshot(output, store, single, &error));
+    EXPECT_EQ(error, QStringLiteral("单图另存为必须且只能选择一页"));
+    EXPECT_FALSE(coordinator.exportSnapshot(output, store, exportAs(QStringLiteral("gif"), single.targetPath), &error));
+    EXPECT_EQ(error, QStringLiteral("未识别的导出格式：gif"));
+    EXPECT_FALSE(coordinator.exportSnapshot(output, store, exportAs(QString(), single.targetPath), &error));
+    EXPECT_EQ(error, QStringLiteral("快照导出请求缺少快照、资产、路径或格式"));
+    EXPECT_FALSE(coordinator.cancel());
+
+    single.pageIds = {output->pages[1].id};
+    ASSERT_TRUE(coordinator.exportSnapshot(output, store, single, &error)) << error.toStdString();
+    EXPECT_EQ(waitForOutcome().status, SnapshotExportStatus::Succeeded);
+    EXPECT_EQ(status.takeLast().at(0).toString(), QStringLiteral("已另存为：one.png"));
+    EXPECT_EQ(QImage(single.targetPath).size(), QSize(168, 120));
+}
+
+TEST_F(ExportCoordinator, BatchSaveAsCopiesIntoAFolder)
+{
+    addPage(filled(40, 30, Qt::red), 300, dir.filePath(QStringLiteral("src/a.png")), 0);
+    addPage(filled(40, 30, Qt::blue), 300, dir.filePath(QStringLiteral("src/b.jpg")), 0);
+    const QString folder = dir.filePath(QStringLiteral("copies"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SnapshotExportRequest request;
+    request.kind = static_cast<SnapshotExportKind>(7); // unknown kinds copy too
+    request.targetPath = folder;
+    ASSERT_TRUE(coordinator.exportSnapshot(snapshot(), store, request));
+    const SnapshotExportOutcome outcome = waitForOutcome();
+    EXPECT_EQ(outcome.status, SnapshotExportStatus::Succeeded);
+    EXPECT_EQ(outcome.filePath, folder);
+    EXPECT_EQ(status.takeLast().at(0).toString(), QStringLiteral("批量另存为完成：已生成 2/2 份副本 → %1").arg(folder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpg")}));
+}
+
+// Writing each page over its own source file destroyed the other frames of
+// a multi-page file, and two pages cut from one file overwrote each other.
+TEST_F(ExportCoordinator, BatchSaveRefusesPagesThatShareAFile)
+{
+    const QString tiff = dir.filePath(QStringLiteral("scan.tif"));
+    const QString png = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(filled(40, 30, Qt::white).save(png));
+    QFile::copy(png, tiff);
+    const QByteArray before = [&] {
+        QFile f(png);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    addPage(filled(40, 30, Qt::red), 300, tiff, 0);
+    addPage(filled(40, 30, Qt::red), 300, tiff, 1);
+    SnapshotExportRequest request;
+    request.kind = SnapshotExportKind::BatchSave;
+    request.targetPath = dir.path();
+    QString error;
+    EXPECT_FALSE(coordinator.exportSnapshot(snapshot(), store, request, &error));
+    EXPECT_EQ(error, QStringLiteral("第 2 页是多页文件中的一页，不能单独覆盖保存：%1").arg(tiff));
+
+    workspace.pages.clear();
+    addPage(filled(20, 30, Qt::red), 300, png, 0);
+    addPage(filled(20, 30, Qt::blue), 300, dir.path() + QStringLiteral("/./photo.png"), 0);
+    EXPECT_FALSE(coordinator.exportSnapshot(snapshot(), store, request, &error));
+    EXPECT_EQ(error, QStringLiteral("第 1 页与第 2 页来自同一文件，不能分别覆盖保存：%1")
+                         .arg(dir.path() + QStringLiteral("/./photo.png")));
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_TRUE(finished.isEmpty());
+
+    // Pages that each own their file are written over them.
+    workspace.pages.removeLast();
+    ASSERT_TRUE(coordinator.exportSnapshot(snapshot(), store, request, &error)) << error.toStdString();
+    const SnapshotExportOutcome outcome = waitForOutcome();
+    EXPECT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
+    EXPECT_EQ(status.takeLast().at(0).toString(), QStringLiteral("批量保存完成：已覆盖 1/1 个文件"));
+    EXPECT_EQ(QImage(png).size(), QSize(20, 30));
+}
