@@ -5,8 +5,8 @@
 # (default 500) were killed. Each child puts a 3-page file in place and
 # exports a 10-page document over it (BM_ExportOverExisting in
 # publication_bench.cpp); it is killed with SIGKILL at a random moment
-# within one and a half times the length of an unkilled run. After every run the target must be
-# a complete file of 3 or 10 pages:
+# within one and a half times the length of an unkilled run. After every
+# run the target must be a complete file of 3 or 10 pages:
 #   pdf   qpdf --check passes, qpdf --show-npages says 3 or 10
 #   tiff  tiffinfo -D reads every directory and strip without a message
 #   ofd   the ZIP's checksums hold and Doc_0/Document.xml lists 3 or 10 pages
@@ -101,7 +101,7 @@ for format in "${formats[@]}"; do
     # Runs that end before their kill moment do not count: the loop goes on
     # until RUNS children were killed. What each run left is copied aside
     # and checked at the end, several at a time (qpdf --check alone takes
-    # seconds per file).
+    # seconds per file), three at a time so the machine stays usable.
     snapshots=$work/$format-runs
     mkdir -p "$snapshots"
     finished=0 killed=0
@@ -125,7 +125,7 @@ for format in "${formats[@]}"; do
     done
     export -f pages_of
     results=$(find "$snapshots" -type f -print0 |
-        xargs -0 -P "$(($(nproc) / 2 + 1))" -I{} bash -c 'echo "$(basename "$2") $(pages_of "$1" "$2")"' _ "$format" {})
+        xargs -0 -P 3 -I{} bash -c 'echo "$(basename "$2") $(pages_of "$1" "$2")"' _ "$format" {})
     three=$(grep -c ' 3$' <<<"$results" || true)
     ten=$(grep -c ' 10$' <<<"$results" || true)
     bad=$(grep -vcE ' (3|10)$' <<<"$results" || true)
