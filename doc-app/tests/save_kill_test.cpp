@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
 
 #include <unistd.h>
 
@@ -45,13 +46,34 @@ void recordStagesBeforePublication(const QString& ledger)
     });
 }
 
-// Puts the old file back over the target in one rename.
-void restoreOldFile(const QDir& parent, const QString& target)
+// Where a kill test child saves: doc.pdf in QUILLO_SAVE_KILL_DIR, with the
+// old file and the ledger in the folder above.
+struct KillChildPlace {
+    QDir parent;
+    QString target;
+
+    // Puts the old file back over the target in one rename.
+    void restoreOldFile() const
+    {
+        const QString temporary = parent.filePath(QStringLiteral("restore.pdf"));
+        QFile::remove(temporary);
+        QFile::copy(parent.filePath(QStringLiteral("old.pdf")), temporary);
+        ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData());
+    }
+
+    QString ledger() const { return parent.filePath(QStringLiteral("published.sha256")); }
+};
+
+// The place, with the old file in it; none when no parent started the child.
+std::optional<KillChildPlace> killChildPlace()
 {
-    const QString temporary = parent.filePath(QStringLiteral("restore.pdf"));
-    QFile::remove(temporary);
-    QFile::copy(parent.filePath(QStringLiteral("old.pdf")), temporary);
-    ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData());
+    const QString folder = qEnvironmentVariable("QUILLO_SAVE_KILL_DIR");
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    KillChildPlace place{QFileInfo(folder).dir(), QDir(folder).filePath(QStringLiteral("doc.pdf"))};
+    place.restoreOldFile();
+    return place;
 }
 
 } // namespace
@@ -64,24 +86,21 @@ void restoreOldFile(const QDir& parent, const QString& target)
 // every new file the target may hold. The old file is ../old.pdf.
 TEST(SaveKillChild, SavesOverAnExistingPdfUntilKilled)
 {
-    const QString folder = qEnvironmentVariable("QUILLO_SAVE_KILL_DIR");
-    if (folder.isEmpty()) {
+    const std::optional<KillChildPlace> place = killChildPlace();
+    if (!place) {
         GTEST_SKIP() << "started by SaveKill.AKilledSaveLeavesTheOldFileOrTheCompleteNewOne";
     }
-    const QDir parent = QFileInfo(folder).dir();
-    const QString target = QDir(folder).filePath(QStringLiteral("doc.pdf"));
-    restoreOldFile(parent, target);
 
     QTemporaryDir assets;
     WorkspaceDriver driver(std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(
         assets.path(), nullptr, asset_test::kCacheBytes, 8, asset_test::kCacheBytes));
-    ASSERT_TRUE(driver.open(3, target, 150));
+    ASSERT_TRUE(driver.open(3, place->target, 150));
     ASSERT_EQ(driver.apply(1, rotateRight()).status, ImageEditExecutionStatus::Succeeded);
-    recordStagesBeforePublication(parent.filePath(QStringLiteral("published.sha256")));
+    recordStagesBeforePublication(place->ledger());
     std::fprintf(stdout, "ready\n");
     std::fflush(stdout);
     for (int i = 0; i < 1000; ++i) {
-        restoreOldFile(parent, target);
+        place->restoreOldFile();
         ASSERT_EQ(driver.save(QStringLiteral("pdf")).status, 0);
     }
 }
@@ -98,24 +117,21 @@ class FacadeSaveKillChild : public FacadeFixture {};
 // kills land on both.
 TEST_F(FacadeSaveKillChild, SavesATenPageDocumentOverItsSourceUntilKilled)
 {
-    const QString folder = qEnvironmentVariable("QUILLO_SAVE_KILL_DIR");
-    if (folder.isEmpty()) {
+    const std::optional<KillChildPlace> place = killChildPlace();
+    if (!place) {
         GTEST_SKIP() << "started by doc-app/bench/kill_save.sh";
     }
-    const QDir parent = QFileInfo(folder).dir();
-    const QString target = QDir(folder).filePath(QStringLiteral("doc.pdf"));
-    restoreOldFile(parent, target);
     makeFacade();
-    openFile(3, target, 150);
+    openFile(3, place->target, 150);
     ASSERT_EQ(snapshot().pages.size(), 10);
     ASSERT_TRUE(facade->prepareOutputPages().ok);
     ASSERT_TRUE(waitFor([&] { return allMaterialized(); }));
-    recordStagesBeforePublication(parent.filePath(QStringLiteral("published.sha256")));
+    recordStagesBeforePublication(place->ledger());
     std::fprintf(stdout, "ready\n");
     std::fflush(stdout);
     for (int i = 0; i < 1000; ++i) {
         if (i % 2 == 0) {
-            restoreOldFile(parent, target);
+            place->restoreOldFile();
         }
         ASSERT_TRUE(facade->movePages(page(0).id, {}).ok);
         const qsizetype before = observer.eventsOf<WorkspaceOutputOutcome>().size();
