@@ -1,6 +1,7 @@
 // The edit page over the production workspace while a 500-page PDF opens and
-// the user scrolls its page list from top to bottom: the longest time the GUI
-// thread stays away from its event loop until every page has a thumbnail.
+// the user scrolls its page list from top to bottom, again and again: the
+// longest time the GUI thread stays away from its event loop until every
+// page has had a thumbnail.
 // Thumbnails are rendered and scaled off the GUI thread, so no single pass
 // of the loop should take long enough for the page to feel stuck.
 //
@@ -157,10 +158,14 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
                 longestWall = passMs;
                 longestAt = total.elapsed() / 1000.0;
             }
-            // The user scrolls on steadily, a little every 20 ms.
+            // The user scrolls on steadily, a little every 20 ms, and from the
+            // bottom starts again at the top: pages are rendered at full
+            // resolution far more slowly than one pass scrolls past them, and
+            // only a page in view gets its thumbnail.
             if (list && total.elapsed() / 20 > 0) {
                 QScrollBar* bar = list->verticalScrollBar();
-                bar->setValue(std::min(bar->maximum(), int(total.elapsed() / 20) * 40));
+                const qint64 travelled = total.elapsed() / 20 * 40;
+                bar->setValue(bar->maximum() > 0 ? int(travelled % (qint64(bar->maximum()) + 1)) : 0);
             }
             if (total.elapsed() >= nextLook) {
                 nextLook = total.elapsed() + 100;
