@@ -78,6 +78,10 @@ bool isStageFileName(const QString& name)
 constexpr double kInchesPerMetre = 39.37007874015748;
 constexpr qint64 kHashChunkBytes = 1'048'576;
 constexpr quint64 kMinimumDecodeReservation = 1'048'576;
+// Enough for the pages a save has just finished with to be decoded into
+// again: two 300-dpi A3 pages.
+constexpr int kIdlePixelBuffers = 2;
+constexpr std::size_t kIdlePixelBufferBytes = 2 * std::size_t(4961) * 3508 * 4;
 
 int dotsPerMeterForDpi(int dpi)
 {
@@ -441,6 +445,7 @@ ContentAddressedImageAssetStore::ContentAddressedImageAssetStore(const QString& 
     , maxCachedImages_(std::max(0, maxCachedImages))
     , maxCachedBytes_(maxCachedBytes)
     , sourceState_(std::make_unique<ReconstructableSourceState>(sourceByteBudget))
+    , pixelBuffers_(std::make_shared<PixelBufferPool>(kIdlePixelBuffers, kIdlePixelBufferBytes))
 {
     if (!root_.isEmpty()) {
         std::lock_guard lock(liveRootsMutex());
@@ -1006,10 +1011,18 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
     // JPEG assets carry the .png suffix too: only the content decides.
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    const quint64 estimate = ImageResourceGovernor::estimateImageBytes(reader.size(), 4);
+    const QSize size = reader.size();
+    const quint64 estimate = ImageResourceGovernor::estimateImageBytes(size, 4);
     auto reservation = ImageResourceGovernor::instance()->acquire(
         ImageResourceKind::decodeReservation, std::max(estimate, kMinimumDecodeReservation));
-    QImage image = reader.read();
+    // The decoder fills a pooled image of the size and format it announced
+    // in place, or makes its own when they turn out different.
+    QImage image = pixelBuffers_->image(size, reader.imageFormat());
+    if (image.isNull()) {
+        image = reader.read();
+    } else if (!reader.read(&image)) {
+        image = QImage();
+    }
     const QString decodeError = reader.errorString();
     reservation.reset();
     // The content hash settles the matter before the decoder's verdict: a
