@@ -18,6 +18,7 @@
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QXmlStreamReader>
@@ -191,6 +192,16 @@ QList<Entry> readCatalogue(const QString& path, QString* error)
     return entries;
 }
 
+QStringList programSources(const QDir& root);
+QSet<QString> qobjectClassNames(const QDir& root, const QStringList& sources);
+
+// Contexts the catalogues hold: a module tag, or a QObject class of the
+// program translating under its own name.
+bool isProgramContext(const QString& context, const QSet<QString>& classes)
+{
+    return context.startsWith(QLatin1String("Quillo::")) || classes.contains(context.section(QStringLiteral("::"), -1));
+}
+
 // What a translation must carry over unchanged: argument markers (in any
 // order), line breaks and the file patterns of dialog filters.
 std::string invariantParts(const QString& text)
@@ -207,6 +218,8 @@ std::string invariantParts(const QString& text)
 
 TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
 {
+    const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
+    const QSet<QString> classes = qobjectClassNames(root, programSources(root));
     for (const char* language : {"zh_TW", "en"}) {
         const QString path = QStringLiteral(QUILLO_TEST_SOURCE_DIR "/resources/translations/quillo_%1.ts")
                                  .arg(QString::fromLatin1(language));
@@ -217,7 +230,7 @@ TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
         for (const Entry& entry : entries) {
             const std::string where = language + std::string(" ") + entry.context.toStdString() + " | "
                 + entry.source.toStdString();
-            EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::"))) << where;
+            EXPECT_TRUE(isProgramContext(entry.context, classes)) << where;
             EXPECT_NE(entry.type, QLatin1String("obsolete")) << where;
             EXPECT_NE(entry.type, QLatin1String("vanished")) << where;
             if (entry.type == QLatin1String("unfinished") || entry.translation.isEmpty()) {
@@ -245,10 +258,31 @@ QStringList programSources(const QDir& root)
     return sources;
 }
 
+// The QObject classes of the program: their own tr() files texts under the
+// class name, which is a context the catalogues carry on purpose.
+QSet<QString> qobjectClassNames(const QDir& root, const QStringList& sources)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(\bclass\s+(\w+)\s*(?:final\s*)?:[^{;]*\{\s*Q_OBJECT\b)"));
+    QSet<QString> names;
+    for (const QString& relative : sources) {
+        QFile file(root.filePath(relative));
+        if (!relative.endsWith(QLatin1String(".h")) || !file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto it = declaration.globalMatch(text); it.hasNext();) {
+            names.insert(it.next().captured(1));
+        }
+    }
+    return names;
+}
+
 // A text the catalogue tool cannot file under its module's context never
 // reaches the Traditional Chinese or English user: a tr() outside a QObject
 // lands under a namespace or class name, a context held in a variable or a
-// text passed through a helper is skipped without a word.
+// text passed through a helper is skipped without a word. A QObject class
+// may translate under its own name.
 TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
 {
     const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
@@ -302,8 +336,9 @@ TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
     QString error;
     const QList<Entry> entries = readCatalogue(catalogue, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QSet<QString> classes = qobjectClassNames(root, sources);
     for (const Entry& entry : entries) {
-        EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::")))
+        EXPECT_TRUE(isProgramContext(entry.context, classes))
             << entry.context.toStdString() << " | " << entry.source.toStdString();
     }
 }
