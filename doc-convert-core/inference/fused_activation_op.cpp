@@ -3,9 +3,8 @@
 #include "doc-convert-core/inference/activation_fusion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,16 +25,8 @@ bool optionalFloat(const OrtKernelInfo* info, const char* name, float* value)
     return true;
 }
 
-// A dimension name of its own; the runtime keeps the pointer, so names live
-// as long as the process (one per fused node and session).
-const char* freshDimensionName()
-{
-    static std::mutex mutex;
-    static std::deque<std::string> names;
-    const std::lock_guard<std::mutex> lock(mutex);
-    names.push_back("fused_dim_" + std::to_string(names.size()));
-    return names.back().c_str();
-}
+// Numbers dimension names so that no two ever meet.
+std::atomic<uint64_t> dimensionNames{0};
 
 struct AffineHardSwishKernel {
     AffineHardSwish parameters;
@@ -91,9 +82,12 @@ struct AffineHardSwishOp : Ort::CustomOpBase<AffineHardSwishOp, AffineHardSwishK
     static OrtStatusPtr InferOutputShape(Ort::ShapeInferContext& context)
     {
         Ort::ShapeInferContext::Shape shape = context.GetInputShape(0);
+        std::vector<std::string> names; // the runtime copies them
+        names.reserve(shape.size());
         for (auto& dimension : shape) {
             if (dimension.IsInt() && dimension.AsInt() < 0) {
-                dimension = Ort::ShapeInferContext::SymbolicInteger(freshDimensionName());
+                names.push_back("fused_dim_" + std::to_string(dimensionNames++));
+                dimension = Ort::ShapeInferContext::SymbolicInteger(names.back().c_str());
             }
         }
         return context.SetOutputShape(0, shape).release();
