@@ -149,8 +149,10 @@ struct ChainShape {
     bool swapOperands = false; // constants and the shared input on the other side
     float clipMax = 6.0f;
     float divisor = 6.0f;
-    bool exposeProduct = false; // the product is also an output of the graph
+    const char* exposed = "";   // a value of the chain that is also an output of the graph
     bool fused = true;          // whether the chain may be fused
+    bool inputAffine = false;   // x comes from Add(Mul(v, scale), bias)
+    bool fusesInputAffine = false;
 };
 
 std::string chainModel(const ChainShape& shape)
@@ -158,6 +160,15 @@ std::string chainModel(const ChainShape& shape)
     using onnx::Node;
     std::vector<std::pair<std::string, float>> constants = {
         {"three", 3.0f}, {"divisor", shape.divisor}, {"scale", 0.4283067f}, {"bias", -0.0837866f}};
+    std::vector<Node> nodes;
+    std::string v = "x";
+    if (shape.inputAffine) {
+        constants.push_back({"inputScale", 2.1642313f});
+        constants.push_back({"inputBias", 0.4336767f});
+        nodes.push_back({"Mul", {"inputScale", "x"}, "p", {}});
+        nodes.push_back({"Add", {"p", "inputBias"}, "v", {}});
+        v = "v";
+    }
     std::vector<std::string> clipInputs = {"a"};
     std::vector<std::string> clipAttributes;
     if (shape.opset >= 11) {
@@ -170,17 +181,18 @@ std::string chainModel(const ChainShape& shape)
     const auto pair = [&](std::string first, std::string second) {
         return shape.swapOperands ? std::vector<std::string>{second, first} : std::vector<std::string>{first, second};
     };
-    const std::vector<Node> nodes = {
-        {"Add", pair("x", "three"), "a", {}},
+    const Node swish[] = {
+        {"Add", pair(v, "three"), "a", {}},
         {"Clip", clipInputs, "c", clipAttributes},
-        {"Mul", pair("x", "c"), "m", {}},
+        {"Mul", pair(v, "c"), "m", {}},
         {"Div", {"m", "divisor"}, "d", {}},
         {"Mul", pair("d", "scale"), "s", {}},
         {"Add", pair("s", "bias"), "y", {}},
     };
+    nodes.insert(nodes.end(), std::begin(swish), std::end(swish));
     std::vector<std::string> outputs = {"y"};
-    if (shape.exposeProduct) {
-        outputs.push_back("m");
+    if (*shape.exposed != '\0') {
+        outputs.push_back(shape.exposed);
     }
     return onnx::model(shape.opset, constants, nodes, outputs);
 }
@@ -269,9 +281,12 @@ TEST(ActivationFusionTest, FusesOnlyTheExactChainAndKeepsEveryBit)
         {"clip bounds as inputs"},
         {"clip bounds as attributes", 9},
         {"operands swapped", 11, true},
-        {"clip to 5", 11, false, 5.0f, 6.0f, false, false},
-        {"divided by 5", 11, false, 6.0f, 5.0f, false, false},
-        {"product read elsewhere", 11, false, 6.0f, 6.0f, true, false},
+        {"clip to 5", 11, false, 5.0f, 6.0f, "", false},
+        {"divided by 5", 11, false, 6.0f, 5.0f, "", false},
+        {"product read elsewhere", 11, false, 6.0f, 6.0f, "m", false},
+        {"affine step in front", 11, false, 6.0f, 6.0f, "", true, true, true},
+        {"affine step in front, swapped", 9, true, 6.0f, 6.0f, "", true, true, true},
+        {"affine result read elsewhere", 11, false, 6.0f, 6.0f, "v", true, true, false},
     };
     const std::vector<float> input = probeValues();
     const std::vector<int64_t> dimensions = {static_cast<int64_t>(input.size())};
@@ -281,6 +296,7 @@ TEST(ActivationFusionTest, FusesOnlyTheExactChainAndKeepsEveryBit)
         const FusedModel fused = fuseAffineHardSwish(bytes);
         EXPECT_EQ(fused.fused, shape.fused ? 1u : 0u);
         EXPECT_EQ(fused.bytes.empty(), !shape.fused);
+        EXPECT_EQ(fused.bytes.find("input_scale") != std::string::npos, shape.fusesInputAffine);
 
         const std::vector<float> expected = runPlain(bytes, input, dimensions);
         TempDir folder;
