@@ -1,3 +1,5 @@
+#include "doc-app/capture/capture_session_repository.h"
+#include "doc-app/facade/edit_workspace_facade.h"
 #include "doc-app/images/image_read_service.h"
 #include "doc-app/startup/cache_usage_registry.h"
 #include "doc-app/startup/language_manager.h"
@@ -11,9 +13,8 @@
 #include "doc-fileio/document/publication_recovery.h"
 #include "doc-imaging/cv_engine.h"
 #include "quillotool/platform/termination_signals.h"
-#include "quillotool/standins/capture_sessions.h"
 #include "quillotool/standins/device_audit.h"
-#include "quillotool/standins/edit_workspace.h"
+#include "quillotool/standins/edit_workspace_presenter.h"
 #include "quillotool/standins/folder_browse.h"
 #include "quillotool/standins/main_window.h"
 #include "resources/resources.h"
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     });
     assetStore = std::move(contentStore);
     std::shared_ptr<doc::app::ImageReadService> readService = doc::app::ImageReadService::forStore(assetStore);
-    std::shared_ptr<standin::CaptureSessionRepository> repository = std::make_shared<standin::CaptureSessionRepository>(
+    std::shared_ptr<doc::app::CaptureSessionRepository> repository = std::make_shared<doc::app::CaptureSessionRepository>(
         QDir(workspaceRoot).filePath(QStringLiteral("capture-sessions")), assetStore, readService);
 
     // Editor composition; a failure here still runs the exit sequence.
@@ -165,8 +166,8 @@ int main(int argc, char** argv)
     std::unique_ptr<standin::EditWorkspacePresenter> presenter;
     std::optional<standin::MainWindow> window;
     QString compositionError;
-    std::unique_ptr<standin::EditWorkspaceFacade> facade =
-        standin::EditWorkspaceFacade::createProduction(assetStore, 300, &compositionError, readService, repository);
+    std::unique_ptr<doc::app::EditWorkspaceFacade> facade =
+        doc::app::EditWorkspaceFacade::createProduction(assetStore, 300, &compositionError, readService, repository);
     if (!facade) {
         if (compositionError.isEmpty()) {
             compositionError = QCoreApplication::translate("Quillo::quillotool/main", "初始化编辑工作区失败");

@@ -13,7 +13,7 @@
 namespace standin {
 
 MainWindow::MainWindow(std::unique_ptr<EditWorkspacePresenter> presenter, QWidget* parent,
-                       std::shared_ptr<CaptureSessionRepository> repository)
+                       std::shared_ptr<doc::app::CaptureSessionRepository> repository)
     : QMainWindow(parent)
     , presenter_(std::move(presenter))
     , repository_(std::move(repository))

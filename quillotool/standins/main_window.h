@@ -1,8 +1,8 @@
 #pragma once
 
 #include "doc-app/startup/open_request_relay.h"
-#include "quillotool/standins/capture_sessions.h"
-#include "quillotool/standins/edit_workspace.h"
+#include "doc-app/capture/capture_session_repository.h"
+#include "quillotool/standins/edit_workspace_presenter.h"
 
 #include <QtWidgets/QMainWindow>
 
@@ -16,7 +16,7 @@ class MainWindow : public QMainWindow, public IExternalOpenTarget
 
 public:
     MainWindow(std::unique_ptr<EditWorkspacePresenter> presenter, QWidget* parent,
-               std::shared_ptr<CaptureSessionRepository> repository);
+               std::shared_ptr<doc::app::CaptureSessionRepository> repository);
     ~MainWindow() override;
 
 public slots:
@@ -28,7 +28,7 @@ protected:
 
 private:
     std::unique_ptr<EditWorkspacePresenter> presenter_;
-    std::shared_ptr<CaptureSessionRepository> repository_;
+    std::shared_ptr<doc::app::CaptureSessionRepository> repository_;
     QLabel* documentLabel_ = nullptr;
 };
 

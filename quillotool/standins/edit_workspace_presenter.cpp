@@ -1,4 +1,4 @@
-#include "quillotool/standins/edit_workspace.h"
+#include "quillotool/standins/edit_workspace_presenter.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -15,30 +15,7 @@ void setError(QString* error, const QString& text)
 
 } // namespace
 
-std::unique_ptr<EditWorkspaceFacade>
-EditWorkspaceFacade::createProduction(std::shared_ptr<doc::fileio::ImageAssetStore> store, int pageResolution,
-                                      QString* error, std::shared_ptr<doc::app::ImageReadService> readService,
-                                      std::shared_ptr<CaptureSessionRepository> repository)
-{
-    if (error) {
-        error->clear();
-    }
-    if (!store) {
-        setError(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace_facade",
-                                                    "工作区资产仓库不能为空"));
-        return nullptr;
-    }
-    std::unique_ptr<EditWorkspaceFacade> facade(new EditWorkspaceFacade);
-    facade->store_ = std::move(store);
-    facade->readService_ = std::move(readService);
-    facade->repository_ = std::move(repository);
-    facade->pageResolution_ = pageResolution < 2 ? 1 : pageResolution;
-    return facade;
-}
-
-EditWorkspaceFacade::~EditWorkspaceFacade() = default;
-
-EditWorkspacePresenter::EditWorkspacePresenter(std::unique_ptr<EditWorkspaceFacade> facade, QObject* parent)
+EditWorkspacePresenter::EditWorkspacePresenter(std::unique_ptr<doc::app::EditWorkspaceFacade> facade, QObject* parent)
     : QObject(parent)
     , facade_(std::move(facade))
 {}
