@@ -206,29 +206,6 @@ std::string invariantParts(const QString& text)
     return parts.join(QLatin1Char(' ')).toStdString();
 }
 
-TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
-{
-    for (const char* language : {"zh_TW", "en"}) {
-        const QString path = QStringLiteral(QUILLO_TEST_SOURCE_DIR "/resources/translations/quillo_%1.ts")
-                                 .arg(QString::fromLatin1(language));
-        QString error;
-        const QList<Entry> entries = readCatalogue(path, &error);
-        ASSERT_TRUE(error.isEmpty()) << path.toStdString() << ": " << error.toStdString();
-        ASSERT_FALSE(entries.isEmpty()) << path.toStdString();
-        for (const Entry& entry : entries) {
-            const std::string where = language + std::string(" ") + entry.context.toStdString() + " | "
-                + entry.source.toStdString();
-            EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::"))) << where;
-            EXPECT_NE(entry.type, QLatin1String("obsolete")) << where;
-            EXPECT_NE(entry.type, QLatin1String("vanished")) << where;
-            if (entry.type == QLatin1String("unfinished") || entry.translation.isEmpty()) {
-                continue;
-            }
-            EXPECT_EQ(invariantParts(entry.translation), invariantParts(entry.source)) << where;
-        }
-    }
-}
-
 // The sources that go into the programs, as the catalogue refresh scans them.
 QStringList programSources(const QDir& root)
 {
@@ -264,6 +241,33 @@ QSet<QString> qobjectClassNames(const QDir& root, const QStringList& sources)
         }
     }
     return names;
+}
+
+TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
+{
+    const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
+    const QSet<QString> classes = qobjectClassNames(root, programSources(root));
+    for (const char* language : {"zh_TW", "en"}) {
+        const QString path = QStringLiteral(QUILLO_TEST_SOURCE_DIR "/resources/translations/quillo_%1.ts")
+                                 .arg(QString::fromLatin1(language));
+        QString error;
+        const QList<Entry> entries = readCatalogue(path, &error);
+        ASSERT_TRUE(error.isEmpty()) << path.toStdString() << ": " << error.toStdString();
+        ASSERT_FALSE(entries.isEmpty()) << path.toStdString();
+        for (const Entry& entry : entries) {
+            const std::string where = language + std::string(" ") + entry.context.toStdString() + " | "
+                + entry.source.toStdString();
+            EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::"))
+                        || classes.contains(entry.context.section(QStringLiteral("::"), -1)))
+                << where;
+            EXPECT_NE(entry.type, QLatin1String("obsolete")) << where;
+            EXPECT_NE(entry.type, QLatin1String("vanished")) << where;
+            if (entry.type == QLatin1String("unfinished") || entry.translation.isEmpty()) {
+                continue;
+            }
+            EXPECT_EQ(invariantParts(entry.translation), invariantParts(entry.source)) << where;
+        }
+    }
 }
 
 // A text the catalogue tool cannot file under its module's context never

@@ -19,7 +19,8 @@ namespace {
 
 // The screens a user meets first, rendered at a desktop size. With
 // QUILLO_RENDER_DIR set the images are also written there to be looked at.
-class ScreensRenderTest : public ::testing::Test {
+class ScreensRenderTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
