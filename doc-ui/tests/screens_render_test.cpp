@@ -96,6 +96,30 @@ TEST_F(ScreensRenderTest, SettingsPopupTabsRender)
     }
 }
 
+TEST_F(ScreensRenderTest, RestoreDefaultsCardRenders)
+{
+    showSettingsPopup(welcome);
+    auto* popup = window.findChild<SettingsPopup*>();
+    ASSERT_NE(popup, nullptr);
+    popup->findChild<QListWidget*>(QStringLiteral("SettingsNavigation"))->setCurrentRow(1);
+    bool primaryEnabled = false;
+    auto* timer = new QTimer(&window);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, &window, [&, timer] {
+        auto* primary = window.findChild<QPushButton*>(QStringLiteral("AppSettingsPrimary"));
+        if (!primary || !primary->isVisible()) {
+            return;
+        }
+        timer->stop();
+        primaryEnabled = primary->isEnabled();
+        grab("restore-defaults");
+        window.findChild<QPushButton*>(QStringLiteral("AppSettingsSecondary"))->click();
+    });
+    timer->start();
+    popup->findChild<QPushButton*>(QStringLiteral("SettingsRestoreDefaults"))->click();
+    EXPECT_TRUE(primaryEnabled);
+}
+
 TEST_F(ScreensRenderTest, OverlayDialogAndHelpRender)
 {
     answerOverlayLater(&window, QStringLiteral("cancel"), nullptr, [this] { grab("overlay-dialog"); });

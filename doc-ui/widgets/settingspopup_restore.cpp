@@ -123,6 +123,8 @@ void restoreDefaultSettings(QWidget* page, const GeneralSettingsControls& contro
     QCheckBox* general = scopes[0];
     QCheckBox* personal = scopes[4];
     card.contentLayout()->addWidget(box);
+    // The card is taller than the form; the spare room goes below it.
+    card.contentLayout()->addStretch();
 
     if (auto* primary = card.findChild<QPushButton*>(QStringLiteral("AppSettingsPrimary"))) {
         const auto updatePrimary = [primary, scopes] {
