@@ -5,18 +5,23 @@ target_include_directories(quillo_test_support INTERFACE "${CMAKE_SOURCE_DIR}")
 if(QUILLO_BUILD_BENCHMARKS)
     add_library(quillo_bench_main STATIC "${CMAKE_SOURCE_DIR}/testing/bench_main.cpp")
     target_link_libraries(quillo_bench_main PUBLIC Qt6::Gui benchmark::benchmark)
+    # Widgets need a QApplication rather than a QGuiApplication.
+    add_library(quillo_widget_bench_main STATIC "${CMAKE_SOURCE_DIR}/testing/bench_main.cpp")
+    target_compile_definitions(quillo_widget_bench_main PRIVATE QUILLO_BENCH_WIDGETS)
+    target_link_libraries(quillo_widget_bench_main PUBLIC Qt6::Widgets benchmark::benchmark)
 endif()
 
-# quillo_module(<name> [PLAIN_TESTS] [DEPS <targets...>] [PCH <headers...>]
+# quillo_module(<name> [PLAIN_TESTS] [WIDGET_BENCH] [DEPS <targets...>] [PCH <headers...>]
 #               [TEST_DEPS <targets...>] [TEST_PROGRAMS <targets...>])
 #
 # One static library per module folder, from every source below it except
 # tests/, bench/ and fuzz/. A folder with headers only becomes an
 # interface library. tests/*.cpp form "<name>-tests" (GoogleTest through
 # CTest; a Qt application with private XDG folders unless PLAIN_TESTS);
-# bench/*.cpp form "<name>-bench" when benchmarks are enabled.
+# bench/*.cpp form "<name>-bench" when benchmarks are enabled (with a
+# QApplication under WIDGET_BENCH).
 function(quillo_module name)
-    cmake_parse_arguments(M "PLAIN_TESTS" "" "DEPS;PCH;TEST_DEPS;TEST_PROGRAMS" ${ARGN})
+    cmake_parse_arguments(M "PLAIN_TESTS;WIDGET_BENCH" "" "DEPS;PCH;TEST_DEPS;TEST_PROGRAMS" ${ARGN})
     set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
 
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -66,6 +71,8 @@ function(quillo_module name)
             add_executable(${name}-bench ${bench_sources})
             if(M_PLAIN_TESTS)
                 set(bench_main benchmark::benchmark_main)
+            elseif(M_WIDGET_BENCH)
+                set(bench_main quillo_widget_bench_main)
             else()
                 set(bench_main quillo_bench_main)
             endif()

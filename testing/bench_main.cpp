@@ -1,5 +1,9 @@
 #include <QByteArray>
+#ifdef QUILLO_BENCH_WIDGETS
+#include <QApplication>
+#else
 #include <QGuiApplication>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +24,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QUILLO_BENCH_LOG")) {
         qInstallMessageHandler(&quiet);
     }
+#ifdef QUILLO_BENCH_WIDGETS
+    QApplication application(argc, argv);
+#else
     QGuiApplication application(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

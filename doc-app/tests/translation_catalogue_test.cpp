@@ -192,6 +192,16 @@ QList<Entry> readCatalogue(const QString& path, QString* error)
     return entries;
 }
 
+QStringList programSources(const QDir& root);
+QSet<QString> qobjectClassNames(const QDir& root, const QStringList& sources);
+
+// Contexts the catalogues hold: a module tag, or a QObject class of the
+// program translating under its own name.
+bool isProgramContext(const QString& context, const QSet<QString>& classes)
+{
+    return context.startsWith(QLatin1String("Quillo::")) || classes.contains(context.section(QStringLiteral("::"), -1));
+}
+
 // What a translation must carry over unchanged: argument markers (in any
 // order), line breaks and the file patterns of dialog filters.
 std::string invariantParts(const QString& text)
@@ -204,6 +214,31 @@ std::string invariantParts(const QString& text)
     }
     parts.sort();
     return parts.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
+{
+    const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
+    const QSet<QString> classes = qobjectClassNames(root, programSources(root));
+    for (const char* language : {"zh_TW", "en"}) {
+        const QString path = QStringLiteral(QUILLO_TEST_SOURCE_DIR "/resources/translations/quillo_%1.ts")
+                                 .arg(QString::fromLatin1(language));
+        QString error;
+        const QList<Entry> entries = readCatalogue(path, &error);
+        ASSERT_TRUE(error.isEmpty()) << path.toStdString() << ": " << error.toStdString();
+        ASSERT_FALSE(entries.isEmpty()) << path.toStdString();
+        for (const Entry& entry : entries) {
+            const std::string where = language + std::string(" ") + entry.context.toStdString() + " | "
+                + entry.source.toStdString();
+            EXPECT_TRUE(isProgramContext(entry.context, classes)) << where;
+            EXPECT_NE(entry.type, QLatin1String("obsolete")) << where;
+            EXPECT_NE(entry.type, QLatin1String("vanished")) << where;
+            if (entry.type == QLatin1String("unfinished") || entry.translation.isEmpty()) {
+                continue;
+            }
+            EXPECT_EQ(invariantParts(entry.translation), invariantParts(entry.source)) << where;
+        }
+    }
 }
 
 // The sources that go into the programs, as the catalogue refresh scans them.
@@ -241,33 +276,6 @@ QSet<QString> qobjectClassNames(const QDir& root, const QStringList& sources)
         }
     }
     return names;
-}
-
-TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
-{
-    const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
-    const QSet<QString> classes = qobjectClassNames(root, programSources(root));
-    for (const char* language : {"zh_TW", "en"}) {
-        const QString path = QStringLiteral(QUILLO_TEST_SOURCE_DIR "/resources/translations/quillo_%1.ts")
-                                 .arg(QString::fromLatin1(language));
-        QString error;
-        const QList<Entry> entries = readCatalogue(path, &error);
-        ASSERT_TRUE(error.isEmpty()) << path.toStdString() << ": " << error.toStdString();
-        ASSERT_FALSE(entries.isEmpty()) << path.toStdString();
-        for (const Entry& entry : entries) {
-            const std::string where = language + std::string(" ") + entry.context.toStdString() + " | "
-                + entry.source.toStdString();
-            EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::"))
-                        || classes.contains(entry.context.section(QStringLiteral("::"), -1)))
-                << where;
-            EXPECT_NE(entry.type, QLatin1String("obsolete")) << where;
-            EXPECT_NE(entry.type, QLatin1String("vanished")) << where;
-            if (entry.type == QLatin1String("unfinished") || entry.translation.isEmpty()) {
-                continue;
-            }
-            EXPECT_EQ(invariantParts(entry.translation), invariantParts(entry.source)) << where;
-        }
-    }
 }
 
 // A text the catalogue tool cannot file under its module's context never
@@ -330,8 +338,7 @@ TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const QSet<QString> classes = qobjectClassNames(root, sources);
     for (const Entry& entry : entries) {
-        const QString unqualified = entry.context.section(QStringLiteral("::"), -1);
-        EXPECT_TRUE(entry.context.startsWith(QLatin1String("Quillo::")) || classes.contains(unqualified))
+        EXPECT_TRUE(isProgramContext(entry.context, classes))
             << entry.context.toStdString() << " | " << entry.source.toStdString();
     }
 }

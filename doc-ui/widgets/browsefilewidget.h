@@ -21,6 +21,8 @@ public:
     void setSingleColumn(bool singleColumn);
 
     bool isChecked() const { return checked_; }
+    bool isCheckable() const { return checkable_; }
+    QImage thumbnail() const { return preview_; }
     QString filePath() const { return filePath_; }
 
 signals:

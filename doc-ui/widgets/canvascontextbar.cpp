@@ -386,6 +386,8 @@ void CanvasContextBar::writeFont(const QString& requestedFamily, bool bold)
     {
         const QSignalBlocker block(m_fontBox);
         m_fontBox->setCurrentText(family);
+        // Show the name from its start, not scrolled to the cursor.
+        m_fontBox->lineEdit()->setCursorPosition(0);
     }
     const QSignalBlocker block(m_boldButton);
     m_boldButton->setChecked(bold);

@@ -59,7 +59,11 @@ CanvasToolBar::CanvasToolBar(QWidget* parent)
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
 
+    // The strip must be allowed to get narrower than all its buttons: the
+    // overflow menu takes over what no longer fits.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_layout = new QHBoxLayout(this);
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_layout->setContentsMargins(10, 6, 10, 6);
     m_layout->setSpacing(2);
     m_layout->addStretch(1);

@@ -2,6 +2,120 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CanvasToolBar</name>
+    <message>
+        <source>指针 / 退出当前工具</source>
+        <translation>Pointer / leave the current tool</translation>
+    </message>
+    <message>
+        <source>画笔</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>内擦除</source>
+        <translation>Erase inside</translation>
+    </message>
+    <message>
+        <source>外擦除</source>
+        <translation>Erase outside</translation>
+    </message>
+    <message>
+        <source>复制选区</source>
+        <translation>Copy selection</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>左右分割</source>
+        <translation>Split left and right</translation>
+    </message>
+    <message>
+        <source>上下分割</source>
+        <translation>Split top and bottom</translation>
+    </message>
+    <message>
+        <source>左右合并</source>
+        <translation>Merge side by side</translation>
+    </message>
+    <message>
+        <source>上下合并</source>
+        <translation>Merge top to bottom</translation>
+    </message>
+    <message>
+        <source>马赛克</source>
+        <translation>Mosaic</translation>
+    </message>
+    <message>
+        <source>模糊</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>三角形</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>星形</source>
+        <translation>Star</translation>
+    </message>
+    <message>
+        <source>箭头</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>插入图片</source>
+        <translation>Insert picture</translation>
+    </message>
+    <message>
+        <source>撤销 (Ctrl+Z)</source>
+        <translation>Undo (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>重做 (Ctrl+Y)</source>
+        <translation>Redo (Ctrl+Y)</translation>
+    </message>
+    <message>
+        <source>恢复原图</source>
+        <translation>Restore original</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>更多画布工具</source>
+        <translation>More canvas tools</translation>
+    </message>
+    <message>
+        <source>保存 (Ctrl+S)</source>
+        <translation>Save (Ctrl+S)</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPickerPopup</name>
+    <message>
+        <source>拾色器</source>
+        <translation>Colour picker</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/classification/document_source_classifier</name>
     <message>
         <source>所有支持的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
@@ -1861,6 +1975,498 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>放大</source>
         <translation>Zoom in</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/tools/tool_registry</name>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>图像调整</source>
+        <translation>Image adjustment</translation>
+    </message>
+    <message>
+        <source>90° 旋转、翻转、自定义角度、自动识别文字方向</source>
+        <translation>90° turns, flips, any angle, automatic text orientation</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>按比例裁去图像边缘，可将同一比例用于多张图片</source>
+        <translation>Trim the image edges by proportion; the same proportion can be used for many images</translation>
+    </message>
+    <message>
+        <source>调整图片大小</source>
+        <translation>Resize image</translation>
+    </message>
+    <message>
+        <source>按目标尺寸或比例缩放</source>
+        <translation>Scale to a target size or by a ratio</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>Red/green letterhead</translation>
+    </message>
+    <message>
+        <source>公文优化</source>
+        <translation>Official documents</translation>
+    </message>
+    <message>
+        <source>自动识别并增强公文顶部红/绿标题，尽量保护正文与印章</source>
+        <translation>Find and strengthen the red or green heading of an official document while protecting the body text and seals</translation>
+    </message>
+    <message>
+        <source>色相对比度</source>
+        <translation>Contrast and sharpness</translation>
+    </message>
+    <message>
+        <source>色彩调整</source>
+        <translation>Colour adjustment</translation>
+    </message>
+    <message>
+        <source>对比度 + 锐度 调节</source>
+        <translation>Adjust contrast and sharpness</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>Text weight</translation>
+    </message>
+    <message>
+        <source>增强或减淡文字笔画</source>
+        <translation>Strengthen or lighten the strokes of text</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>彩色/灰度/黑白/自动/白底印章/证件底纹</source>
+        <translation>Colour / grey / black and white / automatic / seal on white / ID background</translation>
+    </message>
+    <message>
+        <source>文档增强</source>
+        <translation>Document enhancement</translation>
+    </message>
+    <message>
+        <source>智能处理</source>
+        <translation>Smart processing</translation>
+    </message>
+    <message>
+        <source>提白纸面、增强文字、清理灰底和小污点</source>
+        <translation>Whiten the paper, strengthen text, clean grey backgrounds and small specks</translation>
+    </message>
+    <message>
+        <source>文字提取</source>
+        <translation>Extract text</translation>
+    </message>
+    <message>
+        <source>无需联网，识别并提取当前页面中的文字</source>
+        <translation>Recognise and extract the text of the current page, offline</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>Automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动识别页面并校正透视或弯曲变形</source>
+        <translation>Find the page and correct perspective or curvature</translation>
+    </message>
+    <message>
+        <source>二维码/条码</source>
+        <translation>QR code / barcode</translation>
+    </message>
+    <message>
+        <source>识别二维码和常见条形码，结果可一键复制</source>
+        <translation>Read QR codes and common barcodes; copy the results with one click</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>Fill rounded corners</translation>
+    </message>
+    <message>
+        <source>仅识别并自然补齐证件/卡片原有圆角，直角资料保持不变</source>
+        <translation>Fills only the rounded corners of ID cards and cards; square documents stay as they are</translation>
+    </message>
+    <message>
+        <source>图文水印</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>为当前页面添加文字水印，支持字体、颜色、位置和模式调整</source>
+        <translation>Add a text watermark to the current page, with font, colour, position and mode</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>Uniform size</translation>
+    </message>
+    <message>
+        <source>批量专属</source>
+        <translation>Batch only</translation>
+    </message>
+    <message>
+        <source>将所有页面统一到同一尺寸</source>
+        <translation>Bring every page to the same size</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>Find blank pages</translation>
+    </message>
+    <message>
+        <source>识别并选中疑似空白扫描页</source>
+        <translation>Find and select scanned pages that look blank</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>Fill punch holes</translation>
+    </message>
+    <message>
+        <source>装订孔/穿孔位置自动填充纸张底色</source>
+        <translation>Fill binding and punch holes with the paper colour</translation>
+    </message>
+    <message>
+        <source>去水印</source>
+        <translation>Remove watermark</translation>
+    </message>
+    <message>
+        <source>自动淡化常见浅色文字水印、平铺水印和底纹水印</source>
+        <translation>Fade common light text, tiled and background watermarks</translation>
+    </message>
+    <message>
+        <source>批量添加文字水印</source>
+        <translation>Add a text watermark to many pages</translation>
+    </message>
+    <message>
+        <source>去除黑边</source>
+        <translation>Remove dark borders</translation>
+    </message>
+    <message>
+        <source>检测与边缘相连的扫描暗边并修复为纸张底色（不裁切尺寸）</source>
+        <translation>Find dark scan borders touching the edge and paint them in the paper colour (the size stays)</translation>
+    </message>
+    <message>
+        <source>自动纠偏</source>
+        <translation>Automatic deskew</translation>
+    </message>
+    <message>
+        <source>霍夫线检测倾角并旋转校正</source>
+        <translation>Measure the skew from straight lines and rotate it away</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存设置</source>
+        <translation>Save settings</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/barcoderesultpanel</name>
+    <message>
+        <source>条码识别结果</source>
+        <translation>Barcode results</translation>
+    </message>
+    <message>
+        <source>全部复制</source>
+        <translation>Copy all</translation>
+    </message>
+    <message>
+        <source>关闭条码识别结果</source>
+        <translation>Close the barcode results</translation>
+    </message>
+    <message>
+        <source>未识别到条码</source>
+        <translation>No barcode found</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/browsefilewidget</name>
+    <message>
+        <source>双击打开</source>
+        <translation>Double-click to open</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/canvascontextbar</name>
+    <message>
+        <source>线宽</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>块度</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>强度</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>搜索字体</source>
+        <translation>Search fonts</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>字色</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>选择文字颜色</source>
+        <translation>Choose the text colour</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>选择描边颜色</source>
+        <translation>Choose the stroke colour</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>选择填充颜色</source>
+        <translation>Choose the fill colour</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel</name>
+    <message>
+        <source>返回文件夹文件列表</source>
+        <translation>Back to the folder's file list</translation>
+    </message>
+    <message>
+        <source>页面预览</source>
+        <translation>Page preview</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add files</translation>
+    </message>
+    <message>
+        <source>暂无页面</source>
+        <translation>No pages yet</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>删除选中页面</source>
+        <translation>Delete the checked pages</translation>
+    </message>
+    <message>
+        <source>按格式全选</source>
+        <translation>Select by format</translation>
+    </message>
+    <message>
+        <source>已选 0/0</source>
+        <translation>0/0 selected</translation>
+    </message>
+    <message>
+        <source>切换单列/双列</source>
+        <translation>One or two columns</translation>
+    </message>
+    <message>
+        <source>全部图片</source>
+        <translation>All images</translation>
+    </message>
+    <message>
+        <source>全部 PDF</source>
+        <translation>All PDF</translation>
+    </message>
+    <message>
+        <source>全部 OFD</source>
+        <translation>All OFD</translation>
+    </message>
+    <message>
+        <source>暂无可打开的保存位置</source>
+        <translation>No location to open yet</translation>
+    </message>
+    <message>
+        <source>点击打开文件所在文件夹</source>
+        <translation>Click to open the folder of the file</translation>
+    </message>
+    <message>
+        <source>无法打开此位置：%1</source>
+        <translation>Cannot open this location: %1</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>（未找到支持的文件，深度≤%1）</source>
+        <translation>(No supported files found, depth ≤ %1)</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>%1 · %2 项</source>
+        <translation>%1 · %2 items</translation>
+    </message>
+    <message>
+        <source>切换单列</source>
+        <translation>One column</translation>
+    </message>
+    <message>
+        <source>切换双列</source>
+        <translation>Two columns</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel_selection</name>
+    <message>
+        <source>待合并 %1/2</source>
+        <translation>%1/2 to merge</translation>
+    </message>
+    <message>
+        <source>已选 %1/%2</source>
+        <translation>%1/%2 selected</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/insertpagestrip</name>
+    <message>
+        <source>从电脑插入到此处</source>
+        <translation>Insert files here</translation>
+    </message>
+    <message>
+        <source>扫描仪采集插入到此处</source>
+        <translation>Scan and insert here</translation>
+    </message>
+    <message>
+        <source>高拍仪采集插入到此处</source>
+        <translation>Capture with the document camera and insert here</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/ocrresultpanel</name>
+    <message>
+        <source>OCR 识别结果</source>
+        <translation>OCR results</translation>
+    </message>
+    <message>
+        <source> 复制</source>
+        <translation> Copy</translation>
+    </message>
+    <message>
+        <source>收起 OCR 结果</source>
+        <translation>Hide the OCR results</translation>
+    </message>
+    <message>
+        <source>OCR 识别文字将显示在这里</source>
+        <translation>Recognised text appears here</translation>
+    </message>
+    <message>
+        <source>%1 行</source>
+        <translation>%1 lines</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/pagethumbnail</name>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/rotateparampanel</name>
+    <message>
+        <source>快捷旋转</source>
+        <translation>Quick rotation</translation>
+    </message>
+    <message>
+        <source>左转 90°</source>
+        <translation>Rotate left 90°</translation>
+    </message>
+    <message>
+        <source>右转 90°</source>
+        <translation>Rotate right 90°</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>Rotate 180°</translation>
+    </message>
+    <message>
+        <source>自动识别方向</source>
+        <translation>Automatic orientation</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>任意角度</source>
+        <translation>Any angle</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/toolsidebar</name>
+    <message>
+        <source>单张</source>
+        <translation>Single</translation>
+    </message>
+    <message>
+        <source>批量</source>
+        <translation>Batch</translation>
+    </message>
+    <message>
+        <source>  导出为</source>
+        <translation>  Export as</translation>
+    </message>
+    <message>
+        <source>  打印</source>
+        <translation>  Print</translation>
+    </message>
+    <message>
+        <source>敬请期待</source>
+        <translation>Coming soon</translation>
     </message>
 </context>
 <context>

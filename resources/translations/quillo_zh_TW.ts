@@ -2,6 +2,120 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
+    <name>CanvasToolBar</name>
+    <message>
+        <source>指针 / 退出当前工具</source>
+        <translation>指標 / 退出目前工具</translation>
+    </message>
+    <message>
+        <source>画笔</source>
+        <translation>畫筆</translation>
+    </message>
+    <message>
+        <source>内擦除</source>
+        <translation>內擦除</translation>
+    </message>
+    <message>
+        <source>外擦除</source>
+        <translation>外擦除</translation>
+    </message>
+    <message>
+        <source>复制选区</source>
+        <translation>複製選取範圍</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>左右分割</source>
+        <translation>左右分割</translation>
+    </message>
+    <message>
+        <source>上下分割</source>
+        <translation>上下分割</translation>
+    </message>
+    <message>
+        <source>左右合并</source>
+        <translation>左右合併</translation>
+    </message>
+    <message>
+        <source>上下合并</source>
+        <translation>上下合併</translation>
+    </message>
+    <message>
+        <source>马赛克</source>
+        <translation>馬賽克</translation>
+    </message>
+    <message>
+        <source>模糊</source>
+        <translation>模糊</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>橢圓</translation>
+    </message>
+    <message>
+        <source>三角形</source>
+        <translation>三角形</translation>
+    </message>
+    <message>
+        <source>星形</source>
+        <translation>星形</translation>
+    </message>
+    <message>
+        <source>箭头</source>
+        <translation>箭頭</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>插入图片</source>
+        <translation>插入圖片</translation>
+    </message>
+    <message>
+        <source>撤销 (Ctrl+Z)</source>
+        <translation>復原 (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>重做 (Ctrl+Y)</source>
+        <translation>重做 (Ctrl+Y)</translation>
+    </message>
+    <message>
+        <source>恢复原图</source>
+        <translation>還原原圖</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>更多画布工具</source>
+        <translation>更多畫布工具</translation>
+    </message>
+    <message>
+        <source>保存 (Ctrl+S)</source>
+        <translation>儲存 (Ctrl+S)</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPickerPopup</name>
+    <message>
+        <source>拾色器</source>
+        <translation>取色器</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/classification/document_source_classifier</name>
     <message>
         <source>所有支持的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
@@ -1861,6 +1975,498 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>放大</source>
         <translation>放大</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/tools/tool_registry</name>
+    <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>图像调整</source>
+        <translation>影像調整</translation>
+    </message>
+    <message>
+        <source>90° 旋转、翻转、自定义角度、自动识别文字方向</source>
+        <translation>90° 旋轉、翻轉、自訂角度、自動辨識文字方向</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>按比例裁去图像边缘，可将同一比例用于多张图片</source>
+        <translation>按比例裁去影像邊緣，可將同一比例套用於多張圖片</translation>
+    </message>
+    <message>
+        <source>调整图片大小</source>
+        <translation>調整圖片大小</translation>
+    </message>
+    <message>
+        <source>按目标尺寸或比例缩放</source>
+        <translation>依目標尺寸或比例縮放</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>紅/綠頭文件</translation>
+    </message>
+    <message>
+        <source>公文优化</source>
+        <translation>公文最佳化</translation>
+    </message>
+    <message>
+        <source>自动识别并增强公文顶部红/绿标题，尽量保护正文与印章</source>
+        <translation>自動辨識並增強公文頂部紅/綠標題，盡量保護內文與印章</translation>
+    </message>
+    <message>
+        <source>色相对比度</source>
+        <translation>色相對比度</translation>
+    </message>
+    <message>
+        <source>色彩调整</source>
+        <translation>色彩調整</translation>
+    </message>
+    <message>
+        <source>对比度 + 锐度 调节</source>
+        <translation>對比度 + 銳利度 調整</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>文字粗細</translation>
+    </message>
+    <message>
+        <source>增强或减淡文字笔画</source>
+        <translation>加強或減淡文字筆畫</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>彩色/灰度/黑白/自动/白底印章/证件底纹</source>
+        <translation>彩色/灰階/黑白/自動/白底印章/證件底紋</translation>
+    </message>
+    <message>
+        <source>文档增强</source>
+        <translation>文件增強</translation>
+    </message>
+    <message>
+        <source>智能处理</source>
+        <translation>智慧處理</translation>
+    </message>
+    <message>
+        <source>提白纸面、增强文字、清理灰底和小污点</source>
+        <translation>提亮紙面、增強文字、清除灰底和小污點</translation>
+    </message>
+    <message>
+        <source>文字提取</source>
+        <translation>文字擷取</translation>
+    </message>
+    <message>
+        <source>无需联网，识别并提取当前页面中的文字</source>
+        <translation>無需連網，辨識並擷取目前頁面中的文字</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>自動展平</translation>
+    </message>
+    <message>
+        <source>自动识别页面并校正透视或弯曲变形</source>
+        <translation>自動辨識頁面並校正透視或彎曲變形</translation>
+    </message>
+    <message>
+        <source>二维码/条码</source>
+        <translation>QR 碼/條碼</translation>
+    </message>
+    <message>
+        <source>识别二维码和常见条形码，结果可一键复制</source>
+        <translation>辨識 QR 碼和常見條碼，結果可一鍵複製</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>去圓角留白</translation>
+    </message>
+    <message>
+        <source>仅识别并自然补齐证件/卡片原有圆角，直角资料保持不变</source>
+        <translation>僅辨識並自然補齊證件/卡片原有圓角，直角資料保持不變</translation>
+    </message>
+    <message>
+        <source>图文水印</source>
+        <translation>圖文浮水印</translation>
+    </message>
+    <message>
+        <source>为当前页面添加文字水印，支持字体、颜色、位置和模式调整</source>
+        <translation>為目前頁面加入文字浮水印，支援字型、顏色、位置和模式調整</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>統一規格</translation>
+    </message>
+    <message>
+        <source>批量专属</source>
+        <translation>批次專屬</translation>
+    </message>
+    <message>
+        <source>将所有页面统一到同一尺寸</source>
+        <translation>將所有頁面統一為同一尺寸</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>偵測空白頁</translation>
+    </message>
+    <message>
+        <source>识别并选中疑似空白扫描页</source>
+        <translation>辨識並選取疑似空白的掃描頁</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>孔洞填補</translation>
+    </message>
+    <message>
+        <source>装订孔/穿孔位置自动填充纸张底色</source>
+        <translation>裝訂孔/穿孔位置自動填補紙張底色</translation>
+    </message>
+    <message>
+        <source>去水印</source>
+        <translation>去除浮水印</translation>
+    </message>
+    <message>
+        <source>自动淡化常见浅色文字水印、平铺水印和底纹水印</source>
+        <translation>自動淡化常見淺色文字浮水印、平鋪浮水印和底紋浮水印</translation>
+    </message>
+    <message>
+        <source>批量添加文字水印</source>
+        <translation>批次加入文字浮水印</translation>
+    </message>
+    <message>
+        <source>去除黑边</source>
+        <translation>去除黑邊</translation>
+    </message>
+    <message>
+        <source>检测与边缘相连的扫描暗边并修复为纸张底色（不裁切尺寸）</source>
+        <translation>偵測與邊緣相連的掃描暗邊並修復為紙張底色（不裁切尺寸）</translation>
+    </message>
+    <message>
+        <source>自动纠偏</source>
+        <translation>自動校正傾斜</translation>
+    </message>
+    <message>
+        <source>霍夫线检测倾角并旋转校正</source>
+        <translation>以霍夫線偵測傾角並旋轉校正</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>保存设置</source>
+        <translation>儲存設定</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/barcoderesultpanel</name>
+    <message>
+        <source>条码识别结果</source>
+        <translation>條碼辨識結果</translation>
+    </message>
+    <message>
+        <source>全部复制</source>
+        <translation>全部複製</translation>
+    </message>
+    <message>
+        <source>关闭条码识别结果</source>
+        <translation>關閉條碼辨識結果</translation>
+    </message>
+    <message>
+        <source>未识别到条码</source>
+        <translation>未辨識到條碼</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/browsefilewidget</name>
+    <message>
+        <source>双击打开</source>
+        <translation>按兩下開啟</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/canvascontextbar</name>
+    <message>
+        <source>线宽</source>
+        <translation>線寬</translation>
+    </message>
+    <message>
+        <source>块度</source>
+        <translation>塊度</translation>
+    </message>
+    <message>
+        <source>强度</source>
+        <translation>強度</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>字級</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>搜索字体</source>
+        <translation>搜尋字型</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>粗體</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>填滿</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>字色</source>
+        <translation>字色</translation>
+    </message>
+    <message>
+        <source>选择文字颜色</source>
+        <translation>選擇文字顏色</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>顏色</translation>
+    </message>
+    <message>
+        <source>选择描边颜色</source>
+        <translation>選擇描邊顏色</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>选择填充颜色</source>
+        <translation>選擇填滿顏色</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel</name>
+    <message>
+        <source>返回文件夹文件列表</source>
+        <translation>返回資料夾檔案清單</translation>
+    </message>
+    <message>
+        <source>页面预览</source>
+        <translation>頁面預覽</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>新增檔案</translation>
+    </message>
+    <message>
+        <source>暂无页面</source>
+        <translation>暫無頁面</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>反向選取</translation>
+    </message>
+    <message>
+        <source>删除选中页面</source>
+        <translation>刪除選取的頁面</translation>
+    </message>
+    <message>
+        <source>按格式全选</source>
+        <translation>依格式全選</translation>
+    </message>
+    <message>
+        <source>已选 0/0</source>
+        <translation>已選 0/0</translation>
+    </message>
+    <message>
+        <source>切换单列/双列</source>
+        <translation>切換單欄/雙欄</translation>
+    </message>
+    <message>
+        <source>全部图片</source>
+        <translation>全部圖片</translation>
+    </message>
+    <message>
+        <source>全部 PDF</source>
+        <translation>全部 PDF</translation>
+    </message>
+    <message>
+        <source>全部 OFD</source>
+        <translation>全部 OFD</translation>
+    </message>
+    <message>
+        <source>暂无可打开的保存位置</source>
+        <translation>暫無可開啟的儲存位置</translation>
+    </message>
+    <message>
+        <source>点击打开文件所在文件夹</source>
+        <translation>按一下開啟檔案所在資料夾</translation>
+    </message>
+    <message>
+        <source>无法打开此位置：%1</source>
+        <translation>無法開啟此位置：%1</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>開啟檔案</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>（未找到支持的文件，深度≤%1）</source>
+        <translation>（未找到支援的檔案，深度≤%1）</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>檔案清單</translation>
+    </message>
+    <message>
+        <source>%1 · %2 项</source>
+        <translation>%1 · %2 項</translation>
+    </message>
+    <message>
+        <source>切换单列</source>
+        <translation>切換單欄</translation>
+    </message>
+    <message>
+        <source>切换双列</source>
+        <translation>切換雙欄</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel_selection</name>
+    <message>
+        <source>待合并 %1/2</source>
+        <translation>待合併 %1/2</translation>
+    </message>
+    <message>
+        <source>已选 %1/%2</source>
+        <translation>已選 %1/%2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/insertpagestrip</name>
+    <message>
+        <source>从电脑插入到此处</source>
+        <translation>從電腦插入到此處</translation>
+    </message>
+    <message>
+        <source>扫描仪采集插入到此处</source>
+        <translation>掃描器擷取插入到此處</translation>
+    </message>
+    <message>
+        <source>高拍仪采集插入到此处</source>
+        <translation>高拍儀擷取插入到此處</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/ocrresultpanel</name>
+    <message>
+        <source>OCR 识别结果</source>
+        <translation>OCR 辨識結果</translation>
+    </message>
+    <message>
+        <source> 复制</source>
+        <translation> 複製</translation>
+    </message>
+    <message>
+        <source>收起 OCR 结果</source>
+        <translation>收起 OCR 結果</translation>
+    </message>
+    <message>
+        <source>OCR 识别文字将显示在这里</source>
+        <translation>OCR 辨識文字將顯示在這裡</translation>
+    </message>
+    <message>
+        <source>%1 行</source>
+        <translation>%1 行</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/pagethumbnail</name>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/rotateparampanel</name>
+    <message>
+        <source>快捷旋转</source>
+        <translation>快速旋轉</translation>
+    </message>
+    <message>
+        <source>左转 90°</source>
+        <translation>左轉 90°</translation>
+    </message>
+    <message>
+        <source>右转 90°</source>
+        <translation>右轉 90°</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>旋轉 180°</translation>
+    </message>
+    <message>
+        <source>自动识别方向</source>
+        <translation>自動辨識方向</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>水平翻轉</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>垂直翻轉</translation>
+    </message>
+    <message>
+        <source>任意角度</source>
+        <translation>任意角度</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/toolsidebar</name>
+    <message>
+        <source>单张</source>
+        <translation>單張</translation>
+    </message>
+    <message>
+        <source>批量</source>
+        <translation>批次</translation>
+    </message>
+    <message>
+        <source>  导出为</source>
+        <translation>  匯出為</translation>
+    </message>
+    <message>
+        <source>  打印</source>
+        <translation>  列印</translation>
+    </message>
+    <message>
+        <source>敬请期待</source>
+        <translation>敬請期待</translation>
     </message>
 </context>
 <context>

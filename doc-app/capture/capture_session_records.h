@@ -1,0 +1,64 @@
+#pragma once
+
+#include "doc-domain/records/image_asset_ref.h"
+#include "doc-imaging/book/book_geometry.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+namespace doc::app {
+
+// One barcode found on a captured page, in page pixels.
+struct CaptureBarcode {
+    QString text;
+    QString format;
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// The book spread outline of a book capture, in page pixels.
+using doc::imaging::BookGeometry;
+
+enum class CapturePageState : int {
+    Pending = 0,
+    Ready = 1,
+    Failed = 2,
+};
+
+// What a session knows about one of its pages besides the pixels.
+struct CapturePageSummary {
+    QUuid pageId;
+    int sequence = -1;
+    // 1 camera, 0 scanner.
+    int source = 0;
+    int dpi = 0;
+    QSize size;
+    int state = static_cast<int>(CapturePageState::Pending);
+    bool excluded = false;
+    QString taskId;
+    QString status;
+    QStringList warnings;
+    QList<CaptureBarcode> barcodes;
+    QString thumbnail;
+    BookGeometry bookGeometry;
+    int bookSide = 0;
+    int bookSelection = 1;
+    bool hasBookGeometry = false;
+    bool hasOriginalAsset = false;
+};
+
+// One page of a capture session: its summary, its current image and the
+// unprocessed capture it came from.
+struct CaptureSessionPage {
+    CapturePageSummary summary;
+    doc::domain::ImageAssetRef imageAsset;
+    doc::domain::ImageAssetRef originalAsset;
+    QString retryEntrancePath;
+};
+
+} // namespace doc::app

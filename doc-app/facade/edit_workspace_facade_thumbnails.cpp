@@ -1,0 +1,281 @@
+#include "doc-app/facade/edit_workspace_facade_state.h"
+
+#include <QCoreApplication>
+
+namespace doc::app {
+
+namespace {
+
+constexpr qsizetype kVisiblePageLimit = 32;
+constexpr qint64 kThumbnailCacheBytes = 48LL * 1024 * 1024;
+
+ThumbnailSpec visiblePageThumbnail()
+{
+    ThumbnailSpec spec;
+    spec.size = QSize(200, 320);
+    spec.fitWidth = false;
+    spec.quality = -1;
+    spec.transformationMode = Qt::SmoothTransformation;
+    return spec;
+}
+
+ThumbnailSpec materializedPageThumbnail()
+{
+    ThumbnailSpec spec = visiblePageThumbnail();
+    spec.fitWidth = true;
+    return spec;
+}
+
+bool stillShows(const EditWorkspaceFacade::State& state, const WorkspaceId& workspaceId, quint64 generation,
+                const PageId& pageId, quint64 imageRevision, const QString& hash)
+{
+    if (!state.isCurrentIdentity(workspaceId, generation)) {
+        return false;
+    }
+    const PageRecord* page = state.workspace.findPage(pageId);
+    return page != nullptr && page->imageRevision == imageRevision && page->imageAsset.hash == hash;
+}
+
+} // namespace
+
+void EditWorkspaceFacade::updateVisiblePages(const WorkspaceId& workspaceId, quint64 generation,
+                                             const QList<PageId>& pages)
+{
+    const std::shared_ptr<State> s = state;
+    if (!s || !s->alive || !s->isCurrentIdentity(workspaceId, generation)) {
+        return;
+    }
+    QList<PageId> visible;
+    for (const PageId& id : pages) {
+        if (visible.size() >= kVisiblePageLimit) {
+            break;
+        }
+        if (!visible.contains(id) && s->workspace.findPage(id) != nullptr) {
+            visible.append(id);
+        }
+    }
+    if (visible != s->visiblePages) {
+        s->cancelRead(s->thumbnailTicket);
+        s->thumbnailInFlight = false;
+        s->visiblePages = visible;
+        for (auto it = s->materializedThumbnailTickets.begin(); it != s->materializedThumbnailTickets.end();) {
+            if (visible.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            s->cancelRead(it.value());
+            it = s->materializedThumbnailTickets.erase(it);
+        }
+        pruneThumbnailCache(*s);
+        s->visibleGeneration->fetch_add(1);
+        s->failedThumbnails.clear();
+    }
+    startNextThumbnail(s);
+}
+
+void EditWorkspaceFacade::startNextThumbnail(const std::shared_ptr<State>& s)
+{
+    if (!s || !s->alive || s->thumbnailInFlight) {
+        return;
+    }
+    const WorkspaceSnapshot& snapshot = s->snapshot();
+    for (const PageId& id : std::as_const(s->visiblePages)) {
+        const PageRecord* page = snapshot.findPage(id);
+        if (page == nullptr || !isMaterializedPage(*page) || s->materializedThumbnailTickets.contains(id)
+            || s->thumbnailCache.contains(page->imageAsset.hash) || s->failedThumbnails.contains(page->imageAsset.hash)) {
+            continue;
+        }
+        const ImageAssetRef asset = page->imageAsset;
+        const WorkspaceId workspaceId = snapshot.workspaceId;
+        const quint64 generation = snapshot.generation;
+        const quint64 imageRevision = page->imageRevision;
+        const quint64 visibleGeneration = s->visibleGeneration->load();
+        s->thumbnailInFlight = true;
+        const std::weak_ptr<State> weak = s;
+        s->thumbnailTicket = s->readThumbnail(
+            asset, visiblePageThumbnail(),
+            [weak, asset, id, workspaceId, generation, imageRevision, visibleGeneration](ImageReadResult result) {
+                const std::shared_ptr<State> locked = weak.lock();
+                if (!locked || !locked->alive || locked->visibleGeneration->load() != visibleGeneration) {
+                    return;
+                }
+                locked->thumbnailInFlight = false;
+                locked->thumbnailTicket = 0;
+                bool stored = false;
+                if (stillShows(*locked, workspaceId, generation, id, imageRevision, asset.hash)) {
+                    if (result.image().isNull()) {
+                        locked->failedThumbnails.insert(asset.hash);
+                    } else {
+                        storeThumbnail(*locked, asset.hash, result.image());
+                        stored = true;
+                    }
+                }
+                startNextThumbnail(locked);
+                if (stored) {
+                    publishState(locked);
+                }
+            });
+        if (s->thumbnailTicket != 0) {
+            return;
+        }
+        // A refused read never calls back: the page counts as done, like a
+        // failed decode, so the pages after it still get their thumbnails.
+        s->thumbnailInFlight = false;
+        s->failedThumbnails.insert(asset.hash);
+    }
+}
+
+void EditWorkspaceFacade::storeThumbnail(State& s, const QString& hash, const QImage& thumbnail)
+{
+    if (thumbnail.isNull()) {
+        return;
+    }
+    s.thumbnailCache.insert(hash, thumbnail);
+    s.thumbnailLeases.insert(hash, doc::integration::ImageResourceGovernor::instance()->leaseImage(
+                                       thumbnail, doc::integration::ImageResourceKind::thumbnailPixels));
+    s.thumbnailLru.removeAll(hash);
+    s.thumbnailLru.append(hash);
+    qint64 total = 0;
+    for (const QImage& image : std::as_const(s.thumbnailCache)) {
+        total += image.sizeInBytes();
+    }
+    while (total > kThumbnailCacheBytes && !s.thumbnailLru.isEmpty()) {
+        const QString oldest = s.thumbnailLru.takeFirst();
+        total -= s.thumbnailCache.value(oldest).sizeInBytes();
+        s.thumbnailCache.remove(oldest);
+        s.thumbnailLeases.remove(oldest);
+    }
+    pruneThumbnailCache(s);
+}
+
+void EditWorkspaceFacade::pruneThumbnailCache(State& s)
+{
+    const WorkspaceSnapshot& snapshot = s.snapshot();
+    QSet<QString> keep;
+    if (const PageRecord* current = snapshot.findPage(snapshot.currentPageId)) {
+        keep.insert(current->imageAsset.hash);
+    }
+    for (const PageId& id : std::as_const(s.visiblePages)) {
+        if (const PageRecord* page = snapshot.findPage(id)) {
+            keep.insert(page->imageAsset.hash);
+        }
+    }
+    for (auto it = s.thumbnailCache.begin(); it != s.thumbnailCache.end();) {
+        if (keep.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        s.thumbnailLeases.remove(it.key());
+        s.thumbnailLru.removeAll(it.key());
+        it = s.thumbnailCache.erase(it);
+    }
+}
+
+void EditWorkspaceFacade::pruneUnreferencedThumbnails(State& s)
+{
+    const QSet<QString> referenced = s.workspace.referencedAssetHashes();
+    for (auto it = s.thumbnailCache.begin(); it != s.thumbnailCache.end();) {
+        if (referenced.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        s.thumbnailLeases.remove(it.key());
+        it = s.thumbnailCache.erase(it);
+    }
+    s.thumbnailLru.removeIf([&s](const QString& hash) { return !s.thumbnailCache.contains(hash); });
+}
+
+void EditWorkspaceFacade::prepareMaterializedThumbnailAsync(const std::weak_ptr<State>& weak,
+                                                            const OperationContext& context,
+                                                            const ImageAssetRef& asset, const QString& reportedHash,
+                                                            const QImage&)
+{
+    const std::shared_ptr<State> s = weak.lock();
+    if (!s || !s->alive || !context.pageId || !doc::domain::isNonBlank(asset.hash) || asset.hash != reportedHash
+        || !s->visiblePages.contains(*context.pageId) || !s->imageReadService) {
+        return;
+    }
+    const PageId pageId = *context.pageId;
+    if (s->materializedThumbnailTickets.contains(pageId)) {
+        s->cancelRead(s->materializedThumbnailTickets[pageId]);
+        s->materializedThumbnailTickets.remove(pageId);
+    }
+    const PageRecord* page = s->workspace.findPage(pageId);
+    if (page == nullptr) {
+        return;
+    }
+    const quint64 imageRevision = page->imageRevision;
+    const QString hash = reportedHash;
+    const quint64 ticket = s->imageReadService->requestThumbnail(
+        asset, materializedPageThumbnail(), QCoreApplication::instance(),
+        [weak, context, hash, pageId, imageRevision](ImageReadResult result) {
+            const std::shared_ptr<State> locked = weak.lock();
+            if (!locked || !locked->alive) {
+                return;
+            }
+            locked->materializedThumbnailTickets.remove(pageId);
+            if (!stillShows(*locked, context.workspaceId, context.generation, pageId, imageRevision, hash)
+                || !locked->visiblePages.contains(pageId) || result.image().isNull()) {
+                return;
+            }
+            storeThumbnail(*locked, hash, result.image());
+            publishState(locked);
+        });
+    if (ticket != 0) {
+        s->materializedThumbnailTickets.insert(pageId, ticket);
+    }
+}
+
+void EditWorkspaceFacade::prefetchNeighbourPages(const std::shared_ptr<State>& s, const PageId& pageId)
+{
+    if (!s || !s->alive || pageId.isNull() || !s->workspaceOpen() || !s->assetStore) {
+        return;
+    }
+    const QList<PageRecord>& pages = s->snapshot().pages;
+    const int index = s->snapshot().indexOfPage(pageId);
+    if (index < 0) {
+        return;
+    }
+    QList<ImageAssetRef> candidates;
+    QSet<QString> collected;
+    for (int offset : {-1, 1, -2, 2}) {
+        const int neighbour = index + offset;
+        if (neighbour < 0 || neighbour >= pages.size()) {
+            continue;
+        }
+        const PageRecord& page = pages.at(neighbour);
+        if (!isMaterializedPage(page) || collected.contains(page.imageAsset.hash)) {
+            continue;
+        }
+        collected.insert(page.imageAsset.hash);
+        candidates.append(page.imageAsset);
+    }
+    if (candidates.isEmpty()) {
+        return;
+    }
+    s->cancelRead(s->prefetchTicket);
+    s->prefetchGeneration->fetch_add(1);
+    s->prefetchQueue = candidates;
+    startNextDecodedPrefetch(s);
+}
+
+void EditWorkspaceFacade::startNextDecodedPrefetch(const std::shared_ptr<State>& s)
+{
+    if (!s || !s->alive || s->prefetchQueue.isEmpty() || !s->imageReadService) {
+        return;
+    }
+    const ImageAssetRef asset = s->prefetchQueue.takeFirst();
+    const std::weak_ptr<State> weak = s;
+    const quint64 generation = s->prefetchGeneration->load();
+    s->prefetchTicket = s->imageReadService->requestOriginal(
+        asset, QCoreApplication::instance(), [weak, generation](ImageReadResult) {
+            const std::shared_ptr<State> locked = weak.lock();
+            if (!locked || !locked->alive || locked->prefetchGeneration->load() != generation) {
+                return;
+            }
+            locked->prefetchTicket = 0;
+            startNextDecodedPrefetch(locked);
+        });
+}
+
+} // namespace doc::app

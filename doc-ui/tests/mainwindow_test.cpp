@@ -1,0 +1,276 @@
+#include "doc-app/edit/qt_folder_browse_services.h"
+#include "doc-domain/config/app_config.h"
+#include "doc-ui/pages/welcomepage.h"
+#include "doc-ui/shell/mainwindow.h"
+#include "doc-ui/tests/editpage_test_support.h"
+#include "quillotool/standins/capture_pages.h"
+#include "quillotool/standins/image_compare_window.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using facade_test::waitFor;
+
+// The program's window over a real workspace, shown offscreen, with the
+// native file dialogs answered from a script.
+class MainWindowTest : public edit_test::PresenterFixture {
+protected:
+    std::unique_ptr<MainWindow> window;
+    edit_test::ScriptedDialogs* dialogs = nullptr;
+
+    void SetUp() override
+    {
+        AppConfig::instance().clearRecentFiles();
+        AppConfig::instance().saveWindowGeometry(QByteArray());
+        auto scripted = std::make_unique<edit_test::ScriptedDialogs>();
+        dialogs = scripted.get();
+        NativeFileDialogHelper::setDialogBackend(std::move(scripted));
+        makePresenter();
+        QString error;
+        ASSERT_TRUE(presenter->installFolderBrowse(
+            std::make_unique<doc::app::LocalFolderBrowseDirectoryProvider>(10),
+            std::make_shared<doc::app::SourceFolderPreviewLoader>(),
+            std::make_unique<doc::app::QtFolderPreviewTaskExecutor>(nullptr), &error))
+            << error.toStdString();
+        window = std::make_unique<MainWindow>(std::move(presenter), nullptr, nullptr);
+        window->show();
+        facade_test::settle(30);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        NativeFileDialogHelper::setDialogBackend(nullptr);
+        PresenterFixture::TearDown();
+    }
+
+    doc::ui::EditWorkspacePresenter* activePresenter() const override { return window->edit()->presenter(); }
+
+    QString status() const { return window->statusBar()->currentMessage(); }
+
+    // Waits until the editor shows `path` with every page ready.
+    bool showsDocument(const QString& path)
+    {
+        return waitFor([&] {
+            const doc::ui::EditViewState state = activePresenter()->state();
+            return state.documentOpen && state.mode == doc::ui::EditViewMode::Editable
+                && QFileInfo(state.sourcePath) == QFileInfo(path);
+        });
+    }
+};
+
+TEST_F(MainWindowTest, StartsOnTheWelcomePageWithAHiddenMenuOfEveryCommand)
+{
+    EXPECT_EQ(window->currentPage(), MainWindow::WelcomePageId);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellumo"));
+    EXPECT_EQ(status(), QStringLiteral("就绪"));
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    QStringList texts;
+    for (QAction* menu : window->menuBar()->actions()) {
+        for (QAction* action : menu->menu()->actions()) {
+            if (!action->isSeparator()) {
+                texts.append(action->text());
+            }
+        }
+    }
+    EXPECT_EQ(texts.size(), 11) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("打开文件(&O)…")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("高拍仪采集")));
+}
+
+TEST_F(MainWindowTest, ExternalPathsOpenTheFirstExistingDocumentOnce)
+{
+    const QString pdf = pdfOfPages(2);
+    const QString image = writeImage(QStringLiteral("page.png"));
+
+    // Nothing that exists: nothing happens at all.
+    window->openExternalPaths({dir.filePath(QStringLiteral("gone.pdf"))});
+    EXPECT_EQ(window->currentPage(), MainWindow::WelcomePageId);
+    EXPECT_EQ(status(), QStringLiteral("就绪"));
+
+    window->openExternalPaths({dir.filePath(QStringLiteral("gone.pdf")), pdf, pdf, image});
+    EXPECT_EQ(window->currentPage(), MainWindow::EditPageId);
+    EXPECT_EQ(status(), QStringLiteral("一次只能打开一个文档，已打开第一个文件。"));
+    ASSERT_TRUE(showsDocument(pdf));
+    EXPECT_EQ(activePresenter()->state().pages.size(), 2);
+    EXPECT_EQ(AppConfig::instance().recentFiles(), QStringList{pdf});
+
+    // A dropped pair counts once, and a clean document is replaced without a prompt.
+    window->welcome()->openDroppedPathsRequested({image, image});
+    ASSERT_TRUE(showsDocument(image));
+    EXPECT_EQ(AppConfig::instance().recentFiles(), (QStringList{image, pdf}));
+}
+
+TEST_F(MainWindowTest, RelativePathsAreOpenedAndRememberedAbsolute)
+{
+    const QString image = writeImage(QStringLiteral("relative.png"));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    window->openExternalPath(QStringLiteral("relative.png"));
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(showsDocument(image));
+    EXPECT_EQ(AppConfig::instance().recentFiles(), QStringList{QFileInfo(image).absoluteFilePath()});
+}
+
+TEST_F(MainWindowTest, UnsavedChangesAskBeforeAnotherFileReplacesThem)
+{
+    const QString first = writeImage(QStringLiteral("first.png"));
+    const QString second = writeImage(QStringLiteral("second.png"), 90, 120);
+    window->openExternalPath(first);
+    ASSERT_TRUE(showsDocument(first));
+    rotateCurrentPage();
+    ASSERT_TRUE(window->edit()->hasUnsavedChanges());
+
+    // Cancel keeps the document and forgets the request, so the next one asks again.
+    QStringList seen;
+    shell_test::answerOverlayLater(window.get(), QStringLiteral("cancel"), &seen);
+    EXPECT_TRUE(window->requestOpenPath(second, false));
+    EXPECT_TRUE(seen.join(QLatin1Char('\n')).contains(QStringLiteral("打开新文件会替换当前文档")))
+        << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo(activePresenter()->state().sourcePath) == QFileInfo(first));
+
+    shell_test::answerOverlayLater(window.get(), QStringLiteral("discard"));
+    EXPECT_TRUE(window->requestOpenPath(second, false));
+    ASSERT_TRUE(showsDocument(second));
+    EXPECT_FALSE(window->edit()->hasUnsavedChanges());
+}
+
+TEST_F(MainWindowTest, RecentEntriesThatCannotOpenAreDropped)
+{
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a document");
+    file.close();
+    const QString gone = dir.filePath(QStringLiteral("gone.pdf"));
+    AppConfig::instance().addRecentFile(gone);
+    AppConfig::instance().addRecentFile(text);
+
+    window->openRecentPath(text);
+    EXPECT_EQ(status(), QStringLiteral("当前文件类型不受支持，未修改现有文档"));
+    window->openRecentPath(gone);
+    EXPECT_EQ(status(), QStringLiteral("最近打开项不存在，已移除记录"));
+    EXPECT_TRUE(AppConfig::instance().recentFiles().isEmpty());
+    EXPECT_EQ(window->currentPage(), MainWindow::WelcomePageId);
+
+    // A missing path typed elsewhere is reported, the list is left alone.
+    AppConfig::instance().addRecentFile(gone);
+    EXPECT_FALSE(window->requestOpenPath(gone, false));
+    EXPECT_EQ(status(), QStringLiteral("文件不存在，无法打开"));
+    EXPECT_EQ(AppConfig::instance().recentFiles(), QStringList{gone});
+}
+
+TEST_F(MainWindowTest, DialogsOfTheWelcomePageOpenFilesAndFolders)
+{
+    const QString image = writeImage(QStringLiteral("chosen.png"));
+    dialogs->files = {image};
+    window->welcome()->openFileRequested();
+    EXPECT_EQ(dialogs->captions.last(), QStringLiteral("打开文件"));
+    ASSERT_TRUE(showsDocument(image));
+
+    dialogs->folder = dir.path();
+    window->openFolder();
+    EXPECT_EQ(dialogs->captions.last(), QStringLiteral("打开文件夹"));
+    EXPECT_EQ(window->currentPage(), MainWindow::EditPageId);
+    EXPECT_EQ(AppConfig::instance().recentFiles().value(0), QFileInfo(dir.path()).absoluteFilePath())
+        << status().toStdString();
+}
+
+TEST_F(MainWindowTest, CloseAsksFirstAndCancelKeepsTheWindow)
+{
+    QStringList seen;
+    QString cancelStyle;
+    QString quitStyle;
+    shell_test::answerOverlayLater(window.get(), QStringLiteral("cancel"), &seen, [&] {
+        cancelStyle = shell_test::overlayButton(window.get(), QStringLiteral("cancel"))->styleSheet();
+        quitStyle = shell_test::overlayButton(window.get(), QStringLiteral("quit"))->styleSheet();
+    });
+    window->close();
+    EXPECT_TRUE(seen.contains(QStringLiteral("确认退出"))) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(window->isVisible());
+    // Cancel is the filled button: a stray Enter keeps the program open.
+    EXPECT_NE(cancelStyle, quitStyle);
+    EXPECT_TRUE(cancelStyle.contains(QStringLiteral("#3B82F6"), Qt::CaseInsensitive)) << cancelStyle.toStdString();
+
+    // Asked again after a cancel; quitting closes and stores the geometry.
+    shell_test::answerOverlayLater(window.get(), QStringLiteral("quit"));
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000));
+    EXPECT_FALSE(AppConfig::instance().windowGeometry().isEmpty());
+}
+
+TEST_F(MainWindowTest, CloseWithUnsavedChangesAsksTheEditorOnly)
+{
+    const QString image = writeImage(QStringLiteral("dirty.png"));
+    window->openExternalPath(image);
+    ASSERT_TRUE(showsDocument(image));
+    rotateCurrentPage();
+    QStringList seen;
+    shell_test::answerOverlayLater(window.get(), QStringLiteral("cancel"), &seen);
+    window->close();
+    EXPECT_TRUE(seen.join(QLatin1Char('\n')).contains(QStringLiteral("确定要退出吗"))) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(window->isVisible());
+    shell_test::answerOverlayLater(window.get(), QStringLiteral("discard"));
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000));
+}
+
+TEST_F(MainWindowTest, CapturePagesComeAndGoThroughTheWindow)
+{
+    window->welcome()->scannerCaptureRequested();
+    EXPECT_EQ(window->currentPage(), MainWindow::ScannerCapturePageId);
+    window->scannerCapture()->cameraCaptureRequested();
+    EXPECT_EQ(window->currentPage(), MainWindow::CameraCapturePageId);
+    window->cameraCapture()->findChild<QPushButton*>(QStringLiteral("captureBackButton"))->click();
+    EXPECT_EQ(window->currentPage(), MainWindow::WelcomePageId);
+
+    // Insert mode needs a document that takes captured pages.
+    doc::ui::WorkspaceInsertAnchor anchor;
+    anchor.insertIndex = 0;
+    window->edit()->insertCameraRequested(anchor);
+    EXPECT_EQ(window->currentPage(), MainWindow::WelcomePageId);
+    EXPECT_FALSE(window->cameraCapture()->isInsertMode());
+    EXPECT_FALSE(status().isEmpty());
+}
+
+TEST_F(MainWindowTest, OneComparisonWindowAtATime)
+{
+    auto* button = window->statusBar()->findChild<QPushButton*>(QStringLiteral("openImageComparison"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("同屏对比"));
+    button->click();
+    button->click();
+    QList<ImageCompareWindow*> open = window->findChildren<ImageCompareWindow*>();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_TRUE(open.first()->isVisible());
+    open.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->findChildren<ImageCompareWindow*>().isEmpty());
+    button->click();
+    EXPECT_EQ(window->findChildren<ImageCompareWindow*>().size(), 1);
+}
+
+TEST_F(MainWindowTest, PrintAndExportOutsideTheEditorExplain)
+{
+    QAction* print = nullptr;
+    for (QAction* menu : window->menuBar()->actions()) {
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->text() == QStringLiteral("打印(&P)…")) {
+                print = action;
+            }
+        }
+    }
+    ASSERT_NE(print, nullptr);
+    QStringList seen;
+    shell_test::answerOverlayLater(window.get(), QStringLiteral("ok"), &seen);
+    print->trigger();
+    EXPECT_TRUE(seen.contains(QStringLiteral("请先打开文档并进入编辑界面。"))) << seen.join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#include "doc-ui/widgets/filepanel.h"
+
+#include "doc-ui/widgets/insertpagestrip.h"
+#include "doc-ui/widgets/pagethumbnail.h"
+
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+void FilePanel::createPageThumbnail(int index)
+{
+    if (m_mode != 1 || index < 0 || index >= m_pages.size()) {
+        return;
+    }
+    const doc::ui::EditViewPageEntry& entry = m_pages.at(index);
+    const doc::domain::PageId pageId = entry.pageId;
+    auto* tile = new PageThumbnail(index, m_listHost);
+    tile->setFocusPolicy(Qt::ClickFocus);
+    tile->setFocusProxy(m_listScroll);
+    tile->setDragIdentity(m_workspaceId, m_generation, pageId);
+    if (!entry.thumbnail.isNull()) {
+        tile->setThumbnail(entry.thumbnail);
+    }
+    tile->setEditable(m_pagesEditable);
+    tile->setCheckable(m_checkMode);
+    if ((m_checkMode || m_mergeSelectionMode) && m_checkedPageIds.contains(pageId)) {
+        tile->setChecked(true);
+    }
+    connect(tile, &PageThumbnail::clicked, this, [this, pageId](int) { onTileClicked(pageId); });
+    connect(tile, &PageThumbnail::checkedChanged, this,
+            [this, pageId](int, bool checked) { onTileCheckedChanged(pageId, checked); });
+    connect(tile, &PageThumbnail::moveRequested, this,
+            [this, pageId, tile](int from, int to) { onTileMoveRequested(pageId, tile, from, to); });
+    connect(tile, &PageThumbnail::deleteRequested, this, [this, pageId](int) {
+        if (m_mode == 1 && !pageId.isNull() && pageIndexOf(pageId) >= 0) {
+            emit pageDeleteRequested(pageId);
+        }
+    });
+    m_listLayout->addWidget(tile, 0, Qt::AlignHCenter);
+    m_tiles.append(tile);
+
+    if (insertStripsEnabled()) {
+        auto* strip = new InsertPageStrip(index + 1, m_listHost);
+        strip->setEnabled(m_insertEnabled);
+        connect(strip, &InsertPageStrip::insertFilesRequested, this,
+                [this](int at) { emitInsert(at, &FilePanel::insertFilesRequested); });
+        connect(strip, &InsertPageStrip::insertScanRequested, this,
+                [this](int at) { emitInsert(at, &FilePanel::insertScanRequested); });
+        connect(strip, &InsertPageStrip::insertCameraRequested, this,
+                [this](int at) { emitInsert(at, &FilePanel::insertCameraRequested); });
+        m_listLayout->addWidget(strip);
+        m_strips.append(strip);
+    }
+}
+
+void FilePanel::emitInsert(int insertIndex, void (FilePanel::*signal)(doc::ui::WorkspaceInsertAnchor))
+{
+    const doc::ui::WorkspaceInsertAnchor anchor = insertAnchorAt(insertIndex);
+    if (!anchor.workspaceId.isNull() && anchor.generation != 0 && anchor.insertIndex >= 0) {
+        emit(this->*signal)(anchor);
+    }
+}
+
+void FilePanel::onTileClicked(const doc::domain::PageId& pageId)
+{
+    const int index = pageIndexOf(pageId);
+    if (m_mode != 1 || index < 0) {
+        return;
+    }
+    m_listScroll->setFocus(Qt::MouseFocusReason);
+    if (!m_mergeSelectionMode) {
+        setCurrentPageIndex(index, true);
+        emit workspacePageSelected(pageId);
+        return;
+    }
+    PageThumbnail* tile = m_tiles.value(index);
+    if (!tile) {
+        return;
+    }
+    // A third page cannot join a merge of two.
+    if (!tile->isChecked() && m_checkedPageIds.size() >= 2) {
+        updateSelectionFooter();
+        return;
+    }
+    tile->setChecked(!tile->isChecked());
+    updateSelectionFooter();
+}
+
+void FilePanel::onTileCheckedChanged(const doc::domain::PageId& pageId, bool checked)
+{
+    const int index = pageIndexOf(pageId);
+    if (m_mode != 1 || index < 0) {
+        return;
+    }
+    if (checked) {
+        if (m_mergeSelectionMode && m_checkedPageIds.size() >= 2 && !m_checkedPageIds.contains(pageId)) {
+            if (PageThumbnail* tile = m_tiles.value(index)) {
+                const QSignalBlocker block(tile);
+                tile->setChecked(false);
+            }
+            return;
+        }
+        m_checkedPageIds.insert(pageId);
+    } else {
+        m_checkedPageIds.remove(pageId);
+    }
+    updateSelectionFooter();
+}
+
+void FilePanel::onTileMoveRequested(const doc::domain::PageId& pageId, PageThumbnail* tile, int from, int to)
+{
+    const int count = static_cast<int>(m_pages.size());
+    if (m_mode != 1 || pageId.isNull() || pageIndexOf(pageId) < 0) {
+        return;
+    }
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to || m_tiles.value(to) != tile
+        || m_pages.at(to).pageId != pageId) {
+        return;
+    }
+    const doc::domain::PageId moved = m_pages.at(from).pageId;
+    const int beforeIndex = from < to ? to + 1 : to;
+    const doc::domain::PageId before = beforeIndex < count ? m_pages.at(beforeIndex).pageId : doc::domain::PageId();
+    if (!moved.isNull()) {
+        emit pageMoveRequested(moved, before);
+    }
+}
+
+void FilePanel::clearPageThumbnails()
+{
+    m_pendingScrollIndex = -1;
+    for (PageThumbnail* tile : std::as_const(m_tiles)) {
+        m_listLayout->removeWidget(tile);
+        tile->hide();
+        tile->deleteLater();
+    }
+    for (InsertPageStrip* strip : std::as_const(m_strips)) {
+        m_listLayout->removeWidget(strip);
+        strip->hide();
+        strip->deleteLater();
+    }
+    m_tiles.clear();
+    m_strips.clear();
+    m_currentIndex = -1;
+    m_listHost->setMinimumHeight(0);
+    m_listHost->updateGeometry();
+}
+
+void FilePanel::showListPage()
+{
+    if (m_stack) {
+        m_stack->setCurrentIndex(1);
+    }
+}
+
+void FilePanel::applyListMinimumHeight()
+{
+    m_listLayout->invalidate();
+    m_listHost->setMinimumHeight(m_listLayout->sizeHint().height());
+    m_listLayout->activate();
+    m_listHost->updateGeometry();
+}
+
+void FilePanel::updateListMinimumHeight()
+{
+    if (!m_listHost || !m_listLayout) {
+        return;
+    }
+    applyListMinimumHeight();
+    if (m_heightRefreshPending) {
+        return;
+    }
+    // The size hint is final only once the new tiles are polished.
+    m_heightRefreshPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        m_heightRefreshPending = false;
+        applyListMinimumHeight();
+        scheduleScrollToCurrent();
+    });
+}
