@@ -4,12 +4,6 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-const char* const kContext = "Quillo::doc-app/batch/file_batch_runner";
-
-} // namespace
-
 FileBatchCoordinator::FileBatchCoordinator(QObject* parent, FileBatchProcessor processor)
     : QObject(parent)
     , processor_(std::move(processor))
@@ -37,13 +31,13 @@ bool FileBatchCoordinator::start(const FileBatchRequest& request)
     }
     const int total = static_cast<int>(request.sourceFiles.size());
     if (!processor_) {
-        emit finished(0, total, QCoreApplication::translate(kContext, "批量处理服务不可用"), {}, true);
+        emit finished(0, total, QCoreApplication::translate("Quillo::doc-app/batch/file_batch_coordinator", "批量处理服务不可用"), {}, true);
         return false;
     }
     cancelFlag_ = std::make_shared<std::atomic<bool>>(false);
     running_ = true;
     const quint64 serial = ++batchSerial_;
-    emit progressStarted(request.heading, QCoreApplication::translate(kContext, "准备中… 共 %1 项").arg(total),
+    emit progressStarted(request.heading, QCoreApplication::translate("Quillo::doc-app/batch/file_batch_coordinator", "准备中… 共 %1 项").arg(total),
                          QString(), 0, total);
 
     QPointer<FileBatchCoordinator> self(this);

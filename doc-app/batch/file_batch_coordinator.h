@@ -21,7 +21,7 @@ struct FileBatchRequest {
     // 0 replaces every source in place, 1 writes into outputDirectory.
     int outputMode = 1;
     QString outputDirectory;
-    QString heading = QCoreApplication::translate("FileBatchRequest", "批量处理进行中");
+    QString heading = QCoreApplication::translate("Quillo::doc-app/batch/file_batch_coordinator", "批量处理进行中");
     int dpi = 300;
 };
 

@@ -3,6 +3,7 @@
 #include "doc-domain/records/image_asset_ref.h"
 #include "doc-imaging/book/book_geometry.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -59,6 +60,37 @@ struct CaptureSessionPage {
     doc::domain::ImageAssetRef imageAsset;
     doc::domain::ImageAssetRef originalAsset;
     QString retryEntrancePath;
+};
+
+// One state of one session: its id and the revision it was taken at.
+struct CaptureSessionToken {
+    QUuid sessionId;
+    quint64 revision = 0;
+};
+
+// The answer of the operations that store several pages of a session at
+// once; a null session id, no pages or an error text mean failure.
+struct CaptureSessionCommitResult {
+    QUuid sessionId;
+    quint64 revision = 0;
+    QList<CaptureSessionPage> pages;
+    QString error;
+
+    bool succeeded() const { return !sessionId.isNull() && !pages.isEmpty() && error.isEmpty(); }
+};
+
+// A session page the editor wrote over its published image file.
+struct CaptureEditedPage {
+    QUuid pageId;
+    QString filePath;
+};
+
+// The editor's pages written back into the session it opened at `token`.
+struct CaptureEditSaveRequest {
+    CaptureSessionToken token;
+    // The SHA-256 fingerprint of the workspace whose pages were written.
+    QByteArray workspaceFingerprint;
+    QList<CaptureEditedPage> pages;
 };
 
 } // namespace doc::app

@@ -53,6 +53,10 @@ public:
     QString root() const { return root_; }
     std::shared_ptr<doc::fileio::ImageAssetStore> assetStore() const { return assetStore_; }
 
+    // Records the pages the editor wrote over their published files in the
+    // session under a new revision. Synchronous; any thread.
+    CaptureSessionCommitResult saveEditedPages(const CaptureEditSaveRequest& request);
+
 private:
     QString root_;
     std::shared_ptr<doc::fileio::ImageAssetStore> assetStore_;

@@ -17,12 +17,6 @@
 
 namespace doc::app {
 
-namespace {
-
-const char* const kContext = "Quillo::doc-app/edit/qt_folder_browse_services";
-
-} // namespace
-
 bool FolderPreviewContext::isValid() const
 {
     return generation != 0 && listingSequence != 0 && !listingId.isNull() && !fileId.isNull() && !filePath.isEmpty()
@@ -100,8 +94,8 @@ FolderPreviewLoadResult SourceFolderPreviewLoader::load(const FolderPreviewLoadR
     result.pageCount = std::max(1, static_cast<int>(preview.pageCount));
     const QString fileName = QFileInfo(request.context.filePath).fileName();
     result.caption = result.pageCount < 2
-                         ? QCoreApplication::translate(kContext, "高清预览: %1（双击打开编辑）").arg(fileName)
-                         : QCoreApplication::translate(kContext, "高清预览第 1 页，共 %1 页：%2（双击打开全部页面）")
+                         ? QCoreApplication::translate("Quillo::doc-app/edit/qt_folder_browse_services", "高清预览: %1（双击打开编辑）").arg(fileName)
+                         : QCoreApplication::translate("Quillo::doc-app/edit/qt_folder_browse_services", "高清预览第 1 页，共 %1 页：%2（双击打开全部页面）")
                                .arg(result.pageCount)
                                .arg(fileName);
     return result;

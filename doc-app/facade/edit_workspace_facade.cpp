@@ -49,6 +49,13 @@ EditWorkspaceFacade::State::State(Dependencies&& dependencies)
                                                  std::function<void(ImageReadResult)> callback) -> quint64 {
         return service ? service->requestThumbnail(asset, spec, QCoreApplication::instance(), std::move(callback)) : 0;
     };
+    saveEditedCapturePages = [repository = captureSessions](const CaptureEditSaveRequest& request) {
+        CaptureSessionCommitResult result;
+        if (repository) {
+            result = repository->saveEditedPages(request);
+        }
+        return result;
+    };
 }
 
 EditWorkspaceFacade::State::~State() = default;
@@ -216,6 +223,9 @@ bool EditWorkspaceFacade::initialize(QString* error)
         s->workspace, s->operations, *s->assetStore, *s->materializationExecutor);
     s->output = std::make_unique<DocumentOutputController>(s->workspace, s->operations, *s->assetStore,
                                                            *s->outputGateway);
+    if (s->exportCoordinator) {
+        connectExportCoordinator();
+    }
     s->session = std::make_unique<WorkspaceSessionController>(s->workspace, s->documentLoader, *s->loadTaskExecutor,
                                                               *this, s->operations);
     return true;

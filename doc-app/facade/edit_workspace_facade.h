@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc-app/controllers/document_batch_controller.h"
+#include "doc-app/controllers/document_output_records.h"
 #include "doc-app/controllers/image_edit_controller.h"
 #include "doc-app/controllers/recognition_controller.h"
 #include "doc-app/controllers/workspace_materialization_records.h"
@@ -8,6 +9,7 @@
 #include "doc-app/facade/edit_workspace_facade_events.h"
 #include "doc-app/facade/edit_workspace_facade_observer.h"
 #include "doc-app/facade/edit_workspace_facade_records.h"
+#include "doc-app/facade/edit_workspace_facade_requests.h"
 #include "doc-domain/ids/annotation_id.h"
 
 #include <QImage>
@@ -38,7 +40,10 @@ class RecognitionTaskExecutor;
 class WorkspaceDocumentLoader;
 class WorkspaceLoadTaskExecutor;
 struct ImageReadResult;
+struct PreparedAnnotationEdit;
 struct PreparedInsertPages;
+struct PreparedPageRectification;
+struct PreparedPageStructure;
 
 // The one door of the edit page into the document editor: it opens
 // documents and capture sessions, keeps the pages the user looks at
@@ -134,6 +139,36 @@ public:
     // Page insertion.
     EditActionResult insertPages(const WorkspaceInsertPagesRequest& request);
 
+    // Automatic page rectification.
+    EditActionResult rectifyPage(const WorkspacePageRectificationRequest& request);
+
+    // Export, saving, output previews and print snapshots.
+    EditActionResult exportDocument(const WorkspaceExportRequest& request);
+    bool cancelExport();
+    EditActionResult save();
+    bool cancelSave();
+    OutputPreviewResult captureOutputSnapshot(const OutputPreviewRequest& request, QString* error = nullptr);
+    WorkspacePrintSnapshot capturePrintSnapshot(const WorkspacePrintRequest& request, QString* error = nullptr);
+
+    // Page order and structure.
+    EditActionResult movePages(const PageId& page, const PageId& beforePage);
+    EditActionResult deletePages(const QList<PageId>& pages, const PageId& preferredCurrentPage = {},
+                                 const QString& historyName = {});
+    EditActionResult splitPage(const WorkspacePageSplitRequest& request);
+    EditActionResult mergePages(const WorkspacePageMergeRequest& request);
+
+    // History.
+    EditActionResult undo();
+    EditActionResult redo();
+    EditActionResult resetToOriginal();
+
+    // Annotations.
+    AnnotationEditResult setAnnotationLayer(const AnnotationEditRequest& request);
+
+    // Whether the user may leave the editor now; the answer follows as a
+    // SafeLeaveOutcome event when this returns true.
+    bool requestSafeLeave(EditLeaveAction action, ISafeLeavePrompt* prompt, QString* error = nullptr);
+
 private:
     explicit EditWorkspaceFacade(Dependencies&& dependencies);
     bool initialize(QString* error);
@@ -204,8 +239,48 @@ private:
                                     std::shared_ptr<PreparedInsertPages> prepared);
 
     // Output and rectification work that a new document ends.
-    static void cancelOutputs(State& state);
+    static void cancelOutputs(const std::shared_ptr<State>& state);
     static void cancelPendingRectification(State& state);
+    static void clearPendingRectification(State& state);
+    static void pruneOutputJobs(State& state);
+
+    // Rectification.
+    static void commitPageRectification(const std::weak_ptr<State>& weak,
+                                        std::shared_ptr<PreparedPageRectification> prepared);
+
+    // Export.
+    void connectExportCoordinator();
+    static void onSnapshotExportFinished(const std::weak_ptr<State>& weak, const SnapshotExportOutcome& outcome);
+
+    // Saving.
+    static EditActionResult startSave(const std::shared_ptr<State>& state, bool fromSafeLeave);
+    static OutputJob startPreparedSave(const std::shared_ptr<State>& state, const OutputRequest& request,
+                                       std::shared_ptr<const doc::domain::OutputDocumentSnapshot> snapshot);
+    static void continueSavePreparation(const std::shared_ptr<State>& state,
+                                        const WorkspaceMaterializationOutcome* outcome);
+    static void failSavePreparation(const std::shared_ptr<State>& state, int status, const QString& message);
+    static void postSaveOutcome(const std::weak_ptr<State>& weak, std::shared_ptr<OutputJob> job,
+                                WorkspaceOutputOutcome outcome);
+    static void onSaveFinished(const std::weak_ptr<State>& weak, const std::shared_ptr<OutputJob>& job,
+                               const WorkspaceOutputOutcome& outcome);
+    static EditActionResult saveCapturePages(const std::shared_ptr<State>& state);
+
+    // Page changes.
+    static void reconcileAfterDocumentChange(State& state);
+    static void onPageStructureTaskFinished(const std::weak_ptr<State>& weak,
+                                            std::shared_ptr<PreparedPageStructure> prepared);
+    static void onAnnotationAssetTaskFinished(const std::weak_ptr<State>& weak, const OperationContext& context,
+                                              std::shared_ptr<PreparedAnnotationEdit> prepared);
+
+    // Safe leave.
+    static void postSafeLeaveOutcome(const std::shared_ptr<State>& state, bool approved, int status,
+                                     const QString& message, bool saveAttempted);
+    static void finishSafeLeave(const std::weak_ptr<State>& weak, SafeLeaveOutcome outcome);
+    static void validateSafeLeaveOutcome(const State& state, SafeLeaveOutcome& outcome);
+    static void resolveSafeLeaveSave(const std::shared_ptr<State>& state, const OutputJob& job,
+                                     const WorkspaceOutputOutcome& result, SafeLeaveOutcome& outcome);
+    static void abandonSafeLeaveSave(const std::shared_ptr<State>& state, const OperationContext& dropped);
+    static bool closeWorkspace(State& state, QString* error);
 
     friend struct EditWorkspaceFacadeTestAccess;
 

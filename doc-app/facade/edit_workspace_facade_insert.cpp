@@ -169,6 +169,28 @@ bool isValidInsertSource(const WorkspaceInsertPagesSource& source, QString* erro
     return refuse(QStringLiteral("采集会话没有可插入页面"));
 }
 
+LeasedImage storeLosslessImage(const std::shared_ptr<doc::fileio::ImageAssetStore>& store, const QImage& image,
+                               int dpi)
+{
+    LeasedImage leased;
+    doc::fileio::ImageAssetMetadata metadata;
+    metadata.dpi = std::max(1, dpi);
+    metadata.encodeJpeg = 0;
+    const doc::fileio::ImageAssetPutResult put = store->put(image, metadata);
+    if (!doc::domain::isNonBlank(put.ref.hash) || !put.error.isEmpty()) {
+        leased.error = put.error;
+        return leased;
+    }
+    leased.stored = true;
+    leased.lease = doc::fileio::ImageAssetLease::adopt(store, put.ref, &leased.error);
+    if (!leased.lease) {
+        store->release(put.ref);
+        return leased;
+    }
+    leased.ref = put.ref;
+    return leased;
+}
+
 bool writeInsertPageImages(const std::shared_ptr<doc::fileio::ImageAssetStore>& store,
                            const QList<InsertPageImage>& images, PreparedInsertPages* target)
 {
@@ -186,20 +208,13 @@ bool writeInsertPageImages(const std::shared_ptr<doc::fileio::ImageAssetStore>& 
         if (item.image.isNull()) {
             return fail(QStringLiteral("插入图像包含空页面"));
         }
-        doc::fileio::ImageAssetMetadata metadata;
-        metadata.dpi = std::max(1, item.dpi);
-        metadata.encodeJpeg = 0;
-        const doc::fileio::ImageAssetPutResult put = store->put(item.image, metadata);
-        if (!doc::domain::isNonBlank(put.ref.hash) || !put.error.isEmpty()) {
-            return fail(put.error.isEmpty() ? QStringLiteral("无法写入插页无损图像资产") : put.error);
+        LeasedImage put = storeLosslessImage(store, item.image, item.dpi);
+        if (!put.lease) {
+            return fail(!put.error.isEmpty() ? put.error
+                            : put.stored      ? QStringLiteral("无法接管插页图像资产引用")
+                                              : QStringLiteral("无法写入插页无损图像资产"));
         }
-        QString adoptError;
-        std::unique_ptr<doc::fileio::ImageAssetLease> lease =
-            doc::fileio::ImageAssetLease::adopt(store, put.ref, &adoptError);
-        if (!lease) {
-            store->release(put.ref);
-            return fail(adoptError.isEmpty() ? QStringLiteral("无法接管插页图像资产引用") : adoptError);
-        }
+        std::unique_ptr<doc::fileio::ImageAssetLease> lease = std::move(put.lease);
         PageRecord page;
         page.id = PageId::create();
         if (!item.sourcePath.isEmpty() && item.sourcePageIndex >= 0) {

@@ -101,6 +101,8 @@ void EditWorkspaceFacade::handleMaterializationOutcome(const std::weak_ptr<State
         prepareMaterializedThumbnailAsync(weak, context, page->imageAsset, outcome.assetHash, outcome.image);
     }
     outcome.image = QImage();
+    // A save waiting for this page may fail with it or start now.
+    continueSavePreparation(s, &outcome);
     startNextMaterialization(s);
 
     EditWorkspaceFacadeObserver* const observer = s->observer;

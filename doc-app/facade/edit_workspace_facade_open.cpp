@@ -377,7 +377,7 @@ void EditWorkspaceFacade::documentLoaded(const WorkspaceOpenHandle& handle, cons
     if (handle.isValid()) {
         forgetCaptureSession(*s);
     }
-    cancelOutputs(*s);
+    cancelOutputs(s);
     MaterializationQueue& queue = s->materializationQueue;
     if (s->materialization && !queue.workspaceId.isNull()
         && (queue.workspaceId != snapshot.workspaceId || queue.generation != snapshot.generation)) {

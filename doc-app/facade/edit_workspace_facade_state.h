@@ -68,6 +68,47 @@ struct PendingRectification {
     std::shared_ptr<std::atomic<bool>> cancelRequested;
 };
 
+// A save waiting for the cold pages its snapshot needs.
+struct SavePreparation {
+    OperationContext context;
+    WorkspaceId workspaceId;
+    quint64 generation = 0;
+    QByteArray fingerprint;
+    quint64 changeCount = 0;
+    OutputRequest request;
+    QList<PageId> pages;
+};
+
+// A capture-page overwrite save running through the export coordinator.
+struct PendingCaptureSave {
+    OperationContext context;
+    QUuid sessionId;
+    quint64 sessionRevision = 0;
+    WorkspaceId workspaceId;
+    QByteArray fingerprint;
+    QList<PageId> pageIds;
+    QList<QByteArray> pageFingerprints;
+    QStringList filePaths;
+    std::shared_ptr<OutputJob> job;
+};
+
+// The leave being decided, as it was when it was accepted.
+struct SafeLeaveRequest {
+    EditLeaveAction action = EditLeaveAction::BackToWelcome;
+    WorkspaceId workspaceId;
+    quint64 generation = 0;
+    quint64 changeCount = 0;
+};
+
+// The save a leave waits for; saveOperation is invalid until a save binds it.
+struct SafeLeaveSave {
+    EditLeaveAction action = EditLeaveAction::BackToWelcome;
+    WorkspaceId workspaceId;
+    quint64 generation = 0;
+    OperationContext saveOperation;
+    QByteArray fingerprint;
+};
+
 struct EditWorkspaceFacade::State {
     explicit State(Dependencies&& dependencies);
     ~State();
@@ -106,6 +147,10 @@ struct EditWorkspaceFacade::State {
     // the export or capture-page save that owns the output.
     QList<OutputJob> runningOutputJobs;
     std::optional<OperationContext> outputOperation;
+    std::optional<PendingCaptureSave> pendingCaptureSave;
+    std::optional<SavePreparation> savePreparation;
+    std::optional<SafeLeaveSave> safeLeaveSave;
+    SafeLeaveRequest safeLeaveRequest;
     // A safe leave waits for its outcome; opening is refused meanwhile.
     bool safeLeavePending = false;
     std::optional<PendingRectification> pendingRectification;
@@ -148,6 +193,10 @@ struct EditWorkspaceFacade::State {
     // read service's, unless a test puts its own in.
     std::function<quint64(const ImageAssetRef&, const ThumbnailSpec&, std::function<void(ImageReadResult)>)>
         readThumbnail;
+
+    // Records pages written over their capture files in the session. The
+    // repository's, unless a test puts its own in.
+    std::function<CaptureSessionCommitResult(const CaptureEditSaveRequest&)> saveEditedCapturePages;
 
     std::shared_ptr<std::atomic<quint64>> visibleGeneration;
     std::shared_ptr<std::atomic<quint64>> prefetchGeneration;
@@ -192,6 +241,18 @@ ImageReadResult cachedPixels(const QImage& image);
 // Runs the call later on the application thread; false without an application object.
 bool postToApplication(std::function<void()> call);
 QImage pageThumbnail(const QImage& image);
+
+// A page image stored losslessly with its reference taken over by a lease.
+// Without a lease, error holds the store's text (which may be empty) and
+// stored tells whether the put or the take-over failed.
+struct LeasedImage {
+    ImageAssetRef ref;
+    std::unique_ptr<doc::fileio::ImageAssetLease> lease;
+    bool stored = false;
+    QString error;
+};
+LeasedImage storeLosslessImage(const std::shared_ptr<doc::fileio::ImageAssetStore>& store, const QImage& image,
+                               int dpi);
 
 bool isValidInsertSource(const WorkspaceInsertPagesSource& source, QString* error);
 bool writeInsertPageImages(const std::shared_ptr<doc::fileio::ImageAssetStore>& store,

@@ -17,6 +17,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -203,6 +204,9 @@ public:
     // Pages not taken yet are given up; waits for those being composed.
     void stop()
     {
+        // The page in hand goes first: a composer may be waiting for its
+        // memory.
+        current_ = ComposedPage{};
         {
             const std::lock_guard lock(turn_->mutex);
             turn_->abandoned = true;
@@ -212,7 +216,6 @@ public:
             future.waitForFinished();
         }
         futures_.clear();
-        current_ = ComposedPage{};
     }
 
 private:
@@ -220,7 +223,7 @@ private:
         std::mutex mutex;
         std::condition_variable changed;
         int next = 0;
-        bool abandoned = false;
+        std::atomic<bool> abandoned{false};
     };
 
     void submit(int k)
@@ -243,7 +246,10 @@ private:
             }
         }
         const OutputPage& output = snapshot->pages.at(k);
-        page.memory = reserveOutput(output.pixelSize, token);
+        // A composer given up while it waits for memory stops waiting.
+        page.memory = ImageResourceGovernor::instance()->acquire(
+            ImageResourceKind::outputEstimate, ImageResourceGovernor::estimateImageBytes(output.pixelSize, 8),
+            [token, turn] { return tokenCancelled(token) || turn->abandoned.load(); });
         {
             const std::lock_guard lock(turn->mutex);
             turn->next = k + 1;

@@ -230,6 +230,17 @@ protected:
 
     std::shared_ptr<State> facadeState() const { return EditWorkspaceFacadeTestAccess::state(*facade); }
     const WorkspaceSnapshot& snapshot() const { return facadeState()->snapshot(); }
+    const PageRecord& page(int index) const { return snapshot().pages.at(index); }
+
+    // Page ids in document order.
+    QList<PageId> order() const
+    {
+        QList<PageId> ids;
+        for (const PageRecord& record : snapshot().pages) {
+            ids.append(record.id);
+        }
+        return ids;
+    }
 
     // Opens a file and waits for the session's report.
     WorkspaceSnapshot openFile(int kind, const QString& path, int dpi = 0)

@@ -26,6 +26,7 @@ public:
     }
     QString watchedHash;
     std::function<void()> onRead;
+    QString failure; // when set, reading the watched asset fails with it
 
     doc::fileio::ImageAssetPutResult put(const QImage& image, const ImageAssetMetadata& metadata) override
     {
@@ -38,8 +39,14 @@ public:
     }
     QImage read(const ImageAssetRef& ref, QString* error) override
     {
-        if (onRead && ref.hash == watchedHash) {
-            onRead();
+        if (ref.hash == watchedHash) {
+            if (onRead) {
+                onRead();
+            }
+            if (!failure.isEmpty()) {
+                *error = failure;
+                return {};
+            }
         }
         return inner_->read(ref, error);
     }
@@ -156,6 +163,21 @@ TEST_F(OutputGateway, PdfSaveCancelledAfterTheFirstPageLeavesTheSourceAlone)
     const OutputGatewayResult saved = driver.save(QStringLiteral("pdf"), token);
     EXPECT_EQ(saved.status, 1);
     EXPECT_EQ(saved.message, QStringLiteral("PDF 保存已取消，源文件未发布"));
+    EXPECT_EQ(sha256Of(pdf), before);
+    EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("three.pdf")});
+}
+
+TEST_F(OutputGateway, APageThatCannotBeReadFailsTheSaveAndKeepsTheSource)
+{
+    const QString pdf = threePagePdf();
+    WorkspaceDriver driver(store);
+    ASSERT_TRUE(driver.open(3, pdf, 100));
+    const QByteArray before = sha256Of(pdf);
+    store->watchedHash = driver.workspace.pages[1].imageAsset.hash;
+    store->failure = QStringLiteral("图像资产内容哈希校验失败：x");
+    const OutputGatewayResult saved = driver.save(QStringLiteral("pdf"));
+    EXPECT_EQ(saved.status, 2);
+    EXPECT_EQ(saved.message, store->failure);
     EXPECT_EQ(sha256Of(pdf), before);
     EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("three.pdf")});
 }

@@ -2,8 +2,11 @@
 
 #include "doc-convert-core/core/status.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doc::convert {
@@ -41,5 +44,26 @@ struct InferenceResult {
     Status status;
     std::vector<InferenceTensor> outputs;
 };
+
+// An output of a run read where the runtime left it, without a copy; valid
+// only while the visitor it was handed to runs.
+struct InferenceTensorView {
+    std::string_view name;
+    std::vector<int64_t> shape;
+    TensorElementType elementType = TensorElementType::Float32;
+    const void* data = nullptr;
+    std::size_t elementCount = 0;
+
+    // The values of a Float32 output, else null.
+    const float* floats() const
+    {
+        return elementType == TensorElementType::Float32 ? static_cast<const float*>(data) : nullptr;
+    }
+};
+
+// A view of an owned tensor (its own element type's vector).
+InferenceTensorView viewOf(const InferenceTensor& tensor);
+
+using InferenceOutputVisitor = std::function<void(const std::vector<InferenceTensorView>& outputs)>;
 
 } // namespace doc::convert

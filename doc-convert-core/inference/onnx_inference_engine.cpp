@@ -110,10 +110,10 @@ bool sizeMatches(const std::vector<T>& data, int64_t count)
 }
 
 template <typename T>
-void copyOutput(const Ort::Value& value, std::size_t count, std::vector<T>& target)
+void copyOutput(const InferenceTensorView& view, std::vector<T>& target)
 {
-    const T* data = value.GetTensorData<T>();
-    target.assign(data, data + count);
+    const T* data = static_cast<const T*>(view.data);
+    target.assign(data, data + view.elementCount);
 }
 
 InferenceResult failedRun(int code, std::string message)
@@ -121,6 +121,53 @@ InferenceResult failedRun(int code, std::string message)
     InferenceResult result;
     result.status = {code, std::move(message)};
     return result;
+}
+
+} // namespace
+
+// What one session run left: the output values and the names they answer to.
+struct OnnxInferenceEngine::SessionRun {
+    std::vector<Ort::AllocatedStringPtr> outputNameHolders;
+    std::vector<const char*> outputNames;
+    std::vector<Ort::Value> values;
+};
+
+namespace {
+
+// The outputs of a run as views of the runtime's buffers. Throws for an
+// output that is no tensor or has an element type the engine does not hand out.
+std::vector<InferenceTensorView> outputViews(const std::vector<Ort::Value>& values,
+                                             const std::vector<const char*>& names)
+{
+    std::vector<InferenceTensorView> views;
+    views.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Ort::Value& value = values[i];
+        const auto info = value.GetTensorTypeAndShapeInfo();
+        InferenceTensorView view;
+        view.name = i < names.size() ? std::string_view(names[i]) : std::string_view();
+        view.shape = info.GetShape();
+        view.elementCount = info.GetElementCount();
+        view.data = value.GetTensorRawData();
+        switch (info.GetElementType()) {
+        case ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT:
+            view.elementType = TensorElementType::Float32;
+            break;
+        case ONNX_TENSOR_ELEMENT_DATA_TYPE_UINT8:
+            view.elementType = TensorElementType::UInt8;
+            break;
+        case ONNX_TENSOR_ELEMENT_DATA_TYPE_INT32:
+            view.elementType = TensorElementType::Int32;
+            break;
+        case ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64:
+            view.elementType = TensorElementType::Int64;
+            break;
+        default:
+            throw std::runtime_error("unsupported ONNX output tensor element type");
+        }
+        views.push_back(std::move(view));
+    }
+    return views;
 }
 
 } // namespace
@@ -200,20 +247,20 @@ std::wstring OnnxInferenceEngine::modelPath() const
     return m_state->modelPath;
 }
 
-InferenceResult OnnxInferenceEngine::run(const std::vector<InferenceTensor>& inputs) const
+Status OnnxInferenceEngine::runSession(const std::vector<InferenceTensor>& inputs, SessionRun& run) const
 {
     Ort::Session* session = m_state->session.get();
     if (session == nullptr) {
-        return failedRun(3, "ONNX model is not loaded");
+        return {3, "ONNX model is not loaded"};
     }
     if (inputs.empty()) {
-        return failedRun(1, "no inference inputs");
+        return {1, "no inference inputs"};
     }
 
     try {
         const std::size_t inputCount = session->GetInputCount();
         if (inputCount != inputs.size()) {
-            return failedRun(1, "input tensor count does not match ONNX model");
+            return {1, "input tensor count does not match ONNX model"};
         }
 
         std::vector<Ort::AllocatedStringPtr> inputNameHolders;
@@ -258,86 +305,93 @@ InferenceResult OnnxInferenceEngine::run(const std::vector<InferenceTensor>& inp
         for (const InferenceTensor* tensor : ordered) {
             const int64_t count = checkedElementCount(tensor->shape);
             if (count < 0) {
-                return failedRun(1, "tensor shape is empty");
+                return {1, "tensor shape is empty"};
             }
             void* data = nullptr;
             std::size_t bytes = 0;
             switch (tensor->elementType) {
             case TensorElementType::Float32:
                 if (!sizeMatches(tensor->floatData, count)) {
-                    return failedRun(1, "float tensor data size does not match shape");
+                    return {1, "float tensor data size does not match shape"};
                 }
                 data = const_cast<float*>(tensor->floatData.data());
                 bytes = tensor->floatData.size() * sizeof(float);
                 break;
             case TensorElementType::Int64:
                 if (!sizeMatches(tensor->int64Data, count)) {
-                    return failedRun(1, "int64 tensor data size does not match shape");
+                    return {1, "int64 tensor data size does not match shape"};
                 }
                 data = const_cast<int64_t*>(tensor->int64Data.data());
                 bytes = tensor->int64Data.size() * sizeof(int64_t);
                 break;
             case TensorElementType::Int32:
                 if (!sizeMatches(tensor->int32Data, count)) {
-                    return failedRun(1, "int32 tensor data size does not match shape");
+                    return {1, "int32 tensor data size does not match shape"};
                 }
                 data = const_cast<int32_t*>(tensor->int32Data.data());
                 bytes = tensor->int32Data.size() * sizeof(int32_t);
                 break;
             case TensorElementType::UInt8:
                 if (!sizeMatches(tensor->uint8Data, count)) {
-                    return failedRun(1, "uint8 tensor data size does not match shape");
+                    return {1, "uint8 tensor data size does not match shape"};
                 }
                 data = const_cast<uint8_t*>(tensor->uint8Data.data());
                 bytes = tensor->uint8Data.size();
                 break;
             default:
-                return failedRun(5, "unsupported tensor element type");
+                return {5, "unsupported tensor element type"};
             }
             wrapped.push_back(Ort::Value::CreateTensor(m_state->memoryInfo, data, bytes, tensor->shape.data(),
                                                        tensor->shape.size(), onnxElementType(tensor->elementType)));
         }
 
         const std::size_t outputCount = session->GetOutputCount();
-        std::vector<Ort::AllocatedStringPtr> outputNameHolders;
-        std::vector<const char*> outputNames;
-        outputNameHolders.reserve(outputCount);
+        run.outputNameHolders.reserve(outputCount);
         for (std::size_t i = 0; i < outputCount; ++i) {
-            outputNameHolders.push_back(session->GetOutputNameAllocated(i, m_state->allocator));
-            outputNames.push_back(outputNameHolders.back().get());
+            run.outputNameHolders.push_back(session->GetOutputNameAllocated(i, m_state->allocator));
+            run.outputNames.push_back(run.outputNameHolders.back().get());
         }
 
-        std::vector<Ort::Value> values = session->Run(Ort::RunOptions{nullptr}, inputNames.data(), wrapped.data(),
-                                                      wrapped.size(), outputNames.data(), outputNames.size());
+        run.values = session->Run(Ort::RunOptions{nullptr}, inputNames.data(), wrapped.data(), wrapped.size(),
+                                  run.outputNames.data(), run.outputNames.size());
+        return {};
+    } catch (const Ort::Exception& error) {
+        return {4, error.what()};
+    } catch (const std::exception& error) {
+        return {5, error.what()};
+    }
+}
 
-        InferenceResult result;
-        result.outputs.reserve(values.size());
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const Ort::Value& value = values[i];
-            const auto info = value.GetTensorTypeAndShapeInfo();
-            const std::size_t count = info.GetElementCount();
+InferenceResult OnnxInferenceEngine::run(const std::vector<InferenceTensor>& inputs) const
+{
+    SessionRun session;
+    InferenceResult result;
+    result.status = runSession(inputs, session);
+    if (result.status.code != 0) {
+        return result;
+    }
+    // Outputs are copied once so they outlive the runtime's buffers.
+    try {
+        const std::vector<InferenceTensorView> views = outputViews(session.values, session.outputNames);
+        result.outputs.reserve(views.size());
+        for (const InferenceTensorView& view : views) {
             InferenceTensor output;
-            output.name = i < outputNames.size() ? outputNames[i] : std::string();
-            output.shape = info.GetShape();
-            switch (info.GetElementType()) {
-            case ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT:
-                output.elementType = TensorElementType::Float32;
-                copyOutput(value, count, output.floatData);
+            output.name = std::string(view.name);
+            output.shape = view.shape;
+            output.elementType = view.elementType;
+            switch (view.elementType) {
+            case TensorElementType::Float32:
+                copyOutput(view, output.floatData);
                 break;
-            case ONNX_TENSOR_ELEMENT_DATA_TYPE_UINT8:
-                output.elementType = TensorElementType::UInt8;
-                copyOutput(value, count, output.uint8Data);
+            case TensorElementType::UInt8:
+                copyOutput(view, output.uint8Data);
                 break;
-            case ONNX_TENSOR_ELEMENT_DATA_TYPE_INT32:
-                output.elementType = TensorElementType::Int32;
-                copyOutput(value, count, output.int32Data);
+            case TensorElementType::Int32:
+                copyOutput(view, output.int32Data);
                 break;
-            case ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64:
-                output.elementType = TensorElementType::Int64;
-                copyOutput(value, count, output.int64Data);
+            case TensorElementType::Int64:
+                copyOutput(view, output.int64Data);
                 break;
-            default:
-                throw std::runtime_error("unsupported ONNX output tensor element type");
             }
             result.outputs.push_back(std::move(output));
         }
@@ -347,6 +401,26 @@ InferenceResult OnnxInferenceEngine::run(const std::vector<InferenceTensor>& inp
     } catch (const std::exception& error) {
         return failedRun(5, error.what());
     }
+}
+
+Status OnnxInferenceEngine::runInPlace(const std::vector<InferenceTensor>& inputs,
+                                       const InferenceOutputVisitor& visit) const
+{
+    SessionRun session;
+    const Status status = runSession(inputs, session);
+    if (status.code != 0) {
+        return status;
+    }
+    std::vector<InferenceTensorView> views;
+    try {
+        views = outputViews(session.values, session.outputNames);
+    } catch (const Ort::Exception& error) {
+        return {4, error.what()};
+    } catch (const std::exception& error) {
+        return {5, error.what()};
+    }
+    visit(views);
+    return {};
 }
 
 } // namespace doc::convert

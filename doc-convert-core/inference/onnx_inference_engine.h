@@ -22,8 +22,13 @@ public:
     std::string backendName() const override;
     std::wstring modelPath() const override;
     InferenceResult run(const std::vector<InferenceTensor>& inputs) const override;
+    // Hands the runtime's own output buffers to the visitor: no copy.
+    Status runInPlace(const std::vector<InferenceTensor>& inputs, const InferenceOutputVisitor& visit) const override;
 
 private:
+    struct SessionRun;
+    Status runSession(const std::vector<InferenceTensor>& inputs, SessionRun& run) const;
+
     struct State;
     std::unique_ptr<State> m_state;
 };

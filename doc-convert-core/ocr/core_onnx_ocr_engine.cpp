@@ -12,10 +12,16 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace doc::convert {
@@ -53,76 +59,203 @@ double distance(const cv::Point2f& a, const cv::Point2f& b)
     return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
 }
 
-// Recognises the crops of one chunk; one result per crop, in crop order.
-std::vector<LineRecognition> recognizeChunk(const OnnxInferenceEngine& engine,
-                                            const std::vector<std::string>& dictionary,
-                                            const std::vector<cv::Mat>& crops, int batchSize)
+// The corners of a four-point region as the crop's perspective source.
+std::array<cv::Point2f, 4> quadCorners(const TextRegion& region)
 {
-    std::vector<LineRecognition> results(crops.size());
-    std::vector<int> widths(crops.size(), 0);
-    for (std::size_t i = 0; i < crops.size(); ++i) {
-        if (crops[i].empty()) {
-            results[i].rejectReason = "empty_line_crop";
-        } else {
-            widths[i] = recognitionTensorWidth(crops[i]);
+    std::array<cv::Point2f, 4> q;
+    for (std::size_t i = 0; i < 4; ++i) {
+        q[i] = {static_cast<float>(region.quad[i].x), static_cast<float>(region.quad[i].y)};
+    }
+    return q;
+}
+
+// The axis-aligned box of a region clipped to the source; empty when nothing is left.
+cv::Rect clippedBox(const cv::Mat& source, const TextRegion& region)
+{
+    const int x0 = std::max(0, static_cast<int>(std::floor(region.x)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(region.y)));
+    const int x1 = std::min(source.cols, static_cast<int>(std::ceil(region.x + region.width)));
+    const int y1 = std::min(source.rows, static_cast<int>(std::ceil(region.y + region.height)));
+    if (x0 >= x1 || y0 >= y1) {
+        return {};
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+cv::Size perspectiveCropSize(const std::array<cv::Point2f, 4>& q)
+{
+    return {nearestSide(std::max(distance(q[0], q[1]), distance(q[3], q[2]))),
+            nearestSide(std::max(distance(q[1], q[2]), distance(q[0], q[3])))};
+}
+
+// The page described over an R, G, B raster of it (borrowed; the raster must outlive it).
+PageImage rgbView(const PageImage& page, const cv::Mat& rgb)
+{
+    PageImage view;
+    view.pageIndex = page.pageIndex;
+    view.width = rgb.cols;
+    view.height = rgb.rows;
+    view.widthPt = page.widthPt;
+    view.heightPt = page.heightPt;
+    view.dpiX = page.dpiX;
+    view.dpiY = page.dpiY;
+    view.pixelFormat = Rgb24;
+    view.stride = static_cast<int>(rgb.step);
+    view.pixels = rgb.data;
+    view.pixelBytes = rgb.step * static_cast<std::size_t>(rgb.rows);
+    view.sourceId = page.sourceId;
+    return view;
+}
+
+// One group of neighbouring regions with the outcome of each.
+struct GroupWork {
+    RecognitionGroup group;
+    int tensorWidth = 0;
+    std::vector<LineRecognition> results;
+    std::vector<cv::Size> cropSizes;
+};
+
+// Recognises one group: its crops cut from the source, then one batch run
+// (or one run per crop where the batch cannot be used), decoded where the
+// runtime left the output.
+void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::string>& dictionary,
+                    const cv::Mat& source, const std::vector<TextRegion>& regions, GroupWork& work,
+                    const RecognitionTimers& timers, PerfStageTotal& cropTotal)
+{
+    const RecognitionGroup& group = work.group;
+    std::vector<cv::Mat> crops(group.count);
+    work.cropSizes.assign(group.count, cv::Size());
+    for (std::size_t m = 0; m < group.count; ++m) {
+        const PerfStageTotal::Piece timed(&cropTotal);
+        crops[m] = cropTextRegion(source, regions[group.first + m]);
+        work.cropSizes[m] = crops[m].size();
+    }
+    work.results.assign(group.count, LineRecognition());
+    const auto recognizeEachAlone = [&] {
+        for (std::size_t m = 0; m < group.count; ++m) {
+            work.results[m] = recognizeLineCrop(engine, dictionary, crops[m], timers);
         }
+    };
+    if (group.count == 1) {
+        recognizeEachAlone();
+        return;
     }
 
-    for (const RecognitionGroup& group : groupRecognitionCrops(widths, batchSize)) {
-        const auto recognizeEachAlone = [&] {
-            for (std::size_t i = group.first; i < group.first + group.count; ++i) {
-                results[i] = recognizeLineCrop(engine, dictionary, crops[i]);
-            }
-        };
-        if (group.count == 1) {
-            recognizeEachAlone();
-            continue;
-        }
-
-        const int width = widths[group.first];
-        const std::size_t perCrop = static_cast<std::size_t>(3) * kRecognitionInputHeight * static_cast<std::size_t>(width);
-        std::vector<InferenceTensor> inputs(1);
-        InferenceTensor& batch = inputs.front();
-        batch.name = "x";
-        batch.elementType = TensorElementType::Float32;
-        batch.shape = {static_cast<int64_t>(group.count), 3, kRecognitionInputHeight, width};
-        batch.floatData.reserve(perCrop * group.count);
-        bool complete = true;
-        for (std::size_t i = group.first; i < group.first + group.count && complete; ++i) {
-            const std::vector<float> values = prepareRecognitionInput(crops[i], 3, kRecognitionInputHeight, width);
+    const int width = work.tensorWidth;
+    const std::size_t perCrop = static_cast<std::size_t>(3) * kRecognitionInputHeight * static_cast<std::size_t>(width);
+    std::vector<InferenceTensor> inputs(1);
+    InferenceTensor& batch = inputs.front();
+    batch.name = "x";
+    batch.elementType = TensorElementType::Float32;
+    batch.shape = {static_cast<int64_t>(group.count), 3, kRecognitionInputHeight, width};
+    batch.floatData.reserve(perCrop * group.count);
+    bool complete = true;
+    {
+        const PerfStageTotal::Piece timed(timers.prepareInput);
+        for (std::size_t m = 0; m < group.count && complete; ++m) {
+            const std::vector<float> values = prepareRecognitionInput(crops[m], 3, kRecognitionInputHeight, width);
             complete = values.size() == perCrop;
             batch.floatData.insert(batch.floatData.end(), values.begin(), values.end());
         }
-        if (!complete) {
-            recognizeEachAlone();
-            continue;
-        }
+    }
+    if (!complete) {
+        recognizeEachAlone();
+        return;
+    }
 
-        const InferenceResult run = engine.run(inputs);
-        inputs.clear();
-        if (run.status.code != 0) {
-            recognizeEachAlone();
-            continue;
-        }
+    bool unusableShape = false;
+    PerfStageTotal::Piece inference(timers.infer);
+    const auto decodeBatch = [&](const std::vector<InferenceTensorView>& outputs) {
+        inference.stop();
         std::string error;
-        const InferenceTensor* output =
-            selectCtcLogitsOutput(run.outputs, dictionary, static_cast<int64_t>(group.count), &error);
+        const InferenceTensorView* output =
+            selectCtcLogitsOutput(outputs, dictionary, static_cast<int64_t>(group.count), &error);
         if (output == nullptr) {
-            for (std::size_t i = group.first; i < group.first + group.count; ++i) {
-                results[i].code = 4;
-                results[i].message = error;
+            for (LineRecognition& result : work.results) {
+                result.code = 4;
+                result.message = error;
             }
-            continue;
+            return;
         }
         if (output->shape.size() < 3 || output->shape.front() != static_cast<int64_t>(group.count)) {
-            recognizeEachAlone();
-            continue;
+            unusableShape = true;
+            return;
         }
+        const PerfStageTotal::Piece timed(timers.decode);
         for (std::size_t m = 0; m < group.count; ++m) {
-            results[group.first + m] = decodeBatchRow(*output, static_cast<int64_t>(m), dictionary);
+            work.results[m] = decodeBatchRow(*output, static_cast<int64_t>(m), dictionary);
+        }
+    };
+    const Status status = engine.runInPlace(inputs, decodeBatch);
+    inference.stop();
+    inputs.clear();
+    if (status.code != 0 || unusableShape) {
+        recognizeEachAlone();
+    }
+}
+
+// Runs the groups on `workers` threads (the caller's among them), longest
+// first so no thread is left with a long line at the end. Every group is
+// independent and its runs see exactly the numbers they would see one after
+// another, so the results do not depend on the number of threads. Groups
+// after one whose crop failed are skipped: the page stops there anyway.
+void recognizeGroups(std::vector<GroupWork>& work, std::size_t workers,
+                     const std::function<void(GroupWork&)>& recognize)
+{
+    std::vector<std::size_t> order(work.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return work[a].group.count * static_cast<std::size_t>(work[a].tensorWidth) >
+               work[b].group.count * static_cast<std::size_t>(work[b].tensorWidth);
+    });
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> firstFailed{work.size()};
+    std::mutex errorMutex;
+    std::exception_ptr error;
+    const auto run = [&] {
+        for (std::size_t taken = next++; taken < order.size(); taken = next++) {
+            const std::size_t index = order[taken];
+            if (index > firstFailed.load()) {
+                continue;
+            }
+            bool failed = false;
+            try {
+                recognize(work[index]);
+                failed = std::any_of(work[index].results.begin(), work[index].results.end(),
+                                     [](const LineRecognition& r) { return r.code != 0; });
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(errorMutex);
+                if (!error) {
+                    error = std::current_exception();
+                }
+                failed = true;
+            }
+            if (failed) {
+                std::size_t seen = firstFailed.load();
+                while (index < seen && !firstFailed.compare_exchange_weak(seen, index)) {
+                }
+            }
+        }
+    };
+
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < std::min(workers, work.size()); ++i) {
+        try {
+            helpers.emplace_back(run);
+        } catch (const std::system_error&) {
+            break; // fewer threads, same results
         }
     }
-    return results;
+    run();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
 }
 
 } // namespace
@@ -134,6 +267,9 @@ struct CoreOnnxOcrEngine::State {
     std::vector<OcrCandidate> candidates;
     int modelSize = 1;
     bool initialized = false;
+    // Threads reading lines side by side: the inference threads, each
+    // running the recogniser on its own line.
+    std::size_t recognitionThreads = 1;
 };
 
 CoreOnnxOcrEngine::CoreOnnxOcrEngine()
@@ -184,14 +320,23 @@ Status CoreOnnxOcrEngine::initialize(const ModelLocator& locator, const Inferenc
             return status;
         }
     }
+    // A line is a small input that the runtime's threads share poorly, so
+    // with several inference threads each thread runs whole lines of its
+    // own on a single-threaded session instead.
+    const std::size_t recognitionThreads = static_cast<std::size_t>(std::max(1, options.intraOpThreads));
+    InferenceOptions recognitionOptions = options;
+    if (recognitionThreads > 1) {
+        recognitionOptions.intraOpThreads = 1;
+    }
     {
         PerfStage load("ocr.load_recognition_model");
-        Status status = m_state->recognitionEngine.initialize(location.modelPath, options);
+        Status status = m_state->recognitionEngine.initialize(location.modelPath, recognitionOptions);
         if (status.code != 0) {
             return status;
         }
     }
     m_state->modelSize = locator.ocrModelSize();
+    m_state->recognitionThreads = recognitionThreads;
     m_state->initialized = true;
     return {};
 }
@@ -225,17 +370,10 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
                                            const std::string& pageLabel)
 {
     std::vector<OcrLine>* lines = &lineList;
-    std::vector<TextRegion> regions;
-    {
-        PerfStage detectStage("ocr.detect_text_regions");
-        Status status = m_state->detector.detect(page, &regions, detectionOptions());
-        if (status.code != 0) {
-            return status;
-        }
-        detectStage.setDetail("regions=" + std::to_string(regions.size()));
-    }
-    lines->reserve(regions.size());
 
+    // A page that is not R, G, B bytes already is converted once, before
+    // detection, and the detector reads the converted copy: it would make the
+    // same copy of its own otherwise.
     cv::Mat source;
     {
         PerfStage prepareStage("ocr.prepare_source_rgb");
@@ -244,60 +382,109 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
     if (source.empty()) {
         return {1, "failed to prepare OCR source image"};
     }
+    const bool converted = source.data != pixelData(page);
+    const PageImage convertedPage = converted ? rgbView(page, source) : PageImage();
+
+    std::vector<TextRegion> regions;
+    {
+        PerfStage detectStage("ocr.detect_text_regions");
+        Status status = m_state->detector.detect(converted ? convertedPage : page, &regions, detectionOptions());
+        if (status.code != 0) {
+            return status;
+        }
+        detectStage.setDetail("regions=" + std::to_string(regions.size()));
+    }
+    lines->reserve(regions.size());
 
     const std::string boxes = "boxes=" + std::to_string(regions.size());
     {
         PerfStage loopStage("ocr.recognition_loop", boxes);
-        const std::size_t batchSize = static_cast<std::size_t>(recognitionBatchSize(std::thread::hardware_concurrency()));
-        for (std::size_t chunkStart = 0; chunkStart < regions.size(); chunkStart += batchSize) {
-            const std::size_t chunkEnd = std::min(chunkStart + batchSize, regions.size());
-            std::vector<cv::Mat> crops;
-            crops.reserve(chunkEnd - chunkStart);
-            for (std::size_t i = chunkStart; i < chunkEnd; ++i) {
-                crops.push_back(cropTextRegion(source, regions[i]));
+        PerfStageTotal cropTotal("ocr.recognition_loop.crop");
+        PerfStageTotal prepareTotal("ocr.recognition_loop.prepare_input");
+        PerfStageTotal inferTotal("ocr.recognition_loop.infer");
+        PerfStageTotal decodeTotal("ocr.recognition_loop.decode");
+        const RecognitionTimers timers{&prepareTotal, &inferTotal, &decodeTotal};
+        const int batchSize = recognitionBatchSize(std::thread::hardware_concurrency());
+
+        // Crop sizes follow from the regions alone, so the batches are
+        // planned before any pixel is cut; each group cuts its own crops when
+        // it runs, which keeps the live crops and tensors to one batch per
+        // thread.
+        std::vector<int> tensorWidths(regions.size(), 0);
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            const cv::Size size = textRegionCropSize(source, regions[i]);
+            tensorWidths[i] = size.empty() ? 0 : recognitionTensorWidth(size);
+        }
+        std::vector<GroupWork> work;
+        for (std::size_t chunkStart = 0; chunkStart < regions.size(); chunkStart += static_cast<std::size_t>(batchSize)) {
+            const std::size_t chunkEnd = std::min(chunkStart + static_cast<std::size_t>(batchSize), regions.size());
+            const std::vector<int> chunkWidths(tensorWidths.begin() + static_cast<std::ptrdiff_t>(chunkStart),
+                                               tensorWidths.begin() + static_cast<std::ptrdiff_t>(chunkEnd));
+            for (RecognitionGroup group : groupRecognitionCrops(chunkWidths, batchSize)) {
+                group.first += chunkStart;
+                work.push_back({group, tensorWidths[group.first], {}, {}});
             }
-            const std::vector<LineRecognition> results =
-                recognizeChunk(m_state->recognitionEngine, m_state->dictionary, crops, static_cast<int>(batchSize));
-            if (results.size() != crops.size()) {
+        }
+        cropTotal.setDetail("crops=" + std::to_string(regions.size()));
+        inferTotal.setDetail("groups=" + std::to_string(work.size()) +
+                             " threads=" + std::to_string(std::min(m_state->recognitionThreads, std::max<std::size_t>(1, work.size()))));
+        recognizeGroups(work, m_state->recognitionThreads, [&](GroupWork& group) {
+            recognizeGroup(m_state->recognitionEngine, m_state->dictionary, source, regions, group, timers, cropTotal);
+        });
+
+        // Results in region order; an empty crop belongs to no group.
+        std::vector<const LineRecognition*> results(regions.size(), nullptr);
+        std::vector<cv::Size> cropSizes(regions.size());
+        for (const GroupWork& group : work) {
+            for (std::size_t m = 0; m < group.results.size() && m < group.cropSizes.size(); ++m) {
+                results[group.group.first + m] = &group.results[m];
+                cropSizes[group.group.first + m] = group.cropSizes[m];
+            }
+        }
+        const LineRecognition emptyCrop = [] {
+            LineRecognition rejected;
+            rejected.rejectReason = "empty_line_crop";
+            return rejected;
+        }();
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            if (results[i] == nullptr && tensorWidths[i] != 0) {
                 return {4, "OCR recognition batch output size mismatch"};
             }
-            for (std::size_t k = 0; k < crops.size(); ++k) {
-                const LineRecognition& result = results[k];
-                if (result.code != 0) {
-                    return {result.code, result.message};
-                }
-                const TextRegion& region = regions[chunkStart + k];
-                OcrCandidate candidate;
-                candidate.x = region.x;
-                candidate.y = region.y;
-                candidate.width = region.width;
-                candidate.height = region.height;
-                candidate.quad = region.quad;
-                candidate.detectionScore = region.score;
-                candidate.recognitionInputWidth = crops[k].cols;
-                candidate.recognitionInputHeight = crops[k].rows;
-                candidate.recognitionSource = kRecognitionSource;
-                candidate.recognitionConfidence = result.confidence;
-                if (!result.text.empty()) {
-                    candidate.text = result.text;
-                    candidate.recognized = true;
-                } else {
-                    candidate.rejectReason = result.rejectReason.empty() ? "empty_ctc_text" : result.rejectReason;
-                }
-                m_state->candidates.push_back(std::move(candidate));
+            const LineRecognition& result = results[i] != nullptr ? *results[i] : emptyCrop;
+            if (result.code != 0) {
+                return {result.code, result.message};
+            }
+            const TextRegion& region = regions[i];
+            OcrCandidate candidate;
+            candidate.x = region.x;
+            candidate.y = region.y;
+            candidate.width = region.width;
+            candidate.height = region.height;
+            candidate.quad = region.quad;
+            candidate.detectionScore = region.score;
+            candidate.recognitionInputWidth = cropSizes[i].width;
+            candidate.recognitionInputHeight = cropSizes[i].height;
+            candidate.recognitionSource = kRecognitionSource;
+            candidate.recognitionConfidence = result.confidence;
+            if (!result.text.empty()) {
+                candidate.text = result.text;
+                candidate.recognized = true;
+            } else {
+                candidate.rejectReason = result.rejectReason.empty() ? "empty_ctc_text" : result.rejectReason;
+            }
+            m_state->candidates.push_back(std::move(candidate));
 
-                if (!result.text.empty()) {
-                    OcrLine line;
-                    line.text = result.text;
-                    line.x = region.x;
-                    line.y = region.y;
-                    line.width = region.width;
-                    line.height = region.height;
-                    line.quad = region.quad;
-                    line.confidence = result.confidence;
-                    line.words.push_back({line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence});
-                    lines->push_back(std::move(line));
-                }
+            if (!result.text.empty()) {
+                OcrLine line;
+                line.text = result.text;
+                line.x = region.x;
+                line.y = region.y;
+                line.width = region.width;
+                line.height = region.height;
+                line.quad = region.quad;
+                line.confidence = result.confidence;
+                line.words.push_back({line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence});
+                lines->push_back(std::move(line));
             }
         }
         loopStage.setDetail(boxes + " lines=" + std::to_string(lines->size()));
@@ -345,42 +532,41 @@ std::vector<RecognitionGroup> groupRecognitionCrops(const std::vector<int>& tens
     return groups;
 }
 
+cv::Size textRegionCropSize(const cv::Mat& source, const TextRegion& region)
+{
+    if (source.empty()) {
+        return {};
+    }
+    if (region.quad.size() == 4) {
+        return perspectiveCropSize(quadCorners(region));
+    }
+    return clippedBox(source, region).size();
+}
+
 cv::Mat cropTextRegion(const cv::Mat& source, const TextRegion& region)
 {
     if (source.empty()) {
         return {};
     }
     if (region.quad.size() == 4) {
-        const cv::Point2f q[4] = {
-            {static_cast<float>(region.quad[0].x), static_cast<float>(region.quad[0].y)},
-            {static_cast<float>(region.quad[1].x), static_cast<float>(region.quad[1].y)},
-            {static_cast<float>(region.quad[2].x), static_cast<float>(region.quad[2].y)},
-            {static_cast<float>(region.quad[3].x), static_cast<float>(region.quad[3].y)},
-        };
-        const int width = nearestSide(std::max(distance(q[0], q[1]), distance(q[3], q[2])));
-        const int height = nearestSide(std::max(distance(q[1], q[2]), distance(q[0], q[3])));
+        const std::array<cv::Point2f, 4> q = quadCorners(region);
+        const cv::Size size = perspectiveCropSize(q);
         const cv::Point2f target[4] = {
             {0.0f, 0.0f},
-            {static_cast<float>(width - 1), 0.0f},
-            {static_cast<float>(width - 1), static_cast<float>(height - 1)},
-            {0.0f, static_cast<float>(height - 1)},
+            {static_cast<float>(size.width - 1), 0.0f},
+            {static_cast<float>(size.width - 1), static_cast<float>(size.height - 1)},
+            {0.0f, static_cast<float>(size.height - 1)},
         };
-        const cv::Mat transform = cv::getPerspectiveTransform(q, target, cv::DECOMP_LU);
+        const cv::Mat transform = cv::getPerspectiveTransform(q.data(), target, cv::DECOMP_LU);
         cv::Mat crop;
-        cv::warpPerspective(source, crop, transform, cv::Size(width, height), cv::INTER_LINEAR,
-                            cv::BORDER_CONSTANT, cv::Scalar(255, 255, 255));
+        cv::warpPerspective(source, crop, transform, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                            cv::Scalar(255, 255, 255));
         if (!crop.empty()) {
             return crop;
         }
     }
-    const int x0 = std::max(0, static_cast<int>(std::floor(region.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(region.y)));
-    const int x1 = std::min(source.cols, static_cast<int>(std::ceil(region.x + region.width)));
-    const int y1 = std::min(source.rows, static_cast<int>(std::ceil(region.y + region.height)));
-    if (x0 >= x1 || y0 >= y1) {
-        return {};
-    }
-    return source(cv::Rect(x0, y0, x1 - x0, y1 - y0)).clone();
+    const cv::Rect box = clippedBox(source, region);
+    return box.empty() ? cv::Mat() : source(box).clone();
 }
 
 std::vector<std::string> parseOcrDictionary(const std::string& bytes)

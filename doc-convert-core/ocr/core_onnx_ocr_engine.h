@@ -60,6 +60,9 @@ std::vector<RecognitionGroup> groupRecognitionCrops(const std::vector<int>& tens
 // its axis-aligned box; empty when nothing can be cut.
 cv::Mat cropTextRegion(const cv::Mat& source, const TextRegion& region);
 
+// The size cropTextRegion gives the region, found without cutting it.
+cv::Size textRegionCropSize(const cv::Mat& source, const TextRegion& region);
+
 // Dictionary entries of a key file: one per line, a trailing carriage
 // return removed, empty lines skipped, nothing else changed.
 std::vector<std::string> parseOcrDictionary(const std::string& bytes);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace doc::convert {
 
@@ -32,9 +33,9 @@ int roundUpToMultiple(int value, int multiple)
 }
 
 // Height and width of a usable probability map, or false.
-bool probabilityMapSize(const InferenceTensor& map, int* height, int* width)
+bool probabilityMapSize(const InferenceTensorView& map, int* height, int* width)
 {
-    if (map.elementType != TensorElementType::Float32 || map.shape.size() < 2) {
+    if (map.floats() == nullptr || map.shape.size() < 2) {
         return false;
     }
     const int64_t h = map.shape[map.shape.size() - 2];
@@ -42,7 +43,7 @@ bool probabilityMapSize(const InferenceTensor& map, int* height, int* width)
     if (h < 1 || h > kMaxMapSide || w < 1 || w > kMaxMapSide) {
         return false;
     }
-    if (map.floatData.size() < static_cast<std::size_t>(h * w)) {
+    if (map.elementCount < static_cast<std::size_t>(h * w)) {
         return false;
     }
     *height = static_cast<int>(h);
@@ -187,7 +188,13 @@ Status CoreOnnxTextDetector::detect(const PageImage& page, std::vector<TextRegio
     }
 
     try {
-        TextDetectionInput input = prepareTextDetectionInput(page);
+        TextDetectionInput input;
+        {
+            PerfStage prepareStage("ocr_text_detector.prepare_input");
+            input = prepareTextDetectionInput(page);
+            prepareStage.setDetail("tensor=" + std::to_string(input.paddedWidth) + "x" +
+                                   std::to_string(input.paddedHeight));
+        }
         if (input.values.empty()) {
             return {1, "failed to prepare OCR detection input"};
         }
@@ -197,20 +204,31 @@ Status CoreOnnxTextDetector::detect(const PageImage& page, std::vector<TextRegio
         tensor.elementType = TensorElementType::Float32;
         tensor.shape = {1, 3, input.paddedHeight, input.paddedWidth};
         tensor.floatData = std::move(input.values);
-        const InferenceResult result = m_impl->engine.run(inputs);
+        // The map is decoded where the runtime left it.
+        std::vector<TextRegion> found;
+        Status mapStatus;
+        std::optional<PerfStage> inferStage(std::in_place, "ocr_text_detector.infer");
+        const Status runStatus = m_impl->engine.runInPlace(inputs, [&](const std::vector<InferenceTensorView>& outputs) {
+            inferStage.reset();
+            int mapHeight = 0;
+            int mapWidth = 0;
+            if (outputs.empty()) {
+                mapStatus = {4, "OCR detection model produced no outputs"};
+            } else if (!probabilityMapSize(outputs.front(), &mapHeight, &mapWidth)) {
+                mapStatus = {4, "OCR detection model produced an invalid probability map"};
+            } else {
+                PerfStage decodeStage("ocr_text_detector.decode");
+                found = decodeTextRegions(outputs.front(), input, options);
+            }
+        });
+        inferStage.reset();
         inputs.clear();
-        if (result.status.code != 0) {
-            return result.status;
+        if (runStatus.code != 0) {
+            return runStatus;
         }
-        if (result.outputs.empty()) {
-            return {4, "OCR detection model produced no outputs"};
+        if (mapStatus.code != 0) {
+            return mapStatus;
         }
-        int mapHeight = 0;
-        int mapWidth = 0;
-        if (!probabilityMapSize(result.outputs.front(), &mapHeight, &mapWidth)) {
-            return {4, "OCR detection model produced an invalid probability map"};
-        }
-        std::vector<TextRegion> found = decodeTextRegions(result.outputs.front(), input, options);
         const std::size_t count = found.size();
         *regions = std::move(found);
         stage.setDetail(sizeDetail(page) + " regions=" + std::to_string(count));
@@ -296,6 +314,12 @@ TextDetectionInput prepareTextDetectionInput(const PageImage& page)
 std::vector<TextRegion> decodeTextRegions(const InferenceTensor& probabilityMap, const TextDetectionInput& input,
                                           const TextDetectionOptions& options)
 {
+    return decodeTextRegions(viewOf(probabilityMap), input, options);
+}
+
+std::vector<TextRegion> decodeTextRegions(const InferenceTensorView& probabilityMap, const TextDetectionInput& input,
+                                          const TextDetectionOptions& options)
+{
     std::vector<TextRegion> regions;
     int mapHeight = 0;
     int mapWidth = 0;
@@ -304,16 +328,13 @@ std::vector<TextRegion> decodeTextRegions(const InferenceTensor& probabilityMap,
         return regions;
     }
 
-    cv::Mat map(mapHeight, mapWidth, CV_32FC1);
-    std::copy_n(probabilityMap.floatData.begin(), static_cast<std::size_t>(mapHeight) * mapWidth,
-                map.ptr<float>(0));
-    const bool logits = std::any_of(map.begin<float>(), map.end<float>(),
-                                    [](float v) { return v < -0.01f || v > 1.01f; });
-    if (logits) {
-        for (auto it = map.begin<float>(); it != map.end<float>(); ++it) {
-            *it = 1.0f / (1.0f + std::exp(-*it));
-        }
-    }
+    // Whether the map holds logits is decided on the whole map; everything
+    // after works on a copy of the part that covers the page, the only part
+    // read later (the logistic function goes value by value, so applying it
+    // to that copy alone changes nothing).
+    const float* values = probabilityMap.floats();
+    const std::size_t count = static_cast<std::size_t>(mapHeight) * static_cast<std::size_t>(mapWidth);
+    const bool logits = std::any_of(values, values + count, [](float v) { return v < -0.01f || v > 1.01f; });
 
     const int validWidth = std::clamp(
         static_cast<int>(std::round(static_cast<double>(mapWidth) * input.resizedWidth / std::max(1, input.paddedWidth))),
@@ -322,7 +343,13 @@ std::vector<TextRegion> decodeTextRegions(const InferenceTensor& probabilityMap,
                                                                     input.resizedHeight /
                                                                     std::max(1, input.paddedHeight))),
                                        1, mapHeight);
-    const cv::Mat probability = map(cv::Rect(0, 0, validWidth, validHeight)).clone();
+    const cv::Mat map(mapHeight, mapWidth, CV_32FC1, const_cast<float*>(values));
+    cv::Mat probability = map(cv::Rect(0, 0, validWidth, validHeight)).clone();
+    if (logits) {
+        for (auto it = probability.begin<float>(); it != probability.end<float>(); ++it) {
+            *it = 1.0f / (1.0f + std::exp(-*it));
+        }
+    }
 
     const double binaryThreshold = std::clamp(options.binaryThreshold, 0.0, 1.0);
     const double boxThreshold = std::clamp(options.boxThreshold, 0.0, 1.0);

@@ -48,6 +48,8 @@ int textDetectionLimitSide(double dpi);
 TextDetectionInput prepareTextDetectionInput(const PageImage& page);
 
 // Decodes a probability (or logit) map into regions in line order.
+std::vector<TextRegion> decodeTextRegions(const InferenceTensorView& probabilityMap, const TextDetectionInput& input,
+                                          const TextDetectionOptions& options);
 std::vector<TextRegion> decodeTextRegions(const InferenceTensor& probabilityMap, const TextDetectionInput& input,
                                           const TextDetectionOptions& options);
 

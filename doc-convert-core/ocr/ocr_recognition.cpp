@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/ocr_recognition.h"
 
+#include "doc-convert-core/perf/perf_stage.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -28,14 +30,14 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-std::string describeOutputs(const std::vector<InferenceTensor>& outputs)
+std::string describeOutputs(const std::vector<InferenceTensorView>& outputs)
 {
     std::string text;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (i > 0) {
             text += ",";
         }
-        text += outputs[i].name + "[";
+        text += std::string(outputs[i].name) + "[";
         for (std::size_t d = 0; d < outputs[i].shape.size(); ++d) {
             if (d > 0) {
                 text += "x";
@@ -48,11 +50,11 @@ std::string describeOutputs(const std::vector<InferenceTensor>& outputs)
 }
 
 // Decodes a T x C block starting at `offset`, or nothing when the data does not hold it.
-CtcDecoded decodeBlock(const InferenceTensor& output, int64_t timeSteps, int64_t classes, int64_t offset,
+CtcDecoded decodeBlock(const InferenceTensorView& output, int64_t timeSteps, int64_t classes, int64_t offset,
                        const std::vector<std::string>& dictionary)
 {
-    const auto size = static_cast<uint64_t>(output.floatData.size());
-    if (timeSteps < 1 || classes < 2 || offset < 0) {
+    const auto size = static_cast<uint64_t>(output.elementCount);
+    if (output.floats() == nullptr || timeSteps < 1 || classes < 2 || offset < 0) {
         return {};
     }
     // Shapes may claim more than the data holds; never read past it.
@@ -61,7 +63,88 @@ CtcDecoded decodeBlock(const InferenceTensor& output, int64_t timeSteps, int64_t
     if (width > size || steps > size / width || static_cast<uint64_t>(offset) > size - steps * width) {
         return {};
     }
-    return decodeCtcGreedy(output.floatData.data() + offset, timeSteps, classes, dictionary);
+    return decodeCtcGreedy(output.floats() + offset, timeSteps, classes, dictionary);
+}
+
+bool isDecodable(const InferenceTensorView& output, std::size_t minimumDimensions)
+{
+    return output.elementType == TensorElementType::Float32 && output.shape.size() >= minimumDimensions &&
+           output.elementCount > 0 && output.data != nullptr;
+}
+
+// The largest value of a row (the first on ties) and whether the row reads
+// as probabilities: every value finite within -0.0001..1.0001 and a sum
+// within 0.8..1.2. One pass over the row in eight interleaved lanes; the sum
+// is a float, which only has to place the row on one side of those bounds.
+struct RowScan {
+    int64_t best = 0;
+    bool probabilities = false;
+};
+
+RowScan scanRow(const float* row, int64_t classes)
+{
+    constexpr int kLanes = 8;
+    float laneMax[kLanes];
+    int64_t laneIndex[kLanes];
+    float laneSum[kLanes];
+    bool inRange = true;
+    int64_t k = 0;
+    if (classes >= kLanes) {
+        for (int j = 0; j < kLanes; ++j) {
+            laneMax[j] = row[j];
+            laneIndex[j] = j;
+            laneSum[j] = 0.0f;
+        }
+        for (; k + kLanes <= classes; k += kLanes) {
+            for (int j = 0; j < kLanes; ++j) {
+                const float v = row[k + j];
+                inRange &= v >= -0.0001f && v <= 1.0001f;
+                laneSum[j] += v;
+                if (v > laneMax[j]) {
+                    laneMax[j] = v;
+                    laneIndex[j] = k + j;
+                }
+            }
+        }
+    }
+    // A NaN or infinity is out of range; such rows (and short ones) take
+    // the plain scan, whose first-maximum rule they depend on.
+    RowScan scan;
+    if (!inRange || k == 0) {
+        double sum = 0.0;
+        bool probabilities = true;
+        for (int64_t i = 0; i < classes; ++i) {
+            const float v = row[i];
+            probabilities &= v >= -0.0001f && v <= 1.0001f;
+            sum += v;
+            if (v > row[scan.best]) {
+                scan.best = i;
+            }
+        }
+        scan.probabilities = probabilities && sum >= 0.8 && sum <= 1.2;
+        return scan;
+    }
+    float sum = 0.0f;
+    float bestValue = laneMax[0];
+    scan.best = laneIndex[0];
+    for (int j = 0; j < kLanes; ++j) {
+        sum += laneSum[j];
+        if (laneMax[j] > bestValue || (laneMax[j] == bestValue && laneIndex[j] < scan.best)) {
+            bestValue = laneMax[j];
+            scan.best = laneIndex[j];
+        }
+    }
+    for (; k < classes; ++k) {
+        const float v = row[k];
+        inRange &= v >= -0.0001f && v <= 1.0001f;
+        sum += v;
+        if (v > bestValue) {
+            bestValue = v;
+            scan.best = k;
+        }
+    }
+    scan.probabilities = inRange && sum >= 0.8 && sum <= 1.2;
+    return scan;
 }
 
 LineRecognition fromDecoded(CtcDecoded decoded)
@@ -79,10 +162,15 @@ LineRecognition fromDecoded(CtcDecoded decoded)
 
 int recognitionTensorWidth(const cv::Mat& crop)
 {
-    if (crop.rows < 1 || crop.cols < 1) {
+    return recognitionTensorWidth(cv::Size(crop.cols, crop.rows));
+}
+
+int recognitionTensorWidth(cv::Size cropSize)
+{
+    if (cropSize.height < 1 || cropSize.width < 1) {
         return kMinTensorWidth;
     }
-    const double ratio = static_cast<double>(crop.cols) / static_cast<double>(crop.rows);
+    const double ratio = static_cast<double>(cropSize.width) / static_cast<double>(cropSize.height);
     const double width = std::ceil(std::max(6.666666666666667, ratio) * kRecognitionInputHeight);
     return static_cast<int>(std::clamp(width, static_cast<double>(kMinTensorWidth), static_cast<double>(kMaxTensorWidth)));
 }
@@ -113,7 +201,7 @@ std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, in
 }
 
 LineRecognition recognizeLineCrop(const IInferenceEngine& engine, const std::vector<std::string>& dictionary,
-                                  const cv::Mat& crop)
+                                  const cv::Mat& crop, const RecognitionTimers& timers)
 {
     if (crop.empty()) {
         return rejected("empty_line_crop");
@@ -124,54 +212,65 @@ LineRecognition recognizeLineCrop(const IInferenceEngine& engine, const std::vec
     tensor.name = "x";
     tensor.elementType = TensorElementType::Float32;
     tensor.shape = {1, 3, kRecognitionInputHeight, width};
-    tensor.floatData = prepareRecognitionInput(crop, 3, kRecognitionInputHeight, width);
+    {
+        const PerfStageTotal::Piece timed(timers.prepareInput);
+        tensor.floatData = prepareRecognitionInput(crop, 3, kRecognitionInputHeight, width);
+    }
     if (tensor.floatData.empty()) {
         return rejected("empty_recognition_tensor");
     }
 
-    const InferenceResult run = engine.run(inputs);
-    if (run.status.code != 0) {
+    // The probabilities are decoded where the runtime left them: a line's
+    // output is T x dictionary-size floats, megabytes for a long line.
+    LineRecognition result;
+    PerfStageTotal::Piece inference(timers.infer);
+    const auto decodeOutputs = [&](const std::vector<InferenceTensorView>& outputs) {
+        inference.stop();
+        if (outputs.empty()) {
+            result = rejected("recognition_model_produced_no_outputs");
+            return;
+        }
+        std::string error;
+        const InferenceTensorView* output = selectCtcLogitsOutput(outputs, dictionary, 1, &error);
+        if (output == nullptr) {
+            result.code = 4;
+            result.message = error;
+            return;
+        }
+        const PerfStageTotal::Piece timed(timers.decode);
+        CtcDecoded decoded;
+        if (isDecodable(*output, 2)) {
+            const bool twoDims = output->shape.size() == 2;
+            const int64_t timeSteps = twoDims ? output->shape[0] : output->shape[1];
+            const int64_t classes = twoDims ? output->shape[1] : output->shape[2];
+            decoded = decodeBlock(*output, timeSteps, classes, 0, dictionary);
+        }
+        result = fromDecoded(std::move(decoded));
+    };
+    const Status status = engine.runInPlace(inputs, decodeOutputs);
+    inference.stop();
+    if (status.code != 0) {
         LineRecognition failed;
-        failed.code = run.status.code;
-        failed.message = run.status.message;
+        failed.code = status.code;
+        failed.message = status.message;
         return failed;
     }
-    if (run.outputs.empty()) {
-        return rejected("recognition_model_produced_no_outputs");
-    }
-    std::string error;
-    const InferenceTensor* output = selectCtcLogitsOutput(run.outputs, dictionary, 1, &error);
-    if (output == nullptr) {
-        LineRecognition failed;
-        failed.code = 4;
-        failed.message = error;
-        return failed;
-    }
-
-    CtcDecoded decoded;
-    if (output->elementType == TensorElementType::Float32 && output->shape.size() >= 2 && !output->floatData.empty()) {
-        const bool twoDims = output->shape.size() == 2;
-        const int64_t timeSteps = twoDims ? output->shape[0] : output->shape[1];
-        const int64_t classes = twoDims ? output->shape[1] : output->shape[2];
-        decoded = decodeBlock(*output, timeSteps, classes, 0, dictionary);
-    }
-    return fromDecoded(std::move(decoded));
+    return result;
 }
 
-const InferenceTensor* selectCtcLogitsOutput(const std::vector<InferenceTensor>& outputs,
-                                             const std::vector<std::string>& dictionary, int64_t expectedBatch,
-                                             std::string* error)
+const InferenceTensorView* selectCtcLogitsOutput(const std::vector<InferenceTensorView>& outputs,
+                                                 const std::vector<std::string>& dictionary, int64_t expectedBatch,
+                                                 std::string* error)
 {
     const auto classes = static_cast<int64_t>(dictionary.size()) + 1;
-    const InferenceTensor* first = nullptr;
-    for (const InferenceTensor& output : outputs) {
-        const bool candidate = output.elementType == TensorElementType::Float32 && output.shape.size() >= 2 &&
-                               !output.floatData.empty() && output.shape.back() == classes &&
+    const InferenceTensorView* first = nullptr;
+    for (const InferenceTensorView& output : outputs) {
+        const bool candidate = isDecodable(output, 2) && output.shape.back() == classes &&
                                !(expectedBatch >= 1 && output.shape.size() > 2 && output.shape.front() != expectedBatch);
         if (!candidate) {
             continue;
         }
-        const std::string name = lowerCase(output.name);
+        const std::string name = lowerCase(std::string(output.name));
         if (name.find("ctc") != std::string::npos || name.find("softmax") != std::string::npos) {
             return &output;
         }
@@ -186,6 +285,19 @@ const InferenceTensor* selectCtcLogitsOutput(const std::vector<InferenceTensor>&
     return first;
 }
 
+const InferenceTensor* selectCtcLogitsOutput(const std::vector<InferenceTensor>& outputs,
+                                             const std::vector<std::string>& dictionary, int64_t expectedBatch,
+                                             std::string* error)
+{
+    std::vector<InferenceTensorView> views;
+    views.reserve(outputs.size());
+    for (const InferenceTensor& output : outputs) {
+        views.push_back(viewOf(output));
+    }
+    const InferenceTensorView* chosen = selectCtcLogitsOutput(views, dictionary, expectedBatch, error);
+    return chosen != nullptr ? &outputs[static_cast<std::size_t>(chosen - views.data())] : nullptr;
+}
+
 CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t classes,
                            const std::vector<std::string>& dictionary)
 {
@@ -198,23 +310,11 @@ CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t class
     int emitted = 0;
     for (int64_t t = 0; t < timeSteps; ++t) {
         const float* row = values + t * classes;
-        bool probabilities = true;
-        double sum = 0.0;
-        int64_t best = 0;
-        for (int64_t k = 0; k < classes; ++k) {
-            const float v = row[k];
-            if (!std::isfinite(v) || v < -0.0001f || v > 1.0001f) {
-                probabilities = false;
-            }
-            sum += v;
-            if (v > row[best]) {
-                best = k;
-            }
-        }
-        probabilities = probabilities && sum >= 0.8 && sum <= 1.2;
+        const RowScan scan = scanRow(row, classes);
+        const int64_t best = scan.best;
 
         double probability = 0.0;
-        if (probabilities) {
+        if (scan.probabilities) {
             probability = std::clamp(static_cast<double>(row[best]), 0.0, 1.0);
         } else {
             const double maximum = row[best];
@@ -244,20 +344,24 @@ CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t class
     return decoded;
 }
 
-LineRecognition decodeBatchRow(const InferenceTensor& output, int64_t row, const std::vector<std::string>& dictionary)
+LineRecognition decodeBatchRow(const InferenceTensorView& output, int64_t row, const std::vector<std::string>& dictionary)
 {
     CtcDecoded decoded;
-    if (output.elementType == TensorElementType::Float32 && output.shape.size() >= 3 && !output.floatData.empty() &&
-        row >= 0 && row < output.shape[0]) {
+    if (isDecodable(output, 3) && row >= 0 && row < output.shape[0]) {
         const int64_t timeSteps = output.shape[1];
         const int64_t classes = output.shape[2];
-        const auto size = static_cast<int64_t>(output.floatData.size());
+        const auto size = static_cast<int64_t>(output.elementCount);
         if (timeSteps >= 1 && classes >= 2 && classes <= size && timeSteps <= size / classes &&
             row <= size / (timeSteps * classes)) {
             decoded = decodeBlock(output, timeSteps, classes, row * timeSteps * classes, dictionary);
         }
     }
     return fromDecoded(std::move(decoded));
+}
+
+LineRecognition decodeBatchRow(const InferenceTensor& output, int64_t row, const std::vector<std::string>& dictionary)
+{
+    return decodeBatchRow(viewOf(output), row, dictionary);
 }
 
 } // namespace doc::convert

@@ -10,6 +10,8 @@
 
 namespace doc::convert {
 
+class PerfStageTotal;
+
 // What one line crop yielded. A non-zero code ends the page recognition;
 // an empty text with a reject reason does not.
 struct LineRecognition {
@@ -29,27 +31,40 @@ constexpr int kRecognitionInputHeight = 48;
 
 // Model input width of a crop (R, G, B bytes): 320 up to an aspect of 20/3, growing with it up to 3200.
 int recognitionTensorWidth(const cv::Mat& crop);
+int recognitionTensorWidth(cv::Size cropSize);
 
 // channels x height x width floats: planes blue, green, red scaled to -1..1,
 // zero right of the resized crop; empty when the crop cannot be prepared.
 std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, int height, int width);
 
+// Summed stage times of a recognition loop; null members are not timed.
+struct RecognitionTimers {
+    PerfStageTotal* prepareInput = nullptr;
+    PerfStageTotal* infer = nullptr;
+    PerfStageTotal* decode = nullptr;
+};
+
 LineRecognition recognizeLineCrop(const IInferenceEngine& engine, const std::vector<std::string>& dictionary,
-                                  const cv::Mat& crop);
+                                  const cv::Mat& crop, const RecognitionTimers& timers = {});
 
 // The output holding the CTC classes (dictionary size + 1 in the last
 // dimension), preferring one named like "ctc" or "softmax"; null with the
 // error text when there is none. expectedBatch below 1 accepts any batch.
+const InferenceTensorView* selectCtcLogitsOutput(const std::vector<InferenceTensorView>& outputs,
+                                                 const std::vector<std::string>& dictionary, int64_t expectedBatch,
+                                                 std::string* error);
 const InferenceTensor* selectCtcLogitsOutput(const std::vector<InferenceTensor>& outputs,
                                              const std::vector<std::string>& dictionary, int64_t expectedBatch,
                                              std::string* error);
 
-// Greedy CTC over T x C values, rows of probabilities or of logits.
+// Greedy CTC over T x C values, rows of probabilities or of logits. Rows of
+// probabilities are read once each; only logit rows take exponentials.
 CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t classes,
                            const std::vector<std::string>& dictionary);
 
 // Decodes batch row `row` of an [N, T, C] output into a recognition result
 // ("empty_ctc_text" when nothing comes out or the output cannot be decoded).
+LineRecognition decodeBatchRow(const InferenceTensorView& output, int64_t row, const std::vector<std::string>& dictionary);
 LineRecognition decodeBatchRow(const InferenceTensor& output, int64_t row, const std::vector<std::string>& dictionary);
 
 } // namespace doc::convert

@@ -25,6 +25,28 @@ std::mutex& perfLineMutex()
     return mutex;
 }
 
+// Writes one closed stage's line unless it is shorter than the minimum in force on this thread.
+void writeStageLine(int depth, const char* stageId, double elapsedMs, const std::string& detail)
+{
+    const perf::ThreadPerfState& state = perf::threadPerfState();
+    double minimumMs = perf::environmentMinimumMs();
+    if (state.overrideEnabled) {
+        minimumMs = std::max(minimumMs, state.overrideMinimumMs);
+    }
+    if (elapsedMs < minimumMs) {
+        return;
+    }
+
+    std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    std::lock_guard<std::mutex> lock(perfLineMutex());
+    std::clog << "[doc-convert-core][perf] " << indent << "stage=" << stageId << " elapsedMs=" << std::fixed
+              << std::setprecision(2) << elapsedMs;
+    if (!detail.empty()) {
+        std::clog << ' ' << detail;
+    }
+    std::clog << '\n';
+}
+
 } // namespace
 
 PerfStage::PerfStage(const char* stageId)
@@ -61,24 +83,52 @@ PerfStage::~PerfStage()
     const int64_t nowNs = steadyNowNs();
     perf::ThreadPerfState& state = perf::threadPerfState();
     state.depth = std::max(0, state.depth - 1);
+    writeStageLine(m_depth, m_stageId, static_cast<double>(nowNs - m_startNs) / 1000000.0, m_detail);
+}
 
-    double minimumMs = perf::environmentMinimumMs();
-    if (state.overrideEnabled) {
-        minimumMs = std::max(minimumMs, state.overrideMinimumMs);
+PerfStageTotal::PerfStageTotal(const char* stageId)
+{
+    const perf::ThreadPerfState& state = perf::threadPerfState();
+    m_enabled = state.overrideEnabled || perf::environmentLogEnabled();
+    m_stageId = stageId != nullptr ? stageId : "";
+    if (m_enabled) {
+        m_depth = state.depth;
     }
-    const double elapsedMs = static_cast<double>(nowNs - m_startNs) / 1000000.0;
-    if (elapsedMs < minimumMs) {
-        return;
-    }
+}
 
-    std::string indent(static_cast<std::size_t>(m_depth) * 2, ' ');
-    std::lock_guard<std::mutex> lock(perfLineMutex());
-    std::clog << "[doc-convert-core][perf] " << indent << "stage=" << m_stageId << " elapsedMs=" << std::fixed
-              << std::setprecision(2) << elapsedMs;
-    if (!m_detail.empty()) {
-        std::clog << ' ' << m_detail;
+void PerfStageTotal::setDetail(std::string detail)
+{
+    if (m_enabled) {
+        m_detail = std::move(detail);
     }
-    std::clog << '\n';
+}
+
+PerfStageTotal::~PerfStageTotal()
+{
+    if (m_enabled) {
+        writeStageLine(m_depth, m_stageId, static_cast<double>(m_totalNs.load()) / 1000000.0, m_detail);
+    }
+}
+
+PerfStageTotal::Piece::Piece(PerfStageTotal* total)
+{
+    if (total != nullptr && total->enabled()) {
+        m_total = total;
+        m_startNs = steadyNowNs();
+    }
+}
+
+PerfStageTotal::Piece::~Piece()
+{
+    stop();
+}
+
+void PerfStageTotal::Piece::stop()
+{
+    if (m_total != nullptr) {
+        m_total->m_totalNs.fetch_add(steadyNowNs() - m_startNs, std::memory_order_relaxed);
+        m_total = nullptr;
+    }
 }
 
 } // namespace doc::convert

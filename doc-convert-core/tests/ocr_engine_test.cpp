@@ -113,6 +113,34 @@ TEST(RegionCropTest, PerspectiveAndBoxCrops)
     EXPECT_TRUE(cropTextRegion(cv::Mat(), region).empty());
 }
 
+// Batches are planned from the crop sizes before anything is cut, so the
+// planned size must be the size of the crop that is cut later.
+TEST(RegionCropTest, PlannedSizeIsTheCutSize)
+{
+    const cv::Mat source(300, 400, CV_8UC3, cv::Scalar(255, 255, 255));
+    const auto region = [](double x, double y, double w, double h, std::vector<Point2d> quad) {
+        TextRegion r;
+        r.x = x;
+        r.y = y;
+        r.width = w;
+        r.height = h;
+        r.quad = std::move(quad);
+        return r;
+    };
+    const TextRegion regions[] = {
+        region(40, 20, 100, 30, {{40, 20}, {139, 20}, {139, 49}, {40, 49}}),
+        region(10, 10, 300, 60, {{10.4, 30.2}, {309.6, 10.5}, {311.2, 55.5}, {11.7, 70.4}}), // slanted
+        region(0, 0, 2, 2, {{0, 0}, {0.4, 0}, {0.4, 0.4}, {0, 0.4}}),                     // under a pixel
+        region(350.5, 280.2, 100, 40, {}),                                                // box, clipped
+        region(500, 10, 20, 20, {}),                                                      // box outside
+        region(10, 10, 20, 20, {{10, 10}, {30, 10}, {30, 30}}),                           // three points: the box
+    };
+    for (const TextRegion& r : regions) {
+        EXPECT_EQ(textRegionCropSize(source, r), cropTextRegion(source, r).size()) << r.x << "," << r.y;
+    }
+    EXPECT_TRUE(textRegionCropSize(cv::Mat(), regions[0]).empty());
+}
+
 TEST(CoreOnnxOcrEngineTest, InitializationFailures)
 {
     CoreOnnxOcrEngine engine;
@@ -144,11 +172,24 @@ TEST(CoreOnnxOcrEngineTest, InitializationFailures)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST(CoreOnnxOcrEngineTest, RecognisesBarsAndKeepsCandidates)
+class CoreOnnxOcrEngineThreadsTest : public ::testing::TestWithParam<int> {
+protected:
+    // One inference thread reads the lines one after another; three read them side by side.
+    InferenceOptions options() const
+    {
+        InferenceOptions options;
+        options.intraOpThreads = GetParam();
+        return options;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, CoreOnnxOcrEngineThreadsTest, ::testing::Values(0, 1, 3));
+
+TEST_P(CoreOnnxOcrEngineThreadsTest, RecognisesBarsAndKeepsCandidates)
 {
     const StubModels models;
     CoreOnnxOcrEngine engine;
-    const Status init = engine.initialize(models.locator(), {});
+    const Status init = engine.initialize(models.locator(), options());
     ASSERT_EQ(init.code, 0) << init.message;
     EXPECT_TRUE(engine.isReady());
 
@@ -218,10 +259,14 @@ TEST(CoreOnnxOcrEngineTest, RejectedPagesAndOutputs)
         EXPECT_EQ(status.message, "invalid page image");
     }
 
+}
+
+TEST_P(CoreOnnxOcrEngineThreadsTest, AnUnreadableOutputFailsThePage)
+{
     // A dictionary one entry longer than the model's classes fails the page.
     const StubModels longer("甲\n乙\n丙\n");
     CoreOnnxOcrEngine mismatched;
-    ASSERT_EQ(mismatched.initialize(longer.locator(), {}).code, 0);
+    ASSERT_EQ(mismatched.initialize(longer.locator(), options()).code, 0);
     std::vector<OcrLine> lines;
     const Status status = mismatched.recognize(barPage(Rgb24), &lines);
     EXPECT_EQ(status.code, 4);
@@ -230,6 +275,8 @@ TEST(CoreOnnxOcrEngineTest, RejectedPagesAndOutputs)
                                    0),
               0u)
         << status.message;
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(mismatched.candidates()->empty());
 }
 
 TEST(CoreOnnxOcrEngineTest, InstalledModelsReadPrintedEnglish)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace doc::convert {
 namespace {
@@ -83,6 +84,59 @@ TEST(CtcDecodingTest, ProbabilityRowsAndLogitRows)
     // Confidence is the mean over emitted characters.
     const std::vector<float> two{0.1f, 0.9f, 0.0f, 0.2f, 0.0f, 0.8f};
     EXPECT_NEAR(decodeCtcGreedy(two.data(), 2, 3, kDictionary).confidence, 0.85, 1e-6);
+}
+
+// Rows as wide as a real dictionary are scanned in interleaved lanes; the
+// class is still the first largest value, wherever the lanes split the row.
+TEST(CtcDecodingTest, WideRowsPickTheFirstLargestValue)
+{
+    constexpr int kClasses = 37; // not a multiple of the lanes: the last five are a tail
+    std::vector<std::string> dictionary;
+    for (int k = 1; k < kClasses; ++k) {
+        dictionary.push_back("c" + std::to_string(k));
+    }
+    struct Case {
+        std::vector<std::pair<int, float>> values; // set on a row of 0.0001
+        const char* text;
+        double confidence; // a negative value: taken as logits
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {{{11, 0.45f}, {3, 0.45f}}, "c3", 0.45},           // a tie in two lanes: the earlier index
+        {{{9, 0.45f}, {2, 0.45f}}, "c2", 0.45},            // the earlier index sits in the later lane
+        {{{8, 0.45f}, {16, 0.45f}}, "c8", 0.45},           // a tie within one lane
+        {{{36, 0.45f}, {20, 0.45f}}, "c20", 0.45},         // the tail does not win a tie
+        {{{35, 0.6f}, {20, 0.3f}}, "c35", 0.6},            // the tail wins when larger
+        {{{0, 0.6f}, {20, 0.3f}}, "", 0.0},                // the blank
+        {{{5, 0.2f}, {6, 0.1f}}, "c5", -1.0},              // sums to about 0.33: logits
+        {{{0, nan}, {7, 0.9f}}, "", -1.0},                 // a NaN first: the first value stays the largest
+        {{{4, nan}, {7, 0.9f}}, "c7", -1.0},               // a NaN elsewhere is passed over; logits
+        {{{12, std::numeric_limits<float>::infinity()}}, "c12", -1.0},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> row(kClasses, 0.0001f);
+        for (const auto& [index, value] : c.values) {
+            row[static_cast<std::size_t>(index)] = value;
+        }
+        // Keep probability rows summing to 1 without touching the chosen values.
+        if (c.confidence >= 0.0) {
+            float sum = 0.0f;
+            for (float v : row) {
+                sum += v;
+            }
+            row[1] += 1.0f - sum;
+            ASSERT_GE(row[1], 0.0f);
+            ASSERT_LT(row[1], 0.3f);
+        }
+        const CtcDecoded decoded = decodeCtcGreedy(row.data(), 1, kClasses, dictionary);
+        EXPECT_EQ(decoded.text, c.text) << c.text;
+        if (c.confidence >= 0.0) {
+            EXPECT_NEAR(decoded.confidence, c.confidence, 1e-6) << c.text;
+        } else if (std::string(c.text) == "c5") {
+            const double expSum = std::exp(0.0) + std::exp(0.1 - 0.2) + 35 * std::exp(0.0001 - 0.2);
+            EXPECT_NEAR(decoded.confidence, 1.0 / expSum, 1e-6);
+        }
+    }
 }
 
 TEST(CtcOutputSelectionTest, CandidatesAndErrorText)

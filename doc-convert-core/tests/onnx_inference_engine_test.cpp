@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace doc::convert {
 namespace {
 
@@ -219,6 +221,117 @@ TEST(OnnxInferenceEngineTest, UnsupportedOutputTypeGivesNoOutputs)
     EXPECT_EQ(result.status.code, 5);
     EXPECT_EQ(result.status.message, "unsupported ONNX output tensor element type");
     EXPECT_TRUE(result.outputs.empty());
+}
+
+// Copies what a visitor sees, so it can be compared after the run.
+std::vector<InferenceTensor> visitedCopies(const std::vector<InferenceTensorView>& views)
+{
+    std::vector<InferenceTensor> copies;
+    for (const InferenceTensorView& view : views) {
+        InferenceTensor copy;
+        copy.name = std::string(view.name);
+        copy.shape = view.shape;
+        copy.elementType = view.elementType;
+        const auto bytes = static_cast<const uint8_t*>(view.data);
+        switch (view.elementType) {
+        case TensorElementType::Float32:
+            copy.floatData.assign(view.floats(), view.floats() + view.elementCount);
+            break;
+        case TensorElementType::Int64:
+            copy.int64Data.resize(view.elementCount);
+            std::copy_n(bytes, view.elementCount * sizeof(int64_t), reinterpret_cast<uint8_t*>(copy.int64Data.data()));
+            break;
+        case TensorElementType::Int32:
+            copy.int32Data.resize(view.elementCount);
+            std::copy_n(bytes, view.elementCount * sizeof(int32_t), reinterpret_cast<uint8_t*>(copy.int32Data.data()));
+            break;
+        case TensorElementType::UInt8:
+            copy.uint8Data.assign(bytes, bytes + view.elementCount);
+            break;
+        }
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+void expectSameTensors(const std::vector<InferenceTensor>& a, const std::vector<InferenceTensor>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].name, b[i].name);
+        EXPECT_EQ(a[i].shape, b[i].shape);
+        EXPECT_EQ(a[i].elementType, b[i].elementType);
+        EXPECT_EQ(a[i].floatData, b[i].floatData);
+        EXPECT_EQ(a[i].int64Data, b[i].int64Data);
+        EXPECT_EQ(a[i].int32Data, b[i].int32Data);
+        EXPECT_EQ(a[i].uint8Data, b[i].uint8Data);
+    }
+}
+
+TEST(OnnxInferenceEngineTest, InPlaceRunsSeeWhatRunReturns)
+{
+    OnnxInferenceEngine engine;
+    ASSERT_EQ(engine.initialize(testDataPath("engine_types.onnx").wstring(), {}).code, 0);
+    InferenceTensor i64 = floatTensor("i64", {2}, {});
+    i64.elementType = TensorElementType::Int64;
+    i64.int64Data = {INT64_MIN, 42};
+    InferenceTensor i32 = floatTensor("i32", {2}, {});
+    i32.elementType = TensorElementType::Int32;
+    i32.int32Data = {-7, 7};
+    InferenceTensor u8 = floatTensor("u8", {2}, {});
+    u8.elementType = TensorElementType::UInt8;
+    u8.uint8Data = {0, 255};
+    const std::vector<InferenceTensor> inputs{u8, i32, i64, floatTensor("f", {2}, {1.5f, -2.5f})};
+
+    const InferenceResult copied = engine.run(inputs);
+    ASSERT_EQ(copied.status.code, 0);
+    std::vector<InferenceTensor> seen;
+    const Status status = engine.runInPlace(inputs, [&](const auto& views) { seen = visitedCopies(views); });
+    EXPECT_EQ(status.code, 0);
+    expectSameTensors(seen, copied.outputs);
+
+    // The interface's own form copies first and shows the same.
+    struct CopyingEngine final : IInferenceEngine {
+        const OnnxInferenceEngine* inner = nullptr;
+        Status initialize(const std::wstring&, const InferenceOptions&) override { return {}; }
+        bool isLoaded() const override { return true; }
+        std::string backendName() const override { return "copying"; }
+        std::wstring modelPath() const override { return {}; }
+        InferenceResult run(const std::vector<InferenceTensor>& in) const override { return inner->run(in); }
+    } copying;
+    copying.inner = &engine;
+    std::vector<InferenceTensor> seenThroughCopies;
+    EXPECT_EQ(copying.runInPlace(inputs, [&](const auto& views) { seenThroughCopies = visitedCopies(views); }).code, 0);
+    expectSameTensors(seenThroughCopies, copied.outputs);
+}
+
+TEST(OnnxInferenceEngineTest, InPlaceRunsFailAsRunDoesWithoutVisiting)
+{
+    OnnxInferenceEngine unloaded;
+    OnnxInferenceEngine doubleOut;
+    ASSERT_EQ(doubleOut.initialize(testDataPath("engine_double_out.onnx").wstring(), {}).code, 0);
+    const auto x = floatTensor("x", {1, 3}, {1, 2, 3});
+    const auto wide = floatTensor("x", {1, 4}, {1, 2, 3, 4});
+    struct Case {
+        const OnnxInferenceEngine* engine;
+        std::vector<InferenceTensor> inputs;
+        int code;
+    };
+    const Case cases[] = {
+        {&unloaded, {x}, 3},
+        {&loadedSubEngine(), {x}, 1},                     // one input of two
+        {&loadedSubEngine(), {wide, wide}, 4},            // refused by the runtime
+        {&doubleOut, {floatTensor("x", {2}, {1, 2})}, 5}, // an output type not handed out
+    };
+    for (const Case& c : cases) {
+        bool visited = false;
+        const Status status = c.engine->runInPlace(c.inputs, [&](const auto&) { visited = true; });
+        const InferenceResult copied = c.engine->run(c.inputs);
+        EXPECT_EQ(status.code, c.code);
+        EXPECT_EQ(status.code, copied.status.code);
+        EXPECT_EQ(status.message, copied.status.message);
+        EXPECT_FALSE(visited);
+    }
 }
 
 } // namespace

@@ -158,5 +158,48 @@ TEST_F(PerfStageTest, EnablementIsPerThread)
     EXPECT_FALSE(otherEnabled);
 }
 
+TEST_F(PerfStageTest, TotalsSumPiecesFromSeveralThreadsIntoOneIndentedLine)
+{
+    ClogCapture capture;
+    {
+        ScopedPerfLogOverride force(true, 0.0);
+        PerfStage loop("ocr.recognition_loop");
+        PerfStageTotal total("ocr.recognition_loop.infer");
+        total.setDetail("runs=4");
+        const auto piece = [&] {
+            const PerfStageTotal::Piece timed(&total);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        };
+        std::thread a(piece);
+        std::thread b(piece);
+        piece();
+        piece();
+        a.join();
+        b.join();
+    }
+    std::istringstream lines(capture.text());
+    std::string first, second, rest;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_FALSE(std::getline(lines, rest));
+    EXPECT_EQ(first.rfind("[doc-convert-core][perf]   stage=ocr.recognition_loop.infer elapsedMs=", 0), 0u) << first;
+    EXPECT_EQ(first.substr(first.size() - 7), " runs=4");
+    // Four pieces of 15 ms, two of them side by side with the others: the
+    // total is their sum, more than the loop took.
+    const double summed = std::stod(first.substr(first.find("elapsedMs=") + 10));
+    const double wall = std::stod(second.substr(second.find("elapsedMs=") + 10));
+    EXPECT_GE(summed, 60.0);
+    EXPECT_GT(summed, wall);
+
+    // A total created with logging off stays silent and times nothing.
+    ClogCapture silent;
+    {
+        PerfStageTotal total("ocr.recognition_loop.decode");
+        const PerfStageTotal::Piece timed(&total);
+        EXPECT_FALSE(total.enabled());
+    }
+    EXPECT_EQ(silent.text(), "");
+}
+
 } // namespace
 } // namespace doc::convert

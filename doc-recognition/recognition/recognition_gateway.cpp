@@ -75,8 +75,7 @@ public:
         const AppConfig& config = AppConfig::instance();
         m_ocrModelSize = config.prefersFastOcr() ? 0 : 1;
         m_inferenceThreads = config.inferenceThreads();
-        m_memoryArena = config.isHighInferenceProfile();
-        m_memoryPattern = config.isHighInferenceProfile();
+        m_highInferenceProfile = config.isHighInferenceProfile();
     }
 
     bool textRecognitionAvailable(QString* reason) const override
@@ -196,14 +195,7 @@ public:
 private:
     bool createEngineLocked()
     {
-        doc::convert::InferenceOptions options;
-        options.intraOpThreads = m_inferenceThreads;
-        options.interOpThreads = 1;
-        options.graphOptimization = true;
-        options.cpuMemArena = m_memoryArena;
-        options.memoryPattern = m_memoryPattern;
-        options.disableKleidiAi = false;
-        options.allowSpinning = true;
+        const doc::convert::InferenceOptions options = ocrInferenceOptions(m_inferenceThreads, m_highInferenceProfile);
         try {
             auto engine = std::make_shared<doc::convert::CoreOnnxOcrEngine>();
             const doc::convert::ModelLocator locator(m_modelsRoot.toStdWString(), m_ocrModelSize);
@@ -228,8 +220,7 @@ private:
     const QString m_modelsRoot;
     int m_ocrModelSize = 1;
     int m_inferenceThreads = 1;
-    bool m_memoryArena = false;
-    bool m_memoryPattern = false;
+    bool m_highInferenceProfile = false;
 
     std::mutex m_mutex;
     std::shared_ptr<doc::convert::CoreOnnxOcrEngine> m_engine;
@@ -237,6 +228,25 @@ private:
 };
 
 } // namespace
+
+doc::convert::InferenceOptions ocrInferenceOptions(int inferenceThreads, bool highInferenceProfile)
+{
+    doc::convert::InferenceOptions options;
+    options.intraOpThreads = inferenceThreads;
+    options.interOpThreads = 1;
+    options.graphOptimization = true;
+    // The arena keeps the memory of one run for the next. Without it every
+    // detection run takes its hundred-odd megabytes of activations fresh from
+    // the system, which costs several times the inference itself; the peak
+    // stays the same, and the engine is released when idle anyway. Memory
+    // patterns keep an extra plan per input size, so only the high profile
+    // pays for them.
+    options.cpuMemArena = true;
+    options.memoryPattern = highInferenceProfile;
+    options.disableKleidiAi = false;
+    options.allowSpinning = true;
+    return options;
+}
 
 std::shared_ptr<RecognitionGateway> createProductionRecognitionGateway()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-convert-core/inference/inference_types.h"
 #include "doc-recognition/recognition/recognition_results.h"
 
 #include <QImage>
@@ -28,5 +29,10 @@ std::shared_ptr<RecognitionGateway> createProductionRecognitionGateway();
 
 // The same over a given models root (an empty one makes text recognition unavailable).
 std::shared_ptr<RecognitionGateway> createProductionRecognitionGateway(const QString& modelsRoot);
+
+// The session options the gateway gives its OCR engine for the configured
+// inference thread count and profile: the memory arena always, memory
+// patterns in the high-performance profile only.
+doc::convert::InferenceOptions ocrInferenceOptions(int inferenceThreads, bool highInferenceProfile);
 
 } // namespace doc::recognition

@@ -11,7 +11,6 @@
 
 namespace {
 
-const char* const kContext = "Quillo::doc-ui/print/print_service_backend";
 
 PrintRunOutcome runPlatformPrint(const QList<PrintPage>& pages, const QString& documentName, QWidget* host,
                                  int initialPageIndex, QString* error)
@@ -34,7 +33,7 @@ PrintRunOutcome runPlatformPrint(const QList<PrintPage>& pages, const QString& d
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        *error = QCoreApplication::translate(kContext, "打印机无法开始打印");
+        *error = QCoreApplication::translate("Quillo::doc-ui/print/print_service", "打印机无法开始打印");
         return PrintRunOutcome::Failed;
     }
     const int dpi = std::clamp(printer.resolution(), 72, 600);
@@ -43,13 +42,13 @@ PrintRunOutcome runPlatformPrint(const QList<PrintPage>& pages, const QString& d
         const QImage image = pages.at(index - 1).render(dpi, &renderError);
         if (image.isNull()) {
             painter.end();
-            *error = renderError.isEmpty() ? QCoreApplication::translate(kContext, "第 %1 页无法渲染").arg(index)
+            *error = renderError.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/print/print_service", "第 %1 页无法渲染").arg(index)
                                            : renderError;
             return PrintRunOutcome::Failed;
         }
         if (index > first && !printer.newPage()) {
             painter.end();
-            *error = QCoreApplication::translate(kContext, "打印机无法开始新的一页");
+            *error = QCoreApplication::translate("Quillo::doc-ui/print/print_service", "打印机无法开始新的一页");
             return PrintRunOutcome::Failed;
         }
         const QRect target = painter.viewport();
@@ -92,7 +91,7 @@ void PrintService::printFiles(const QStringList& paths, const QString& documentN
     for (const QString& path : paths) {
         const doc::fileio::SourcePathClassification byName = doc::fileio::classifyDocumentSourcePath(path);
         if (!byName.supported) {
-            reasons.append(QCoreApplication::translate(kContext, "不支持打印的文件：%1").arg(path));
+            reasons.append(QCoreApplication::translate("Quillo::doc-ui/print/print_service", "不支持打印的文件：%1").arg(path));
             continue;
         }
         const doc::fileio::DocumentSourceInfo source =
@@ -115,7 +114,7 @@ void PrintService::printFiles(const QStringList& paths, const QString& documentN
     }
     if (pages.isEmpty()) {
         const QString reason = reasons.join(QLatin1Char('\n'));
-        emit printError(reason.isEmpty() ? QCoreApplication::translate(kContext, "没有可读取的源文件") : reason);
+        emit printError(reason.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/print/print_service", "没有可读取的源文件") : reason);
         return;
     }
     run(pages, documentName, -1);
@@ -132,7 +131,7 @@ void PrintService::printSnapshot(const doc::app::WorkspacePrintSnapshot& snapsho
         }
     }
     if (pages.isEmpty()) {
-        emit printError(QCoreApplication::translate(kContext, "无可打印的内容"));
+        emit printError(QCoreApplication::translate("Quillo::doc-ui/print/print_service", "无可打印的内容"));
         return;
     }
     run(pages, documentName, currentPageIndex);
@@ -145,7 +144,7 @@ void PrintService::run(const QList<PrintPage>& pages, const QString& documentNam
     case PrintRunOutcome::Cancelled:
         return;
     case PrintRunOutcome::Failed:
-        emit printError(error.isEmpty() ? QCoreApplication::translate(kContext, "打印失败，请检查打印机状态。")
+        emit printError(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/print/print_service", "打印失败，请检查打印机状态。")
                                         : error);
         return;
     case PrintRunOutcome::Submitted:

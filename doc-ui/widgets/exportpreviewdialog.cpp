@@ -12,12 +12,7 @@
 
 namespace {
 
-const char* const kContext = "Quillo::doc-ui/widgets/exportpreviewdialog";
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate(kContext, source);
-}
 
 constexpr int kPreviewEdge = 420;
 
@@ -39,7 +34,7 @@ ExportPreviewDialog::ExportPreviewDialog(QWidget* parent, int pageCount, PagePre
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(14);
-    auto* title = new QLabel(text("导出预览"), m_card);
+    auto* title = new QLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/exportpreviewdialog", "导出预览"), m_card);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
     layout->addWidget(title);
 
@@ -51,8 +46,8 @@ ExportPreviewDialog::ExportPreviewDialog(QWidget* parent, int pageCount, PagePre
     layout->addWidget(m_preview, 1);
 
     auto* navigation = new QHBoxLayout();
-    auto* previous = new QPushButton(text("上一页"), m_card);
-    auto* next = new QPushButton(text("下一页"), m_card);
+    auto* previous = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/widgets/exportpreviewdialog", "上一页"), m_card);
+    auto* next = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/widgets/exportpreviewdialog", "下一页"), m_card);
     m_pageLabel = new QLabel(m_card);
     m_pageLabel->setStyleSheet(QStringLiteral("color: #475569;"));
     navigation->addWidget(previous);
@@ -63,7 +58,7 @@ ExportPreviewDialog::ExportPreviewDialog(QWidget* parent, int pageCount, PagePre
     layout->addLayout(navigation);
 
     auto* range = new QHBoxLayout();
-    range->addWidget(new QLabel(text("页码范围"), m_card));
+    range->addWidget(new QLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/exportpreviewdialog", "页码范围"), m_card));
     m_from = new QSpinBox(m_card);
     m_to = new QSpinBox(m_card);
     for (QSpinBox* box : {m_from, m_to}) {
@@ -79,9 +74,9 @@ ExportPreviewDialog::ExportPreviewDialog(QWidget* parent, int pageCount, PagePre
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(text("取消"), m_card);
+    auto* cancel = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/widgets/exportpreviewdialog", "取消"), m_card);
     cancel->setObjectName(QStringLiteral("exportPreviewCancel"));
-    auto* confirm = new QPushButton(text("导出"), m_card);
+    auto* confirm = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/widgets/exportpreviewdialog", "导出"), m_card);
     confirm->setObjectName(QStringLiteral("exportPreviewConfirm"));
     confirm->setProperty("cssClass", QStringLiteral("primary"));
     confirm->setDefault(true);
@@ -112,15 +107,15 @@ ExportPreviewDialog::ExportPreviewDialog(QWidget* parent, int pageCount, PagePre
 void ExportPreviewDialog::showPage(int index)
 {
     if (m_pageCount == 0) {
-        m_pageLabel->setText(text("没有可导出的页面"));
+        m_pageLabel->setText(QCoreApplication::translate("Quillo::doc-ui/widgets/exportpreviewdialog", "没有可导出的页面"));
         return;
     }
     m_shownPage = std::clamp(index, 0, m_pageCount - 1);
-    m_pageLabel->setText(text("第 %1 / %2 页").arg(m_shownPage + 1).arg(m_pageCount));
+    m_pageLabel->setText(QCoreApplication::translate("Quillo::doc-ui/widgets/exportpreviewdialog", "第 %1 / %2 页").arg(m_shownPage + 1).arg(m_pageCount));
     const QImage image = m_provider ? m_provider(m_shownPage, kPreviewEdge) : QImage();
     m_preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
     if (image.isNull()) {
-        m_preview->setText(text("无法生成预览"));
+        m_preview->setText(QCoreApplication::translate("Quillo::doc-ui/widgets/exportpreviewdialog", "无法生成预览"));
     }
 }
 

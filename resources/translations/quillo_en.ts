@@ -2261,6 +2261,13 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/exportformatpopover</name>
+    <message>
+        <source>选择导出格式</source>
+        <translation>Choose the export format</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/filepanel</name>
     <message>
         <source>返回文件夹文件列表</source>

@@ -2261,6 +2261,13 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/exportformatpopover</name>
+    <message>
+        <source>选择导出格式</source>
+        <translation>選擇匯出格式</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/filepanel</name>
     <message>
         <source>返回文件夹文件列表</source>

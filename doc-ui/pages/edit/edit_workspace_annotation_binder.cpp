@@ -183,7 +183,7 @@ AnnotationBindResult EditWorkspaceAnnotationBinder::bindView(const EditViewState
                                                              bool singlePageMode)
 {
     if (!currentThreadMatches()) {
-        return {AnnotationBindOutcome::Rejected, tr("标注视图尚未初始化或线程不匹配")};
+        return {AnnotationBindOutcome::Rejected, QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "标注视图尚未初始化或线程不匹配")};
     }
     const auto detach = [this]() {
         const bool wasBound = m_boundView.has_value();
@@ -199,13 +199,13 @@ AnnotationBindResult EditWorkspaceAnnotationBinder::bindView(const EditViewState
         return detach();
     }
     if (canvas.kind == 4) {
-        return reject(canvas.message.isEmpty() ? tr("基础画布拒绝了当前页面") : canvas.message);
+        return reject(canvas.message.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "基础画布拒绝了当前页面") : canvas.message);
     }
     if (!state.documentOpen || state.currentPageId.isNull()) {
         return detach();
     }
     if (!m_viewer || !m_viewer->hasImage() || (canvas.kind != 0 && canvas.kind != 2 && canvas.kind != 3)) {
-        return reject(tr("基础画布没有可绑定的页面图像"));
+        return reject(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "基础画布没有可绑定的页面图像"));
     }
 
     const EditViewPageEntry* entry = nullptr;
@@ -221,14 +221,14 @@ AnnotationBindResult EditWorkspaceAnnotationBinder::bindView(const EditViewState
         || target.pageRevision != entry->revision || entry->materialization != 2 || !entry->pixelSize.isValid()
         || entry->pixelSize.isEmpty() || state.currentPageImage.isNull()
         || state.currentPageImage.size() != entry->pixelSize) {
-        return reject(tr("当前标注层缺少同一帧的稳定页面身份"));
+        return reject(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "当前标注层缺少同一帧的稳定页面身份"));
     }
     const QSize pixelSize = entry->pixelSize;
 
     const CanvasShapeConversion stateShapes =
         canvasShapesFromAnnotationLayer(state.annotationLayer, pixelSize, state.stickerImages);
     if (!stateShapes.succeeded()) {
-        return reject(stateShapes.error.isEmpty() ? tr("当前标注层包含尚未支持的对象") : stateShapes.error);
+        return reject(stateShapes.error.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "当前标注层包含尚未支持的对象") : stateShapes.error);
     }
 
     const bool editable = singlePageMode && !state.opening && !state.annotationSaving
@@ -355,14 +355,14 @@ void EditWorkspaceAnnotationBinder::onAnnotationsChanged()
         || !m_boundView->binding.isValid()) {
         m_pendingCommit.reset();
         m_refreshRequested = true;
-        emit authoritativeRefreshRequested(tr("当前页面不接受标注修改，已请求恢复工作区状态"));
+        emit authoritativeRefreshRequested(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "当前页面不接受标注修改，已请求恢复工作区状态"));
         return;
     }
     const BoundAnnotationView snapshot = *m_boundView;
     const CanvasAnnotationConversion converted =
         annotationLayerFromCanvasShapes(m_viewer->annotationShapes(), snapshot.pixelSize);
     if (!converted.succeeded()) {
-        requestAuthoritativeRefresh(converted.error.isEmpty() ? tr("画布标注无法完整转换，已请求恢复工作区状态")
+        requestAuthoritativeRefresh(converted.error.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "画布标注无法完整转换，已请求恢复工作区状态")
                                                               : converted.error);
         return;
     }
@@ -376,7 +376,7 @@ void EditWorkspaceAnnotationBinder::onAnnotationsChanged()
     m_pendingCommit = PendingAnnotationCommit{snapshot.binding, *converted.layer, restoreTool, lastRaster};
 
     const QPointer<EditWorkspaceAnnotationBinder> self(this);
-    EditRequestResult result{false, tr("编辑工作区已经关闭"), 0, false};
+    EditRequestResult result{false, QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "编辑工作区已经关闭"), 0, false};
     if (m_presenter) {
         result = m_presenter->handleRequest(annotationRequest(snapshot.binding, converted));
     }
@@ -384,7 +384,7 @@ void EditWorkspaceAnnotationBinder::onAnnotationsChanged()
         return;
     }
     if (!result.accepted) {
-        requestAuthoritativeRefresh(result.message.isEmpty() ? tr("标注修改被工作区拒绝，已请求恢复真实状态")
+        requestAuthoritativeRefresh(result.message.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "标注修改被工作区拒绝，已请求恢复真实状态")
                                                              : result.message);
         return;
     }
@@ -412,7 +412,7 @@ void EditWorkspaceAnnotationBinder::onToolActivated(Tool tool)
             emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", selection->hint));
         } else {
             cancelCanvasModes();
-            emit statusMessage(tr("请先打开一张图片或文档"));
+            emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "请先打开一张图片或文档"));
         }
         return;
     }
@@ -427,7 +427,7 @@ void EditWorkspaceAnnotationBinder::onToolActivated(Tool tool)
             }
         } else {
             cancelCanvasModes();
-            emit statusMessage(tr("至少需要两页文档才可执行页面合并"));
+            emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "至少需要两页文档才可执行页面合并"));
         }
         return;
     case CanvasToolBar::Sticker:
@@ -436,7 +436,7 @@ void EditWorkspaceAnnotationBinder::onToolActivated(Tool tool)
             emit stickerImageRequested(m_boundView->binding);
         } else {
             cancelCanvasModes();
-            emit statusMessage(tr("请先打开一张图片或文档"));
+            emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "请先打开一张图片或文档"));
         }
         return;
     default:
@@ -447,7 +447,7 @@ void EditWorkspaceAnnotationBinder::onToolActivated(Tool tool)
             m_viewer->setSelectionActionMode(ImageViewer::SelectionActionNone);
             m_viewer->setAnnotationTool(*viewerTool);
             if (tool == CanvasToolBar::Text) {
-                emit statusMessage(tr("在图像上点击即可输入文字，拖拽可指定文本框范围"));
+                emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "在图像上点击即可输入文字，拖拽可指定文本框范围"));
             }
         } else {
             m_viewer->setAnnotationTool(0);
@@ -474,14 +474,14 @@ bool EditWorkspaceAnnotationBinder::insertStickerImage(const AnnotationEditViewB
         return false;
     };
     if (image.isNull()) {
-        return fail(tr("贴纸图片无效"));
+        return fail(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "贴纸图片无效"));
     }
     if (!m_viewer || !boundEditable() || !m_boundView->binding.matches(binding)) {
-        return fail(tr("贴纸目标页面已经变化，请重新选择"));
+        return fail(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "贴纸目标页面已经变化，请重新选择"));
     }
     AnnotationItem* item = m_viewer->annotationItem();
     if (!m_viewer->hasImage() || !item || item->boundingRect().width() <= 0 || item->boundingRect().height() <= 0) {
-        return fail(tr("当前画布不能插入贴纸"));
+        return fail(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "当前画布不能插入贴纸"));
     }
     item->addSticker(image, item->boundingRect().center(), 0.4);
     return true;

@@ -1,6 +1,8 @@
 #include "doc-ui/pages/edit/edit_workspace_image_tool_binder.h"
 
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
+
+#include <QCoreApplication>
 #include "doc-ui/widgets/toolsidebar.h"
 
 namespace doc::ui {
@@ -27,7 +29,7 @@ void EditWorkspaceImageToolBinder::onToolClicked(const QString& toolId)
     }
     // The tool panels, previews and applies of the single-page tools are
     // not part of this page yet; say so instead of doing nothing.
-    emit statusMessage(tr("该工具的参数面板尚未接入"));
+    emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceImageToolBinder", "该工具的参数面板尚未接入"));
 }
 
 } // namespace doc::ui

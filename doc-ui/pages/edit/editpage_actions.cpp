@@ -12,12 +12,7 @@
 
 namespace {
 
-const char* const kActionsContext = "Quillo::doc-ui/pages/edit/editpage_actions";
 
-QString actionsText(const char* text)
-{
-    return QCoreApplication::translate(kActionsContext, text);
-}
 
 bool outputBlockedByMode(const doc::ui::EditViewState& state)
 {
@@ -78,7 +73,7 @@ void showNothingDialog(QWidget* page, const QString& title, const QString& messa
     auto* dialog = new OverlayDialog(page);
     dialog->setTitle(title);
     dialog->setMessage(message);
-    dialog->addButton(actionsText("确定"), QStringLiteral("ok"), true);
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "确定"), QStringLiteral("ok"), true);
     dialog->exec();
 }
 
@@ -89,11 +84,11 @@ void EditPage::requestExport()
     qDebug() << "[EditPage] requestExport";
     const doc::ui::EditViewState state = m_presenter ? m_presenter->state() : doc::ui::EditViewState();
     if (outputBlockedByMode(state)) {
-        emit statusMessage(actionsText("当前没有可导出的文档"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "当前没有可导出的文档"));
         return;
     }
     if (isProcessingOrPreviewing(state)) {
-        emit statusMessage(actionsText("当前仍在处理或预览，请稍候再导出"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "当前仍在处理或预览，请稍候再导出"));
         return;
     }
     const QString browsePath = selectedBrowseFilePath(state);
@@ -105,13 +100,13 @@ void EditPage::requestExport()
     if (m_presenter && state.documentOpen) {
         if (!allPagesReady(state)) {
             const doc::app::EditActionResult prepared = m_presenter->prepareOutputPages();
-            emit statusMessage(prepared.ok ? actionsText("正在准备导出预览，请稍后再导出") : prepared.message);
+            emit statusMessage(prepared.ok ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "正在准备导出预览，请稍后再导出") : prepared.message);
             return;
         }
         toggleExportFormatPopover([this](const QString& format) { showExportPreview(format); });
         return;
     }
-    showNothingDialog(this, actionsText("导出"), actionsText("当前没有可导出的文档。"));
+    showNothingDialog(this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "当前没有可导出的文档。"));
 }
 
 void EditPage::toggleExportFormatPopover(std::function<void(const QString&)> onConfirmed)
@@ -155,7 +150,7 @@ void EditPage::showExportPreview(const QString& formatId)
     }
     const doc::ui::EditViewState state = m_presenter->state();
     if (!state.documentOpen || state.pages.isEmpty()) {
-        emit statusMessage(actionsText("导出：没有可导出的页面"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出：没有可导出的页面"));
         return;
     }
     if (m_exportPreview) {
@@ -165,7 +160,7 @@ void EditPage::showExportPreview(const QString& formatId)
     QString error;
     const doc::app::WorkspacePrintSnapshot snapshot = m_presenter->capturePrintSnapshot(snapshotRequestFor(state), &error);
     if (!snapshot.isValid()) {
-        emit statusMessage(error.isEmpty() ? actionsText("导出预览准备失败，请稍后重试") : error);
+        emit statusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出预览准备失败，请稍后重试") : error);
         return;
     }
     auto* dialog = new ExportPreviewDialog(
@@ -188,14 +183,14 @@ void EditPage::showExportPreview(const QString& formatId)
                 }
                 const doc::ui::EditViewState now = m_presenter->state();
                 if (!samePages(now, state)) {
-                    emit statusMessage(actionsText("导出预览后页面已更新，请重新确认"));
+                    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出预览后页面已更新，请重新确认"));
                     return;
                 }
                 const int n = static_cast<int>(state.pages.size());
                 const int from = params.value(QStringLiteral("pageFrom"), 1).toInt();
                 const int to = params.value(QStringLiteral("pageTo"), n).toInt();
                 if (std::min(n, from) > std::max(1, std::min(n, to))) {
-                    emit statusMessage(actionsText("导出失败：无效的页面范围"));
+                    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出失败：无效的页面范围"));
                     return;
                 }
                 const int first = std::max(1, std::min(n, from));
@@ -203,13 +198,13 @@ void EditPage::showExportPreview(const QString& formatId)
                 const doc::structure::ExportOutputFormat* row =
                     doc::structure::ExportFormatRegistry::resolve(format, params);
                 if (!row) {
-                    emit statusMessage(actionsText("导出失败：未识别的目标格式"));
+                    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出失败：未识别的目标格式"));
                     return;
                 }
                 const doc::ui::EditViewPageEntry* single = first == last ? &state.pages.at(first - 1) : nullptr;
                 const QPointer<EditPage> self(this);
                 const QString target = NativeFileDialogHelper::getSaveFileName(
-                    this, actionsText("导出"), defaultOutputBaseName(state, single, row->extension),
+                    this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出"), defaultOutputBaseName(state, single, row->extension),
                     row->dialogFilter);
                 if (!self || target.isEmpty() || !m_presenter) {
                     return;
@@ -248,35 +243,35 @@ void EditPage::requestPrint()
     qDebug() << "[EditPage] requestPrint";
     const doc::ui::EditViewState state = m_presenter ? m_presenter->state() : doc::ui::EditViewState();
     if (outputBlockedByMode(state)) {
-        emit statusMessage(actionsText("当前没有可打印的文档"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "当前没有可打印的文档"));
         return;
     }
     if (isProcessingOrPreviewing(state)) {
-        emit statusMessage(actionsText("当前仍在处理或预览，请稍候再打印"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "当前仍在处理或预览，请稍候再打印"));
         return;
     }
     const QString browsePath = selectedBrowseFilePath(state);
     if (!browsePath.isEmpty()) {
-        m_printService->printFiles({browsePath}, actionsText("打印文档"));
+        m_printService->printFiles({browsePath}, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "打印文档"));
         return;
     }
     if (m_presenter && m_printService && state.documentOpen) {
         if (!allPagesReady(state)) {
             const doc::app::EditActionResult prepared = m_presenter->prepareOutputPages();
-            emit statusMessage(prepared.ok ? actionsText("正在准备打印预览，请稍后再打印") : prepared.message);
+            emit statusMessage(prepared.ok ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "正在准备打印预览，请稍后再打印") : prepared.message);
             return;
         }
         QString error;
         const doc::app::WorkspacePrintSnapshot snapshot =
             m_presenter->capturePrintSnapshot(snapshotRequestFor(state), &error);
         if (snapshot.isValid()) {
-            m_printService->printSnapshot(snapshot, actionsText("打印文档"), state.currentPageIndex);
+            m_printService->printSnapshot(snapshot, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "打印文档"), state.currentPageIndex);
         } else {
-            emit statusMessage(error.isEmpty() ? actionsText("正在准备打印预览，请稍后再打印") : error);
+            emit statusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "正在准备打印预览，请稍后再打印") : error);
         }
         return;
     }
-    showNothingDialog(this, actionsText("打印"), actionsText("当前没有可打印的文档。"));
+    showNothingDialog(this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "打印"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "当前没有可打印的文档。"));
 }
 
 void EditPage::requestReset()
@@ -286,10 +281,10 @@ void EditPage::requestReset()
     }
     const QPointer<EditPage> self(this);
     auto* dialog = new OverlayDialog(this);
-    dialog->setTitle(actionsText("重置文档"));
-    dialog->setMessage(actionsText("将撤销所有编辑，恢复到文件打开时的初始状态。此操作不可撤销，确定继续？"));
-    dialog->addButton(actionsText("取消"), QStringLiteral("cancel"), false);
-    dialog->addButton(actionsText("重置"), QStringLiteral("reset"), true);
+    dialog->setTitle(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "重置文档"));
+    dialog->setMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "将撤销所有编辑，恢复到文件打开时的初始状态。此操作不可撤销，确定继续？"));
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "取消"), QStringLiteral("cancel"), false);
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "重置"), QStringLiteral("reset"), true);
     if (dialog->exec() != QLatin1String("reset") || !self || !m_presenter) {
         return;
     }
@@ -298,7 +293,7 @@ void EditPage::requestReset()
         return;
     }
     if (result.accepted) {
-        emit statusMessage(actionsText("已重置到初始状态"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "已重置到初始状态"));
     } else if (!result.message.isEmpty()) {
         emit statusMessage(result.message);
     }

@@ -17,12 +17,7 @@
 
 namespace {
 
-const char* const kSaveContext = "Quillo::doc-ui/pages/edit/editpage_save";
 
-QString saveText(const char* text)
-{
-    return QCoreApplication::translate(kSaveContext, text);
-}
 
 // The proposed copy beside the original: "a.b.jpg" becomes "a.b_copy.jpg".
 QString saveAsCopyPath(const QString& path)
@@ -42,21 +37,21 @@ QString imageSaveFilter(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
-        return saveText("JPG 图片 (*.jpg *.jpeg)");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "JPG 图片 (*.jpg *.jpeg)");
     }
     if (suffix == QLatin1String("bmp")) {
-        return saveText("BMP 图片 (*.bmp)");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "BMP 图片 (*.bmp)");
     }
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
-        return saveText("TIFF 图片 (*.tif *.tiff)");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "TIFF 图片 (*.tif *.tiff)");
     }
     if (suffix == QLatin1String("webp")) {
-        return saveText("WEBP 图片 (*.webp)");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "WEBP 图片 (*.webp)");
     }
     if (suffix == QLatin1String("gif")) {
-        return saveText("GIF 图片 (*.gif)");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "GIF 图片 (*.gif)");
     }
-    return saveText("PNG 图片 (*.png)");
+    return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "PNG 图片 (*.png)");
 }
 
 const doc::ui::EditViewPageEntry* findEntry(const doc::ui::EditViewState& state, const doc::domain::PageId& id)
@@ -94,18 +89,18 @@ void EditPage::saveDocument()
     qDebug() << "[EditPage] saveDocument";
     doc::ui::EditViewState state = m_presenter ? m_presenter->state() : doc::ui::EditViewState();
     if (isProcessingOrPreviewing(state)) {
-        emit statusMessage(saveText("当前仍在处理或预览，请稍候再保存"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "当前仍在处理或预览，请稍候再保存"));
         return;
     }
     if (!state.documentOpen || state.pages.isEmpty()) {
-        emit statusMessage(saveText("保存：当前没有可保存的文档"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "保存：当前没有可保存的文档"));
         return;
     }
     if (!state.editable) {
-        emit statusMessage(saveText("保存失败：当前文档处于只读查看模式，不能覆盖保存"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "保存失败：当前文档处于只读查看模式，不能覆盖保存"));
         return;
     }
-    const QString nothingToSave = saveText("保存：没有需要保存的修改");
+    const QString nothingToSave = QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "保存：没有需要保存的修改");
     if (state.captureSaveTracked) {
         if (m_viewer) {
             m_viewer->clearSelection();
@@ -116,13 +111,13 @@ void EditPage::saveDocument()
         } else if (state.captureSaveAllowed) {
             submitSaveRequest();
         } else {
-            emit statusMessage(state.captureSaveBlockedReason.isEmpty() ? saveText("当前采集页面暂时不能覆盖保存")
+            emit statusMessage(state.captureSaveBlockedReason.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "当前采集页面暂时不能覆盖保存")
                                                                         : state.captureSaveBlockedReason);
         }
         return;
     }
     if (state.sourcePath.trimmed().isEmpty()) {
-        emit statusMessage(saveText("无法直接保存，请使用「导出」。"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "无法直接保存，请使用「导出」。"));
         requestExport();
         return;
     }
@@ -146,31 +141,31 @@ void EditPage::saveDocument()
 
     const QPointer<EditPage> self(this);
     auto* dialog = new OverlayDialog(this);
-    dialog->setTitle(saveText("导出多页文档"));
-    dialog->setMessage(saveText("当前图片文档已经变为多页结构，不能再覆盖保存回原图片。\n请导出为 PDF 或 OFD。"));
-    dialog->addButton(saveText("导出 PDF"), QStringLiteral("pdf"), true);
-    dialog->addButton(saveText("导出 OFD"), QStringLiteral("ofd"), false);
-    dialog->addButton(saveText("取消"), QStringLiteral("cancel"), false);
+    dialog->setTitle(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "导出多页文档"));
+    dialog->setMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "当前图片文档已经变为多页结构，不能再覆盖保存回原图片。\n请导出为 PDF 或 OFD。"));
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "导出 PDF"), QStringLiteral("pdf"), true);
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "导出 OFD"), QStringLiteral("ofd"), false);
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "取消"), QStringLiteral("cancel"), false);
     const QString answer = dialog->exec();
     if (!self) {
         return;
     }
     if (answer.isEmpty() || answer == QLatin1String("cancel")) {
-        emit statusMessage(saveText("已取消保存：多页图片文档请改用导出"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "已取消保存：多页图片文档请改用导出"));
         return;
     }
     const doc::structure::ExportOutputFormat* format = doc::structure::ExportFormatRegistry::find(answer);
     if (!format) {
-        emit statusMessage(saveText("导出已取消：未识别的导出格式"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "导出已取消：未识别的导出格式"));
         return;
     }
     const QString path = NativeFileDialogHelper::getSaveFileName(
-        this, saveText("导出"), defaultOutputBaseName(state, nullptr, format->extension), format->dialogFilter);
+        this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "导出"), defaultOutputBaseName(state, nullptr, format->extension), format->dialogFilter);
     if (!self) {
         return;
     }
     if (path.isEmpty()) {
-        emit statusMessage(saveText("已取消导出"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "已取消导出"));
         return;
     }
     submitSaveTarget({SaveAsTarget::FormatFile, path, answer}, {});
@@ -194,7 +189,7 @@ std::optional<EditPage::SaveAsTarget> EditPage::saveAs()
 {
     const doc::ui::EditViewState state = m_presenter ? m_presenter->state() : doc::ui::EditViewState();
     if (!state.documentOpen || state.pages.isEmpty()) {
-        emit statusMessage(saveText("另存为：当前没有可保存的文档"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "另存为：当前没有可保存的文档"));
         return std::nullopt;
     }
     const QPointer<EditPage> self(this);
@@ -204,10 +199,10 @@ std::optional<EditPage::SaveAsTarget> EditPage::saveAs()
         const QString id = state.sourceType == 2 ? QStringLiteral("pdf") : QStringLiteral("ofd");
         const doc::structure::ExportOutputFormat* format = doc::structure::ExportFormatRegistry::find(id);
         if (!format) {
-            emit statusMessage(saveText("另存为失败：未识别的目标格式"));
+            emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "另存为失败：未识别的目标格式"));
             return std::nullopt;
         }
-        const QString path = NativeFileDialogHelper::getSaveFileName(this, saveText("另存为"),
+        const QString path = NativeFileDialogHelper::getSaveFileName(this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "另存为"),
                                                                      saveAsCopyPath(state.sourcePath),
                                                                      format->dialogFilter);
         if (!self || path.isEmpty()) {
@@ -217,7 +212,7 @@ std::optional<EditPage::SaveAsTarget> EditPage::saveAs()
     }
     case 1: {
         const QString folder = NativeFileDialogHelper::getExistingDirectory(
-            this, saveText("选择输出文件夹（将按原格式生成副本）"), state.locationPath,
+            this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "选择输出文件夹（将按原格式生成副本）"), state.locationPath,
             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
         if (!self || folder.isEmpty()) {
             return std::nullopt;
@@ -227,22 +222,22 @@ std::optional<EditPage::SaveAsTarget> EditPage::saveAs()
     case 0: {
         if (state.pages.size() != 1) {
             auto* dialog = new OverlayDialog(this);
-            dialog->setTitle(saveText("另存为"));
-            dialog->setMessage(saveText("当前图片文档已经变为多页结构，无法再按原图片格式另存为单个副本。\n"
+            dialog->setTitle(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "另存为"));
+            dialog->setMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "当前图片文档已经变为多页结构，无法再按原图片格式另存为单个副本。\n"
                                         "请改用“导出为”选择 PDF 或 OFD。"));
-            dialog->addButton(saveText("确定"), QStringLiteral("ok"), true);
+            dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "确定"), QStringLiteral("ok"), true);
             dialog->exec();
             if (self) {
-                emit statusMessage(saveText("已取消另存为：多页图片文档请改用导出"));
+                emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "已取消另存为：多页图片文档请改用导出"));
             }
             return std::nullopt;
         }
         if (state.sourcePath.isEmpty()) {
-            emit statusMessage(saveText("另存为失败，请重新打开文档后重试。"));
+            emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "另存为失败，请重新打开文档后重试。"));
             return std::nullopt;
         }
         const QString path = NativeFileDialogHelper::getSaveFileName(
-            this, saveText("另存为"), saveAsCopyPath(state.sourcePath), imageSaveFilter(state.sourcePath));
+            this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "另存为"), saveAsCopyPath(state.sourcePath), imageSaveFilter(state.sourcePath));
         if (!self || path.isEmpty()) {
             return std::nullopt;
         }
@@ -287,7 +282,7 @@ bool EditPage::submitSaveTarget(const SaveAsTarget& target, const QList<doc::dom
         break;
     case SaveAsTarget::FormatFile:
         if (!doc::structure::ExportFormatRegistry::find(target.formatId)) {
-            emit statusMessage(saveText("另存为失败：未识别的导出格式"));
+            emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "另存为失败：未识别的导出格式"));
             return false;
         }
         snapshot.kind = doc::app::SnapshotExportKind::Export;
@@ -375,7 +370,7 @@ QString EditPage::defaultOutputBaseName(const doc::ui::EditViewState& state, con
 void EditPage::copyImageToClipboard(const QImage& image)
 {
     if (image.isNull()) {
-        emit statusMessage(saveText("复制失败：图像为空"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "复制失败：图像为空"));
         return;
     }
     qDebug() << "[Clipboard] copy image request" << image.size() << "format=" << doc::fileio::imageFormatName(image.format());
@@ -384,5 +379,5 @@ void EditPage::copyImageToClipboard(const QImage& image)
         qDebug() << "[Clipboard] copy image request completed";
         return;
     }
-    emit statusMessage(error.isEmpty() ? saveText("复制失败：写入系统剪贴板失败") : error);
+    emit statusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_save", "复制失败：写入系统剪贴板失败") : error);
 }

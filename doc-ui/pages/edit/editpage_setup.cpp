@@ -33,12 +33,7 @@
 
 namespace {
 
-const char* const kSetupContext = "Quillo::doc-ui/pages/edit/editpage_setup";
 
-QString setupText(const char* text)
-{
-    return QCoreApplication::translate(kSetupContext, text);
-}
 
 bool ownedHere(const QObject* object, const QObject* page)
 {
@@ -231,8 +226,8 @@ void EditPage::setupUi()
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(6);
     rightLayout->addStretch(1);
-    QPushButton* settings = createTopBarIconButton(QStringLiteral("settings"), setupText("设置"), right);
-    QPushButton* help = createTopBarIconButton(QStringLiteral("help"), setupText("帮助"), right);
+    QPushButton* settings = createTopBarIconButton(QStringLiteral("settings"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_setup", "设置"), right);
+    QPushButton* help = createTopBarIconButton(QStringLiteral("help"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_setup", "帮助"), right);
     rightLayout->addWidget(settings);
     rightLayout->addWidget(help);
     topLayout->addWidget(right, 1);
@@ -276,10 +271,10 @@ void EditPage::setupUi()
     emptyLayout->setSpacing(12);
     auto* emptyIcon = new QLabel(m_emptyState);
     emptyIcon->setPixmap(renderIconPixmap(QStringLiteral("open-file"), 60, QColor(154, 175, 199)));
-    auto* emptyTitle = new QLabel(setupText("暂无可编辑的文档"), m_emptyState);
+    auto* emptyTitle = new QLabel(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_setup", "暂无可编辑的文档"), m_emptyState);
     emptyTitle->setStyleSheet(
         QStringLiteral("color:#334155;font-size:18px;font-weight:600;background:transparent;"));
-    auto* emptyHint = new QLabel(setupText("先采集或导入文档，即可开始编辑。"), m_emptyState);
+    auto* emptyHint = new QLabel(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_setup", "先采集或导入文档，即可开始编辑。"), m_emptyState);
     emptyHint->setWordWrap(true);
     emptyHint->setStyleSheet(QStringLiteral("color:#64748B;font-size:13px;background:transparent;"));
     for (QLabel* label : {emptyIcon, emptyTitle, emptyHint}) {
@@ -324,7 +319,7 @@ void EditPage::setupConnections()
     connect(m_filePanel, &FilePanel::openFileRequested, this, &EditPage::openAnotherFileRequested);
     connect(m_filePanel, &FilePanel::openFolderRequested, this, &EditPage::openAnotherFolderRequested);
     connect(m_printService, &PrintService::printFinished, this,
-            [this]() { emit statusMessage(setupText("打印任务已完成")); });
+            [this]() { emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_setup", "打印任务已完成")); });
     connect(m_printService, &PrintService::printError, this, &EditPage::statusMessage);
     connect(m_viewer, &ImageViewer::zoomChanged, this, &EditPage::onZoomChanged);
     connect(m_viewer, &ImageViewer::imageContextMenuRequested, this, &EditPage::showImageContextMenu);

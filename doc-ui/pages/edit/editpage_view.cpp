@@ -19,12 +19,7 @@
 
 namespace {
 
-const char* const kViewContext = "Quillo::doc-ui/pages/edit/editpage_view";
 
-QString viewText(const char* text)
-{
-    return QCoreApplication::translate(kViewContext, text);
-}
 
 bool isDrawingTool(CanvasToolBar::AnnotationTool tool)
 {
@@ -142,7 +137,7 @@ void EditPage::applyViewState(const doc::ui::EditViewState& state)
     }
     if (m_pageOverlay) {
         if (state.opening || state.folderBrowse.loading) {
-            m_pageOverlay->showMessage(state.opening ? viewText("正在打开文档…") : viewText("正在扫描文件夹…"));
+            m_pageOverlay->showMessage(state.opening ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "正在打开文档…") : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "正在扫描文件夹…"));
         } else {
             m_pageOverlay->hideOverlay();
         }
@@ -188,12 +183,12 @@ void EditPage::handleUiEvent(const doc::ui::EditUiEvent& event)
         if (leave->saveAttempted) {
             auto* dialog = new OverlayDialog(this);
             const bool saved = leave->approved && leave->status == 0;
-            dialog->setTitle(saved ? viewText("保存成功") : viewText("保存失败"));
-            dialog->setMessage(saved ? viewText("文档的更改已保存。")
-                                     : viewText("已保留当前文档") + (leave->message.isEmpty()
+            dialog->setTitle(saved ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "保存成功") : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "保存失败"));
+            dialog->setMessage(saved ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "文档的更改已保存。")
+                                     : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "已保留当前文档") + (leave->message.isEmpty()
                                                                           ? QString()
                                                                           : QStringLiteral("：") + leave->message));
-            dialog->addButton(viewText("确定"), QStringLiteral("leaveSaveResult"), true);
+            dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "确定"), QStringLiteral("leaveSaveResult"), true);
             dialog->exec();
             if (!self) {
                 return;
@@ -311,7 +306,7 @@ void EditPage::chooseStickerImage(const doc::ui::AnnotationEditViewBinding& bind
 {
     const QPointer<EditPage> self(this);
     const QString path = NativeFileDialogHelper::getOpenFileName(
-        this, viewText("选择贴纸图片"), QString(), viewText("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+        this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "选择贴纸图片"), QString(), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
     if (!self || path.isEmpty() || !m_annotationBinder) {
         return;
     }
@@ -336,7 +331,7 @@ void EditPage::onPageMoveRequested(const doc::domain::PageId& pageId, const doc:
         return;
     }
     if (result.accepted) {
-        emit statusMessage(viewText("已移动页面顺序"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "已移动页面顺序"));
     } else if (!result.message.isEmpty()) {
         emit statusMessage(result.message);
     }
@@ -354,11 +349,11 @@ void EditPage::onPagesDeleteRequested(const QList<doc::domain::PageId>& pageIds)
     }
     const doc::ui::EditViewState state = m_presenter->state();
     if (state.pages.size() <= 1) {
-        emit statusMessage(viewText("当前文档只有 1 页，不能删除最后一页。"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "当前文档只有 1 页，不能删除最后一页。"));
         return;
     }
     if (pageIds.size() >= state.pages.size()) {
-        emit statusMessage(viewText("当前文档至少需要保留 1 页，不能删除全部页面。"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "当前文档至少需要保留 1 页，不能删除全部页面。"));
         return;
     }
     const QPointer<EditPage> self(this);
@@ -383,25 +378,25 @@ void EditPage::connectBrowseBatchProgress()
 
 void EditPage::startPageBatchTool(const QString&, const QList<doc::domain::PageId>&)
 {
-    emit statusMessage(viewText("批量处理尚未接入编辑页"));
+    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量处理尚未接入编辑页"));
 }
 
 void EditPage::startFileBatchTool(const QString&, const QList<QString>&)
 {
-    emit statusMessage(viewText("批量处理尚未接入编辑页"));
+    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量处理尚未接入编辑页"));
 }
 
 void EditPage::requestBatchExport()
 {
-    emit statusMessage(viewText("批量导出尚未接入编辑页"));
+    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量导出尚未接入编辑页"));
 }
 
 void EditPage::requestBatchPrint()
 {
-    emit statusMessage(viewText("批量打印尚未接入编辑页"));
+    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量打印尚未接入编辑页"));
 }
 
 void EditPage::showBrowseBatchExportPreview(const QString&, const QList<QString>&)
 {
-    emit statusMessage(viewText("批量导出尚未接入编辑页"));
+    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量导出尚未接入编辑页"));
 }

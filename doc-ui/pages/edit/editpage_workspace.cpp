@@ -18,12 +18,7 @@
 
 namespace {
 
-const char* const kWorkspaceContext = "Quillo::doc-ui/pages/edit/editpage_workspace";
 
-QString workspaceText(const char* text)
-{
-    return QCoreApplication::translate(kWorkspaceContext, text);
-}
 
 void resetError(QString* error)
 {
@@ -61,11 +56,11 @@ public:
         }
         QWidget* parent = m_page->window() ? m_page->window() : static_cast<QWidget*>(m_page);
         auto* dialog = new OverlayDialog(parent);
-        dialog->setTitle(workspaceText("未保存的更改"));
+        dialog->setTitle(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "未保存的更改"));
         dialog->setMessage(message(action));
-        dialog->addButton(workspaceText("取消"), QStringLiteral("cancel"), false);
-        dialog->addButton(workspaceText("丢弃"), QStringLiteral("discard"), false);
-        dialog->addButton(workspaceText("保存"), QStringLiteral("save"), true);
+        dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "取消"), QStringLiteral("cancel"), false);
+        dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "丢弃"), QStringLiteral("discard"), false);
+        dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "保存"), QStringLiteral("save"), true);
         const QString answer = dialog->exec();
         if (answer == QLatin1String("save")) {
             return doc::app::SafeLeaveChoice::Save;
@@ -82,16 +77,16 @@ private:
         using doc::app::EditLeaveAction;
         switch (action) {
         case EditLeaveAction::BackToFileList:
-            return workspaceText("当前文档有未保存的更改，返回文件列表会关闭当前文档，是否继续？");
+            return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "当前文档有未保存的更改，返回文件列表会关闭当前文档，是否继续？");
         case EditLeaveAction::OpenFile:
-            return workspaceText("当前文档有未保存的更改，打开新文件会替换当前文档，是否继续？");
+            return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "当前文档有未保存的更改，打开新文件会替换当前文档，是否继续？");
         case EditLeaveAction::OpenFolder:
-            return workspaceText("当前文档有未保存的更改，打开新文件夹会替换当前文档，是否继续？");
+            return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "当前文档有未保存的更改，打开新文件夹会替换当前文档，是否继续？");
         case EditLeaveAction::ExitApplication:
-            return workspaceText("当前文档有未保存的更改，确定要退出吗？");
+            return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "当前文档有未保存的更改，确定要退出吗？");
         case EditLeaveAction::BackToWelcome:
         default:
-            return workspaceText("当前文档有未保存的更改，确定要返回吗？");
+            return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "当前文档有未保存的更改，确定要返回吗？");
         }
     }
 
@@ -263,7 +258,7 @@ void EditPage::onFolderBrowseFileActivated(const doc::app::BrowseFileId& fileId)
     if (!path.isEmpty()) {
         emit folderFileActivated(path);
     } else {
-        emit statusMessage(workspaceText("所选文件已经不在当前目录列表中"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "所选文件已经不在当前目录列表中"));
     }
 }
 
@@ -295,16 +290,16 @@ bool EditPage::openDocument(const doc::app::WorkspaceOpenRequest& request, QStri
 {
     resetError(error);
     if (!m_presenter) {
-        setError(error, workspaceText("当前编辑页不是工作区后端"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "当前编辑页不是工作区后端"));
         return false;
     }
     if (!request.isValid()) {
-        setError(error, workspaceText("文档打开来源不能为空或格式无效"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "文档打开来源不能为空或格式无效"));
         return false;
     }
     const doc::ui::EditRequestResult result = m_presenter->handleRequest(doc::app::WorkspaceOpenRequest(request));
     if (!result.accepted) {
-        setError(error, result.message.isEmpty() ? workspaceText("无法启动文档打开任务") : result.message);
+        setError(error, result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "无法启动文档打开任务") : result.message);
     }
     return result.accepted;
 }
@@ -313,7 +308,7 @@ bool EditPage::openFolder(const QString& folderPath, const QString& activatePath
 {
     resetError(error);
     if (!m_presenter) {
-        setError(error, workspaceText("文件夹浏览入口不可用"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "文件夹浏览入口不可用"));
         return false;
     }
     return m_presenter->openFolder(folderPath, activatePath, error);
@@ -325,7 +320,7 @@ bool EditPage::openCaptureSession(const doc::app::CaptureSessionHandoff& handoff
     resetError(error);
     const doc::app::EditActionResult result =
         m_presenter ? m_presenter->openCaptureSession(handoff, pageToShow)
-                    : doc::app::EditActionResult::refused(workspaceText("当前编辑页不是工作区后端"));
+                    : doc::app::EditActionResult::refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "当前编辑页不是工作区后端"));
     if (!result.ok) {
         setError(error, result.message);
     }
@@ -392,19 +387,19 @@ void EditPage::onInsertFilesRequested(const doc::ui::WorkspaceInsertAnchor& anch
         return;
     }
     const QPointer<EditPage> self(this);
-    const QStringList paths = NativeFileDialogHelper::getOpenFileNames(this, workspaceText("插入页面"), QString(),
+    const QStringList paths = NativeFileDialogHelper::getOpenFileNames(this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "插入页面"), QString(),
                                                                        doc::app::insertFileDialogFilter());
     if (!self || paths.isEmpty() || !m_presenter) {
         return;
     }
     doc::app::WorkspaceInsertPagesRequest request =
-        insertRequest(anchor, doc::app::InsertPageFiles{paths, 200}, workspaceText("插入页面"));
+        insertRequest(anchor, doc::app::InsertPageFiles{paths, 200}, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "插入页面"));
     const doc::ui::EditRequestResult result = m_presenter->handleRequest(std::move(request));
     if (!self) {
         return;
     }
     if (result.accepted) {
-        emit statusMessage(workspaceText("正在读取插入文件…"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "正在读取插入文件…"));
     } else if (!result.message.isEmpty()) {
         emit statusMessage(result.message);
     }
@@ -415,7 +410,7 @@ void EditPage::insertCapturedImages(const QList<QImage>& images, const doc::ui::
     if (!m_presenter || images.isEmpty() || !validAnchorShape(anchor)) {
         return;
     }
-    sendCapturedInsert(insertRequest(anchor, images, workspaceText("插入采集页")));
+    sendCapturedInsert(insertRequest(anchor, images, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "插入采集页")));
 }
 
 void EditPage::insertCaptureSession(const doc::app::CaptureSessionHandoff& handoff,
@@ -424,7 +419,7 @@ void EditPage::insertCaptureSession(const doc::app::CaptureSessionHandoff& hando
     if (!m_presenter || !validAnchorShape(anchor) || !handoff.isUsable()) {
         return;
     }
-    sendCapturedInsert(insertRequest(anchor, handoff, workspaceText("插入采集页")));
+    sendCapturedInsert(insertRequest(anchor, handoff, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "插入采集页")));
 }
 
 void EditPage::sendCapturedInsert(doc::app::WorkspaceInsertPagesRequest&& request)
@@ -439,7 +434,7 @@ void EditPage::sendCapturedInsert(doc::app::WorkspaceInsertPagesRequest&& reques
 void EditPage::requestSafeLeave(doc::app::EditLeaveAction action)
 {
     if (!m_presenter) {
-        emit statusMessage(workspaceText("工作区安全离开入口不可用"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "工作区安全离开入口不可用"));
         emit safeLeaveRejected(action);
         return;
     }
@@ -479,7 +474,7 @@ void EditPage::onToolClicked(const QString& toolId)
         return;
     }
     const doc::ui::EditViewState state = m_presenter ? m_presenter->state() : doc::ui::EditViewState();
-    const QString nothingChecked = workspaceText("请先在左侧列表中勾选要批量处理的文件或页面");
+    const QString nothingChecked = QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "请先在左侧列表中勾选要批量处理的文件或页面");
     if (state.folderBrowseActive) {
         QString error;
         const QList<QString> paths = checkedBrowseFilePaths(state, &error);
@@ -504,7 +499,7 @@ QList<QString> EditPage::checkedBrowseFilePaths(const doc::ui::EditViewState& st
 {
     resetError(error);
     if (!m_presenter || !state.folderBrowseActive || state.folderBrowse.listingId.isNull()) {
-        setError(error, workspaceText("当前目录选择已经失效，请重新勾选文件"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "当前目录选择已经失效，请重新勾选文件"));
         return {};
     }
     if (!m_filePanel) {
@@ -522,7 +517,7 @@ QList<QString> EditPage::checkedBrowseFilePaths(const doc::ui::EditViewState& st
         }
     }
     if (paths.size() != wanted.size()) {
-        setError(error, workspaceText("目录选择包含失效文件，请重新勾选"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "目录选择包含失效文件，请重新勾选"));
         return {};
     }
     return paths;

@@ -1,0 +1,57 @@
+#include "doc-app/facade/edit_workspace_facade_state.h"
+
+#include "doc-app/workspace/edit_command.h"
+
+namespace doc::app {
+
+EditActionResult EditWorkspaceFacade::movePages(const PageId& page, const PageId& beforePage)
+{
+    const std::shared_ptr<State> s = state;
+    if (!s || !s->workspaceOpen()) {
+        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+    }
+    if (!s->snapshot().editable) {
+        return EditActionResult::refused(QStringLiteral("当前文档不允许调整页序"));
+    }
+    // The command itself refuses a page or anchor that is not there.
+    QString error;
+    if (!s->workspace.applyCommand(EditCommand{QStringLiteral("移动页面"), PageMove{page, beforePage}}, &error)) {
+        return EditActionResult::refused(error.isEmpty() ? QStringLiteral("移动页面失败") : error);
+    }
+    publishState(s);
+    return EditActionResult::accepted();
+}
+
+EditActionResult EditWorkspaceFacade::deletePages(const QList<PageId>& pages, const PageId& preferredCurrentPage,
+                                                  const QString& historyName)
+{
+    const std::shared_ptr<State> s = state;
+    if (!s || !s->workspaceOpen()) {
+        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+    }
+    if (!s->snapshot().editable) {
+        return EditActionResult::refused(QStringLiteral("当前文档不允许删除页面"));
+    }
+    QString name = historyName.trimmed();
+    if (name.isEmpty()) {
+        name = pages.size() == 1 ? QStringLiteral("删除页面") : QStringLiteral("批量删除页面");
+    }
+    QString error;
+    if (!s->workspace.applyCommand(EditCommand{name, PageDeletion{pages, preferredCurrentPage}}, &error)) {
+        return EditActionResult::refused(error.isEmpty() ? QStringLiteral("删除页面失败") : error);
+    }
+    reconcileAfterDocumentChange(*s);
+    publishState(s);
+    return EditActionResult::accepted();
+}
+
+void EditWorkspaceFacade::reconcileAfterDocumentChange(State& s)
+{
+    pruneUnreferencedThumbnails(s);
+    cancelStaleImagePreview(s);
+    if (s.recognition) {
+        s.recognition->discardStaleOperations();
+    }
+}
+
+} // namespace doc::app
