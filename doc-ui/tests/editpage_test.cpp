@@ -494,7 +494,7 @@ TEST_F(EditPageTest, SafeLeaveOutcomesBecomeTheWindowsSignals)
     QSignalSpy rejected(page, &EditPage::safeLeaveRejected);
     // Nothing unsaved: approved at once.
     page->requestSafeLeave(doc::app::EditLeaveAction::OpenFile);
-    ASSERT_EQ(approved.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return approved.size() == 1; }));
     EXPECT_TRUE(rejected.isEmpty());
 
     doc::app::SafeLeaveOutcome outcome;

@@ -128,11 +128,13 @@ TEST_F(MainWindowTest, UnsavedChangesAskBeforeAnotherFileReplacesThem)
     ASSERT_TRUE(window->edit()->hasUnsavedChanges());
 
     // Cancel keeps the document and forgets the request, so the next one asks again.
+    QSignalSpy rejected(window->edit(), &EditPage::safeLeaveRejected);
     QStringList seen;
     shell_test::answerOverlayLater(window.get(), QStringLiteral("cancel"), &seen);
     EXPECT_TRUE(window->requestOpenPath(second, false));
     EXPECT_TRUE(seen.join(QLatin1Char('\n')).contains(QStringLiteral("打开新文件会替换当前文档")))
         << seen.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitFor([&] { return rejected.size() == 1; }, 5000));
     EXPECT_TRUE(QFileInfo(activePresenter()->state().sourcePath) == QFileInfo(first));
 
     shell_test::answerOverlayLater(window.get(), QStringLiteral("discard"));
@@ -177,9 +179,10 @@ TEST_F(MainWindowTest, DialogsOfTheWelcomePageOpenFilesAndFolders)
     dialogs->folder = dir.path();
     window->openFolder();
     EXPECT_EQ(dialogs->captions.last(), QStringLiteral("打开文件夹"));
-    EXPECT_EQ(window->currentPage(), MainWindow::EditPageId);
-    EXPECT_EQ(AppConfig::instance().recentFiles().value(0), QFileInfo(dir.path()).absoluteFilePath())
+    EXPECT_TRUE(waitFor(
+        [&] { return AppConfig::instance().recentFiles().value(0) == QFileInfo(dir.path()).absoluteFilePath(); }, 5000))
         << status().toStdString();
+    EXPECT_EQ(window->currentPage(), MainWindow::EditPageId);
 }
 
 TEST_F(MainWindowTest, CloseAsksFirstAndCancelKeepsTheWindow)
@@ -211,10 +214,13 @@ TEST_F(MainWindowTest, CloseWithUnsavedChangesAsksTheEditorOnly)
     window->openExternalPath(image);
     ASSERT_TRUE(showsDocument(image));
     rotateCurrentPage();
+    QSignalSpy rejected(window->edit(), &EditPage::safeLeaveRejected);
     QStringList seen;
     shell_test::answerOverlayLater(window.get(), QStringLiteral("cancel"), &seen);
     window->close();
-    EXPECT_TRUE(seen.join(QLatin1Char('\n')).contains(QStringLiteral("确定要退出吗"))) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(seen.join(QLatin1Char('\n')).contains(QStringLiteral("确定要退出吗")))
+        << seen.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitFor([&] { return rejected.size() == 1; }, 5000));
     EXPECT_TRUE(window->isVisible());
     shell_test::answerOverlayLater(window.get(), QStringLiteral("discard"));
     window->close();
@@ -228,7 +234,7 @@ TEST_F(MainWindowTest, CapturePagesComeAndGoThroughTheWindow)
     window->scannerCapture()->cameraCaptureRequested();
     EXPECT_EQ(window->currentPage(), MainWindow::CameraCapturePageId);
     window->cameraCapture()->findChild<QPushButton*>(QStringLiteral("captureBackButton"))->click();
-    EXPECT_EQ(window->currentPage(), MainWindow::WelcomePageId);
+    EXPECT_TRUE(waitFor([&] { return window->currentPage() == MainWindow::WelcomePageId; }, 5000));
 
     // Insert mode needs a document that takes captured pages.
     doc::ui::WorkspaceInsertAnchor anchor;

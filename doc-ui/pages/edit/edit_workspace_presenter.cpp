@@ -302,9 +302,6 @@ EditActionResult EditWorkspacePresenter::prepareSelectedOutputPages(const QList<
     return facade_->prepareSelectedOutputPages(pageIds);
 }
 
-// Until the workspace orchestrates leaving itself: a clean document is left
-// at once, unsaved changes go by the user's answer. The workspace cannot
-// save yet, so "save first" keeps the document rather than leave it unsaved.
 bool EditWorkspacePresenter::requestSafeLeave(doc::app::EditLeaveAction action, doc::app::ISafeLeavePrompt* prompt,
                                               QString* error)
 {
@@ -314,38 +311,7 @@ bool EditWorkspacePresenter::requestSafeLeave(doc::app::EditLeaveAction action, 
         }
         return false;
     }
-    if (static_cast<int>(action) < 0 || static_cast<int>(action) > 5) {
-        if (error) {
-            *error = QStringLiteral("安全离开动作无效");
-        }
-        return false;
-    }
-    doc::app::SafeLeaveOutcome outcome;
-    outcome.action = action;
-    if (!state().dirty) {
-        outcome.approved = true;
-        outcome.status = 0;
-    } else {
-        const doc::domain::WorkspaceId asked = facade_->currentState().snapshot.workspaceId;
-        const doc::app::SafeLeaveChoice choice =
-            prompt ? prompt->ask(action) : doc::app::SafeLeaveChoice::Cancel;
-        if (!facade_ || facade_->currentState().snapshot.workspaceId != asked) {
-            outcome.message = QStringLiteral("提示期间编辑工作区已经切换");
-        } else if (choice == doc::app::SafeLeaveChoice::Discard) {
-            outcome.approved = true;
-            outcome.status = 1;
-        } else if (choice == doc::app::SafeLeaveChoice::Save) {
-            outcome.message = QStringLiteral("离开前保存未能启动");
-            outcome.saveAttempted = true;
-        } else if (choice == doc::app::SafeLeaveChoice::Cancel) {
-            outcome.status = 1;
-            outcome.message = QStringLiteral("用户取消了安全离开");
-        } else {
-            outcome.message = QStringLiteral("安全离开提示返回了无效选择");
-        }
-    }
-    emit uiEvent(doc::ui::EditUiEvent(outcome));
-    return true;
+    return facade_->requestSafeLeave(action, prompt, error);
 }
 
 void EditWorkspacePresenter::workspaceStateChanged(const doc::app::WorkspaceViewState& facadeState)
