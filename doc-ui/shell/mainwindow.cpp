@@ -141,6 +141,11 @@ void MainWindow::setupMenus()
                     &MainWindow::openImageComparison);
     view->addAction(QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "扫描仪采集"), this, &MainWindow::enterScannerCapture);
     view->addAction(QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "高拍仪采集"), this, &MainWindow::enterCameraCapture);
+    // The bar stays hidden, and a hidden bar's actions take no shortcuts;
+    // held by the window as well, Ctrl+O, Ctrl+S and the rest keep working.
+    for (QMenu* menu : {file, edit, view}) {
+        addActions(menu->actions());
+    }
     menuBar()->setVisible(false);
 }
 

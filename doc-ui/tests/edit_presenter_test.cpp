@@ -226,9 +226,8 @@ TEST_F(EditPresenterFacadeTest, RequestsReachTheFacadeAndComeBackAsStatesAndEven
     }
 
     // What the workspace cannot do yet is refused, never reported as done.
-    for (EditUiRequest request : QList<EditUiRequest>{UndoRequest{}, RedoRequest{}, SaveRequest{},
-                                                      ResetToOriginalRequest{}, doc::app::AnnotationEditRequest{},
-                                                      MovePageRequest{}, doc::app::WorkspaceExportRequest{}}) {
+    for (EditUiRequest request : QList<EditUiRequest>{doc::app::AnnotationEditRequest{}, MovePageRequest{},
+                                                      doc::app::WorkspaceExportRequest{}}) {
         const EditRequestResult answer = presenter->handleRequest(std::move(request));
         EXPECT_FALSE(answer.accepted);
         EXPECT_EQ(answer.message, kUnsupported);

@@ -102,10 +102,12 @@ TEST_F(EditPageTest, SavingAnUnchangedDocumentWritesNothingWhateverItsFormat)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 
-    // A changed document does reach the workspace's save.
+    // A changed document is written back in place.
     rotateCurrentPage();
     page->saveDocument();
-    EXPECT_EQ(lastStatus(), kUnsupported);
+    EXPECT_TRUE(waitFor([&] { return !page->hasUnsavedChanges(); })) << lastStatus().toStdString();
+    QImage saved(jpeg);
+    EXPECT_EQ(saved.size(), QSize(90, 120));
 
     openPage(3, pdfOfPages(2));
     page->saveDocument();

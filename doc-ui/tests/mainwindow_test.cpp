@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,68 @@ TEST_F(MainWindowTest, PrintAndExportOutsideTheEditorExplain)
     shell_test::answerOverlayLater(window.get(), QStringLiteral("ok"), &seen);
     print->trigger();
     EXPECT_TRUE(seen.contains(QStringLiteral("请先打开文档并进入编辑界面。"))) << seen.join(QLatin1Char('|')).toStdString();
+}
+
+// What a user does with a scanned letter: open it from the command line,
+// straighten and crop the first page, save with Ctrl+S, and find the saved
+// file holding the cropped page when it is opened again.
+TEST_F(MainWindowTest, DeskewCropAndSaveReachTheFile)
+{
+    const QString pdf = dir.filePath(QStringLiteral("letter.pdf"));
+    ASSERT_TRUE(facade_test::writeTextPdf(pdf, {{QStringLiteral("A tilted line of text on the first page"),
+                                                 QStringLiteral("and a second one under it")},
+                                                {QStringLiteral("Second page")}},
+                                          3.0));
+    const QByteArray before = [&] {
+        QFile file(pdf);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    window->openExternalPaths({pdf});
+    ASSERT_TRUE(showsDocument(pdf));
+    EditPage* edit = window->edit();
+    const doc::ui::EditViewState opened = ready();
+
+    doc::ui::ImageApplyRequest deskew;
+    deskew.target = opened.currentTarget;
+    deskew.tool = doc::domain::ToolType::Deskew;
+    deskew.parameters = doc::domain::DeskewToolParameters{};
+    deskew.label = QStringLiteral("纠偏");
+    ASSERT_TRUE(activePresenter()->handleRequest(std::move(deskew)).accepted);
+    ASSERT_TRUE(waitFor([&] {
+        const doc::ui::EditViewState state = activePresenter()->state();
+        return state.currentTarget.revision != opened.currentTarget.revision
+               && state.mode == doc::ui::EditViewMode::Editable;
+    }));
+    const doc::ui::EditViewState straightened = ready();
+
+    edit->annotationBinder()->onToolActivated(CanvasToolBar::Crop);
+    edit->annotationBinder()->applySelectionAction(ImageViewer::SelectionCrop, QRectF(0.0, 0.0, 1.0, 0.5));
+    ASSERT_TRUE(waitFor([&] {
+        const doc::ui::EditViewState state = activePresenter()->state();
+        return state.currentTarget.revision != straightened.currentTarget.revision
+               && state.mode == doc::ui::EditViewMode::Editable && !state.currentPageImage.isNull();
+    }));
+    const QSize cropped = activePresenter()->state().currentPageImage.size();
+    EXPECT_LT(cropped.height(), cropped.width());
+    ASSERT_TRUE(edit->hasUnsavedChanges());
+
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !edit->hasUnsavedChanges(); })) << status().toStdString();
+    QFile saved(pdf);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_NE(saved.readAll(), before);
+    saved.close();
+
+    // Opened afresh, the first page is the cropped one and the second is kept.
+    const QString other = writeImage(QStringLiteral("other.png"));
+    window->openExternalPath(other);
+    ASSERT_TRUE(showsDocument(other));
+    window->openExternalPath(pdf);
+    ASSERT_TRUE(showsDocument(pdf));
+    const doc::ui::EditViewState reopened = ready();
+    ASSERT_EQ(reopened.pages.size(), 2);
+    const QSize page = reopened.currentPageImage.size();
+    EXPECT_LT(page.height(), page.width()) << page.width() << "x" << page.height();
 }
 
 } // namespace

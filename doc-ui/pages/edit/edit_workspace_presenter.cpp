@@ -208,9 +208,16 @@ EditRequestResult EditWorkspacePresenter::handleRequest(EditUiRequest&& request)
                 }
                 return EditRequestResult{true, QString(), cancel.previewRequestId, false};
             },
+            [&](UndoRequest&) { return fromAction(facade.undo()); },
+            [&](RedoRequest&) { return fromAction(facade.redo()); },
+            [&](ResetToOriginalRequest&) { return fromAction(facade.resetToOriginal()); },
+            [&](SaveRequest&) { return fromAction(facade.save()); },
+            [&](CancelSaveRequest&) {
+                return facade.cancelSave() ? EditRequestResult{true, QString(), 0, false}
+                                           : refused(QStringLiteral("没有可取消的保存任务"));
+            },
             // Page moves and deletions, split and merge, annotation layers,
-            // rectification, history, saving and export are not offered by
-            // the workspace yet.
+            // rectification and export are not passed on yet.
             [&](auto&) { return refused(kUnsupported); },
         },
         request);
