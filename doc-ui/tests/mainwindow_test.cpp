@@ -144,6 +144,26 @@ TEST_F(MainWindowTest, UnsavedChangesAskBeforeAnotherFileReplacesThem)
     EXPECT_FALSE(window->edit()->hasUnsavedChanges());
 }
 
+// Going to a capture page while the editor is still deciding drops the
+// request: the late approval finds nothing to open and says so.
+TEST_F(MainWindowTest, AnOpenDroppedByCaptureIsNotRunByTheLateApproval)
+{
+    const QString first = writeImage(QStringLiteral("kept.png"));
+    const QString second = writeImage(QStringLiteral("dropped.png"), 90, 120);
+    window->openExternalPath(first);
+    ASSERT_TRUE(showsDocument(first));
+    rotateCurrentPage();
+
+    QSignalSpy approved(window->edit(), &EditPage::safeLeaveApproved);
+    shell_test::answerOverlayLater(window.get(), QStringLiteral("discard"));
+    EXPECT_TRUE(window->requestOpenPath(second, false));
+    window->enterScannerCapture();
+    ASSERT_TRUE(waitFor([&] { return approved.size() == 1; }, 5000));
+    EXPECT_EQ(status(), QStringLiteral("安全离开结果与待打开来源不匹配，已保留当前文档"));
+    EXPECT_EQ(window->currentPage(), MainWindow::ScannerCapturePageId);
+    EXPECT_TRUE(QFileInfo(activePresenter()->state().sourcePath) == QFileInfo(first));
+}
+
 TEST_F(MainWindowTest, RecentEntriesThatCannotOpenAreDropped)
 {
     const QString text = dir.filePath(QStringLiteral("notes.txt"));
