@@ -58,7 +58,6 @@ TEST(ShellTranslations, WelcomeAndSettingsSpeakTheChosenLanguage)
     }
 }
 
-
 // The canvas widgets translate under their file's module context or, for
 // the tool strip, under its class name; both must reach the catalogues.
 TEST(CanvasTranslations, WidgetsSpeakTraditionalChineseAndEnglish)

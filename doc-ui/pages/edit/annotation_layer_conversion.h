@@ -4,8 +4,10 @@
 #include "doc-domain/records/annotation_layer.h"
 #include "doc-ui/widgets/annotationitem.h"
 
+#include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QPen>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -54,5 +56,10 @@ CanvasAnnotationConversion annotationLayerFromCanvasShapes(const QList<Annotatio
 CanvasShapeConversion canvasShapesFromAnnotationLayer(const doc::domain::AnnotationLayer& layer,
                                                       const QSize& pageSize,
                                                       const QHash<doc::domain::AnnotationId, QImage>& pixels);
+
+// The canvas pen of a stored stroke: colour, width, pen, cap and join
+// style as given, never cosmetic.
+QPen makeAnnotationPen(const QColor& colour, double width, int penStyle, int capStyle, int joinStyle);
+QPen makeAnnotationPen(const doc::domain::AnnotationObject& object);
 
 } // namespace doc::ui

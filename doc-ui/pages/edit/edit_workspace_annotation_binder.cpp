@@ -195,7 +195,9 @@ AnnotationBindResult EditWorkspaceAnnotationBinder::bindView(const EditViewState
         unbind(true);
         return AnnotationBindResult{AnnotationBindOutcome::Rejected, message};
     };
-    if (canvas.kind == 1) {
+    // Nothing shown, whether just cleared or never set: nothing to bind.
+    if (canvas.kind == EditRenderCheck::Cleared
+        || (canvas.kind == EditRenderCheck::Unchanged && (!m_viewer || !m_viewer->hasImage()))) {
         return detach();
     }
     if (canvas.kind == 4) {

@@ -2,6 +2,7 @@
 
 #include "doc-domain/ids/annotation_id.h"
 #include "doc-domain/records/annotation_layer.h"
+#include "doc-ui/pages/edit/edit_render_state.h"
 #include "doc-ui/pages/edit/edit_view_state.h"
 #include "doc-ui/widgets/canvastoolbar.h"
 #include "doc-ui/widgets/imageviewer.h"
@@ -41,14 +42,6 @@ struct AnnotationEditViewBinding {
     {
         return {identity.workspaceId, identity.generation, identity.pageId, identity.revision};
     }
-};
-
-// The outcome of the page's canvas check of one view state: 0 the same
-// image is still shown, 1 the canvas was cleared, 2 a new image was set,
-// 3 the same page's new revision replaced the image in place, 4 refused.
-struct EditRenderCheck {
-    int kind = 1;
-    QString message;
 };
 
 enum class AnnotationBindOutcome : int {
@@ -145,21 +138,6 @@ private:
     std::optional<PendingAnnotationCommit> m_pendingCommit;
     bool m_applyingShapes = false;
     bool m_refreshRequested = false;
-};
-
-// Remembers the page image the canvas shows, so each view state can be
-// checked against it before anything is drawn.
-class CanvasRenderState {
-public:
-    explicit CanvasRenderState(ImageViewer* viewer);
-
-    EditRenderCheck apply(const EditViewState& state);
-
-private:
-    QPointer<ImageViewer> m_viewer;
-    bool m_shown = false;
-    QSize m_lastPixelSize;
-    EditPageIdentity m_identity;
 };
 
 } // namespace doc::ui

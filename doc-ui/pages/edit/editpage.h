@@ -7,6 +7,7 @@
 #include "doc-app/facade/edit_workspace_facade_records.h"
 #include "doc-recognition/recognition/recognition_results.h"
 #include "doc-ui/pages/edit/edit_view_state.h"
+#include "doc-ui/widgets/annotationitem.h"
 #include "doc-ui/widgets/canvastoolbar.h"
 #include "doc-ui/widgets/filepanel.h"
 
@@ -44,13 +45,22 @@ struct FolderBrowseMessage;
 } // namespace doc::app
 
 namespace doc::ui {
-class CanvasRenderState;
+class EditRenderState;
 class EditWorkspaceAnnotationBinder;
 class EditWorkspaceImageToolBinder;
 class EditWorkspacePresenter;
 struct AnnotationEditViewBinding;
 struct EditRenderCheck;
 } // namespace doc::ui
+
+// "%1：%2" with the full-width colon, or the title alone when the detail is
+// blank.
+QString withFailureDetail(const QString& title, const QString& detail);
+
+// The style a selected annotation carries, as the stored style of the tool
+// that draws it; the tool is none for stickers.
+CanvasToolBar::ToolStyle toolStyleFromShape(const AnnotationShape& shape);
+std::optional<CanvasToolBar::AnnotationTool> toolOfShape(const AnnotationShape& shape);
 
 // What the canvas area, the side panels and the page's dialogs show of one
 // page; the properties dialog is built from it.
@@ -93,6 +103,20 @@ public:
         int kind = ImageFile;
         QString path;
         QString formatId;
+    };
+
+    // A document batch over pages that the page still has to finish: once
+    // it is applied, the document is saved in place or written to a target.
+    struct PendingPageBatch {
+        enum FollowUp : int {
+            None = 0,
+            SaveInPlace = 1,
+            WriteOutput = 2,
+        };
+        quint64 jobId = 0;
+        QList<doc::domain::PageId> pages;
+        int followUp = None;
+        std::optional<SaveAsTarget> outputTarget;
     };
 
     EditPage(std::unique_ptr<doc::ui::EditWorkspacePresenter> presenter, std::unique_ptr<PrintService> printService,
@@ -146,6 +170,13 @@ public:
     // View-state rendering and workspace events.
     void applyViewState(const doc::ui::EditViewState& state);
     void handleUiEvent(const doc::ui::EditUiEvent& event);
+    QString uiEventStatusText(const doc::ui::EditUiEvent& event) const;
+    void setPendingPageBatch(std::optional<PendingPageBatch> batch) { m_pendingPageBatch = std::move(batch); }
+    const std::optional<PendingPageBatch>& pendingPageBatch() const { return m_pendingPageBatch; }
+    doc::ui::EditRenderState* renderState() const { return m_renderState.get(); }
+    doc::ui::EditWorkspaceImageToolBinder* imageToolBinder() const { return m_imageToolBinder.get(); }
+    LoadingOverlay* canvasOverlay() const { return m_pageOverlay; }
+    LoadingOverlay* processingOverlay() const { return m_processingOverlay; }
 
     // Export.
     void toggleExportFormatPopover(std::function<void(const QString&)> onConfirmed);
@@ -224,18 +255,24 @@ private:
     void onToolClicked(const QString& toolId);
     void showExportPreview(const QString& formatId);
 
-    // View-state rendering.
-    doc::ui::EditRenderCheck validateRenderState(const doc::ui::EditViewState& state);
-    void updateCanvasContextBar();
-    void applyContextStrokeColor(const QColor& color);
-    void applyContextMetric(int value);
-    void applyContextFontFamily(const QString& family);
-    void applyContextFontBold(bool bold);
-    void applyContextFillEnabled(bool enabled);
-    void applyContextFillColor(const QColor& color);
-    void applyContextStyle(const std::function<bool(ImageViewer&)>& onShape,
-                           const std::function<void(CanvasToolBar::ToolStyle&)>& onTool);
-    void deleteSelectedAnnotation();
+    // View-state rendering and the context bar relays.
+    void renderFolderBrowseState(const doc::ui::EditViewState& state, bool batchTab);
+    void forgetBrowsePreview();
+    void updateContextBar();
+    void relayContextChange(const std::function<bool(ImageViewer&)>& onSelected, bool textOnly,
+                            const std::function<bool(CanvasToolBar::AnnotationTool, CanvasToolBar::ToolStyle&)>& onTool);
+    void onContextStrokeColorChanged(const QColor& color);
+    void onContextMetricChanged(int value);
+    void onContextFontFamilyChanged(const QString& family);
+    void onContextFontBoldChanged(bool bold);
+    void onContextFillEnabledChanged(bool enabled);
+    void onContextFillColorChanged(const QColor& color);
+    void onContextDeleteRequested();
+
+    // Workspace events.
+    void finishPendingPageBatch(const doc::app::WorkspaceDocumentBatchOutcome& outcome);
+    void showExportOutcome(const doc::app::WorkspaceExportOutcome& outcome);
+    void finishSafeLeave(const doc::app::SafeLeaveOutcome& leave);
     void chooseStickerImage(const doc::ui::AnnotationEditViewBinding& binding);
     void onPageMoveRequested(const doc::domain::PageId& pageId, const doc::domain::PageId& beforePageId);
     void onPageDeleteRequested(const doc::domain::PageId& pageId);
@@ -274,12 +311,15 @@ private:
     ExportPreviewDialog* m_exportPreview = nullptr;
 
     std::unique_ptr<doc::ui::EditWorkspacePresenter> m_presenter;
-    std::unique_ptr<doc::ui::CanvasRenderState> m_renderState;
+    std::unique_ptr<doc::ui::EditRenderState> m_renderState;
     std::unique_ptr<doc::ui::EditWorkspaceAnnotationBinder> m_annotationBinder;
     std::unique_ptr<doc::ui::EditWorkspaceImageToolBinder> m_imageToolBinder;
     PrintService* m_printService = nullptr;
     qint64 m_folderPreviewGeneration = 0;
     qint64 m_shownBrowsePreview = 0;
+    QString m_browsePreviewKey;
+    bool m_inBrowse = false;
+    std::optional<PendingPageBatch> m_pendingPageBatch;
 
     // Page recognition.
     doc::ui::EditPageIdentity m_shownPageKey;

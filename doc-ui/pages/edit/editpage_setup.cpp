@@ -325,19 +325,19 @@ void EditPage::setupConnections()
     connect(m_viewer, &ImageViewer::imageContextMenuRequested, this, &EditPage::showImageContextMenu);
     connect(m_zoomControl, &ZoomControl::zoomInClicked, m_viewer, &ImageViewer::zoomIn);
     connect(m_zoomControl, &ZoomControl::zoomOutClicked, m_viewer, &ImageViewer::zoomOut);
-    connect(m_viewer, &ImageViewer::annotationSelectionChanged, this, &EditPage::updateCanvasContextBar);
+    connect(m_viewer, &ImageViewer::annotationSelectionChanged, this, &EditPage::updateContextBar);
     connect(m_canvasToolBar, &CanvasToolBar::toolStyleChanged, this,
             [this](CanvasToolBar::AnnotationTool, const CanvasToolBar::ToolStyle& style) {
                 applyToolStyleToCanvas(style);
             });
     connect(m_viewer, &ImageViewer::annotationStyleEdited, this, &EditPage::applyEditedStyleToToolBar);
-    connect(m_contextBar, &CanvasContextBar::strokeColorChanged, this, &EditPage::applyContextStrokeColor);
-    connect(m_contextBar, &CanvasContextBar::metricChanged, this, &EditPage::applyContextMetric);
-    connect(m_contextBar, &CanvasContextBar::fontFamilyChanged, this, &EditPage::applyContextFontFamily);
-    connect(m_contextBar, &CanvasContextBar::fontBoldChanged, this, &EditPage::applyContextFontBold);
-    connect(m_contextBar, &CanvasContextBar::fillEnabledChanged, this, &EditPage::applyContextFillEnabled);
-    connect(m_contextBar, &CanvasContextBar::fillColorChanged, this, &EditPage::applyContextFillColor);
-    connect(m_contextBar, &CanvasContextBar::deleteRequested, this, &EditPage::deleteSelectedAnnotation);
+    connect(m_contextBar, &CanvasContextBar::strokeColorChanged, this, &EditPage::onContextStrokeColorChanged);
+    connect(m_contextBar, &CanvasContextBar::metricChanged, this, &EditPage::onContextMetricChanged);
+    connect(m_contextBar, &CanvasContextBar::fontFamilyChanged, this, &EditPage::onContextFontFamilyChanged);
+    connect(m_contextBar, &CanvasContextBar::fontBoldChanged, this, &EditPage::onContextFontBoldChanged);
+    connect(m_contextBar, &CanvasContextBar::fillEnabledChanged, this, &EditPage::onContextFillEnabledChanged);
+    connect(m_contextBar, &CanvasContextBar::fillColorChanged, this, &EditPage::onContextFillColorChanged);
+    connect(m_contextBar, &CanvasContextBar::deleteRequested, this, &EditPage::onContextDeleteRequested);
 }
 
 void EditPage::applyToolStyleToCanvas(const CanvasToolBar::ToolStyle& style)
@@ -366,7 +366,7 @@ void EditPage::applyEditedStyleToToolBar(int kind, const CanvasToolBar::ToolStyl
     if (const std::optional<CanvasToolBar::AnnotationTool> tool = toolForShapeKind(kind)) {
         m_canvasToolBar->setToolStyle(*tool, style);
     }
-    updateCanvasContextBar();
+    updateContextBar();
 }
 
 void EditPage::placeContextBar()

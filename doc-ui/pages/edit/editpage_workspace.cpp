@@ -2,6 +2,7 @@
 
 #include "doc-app/classification/document_source_classifier.h"
 #include "doc-ui/dialogs/nativefiledialoghelper.h"
+#include "doc-ui/pages/edit/edit_render_state.h"
 #include "doc-ui/pages/edit/edit_workspace_annotation_binder.h"
 #include "doc-ui/pages/edit/edit_workspace_image_tool_binder.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
@@ -114,7 +115,7 @@ void EditPage::setupWorkspaceConnections()
     }
     using doc::ui::EditWorkspaceAnnotationBinder;
     connectBrowseBatchProgress();
-    m_renderState = std::make_unique<doc::ui::CanvasRenderState>(m_viewer);
+    m_renderState = std::make_unique<doc::ui::EditRenderState>(m_viewer);
     m_annotationBinder =
         std::make_unique<EditWorkspaceAnnotationBinder>(m_viewer, m_canvasToolBar, m_presenter.get(), nullptr);
     EditWorkspaceAnnotationBinder* binder = m_annotationBinder.get();
