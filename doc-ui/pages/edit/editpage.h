@@ -60,7 +60,7 @@ QString withFailureDetail(const QString& title, const QString& detail);
 // The style a selected annotation carries, as the stored style of the tool
 // that draws it; the tool is none for stickers.
 CanvasToolBar::ToolStyle toolStyleFromShape(const AnnotationShape& shape);
-std::optional<CanvasToolBar::AnnotationTool> toolOfShape(const AnnotationShape& shape);
+std::optional<CanvasToolBar::AnnotationTool> toolOfShapeKind(int kind);
 
 // What the canvas area, the side panels and the page's dialogs show of one
 // page; the properties dialog is built from it.

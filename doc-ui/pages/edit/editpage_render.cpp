@@ -102,9 +102,9 @@ bool isFillTool(CanvasToolBar::AnnotationTool tool)
 
 } // namespace
 
-std::optional<CanvasToolBar::AnnotationTool> toolOfShape(const AnnotationShape& shape)
+std::optional<CanvasToolBar::AnnotationTool> toolOfShapeKind(int kind)
 {
-    switch (shape.kind) {
+    switch (kind) {
     case AnnotationShape::KindFreehand:
         return CanvasToolBar::Pencil;
     case AnnotationShape::KindRect:
@@ -386,6 +386,7 @@ void EditPage::updateContextBar()
     }
     if (m_viewer->hasSelectedAnnotation()) {
         m_contextBar->showForShape(m_viewer->selectedAnnotation());
+        m_contextBar->show();
         placeContextBar();
         return;
     }
@@ -395,6 +396,7 @@ void EditPage::updateContextBar()
         return;
     }
     m_contextBar->showForTool(tool, m_canvasToolBar->toolStyle(tool));
+    m_contextBar->show();
     placeContextBar();
 }
 
@@ -408,7 +410,7 @@ void EditPage::relayContextChange(const std::function<bool(ImageViewer&)>& onSel
         if (onSelected(*m_viewer)) {
             // The next annotation of the same tool looks like this one.
             const AnnotationShape shape = m_viewer->selectedAnnotation();
-            const std::optional<CanvasToolBar::AnnotationTool> tool = toolOfShape(shape);
+            const std::optional<CanvasToolBar::AnnotationTool> tool = toolOfShapeKind(shape.kind);
             if (tool && (!textOnly || *tool == CanvasToolBar::Text)) {
                 m_canvasToolBar->setToolStyle(*tool, toolStyleFromShape(shape));
             }
