@@ -1,3 +1,4 @@
+#include "doc-ui/dialogs/batchprogressdialog.h"
 #include "doc-ui/pages/edit/edit_render_state.h"
 #include "doc-ui/pages/edit/edit_workspace_image_tool_binder.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
@@ -336,6 +337,49 @@ TEST_F(EditPageRenderTest, EventFollowUpsDialogsClipboardAndPendingBatches)
     page->handleUiEvent(other);
     EXPECT_FALSE(page->pendingPageBatch().has_value());
     EXPECT_EQ(lastStatus(), QStringLiteral("批量处理失败，文档未发生变化：第 2 页失败"));
+}
+
+TEST_F(EditPageRenderTest, SavesAndExportsShowOneProgressCardUntilTheyEnd)
+{
+    makePage();
+    const EditViewState state = openPage(0, writeImage(QStringLiteral("page.png"), 300, 200));
+    EditViewState saving = state;
+    saving.saving = true;
+    page->applyViewState(saving);
+    QPointer<BatchProgressDialog> card = page->batchProgressDialog();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->stage(), QStringLiteral("正在准备页面并写入源文件…"));
+    page->applyViewState(saving);
+    EXPECT_EQ(page->batchProgressDialog(), card.data());
+    page->applyViewState(state);
+    EXPECT_EQ(page->batchProgressDialog(), nullptr);
+
+    doc::app::WorkspaceExportProgress progress;
+    progress.heading = QStringLiteral("正在导出");
+    progress.stage = QStringLiteral("写入第 1 页");
+    progress.detail = QStringLiteral("out.pdf");
+    progress.current = 1;
+    progress.total = 4;
+    page->handleUiEvent(progress);
+    card = page->batchProgressDialog();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->stage(), progress.stage);
+    EXPECT_EQ(card->detail(), progress.detail);
+    EXPECT_EQ(card->percentText(), QStringLiteral("25%"));
+    // Later reports without a heading update the same card.
+    progress.heading.clear();
+    progress.current = 9;
+    page->handleUiEvent(progress);
+    EXPECT_EQ(page->batchProgressDialog(), card.data());
+    EXPECT_EQ(card->percentText(), QStringLiteral("100%"));
+
+    // An export that need not be announced just closes its card.
+    doc::app::WorkspaceExportOutcome done;
+    done.status = 0;
+    const qsizetype said = statuses.size();
+    page->handleUiEvent(done);
+    EXPECT_EQ(page->batchProgressDialog(), nullptr);
+    EXPECT_EQ(statuses.size(), said);
 }
 
 TEST_F(EditPageRenderTest, StickerFilesThatAreNoImagesAreNamed)

@@ -4,6 +4,7 @@
 // the selected annotation or the active drawing tool.
 #include "doc-ui/pages/edit/editpage.h"
 
+#include "doc-ui/dialogs/batchprogressdialog.h"
 #include "doc-ui/pages/edit/edit_render_state.h"
 #include "doc-ui/pages/edit/edit_workspace_annotation_binder.h"
 #include "doc-ui/pages/edit/edit_workspace_image_tool_binder.h"
@@ -248,6 +249,22 @@ void EditPage::applyViewState(const doc::ui::EditViewState& state)
         } else {
             m_pageOverlay->hideOverlay();
         }
+    }
+    if (state.saving && !m_saveProgressShown) {
+        openBatchProgressDialog(
+            QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace_render", "正在保存文档"), 0, true,
+            [this]() {
+                if (m_presenter) {
+                    m_presenter->handleRequest(doc::ui::CancelSaveRequest{});
+                }
+            });
+        m_saveProgressShown = true;
+        if (m_batchProgress) {
+            m_batchProgress->setStage(QCoreApplication::translate(
+                "Quillo::doc-ui/pages/edit/editpage_workspace_render", "正在准备页面并写入源文件…"));
+        }
+    } else if (!state.saving && m_saveProgressShown) {
+        closeBatchProgressDialog();
     }
     const QString processing = processingText(state);
     if (m_processingOverlay) {
@@ -525,5 +542,40 @@ void EditPage::onContextDeleteRequested()
 {
     if (m_canvasToolBar && m_viewer && m_viewer->deleteSelectedAnnotation()) {
         updateContextBar();
+    }
+}
+
+BatchProgressDialog* EditPage::batchProgressDialog() const
+{
+    return m_batchProgress.data();
+}
+
+void EditPage::openBatchProgressDialog(const QString& title, int total, bool cancellable,
+                                       std::function<void()> onCancel)
+{
+    closeBatchProgressDialog();
+    auto* dialog = new BatchProgressDialog(this, title, cancellable);
+    m_batchProgress = dialog;
+    if (total <= 0) {
+        dialog->setStage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace_render", "准备中…"));
+        dialog->setIndeterminate(true);
+    } else {
+        dialog->setStage(
+            QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace_render", "准备中… 共 %1 项")
+                .arg(total));
+        dialog->setProgress(0, total);
+    }
+    if (cancellable && onCancel) {
+        connect(dialog, &BatchProgressDialog::cancelRequested, this, std::move(onCancel));
+    }
+}
+
+void EditPage::closeBatchProgressDialog()
+{
+    m_saveProgressShown = false;
+    if (m_batchProgress) {
+        m_batchProgress->hide();
+        m_batchProgress->deleteLater();
+        m_batchProgress = nullptr;
     }
 }
