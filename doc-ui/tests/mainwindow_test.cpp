@@ -64,6 +64,17 @@ protected:
                 && QFileInfo(state.sourcePath) == QFileInfo(path);
         });
     }
+
+    // Opens a picture and changes it, so leaving it needs the user's answer.
+    QString openChanged(const QString& name)
+    {
+        const QString path = writeImage(name);
+        window->openExternalPath(path);
+        EXPECT_TRUE(showsDocument(path));
+        rotateCurrentPage();
+        EXPECT_TRUE(window->edit()->hasUnsavedChanges());
+        return path;
+    }
 };
 
 TEST_F(MainWindowTest, StartsOnTheWelcomePageWithAHiddenMenuOfEveryCommand)
@@ -121,12 +132,8 @@ TEST_F(MainWindowTest, RelativePathsAreOpenedAndRememberedAbsolute)
 
 TEST_F(MainWindowTest, UnsavedChangesAskBeforeAnotherFileReplacesThem)
 {
-    const QString first = writeImage(QStringLiteral("first.png"));
+    const QString first = openChanged(QStringLiteral("first.png"));
     const QString second = writeImage(QStringLiteral("second.png"), 90, 120);
-    window->openExternalPath(first);
-    ASSERT_TRUE(showsDocument(first));
-    rotateCurrentPage();
-    ASSERT_TRUE(window->edit()->hasUnsavedChanges());
 
     // Cancel keeps the document and forgets the request, so the next one asks again.
     QSignalSpy rejected(window->edit(), &EditPage::safeLeaveRejected);
@@ -148,11 +155,8 @@ TEST_F(MainWindowTest, UnsavedChangesAskBeforeAnotherFileReplacesThem)
 // request: the late approval finds nothing to open and says so.
 TEST_F(MainWindowTest, AnOpenDroppedByCaptureIsNotRunByTheLateApproval)
 {
-    const QString first = writeImage(QStringLiteral("kept.png"));
+    const QString first = openChanged(QStringLiteral("kept.png"));
     const QString second = writeImage(QStringLiteral("dropped.png"), 90, 120);
-    window->openExternalPath(first);
-    ASSERT_TRUE(showsDocument(first));
-    rotateCurrentPage();
 
     QSignalSpy approved(window->edit(), &EditPage::safeLeaveApproved);
     shell_test::answerOverlayLater(window.get(), QStringLiteral("discard"));
@@ -231,10 +235,7 @@ TEST_F(MainWindowTest, CloseAsksFirstAndCancelKeepsTheWindow)
 
 TEST_F(MainWindowTest, CloseWithUnsavedChangesAsksTheEditorOnly)
 {
-    const QString image = writeImage(QStringLiteral("dirty.png"));
-    window->openExternalPath(image);
-    ASSERT_TRUE(showsDocument(image));
-    rotateCurrentPage();
+    openChanged(QStringLiteral("dirty.png"));
     QSignalSpy rejected(window->edit(), &EditPage::safeLeaveRejected);
     QStringList seen;
     shell_test::answerOverlayLater(window.get(), QStringLiteral("cancel"), &seen);
