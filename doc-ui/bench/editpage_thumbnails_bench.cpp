@@ -92,6 +92,7 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
     double longestWall = 0;
     double longestCpu = 0;
     double secondsToAll = 0;
+    double longestAt = 0;
     int shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -112,7 +113,10 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
         page->resize(window.size());
         window.show();
         QCoreApplication::processEvents();
-        auto* list = page->filePanel()->findChildren<QScrollArea*>().value(0);
+        QScrollArea* list = nullptr;
+        for (QScrollArea* area : page->filePanel()->findChildren<QScrollArea*>()) {
+            list = area->isVisible() ? area : list;
+        }
         state.ResumeTiming();
 
         doc::app::WorkspaceOpenRequest request;
@@ -123,13 +127,17 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
         qint64 nextLook = 0;
         QElapsedTimer total;
         total.start();
-        while (total.elapsed() < 300000) {
+        while (total.elapsed() < 180000) {
             QElapsedTimer wall;
             wall.start();
             const double before = threadCpuMs();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             longestCpu = std::max(longestCpu, threadCpuMs() - before);
-            longestWall = std::max(longestWall, wall.nsecsElapsed() / 1e6);
+            const double passMs = wall.nsecsElapsed() / 1e6;
+            if (passMs > longestWall) {
+                longestWall = passMs;
+                longestAt = total.elapsed() / 1000.0;
+            }
             // The user scrolls on steadily, a little every 20 ms.
             if (list && total.elapsed() / 20 > 0) {
                 QScrollBar* bar = list->verticalScrollBar();
@@ -152,6 +160,7 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
     }
     state.counters["longest_pass_wall_ms"] = longestWall;
     state.counters["longest_pass_cpu_ms"] = longestCpu;
+    state.counters["longest_pass_at_s"] = longestAt;
     state.counters["thumbnails"] = shown;
     state.counters["seconds_to_all"] = secondsToAll;
 }

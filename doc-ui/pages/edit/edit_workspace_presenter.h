@@ -109,6 +109,11 @@ private:
     qint64 stickerCacheGeneration_ = 0;
     doc::domain::PageId stickerCachePage_;
     QHash<doc::domain::AnnotationId, StickerCacheEntry> stickerCache_;
+    // The thumbnail scaled from the current page image, kept per image: a
+    // full page at 300 dpi takes long enough to scale that doing it for every
+    // view state would hold up the GUI thread.
+    qint64 currentThumbnailSource_ = 0;
+    QImage currentThumbnail_;
 };
 
 // The first listed file whose canonical (else absolute) path equals that of

@@ -138,9 +138,20 @@ EditViewState EditWorkspacePresenter::buildViewState(const doc::app::WorkspaceVi
         entry.dpi = page.dpi;
         entry.colorMode = page.colorMode;
         entry.materialization = page.materializationState;
-        const QImage& currentImage = current && current->id == page.id ? view.currentPageImage : QImage();
-        entry.thumbnail =
-            buildPageThumbnail(page, currentImage, facadeState.thumbnails.value(page.imageAsset.hash));
+        if (current && current->id == page.id && !view.currentPageImage.isNull()) {
+            if (currentThumbnailSource_ == view.currentPageImage.cacheKey()) {
+                // Already small: returned as it is while the page may show one.
+                entry.thumbnail = buildPageThumbnail(page, currentThumbnail_, QImage());
+            } else {
+                entry.thumbnail = buildPageThumbnail(page, view.currentPageImage, QImage());
+                if (!entry.thumbnail.isNull()) {
+                    currentThumbnailSource_ = view.currentPageImage.cacheKey();
+                    currentThumbnail_ = entry.thumbnail;
+                }
+            }
+        } else {
+            entry.thumbnail = buildPageThumbnail(page, QImage(), facadeState.thumbnails.value(page.imageAsset.hash));
+        }
         entry.label = pageLabel(facadeState, page);
         view.pages.append(std::move(entry));
     }
