@@ -13,8 +13,6 @@ using doc::domain::PageRecord;
 using doc::domain::WorkspaceId;
 using edit_test::waitFor;
 
-const QString kUnsupported = QStringLiteral("编辑工作区暂不支持该操作");
-
 EditViewState lastState(const QSignalSpy& spy)
 {
     return spy.last().at(0).value<EditViewState>();
@@ -217,6 +215,8 @@ TEST_F(EditPresenterFacadeTest, RequestsReachTheFacadeAndComeBackAsStatesAndEven
         {CancelImagePreviewRequest{99}, QStringLiteral("目标图像预览已经结束或被替代"), 99},
         {CancelDocumentBatchRequest{0}, QStringLiteral("文档批处理请求序号无效"), 0},
         {CancelDocumentBatchRequest{42}, QStringLiteral("目标文档批处理已经结束或被替代"), 42},
+        {CancelSaveRequest{}, QStringLiteral("保存已结束或已进入文件发布阶段"), 0},
+        {CancelExportRequest{}, QStringLiteral("导出任务已结束或不可取消"), 0},
     };
     for (Cancel cancel : cancels) {
         const EditRequestResult answer = presenter->handleRequest(std::move(cancel.request));
@@ -225,13 +225,23 @@ TEST_F(EditPresenterFacadeTest, RequestsReachTheFacadeAndComeBackAsStatesAndEven
         EXPECT_EQ(answer.requestId, cancel.echoed);
     }
 
-    // What the workspace cannot do yet is refused, never reported as done.
-    for (EditUiRequest request : QList<EditUiRequest>{UndoRequest{}, RedoRequest{}, SaveRequest{},
-                                                      ResetToOriginalRequest{}, doc::app::AnnotationEditRequest{},
-                                                      MovePageRequest{}, doc::app::WorkspaceExportRequest{}}) {
+    // Page order and history belong to the workspace: a move, its undo and redo.
+    const PageId first = state.pages.at(0).pageId;
+    const auto firstIsLast = [&] { return presenter->state().pages.last().pageId == first; };
+    result = presenter->handleRequest(MovePageRequest{first, {}});
+    ASSERT_TRUE(result.accepted) << result.message.toStdString();
+    EXPECT_TRUE(waitFor(firstIsLast));
+    EXPECT_TRUE(presenter->handleRequest(UndoRequest{}).accepted);
+    EXPECT_TRUE(waitFor([&] { return !firstIsLast(); }));
+    EXPECT_TRUE(presenter->handleRequest(RedoRequest{}).accepted);
+    EXPECT_TRUE(waitFor(firstIsLast));
+
+    // Requests naming no page or workspace come back with the workspace's reason.
+    for (EditUiRequest request : QList<EditUiRequest>{doc::app::AnnotationEditRequest{}, MovePageRequest{},
+                                                      DeletePagesRequest{}, doc::app::WorkspaceExportRequest{}}) {
         const EditRequestResult answer = presenter->handleRequest(std::move(request));
         EXPECT_FALSE(answer.accepted);
-        EXPECT_EQ(answer.message, kUnsupported);
+        EXPECT_FALSE(answer.message.isEmpty());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-app/document/document_export_coordinator.h"
 #include "doc-app/tests/facade_test_support.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 
@@ -20,7 +21,12 @@ protected:
 
     void makePresenter(const facade_test::FacadeOptions& options = {})
     {
-        makeFacade(options);
+        doc::app::EditWorkspaceFacade::Dependencies deps = dependencies(options);
+        deps.exportCoordinator = std::make_unique<DocumentExportCoordinator>();
+        QString error;
+        facade = doc::app::EditWorkspaceFacade::create(std::move(deps), &error);
+        ASSERT_TRUE(facade) << error.toStdString();
+        facade->setObserver(&observer);
         presenter = std::make_unique<doc::ui::EditWorkspacePresenter>(std::move(facade));
     }
 

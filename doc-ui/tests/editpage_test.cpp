@@ -22,8 +22,6 @@ using namespace doc::ui;
 using edit_test::EditPageFixture;
 using edit_test::waitFor;
 
-const QString kUnsupported = QStringLiteral("编辑工作区暂不支持该操作");
-
 class EditPageTest : public EditPageFixture {
 };
 
@@ -102,10 +100,11 @@ TEST_F(EditPageTest, SavingAnUnchangedDocumentWritesNothingWhateverItsFormat)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 
-    // A changed document does reach the workspace's save.
+    // A changed document is written: the rotated page replaces the file.
     rotateCurrentPage();
     page->saveDocument();
-    EXPECT_EQ(lastStatus(), kUnsupported);
+    ASSERT_TRUE(waitFor([&] { return !workspace()->state().dirty && !workspace()->state().saving; }));
+    EXPECT_EQ(QImage(jpeg).size(), QSize(90, 120));
 
     openPage(3, pdfOfPages(2));
     page->saveDocument();
@@ -169,8 +168,15 @@ TEST_F(EditPageTest, SaveTargetsSendOnlyWellFormedPageLists)
     };
     for (const Case& c : cases) {
         statuses.clear();
-        EXPECT_FALSE(page->submitSaveTarget(c.target, c.pages));
-        EXPECT_EQ(statuses.contains(kUnsupported), c.sent) << c.target.kind;
+        if (c.sent) {
+            // A finished export announces itself in a card; the user closes it.
+            shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"));
+        }
+        EXPECT_EQ(page->submitSaveTarget(c.target, c.pages), c.sent) << c.target.kind << statuses.join(u'|').toStdString();
+        if (c.sent) {
+            EXPECT_TRUE(waitFor([&] { return !workspace()->state().exporting && QFileInfo::exists(c.target.path); }))
+                << c.target.path.toStdString();
+        }
     }
 }
 
@@ -234,8 +240,8 @@ TEST_F(EditPageTest, SidebarClicksGoToOutputRecognitionOrTheBatchRoutes)
     openPage(0, writeImage(QStringLiteral("page.png")));
     statuses.clear();
     emit sidebar->toolClicked(QStringLiteral("__print__"));
-    EXPECT_EQ(lastStatus(), kUnsupported); // the print snapshot is the workspace's
-    EXPECT_TRUE(printed.isEmpty());
+    ASSERT_EQ(printed.size(), 1); // the workspace's print snapshot reaches the printer
+    EXPECT_EQ(printed.first().size(), 1);
 
     // Batch mode: recognition is a batch tool like any other, and the
     // output buttons lead to the batch flows.
@@ -437,17 +443,15 @@ TEST_F(EditPageTest, TheBinderEnablesWhatTheBoundPageAllows)
     EXPECT_EQ(lastStatus(), QStringLiteral("至少需要两页文档才可执行页面合并"));
     EXPECT_EQ(binder->mergeTool(), -1);
 
-    // Drawing is refused whole while the workspace cannot keep annotations,
-    // and the canvas goes back to what the workspace holds.
-    statuses.clear();
+    // A drawn rectangle becomes the page's annotation layer in the workspace.
     AnnotationShape rect;
     rect.kind = AnnotationShape::KindRect;
     rect.id = QUuid::createUuid();
     rect.start = QPointF(10, 10);
     rect.end = QPointF(80, 60);
     page->imageViewer()->setAnnotationShapes({rect}, true);
-    EXPECT_TRUE(page->imageViewer()->annotationShapes().isEmpty());
-    EXPECT_FALSE(lastStatus().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return workspace()->state().annotationLayer.objects.size() == 1; }));
+    EXPECT_EQ(page->imageViewer()->annotationShapes().size(), 1);
 
     // Batch mode shows the page read-only.
     page->toolSidebar()->findChild<QTabBar*>()->setCurrentIndex(1);
@@ -492,9 +496,10 @@ TEST_F(EditPageTest, SafeLeaveOutcomesBecomeTheWindowsSignals)
     makePage();
     QSignalSpy approved(page, &EditPage::safeLeaveApproved);
     QSignalSpy rejected(page, &EditPage::safeLeaveRejected);
+    // Nothing open: nothing to lose, the workspace lets the user go.
     page->requestSafeLeave(doc::app::EditLeaveAction::OpenFile);
-    EXPECT_EQ(rejected.size(), 1);
-    EXPECT_EQ(lastStatus(), kUnsupported);
+    ASSERT_TRUE(waitFor([&] { return approved.size() == 1; }));
+    approved.clear();
 
     doc::app::SafeLeaveOutcome outcome;
     outcome.action = doc::app::EditLeaveAction::ExitApplication;
@@ -512,7 +517,7 @@ TEST_F(EditPageTest, SafeLeaveOutcomesBecomeTheWindowsSignals)
     page->handleUiEvent(outcome);
     EXPECT_TRUE(seen.contains(QStringLiteral("保存失败")));
     EXPECT_TRUE(seen.contains(QStringLiteral("已保留当前文档：磁盘已满")));
-    EXPECT_EQ(rejected.size(), 2);
+    EXPECT_EQ(rejected.size(), 1);
 
     outcome = {};
     outcome.action = doc::app::EditLeaveAction::BackToFileList;

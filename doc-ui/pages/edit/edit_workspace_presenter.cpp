@@ -15,9 +15,6 @@ namespace {
 using doc::app::EditActionResult;
 
 const QString kNoFacade = QStringLiteral("编辑工作区尚未初始化");
-// The operations the workspace cannot carry out yet answer with this, so a
-// request is never reported as done when it was not.
-const QString kUnsupported = QStringLiteral("编辑工作区暂不支持该操作");
 
 template <typename... Ts>
 struct Overloaded : Ts... {
@@ -208,10 +205,34 @@ EditRequestResult EditWorkspacePresenter::handleRequest(EditUiRequest&& request)
                 }
                 return EditRequestResult{true, QString(), cancel.previewRequestId, false};
             },
-            // Page moves and deletions, split and merge, annotation layers,
-            // rectification, history, saving and export are not offered by
-            // the workspace yet.
-            [&](auto&) { return refused(kUnsupported); },
+            [&](MovePageRequest& move) { return fromAction(facade.movePages(move.pageId, move.beforePageId)); },
+            [&](DeletePagesRequest& remove) {
+                return fromAction(facade.deletePages(remove.pageIds, remove.nextCurrentPageId, remove.label));
+            },
+            [&](doc::app::WorkspacePageSplitRequest& split) { return fromAction(facade.splitPage(split)); },
+            [&](doc::app::WorkspacePageMergeRequest& merge) { return fromAction(facade.mergePages(merge)); },
+            [&](doc::app::AnnotationEditRequest& annotations) {
+                const doc::app::AnnotationEditResult result = facade.setAnnotationLayer(annotations);
+                return EditRequestResult{result.accepted, result.message, 0, result.pending};
+            },
+            [&](doc::app::WorkspacePageRectificationRequest& rectify) {
+                return fromAction(facade.rectifyPage(rectify));
+            },
+            [&](UndoRequest&) { return fromAction(facade.undo()); },
+            [&](RedoRequest&) { return fromAction(facade.redo()); },
+            [&](ResetToOriginalRequest&) { return fromAction(facade.resetToOriginal()); },
+            [&](SaveRequest&) { return fromAction(facade.save()); },
+            [&](CancelSaveRequest&) {
+                return facade.cancelSave() ? EditRequestResult{true, QString(), 0, false}
+                                           : refused(QStringLiteral("保存已结束或已进入文件发布阶段"));
+            },
+            [&](doc::app::WorkspaceExportRequest& exportRequest) {
+                return fromAction(facade.exportDocument(exportRequest));
+            },
+            [&](CancelExportRequest&) {
+                return facade.cancelExport() ? EditRequestResult{true, QString(), 0, false}
+                                             : refused(QStringLiteral("导出任务已结束或不可取消"));
+            },
         },
         request);
 }
@@ -277,13 +298,28 @@ EditActionResult EditWorkspacePresenter::appendCaptureSessionPages(const doc::ap
     return facade_->appendCapturedPages(handoff);
 }
 
-doc::app::WorkspacePrintSnapshot EditWorkspacePresenter::capturePrintSnapshot(const doc::app::PrintSnapshotRequest&,
+doc::app::WorkspacePrintSnapshot EditWorkspacePresenter::capturePrintSnapshot(const doc::app::PrintSnapshotRequest& request,
                                                                               QString* error)
 {
-    if (error) {
-        *error = facade_ ? kUnsupported : kNoFacade;
+    if (!facade_) {
+        if (error) {
+            *error = kNoFacade;
+        }
+        return {};
     }
-    return {};
+    return facade_->capturePrintSnapshot(request, error);
+}
+
+doc::app::OutputPreviewResult EditWorkspacePresenter::captureOutputSnapshot(const doc::app::OutputPreviewRequest& request,
+                                                                           QString* error)
+{
+    if (!facade_) {
+        if (error) {
+            *error = kNoFacade;
+        }
+        return {};
+    }
+    return facade_->captureOutputSnapshot(request, error);
 }
 
 EditActionResult EditWorkspacePresenter::prepareOutputPages()
@@ -302,12 +338,16 @@ EditActionResult EditWorkspacePresenter::prepareSelectedOutputPages(const QList<
     return facade_->prepareSelectedOutputPages(pageIds);
 }
 
-bool EditWorkspacePresenter::requestSafeLeave(doc::app::EditLeaveAction, doc::app::ISafeLeavePrompt*, QString* error)
+bool EditWorkspacePresenter::requestSafeLeave(doc::app::EditLeaveAction action, doc::app::ISafeLeavePrompt* prompt,
+                                              QString* error)
 {
-    if (error) {
-        *error = facade_ ? kUnsupported : kNoFacade;
+    if (!facade_) {
+        if (error) {
+            *error = kNoFacade;
+        }
+        return false;
     }
-    return false;
+    return facade_->requestSafeLeave(action, prompt, error);
 }
 
 void EditWorkspacePresenter::workspaceStateChanged(const doc::app::WorkspaceViewState& facadeState)

@@ -43,6 +43,7 @@ public:
     doc::app::EditActionResult appendCaptureSessionPages(const doc::app::CaptureSessionHandoff& handoff);
     doc::app::WorkspacePrintSnapshot capturePrintSnapshot(const doc::app::PrintSnapshotRequest& request,
                                                           QString* error);
+    doc::app::OutputPreviewResult captureOutputSnapshot(const doc::app::OutputPreviewRequest& request, QString* error);
     doc::app::EditActionResult prepareOutputPages();
     doc::app::EditActionResult prepareSelectedOutputPages(const QList<doc::domain::PageId>& pageIds);
     // True when the request was taken: a SafeLeaveOutcome event follows.
