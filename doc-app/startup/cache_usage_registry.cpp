@@ -190,11 +190,8 @@ bool CacheUsageRegistry::isSoleCacheUser()
     }
     // Taking a lock over succeeds only when its owner has ended; the taken
     // registration is removed when the lock is let go.
-    const QDir users(usersDirectory_);
-    const QStringList names = users.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
-    for (const QString& name : names) {
-        const QString path = users.filePath(name);
-        if (path != ownLockPath_ && !makeLock(path)->tryLock(0)) {
+    for (const QString& path : otherRegistrations()) {
+        if (!makeLock(path)->tryLock(0)) {
             return false;
         }
     }

@@ -42,16 +42,6 @@ protected:
         facade->setObserver(&observer);
     }
 
-    bool anyCold() const { return !allMaterialized(); }
-
-    // Stops the materialisation queue after the page in flight, so the
-    // other pages stay cold until something asks for them.
-    void holdColdPages()
-    {
-        facadeState()->materializationQueue.pages.clear();
-        ASSERT_TRUE(anyCold());
-    }
-
     WorkspaceOutputOutcome nextSaveOutcome(qsizetype before)
     {
         EXPECT_TRUE(waitFor([&] { return observer.eventsOf<WorkspaceOutputOutcome>().size() > before; }));

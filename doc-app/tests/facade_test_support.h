@@ -279,6 +279,14 @@ protected:
         return true;
     }
 
+    // Stops the materialisation queue after the page in flight, so the
+    // other pages stay cold until something asks for them.
+    void holdColdPages()
+    {
+        facadeState()->materializationQueue.pages.clear();
+        ASSERT_FALSE(allMaterialized());
+    }
+
     ImageAssetRef storeImage(const QImage& image, int dpi = 300)
     {
         doc::fileio::ImageAssetMetadata metadata;

@@ -1,3 +1,4 @@
+#include "doc-app/tests/facade_test_support.h"
 #include "doc-app/tests/output_test_support.h"
 #include "doc-app/tests/workspace_driver.h"
 #include "doc-fileio/document/staged_publication.h"
@@ -10,41 +11,19 @@
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
 
 #include <unistd.h>
 
 using namespace workspace_driver;
 
-// The child of the kill test (this test below, and doc-app/bench/kill_save.sh
-// with many more runs): in QUILLO_SAVE_KILL_DIR it opens doc.pdf, turns
-// page 2, and then again and again puts the old file back (one rename) and
-// saves over it, until it is killed. Before each publication it appends the
-// SHA-256 of the complete stage to ../published.sha256, so the parent knows
-// every new file the target may hold. The old file is ../old.pdf.
-TEST(SaveKillChild, SavesOverAnExistingPdfUntilKilled)
-{
-    const QString folder = qEnvironmentVariable("QUILLO_SAVE_KILL_DIR");
-    if (folder.isEmpty()) {
-        GTEST_SKIP() << "started by SaveKill.AKilledSaveLeavesTheOldFileOrTheCompleteNewOne";
-    }
-    const QDir parent = QFileInfo(folder).dir();
-    const QString target = QDir(folder).filePath(QStringLiteral("doc.pdf"));
-    const QString old = parent.filePath(QStringLiteral("old.pdf"));
-    const QString ledger = parent.filePath(QStringLiteral("published.sha256"));
-    const auto restore = [&] {
-        const QString temporary = parent.filePath(QStringLiteral("restore.pdf"));
-        QFile::remove(temporary);
-        QFile::copy(old, temporary);
-        ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData());
-    };
-    restore();
+namespace {
 
-    QTemporaryDir assets;
-    WorkspaceDriver driver(std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(
-        assets.path(), nullptr, asset_test::kCacheBytes, 8, asset_test::kCacheBytes));
-    ASSERT_TRUE(driver.open(3, target, 150));
-    ASSERT_EQ(driver.apply(1, rotateRight()).status, ImageEditExecutionStatus::Succeeded);
-    doc::fileio::setPublicationStepHook([&](doc::fileio::PublicationStep step, const QString& published) {
+// Before a stage is published over doc.pdf, appends its SHA-256 to the
+// ledger, so the parent knows every new file the target may hold.
+void recordStagesBeforePublication(const QString& ledger)
+{
+    doc::fileio::setPublicationStepHook([ledger](doc::fileio::PublicationStep step, const QString& published) {
         if (step != doc::fileio::PublicationStep::BackupKept) {
             return;
         }
@@ -65,13 +44,104 @@ TEST(SaveKillChild, SavesOverAnExistingPdfUntilKilled)
             ::fsync(out.handle());
         }
     });
+}
+
+// Where a kill test child saves: doc.pdf in QUILLO_SAVE_KILL_DIR, with the
+// old file and the ledger in the folder above.
+struct KillChildPlace {
+    QDir parent;
+    QString target;
+
+    // Puts the old file back over the target in one rename.
+    void restoreOldFile() const
+    {
+        const QString temporary = parent.filePath(QStringLiteral("restore.pdf"));
+        QFile::remove(temporary);
+        QFile::copy(parent.filePath(QStringLiteral("old.pdf")), temporary);
+        ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData());
+    }
+
+    QString ledger() const { return parent.filePath(QStringLiteral("published.sha256")); }
+};
+
+// The place, with the old file in it; none when no parent started the child.
+std::optional<KillChildPlace> killChildPlace()
+{
+    const QString folder = qEnvironmentVariable("QUILLO_SAVE_KILL_DIR");
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    KillChildPlace place{QFileInfo(folder).dir(), QDir(folder).filePath(QStringLiteral("doc.pdf"))};
+    place.restoreOldFile();
+    return place;
+}
+
+} // namespace
+
+// The child of the kill test (this test below, and doc-app/bench/kill_save.sh
+// with many more runs): in QUILLO_SAVE_KILL_DIR it opens doc.pdf, turns
+// page 2, and then again and again puts the old file back (one rename) and
+// saves over it, until it is killed. Before each publication it appends the
+// SHA-256 of the complete stage to ../published.sha256, so the parent knows
+// every new file the target may hold. The old file is ../old.pdf.
+TEST(SaveKillChild, SavesOverAnExistingPdfUntilKilled)
+{
+    const std::optional<KillChildPlace> place = killChildPlace();
+    if (!place) {
+        GTEST_SKIP() << "started by SaveKill.AKilledSaveLeavesTheOldFileOrTheCompleteNewOne";
+    }
+
+    QTemporaryDir assets;
+    WorkspaceDriver driver(std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(
+        assets.path(), nullptr, asset_test::kCacheBytes, 8, asset_test::kCacheBytes));
+    ASSERT_TRUE(driver.open(3, place->target, 150));
+    ASSERT_EQ(driver.apply(1, rotateRight()).status, ImageEditExecutionStatus::Succeeded);
+    recordStagesBeforePublication(place->ledger());
     std::fprintf(stdout, "ready\n");
     std::fflush(stdout);
     for (int i = 0; i < 1000; ++i) {
-        restore();
+        place->restoreOldFile();
         ASSERT_EQ(driver.save(QStringLiteral("pdf")).status, 0);
     }
 }
+
+namespace facade_test {
+
+class FacadeSaveKillChild : public FacadeFixture {};
+
+// The child of doc-app/bench/kill_save.sh in its facade mode: in
+// QUILLO_SAVE_KILL_DIR it opens the ten pages of doc.pdf through the edit
+// workspace facade, and then again and again moves the first page to the
+// end and saves over the file, until it is killed. Every other save goes
+// over the old file put back, the others over the previous save's file, so
+// kills land on both.
+TEST_F(FacadeSaveKillChild, SavesATenPageDocumentOverItsSourceUntilKilled)
+{
+    const std::optional<KillChildPlace> place = killChildPlace();
+    if (!place) {
+        GTEST_SKIP() << "started by doc-app/bench/kill_save.sh";
+    }
+    makeFacade();
+    openFile(3, place->target, 150);
+    ASSERT_EQ(snapshot().pages.size(), 10);
+    ASSERT_TRUE(facade->prepareOutputPages().ok);
+    ASSERT_TRUE(waitFor([&] { return allMaterialized(); }));
+    recordStagesBeforePublication(place->ledger());
+    std::fprintf(stdout, "ready\n");
+    std::fflush(stdout);
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 2 == 0) {
+            place->restoreOldFile();
+        }
+        ASSERT_TRUE(facade->movePages(page(0).id, {}).ok);
+        const qsizetype before = observer.eventsOf<WorkspaceOutputOutcome>().size();
+        ASSERT_TRUE(facade->save().ok);
+        ASSERT_TRUE(waitFor([&] { return observer.eventsOf<WorkspaceOutputOutcome>().size() > before; }));
+        ASSERT_EQ(observer.eventsOf<WorkspaceOutputOutcome>().last().status, 0);
+    }
+}
+
+} // namespace facade_test
 
 namespace {
 

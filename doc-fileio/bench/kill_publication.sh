@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Kill test of staged publication; not part of the test suite.
 #
-# For each format, runs the export benchmark as a child RUNS times (default
-# 500). Each child puts a 3-page file in place and exports a 10-page
-# document over it (BM_ExportOverExisting in publication_bench.cpp); it is
-# killed with SIGKILL at a random moment of its run. After every kill the
-# target must be a complete file of 3 or 10 pages:
+# For each format, runs the export benchmark as a child until RUNS children
+# (default 500) were killed. Each child puts a 3-page file in place and
+# exports a 10-page document over it (BM_ExportOverExisting in
+# publication_bench.cpp); it is killed with SIGKILL at a random moment
+# within one and a half times the length of an unkilled run. After every
+# run the target must be a complete file of 3 or 10 pages:
 #   pdf   qpdf --check passes, qpdf --show-npages says 3 or 10
 #   tiff  tiffinfo -D reads every directory and strip without a message
 #   ofd   the ZIP's checksums hold and Doc_0/Document.xml lists 3 or 10 pages
@@ -21,6 +22,7 @@ QUILLO_BUILD_DIR=$build QUILLO_CMAKE_ARGS="-DQUILLO_BUILD_BENCHMARKS=ON -DQUILLO
 bench=$build/bin/doc-fileio-bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
 
 suffix_of() { case $1 in pdf) echo pdf ;; tiff) echo tif ;; ofd) echo ofd ;; esac; }
 
@@ -32,7 +34,7 @@ run_child() { # format folder
 # Prints the page count of a complete file, or "bad: <reason>".
 pages_of() { # format file
     local format=$1 file=$2 out
-    [ -f "$file" ] || { echo "bad: missing"; return; }
+    [[ -f "$file" && "$file" != *.missing ]] || { echo "bad: missing"; return; }
     case $format in
     pdf)
         out=$(qpdf --check "$file" 2>&1) || { echo "bad: qpdf --check: ${out##*$'\n'}"; return; }
@@ -85,33 +87,52 @@ for format in "${formats[@]}"; do
     folder=$work/$format
     mkdir -p "$folder"
     target=$folder/export.$(suffix_of "$format")
-    start=$(date +%s%N)
-    run_child "$format" "$folder"
-    span_ms=$((($(date +%s%N) - start) / 1000000))
+    # The length of an unkilled run: the shortest of three, since the first
+    # start of a program is slow (cold caches) and would stretch the window.
+    span_ms=
+    for _ in 1 2 3; do
+        start=$(date +%s%N)
+        run_child "$format" "$folder"
+        took=$((($(date +%s%N) - start) / 1000000))
+        [ -n "$span_ms" ] && [ "$span_ms" -le "$took" ] || span_ms=$took
+    done
     [ "$(pages_of "$format" "$target")" = 10 ] || { echo "$format: an unkilled run did not leave 10 pages" >&2; exit 1; }
 
-    three=0 ten=0 bad=0 finished=0
-    for ((i = 1; i <= runs; i++)); do
+    # Runs that end before their kill moment do not count: the loop goes on
+    # until RUNS children were killed. What each run left is copied aside
+    # and checked at the end, several at a time (qpdf --check alone takes
+    # seconds per file), three at a time so the machine stays usable.
+    snapshots=$work/$format-runs
+    mkdir -p "$snapshots"
+    finished=0 killed=0
+    while [ "$killed" -lt "$runs" ]; do
         QUILLO_PUBLISH_BENCH_DIR=$folder "$bench" --benchmark_filter="^BM_ExportOverExisting/$format/" \
             --benchmark_min_time=0.01 >/dev/null 2>&1 &
         child=$!
-        delay=$(((RANDOM << 15 | RANDOM) % (span_ms + 1)))
+        # Up to half again an unkilled run: a loaded machine runs slower
+        # than the calibration, and the end of the run must be covered too.
+        delay=$(((RANDOM << 15 | RANDOM) % (span_ms * 3 / 2 + 1)))
         sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
-        if kill -KILL "$child" 2>/dev/null; then :; else finished=$((finished + 1)); fi
-        wait "$child" 2>/dev/null || true
-        result=$(pages_of "$format" "$target")
-        case $result in
-        3) three=$((three + 1)) ;;
-        10) ten=$((ten + 1)) ;;
-        *)
-            bad=$((bad + 1))
-            echo "$format run $i (killed after ${delay} ms): $result" >&2
-            cp "$target" "$build/kill-$format-$i.bad" 2>/dev/null || true
-            ;;
-        esac
+        kill -KILL "$child" 2>/dev/null || true
+        # 128 + 9 when the signal ended it; a child that had already exited
+        # (even if not yet reaped) reports its own status.
+        code=0
+        wait "$child" 2>/dev/null || code=$?
+        if [ "$code" -eq 137 ]; then killed=$((killed + 1)); else finished=$((finished + 1)); fi
+        run=$((killed + finished))
+        cp "$target" "$snapshots/$run-after-${delay}ms" 2>/dev/null || : >"$snapshots/$run-after-${delay}ms.missing"
+        [ $((run % 50)) -ne 0 ] || echo "$format: $killed killed, $finished finished" >&2
     done
+    export -f pages_of
+    results=$(find "$snapshots" -type f -print0 |
+        xargs -0 -P 3 -I{} bash -c 'echo "$(basename "$2") $(pages_of "$1" "$2")"' _ "$format" {})
+    three=$(grep -c ' 3$' <<<"$results" || true)
+    ten=$(grep -c ' 10$' <<<"$results" || true)
+    bad=$(grep -vcE ' (3|10)$' <<<"$results" || true)
+    grep -vE ' (3|10)$' <<<"$results" >&2 || true
     leftovers=$(find "$folder" -maxdepth 1 -name '*.quillo-*' | wc -l)
-    echo "$format: runs=$runs killed=$((runs - finished)) span=${span_ms}ms 3-pages=$three 10-pages=$ten damaged=$bad leftovers-now=$leftovers"
+    echo "$format: killed=$killed finished-before-the-kill=$finished span=${span_ms}ms" \
+        "3-pages=$three 10-pages=$ten damaged=$bad leftovers-now=$leftovers"
     [ "$bad" -eq 0 ] || status=1
 done
 exit $status

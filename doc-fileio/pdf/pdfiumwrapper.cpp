@@ -264,7 +264,12 @@ QImage PdfiumWrapper::renderPage(int pageIndex, int dpi, bool gray, bool adaptiv
                              .arg(loadPageMs);
 
     step.restart();
-    QImage canvas(targetWidth, targetHeight, QImage::Format_ARGB32);
+    // A colour page is drawn straight into 24-bit pixels: a 32-bit canvas
+    // converted afterwards costs two page-sized buffers and a pass over
+    // both, several times the drawing itself. Gray output keeps the 32-bit
+    // canvas the colour test reads.
+    const bool colourCanvas = !gray;
+    QImage canvas(targetWidth, targetHeight, colourCanvas ? QImage::Format_BGR888 : QImage::Format_ARGB32);
     if (!canvas.isNull()) {
         canvas.fill(Qt::white);
     }
@@ -287,7 +292,8 @@ QImage PdfiumWrapper::renderPage(int pageIndex, int dpi, bool gray, bool adaptiv
     }
 
     step.restart();
-    FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(targetWidth, targetHeight, FPDFBitmap_BGRA, canvas.bits(),
+    FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(targetWidth, targetHeight,
+                                             colourCanvas ? FPDFBitmap_BGR : FPDFBitmap_BGRA, canvas.bits(),
                                              int(canvas.bytesPerLine()));
     if (bitmap) {
         FPDF_RenderPageBitmap(bitmap, page.page, 0, 0, targetWidth, targetHeight, 0, FPDF_ANNOT | FPDF_PRINTING);
@@ -317,7 +323,16 @@ QImage PdfiumWrapper::renderPage(int pageIndex, int dpi, bool gray, bool adaptiv
         colorDetectMs = step.elapsed();
     }
     step.restart();
-    QImage result = canvas.convertToFormat(useGray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    QImage result;
+    if (colourCanvas) {
+        // PDFium writes blue first; swapped in place, the same buffer is
+        // the RGB888 page.
+        canvas.rgbSwap();
+        canvas.reinterpretAsFormat(QImage::Format_RGB888);
+        result = std::move(canvas);
+    } else {
+        result = canvas.convertToFormat(useGray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    }
     const qint64 convertMs = step.elapsed();
     canvas = QImage();
 
