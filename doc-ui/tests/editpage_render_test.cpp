@@ -382,6 +382,46 @@ TEST_F(EditPageRenderTest, SavesAndExportsShowOneProgressCardUntilTheyEnd)
     EXPECT_EQ(statuses.size(), said);
 }
 
+TEST_F(EditPageRenderTest, PagesMoveAndDeleteInDocumentOrderButNeverTheLastOne)
+{
+    makePage();
+    EditViewState state = openPage(3, pdfOfPages(4));
+    const doc::domain::PageId p1 = state.pages.at(0).pageId;
+    const doc::domain::PageId p2 = state.pages.at(1).pageId;
+    const doc::domain::PageId p3 = state.pages.at(2).pageId;
+    const doc::domain::PageId p4 = state.pages.at(3).pageId;
+
+    const qsizetype said = statuses.size();
+    emit page->filePanel()->pageMoveRequested(p2, p2);
+    emit page->filePanel()->pageMoveRequested(doc::domain::PageId::create(), p1);
+    EXPECT_EQ(statuses.size(), said);
+
+    emit page->filePanel()->pageMoveRequested(p4, p1);
+    EXPECT_EQ(lastStatus(), QStringLiteral("已移动页面顺序"));
+    ASSERT_TRUE(waitFor([&] { return workspace()->state().pages.at(0).pageId == p4; }));
+    readyPage();
+
+    emit page->filePanel()->pageDeleteRequested(p1);
+    EXPECT_EQ(lastStatus(), QStringLiteral("已删除第 2 页"));
+    ASSERT_TRUE(waitFor([&] { return workspace()->state().pages.size() == 3; }));
+    readyPage();
+
+    emit page->filePanel()->pagesDeleteRequested({p3, doc::domain::PageId::create(), p4, p3});
+    EXPECT_EQ(lastStatus(), QStringLiteral("已删除 2 页"));
+    ASSERT_TRUE(waitFor([&] { return workspace()->state().pages.size() == 1; }));
+    readyPage();
+
+    QStringList seen;
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"), &seen);
+    emit page->filePanel()->pageDeleteRequested(p2);
+    EXPECT_TRUE(seen.contains(QStringLiteral("当前文档只有 1 页，不能删除最后一页。")));
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"), &seen);
+    emit page->filePanel()->pagesDeleteRequested({p2});
+    EXPECT_TRUE(seen.contains(QStringLiteral("批量删除页面")));
+    facade_test::settle(20);
+    EXPECT_EQ(workspace()->state().pages.size(), 1);
+}
+
 TEST_F(EditPageRenderTest, StickerFilesThatAreNoImagesAreNamed)
 {
     makePage();
