@@ -2,7 +2,7 @@
 
 find_package(Qt6 REQUIRED COMPONENTS
     Core Gui Widgets Concurrent Network Sql PrintSupport Svg SvgWidgets
-    Multimedia MultimediaWidgets Qml Quick QuickWidgets OpenGL LinguistTools Test)
+    Multimedia MultimediaWidgets Qml Quick QuickWidgets OpenGL LinguistTools Test DBus)
 qt_standard_project_setup()
 
 find_package(OpenCV REQUIRED COMPONENTS core imgproc imgcodecs objdetect photo calib3d features2d)

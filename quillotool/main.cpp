@@ -7,16 +7,15 @@
 #include "doc-app/startup/single_instance_coordinator.h"
 #include "doc-app/startup/startup_log.h"
 #include "doc-app/startup/startup_support.h"
+#include "doc-audit/device_audit_manager.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/logging/runtime_log.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-fileio/document/publication_recovery.h"
 #include "doc-imaging/cv_engine.h"
+#include "doc-ui/pages/edit/edit_workspace_presenter.h"
+#include "doc-ui/shell/mainwindow.h"
 #include "quillotool/platform/termination_signals.h"
-#include "quillotool/standins/device_audit.h"
-#include "quillotool/standins/edit_workspace_presenter.h"
-#include "quillotool/standins/folder_browse.h"
-#include "quillotool/standins/main_window.h"
 #include "resources/resources.h"
 
 #include <QtCore/QDir>
@@ -112,7 +111,7 @@ int main(int argc, char** argv)
     languageManager->apply(application.get(), AppConfig::instance().uiLanguagePreference());
 
     installRuntimeLog();
-    standin::DeviceAuditManager::instance().initialize();
+    doc::audit::DeviceAuditManager::instance().initialize();
     qCInfo(lcQuilloApp, "%s启动", qUtf8Printable(QGuiApplication::applicationDisplayName()));
     logEnvironment();
 
@@ -163,8 +162,8 @@ int main(int argc, char** argv)
     // Editor composition; a failure here still runs the exit sequence.
     int exitCode = 1;
     bool composed = false;
-    std::unique_ptr<standin::EditWorkspacePresenter> presenter;
-    std::optional<standin::MainWindow> window;
+    std::unique_ptr<doc::ui::EditWorkspacePresenter> presenter;
+    std::optional<MainWindow> window;
     QString compositionError;
     std::unique_ptr<doc::app::EditWorkspaceFacade> facade =
         doc::app::EditWorkspaceFacade::createProduction(assetStore, 300, &compositionError, readService, repository);
@@ -176,11 +175,11 @@ int main(int argc, char** argv)
         showCritical(
             QCoreApplication::translate("Quillo::quillotool/main", "无法初始化编辑工作区：%1").arg(compositionError));
     } else {
-        presenter = std::make_unique<standin::EditWorkspacePresenter>(std::move(facade), nullptr);
+        presenter = std::make_unique<doc::ui::EditWorkspacePresenter>(std::move(facade), nullptr);
         bool installed = presenter->installFolderBrowse(
-            std::make_unique<standin::LocalFolderBrowseDirectoryProvider>(10),
-            std::make_shared<standin::SourceFolderPreviewLoader>(),
-            std::make_unique<standin::QtFolderPreviewTaskExecutor>(nullptr), &compositionError);
+            std::make_unique<doc::app::LocalFolderBrowseDirectoryProvider>(10),
+            std::make_shared<doc::app::SourceFolderPreviewLoader>(),
+            std::make_unique<doc::app::QtFolderPreviewTaskExecutor>(nullptr), &compositionError);
         if (!installed) {
             if (compositionError.isEmpty()) {
                 compositionError = QCoreApplication::translate("Quillo::quillotool/main", "文件夹浏览依赖初始化失败");
@@ -189,7 +188,7 @@ int main(int argc, char** argv)
             showCritical(QCoreApplication::translate("Quillo::quillotool/main", "无法初始化文件夹浏览：%1")
                              .arg(compositionError));
         } else {
-            installed = presenter->installBrowseBatch(std::make_unique<standin::FileBatchCoordinator>(nullptr),
+            installed = presenter->installBrowseBatch(std::make_unique<FileBatchCoordinator>(nullptr),
                                                       &compositionError);
             if (!installed) {
                 if (compositionError.isEmpty()) {
@@ -209,7 +208,7 @@ int main(int argc, char** argv)
 
             const QStringList startupPaths = collectStartupPaths(QCoreApplication::arguments());
             if (!startupPaths.isEmpty()) {
-                const QPointer<standin::MainWindow> target(&*window);
+                const QPointer<MainWindow> target(&*window);
                 QTimer::singleShot(0, &*window, [target, startupPaths] {
                     if (target) {
                         target->openExternalPaths(startupPaths);

@@ -328,4 +328,36 @@ TEST_F(FilePanelTest, FolderPreviewsLoadInTheBackgroundAndTilesReportTheirFile)
     EXPECT_EQ(preview.count(), 1);
 }
 
+TEST_F(FilePanelTest, FolderPreviewsLoadOnlyAWindowAheadOfTheTiles)
+{
+    // A folder far larger than the tiles shown: previews must not pile up
+    // for files the user never scrolled near.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QStringList paths;
+    QImage tiny(4, 4, QImage::Format_RGB32);
+    tiny.fill(Qt::darkCyan);
+    for (int i = 0; i < 300; ++i) {
+        const QString path = folder.filePath(QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')));
+        ASSERT_TRUE(tiny.save(path));
+        paths.append(path);
+    }
+    panel.setFolderListing(listing(paths));
+    ASSERT_EQ(panel.browseTiles().size(), 80);
+    ASSERT_TRUE(widget_test::waitUntil([&] { return panel.cachedPreviewCount() == 160; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(panel.cachedPreviewCount(), 160);
+    EXPECT_FALSE(panel.browseTiles().at(79)->thumbnail().isNull());
+
+    // New tiles take their previews from the cache at once, and the loading
+    // moves on behind them.
+    panel.rebuildBrowseTiles(160);
+    ASSERT_EQ(panel.browseTiles().size(), 160);
+    EXPECT_FALSE(panel.browseTiles().at(159)->thumbnail().isNull());
+    ASSERT_TRUE(widget_test::waitUntil([&] { return panel.cachedPreviewCount() == 140; }, 10000));
+    panel.rebuildBrowseTiles(300);
+    EXPECT_EQ(panel.cachedPreviewCount(), 0);
+    EXPECT_FALSE(panel.browseTiles().at(299)->thumbnail().isNull());
+}
+
 } // namespace

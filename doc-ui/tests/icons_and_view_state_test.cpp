@@ -32,8 +32,8 @@ TEST(ResourceIcons, RecolourOpaqueRenderAtTheDevicePixelRatioAndFailQuietly)
     EXPECT_TRUE(sawStroke);
 
     EXPECT_TRUE(renderIconPixmap(QStringLiteral("trash"), 0, Qt::red).isNull());
-    EXPECT_TRUE(renderIconPixmap(QStringLiteral("camera"), 16, Qt::red).isNull());
-    EXPECT_TRUE(makeStateIcon(QStringLiteral("camera"), 16, Qt::red).availableSizes().isEmpty());
+    EXPECT_TRUE(renderIconPixmap(QStringLiteral("no-such-icon"), 16, Qt::red).isNull());
+    EXPECT_TRUE(makeStateIcon(QStringLiteral("no-such-icon"), 16, Qt::red).availableSizes().isEmpty());
     // The disabled state is drawn in the slate grey of disabled icons.
     const QIcon icon = makeStateIcon(QStringLiteral("crop"), 24, Qt::black);
     const QImage disabled = icon.pixmap(QSize(24, 24), QIcon::Disabled).toImage();

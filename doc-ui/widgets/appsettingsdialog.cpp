@@ -1,8 +1,9 @@
 #include "doc-ui/widgets/appsettingsdialog.h"
 
+#include "doc-ui/widgets/inwindowmodal.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -180,16 +180,9 @@ int AppSettingsDialog::exec()
     show();
     setFocus(Qt::PopupFocusReason);
 
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(16);
-    connect(&poll, &QTimer::timeout, &loop, [this, &loop]() {
-        if (!m_running) {
-            loop.quit();
-        }
-    });
-    poll.start();
-    loop.exec();
+    if (!waitWhileRunning(this, &m_running)) {
+        return 0;
+    }
     hide();
     return m_result;
 }

@@ -1,189 +1,192 @@
 #include "doc-ui/widgets/browsefilewidget.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QMouseEvent>
-#include <QPainter>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
 namespace {
 
 const QRect kCheckBox(6, 6, 18, 18);
-const QRect kCheckHit(4, 4, 22, 22);
+// The check box takes presses a little beyond its drawn edge.
+const QRect kCheckHitArea = kCheckBox.adjusted(-2, -2, 2, 2);
 
 } // namespace
 
 BrowseFileWidget::BrowseFileWidget(const QString& filePath, int previewSize, QWidget* parent)
     : QWidget(parent)
-    , m_filePath(filePath)
-    , m_fileName(QFileInfo(filePath).fileName())
-    , m_previewSize(previewSize)
+    , filePath_(filePath)
+    , fileName_(QFileInfo(filePath).fileName())
+    , previewSize_(previewSize)
 {
-    setFixedSize(previewSize + 28, previewSize + 32);
+    setFixedSize(previewSize_ + 28, previewSize_ + 32);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
-    setToolTip(filePath);
+    setToolTip(filePath_);
 }
+
+BrowseFileWidget::~BrowseFileWidget() = default;
 
 void BrowseFileWidget::setChecked(bool checked)
 {
-    if (checked == m_checked) {
+    if (checked == checked_) {
         return;
     }
-    m_checked = checked;
-    emit checkedChanged(m_filePath, checked);
+    checked_ = checked;
+    emit checkedChanged(filePath_, checked_);
     update();
 }
 
 void BrowseFileWidget::setCheckable(bool checkable)
 {
-    if (checkable == m_checkable) {
+    if (checkable == checkable_) {
         return;
     }
-    m_checkable = checkable;
-    if (!checkable && m_checked) {
-        m_checked = false;
-        emit checkedChanged(m_filePath, false);
+    checkable_ = checkable;
+    if (!checkable_ && checked_) {
+        checked_ = false;
+        emit checkedChanged(filePath_, false);
     }
     update();
 }
 
 void BrowseFileWidget::setThumbnail(const QImage& image)
 {
-    m_preview = image;
-    m_scaled = QImage();
+    preview_ = image;
+    scaledPreview_ = QImage();
     update();
 }
 
 void BrowseFileWidget::setSingleColumn(bool singleColumn)
 {
     const int size = singleColumn ? 160 : 80;
-    if (singleColumn == m_singleColumn && size == m_previewSize) {
+    if (singleColumn == singleColumn_ && size == previewSize_) {
         return;
     }
-    m_singleColumn = singleColumn;
-    m_previewSize = size;
-    m_scaled = QImage();
-    setFixedSize(size + 32 * (singleColumn ? 1 : 0) + 28, size + 28);
+    singleColumn_ = singleColumn;
+    previewSize_ = size;
+    scaledPreview_ = QImage();
+    setFixedSize(previewSize_ + 32 * (singleColumn_ ? 1 : 0) + 28, previewSize_ + 28);
     update();
 }
 
 QRect BrowseFileWidget::previewBox() const
 {
-    return QRect((width() - m_previewSize) / 2, 4, m_previewSize, m_previewSize);
+    return {(width() - previewSize_) / 2, 4, previewSize_, previewSize_};
 }
 
 void BrowseFileWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (m_checked) {
+
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (checked_) {
         painter.setPen(QPen(QColor(0xF5, 0x73, 0x16), 2));
         painter.setBrush(QColor(0xFF, 0xF7, 0xED));
-    } else if (m_hovered) {
+    } else if (hovered_) {
         painter.setPen(QPen(QColor(0x93, 0xC5, 0xFD), 1.5));
         painter.setBrush(QColor(0xEF, 0xF6, 0xFF));
     } else {
         painter.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
         painter.setBrush(Qt::white);
     }
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    painter.drawRoundedRect(card, 6, 6);
 
     const QRect box = previewBox();
     const QRect picture = box.adjusted(4, 4, -4, -4);
-    if (m_preview.isNull()) {
+    if (preview_.isNull()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0xE2, 0xE8, 0xF0));
         painter.drawRoundedRect(picture, 4, 4);
     } else {
-        if (m_scaled.isNull() || m_scaled.width() > picture.width() || m_scaled.height() > picture.height()) {
-            m_scaled = m_preview.scaled(picture.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (scaledPreview_.isNull() || scaledPreview_.width() > picture.width()
+            || scaledPreview_.height() > picture.height()) {
+            scaledPreview_ = preview_.scaled(picture.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         }
-        painter.drawImage(QPoint(picture.left() + (picture.width() - m_scaled.width()) / 2,
-                                 picture.top() + (picture.height() - m_scaled.height()) / 2),
-                          m_scaled);
+        painter.drawImage(picture.left() + (picture.width() - scaledPreview_.width()) / 2,
+                          picture.top() + (picture.height() - scaledPreview_.height()) / 2, scaledPreview_);
     }
 
-    const QRect nameLine(0, box.bottom() + 1 + 2, width(), 20);
-    QFont font = this->font();
+    const QRect nameLine(2, box.bottom() + 1 + 2, width() - 4, 20);
+    QFont font = painter.font();
     font.setPixelSize(10);
     painter.setFont(font);
     painter.setPen(QColor(0x64, 0x74, 0x8B));
-    const QString name = painter.fontMetrics().elidedText(m_fileName, Qt::ElideMiddle, nameLine.width() - 4);
-    painter.drawText(nameLine.adjusted(2, 0, -2, 0), Qt::AlignCenter, name);
+    const QString elided = painter.fontMetrics().elidedText(fileName_, Qt::ElideMiddle, nameLine.width() - 4);
+    painter.drawText(nameLine, Qt::AlignCenter, elided);
 
-    if (m_hovered && !m_preview.isNull()) {
+    if (hovered_ && !preview_.isNull()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 120));
         painter.drawRoundedRect(box, 6, 6);
-        font.setPixelSize(12);
-        font.setWeight(QFont::Bold);
-        painter.setFont(font);
+        QFont hintFont = painter.font();
+        hintFont.setPixelSize(12);
+        hintFont.setWeight(QFont::Bold);
+        painter.setFont(hintFont);
         painter.setPen(Qt::white);
         painter.drawText(box, Qt::AlignCenter,
                          QCoreApplication::translate("Quillo::doc-ui/widgets/browsefilewidget", "双击打开"));
     }
 
-    if (m_checkable) {
-        if (m_checked) {
+    if (checkable_) {
+        const QRectF check(kCheckBox);
+        if (checked_) {
             painter.setPen(QPen(QColor(0x3B, 0x82, 0xF6), 1.5));
             painter.setBrush(QColor(0x3B, 0x82, 0xF6));
-            painter.drawRoundedRect(kCheckBox, 4, 4);
-            const auto at = [](double fx, double fy) {
-                return QPoint(static_cast<int>(kCheckBox.x() + fx * kCheckBox.width()),
-                              static_cast<int>(kCheckBox.y() + fy * kCheckBox.height()));
+            painter.drawRoundedRect(check, 4, 4);
+            const auto point = [&check](double fx, double fy) {
+                return QPoint(int(check.x() + fx * check.width()), int(check.y() + fy * check.height()));
             };
             painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawLine(at(0.22, 0.52), at(0.44, 0.74));
-            painter.drawLine(at(0.44, 0.74), at(0.8, 0.3));
+            painter.drawLine(point(0.22, 0.52), point(0.44, 0.74));
+            painter.drawLine(point(0.44, 0.74), point(0.8, 0.3));
         } else {
             painter.setPen(QPen(QColor(0xCB, 0xD5, 0xE1), 1.5));
             painter.setBrush(QColor(255, 255, 255, 230));
-            painter.drawRoundedRect(kCheckBox, 4, 4);
+            painter.drawRoundedRect(check, 4, 4);
         }
     }
 }
 
 void BrowseFileWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
+    if (event->button() == Qt::LeftButton) {
+        if (checkable_ && kCheckHitArea.contains(event->position().toPoint())) {
+            checked_ = !checked_;
+            emit checkedChanged(filePath_, checked_);
+            update();
+            event->accept();
+            return;
+        }
+        emit clicked(filePath_);
     }
-    if (m_checkable && kCheckHit.contains(event->position().toPoint())) {
-        m_checked = !m_checked;
-        emit checkedChanged(m_filePath, m_checked);
-        update();
-        event->accept();
-        return;
-    }
-    emit clicked(m_filePath);
     QWidget::mousePressEvent(event);
 }
 
 void BrowseFileWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseDoubleClickEvent(event);
-        return;
+    if (event->button() == Qt::LeftButton) {
+        if (checkable_ && kCheckHitArea.contains(event->position().toPoint())) {
+            event->accept();
+            return;
+        }
+        emit doubleClicked(filePath_);
     }
-    if (m_checkable && kCheckHit.contains(event->position().toPoint())) {
-        event->accept();
-        return;
-    }
-    emit doubleClicked(m_filePath);
     QWidget::mouseDoubleClickEvent(event);
 }
 
 void BrowseFileWidget::enterEvent(QEnterEvent* event)
 {
-    m_hovered = true;
+    hovered_ = true;
     update();
     QWidget::enterEvent(event);
 }
 
 void BrowseFileWidget::leaveEvent(QEvent* event)
 {
-    m_hovered = false;
+    hovered_ = false;
     update();
     QWidget::leaveEvent(event);
 }

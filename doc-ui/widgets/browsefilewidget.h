@@ -1,26 +1,29 @@
 #pragma once
 
-#include <QImage>
-#include <QString>
-#include <QWidget>
+#include <QtGui/QImage>
+#include <QtWidgets/QWidget>
 
-// The tile of one file of a browsed folder: its preview, its name, an
-// optional check box and a "双击打开" hint under the mouse.
-class BrowseFileWidget : public QWidget {
+// One file of a browsed folder in the edit page's file panel: its preview,
+// its name, an optional check box and a "双击打开" hint under the mouse. It
+// reports clicks by file path and holds no document logic.
+class BrowseFileWidget : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(bool checked READ isChecked WRITE setChecked NOTIFY checkedChanged)
 
 public:
     BrowseFileWidget(const QString& filePath, int previewSize, QWidget* parent = nullptr);
+    ~BrowseFileWidget() override;
 
-    QString filePath() const { return m_filePath; }
-    bool isChecked() const { return m_checked; }
     void setChecked(bool checked);
-    bool isCheckable() const { return m_checkable; }
     void setCheckable(bool checkable);
     void setThumbnail(const QImage& image);
-    QImage thumbnail() const { return m_preview; }
     void setSingleColumn(bool singleColumn);
+
+    bool isChecked() const { return checked_; }
+    bool isCheckable() const { return checkable_; }
+    QImage thumbnail() const { return preview_; }
+    QString filePath() const { return filePath_; }
 
 signals:
     void clicked(const QString& filePath);
@@ -37,13 +40,13 @@ protected:
 private:
     QRect previewBox() const;
 
-    QString m_filePath;
-    QString m_fileName;
-    QImage m_preview;
-    QImage m_scaled;
-    bool m_checked = false;
-    bool m_checkable = false;
-    bool m_hovered = false;
-    int m_previewSize = 80;
-    bool m_singleColumn = false;
+    QString filePath_;
+    QString fileName_;
+    QImage preview_;
+    QImage scaledPreview_;
+    bool checked_ = false;
+    bool checkable_ = false;
+    bool hovered_ = false;
+    int previewSize_ = 80;
+    bool singleColumn_ = false;
 };

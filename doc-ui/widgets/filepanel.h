@@ -91,6 +91,8 @@ public:
     QList<PageThumbnail*> pageTiles() const { return m_tiles; }
     QList<InsertPageStrip*> insertStrips() const { return m_strips; }
     QList<BrowseFileWidget*> browseTiles() const { return m_browseTiles; }
+    // Previews loaded ahead of their tiles; bounded by the loading window.
+    int cachedPreviewCount() const { return static_cast<int>(m_previewCache.size()); }
 
 signals:
     void openFileRequested();
@@ -146,7 +148,9 @@ private:
     // Folder browsing.
     void clearBrowseTiles();
     void dropFolderBrowseState();
-    void startThumbnailLoads(const QStringList& paths, int generation);
+    struct BrowsePreviewProgress;
+    void startThumbnailLoads();
+    void resumeThumbnailLoads();
     void applyBrowseThumbnail(int index, const QImage& image);
     void onBrowseScrolled(int value);
 
@@ -188,6 +192,7 @@ private:
     QHash<QString, QImage> m_previewCache;
     int m_thumbnailLoadGeneration = 0;
     std::shared_ptr<std::atomic_bool> m_thumbnailCancel;
+    std::shared_ptr<BrowsePreviewProgress> m_thumbnailProgress;
 
     QWidget* m_header = nullptr;
     QPushButton* m_returnButton = nullptr;

@@ -18,6 +18,27 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <mutex>
+
+namespace {
+
+// How far the preview task may load ahead of the last tile: two blocks of
+// tiles. Previews of files the user has not scrolled near are not decoded,
+// so a folder of any size holds at most this many previews besides those
+// its tiles show.
+constexpr int kPreviewLookahead = 160;
+
+} // namespace
+
+// Shared by the GUI thread and the one preview task of a listing: the task
+// takes the next index under the lock and stops at the limit; the GUI raises
+// the limit as tiles are created and restarts the task when it has stopped.
+struct FilePanel::BrowsePreviewProgress {
+    std::mutex mutex;
+    int next = 0;
+    int limit = 0;
+    bool running = false;
+};
 
 bool classifyBrowseFile(const QString& suffix)
 {
@@ -96,7 +117,7 @@ void FilePanel::setFolderListing(const doc::app::FolderBrowseState& listing)
     }
     if (!m_browseFilePaths.isEmpty()) {
         rebuildBrowseTiles(80);
-        startThumbnailLoads(m_browseFilePaths, m_thumbnailLoadGeneration);
+        startThumbnailLoads();
     } else {
         m_emptyFolderLabel = new QLabel(
             QCoreApplication::translate("Quillo::doc-ui/widgets/filepanel", "（未找到支持的文件，深度≤%1）").arg(10),
@@ -195,7 +216,9 @@ void FilePanel::rebuildBrowseTiles(int limit)
             const QSignalBlocker block(tile);
             tile->setChecked(true);
         }
-        const QImage cached = m_previewCache.value(path);
+        // The tile keeps the preview from now on; the cache only holds
+        // previews loaded ahead of their tiles.
+        const QImage cached = m_previewCache.take(path);
         if (!cached.isNull()) {
             tile->setThumbnail(cached);
         }
@@ -203,6 +226,7 @@ void FilePanel::rebuildBrowseTiles(int limit)
     }
     m_visibleTileLimit = static_cast<int>(m_browseTiles.size());
     relayoutBrowseTiles();
+    resumeThumbnailLoads();
 }
 
 void FilePanel::relayoutBrowseTiles()
@@ -225,21 +249,49 @@ void FilePanel::cancelThumbnailLoads()
         m_thumbnailCancel->exchange(true);
         m_thumbnailCancel.reset();
     }
+    m_thumbnailProgress.reset();
     ++m_thumbnailLoadGeneration;
 }
 
-void FilePanel::startThumbnailLoads(const QStringList& paths, int generation)
+void FilePanel::startThumbnailLoads()
 {
-    auto cancel = std::make_shared<std::atomic_bool>(false);
-    m_thumbnailCancel = cancel;
+    m_thumbnailCancel = std::make_shared<std::atomic_bool>(false);
+    m_thumbnailProgress = std::make_shared<BrowsePreviewProgress>();
+    resumeThumbnailLoads();
+}
+
+void FilePanel::resumeThumbnailLoads()
+{
+    const std::shared_ptr<BrowsePreviewProgress> progress = m_thumbnailProgress;
+    const std::shared_ptr<std::atomic_bool> cancel = m_thumbnailCancel;
+    if (!progress || !cancel || cancel->load()) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(progress->mutex);
+        progress->limit = std::min(static_cast<int>(m_browseFilePaths.size()),
+                                   static_cast<int>(m_browseTiles.size()) + kPreviewLookahead);
+        if (progress->running || progress->next >= progress->limit) {
+            return;
+        }
+        progress->running = true;
+    }
+    const QStringList paths = m_browseFilePaths;
+    const int generation = m_thumbnailLoadGeneration;
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     const int size = static_cast<int>(std::lround(80 * ratio));
     QPointer<FilePanel> panel(this);
     QThreadPool::globalInstance()->start(
-        [paths, generation, cancel, panel, size]() {
-            for (int i = 0; i < paths.size(); ++i) {
-                if (cancel->load()) {
-                    return;
+        [paths, generation, cancel, progress, panel, size]() {
+            for (;;) {
+                int i = 0;
+                {
+                    const std::lock_guard<std::mutex> lock(progress->mutex);
+                    if (cancel->load() || progress->next >= progress->limit) {
+                        progress->running = false;
+                        return;
+                    }
+                    i = progress->next++;
                 }
                 const QImage image = loadBrowseThumbnail(paths.at(i), QFileInfo(paths.at(i)).suffix().toLower(), size);
                 QMetaObject::invokeMethod(
@@ -264,8 +316,9 @@ void FilePanel::applyBrowseThumbnail(int index, const QImage& image)
     if (image.isNull()) {
         return;
     }
-    m_previewCache.insert(path, image);
     if (index < m_browseTiles.size() && m_browseTiles.at(index)->filePath() == path) {
         m_browseTiles.at(index)->setThumbnail(image);
+        return;
     }
+    m_previewCache.insert(path, image);
 }

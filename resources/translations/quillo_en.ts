@@ -273,6 +273,84 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-audit/device_api_client</name>
+    <message>
+        <source>服务器地址必须是 HTTP 或 HTTPS 根地址，不能包含账号密码、路径、查询参数或片段</source>
+        <translation>The server address must be an HTTP or HTTPS root address without user name, password, path, query or fragment</translation>
+    </message>
+    <message>
+        <source>接入密码只能通过 HTTPS 发送，未发送请求</source>
+        <translation>The access password is only sent over HTTPS; nothing was sent</translation>
+    </message>
+    <message>
+        <source>无法创建网络请求</source>
+        <translation>Cannot create the network request</translation>
+    </message>
+    <message>
+        <source>操作成功</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>后台返回了未知错误</source>
+        <translation>The server returned an unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/device_audit_manager</name>
+    <message>
+        <source>未绑定</source>
+        <translation>Not bound</translation>
+    </message>
+    <message>
+        <source>正在连接</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>后台暂不可用</source>
+        <translation>Server unavailable</translation>
+    </message>
+    <message>
+        <source>设备未被后台接受</source>
+        <translation>Device not accepted by the server</translation>
+    </message>
+    <message>
+        <source>审计模块异常</source>
+        <translation>Audit module error</translation>
+    </message>
+    <message>
+        <source>已保存的后台地址无效</source>
+        <translation>The saved server address is not valid</translation>
+    </message>
+    <message>
+        <source>设备绑定正在进行中</source>
+        <translation>A device binding is already in progress</translation>
+    </message>
+    <message>
+        <source>设备名称不能为空</source>
+        <translation>The device name cannot be empty</translation>
+    </message>
+    <message>
+        <source>请输入至少 8 位设备接入密码</source>
+        <translation>Enter a device access password of at least 8 characters</translation>
+    </message>
+    <message>
+        <source>无法取得本机设备码</source>
+        <translation>Cannot obtain the device code of this computer</translation>
+    </message>
+    <message>
+        <source>接入密码只能通过 HTTPS 发送。%1 使用未加密的 HTTP，需要管理员确认风险后才能使用。</source>
+        <translation>The access password is only sent over HTTPS. %1 uses unencrypted HTTP and can only be used after an administrator accepts the risk.</translation>
+    </message>
+    <message>
+        <source>当前绑定的后台未确认本次更换，接入密码未发送到新地址：%1</source>
+        <translation>The server this computer is bound to did not confirm the change; the access password was not sent to the new address: %1</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-domain/logging/runtime_log</name>
     <message>
         <source>请选择保存位置。</source>
@@ -1091,6 +1169,56 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/clipboard/clipboardimagewriter</name>
+    <message>
+        <source>复制失败：图像为空</source>
+        <translation>Copy failed: the image is empty</translation>
+    </message>
+    <message>
+        <source>复制失败：系统剪贴板不可用</source>
+        <translation>Copy failed: the system clipboard is not available</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
+    <message>
+        <source>文件已存在</source>
+        <translation>File already exists</translation>
+    </message>
+    <message>
+        <source>按所选格式补上扩展名后，文件名变为“%1”，该文件已存在。要替换它吗？</source>
+        <translation>With the extension of the chosen format the file name becomes “%1”, and that file already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>另外 %1 个文件</source>
+        <translation>and %1 more files</translation>
+    </message>
+    <message>
+        <source>以下文件格式不受支持，已忽略：</source>
+        <translation>These file formats are not supported and were skipped:</translation>
+    </message>
+    <message>
+        <source>所选文件格式不受支持，请重新选择：</source>
+        <translation>The selected file format is not supported. Please choose again:</translation>
+    </message>
+    <message>
+        <source>不支持的文件格式</source>
+        <translation>Unsupported file format</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/edit/edit_workspace_presenter</name>
     <message>
         <source>文件夹浏览服务已经安装</source>
@@ -1110,6 +1238,84 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/pages/welcomepage</name>
+    <message>
+        <source>开始处理文档</source>
+        <translation>Start working on documents</translation>
+    </message>
+    <message>
+        <source>导入文件，或使用高拍仪、扫描仪采集</source>
+        <translation>Import files, or capture with a document camera or scanner</translation>
+    </message>
+    <message>
+        <source>松开鼠标，打开文件 / 文件夹</source>
+        <translation>Release to open the files / folders</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>导入来源</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>图片、PDF、OFD 与文件夹批量导入</source>
+        <translation>Images, PDF, OFD and whole folders</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>导入文件夹</source>
+        <translation>Import folder</translation>
+    </message>
+    <message>
+        <source>批量图片与混合文档</source>
+        <translation>Batches of images and mixed documents</translation>
+    </message>
+    <message>
+        <source>高拍仪</source>
+        <translation>Document camera</translation>
+    </message>
+    <message>
+        <source>扫描仪</source>
+        <translation>Scanner</translation>
+    </message>
+    <message>
+        <source>连接高拍仪，拍摄文档</source>
+        <translation>Connect a document camera and capture documents</translation>
+    </message>
+    <message>
+        <source>连接扫描仪，批量扫描</source>
+        <translation>Connect a scanner and scan in batches</translation>
+    </message>
+    <message>
+        <source>用户协议</source>
+        <translation>User agreement</translation>
+    </message>
+    <message>
+        <source>隐私政策</source>
+        <translation>Privacy policy</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 %1. 保留所有权利。</source>
+        <translation>Copyright © 2026 %1. All rights reserved.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageCompareWindow</name>
+    <message>
+        <source>同屏对比</source>
+        <translation>Compare side by side</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/shell/mainwindow</name>
     <message>
         <source>文件不存在，无法打开</source>
@@ -1118,6 +1324,788 @@
     <message>
         <source>一次只能打开一个文档，已打开第一个文件。</source>
         <translation>Only one document can be open at a time; the first file was opened.</translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>打开文件(&amp;O)…</source>
+        <translation>&amp;Open file…</translation>
+    </message>
+    <message>
+        <source>打开文件夹(&amp;D)…</source>
+        <translation>Open fol&amp;der…</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>打印(&amp;P)…</source>
+        <translation>&amp;Print…</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)…</source>
+        <translation>&amp;Export…</translation>
+    </message>
+    <message>
+        <source>退出(&amp;Q)</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>撤回(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>恢复(&amp;R)</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>视图(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>扫描仪采集</source>
+        <translation>Scanner capture</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>Document camera capture</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>请先打开文档并进入编辑界面。</source>
+        <translation>Open a document and enter the editor first.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>安全离开结果与待打开来源不匹配，已保留当前文档</source>
+        <translation>The leave result does not match the pending source; the current document stays open</translation>
+    </message>
+    <message>
+        <source>清空批准结果没有对应的采集会话，已忽略</source>
+        <translation>No capture session belongs to this clear approval; ignored</translation>
+    </message>
+    <message>
+        <source>确认退出</source>
+        <translation>Confirm exit</translation>
+    </message>
+    <message>
+        <source>确定要退出软件吗？</source>
+        <translation>Quit the program?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>最近打开项不存在，已移除记录</source>
+        <translation>The recent item no longer exists; its record was removed</translation>
+    </message>
+    <message>
+        <source>已有换文件请求正在等待确认</source>
+        <translation>A request to switch files is already waiting for confirmation</translation>
+    </message>
+    <message>
+        <source>无法打开所选文件夹</source>
+        <translation>The selected folder cannot be opened</translation>
+    </message>
+    <message>
+        <source>当前文件类型不受支持，未修改现有文档</source>
+        <translation>This file type is not supported; the current document was not changed</translation>
+    </message>
+    <message>
+        <source>无法启动工作区文档打开任务</source>
+        <translation>The document cannot be opened in the workspace</translation>
+    </message>
+    <message>
+        <source>此版本尚未提供设备采集</source>
+        <translation>Device capture is not available in this version yet</translation>
+    </message>
+    <message>
+        <source>返回首页</source>
+        <translation>Back to start</translation>
+    </message>
+    <message>
+        <source>此版本尚未提供同屏对比</source>
+        <translation>Side-by-side comparison is not available in this version yet</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存设置</source>
+        <translation>Save settings</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/apptopnav</name>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>Camera capture</translation>
+    </message>
+    <message>
+        <source>扫描仪采集</source>
+        <translation>Scanner capture</translation>
+    </message>
+    <message>
+        <source>编辑处理</source>
+        <translation>Edit</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/browsefilewidget</name>
+    <message>
+        <source>双击打开</source>
+        <translation>Double-click to open</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/devicemanagementsettingspage</name>
+    <message>
+        <source>由企业管理员完成一次绑定。绑定后客户端会静默上报，软件升级、覆盖重装和清除普通应用数据都不会解除绑定。</source>
+        <translation>An enterprise administrator binds this computer once. Afterwards the client reports silently; upgrades, reinstalling and clearing ordinary application data do not remove the binding.</translation>
+    </message>
+    <message>
+        <source>企业后台绑定</source>
+        <translation>Enterprise server binding</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>例如：https://audit.example.com 或 http://192.168.1.10:8080</source>
+        <translation>e.g. https://audit.example.com or http://192.168.1.10:8080</translation>
+    </message>
+    <message>
+        <source>服务器地址</source>
+        <translation>Server address</translation>
+    </message>
+    <message>
+        <source>例如：财务部扫描电脑</source>
+        <translation>e.g. Finance scanning PC</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>设备码</source>
+        <translation>Device code</translation>
+    </message>
+    <message>
+        <source>接入密码</source>
+        <translation>Access password</translation>
+    </message>
+    <message>
+        <source>输入后台设置的设备接入密码</source>
+        <translation>Enter the device access password set on the server</translation>
+    </message>
+    <message>
+        <source>取消修改</source>
+        <translation>Discard changes</translation>
+    </message>
+    <message>
+        <source>设备码由系统自动生成，不能手动修改。更换服务器地址或设备名称时，请先点击“修改绑定信息”并输入接入密码。</source>
+        <translation>The device code is generated automatically and cannot be edited. To change the server address or the device name, click “Change binding” and enter the access password first.</translation>
+    </message>
+    <message>
+        <source>绑定后台</source>
+        <translation>Bind to server</translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation>Save changes</translation>
+    </message>
+    <message>
+        <source>修改绑定信息</source>
+        <translation>Change binding</translation>
+    </message>
+    <message>
+        <source>最近验证：%1</source>
+        <translation>Last verified: %1</translation>
+    </message>
+    <message>
+        <source>输入后台地址和接入密码完成绑定</source>
+        <translation>Enter the server address and access password to bind</translation>
+    </message>
+    <message>
+        <source>正在验证企业后台连接…</source>
+        <translation>Verifying the connection to the enterprise server…</translation>
+    </message>
+    <message>
+        <source>请输入设备接入密码。保存修改时将由企业后台验证，密码不会保存在本机。</source>
+        <translation>Enter the device access password. The enterprise server checks it when you save; the password is not stored on this computer.</translation>
+    </message>
+    <message>
+        <source>输入至少 8 位接入密码</source>
+        <translation>At least 8 characters</translation>
+    </message>
+    <message>
+        <source>密码至少需要 8 位</source>
+        <translation>The password needs at least 8 characters</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>继续修改</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>使用未加密的 HTTP 连接？</source>
+        <translation>Use an unencrypted HTTP connection?</translation>
+    </message>
+    <message>
+        <source>接入密码将以明文发送到以下地址，同一网络中的其他人可能截获它：
+%1
+
+建议改用 HTTPS 地址。只有在受信任的内部网络中，才应由管理员确认继续使用 HTTP。</source>
+        <translation>The access password will be sent in plain text to these addresses, where others on the same network may intercept it:
+%1
+
+Use an HTTPS address if you can. Only an administrator on a trusted internal network should continue with HTTP.</translation>
+    </message>
+    <message>
+        <source>我是管理员，仍使用 HTTP</source>
+        <translation>I'm the administrator, use HTTP</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/helppopup</name>
+    <message>
+        <source>是一款聚焦「采、编、看」核心流程的全流程图像软件，覆盖图像的采集、编辑与查看。
+
+支持导入 JPG、PNG、TIFF、PDF、OFD 等格式的文件；查看时可旋转、缩放和全屏浏览；编辑时提供色彩模式、文字识别、二维码识别、文字提取、裁剪、水印添加、批量重命名以及多种格式导出等功能。
+
+支持常见的高拍仪和扫描仪，采集时即可对图像进行优化处理。
+
+适用于文档扫描、图片编辑和图像采集等场景，可在 Windows、macOS 和 Linux 上使用，一个入口即可连接多种设备完成扫描。</source>
+        <translation> is an imaging program built around capturing, editing and viewing documents.
+
+It imports JPG, PNG, TIFF, PDF and OFD files; you can rotate, zoom and view them full screen, and edit them with colour modes, text recognition, QR code recognition, text extraction, cropping, watermarks, batch renaming and export to many formats.
+
+Common document cameras and scanners are supported, and images can be enhanced while they are captured.
+
+It serves document scanning, picture editing and image capture on Windows, macOS and Linux, with one entry point for scanning from many devices.</translation>
+    </message>
+    <message>
+        <source>图像编辑
+  • 旋转 / 翻转 / 自动纠偏
+  • 色彩调节（对比度、锐度、清晰度、饱和度）
+  • 色彩模式切换（彩色 / 灰度 / 黑白 / 印章红）
+  • 框选、专业裁剪、去边框
+  • 水印添加
+
+文字与识别
+  • 离线文字识别（OCR）
+  • 二维码 / 条形码识别
+  • 文字提取并导出为 TXT / Word
+
+批量处理
+  • 批量旋转、裁剪、色彩优化
+  • 批量重命名 / 统一尺寸
+  • 多格式批量导出（PNG / JPG / PDF）
+
+文件支持
+  • 导入：JPG, PNG, BMP, GIF, WebP, TIFF, PDF, OFD
+  • 导出：PNG, JPG, PDF, TXT, DOCX</source>
+        <translation>Image editing
+  • Rotate / flip / automatic deskew
+  • Colour adjustment (contrast, sharpness, clarity, saturation)
+  • Colour modes (colour / grey / black and white / seal red)
+  • Selection, precise cropping, border removal
+  • Watermarks
+
+Text and recognition
+  • Offline text recognition (OCR)
+  • QR code / barcode recognition
+  • Text extraction and export to TXT / Word
+
+Batch processing
+  • Batch rotate, crop and colour optimisation
+  • Batch rename / uniform size
+  • Batch export to several formats (PNG / JPG / PDF)
+
+Files
+  • Import: JPG, PNG, BMP, GIF, WebP, TIFF, PDF, OFD
+  • Export: PNG, JPG, PDF, TXT, DOCX</translation>
+    </message>
+    <message>
+        <source>Q: 文字识别不可用怎么办？
+A: 请重启软件后重试；如果仍然不可用，请检查安装是否完整或联系技术支持。
+
+Q: PDF 打开失败？
+A: 请确认文件没有损坏或加密，然后重新打开；如果其他 PDF 也无法打开，请联系技术支持。
+
+Q: OFD 文件无法打开？
+A: 请确认文件有效且没有损坏；如果其他 OFD 也无法打开，请联系技术支持。</source>
+        <translation>Q: Text recognition does not work?
+A: Restart the program and try again; if it still does not work, check that the installation is complete or contact support.
+
+Q: A PDF does not open?
+A: Make sure the file is neither damaged nor encrypted and open it again; if other PDF files do not open either, contact support.
+
+Q: An OFD file does not open?
+A: Make sure the file is valid and not damaged; if other OFD files do not open either, contact support.</translation>
+    </message>
+    <message>
+        <source> v%1
+
+致力于打造高效、易用的文档处理工具，为文档扫描、图片编辑和图像采集场景提供一站式解决方案。
+
+如有问题或建议，请通过以下方式联系我们：
+  邮箱：support@vellumo.cn
+  网站：https://www.vellumo.cn</source>
+        <translation> v%1
+
+We build efficient, easy-to-use document tools: one place for scanning documents, editing pictures and capturing images.
+
+For questions or suggestions, contact us:
+  E-mail: support@vellumo.cn
+  Web: https://www.vellumo.cn</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>软件概述</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>功能介绍</source>
+        <translation>Features</translation>
+    </message>
+    <message>
+        <source>常见问题</source>
+        <translation>FAQ</translation>
+    </message>
+    <message>
+        <source>关于我们</source>
+        <translation>About us</translation>
+    </message>
+    <message>
+        <source>1. 软件概述</source>
+        <translation>1. Overview</translation>
+    </message>
+    <message>
+        <source>2. 功能介绍</source>
+        <translation>2. Features</translation>
+    </message>
+    <message>
+        <source>3. 常见问题</source>
+        <translation>3. Frequently asked questions</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/runtimelogpage</name>
+    <message>
+        <source>运行日志</source>
+        <translation>Runtime log</translation>
+    </message>
+    <message>
+        <source>这里记录软件运行过程中的关键信息。遇到打不开文件、扫描不到设备或闪退时，可以导出日志发给技术人员排查。</source>
+        <translation>The key events of the running program are recorded here. If a file does not open, a device is not found or the program closes unexpectedly, export the log and send it to a technician.</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>导出 TXT</source>
+        <translation>Export TXT</translation>
+    </message>
+    <message>
+        <source>保存位置：%1</source>
+        <translation>Location: %1</translation>
+    </message>
+    <message>
+        <source>暂无日志。</source>
+        <translation>No log yet.</translation>
+    </message>
+    <message>
+        <source>最后刷新：%1    文件大小：%2 KB</source>
+        <translation>Last refreshed: %1    File size: %2 KB</translation>
+    </message>
+    <message>
+        <source>日志已复制到剪贴板。</source>
+        <translation>The log was copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>运行日志-%1.txt</source>
+        <translation> runtime log-%1.txt</translation>
+    </message>
+    <message>
+        <source>导出运行日志</source>
+        <translation>Export runtime log</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>日志已导出：%1</source>
+        <translation>Log exported: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/settingspopup</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>常规</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation>Device management</translation>
+    </message>
+    <message>
+        <source>运行日志</source>
+        <translation>Runtime log</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>撤回</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source> v%1
+
+一款聚焦「采、编、看」的全流程图像软件，支持 JPG/PNG/TIFF/PDF/OFD 等多格式文件导入，提供旋转、裁剪、色彩优化、文字识别、二维码识别、水印添加、批量重命名与多格式导出等功能。
+
+兼容 Windows / macOS / Linux（UOS、银河麒麟）。</source>
+        <translation> v%1
+
+An imaging program for capturing, editing and viewing documents. It imports JPG/PNG/TIFF/PDF/OFD files and offers rotation, cropping, colour optimisation, text recognition, QR code recognition, watermarks, batch renaming and export to many formats.
+
+Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>Got it</translation>
+    </message>
+    <message>
+        <source>文档显示质量</source>
+        <translation>Document display quality</translation>
+    </message>
+    <message>
+        <source>影响 PDF/OFD 等文档打开后的预览清晰度。修改后从下一次打开文档开始生效。</source>
+        <translation>How sharp PDF, OFD and similar documents look once opened. A change applies from the next document you open.</translation>
+    </message>
+    <message>
+        <source>预设:</source>
+        <translation>Preset:</translation>
+    </message>
+    <message>
+        <source>标准（150 DPI）</source>
+        <translation>Standard (150 DPI)</translation>
+    </message>
+    <message>
+        <source>高清（200 DPI）</source>
+        <translation>High (200 DPI)</translation>
+    </message>
+    <message>
+        <source>超清（300 DPI，默认）</source>
+        <translation>Very high (300 DPI, default)</translation>
+    </message>
+    <message>
+        <source>文字识别效果</source>
+        <translation>Text recognition</translation>
+    </message>
+    <message>
+        <source>影响文字识别和需要识别文字的导出结果。修改后需重启软件才能生效。</source>
+        <translation>Affects text recognition and the exports that need it. A change applies after the program restarts.</translation>
+    </message>
+    <message>
+        <source>识别效果优先（推荐）</source>
+        <translation>Accuracy first (recommended)</translation>
+    </message>
+    <message>
+        <source>识别速度优先</source>
+        <translation>Speed first</translation>
+    </message>
+    <message>
+        <source>文字识别设置已保存</source>
+        <translation>Text recognition setting saved</translation>
+    </message>
+    <message>
+        <source>新的文字识别设置将在重启软件后生效。</source>
+        <translation>The new text recognition setting applies after the program restarts.</translation>
+    </message>
+    <message>
+        <source>AI 推理资源占用</source>
+        <translation>AI inference resources</translation>
+    </message>
+    <message>
+        <source>适用于 OCR 和书籍页面识别，只调整 CPU 线程、推理内存复用和模型释放策略，不降低识别效果。低配置电脑建议选择“低内存”。修改后重启软件生效。</source>
+        <translation>Applies to OCR and book page recognition. It only changes CPU threads, inference memory reuse and when models are released, never the recognition quality. On a low-end computer choose “Low memory”. A change applies after the program restarts.</translation>
+    </message>
+    <message>
+        <source>自动（推荐）</source>
+        <translation>Automatic (recommended)</translation>
+    </message>
+    <message>
+        <source>低内存</source>
+        <translation>Low memory</translation>
+    </message>
+    <message>
+        <source>均衡</source>
+        <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>高性能</source>
+        <translation>High performance</translation>
+    </message>
+    <message>
+        <source>AI 推理资源设置已保存</source>
+        <translation>AI inference setting saved</translation>
+    </message>
+    <message>
+        <source>新的资源策略将在重启软件后生效。</source>
+        <translation>The new resource policy applies after the program restarts.</translation>
+    </message>
+    <message>
+        <source>页面识别效果</source>
+        <translation>Page recognition</translation>
+    </message>
+    <message>
+        <source>影响书籍双页识别、单页裁切和展平效果。速度优先为默认设置；修改后需重启软件才能生效。</source>
+        <translation>Affects book spread detection, single-page cropping and flattening. Speed first is the default; a change applies after the program restarts.</translation>
+    </message>
+    <message>
+        <source>速度优先（默认）</source>
+        <translation>Speed first (default)</translation>
+    </message>
+    <message>
+        <source>效果优先</source>
+        <translation>Quality first</translation>
+    </message>
+    <message>
+        <source>页面识别设置已保存</source>
+        <translation>Page recognition setting saved</translation>
+    </message>
+    <message>
+        <source>新的页面识别设置将在重启软件后生效。</source>
+        <translation>The new page recognition setting applies after the program restarts.</translation>
+    </message>
+    <message>
+        <source>最近文件与隐私</source>
+        <translation>Recent files and privacy</translation>
+    </message>
+    <message>
+        <source>记录最近打开文件</source>
+        <translation>Remember recently opened files</translation>
+    </message>
+    <message>
+        <source>关闭后不再显示和写入最近打开记录；已有记录会同时清空。</source>
+        <translation>When off, recently opened files are neither shown nor recorded, and the existing list is cleared.</translation>
+    </message>
+    <message>
+        <source>最近打开记录</source>
+        <translation>Recently opened files</translation>
+    </message>
+    <message>
+        <source>清除记录</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>退出时清理缓存</source>
+        <translation>Clear the cache on exit</translation>
+    </message>
+    <message>
+        <source>退出后删除页面、编辑历史和采集缓存，不影响原文档及已保存文件；未保存的采集内容不会保留。其他实例运行时暂缓清理。</source>
+        <translation>Deletes the page, edit history and capture caches after exit. Original documents and saved files are not touched; unsaved captures are not kept. While another instance runs, the clean-up waits.</translation>
+    </message>
+    <message>
+        <source>清除最近打开记录</source>
+        <translation>Clear recently opened files</translation>
+    </message>
+    <message>
+        <source>清除后，欢迎页不再显示这些最近打开项。此操作不会删除原文件。</source>
+        <translation>The welcome page will no longer show these recent items. The files themselves are not deleted.</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>Restore default settings</translation>
+    </message>
+    <message>
+        <source>可按范围恢复高拍仪、扫描仪及其他已保存的设置。文档和最近打开记录不会被删除。</source>
+        <translation>Restore the saved settings of the document camera, the scanner and more, group by group. Documents and the recent-file list are not deleted.</translation>
+    </message>
+    <message>
+        <source>选择要恢复的设置…</source>
+        <translation>Choose settings to restore…</translation>
+    </message>
+    <message>
+        <source>恢复所选设置</source>
+        <translation>Restore selected</translation>
+    </message>
+    <message>
+        <source>选择需要恢复的范围。恢复后无法撤销；采集页面中的设置会在重新进入页面或重启应用后生效。</source>
+        <translation>Choose what to restore. This cannot be undone; capture page settings apply when the page is entered again or the program restarts.</translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation>General settings</translation>
+    </message>
+    <message>
+        <source>文档显示质量、文字识别、处理速度、导出和隐私设置。</source>
+        <translation>Document display quality, text recognition, processing speed, export and privacy.</translation>
+    </message>
+    <message>
+        <source>高拍仪设置</source>
+        <translation>Document camera settings</translation>
+    </message>
+    <message>
+        <source>设备选择、页面模式、色彩处理、裁切、展平和自定义处理。</source>
+        <translation>Device, page mode, colour, cropping, flattening and custom processing.</translation>
+    </message>
+    <message>
+        <source>扫描仪设置</source>
+        <translation>Scanner settings</translation>
+    </message>
+    <message>
+        <source>设备选择、来源、分辨率、色彩、亮度和扫描后处理。</source>
+        <translation>Device, source, resolution, colour, brightness and post-processing.</translation>
+    </message>
+    <message>
+        <source>保存与导出</source>
+        <translation>Saving and export</translation>
+    </message>
+    <message>
+        <source>采集保存目录、格式、命名规则、快速保存和默认导出质量。</source>
+        <translation>Capture folder, format, naming rule, quick save and default export quality.</translation>
+    </message>
+    <message>
+        <source>界面个性化</source>
+        <translation>Interface personalisation</translation>
+    </message>
+    <message>
+        <source>窗口布局、画布工具样式和已关闭的操作提示。</source>
+        <translation>Window layout, canvas tool styles and dismissed hints.</translation>
+    </message>
+    <message>
+        <source>所选设置已恢复。文字识别设置将在重启软件后生效；其他设置请重新进入相应页面或重启软件后使用。</source>
+        <translation>The selected settings were restored. The text recognition setting applies after a restart; for the others, enter their page again or restart the program.</translation>
+    </message>
+    <message>
+        <source>所选设置已恢复。相关设置将在重新进入相应页面或重启软件后生效。</source>
+        <translation>The selected settings were restored. They apply when their page is entered again or the program restarts.</translation>
+    </message>
+    <message>
+        <source>已恢复默认设置</source>
+        <translation>Default settings restored</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/zoomcontrol</name>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
     </message>
 </context>
 <context>
@@ -1648,6 +2636,37 @@
     <message>
         <source>无法初始化浏览批处理：%1</source>
         <translation>Cannot set up batch processing: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPopup</name>
+    <message>
+        <source>界面语言</source>
+        <translation>Interface language</translation>
+    </message>
+    <message>
+        <source>更改界面语言将在重新启动应用后生效。</source>
+        <translation>A new interface language applies after the program restarts.</translation>
+    </message>
+    <message>
+        <source>语言:</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>跟随系统（%1）</source>
+        <translation>Follow the system (%1)</translation>
+    </message>
+    <message>
+        <source>界面语言已保存</source>
+        <translation>Interface language saved</translation>
+    </message>
+    <message>
+        <source>请重新启动应用以使用新的界面语言。当前文档不会被关闭。</source>
+        <translation>Restart the program to use the new interface language. The open document stays open.</translation>
+    </message>
+    <message>
+        <source>所选设置已恢复。界面语言和文字识别设置将在重启软件后生效。</source>
+        <translation>The selected settings were restored. The interface language and text recognition settings apply after the program restarts.</translation>
     </message>
 </context>
 </TS>

@@ -273,6 +273,84 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-audit/device_api_client</name>
+    <message>
+        <source>服务器地址必须是 HTTP 或 HTTPS 根地址，不能包含账号密码、路径、查询参数或片段</source>
+        <translation>伺服器位址必須是 HTTP 或 HTTPS 根位址，不能包含帳號密碼、路徑、查詢參數或片段</translation>
+    </message>
+    <message>
+        <source>接入密码只能通过 HTTPS 发送，未发送请求</source>
+        <translation>接入密碼只能透過 HTTPS 傳送，未傳送要求</translation>
+    </message>
+    <message>
+        <source>无法创建网络请求</source>
+        <translation>無法建立網路要求</translation>
+    </message>
+    <message>
+        <source>操作成功</source>
+        <translation>操作成功</translation>
+    </message>
+    <message>
+        <source>后台返回了未知错误</source>
+        <translation>後台傳回了未知錯誤</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/device_audit_manager</name>
+    <message>
+        <source>未绑定</source>
+        <translation>未綁定</translation>
+    </message>
+    <message>
+        <source>正在连接</source>
+        <translation>正在連線</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>已連線</translation>
+    </message>
+    <message>
+        <source>后台暂不可用</source>
+        <translation>後台暫時無法使用</translation>
+    </message>
+    <message>
+        <source>设备未被后台接受</source>
+        <translation>裝置未被後台接受</translation>
+    </message>
+    <message>
+        <source>审计模块异常</source>
+        <translation>稽核模組異常</translation>
+    </message>
+    <message>
+        <source>已保存的后台地址无效</source>
+        <translation>已儲存的後台位址無效</translation>
+    </message>
+    <message>
+        <source>设备绑定正在进行中</source>
+        <translation>裝置綁定正在進行中</translation>
+    </message>
+    <message>
+        <source>设备名称不能为空</source>
+        <translation>裝置名稱不能為空</translation>
+    </message>
+    <message>
+        <source>请输入至少 8 位设备接入密码</source>
+        <translation>請輸入至少 8 位裝置接入密碼</translation>
+    </message>
+    <message>
+        <source>无法取得本机设备码</source>
+        <translation>無法取得本機裝置碼</translation>
+    </message>
+    <message>
+        <source>接入密码只能通过 HTTPS 发送。%1 使用未加密的 HTTP，需要管理员确认风险后才能使用。</source>
+        <translation>接入密碼只能透過 HTTPS 傳送。%1 使用未加密的 HTTP，需要管理員確認風險後才能使用。</translation>
+    </message>
+    <message>
+        <source>当前绑定的后台未确认本次更换，接入密码未发送到新地址：%1</source>
+        <translation>目前綁定的後台未確認本次更換，接入密碼未傳送到新位址：%1</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-domain/logging/runtime_log</name>
     <message>
         <source>请选择保存位置。</source>
@@ -1091,6 +1169,56 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/clipboard/clipboardimagewriter</name>
+    <message>
+        <source>复制失败：图像为空</source>
+        <translation>複製失敗：影像為空</translation>
+    </message>
+    <message>
+        <source>复制失败：系统剪贴板不可用</source>
+        <translation>複製失敗：系統剪貼簿無法使用</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
+    <message>
+        <source>文件已存在</source>
+        <translation>檔案已存在</translation>
+    </message>
+    <message>
+        <source>按所选格式补上扩展名后，文件名变为“%1”，该文件已存在。要替换它吗？</source>
+        <translation>依所選格式補上副檔名後，檔名變為「%1」，該檔案已存在。要取代它嗎？</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>取代</translation>
+    </message>
+    <message>
+        <source>另外 %1 个文件</source>
+        <translation>另外 %1 個檔案</translation>
+    </message>
+    <message>
+        <source>以下文件格式不受支持，已忽略：</source>
+        <translation>以下檔案格式不受支援，已略過：</translation>
+    </message>
+    <message>
+        <source>所选文件格式不受支持，请重新选择：</source>
+        <translation>所選檔案格式不受支援，請重新選擇：</translation>
+    </message>
+    <message>
+        <source>不支持的文件格式</source>
+        <translation>不支援的檔案格式</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/edit/edit_workspace_presenter</name>
     <message>
         <source>文件夹浏览服务已经安装</source>
@@ -1110,6 +1238,84 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/pages/welcomepage</name>
+    <message>
+        <source>开始处理文档</source>
+        <translation>開始處理文件</translation>
+    </message>
+    <message>
+        <source>导入文件，或使用高拍仪、扫描仪采集</source>
+        <translation>匯入檔案，或使用高拍儀、掃描器擷取</translation>
+    </message>
+    <message>
+        <source>松开鼠标，打开文件 / 文件夹</source>
+        <translation>放開滑鼠，開啟檔案 / 資料夾</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>导入来源</source>
+        <translation>匯入來源</translation>
+    </message>
+    <message>
+        <source>图片、PDF、OFD 与文件夹批量导入</source>
+        <translation>圖片、PDF、OFD 與資料夾批次匯入</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>開啟檔案</translation>
+    </message>
+    <message>
+        <source>导入文件夹</source>
+        <translation>匯入資料夾</translation>
+    </message>
+    <message>
+        <source>批量图片与混合文档</source>
+        <translation>批次圖片與混合文件</translation>
+    </message>
+    <message>
+        <source>高拍仪</source>
+        <translation>高拍儀</translation>
+    </message>
+    <message>
+        <source>扫描仪</source>
+        <translation>掃描器</translation>
+    </message>
+    <message>
+        <source>连接高拍仪，拍摄文档</source>
+        <translation>連接高拍儀，拍攝文件</translation>
+    </message>
+    <message>
+        <source>连接扫描仪，批量扫描</source>
+        <translation>連接掃描器，批次掃描</translation>
+    </message>
+    <message>
+        <source>用户协议</source>
+        <translation>使用者協議</translation>
+    </message>
+    <message>
+        <source>隐私政策</source>
+        <translation>隱私權政策</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 %1. 保留所有权利。</source>
+        <translation>Copyright © 2026 %1. 保留所有權利。</translation>
+    </message>
+</context>
+<context>
+    <name>ImageCompareWindow</name>
+    <message>
+        <source>同屏对比</source>
+        <translation>同屏比對</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/shell/mainwindow</name>
     <message>
         <source>文件不存在，无法打开</source>
@@ -1118,6 +1324,788 @@
     <message>
         <source>一次只能打开一个文档，已打开第一个文件。</source>
         <translation>一次只能開啟一份文件，已開啟第一個檔案。</translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation>就緒</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>開啟檔案</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>檔案(&amp;F)</translation>
+    </message>
+    <message>
+        <source>打开文件(&amp;O)…</source>
+        <translation>開啟檔案(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>打开文件夹(&amp;D)…</source>
+        <translation>開啟資料夾(&amp;D)…</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>儲存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>打印(&amp;P)…</source>
+        <translation>列印(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)…</source>
+        <translation>匯出(&amp;E)…</translation>
+    </message>
+    <message>
+        <source>退出(&amp;Q)</source>
+        <translation>結束(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>編輯(&amp;E)</translation>
+    </message>
+    <message>
+        <source>撤回(&amp;U)</source>
+        <translation>復原(&amp;U)</translation>
+    </message>
+    <message>
+        <source>恢复(&amp;R)</source>
+        <translation>重做(&amp;R)</translation>
+    </message>
+    <message>
+        <source>视图(&amp;V)</source>
+        <translation>檢視(&amp;V)</translation>
+    </message>
+    <message>
+        <source>扫描仪采集</source>
+        <translation>掃描器擷取</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>高拍儀擷取</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>请先打开文档并进入编辑界面。</source>
+        <translation>請先開啟文件並進入編輯介面。</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>安全离开结果与待打开来源不匹配，已保留当前文档</source>
+        <translation>安全離開結果與待開啟來源不符，已保留目前文件</translation>
+    </message>
+    <message>
+        <source>清空批准结果没有对应的采集会话，已忽略</source>
+        <translation>清除核准結果沒有對應的擷取工作階段，已忽略</translation>
+    </message>
+    <message>
+        <source>确认退出</source>
+        <translation>確認結束</translation>
+    </message>
+    <message>
+        <source>确定要退出软件吗？</source>
+        <translation>確定要結束軟體嗎？</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>結束</translation>
+    </message>
+    <message>
+        <source>最近打开项不存在，已移除记录</source>
+        <translation>最近開啟的項目不存在，已移除記錄</translation>
+    </message>
+    <message>
+        <source>已有换文件请求正在等待确认</source>
+        <translation>已有切換檔案的要求正在等待確認</translation>
+    </message>
+    <message>
+        <source>无法打开所选文件夹</source>
+        <translation>無法開啟所選資料夾</translation>
+    </message>
+    <message>
+        <source>当前文件类型不受支持，未修改现有文档</source>
+        <translation>不支援目前的檔案類型，未修改現有文件</translation>
+    </message>
+    <message>
+        <source>无法启动工作区文档打开任务</source>
+        <translation>無法啟動工作區文件開啟工作</translation>
+    </message>
+    <message>
+        <source>此版本尚未提供设备采集</source>
+        <translation>此版本尚未提供裝置擷取</translation>
+    </message>
+    <message>
+        <source>返回首页</source>
+        <translation>返回首頁</translation>
+    </message>
+    <message>
+        <source>此版本尚未提供同屏对比</source>
+        <translation>此版本尚未提供同屏比對</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>保存设置</source>
+        <translation>儲存設定</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/apptopnav</name>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>高拍儀擷取</translation>
+    </message>
+    <message>
+        <source>扫描仪采集</source>
+        <translation>掃描器擷取</translation>
+    </message>
+    <message>
+        <source>编辑处理</source>
+        <translation>編輯處理</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/browsefilewidget</name>
+    <message>
+        <source>双击打开</source>
+        <translation>按兩下開啟</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/devicemanagementsettingspage</name>
+    <message>
+        <source>由企业管理员完成一次绑定。绑定后客户端会静默上报，软件升级、覆盖重装和清除普通应用数据都不会解除绑定。</source>
+        <translation>由企業管理員完成一次綁定。綁定後用戶端會靜默回報，軟體升級、覆蓋重新安裝和清除一般應用程式資料都不會解除綁定。</translation>
+    </message>
+    <message>
+        <source>企业后台绑定</source>
+        <translation>企業後台綁定</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>連線狀態</translation>
+    </message>
+    <message>
+        <source>例如：https://audit.example.com 或 http://192.168.1.10:8080</source>
+        <translation>例如：https://audit.example.com 或 http://192.168.1.10:8080</translation>
+    </message>
+    <message>
+        <source>服务器地址</source>
+        <translation>伺服器位址</translation>
+    </message>
+    <message>
+        <source>例如：财务部扫描电脑</source>
+        <translation>例如：財務部掃描電腦</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>裝置名稱</translation>
+    </message>
+    <message>
+        <source>设备码</source>
+        <translation>裝置碼</translation>
+    </message>
+    <message>
+        <source>接入密码</source>
+        <translation>接入密碼</translation>
+    </message>
+    <message>
+        <source>输入后台设置的设备接入密码</source>
+        <translation>輸入後台設定的裝置接入密碼</translation>
+    </message>
+    <message>
+        <source>取消修改</source>
+        <translation>取消修改</translation>
+    </message>
+    <message>
+        <source>设备码由系统自动生成，不能手动修改。更换服务器地址或设备名称时，请先点击“修改绑定信息”并输入接入密码。</source>
+        <translation>裝置碼由系統自動產生，不能手動修改。更換伺服器位址或裝置名稱時，請先點選「修改綁定資訊」並輸入接入密碼。</translation>
+    </message>
+    <message>
+        <source>绑定后台</source>
+        <translation>綁定後台</translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation>儲存修改</translation>
+    </message>
+    <message>
+        <source>修改绑定信息</source>
+        <translation>修改綁定資訊</translation>
+    </message>
+    <message>
+        <source>最近验证：%1</source>
+        <translation>最近驗證：%1</translation>
+    </message>
+    <message>
+        <source>输入后台地址和接入密码完成绑定</source>
+        <translation>輸入後台位址和接入密碼完成綁定</translation>
+    </message>
+    <message>
+        <source>正在验证企业后台连接…</source>
+        <translation>正在驗證企業後台連線…</translation>
+    </message>
+    <message>
+        <source>请输入设备接入密码。保存修改时将由企业后台验证，密码不会保存在本机。</source>
+        <translation>請輸入裝置接入密碼。儲存修改時將由企業後台驗證，密碼不會儲存在本機。</translation>
+    </message>
+    <message>
+        <source>输入至少 8 位接入密码</source>
+        <translation>輸入至少 8 位接入密碼</translation>
+    </message>
+    <message>
+        <source>密码至少需要 8 位</source>
+        <translation>密碼至少需要 8 位</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>继续修改</source>
+        <translation>繼續修改</translation>
+    </message>
+    <message>
+        <source>使用未加密的 HTTP 连接？</source>
+        <translation>使用未加密的 HTTP 連線？</translation>
+    </message>
+    <message>
+        <source>接入密码将以明文发送到以下地址，同一网络中的其他人可能截获它：
+%1
+
+建议改用 HTTPS 地址。只有在受信任的内部网络中，才应由管理员确认继续使用 HTTP。</source>
+        <translation>接入密碼將以明文傳送到以下位址，同一網路中的其他人可能截取它：
+%1
+
+建議改用 HTTPS 位址。只有在受信任的內部網路中，才應由管理員確認繼續使用 HTTP。</translation>
+    </message>
+    <message>
+        <source>我是管理员，仍使用 HTTP</source>
+        <translation>我是管理員，仍使用 HTTP</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/helppopup</name>
+    <message>
+        <source>是一款聚焦「采、编、看」核心流程的全流程图像软件，覆盖图像的采集、编辑与查看。
+
+支持导入 JPG、PNG、TIFF、PDF、OFD 等格式的文件；查看时可旋转、缩放和全屏浏览；编辑时提供色彩模式、文字识别、二维码识别、文字提取、裁剪、水印添加、批量重命名以及多种格式导出等功能。
+
+支持常见的高拍仪和扫描仪，采集时即可对图像进行优化处理。
+
+适用于文档扫描、图片编辑和图像采集等场景，可在 Windows、macOS 和 Linux 上使用，一个入口即可连接多种设备完成扫描。</source>
+        <translation>是一款聚焦「採、編、看」核心流程的全流程影像軟體，涵蓋影像的擷取、編輯與檢視。
+
+支援匯入 JPG、PNG、TIFF、PDF、OFD 等格式的檔案；檢視時可旋轉、縮放和全螢幕瀏覽；編輯時提供色彩模式、文字辨識、QR 碼辨識、文字擷取、裁切、浮水印、批次重新命名以及多種格式匯出等功能。
+
+支援常見的高拍儀和掃描器，擷取時即可對影像進行最佳化處理。
+
+適用於文件掃描、圖片編輯和影像擷取等情境，可在 Windows、macOS 和 Linux 上使用，一個入口即可連接多種裝置完成掃描。</translation>
+    </message>
+    <message>
+        <source>图像编辑
+  • 旋转 / 翻转 / 自动纠偏
+  • 色彩调节（对比度、锐度、清晰度、饱和度）
+  • 色彩模式切换（彩色 / 灰度 / 黑白 / 印章红）
+  • 框选、专业裁剪、去边框
+  • 水印添加
+
+文字与识别
+  • 离线文字识别（OCR）
+  • 二维码 / 条形码识别
+  • 文字提取并导出为 TXT / Word
+
+批量处理
+  • 批量旋转、裁剪、色彩优化
+  • 批量重命名 / 统一尺寸
+  • 多格式批量导出（PNG / JPG / PDF）
+
+文件支持
+  • 导入：JPG, PNG, BMP, GIF, WebP, TIFF, PDF, OFD
+  • 导出：PNG, JPG, PDF, TXT, DOCX</source>
+        <translation>影像編輯
+  • 旋轉 / 翻轉 / 自動校正傾斜
+  • 色彩調整（對比度、銳利度、清晰度、飽和度）
+  • 色彩模式切換（彩色 / 灰階 / 黑白 / 印章紅）
+  • 框選、專業裁切、去邊框
+  • 浮水印
+
+文字與辨識
+  • 離線文字辨識（OCR）
+  • QR 碼 / 條碼辨識
+  • 文字擷取並匯出為 TXT / Word
+
+批次處理
+  • 批次旋轉、裁切、色彩最佳化
+  • 批次重新命名 / 統一尺寸
+  • 多格式批次匯出（PNG / JPG / PDF）
+
+檔案支援
+  • 匯入：JPG, PNG, BMP, GIF, WebP, TIFF, PDF, OFD
+  • 匯出：PNG, JPG, PDF, TXT, DOCX</translation>
+    </message>
+    <message>
+        <source>Q: 文字识别不可用怎么办？
+A: 请重启软件后重试；如果仍然不可用，请检查安装是否完整或联系技术支持。
+
+Q: PDF 打开失败？
+A: 请确认文件没有损坏或加密，然后重新打开；如果其他 PDF 也无法打开，请联系技术支持。
+
+Q: OFD 文件无法打开？
+A: 请确认文件有效且没有损坏；如果其他 OFD 也无法打开，请联系技术支持。</source>
+        <translation>Q: 文字辨識無法使用怎麼辦？
+A: 請重新啟動軟體後重試；如果仍然無法使用，請檢查安裝是否完整或聯絡技術支援。
+
+Q: PDF 開啟失敗？
+A: 請確認檔案沒有損壞或加密，然後重新開啟；如果其他 PDF 也無法開啟，請聯絡技術支援。
+
+Q: OFD 檔案無法開啟？
+A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請聯絡技術支援。</translation>
+    </message>
+    <message>
+        <source> v%1
+
+致力于打造高效、易用的文档处理工具，为文档扫描、图片编辑和图像采集场景提供一站式解决方案。
+
+如有问题或建议，请通过以下方式联系我们：
+  邮箱：support@vellumo.cn
+  网站：https://www.vellumo.cn</source>
+        <translation> v%1
+
+致力於打造高效、易用的文件處理工具，為文件掃描、圖片編輯和影像擷取情境提供一站式解決方案。
+
+如有問題或建議，請透過以下方式聯絡我們：
+  電子郵件：support@vellumo.cn
+  網站：https://www.vellumo.cn</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>软件概述</source>
+        <translation>軟體概述</translation>
+    </message>
+    <message>
+        <source>功能介绍</source>
+        <translation>功能介紹</translation>
+    </message>
+    <message>
+        <source>常见问题</source>
+        <translation>常見問題</translation>
+    </message>
+    <message>
+        <source>关于我们</source>
+        <translation>關於我們</translation>
+    </message>
+    <message>
+        <source>1. 软件概述</source>
+        <translation>1. 軟體概述</translation>
+    </message>
+    <message>
+        <source>2. 功能介绍</source>
+        <translation>2. 功能介紹</translation>
+    </message>
+    <message>
+        <source>3. 常见问题</source>
+        <translation>3. 常見問題</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/runtimelogpage</name>
+    <message>
+        <source>运行日志</source>
+        <translation>執行記錄</translation>
+    </message>
+    <message>
+        <source>这里记录软件运行过程中的关键信息。遇到打不开文件、扫描不到设备或闪退时，可以导出日志发给技术人员排查。</source>
+        <translation>這裡記錄軟體執行過程中的關鍵資訊。遇到無法開啟檔案、找不到裝置或閃退時，可以匯出記錄傳給技術人員排查。</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>重新整理</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>导出 TXT</source>
+        <translation>匯出 TXT</translation>
+    </message>
+    <message>
+        <source>保存位置：%1</source>
+        <translation>儲存位置：%1</translation>
+    </message>
+    <message>
+        <source>暂无日志。</source>
+        <translation>暫無記錄。</translation>
+    </message>
+    <message>
+        <source>最后刷新：%1    文件大小：%2 KB</source>
+        <translation>最後重新整理：%1    檔案大小：%2 KB</translation>
+    </message>
+    <message>
+        <source>日志已复制到剪贴板。</source>
+        <translation>記錄已複製到剪貼簿。</translation>
+    </message>
+    <message>
+        <source>运行日志-%1.txt</source>
+        <translation>執行記錄-%1.txt</translation>
+    </message>
+    <message>
+        <source>导出运行日志</source>
+        <translation>匯出執行記錄</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>文字檔案 (*.txt)</translation>
+    </message>
+    <message>
+        <source>日志已导出：%1</source>
+        <translation>記錄已匯出：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/settingspopup</name>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>快速鍵</translation>
+    </message>
+    <message>
+        <source>常规</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation>裝置管理</translation>
+    </message>
+    <message>
+        <source>运行日志</source>
+        <translation>執行記錄</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>撤回</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>開啟檔案</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>批次處理</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>結束</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source> v%1
+
+一款聚焦「采、编、看」的全流程图像软件，支持 JPG/PNG/TIFF/PDF/OFD 等多格式文件导入，提供旋转、裁剪、色彩优化、文字识别、二维码识别、水印添加、批量重命名与多格式导出等功能。
+
+兼容 Windows / macOS / Linux（UOS、银河麒麟）。</source>
+        <translation> v%1
+
+一款聚焦「採、編、看」的全流程影像軟體，支援 JPG/PNG/TIFF/PDF/OFD 等多格式檔案匯入，提供旋轉、裁切、色彩最佳化、文字辨識、QR 碼辨識、浮水印、批次重新命名與多格式匯出等功能。
+
+相容 Windows / macOS / Linux（UOS、銀河麒麟）。</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>知道了</translation>
+    </message>
+    <message>
+        <source>文档显示质量</source>
+        <translation>文件顯示品質</translation>
+    </message>
+    <message>
+        <source>影响 PDF/OFD 等文档打开后的预览清晰度。修改后从下一次打开文档开始生效。</source>
+        <translation>影響 PDF/OFD 等文件開啟後的預覽清晰度。修改後從下一次開啟文件開始生效。</translation>
+    </message>
+    <message>
+        <source>预设:</source>
+        <translation>預設:</translation>
+    </message>
+    <message>
+        <source>标准（150 DPI）</source>
+        <translation>標準（150 DPI）</translation>
+    </message>
+    <message>
+        <source>高清（200 DPI）</source>
+        <translation>高畫質（200 DPI）</translation>
+    </message>
+    <message>
+        <source>超清（300 DPI，默认）</source>
+        <translation>超高畫質（300 DPI，預設）</translation>
+    </message>
+    <message>
+        <source>文字识别效果</source>
+        <translation>文字辨識效果</translation>
+    </message>
+    <message>
+        <source>影响文字识别和需要识别文字的导出结果。修改后需重启软件才能生效。</source>
+        <translation>影響文字辨識和需要辨識文字的匯出結果。修改後需重新啟動軟體才能生效。</translation>
+    </message>
+    <message>
+        <source>识别效果优先（推荐）</source>
+        <translation>辨識效果優先（建議）</translation>
+    </message>
+    <message>
+        <source>识别速度优先</source>
+        <translation>辨識速度優先</translation>
+    </message>
+    <message>
+        <source>文字识别设置已保存</source>
+        <translation>文字辨識設定已儲存</translation>
+    </message>
+    <message>
+        <source>新的文字识别设置将在重启软件后生效。</source>
+        <translation>新的文字辨識設定將在重新啟動軟體後生效。</translation>
+    </message>
+    <message>
+        <source>AI 推理资源占用</source>
+        <translation>AI 推論資源占用</translation>
+    </message>
+    <message>
+        <source>适用于 OCR 和书籍页面识别，只调整 CPU 线程、推理内存复用和模型释放策略，不降低识别效果。低配置电脑建议选择“低内存”。修改后重启软件生效。</source>
+        <translation>適用於 OCR 和書籍頁面辨識，只調整 CPU 執行緒、推論記憶體重複使用和模型釋放策略，不降低辨識效果。低配置電腦建議選擇「低記憶體」。修改後重新啟動軟體生效。</translation>
+    </message>
+    <message>
+        <source>自动（推荐）</source>
+        <translation>自動（建議）</translation>
+    </message>
+    <message>
+        <source>低内存</source>
+        <translation>低記憶體</translation>
+    </message>
+    <message>
+        <source>均衡</source>
+        <translation>均衡</translation>
+    </message>
+    <message>
+        <source>高性能</source>
+        <translation>高效能</translation>
+    </message>
+    <message>
+        <source>AI 推理资源设置已保存</source>
+        <translation>AI 推論資源設定已儲存</translation>
+    </message>
+    <message>
+        <source>新的资源策略将在重启软件后生效。</source>
+        <translation>新的資源策略將在重新啟動軟體後生效。</translation>
+    </message>
+    <message>
+        <source>页面识别效果</source>
+        <translation>頁面辨識效果</translation>
+    </message>
+    <message>
+        <source>影响书籍双页识别、单页裁切和展平效果。速度优先为默认设置；修改后需重启软件才能生效。</source>
+        <translation>影響書籍雙頁辨識、單頁裁切和展平效果。速度優先為預設設定；修改後需重新啟動軟體才能生效。</translation>
+    </message>
+    <message>
+        <source>速度优先（默认）</source>
+        <translation>速度優先（預設）</translation>
+    </message>
+    <message>
+        <source>效果优先</source>
+        <translation>效果優先</translation>
+    </message>
+    <message>
+        <source>页面识别设置已保存</source>
+        <translation>頁面辨識設定已儲存</translation>
+    </message>
+    <message>
+        <source>新的页面识别设置将在重启软件后生效。</source>
+        <translation>新的頁面辨識設定將在重新啟動軟體後生效。</translation>
+    </message>
+    <message>
+        <source>最近文件与隐私</source>
+        <translation>最近檔案與隱私</translation>
+    </message>
+    <message>
+        <source>记录最近打开文件</source>
+        <translation>記錄最近開啟的檔案</translation>
+    </message>
+    <message>
+        <source>关闭后不再显示和写入最近打开记录；已有记录会同时清空。</source>
+        <translation>關閉後不再顯示和寫入最近開啟記錄；已有記錄會同時清除。</translation>
+    </message>
+    <message>
+        <source>最近打开记录</source>
+        <translation>最近開啟記錄</translation>
+    </message>
+    <message>
+        <source>清除记录</source>
+        <translation>清除記錄</translation>
+    </message>
+    <message>
+        <source>退出时清理缓存</source>
+        <translation>結束時清除快取</translation>
+    </message>
+    <message>
+        <source>退出后删除页面、编辑历史和采集缓存，不影响原文档及已保存文件；未保存的采集内容不会保留。其他实例运行时暂缓清理。</source>
+        <translation>結束後刪除頁面、編輯歷史和擷取快取，不影響原始文件及已儲存的檔案；未儲存的擷取內容不會保留。其他執行個體執行時暫緩清除。</translation>
+    </message>
+    <message>
+        <source>清除最近打开记录</source>
+        <translation>清除最近開啟記錄</translation>
+    </message>
+    <message>
+        <source>清除后，欢迎页不再显示这些最近打开项。此操作不会删除原文件。</source>
+        <translation>清除後，歡迎頁不再顯示這些最近開啟項目。此操作不會刪除原始檔案。</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>還原預設設定</translation>
+    </message>
+    <message>
+        <source>可按范围恢复高拍仪、扫描仪及其他已保存的设置。文档和最近打开记录不会被删除。</source>
+        <translation>可依範圍還原高拍儀、掃描器及其他已儲存的設定。文件和最近開啟記錄不會被刪除。</translation>
+    </message>
+    <message>
+        <source>选择要恢复的设置…</source>
+        <translation>選擇要還原的設定…</translation>
+    </message>
+    <message>
+        <source>恢复所选设置</source>
+        <translation>還原所選設定</translation>
+    </message>
+    <message>
+        <source>选择需要恢复的范围。恢复后无法撤销；采集页面中的设置会在重新进入页面或重启应用后生效。</source>
+        <translation>選擇需要還原的範圍。還原後無法復原；擷取頁面中的設定會在重新進入頁面或重新啟動應用程式後生效。</translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation>一般設定</translation>
+    </message>
+    <message>
+        <source>文档显示质量、文字识别、处理速度、导出和隐私设置。</source>
+        <translation>文件顯示品質、文字辨識、處理速度、匯出和隱私設定。</translation>
+    </message>
+    <message>
+        <source>高拍仪设置</source>
+        <translation>高拍儀設定</translation>
+    </message>
+    <message>
+        <source>设备选择、页面模式、色彩处理、裁切、展平和自定义处理。</source>
+        <translation>裝置選擇、頁面模式、色彩處理、裁切、展平和自訂處理。</translation>
+    </message>
+    <message>
+        <source>扫描仪设置</source>
+        <translation>掃描器設定</translation>
+    </message>
+    <message>
+        <source>设备选择、来源、分辨率、色彩、亮度和扫描后处理。</source>
+        <translation>裝置選擇、來源、解析度、色彩、亮度和掃描後處理。</translation>
+    </message>
+    <message>
+        <source>保存与导出</source>
+        <translation>儲存與匯出</translation>
+    </message>
+    <message>
+        <source>采集保存目录、格式、命名规则、快速保存和默认导出质量。</source>
+        <translation>擷取儲存目錄、格式、命名規則、快速儲存和預設匯出品質。</translation>
+    </message>
+    <message>
+        <source>界面个性化</source>
+        <translation>介面個人化</translation>
+    </message>
+    <message>
+        <source>窗口布局、画布工具样式和已关闭的操作提示。</source>
+        <translation>視窗配置、畫布工具樣式和已關閉的操作提示。</translation>
+    </message>
+    <message>
+        <source>所选设置已恢复。文字识别设置将在重启软件后生效；其他设置请重新进入相应页面或重启软件后使用。</source>
+        <translation>所選設定已還原。文字辨識設定將在重新啟動軟體後生效；其他設定請重新進入相應頁面或重新啟動軟體後使用。</translation>
+    </message>
+    <message>
+        <source>所选设置已恢复。相关设置将在重新进入相应页面或重启软件后生效。</source>
+        <translation>所選設定已還原。相關設定將在重新進入相應頁面或重新啟動軟體後生效。</translation>
+    </message>
+    <message>
+        <source>已恢复默认设置</source>
+        <translation>已還原預設設定</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/zoomcontrol</name>
+    <message>
+        <source>缩小</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>放大</translation>
     </message>
 </context>
 <context>
@@ -1648,6 +2636,37 @@
     <message>
         <source>无法初始化浏览批处理：%1</source>
         <translation>無法初始化瀏覽批次處理：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPopup</name>
+    <message>
+        <source>界面语言</source>
+        <translation>介面語言</translation>
+    </message>
+    <message>
+        <source>更改界面语言将在重新启动应用后生效。</source>
+        <translation>變更介面語言將在重新啟動應用程式後生效。</translation>
+    </message>
+    <message>
+        <source>语言:</source>
+        <translation>語言:</translation>
+    </message>
+    <message>
+        <source>跟随系统（%1）</source>
+        <translation>跟隨系統（%1）</translation>
+    </message>
+    <message>
+        <source>界面语言已保存</source>
+        <translation>介面語言已儲存</translation>
+    </message>
+    <message>
+        <source>请重新启动应用以使用新的界面语言。当前文档不会被关闭。</source>
+        <translation>請重新啟動應用程式以使用新的介面語言。目前的文件不會被關閉。</translation>
+    </message>
+    <message>
+        <source>所选设置已恢复。界面语言和文字识别设置将在重启软件后生效。</source>
+        <translation>所選設定已還原。介面語言和文字辨識設定將在重新啟動軟體後生效。</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,71 @@
+#include "doc-app/batch/file_batch_coordinator.h"
+
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+FileBatchCoordinator::FileBatchCoordinator(QObject* parent, FileBatchProcessor processor)
+    : QObject(parent)
+    , processor_(std::move(processor))
+{
+}
+
+FileBatchCoordinator::~FileBatchCoordinator()
+{
+    // The worker holds its own reference to the flag; results of a batch
+    // cancelled this way find no coordinator and are dropped.
+    cancel();
+}
+
+void FileBatchCoordinator::cancel()
+{
+    if (cancelFlag_) {
+        cancelFlag_->store(true);
+    }
+}
+
+bool FileBatchCoordinator::start(const FileBatchRequest& request)
+{
+    if (request.sourceFiles.isEmpty() || running_) {
+        return false;
+    }
+    const int total = static_cast<int>(request.sourceFiles.size());
+    if (!processor_) {
+        emit finished(0, total, QCoreApplication::translate("Quillo::doc-app/batch/file_batch_coordinator", "批量处理服务不可用"), {}, true);
+        return false;
+    }
+    cancelFlag_ = std::make_shared<std::atomic<bool>>(false);
+    running_ = true;
+    const quint64 serial = ++batchSerial_;
+    emit progressStarted(request.heading, QCoreApplication::translate("Quillo::doc-app/batch/file_batch_coordinator", "准备中… 共 %1 项").arg(total),
+                         QString(), 0, total);
+
+    QPointer<FileBatchCoordinator> self(this);
+    const auto post = [self, serial](auto call) {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, serial, call]() {
+                if (self && self->batchSerial_ == serial) {
+                    call(*self);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    FileBatchRequest copy = request;
+    if (copy.dpi < 1) {
+        copy.dpi = 300;
+    }
+    (void)QtConcurrent::run(QThreadPool::globalInstance(), [processor = processor_, copy, flag = cancelFlag_, post]() {
+        const auto progress = [post](int current, int count, const QString& stage, const QString& detail) {
+            post([=](FileBatchCoordinator& c) { emit c.progressChanged(stage, detail, current, count); });
+        };
+        const FileBatchResult result = processor(copy, progress, flag.get());
+        post([result](FileBatchCoordinator& c) {
+            c.running_ = false;
+            c.cancelFlag_.reset();
+            emit c.finished(result.successCount, result.failCount, result.summary, result.outputPaths,
+                            result.hasFailure);
+        });
+    });
+    return true;
+}

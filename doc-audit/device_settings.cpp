@@ -1,0 +1,202 @@
+#include "doc-audit/device_settings.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSaveFile>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+
+namespace doc::audit {
+
+namespace {
+
+// Fixed in every build: the checksum guards the file's integrity, it is no
+// secret shared with the server.
+constexpr char kChecksumPrefix[] = "Quillo.DeviceBinding.v1\n";
+
+const QString kRelativeBindingPath = QStringLiteral("Quillo/DeviceIdentity/device-binding.json");
+
+QString stringMember(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+bool parseBindingFile(const QByteArray& fileBytes, DeviceBinding* binding)
+{
+    const QJsonObject outer = QJsonDocument::fromJson(fileBytes).object();
+    const QByteArray payload = stringMember(outer, "payload").toLatin1();
+    const auto decoded =
+        QByteArray::fromBase64Encoding(payload, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
+                                                    | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty()) {
+        return false;
+    }
+    if (deviceBindingChecksum(decoded.decoded) != stringMember(outer, "checksum")) {
+        return false;
+    }
+    const QJsonObject inner = QJsonDocument::fromJson(decoded.decoded).object();
+    const QJsonValue version = inner.value(QLatin1String("version"));
+    if ((version.isDouble() ? version.toInteger() : 0) != 1) {
+        return false;
+    }
+    binding->serverUrl = stringMember(inner, "serverUrl");
+    binding->deviceName = stringMember(inner, "deviceName");
+    binding->deviceCode = stringMember(inner, "deviceCode");
+    binding->installationId = stringMember(inner, "installationId");
+    return binding->isComplete();
+}
+
+} // namespace
+
+bool DeviceBinding::isComplete() const
+{
+    return !serverUrl.trimmed().isEmpty() && !deviceName.trimmed().isEmpty() && !deviceCode.trimmed().isEmpty()
+           && !installationId.trimmed().isEmpty();
+}
+
+std::unique_ptr<QSettings> deviceManagementSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillo"),
+                                       QStringLiteral("QuilloTool"));
+}
+
+QDateTime readLastHeartbeatAt(QSettings& settings)
+{
+    return settings.value(QStringLiteral("deviceManagement/lastHeartbeatAt")).toDateTime();
+}
+
+void writeLastHeartbeatAt(QSettings& settings, const QDateTime& time)
+{
+    settings.setValue(QStringLiteral("deviceManagement/lastHeartbeatAt"), time);
+    settings.sync();
+}
+
+DevicePolicy loadDevicePolicy(QSettings& settings)
+{
+    const DevicePolicy defaults;
+    DevicePolicy policy;
+    const auto key = [](const char* name) { return QStringLiteral("deviceManagement/policy/") + QLatin1String(name); };
+    policy.version = settings.value(key("version"), defaults.version).toLongLong();
+    policy.uploadEnabled = settings.value(key("uploadEnabled"), defaults.uploadEnabled).toBool();
+    policy.imageMode = settings.value(key("imageMode"), defaults.imageMode).toString();
+    policy.imageRetentionDays = settings.value(key("imageRetentionDays"), defaults.imageRetentionDays).toInt();
+    policy.metadataRetentionDays = settings.value(key("metadataRetentionDays"), defaults.metadataRetentionDays).toInt();
+    policy.queueLimitGb = settings.value(key("queueLimitGb"), defaults.queueLimitGb).toInt();
+    policy.maxPageMb = settings.value(key("maxPageMb"), defaults.maxPageMb).toInt();
+    return policy;
+}
+
+void saveDevicePolicy(QSettings& settings, const DevicePolicy& policy)
+{
+    const auto key = [](const char* name) { return QStringLiteral("deviceManagement/policy/") + QLatin1String(name); };
+    settings.setValue(key("version"), policy.version);
+    settings.setValue(key("uploadEnabled"), policy.uploadEnabled);
+    settings.setValue(key("imageMode"), policy.imageMode);
+    settings.setValue(key("imageRetentionDays"), policy.imageRetentionDays);
+    settings.setValue(key("metadataRetentionDays"), policy.metadataRetentionDays);
+    settings.setValue(key("queueLimitGb"), policy.queueLimitGb);
+    settings.setValue(key("maxPageMb"), policy.maxPageMb);
+    settings.sync();
+}
+
+QStringList deviceBindingCandidatePaths()
+{
+    QStringList paths;
+    const auto add = [&paths](const QString& path) {
+        if (!paths.contains(path)) {
+            paths.append(path);
+        }
+    };
+    for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation}) {
+        const QString base = QStandardPaths::writableLocation(location);
+        if (!base.isEmpty()) {
+            add(QDir(base).filePath(kRelativeBindingPath));
+        }
+    }
+    add(QDir(QDir::homePath()).filePath(QStringLiteral(".quillo_device_binding")));
+    return paths;
+}
+
+QString deviceBindingChecksum(const QByteArray& bytes)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(kChecksumPrefix, sizeof(kChecksumPrefix) - 1));
+    hash.addData(bytes);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+DeviceBindingStore::DeviceBindingStore()
+    : paths_(deviceBindingCandidatePaths())
+{}
+
+bool DeviceBindingStore::readDeviceBinding(const QString& expectedDeviceCode, DeviceBinding* out) const
+{
+    const QString expected = expectedDeviceCode.trimmed();
+    for (const QString& path : paths_) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        DeviceBinding binding;
+        if (!parseBindingFile(file.readAll(), &binding) || binding.deviceCode != expected) {
+            continue;
+        }
+        if (out) {
+            *out = binding;
+        }
+        writeDeviceBinding(binding, nullptr);
+        return true;
+    }
+    return false;
+}
+
+bool DeviceBindingStore::writeDeviceBinding(const DeviceBinding& binding, QString* error) const
+{
+    if (!binding.isComplete()) {
+        if (error) {
+            *error = QStringLiteral("设备绑定信息不完整");
+        }
+        return false;
+    }
+    QJsonObject inner;
+    inner.insert(QStringLiteral("version"), 1);
+    inner.insert(QStringLiteral("serverUrl"), binding.serverUrl);
+    inner.insert(QStringLiteral("deviceName"), binding.deviceName);
+    inner.insert(QStringLiteral("deviceCode"), binding.deviceCode);
+    inner.insert(QStringLiteral("installationId"), binding.installationId);
+    const QByteArray innerBytes = QJsonDocument(inner).toJson(QJsonDocument::Compact);
+    QJsonObject outer;
+    outer.insert(QStringLiteral("payload"), QString::fromLatin1(innerBytes.toBase64(QByteArray::Base64UrlEncoding
+                                                                                    | QByteArray::OmitTrailingEquals)));
+    outer.insert(QStringLiteral("checksum"), deviceBindingChecksum(innerBytes));
+    const QByteArray bytes = QJsonDocument(outer).toJson(QJsonDocument::Compact);
+
+    int written = 0;
+    for (const QString& path : paths_) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            continue;
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            continue;
+        }
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (file.write(bytes) == bytes.size() && file.commit()) {
+            ++written;
+        }
+    }
+    if (written == 0) {
+        if (error) {
+            *error = QStringLiteral("无法持久保存设备绑定信息");
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace doc::audit

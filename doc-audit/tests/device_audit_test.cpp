@@ -1,0 +1,462 @@
+#include "doc-audit/device_audit_manager.h"
+#include "doc-audit/tests/device_server_stub.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QSslSocket>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace doc::audit;
+using namespace audit_test;
+
+namespace {
+
+const QString kCode = QStringLiteral("ABCD-1234-EF56-7890-AAAA");
+
+// Binding files go to the private XDG folders of the test process and a home
+// folder of its own.
+class DeviceAuditTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("HOME", home.path().toUtf8());
+        for (const QString& path : deviceBindingCandidatePaths()) {
+            QFile::remove(path);
+        }
+        deviceManagementSettings()->remove(QStringLiteral("deviceManagement"));
+    }
+
+    std::unique_ptr<DeviceAuditManager> makeManager(const QString& code = kCode)
+    {
+        auto manager = std::make_unique<DeviceAuditManager>([code] { return code; });
+        manager->initialize();
+        return manager;
+    }
+
+    // Binds through a plain-HTTP stub with the administrator's consent.
+    void bindOverHttp(DeviceAuditManager& manager, DeviceServerStub& server, const QString& name)
+    {
+        manager.allowPlainHttpOnce(manager.plainHttpPasswordTargets(server.url()));
+        QSignalSpy finished(&manager, &DeviceAuditManager::enrollmentFinished);
+        QString error;
+        ASSERT_TRUE(manager.bindDevice(server.url(), name, QStringLiteral("secret-88"), &error)) << error.toStdString();
+        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
+    }
+
+    QTemporaryDir home;
+};
+
+TEST_F(DeviceAuditTest, ServerAddressesMustBeBareRoots)
+{
+    struct Case {
+        const char* text;
+        const char* normalized;
+    };
+    const Case cases[] = {
+        {"  https://audit.example.com///  ", "https://audit.example.com"},
+        {"HTTP://192.168.1.10:8080/", "HTTP://192.168.1.10:8080"},
+        {"https://audit.example.com/api", nullptr},
+        {"https://audit.example.com/?a=1", nullptr},
+        {"https://audit.example.com/#top", nullptr},
+        {"https://admin:pw@audit.example.com", nullptr},
+        {"ftp://audit.example.com", nullptr},
+        {"https://", nullptr},
+        {"audit.example.com", nullptr},
+    };
+    for (const Case& c : cases) {
+        QString normalized;
+        QString error;
+        const bool valid = DeviceApiClient::normalizeServerUrl(QString::fromUtf8(c.text), &normalized, &error);
+        EXPECT_EQ(valid, c.normalized != nullptr) << c.text;
+        if (c.normalized) {
+            EXPECT_EQ(normalized, QString::fromUtf8(c.normalized));
+        } else {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("服务器地址必须是 HTTP 或 HTTPS 根地址"))) << c.text;
+        }
+    }
+}
+
+TEST_F(DeviceAuditTest, BindingFilesRefuseAnythingButTheirOwnMachinesUntouchedCopy)
+{
+    DeviceBindingStore store;
+    ASSERT_EQ(store.paths().size(), 3);
+    EXPECT_EQ(store.paths().at(2), QDir(home.path()).filePath(QStringLiteral(".quillo_device_binding")));
+    // A name whose payload in standard base64 holds "+" or "/", so that form
+    // can be told apart from the file's own alphabet.
+    DeviceBinding binding{QStringLiteral("https://audit.example.com"), QStringLiteral("财务部扫描电脑"), kCode,
+                          QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")};
+    for (int extra = 0; extra < 64; ++extra) {
+        QJsonObject probe;
+        probe.insert(QStringLiteral("version"), 1);
+        probe.insert(QStringLiteral("serverUrl"), binding.serverUrl);
+        probe.insert(QStringLiteral("deviceName"), binding.deviceName);
+        probe.insert(QStringLiteral("deviceCode"), binding.deviceCode);
+        probe.insert(QStringLiteral("installationId"), binding.installationId);
+        const QByteArray standard = QJsonDocument(probe).toJson(QJsonDocument::Compact).toBase64();
+        if (standard.contains('+') || standard.contains('/')) {
+            break;
+        }
+        binding.deviceName += QLatin1Char('?');
+    }
+    ASSERT_TRUE(store.writeDeviceBinding(binding, nullptr));
+    QFile first(store.paths().at(0));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QJsonObject outer = QJsonDocument::fromJson(first.readAll()).object();
+    first.close();
+    const QByteArray inner = QByteArray::fromBase64(outer.value(QStringLiteral("payload")).toString().toLatin1(),
+                                                    QByteArray::Base64UrlEncoding);
+
+    DeviceBinding read;
+    ASSERT_TRUE(store.readDeviceBinding(kCode + QStringLiteral("  "), &read));
+    EXPECT_EQ(read.deviceName, binding.deviceName);
+    EXPECT_EQ(read.installationId, binding.installationId);
+    EXPECT_FALSE(store.readDeviceBinding(QStringLiteral("OTHER-MACHINE"), nullptr));
+
+    const auto variant = [&](const QByteArray& innerBytes, QString payload, QString checksum) {
+        if (payload.isNull()) {
+            payload = QString::fromLatin1(
+                innerBytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        }
+        if (checksum.isNull()) {
+            checksum = deviceBindingChecksum(innerBytes);
+        }
+        QJsonObject file;
+        file.insert(QStringLiteral("payload"), payload);
+        file.insert(QStringLiteral("checksum"), checksum);
+        return QJsonDocument(file).toJson(QJsonDocument::Compact);
+    };
+    QByteArray tampered = inner;
+    tampered.replace("audit", "evil!");
+    QJsonObject version2 = QJsonDocument::fromJson(inner).object();
+    version2.insert(QStringLiteral("version"), 2);
+    QJsonObject blankId = QJsonDocument::fromJson(inner).object();
+    blankId.insert(QStringLiteral("installationId"), QStringLiteral("   "));
+    const QString standardBase64 = QString::fromLatin1(inner.toBase64(QByteArray::OmitTrailingEquals));
+    ASSERT_TRUE(standardBase64.contains(QLatin1Char('+')) || standardBase64.contains(QLatin1Char('/')));
+
+    const QList<QPair<const char*, QByteArray>> refused = {
+        {"changed payload", variant(tampered, {}, deviceBindingChecksum(inner))},
+        {"upper-case checksum", variant(inner, {}, deviceBindingChecksum(inner).toUpper())},
+        {"standard base64", variant(inner, standardBase64, {})},
+        {"version 2", variant(QJsonDocument(version2).toJson(QJsonDocument::Compact), {}, {})},
+        {"blank installation id", variant(QJsonDocument(blankId).toJson(QJsonDocument::Compact), {}, {})},
+        {"not JSON", QByteArray("{payload")},
+    };
+    for (const auto& [what, bytes] : refused) {
+        for (const QString& path : store.paths()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        EXPECT_FALSE(store.readDeviceBinding(kCode, nullptr)) << what;
+    }
+
+    // A damaged first copy: the home copy binds and the first is restored.
+    ASSERT_TRUE(store.writeDeviceBinding(binding, nullptr));
+    QFile damaged(store.paths().at(0));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(refused.at(0).second);
+    damaged.close();
+    ASSERT_TRUE(store.readDeviceBinding(kCode, &read));
+    DeviceBindingStore fresh;
+    QFile::remove(fresh.paths().at(2));
+    QFile::remove(fresh.paths().at(1));
+    EXPECT_TRUE(fresh.readDeviceBinding(kCode, nullptr));
+
+    QString error;
+    EXPECT_FALSE(store.writeDeviceBinding(DeviceBinding{}, &error));
+    EXPECT_EQ(error, QStringLiteral("设备绑定信息不完整"));
+}
+
+TEST_F(DeviceAuditTest, BindRequestsAreCheckedBeforeAnythingIsSent)
+{
+    DeviceServerStub server;
+    auto manager = makeManager();
+    EXPECT_EQ(manager->state(), DeviceAuditManager::Unconfigured);
+    EXPECT_FALSE(manager->isBound());
+    manager->initialize();
+
+    struct Case {
+        QString address;
+        QString name;
+        QString password;
+        QString message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("https://a.example.com/x"), QStringLiteral("扫描电脑"), QStringLiteral("12345678"),
+         QStringLiteral("服务器地址必须是 HTTP 或 HTTPS 根地址，不能包含账号密码、路径、查询参数或片段")},
+        {QStringLiteral("https://a.example.com"), QStringLiteral("   "), QStringLiteral("12345678"),
+         QStringLiteral("设备名称不能为空")},
+        {QStringLiteral("https://a.example.com"), QStringLiteral("扫描电脑"), QStringLiteral("1234567"),
+         QStringLiteral("请输入至少 8 位设备接入密码")},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(manager->bindDevice(c.address, c.name, c.password, &error));
+        EXPECT_EQ(error, c.message);
+    }
+    auto codeless = makeManager(QString());
+    QString error;
+    EXPECT_FALSE(codeless->bindDevice(QStringLiteral("https://a.example.com"), QStringLiteral("扫描电脑"),
+                                      QStringLiteral("12345678"), &error));
+    EXPECT_EQ(error, QStringLiteral("无法取得本机设备码"));
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// The access password never goes out unencrypted unless an administrator
+// allowed that very address for this attempt.
+TEST_F(DeviceAuditTest, PlainHttpCarriesThePasswordOnlyWithConsent)
+{
+    DeviceServerStub server;
+    auto manager = makeManager();
+    QString error;
+    EXPECT_FALSE(manager->bindDevice(server.url(), QStringLiteral("扫描电脑"), QStringLiteral("secret-88"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("HTTPS")));
+    QTest::qWait(50);
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    // Consent for another address does not count, and is used up.
+    manager->allowPlainHttpOnce({QStringLiteral("http://10.0.0.1")});
+    EXPECT_FALSE(manager->bindDevice(server.url(), QStringLiteral("扫描电脑"), QStringLiteral("secret-88"), &error));
+    EXPECT_EQ(manager->plainHttpPasswordTargets(server.url()), QStringList{server.url()});
+
+    server.queue("/api/device/v1/devices/enroll",
+                 {200, R"({"code":200,"msg":"绑定成功","data":{"policy":{"queueLimitGb":5,"imageMode":7}}})"});
+    QSignalSpy changes(manager.get(), &DeviceAuditManager::statusChanged);
+    bindOverHttp(*manager, server, QStringLiteral("  财务部扫描电脑 "));
+    ASSERT_GE(server.requests.size(), 1);
+    const ReceivedRequest enrol = server.requests.at(0);
+    EXPECT_EQ(enrol.method, "POST");
+    EXPECT_EQ(enrol.path, "/api/device/v1/devices/enroll");
+    EXPECT_EQ(enrol.json().value(QStringLiteral("accessPassword")).toString(), QStringLiteral("secret-88"));
+    EXPECT_EQ(enrol.json().value(QStringLiteral("deviceName")).toString(), QStringLiteral("财务部扫描电脑"));
+    EXPECT_EQ(enrol.json().value(QStringLiteral("deviceCode")).toString(), kCode);
+    EXPECT_FALSE(enrol.headers.contains("x-device-code"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f-]{36}$"))
+                    .match(enrol.json().value(QStringLiteral("installationId")).toString())
+                    .hasMatch());
+
+    EXPECT_TRUE(manager->isBound());
+    EXPECT_EQ(manager->serverUrl(), server.url());
+    EXPECT_EQ(manager->deviceName(), QStringLiteral("财务部扫描电脑"));
+    const DevicePolicy policy = loadDevicePolicy(*deviceManagementSettings());
+    EXPECT_EQ(policy.queueLimitGb, 5);
+    EXPECT_EQ(policy.imageMode, QStringLiteral("ORIGINAL_AND_THUMBNAIL"));
+
+    // The heartbeat that follows carries the device code and brings it online.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->state() == DeviceAuditManager::Online; }, 5000));
+    EXPECT_EQ(server.requests.last().path, "/api/device/v1/heartbeat");
+    EXPECT_EQ(server.requests.last().headers.value("x-device-code"), kCode.toUtf8());
+    EXPECT_TRUE(manager->lastHeartbeatAt().isValid());
+
+    // A new manager on the same machine finds the binding again.
+    auto restarted = makeManager();
+    EXPECT_TRUE(restarted->isBound());
+    EXPECT_EQ(restarted->serverUrl(), server.url());
+    EXPECT_EQ(restarted->state(), DeviceAuditManager::Connecting);
+}
+
+// Moving a bound machine to a newly typed address: the bound server sees the
+// password first, and the new address gets nothing unless it said yes.
+TEST_F(DeviceAuditTest, ANewAddressWaitsForTheBoundServersApproval)
+{
+    DeviceServerStub bound;
+    DeviceServerStub typed;
+    auto manager = makeManager();
+    bindOverHttp(*manager, bound, QStringLiteral("扫描电脑"));
+    const QString installationId = bound.requests.at(0).json().value(QStringLiteral("installationId")).toString();
+    bound.requests.clear();
+
+    const QStringList targets = manager->plainHttpPasswordTargets(typed.url());
+    EXPECT_EQ(targets, (QStringList{bound.url(), typed.url()}));
+
+    // The bound server refuses: nothing reaches the new address.
+    bound.queue("/api/device/v1/devices/enroll", {200, R"({"code":403,"msg":"接入密码错误"})"});
+    manager->allowPlainHttpOnce(targets);
+    QSignalSpy finished(manager.get(), &DeviceAuditManager::enrollmentFinished);
+    QString error;
+    ASSERT_TRUE(manager->bindDevice(typed.url(), QStringLiteral("新名称"), QStringLiteral("wrong-pass"), &error));
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(finished.at(0).at(1).toString().contains(QStringLiteral("接入密码错误")));
+    QTest::qWait(50);
+    EXPECT_TRUE(typed.requests.isEmpty());
+    // Re-enrolment of the binding in force: its own name and installation.
+    const auto enrolments = [](const DeviceServerStub& server) {
+        QList<ReceivedRequest> found;
+        for (const ReceivedRequest& request : server.requests) {
+            if (request.path == "/api/device/v1/devices/enroll") {
+                found.append(request);
+            }
+        }
+        return found;
+    };
+    ASSERT_EQ(enrolments(bound).size(), 1);
+    EXPECT_EQ(enrolments(bound).at(0).json().value(QStringLiteral("deviceName")).toString(),
+              QStringLiteral("扫描电脑"));
+    EXPECT_EQ(manager->serverUrl(), bound.url());
+    EXPECT_EQ(manager->state(), DeviceAuditManager::Offline);
+
+    // The bound server approves: now the new address enrols.
+    finished.clear();
+    manager->allowPlainHttpOnce(targets);
+    ASSERT_TRUE(manager->bindDevice(typed.url(), QStringLiteral("新名称"), QStringLiteral("secret-88"), &error));
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    ASSERT_FALSE(enrolments(typed).isEmpty());
+    EXPECT_EQ(enrolments(bound).size(), 2);
+    EXPECT_EQ(typed.requests.at(0).json().value(QStringLiteral("accessPassword")).toString(),
+              QStringLiteral("secret-88"));
+    EXPECT_EQ(typed.requests.at(0).json().value(QStringLiteral("installationId")).toString(), installationId);
+    EXPECT_EQ(manager->serverUrl(), typed.url());
+    EXPECT_EQ(manager->deviceName(), QStringLiteral("新名称"));
+}
+
+class HttpsTest : public DeviceAuditTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceAuditTest::SetUp();
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty() || !QSslSocket::supportsSsl()) {
+            GTEST_SKIP() << "no TLS backend or openssl command";
+        }
+        ASSERT_TRUE(keys.isValid());
+        QProcess make;
+        make.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                             QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                             QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                             QStringLiteral("-keyout"), keys.filePath(QStringLiteral("key.pem")),
+                             QStringLiteral("-out"), keys.filePath(QStringLiteral("cert.pem"))});
+        ASSERT_TRUE(make.waitForFinished(30000));
+        ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+        certificate = readAll(QStringLiteral("cert.pem"));
+        key = readAll(QStringLiteral("key.pem"));
+    }
+    QByteArray readAll(const QString& name)
+    {
+        QFile file(keys.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    QTemporaryDir keys;
+    QByteArray certificate;
+    QByteArray key;
+};
+
+TEST_F(HttpsTest, AnUntrustedCertificateGetsNoPassword)
+{
+    DeviceServerStub server(certificate, key);
+    auto manager = makeManager();
+    EXPECT_TRUE(manager->plainHttpPasswordTargets(server.url("https")).isEmpty());
+    QSignalSpy finished(manager.get(), &DeviceAuditManager::enrollmentFinished);
+    QString error;
+    ASSERT_TRUE(
+        manager->bindDevice(server.url("https"), QStringLiteral("扫描电脑"), QStringLiteral("secret-88"), &error));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_FALSE(manager->isBound());
+    EXPECT_EQ(manager->state(), DeviceAuditManager::Unconfigured);
+}
+
+TEST_F(HttpsTest, ATrustedCertificateEnrols)
+{
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration original = trusting;
+    trusting.addCaCertificate(QSslCertificate(certificate));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    DeviceServerStub server(certificate, key);
+    auto manager = makeManager();
+    QSignalSpy finished(manager.get(), &DeviceAuditManager::enrollmentFinished);
+    QString error;
+    ASSERT_TRUE(
+        manager->bindDevice(server.url("https"), QStringLiteral("扫描电脑"), QStringLiteral("secret-88"), &error));
+    const bool done = finished.wait(10000);
+    QSslConfiguration::setDefaultConfiguration(original);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
+    ASSERT_FALSE(server.requests.isEmpty());
+    EXPECT_EQ(server.requests.at(0).json().value(QStringLiteral("accessPassword")).toString(),
+              QStringLiteral("secret-88"));
+}
+
+TEST_F(DeviceAuditTest, RepliesAreReadByTheEnvelopeRules)
+{
+    DeviceServerStub server;
+    DeviceApiClient client;
+    client.setBaseUrl(server.url());
+    client.setDeviceCode(QStringLiteral("  ") + kCode);
+    QSignalSpy heartbeats(&client, &DeviceApiClient::heartbeatFinished);
+    QSignalSpy rejected(&client, &DeviceApiClient::authorizationInvalid);
+
+    struct Case {
+        StubReply reply;
+        bool success;
+        const char* message;
+        bool authorization;
+    };
+    const Case cases[] = {
+        {{200, "not json"}, true, "操作成功", false},
+        {{200, R"({"code":500})"}, false, "后台返回了未知错误", false},
+        {{200, R"({"code":401,"msg":"设备已停用"})"}, false, "设备已停用", true},
+        {{403, R"({"msg":"拒绝"})"}, false, "拒绝", true},
+        {{200, R"({"code":200,"msg":"好","data":{"policy":{}}})"}, true, "好", false},
+    };
+    for (const Case& c : cases) {
+        heartbeats.clear();
+        rejected.clear();
+        server.queue("/api/device/v1/heartbeat", c.reply);
+        client.heartbeat(QJsonArray());
+        ASSERT_TRUE(heartbeats.wait(5000)) << c.message;
+        EXPECT_EQ(heartbeats.at(0).at(0).toBool(), c.success) << c.message;
+        EXPECT_EQ(heartbeats.at(0).at(1).toString(), QString::fromUtf8(c.message));
+        EXPECT_EQ(rejected.count(), c.authorization ? 1 : 0) << c.message;
+    }
+    EXPECT_EQ(server.requests.last().headers.value("x-device-code"), kCode.toUtf8());
+
+    // Enrolment is not authenticated: a 403 there is just a failure.
+    QSignalSpy enrolled(&client, &DeviceApiClient::deviceEnrollFinished);
+    rejected.clear();
+    client.allowPlainHttpPassword({server.url()});
+    server.queue("/api/device/v1/devices/enroll", {403, R"({"msg":"密码错误"})"});
+    client.enrollDevice(QStringLiteral("secret-88"), QStringLiteral("名称"), QStringLiteral("id"));
+    ASSERT_TRUE(enrolled.wait(5000));
+    EXPECT_FALSE(enrolled.at(0).at(0).toBool());
+    EXPECT_EQ(rejected.count(), 0);
+    EXPECT_FALSE(server.requests.last().headers.contains("x-device-code"));
+}
+
+TEST_F(DeviceAuditTest, ASavedAddressThatNoLongerPassesIsAnError)
+{
+    DeviceBindingStore store;
+    ASSERT_TRUE(store.writeDeviceBinding(
+        {QStringLiteral("https://audit.example.com/admin"), QStringLiteral("名称"), kCode, QStringLiteral("id-1")},
+        nullptr));
+    auto manager = makeManager();
+    EXPECT_EQ(manager->state(), DeviceAuditManager::Error);
+    EXPECT_EQ(manager->statusMessage(), QStringLiteral("已保存的后台地址无效"));
+    EXPECT_EQ(manager->stateText(), QStringLiteral("审计模块异常"));
+    EXPECT_FALSE(manager->isBound());
+    // A second initialize changes nothing.
+    QSignalSpy changes(manager.get(), &DeviceAuditManager::statusChanged);
+    manager->initialize();
+    EXPECT_EQ(changes.count(), 0);
+}
+
+} // namespace

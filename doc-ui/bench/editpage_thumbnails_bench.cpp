@@ -1,0 +1,170 @@
+// The edit page over the production workspace while a 500-page PDF opens and
+// the user scrolls its page list from top to bottom: the longest time the GUI
+// thread stays away from its event loop until every page has a thumbnail.
+// Thumbnails are rendered and scaled off the GUI thread, so no single pass
+// of the loop should take long enough for the page to feel stuck.
+//
+// Build and run (benchmarks are not part of the test suite):
+//   QUILLO_BUILD_DIR=build-bench QUILLO_CMAKE_ARGS=-DQUILLO_BUILD_BENCHMARKS=ON \
+//       bash scripts/build.sh doc-ui-bench
+//   taskset -c 4,5,6 build-bench/bin/doc-ui-bench --benchmark_filter=Thumbnails
+// The longest pass is reported in wall time and in GUI-thread CPU time; a
+// busy machine inflates the first more than the second.
+
+#include "doc-app/facade/edit_workspace_facade.h"
+#include "doc-fileio/assets/content_addressed_image_asset_store.h"
+#include "doc-ui/pages/edit/edit_workspace_presenter.h"
+#include "doc-ui/pages/edit/editpage.h"
+#include "doc-ui/print/print_service.h"
+#include "doc-ui/widgets/filepanel.h"
+#include "resources/resources.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+
+constexpr int kPages = 500;
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// A4 pages of text with a page number, written once.
+QString writeDocument(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    painter.setFont(font);
+    for (int page = 0; page < kPages; ++page) {
+        if (page > 0) {
+            writer.newPage();
+        }
+        painter.drawText(60, 60, QStringLiteral("Page %1 of %2").arg(page + 1).arg(kPages));
+        for (int line = 0; line < 40; ++line) {
+            painter.drawText(60, 100 + line * 14,
+                             QStringLiteral("Line %1 of the ledger, account %2.").arg(line + 1).arg(page * 40 + line));
+        }
+    }
+    painter.end();
+    return QFile::exists(path) ? path : QString();
+}
+
+// The workspace keeps thumbnails of the pages near the list's view, so a
+// page counts once its thumbnail has been there.
+void noteThumbnails(const doc::ui::EditViewState& state, QSet<doc::domain::PageId>& seen)
+{
+    for (const doc::ui::EditViewPageEntry& entry : state.pages) {
+        if (!entry.thumbnail.isNull()) {
+            seen.insert(entry.pageId);
+        }
+    }
+}
+
+void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
+{
+    doc::resources::ensureResourcesLinked();
+    QTemporaryDir scratch;
+    const QString pdf = writeDocument(scratch.filePath(QStringLiteral("pages500.pdf")));
+    if (pdf.isEmpty()) {
+        state.SkipWithError("could not write the PDF");
+        return;
+    }
+    double longestWall = 0;
+    double longestCpu = 0;
+    double secondsToAll = 0;
+    double longestAt = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir cache;
+        // The limits start-up gives the program's store.
+        auto store = std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(
+            cache.filePath(QStringLiteral("assets")), nullptr, 268435456, 5, 268435456);
+        QString error;
+        auto facade = doc::app::EditWorkspaceFacade::createProduction(store, 300, &error);
+        if (!facade) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        QWidget window;
+        window.resize(1280, 800);
+        auto* page = new EditPage(std::make_unique<doc::ui::EditWorkspacePresenter>(std::move(facade)),
+                                           std::make_unique<PrintService>(), &window);
+        page->resize(window.size());
+        window.show();
+        QCoreApplication::processEvents();
+        QScrollArea* list = nullptr;
+        for (QScrollArea* area : page->filePanel()->findChildren<QScrollArea*>()) {
+            list = area->isVisible() ? area : list;
+        }
+        state.ResumeTiming();
+
+        doc::app::WorkspaceOpenRequest request;
+        request.kind = 3;
+        request.sourcePath = pdf;
+        page->openDocument(request, &error);
+        QSet<doc::domain::PageId> seen;
+        qint64 nextLook = 0;
+        QElapsedTimer total;
+        total.start();
+        while (total.elapsed() < 180000) {
+            QElapsedTimer wall;
+            wall.start();
+            const double before = threadCpuMs();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            longestCpu = std::max(longestCpu, threadCpuMs() - before);
+            const double passMs = wall.nsecsElapsed() / 1e6;
+            if (passMs > longestWall) {
+                longestWall = passMs;
+                longestAt = total.elapsed() / 1000.0;
+            }
+            // The user scrolls on steadily, a little every 20 ms.
+            if (list && total.elapsed() / 20 > 0) {
+                QScrollBar* bar = list->verticalScrollBar();
+                bar->setValue(std::min(bar->maximum(), int(total.elapsed() / 20) * 40));
+            }
+            if (total.elapsed() >= nextLook) {
+                nextLook = total.elapsed() + 100;
+                noteThumbnails(page->presenter()->state(), seen);
+                if (seen.size() == kPages) {
+                    break;
+                }
+            }
+        }
+        secondsToAll = total.elapsed() / 1000.0;
+        shown = static_cast<int>(seen.size());
+        state.PauseTiming();
+        delete page;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_wall_ms"] = longestWall;
+    state.counters["longest_pass_cpu_ms"] = longestCpu;
+    state.counters["longest_pass_at_s"] = longestAt;
+    state.counters["thumbnails"] = shown;
+    state.counters["seconds_to_all"] = secondsToAll;
+}
+
+} // namespace
+
+BENCHMARK(BM_ThumbnailsOf500PagesWhileScrolling)->Unit(benchmark::kSecond)->Iterations(1);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+#include <QtGui/QImage>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+class RotateParamPanel;
+
+// The preview-and-apply card of one single-page image tool: the tool's
+// parameters beside a preview of a reduced copy of the page. The preview
+// itself is made elsewhere: the dialog asks for it with
+// externalPreviewRequested and shows what setExternalPreviewResult hands
+// back for the request it is waiting for. exec() returns 1 when the user
+// applies; the caller reads toolId() and parameters() and deletes the
+// dialog.
+class SingleToolPreviewDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SingleToolPreviewDialog(QWidget* parent, const QImage& source, const QString& panelId, const QString& title);
+    ~SingleToolPreviewDialog() override;
+
+    int exec();
+
+    QString toolId() const;
+    QVariantMap parameters() const;
+    bool multiplePagesAccepted() const { return false; }
+    int detectedPageCount() const { return 1; }
+    QSize sourceImageSize() const { return source_.size(); }
+    quint64 pendingRequestId() const { return pendingRequest_; }
+
+    void setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& error);
+
+signals:
+    void externalPreviewRequested(qulonglong requestId, const QString& engineToolId, const QVariantMap& options);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Field {
+        QString key;
+        std::function<QVariant()> value;
+    };
+
+    void buildForm(QVBoxLayout* layout);
+    void addInt(QVBoxLayout* layout, const QString& key, const QString& label, int min, int max, int value);
+    void addDouble(QVBoxLayout* layout, const QString& key, const QString& label, double min, double max,
+                   double value, int decimals);
+    void addBool(QVBoxLayout* layout, const QString& key, const QString& label, bool value);
+    void addChoice(QVBoxLayout* layout, const QString& key, const QString& label,
+                   const QList<std::pair<QString, QVariant>>& choices, int current);
+    void addText(QVBoxLayout* layout, const QString& key, const QString& label, const QString& value);
+    void schedulePreview();
+    void requestPreview();
+    void showImage(const QImage& image);
+    void layoutCard();
+    void finish(int result);
+
+    QImage source_;
+    QString panelId_;
+    QString engineToolId_;
+    QList<Field> fields_;
+    RotateParamPanel* rotatePanel_ = nullptr;
+    QWidget* card_ = nullptr;
+    QLabel* previewLabel_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QTimer* debounce_ = nullptr;
+    quint64 nextRequest_ = 0;
+    quint64 pendingRequest_ = 0;
+    bool running_ = false;
+    int result_ = 0;
+};

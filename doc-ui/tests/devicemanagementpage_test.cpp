@@ -1,0 +1,153 @@
+#include "doc-audit/device_audit_manager.h"
+#include "doc-audit/tests/device_server_stub.h"
+#include "doc-ui/tests/shell_test_support.h"
+#include "doc-ui/widgets/devicemanagementsettingspage.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace shell_test;
+using doc::audit::DeviceAuditManager;
+
+namespace {
+
+// One administrator's session with the page, from the first binding to a
+// changed device name; the manager is the process-wide one the page uses.
+class DeviceManagementPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (doc::audit::machineDeviceCode().isEmpty()) {
+            GTEST_SKIP() << "this machine has no machine id for a device code";
+        }
+        static QTemporaryDir home;
+        qputenv("HOME", home.path().toUtf8());
+        widget_test::ensureResources();
+        window.resize(900, 700);
+        page = new DeviceManagementSettingsPage(&window);
+        page->setGeometry(0, 0, 900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    template <typename T = QWidget> T* named(const char* name)
+    {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+    QPushButton* primary() { return named<QPushButton>("DevicePrimaryButton"); }
+    QLabel* message() { return named<QLabel>("DeviceMessageLine"); }
+
+    // Types into the access-password dialog once it shows, then runs `then`.
+    void typePassword(const QString& text, std::function<void(QLineEdit*)> then)
+    {
+        auto* timer = new QTimer(&window);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, &window, [this, timer, text, then] {
+            auto* field = window.findChild<QLineEdit*>(QStringLiteral("AccessPasswordDialogField"));
+            if (!field || !field->isVisible()) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            field->setText(text);
+            then(field);
+        });
+        timer->start();
+    }
+
+    QWidget window;
+    DeviceManagementSettingsPage* page = nullptr;
+};
+
+TEST_F(DeviceManagementPageTest, BindThenChangeTheBinding)
+{
+    DeviceAuditManager& manager = DeviceAuditManager::instance();
+    ASSERT_FALSE(manager.isBound());
+    audit_test::DeviceServerStub server;
+
+    // Unbound: the password row shows, the name suggests an example.
+    EXPECT_EQ(primary()->text(), QStringLiteral("绑定后台"));
+    EXPECT_TRUE(named("DevicePasswordField")->isVisible());
+    EXPECT_FALSE(named("DeviceCancelButton")->isVisible());
+    EXPECT_EQ(named<QLineEdit>("DeviceNameField")->placeholderText(), QStringLiteral("例如：财务部扫描电脑"));
+    EXPECT_EQ(named<QLineEdit>("DeviceCodeField")->text(), manager.deviceCode());
+    EXPECT_EQ(named<QLabel>("DeviceStatusDetail")->text(), QStringLiteral("输入后台地址和接入密码完成绑定"));
+
+    named<QLineEdit>("DeviceServerField")->setText(server.url());
+    named<QLineEdit>("DeviceNameField")->setText(QStringLiteral("财务部扫描电脑"));
+    named<QLineEdit>("DevicePasswordField")->setText(QStringLiteral("secret-88"));
+
+    // Declining the plain-HTTP warning sends nothing.
+    QStringList warning;
+    answerOverlayLater(&window, QStringLiteral("cancel"), &warning);
+    primary()->click();
+    EXPECT_TRUE(warning.join(QString()).contains(server.url()));
+    QTest::qWait(50);
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_TRUE(primary()->isEnabled());
+
+    // Allowed: the request goes out and both buttons wait for the answer.
+    QSignalSpy finished(&manager, &DeviceAuditManager::enrollmentFinished);
+    answerOverlayLater(&window, QStringLiteral("allowHttp"));
+    primary()->click();
+    EXPECT_FALSE(primary()->isEnabled());
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(server.requests.at(0).json().value(QStringLiteral("accessPassword")).toString(),
+              QStringLiteral("secret-88"));
+    EXPECT_TRUE(primary()->isEnabled());
+    EXPECT_EQ(primary()->text(), QStringLiteral("修改绑定信息"));
+    EXPECT_TRUE(named<QLineEdit>("DevicePasswordField")->text().isEmpty());
+    EXPECT_FALSE(named("DevicePasswordField")->isVisible());
+    EXPECT_TRUE(named<QLineEdit>("DeviceNameField")->isReadOnly());
+
+    // The password dialog: 7 characters are not enough, Return does nothing;
+    // 8 (spaces count) turn the hint green and Return confirms.
+    bool confirmAt7 = true;
+    QString hintAt8;
+    typePassword(QStringLiteral("1234 67"), [&](QLineEdit* field) {
+        confirmAt7 = overlayButton(&window, QStringLiteral("confirm"))->isEnabled();
+        QTest::keyClick(field, Qt::Key_Return);
+        field->setText(QStringLiteral("1234 678"));
+        hintAt8 = window.findChild<QLabel*>(QStringLiteral("AccessPasswordDialogHint"))->styleSheet();
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    primary()->click();
+    EXPECT_FALSE(confirmAt7);
+    EXPECT_TRUE(hintAt8.contains(QLatin1String("#15803D")));
+    EXPECT_EQ(primary()->text(), QStringLiteral("保存修改"));
+    EXPECT_TRUE(named("DeviceCancelButton")->isVisible());
+    EXPECT_FALSE(named<QLineEdit>("DeviceNameField")->isReadOnly());
+
+    // Refused before sending (blank name): the message shows and the next
+    // save goes straight out with the password already given.
+    named<QLineEdit>("DeviceNameField")->setText(QStringLiteral("  "));
+    answerOverlayLater(&window, QStringLiteral("allowHttp"));
+    primary()->click();
+    EXPECT_TRUE(message()->isVisible());
+    EXPECT_EQ(message()->text(), QStringLiteral("设备名称不能为空"));
+
+    const int before = server.requests.size();
+    finished.clear();
+    named<QLineEdit>("DeviceNameField")->setText(QStringLiteral("财务部二号机"));
+    answerOverlayLater(&window, QStringLiteral("allowHttp"));
+    primary()->click();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    ASSERT_GT(server.requests.size(), before);
+    EXPECT_EQ(server.requests.at(before).json().value(QStringLiteral("accessPassword")).toString(),
+              QStringLiteral("1234 678"));
+    EXPECT_EQ(manager.deviceName(), QStringLiteral("财务部二号机"));
+    EXPECT_EQ(primary()->text(), QStringLiteral("修改绑定信息"));
+
+    // Once online the detail line tells when the server last answered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == DeviceAuditManager::Online; }, 5000));
+    EXPECT_TRUE(named<QLabel>("DeviceStatusDetail")->text().startsWith(QStringLiteral("最近验证：")));
+    EXPECT_TRUE(named<QLabel>("DeviceStatusPill")->styleSheet().contains(QLatin1String("#15803D")));
+}
+
+} // namespace
