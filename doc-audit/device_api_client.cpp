@@ -18,9 +18,8 @@ constexpr int kJsonTimeoutMs = 15000;
 
 QString addressMessage()
 {
-    return QCoreApplication::translate(
-        "Quillo::doc-audit/device_api_client",
-        "服务器地址必须是 HTTP 或 HTTPS 根地址，不能包含账号密码、路径、查询参数或片段");
+    return QCoreApplication::translate("Quillo::doc-audit/device_api_client",
+                                       "服务器地址必须是 HTTP 或 HTTPS 根地址，不能包含账号密码、路径、查询参数或片段");
 }
 
 } // namespace
@@ -42,9 +41,9 @@ bool DeviceApiClient::normalizeServerUrl(const QString& text, QString* normalize
     const QUrl url(candidate, QUrl::TolerantMode);
     const QString path = url.path(QUrl::FullyDecoded);
     const bool valid = url.isValid() && !url.host(QUrl::FullyDecoded).isEmpty()
-        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
-        && url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment()
-        && (path.isEmpty() || path == QLatin1String("/"));
+                       && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+                       && url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment()
+                       && (path.isEmpty() || path == QLatin1String("/"));
     if (!valid) {
         if (error) {
             *error = addressMessage();
@@ -162,8 +161,8 @@ void DeviceApiClient::handleReply(QNetworkReply* reply, bool authenticated, cons
     }
     if (message.isEmpty()) {
         message = code == 200
-            ? QCoreApplication::translate("Quillo::doc-audit/device_api_client", "操作成功")
-            : QCoreApplication::translate("Quillo::doc-audit/device_api_client", "后台返回了未知错误");
+                      ? QCoreApplication::translate("Quillo::doc-audit/device_api_client", "操作成功")
+                      : QCoreApplication::translate("Quillo::doc-audit/device_api_client", "后台返回了未知错误");
     }
     const QJsonObject data = envelope.value(QStringLiteral("data")).toObject();
     if (authenticated && (status == 401 || status == 403 || code == 401 || code == 403)) {

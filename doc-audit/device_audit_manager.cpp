@@ -109,7 +109,8 @@ void DeviceAuditManager::initialize()
     if (!localDeviceCode_.isEmpty() && bindingStore_.readDeviceBinding(localDeviceCode_, &stored)) {
         QString normalized;
         if (!DeviceApiClient::normalizeServerUrl(stored.serverUrl, &normalized, nullptr)) {
-            setState(Error, QCoreApplication::translate("Quillo::doc-audit/device_audit_manager", "已保存的后台地址无效"));
+            setState(Error,
+                     QCoreApplication::translate("Quillo::doc-audit/device_audit_manager", "已保存的后台地址无效"));
             return;
         }
         stored.serverUrl = normalized;
@@ -177,7 +178,8 @@ bool DeviceAuditManager::bindDevice(const QString& serverAddress, const QString&
         return refuse(QCoreApplication::translate("Quillo::doc-audit/device_audit_manager", "设备名称不能为空"));
     }
     if (accessPassword.size() < 8) {
-        return refuse(QCoreApplication::translate("Quillo::doc-audit/device_audit_manager", "请输入至少 8 位设备接入密码"));
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-audit/device_audit_manager", "请输入至少 8 位设备接入密码"));
     }
     if (localDeviceCode_.isEmpty()) {
         localDeviceCode_ = deviceCodeSource_ ? deviceCodeSource_().trimmed() : QString();
@@ -188,8 +190,9 @@ bool DeviceAuditManager::bindDevice(const QString& serverAddress, const QString&
     const QStringList plainTargets = plainHttpPasswordTargets(normalized);
     for (const QString& target : plainTargets) {
         if (!approved.contains(target)) {
-            return refuse(QCoreApplication::translate("Quillo::doc-audit/device_audit_manager", "接入密码只能通过 HTTPS 发送。%1 使用未加密的 HTTP，"
-                                      "需要管理员确认风险后才能使用。")
+            return refuse(QCoreApplication::translate("Quillo::doc-audit/device_audit_manager",
+                                                      "接入密码只能通过 HTTPS 发送。%1 使用未加密的 HTTP，"
+                                                      "需要管理员确认风险后才能使用。")
                               .arg(target));
         }
     }
@@ -198,8 +201,8 @@ bool DeviceAuditManager::bindDevice(const QString& serverAddress, const QString&
     pendingBinding_.deviceName = deviceName.trimmed();
     pendingBinding_.deviceCode = localDeviceCode_;
     pendingBinding_.installationId = bound_ && !binding_.installationId.isEmpty()
-        ? binding_.installationId
-        : QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+                                         ? binding_.installationId
+                                         : QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     enrolling_ = true;
     setState(Connecting, QString());
     apiClient_->allowPlainHttpPassword(plainTargets);
@@ -228,7 +231,9 @@ void DeviceAuditManager::onEnrollFinished(bool success, const QString& message, 
     if (phase_ == EnrolmentPhase::ConfirmingWithBoundServer) {
         if (!success) {
             pendingPassword_.clear();
-            failEnrolment(QCoreApplication::translate("Quillo::doc-audit/device_audit_manager", "当前绑定的后台未确认本次更换，接入密码未发送到新地址：%1").arg(message));
+            failEnrolment(QCoreApplication::translate("Quillo::doc-audit/device_audit_manager",
+                                                      "当前绑定的后台未确认本次更换，接入密码未发送到新地址：%1")
+                              .arg(message));
             return;
         }
         phase_ = EnrolmentPhase::EnrollingNewBinding;

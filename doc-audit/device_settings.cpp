@@ -10,7 +10,6 @@
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 
-
 namespace doc::audit {
 
 namespace {
@@ -31,9 +30,9 @@ bool parseBindingFile(const QByteArray& fileBytes, DeviceBinding* binding)
 {
     const QJsonObject outer = QJsonDocument::fromJson(fileBytes).object();
     const QByteArray payload = stringMember(outer, "payload").toLatin1();
-    const auto decoded = QByteArray::fromBase64Encoding(
-        payload, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
-            | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(payload, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
+                                                    | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty()) {
         return false;
     }
@@ -57,7 +56,7 @@ bool parseBindingFile(const QByteArray& fileBytes, DeviceBinding* binding)
 bool DeviceBinding::isComplete() const
 {
     return !serverUrl.trimmed().isEmpty() && !deviceName.trimmed().isEmpty() && !deviceCode.trimmed().isEmpty()
-        && !installationId.trimmed().isEmpty();
+           && !installationId.trimmed().isEmpty();
 }
 
 std::unique_ptr<QSettings> deviceManagementSettings()
@@ -86,8 +85,7 @@ DevicePolicy loadDevicePolicy(QSettings& settings)
     policy.uploadEnabled = settings.value(key("uploadEnabled"), defaults.uploadEnabled).toBool();
     policy.imageMode = settings.value(key("imageMode"), defaults.imageMode).toString();
     policy.imageRetentionDays = settings.value(key("imageRetentionDays"), defaults.imageRetentionDays).toInt();
-    policy.metadataRetentionDays =
-        settings.value(key("metadataRetentionDays"), defaults.metadataRetentionDays).toInt();
+    policy.metadataRetentionDays = settings.value(key("metadataRetentionDays"), defaults.metadataRetentionDays).toInt();
     policy.queueLimitGb = settings.value(key("queueLimitGb"), defaults.queueLimitGb).toInt();
     policy.maxPageMb = settings.value(key("maxPageMb"), defaults.maxPageMb).toInt();
     return policy;
@@ -134,8 +132,7 @@ QString deviceBindingChecksum(const QByteArray& bytes)
 
 DeviceBindingStore::DeviceBindingStore()
     : paths_(deviceBindingCandidatePaths())
-{
-}
+{}
 
 bool DeviceBindingStore::readDeviceBinding(const QString& expectedDeviceCode, DeviceBinding* out) const
 {
@@ -174,9 +171,8 @@ bool DeviceBindingStore::writeDeviceBinding(const DeviceBinding& binding, QStrin
     inner.insert(QStringLiteral("installationId"), binding.installationId);
     const QByteArray innerBytes = QJsonDocument(inner).toJson(QJsonDocument::Compact);
     QJsonObject outer;
-    outer.insert(QStringLiteral("payload"),
-                 QString::fromLatin1(
-                     innerBytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
+    outer.insert(QStringLiteral("payload"), QString::fromLatin1(innerBytes.toBase64(QByteArray::Base64UrlEncoding
+                                                                                    | QByteArray::OmitTrailingEquals)));
     outer.insert(QStringLiteral("checksum"), deviceBindingChecksum(innerBytes));
     const QByteArray bytes = QJsonDocument(outer).toJson(QJsonDocument::Compact);
 

@@ -14,8 +14,8 @@
 #include "doc-fileio/document/publication_recovery.h"
 #include "doc-imaging/cv_engine.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
+#include "doc-ui/shell/mainwindow.h"
 #include "quillotool/platform/termination_signals.h"
-#include "quillotool/standins/main_window.h"
 #include "resources/resources.h"
 
 #include <QtCore/QDir>
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     int exitCode = 1;
     bool composed = false;
     std::unique_ptr<doc::ui::EditWorkspacePresenter> presenter;
-    std::optional<standin::MainWindow> window;
+    std::optional<MainWindow> window;
     QString compositionError;
     std::unique_ptr<doc::app::EditWorkspaceFacade> facade =
         doc::app::EditWorkspaceFacade::createProduction(assetStore, 300, &compositionError, readService, repository);
@@ -208,7 +208,7 @@ int main(int argc, char** argv)
 
             const QStringList startupPaths = collectStartupPaths(QCoreApplication::arguments());
             if (!startupPaths.isEmpty()) {
-                const QPointer<standin::MainWindow> target(&*window);
+                const QPointer<MainWindow> target(&*window);
                 QTimer::singleShot(0, &*window, [target, startupPaths] {
                     if (target) {
                         target->openExternalPaths(startupPaths);

@@ -24,7 +24,7 @@ packages=(
     libqt6sql6-sqlite qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     qt6-image-formats-plugins libqt6opengl6-dev libgl-dev
     libopencv-dev libleptonica-dev libzxing-dev libfreetype-dev libagg-dev libstb-dev
-    libpugixml-dev libtiff-dev zlib1g-dev libzip-dev
+    libpugixml-dev libtiff-dev zlib1g-dev libzip-dev libssl-dev
     opencv-data fonts-noto-cjk fonts-droid-fallback
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick python3-onnx python3-numpy

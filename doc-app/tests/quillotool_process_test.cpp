@@ -18,6 +18,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QtEndian>
+#include <QtGui/QImage>
 #include <QtNetwork/QLocalSocket>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,13 @@ public:
     QString file(const QString& name) const
     {
         const QString path = base_ + QLatin1Char('/') + name;
+        // Pictures are real ones, so the editor gets as far as showing them.
+        if (name.endsWith(QLatin1String(".png"))) {
+            QImage page(64, 48, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            page.save(path, "PNG");
+            return path;
+        }
         QFile out(path);
         out.open(QIODevice::WriteOnly);
         out.write("page");

@@ -24,7 +24,8 @@ const QString kCode = QStringLiteral("ABCD-1234-EF56-7890-AAAA");
 
 // Binding files go to the private XDG folders of the test process and a home
 // folder of its own.
-class DeviceAuditTest : public ::testing::Test {
+class DeviceAuditTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -49,8 +50,7 @@ protected:
         manager.allowPlainHttpOnce(manager.plainHttpPasswordTargets(server.url()));
         QSignalSpy finished(&manager, &DeviceAuditManager::enrollmentFinished);
         QString error;
-        ASSERT_TRUE(manager.bindDevice(server.url(), name, QStringLiteral("secret-88"), &error))
-            << error.toStdString();
+        ASSERT_TRUE(manager.bindDevice(server.url(), name, QStringLiteral("secret-88"), &error)) << error.toStdString();
         ASSERT_TRUE(finished.wait(5000));
         ASSERT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
     }
@@ -276,8 +276,7 @@ TEST_F(DeviceAuditTest, ANewAddressWaitsForTheBoundServersApproval)
     DeviceServerStub typed;
     auto manager = makeManager();
     bindOverHttp(*manager, bound, QStringLiteral("扫描电脑"));
-    const QString installationId =
-        bound.requests.at(0).json().value(QStringLiteral("installationId")).toString();
+    const QString installationId = bound.requests.at(0).json().value(QStringLiteral("installationId")).toString();
     bound.requests.clear();
 
     const QStringList targets = manager->plainHttpPasswordTargets(typed.url());
@@ -325,7 +324,8 @@ TEST_F(DeviceAuditTest, ANewAddressWaitsForTheBoundServersApproval)
     EXPECT_EQ(manager->deviceName(), QStringLiteral("新名称"));
 }
 
-class HttpsTest : public DeviceAuditTest {
+class HttpsTest : public DeviceAuditTest
+{
 protected:
     void SetUp() override
     {
@@ -366,8 +366,8 @@ TEST_F(HttpsTest, AnUntrustedCertificateGetsNoPassword)
     EXPECT_TRUE(manager->plainHttpPasswordTargets(server.url("https")).isEmpty());
     QSignalSpy finished(manager.get(), &DeviceAuditManager::enrollmentFinished);
     QString error;
-    ASSERT_TRUE(manager->bindDevice(server.url("https"), QStringLiteral("扫描电脑"), QStringLiteral("secret-88"),
-                                    &error));
+    ASSERT_TRUE(
+        manager->bindDevice(server.url("https"), QStringLiteral("扫描电脑"), QStringLiteral("secret-88"), &error));
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_TRUE(server.requests.isEmpty());
@@ -385,8 +385,8 @@ TEST_F(HttpsTest, ATrustedCertificateEnrols)
     auto manager = makeManager();
     QSignalSpy finished(manager.get(), &DeviceAuditManager::enrollmentFinished);
     QString error;
-    ASSERT_TRUE(manager->bindDevice(server.url("https"), QStringLiteral("扫描电脑"), QStringLiteral("secret-88"),
-                                    &error));
+    ASSERT_TRUE(
+        manager->bindDevice(server.url("https"), QStringLiteral("扫描电脑"), QStringLiteral("secret-88"), &error));
     const bool done = finished.wait(10000);
     QSslConfiguration::setDefaultConfiguration(original);
     ASSERT_TRUE(done);
@@ -445,9 +445,9 @@ TEST_F(DeviceAuditTest, RepliesAreReadByTheEnvelopeRules)
 TEST_F(DeviceAuditTest, ASavedAddressThatNoLongerPassesIsAnError)
 {
     DeviceBindingStore store;
-    ASSERT_TRUE(store.writeDeviceBinding({QStringLiteral("https://audit.example.com/admin"), QStringLiteral("名称"),
-                                          kCode, QStringLiteral("id-1")},
-                                         nullptr));
+    ASSERT_TRUE(store.writeDeviceBinding(
+        {QStringLiteral("https://audit.example.com/admin"), QStringLiteral("名称"), kCode, QStringLiteral("id-1")},
+        nullptr));
     auto manager = makeManager();
     EXPECT_EQ(manager->state(), DeviceAuditManager::Error);
     EXPECT_EQ(manager->statusMessage(), QStringLiteral("已保存的后台地址无效"));

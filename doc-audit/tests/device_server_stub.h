@@ -44,9 +44,8 @@ public:
             config.setLocalCertificate(QSslCertificate(certificatePem));
             config.setPrivateKey(QSslKey(keyPem, QSsl::Rsa));
             secure->setSslConfiguration(config);
-            QObject::connect(secure.get(), &QSslServer::errorOccurred, [this](QSslSocket*, QAbstractSocket::SocketError) {
-                ++handshakeFailures;
-            });
+            QObject::connect(secure.get(), &QSslServer::errorOccurred,
+                             [this](QSslSocket*, QAbstractSocket::SocketError) { ++handshakeFailures; });
             server = std::move(secure);
         } else {
             server = std::make_unique<QTcpServer>();
@@ -103,9 +102,10 @@ private:
         request.body = data.mid(headerEnd + 4, length);
         requests.append(request);
         const StubReply reply = scripted[request.path].isEmpty() ? defaultReply : scripted[request.path].takeFirst();
-        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: application/json\r\n"
-                      "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n"
-                      + reply.body);
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status)
+                      + " X\r\nContent-Type: application/json\r\n"
+                        "Content-Length: "
+                      + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
         socket->disconnectFromHost();
     }
 

@@ -1,6 +1,8 @@
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 
 #include "doc-convert-core/core/wide_path.h"
+#include "doc-convert-core/inference/activation_fusion.h"
+#include "doc-convert-core/inference/fused_activation_op.h"
 
 #include <onnxruntime_cxx_api.h>
 
@@ -219,6 +221,17 @@ Status OnnxInferenceEngine::initialize(const std::wstring& modelPath, const Infe
 
         auto session = [&] {
             const std::vector<char> bytes = readWholeFile(modelFile);
+            // Activation chains run as one pass each with the same numbers;
+            // a model the runtime will not take in that form loads as it is.
+            const FusedModel fused = fuseAffineHardSwish(std::string_view(bytes.data(), bytes.size()));
+            if (fused.fused > 0) {
+                addFusedActivationOps(sessionOptions);
+                try {
+                    return std::make_unique<Ort::Session>(m_state->environment, fused.bytes.data(), fused.bytes.size(),
+                                                          sessionOptions);
+                } catch (const Ort::Exception&) {
+                }
+            }
             return std::make_unique<Ort::Session>(m_state->environment, bytes.data(), bytes.size(), sessionOptions);
         }();
         std::wstring absolutePath = widePath(modelFile);

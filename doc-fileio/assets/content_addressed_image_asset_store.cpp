@@ -78,6 +78,10 @@ bool isStageFileName(const QString& name)
 constexpr double kInchesPerMetre = 39.37007874015748;
 constexpr qint64 kHashChunkBytes = 1'048'576;
 constexpr quint64 kMinimumDecodeReservation = 1'048'576;
+// Enough for the pages a save has just finished with to be decoded into
+// again: two 300-dpi A3 pages.
+constexpr int kIdlePixelBuffers = 2;
+constexpr std::size_t kIdlePixelBufferBytes = 2 * std::size_t(4961) * 3508 * 4;
 
 int dotsPerMeterForDpi(int dpi)
 {
@@ -130,14 +134,13 @@ class HashingWriteDevice final : public QIODevice {
 public:
     explicit HashingWriteDevice(QIODevice* target)
         : target_(target)
-        , hash_(QCryptographicHash::Sha256)
     {
         timer_.start();
     }
 
     bool isSequential() const override { return true; }
 
-    QString hexResult() { return QString::fromLatin1(hash_.result().toHex()); }
+    QString hexResult() { return hash_.hexResult(); }
 
     qint64 writeNanoseconds = 0;
     qint64 hashNanoseconds = 0;
@@ -168,9 +171,15 @@ protected:
 
 private:
     QIODevice* target_;
-    QCryptographicHash hash_;
+    AssetSha256 hash_;
     QElapsedTimer timer_;
 };
+
+QString hashFailedMessage()
+{
+    return QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                       "计算图像资产哈希失败");
+}
 
 QString sha256HexOfDevice(QIODevice& device, QString* error)
 {
@@ -180,7 +189,7 @@ QString sha256HexOfDevice(QIODevice& device, QString* error)
                                              "图像资产哈希输入不可读"));
         return {};
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    AssetSha256 hash;
     QByteArray buffer(kHashChunkBytes, Qt::Uninitialized);
     for (;;) {
         const qint64 count = device.read(buffer.data(), buffer.size());
@@ -196,24 +205,43 @@ QString sha256HexOfDevice(QIODevice& device, QString* error)
         }
         hash.addData(QByteArrayView(buffer.constData(), count));
     }
-    return QString::fromLatin1(hash.result().toHex());
+    const QString hex = hash.hexResult();
+    if (hex.isEmpty()) {
+        setError(error, hashFailedMessage());
+    }
+    return hex;
+}
+
+QString missingAssetMessage(const QString& path)
+{
+    return QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                       "图像资产不存在：%1")
+        .arg(path);
+}
+
+QString unreadableAssetMessage(const QString& path, const QString& reason)
+{
+    return QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                       "无法读取图像资产 %1：%2")
+        .arg(path, reason);
+}
+
+QString hashMismatchMessage(const QString& path)
+{
+    return QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                       "图像资产内容哈希校验失败：%1")
+        .arg(path);
 }
 
 bool verifyAssetFile(const QString& path, const QString& hash, QString* error)
 {
     if (!QFileInfo(path).isFile()) {
-        setError(error,
-                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
-                                             "图像资产不存在：%1")
-                     .arg(path));
+        setError(error, missingAssetMessage(path));
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error,
-                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
-                                             "无法读取图像资产 %1：%2")
-                     .arg(path, file.errorString()));
+        setError(error, unreadableAssetMessage(path, file.errorString()));
         return false;
     }
     const QString actual = sha256HexOfDevice(file, error);
@@ -221,14 +249,69 @@ bool verifyAssetFile(const QString& path, const QString& hash, QString* error)
         return false;
     }
     if (actual != hash) {
-        setError(error,
-                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
-                                             "图像资产内容哈希校验失败：%1")
-                     .arg(path));
+        setError(error, hashMismatchMessage(path));
         return false;
     }
     return true;
 }
+
+// Hands the decoder the file's bytes and hashes each of them once as it
+// passes, so the file is read once and the bytes that are checked are the
+// bytes that were decoded. Sequential on purpose: a decoder that seeks back
+// is served from the device's own buffer instead of reading the file again.
+class HashingReadDevice final : public QIODevice {
+public:
+    explicit HashingReadDevice(QFile& source)
+        : source_(source)
+    {
+    }
+
+    bool isSequential() const override { return true; }
+
+    // What is left of the file counts too, so atEnd() means the file's end.
+    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + source_.bytesAvailable(); }
+
+    // Reads and hashes what the decoder left, then gives the digest of the
+    // whole file; empty with the error set when the file could not be read.
+    QString finish(QString* error)
+    {
+        QByteArray chunk(kHashChunkBytes, Qt::Uninitialized);
+        for (;;) {
+            const qint64 count = read(chunk.data(), chunk.size());
+            if (count == 0 && !failed_) {
+                break;
+            }
+            if (count < 0 || failed_) {
+                setError(error, unreadableAssetMessage(source_.fileName(), source_.errorString()));
+                return {};
+            }
+        }
+        const QString hex = hash_.hexResult();
+        if (hex.isEmpty()) {
+            setError(error, hashFailedMessage());
+        }
+        return hex;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = source_.read(data, maxSize);
+        if (count < 0) {
+            failed_ = true;
+            return -1;
+        }
+        hash_.addData(QByteArrayView(data, count));
+        return count;
+    }
+
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QFile& source_;
+    AssetSha256 hash_;
+    bool failed_ = false;
+};
 
 void deleteAssetThumbnails(const QString& hash, const QString& assetPath)
 {
@@ -362,6 +445,7 @@ ContentAddressedImageAssetStore::ContentAddressedImageAssetStore(const QString& 
     , maxCachedImages_(std::max(0, maxCachedImages))
     , maxCachedBytes_(maxCachedBytes)
     , sourceState_(std::make_unique<ReconstructableSourceState>(sourceByteBudget))
+    , pixelBuffers_(std::make_shared<PixelBufferPool>(kIdlePixelBuffers, kIdlePixelBufferBytes))
 {
     if (!root_.isEmpty()) {
         std::lock_guard lock(liveRootsMutex());
@@ -524,6 +608,9 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
     const qint64 finalizeStart = timer.nsecsElapsed();
     const QString hash = device.hexResult();
     const qint64 hashFinalizeNs = timer.nsecsElapsed() - finalizeStart;
+    if (hash.isEmpty()) {
+        return fail(hashFailedMessage());
+    }
     const QString target = canonicalAssetPath(hash);
     const QString targetDirectory = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(targetDirectory)) {
@@ -912,53 +999,54 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
         }
     }
 
+    // The device buffers for the decoder; the file needs no buffer of its own.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error,
-                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
-                                             "无法读取图像资产 %1：%2")
-                     .arg(path, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        setError(error, unreadableAssetMessage(path, file.errorString()));
         return {};
     }
+    HashingReadDevice device(file);
+    device.open(QIODevice::ReadOnly);
+
+    // JPEG assets carry the .png suffix too: only the content decides.
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    const quint64 estimate = ImageResourceGovernor::estimateImageBytes(size, 4);
+    auto reservation = ImageResourceGovernor::instance()->acquire(
+        ImageResourceKind::decodeReservation, std::max(estimate, kMinimumDecodeReservation));
+    // The decoder fills a pooled image of the size and format it announced
+    // in place, or makes its own when they turn out different.
+    QImage image = pixelBuffers_->image(size, reader.imageFormat());
+    if (image.isNull()) {
+        image = reader.read();
+    } else if (!reader.read(&image)) {
+        image = QImage();
+    }
+    const QString decodeError = reader.errorString();
+    reservation.reset();
+    // The content hash settles the matter before the decoder's verdict: a
+    // damaged file is reported as damaged, and its pixels are never handed out.
     if (!publishedSource) {
-        const QString actual = sha256HexOfDevice(file, error);
+        const QString actual = device.finish(error);
         if (actual.isEmpty()) {
             return {};
         }
         if (actual != hash) {
-            setError(error,
-                     QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
-                                                 "图像资产内容哈希校验失败：%1")
-                         .arg(path));
+            setError(error, hashMismatchMessage(path));
             return {};
         }
     }
-    if (!file.seek(0)) {
-        setError(error,
-                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
-                                             "无法重置图像资产读取位置 %1：%2")
-                     .arg(path, file.errorString()));
-        return {};
-    }
-
-    // JPEG assets carry the .png suffix too: only the content decides.
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    const quint64 estimate = ImageResourceGovernor::estimateImageBytes(reader.size(), 4);
-    auto reservation = ImageResourceGovernor::instance()->acquire(
-        ImageResourceKind::decodeReservation, std::max(estimate, kMinimumDecodeReservation));
-    {
-        std::unique_lock lock(mutex_);
-        ++diskDecodes_;
-    }
-    const QImage image = reader.read();
-    reservation.reset();
     if (image.isNull()) {
         setError(error,
                  QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
                                              "图像资产编码无效 %1：%2")
-                     .arg(path, reader.errorString()));
+                     .arg(path, decodeError));
         return {};
+    }
+    {
+        std::unique_lock lock(mutex_);
+        ++diskDecodes_;
     }
     if (!sizeMatches(ref, image)) {
         setError(error,
@@ -1030,10 +1118,7 @@ QString ContentAddressedImageAssetStore::filePath(const ImageAssetRef& ref, QStr
         break;
     }
     if (!QFileInfo(path).isFile()) {
-        setError(error,
-                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
-                                             "图像资产不存在：%1")
-                     .arg(path));
+        setError(error, missingAssetMessage(path));
         return {};
     }
     return path;
@@ -1098,10 +1183,7 @@ bool ContentAddressedImageAssetStore::adoptExisting(const ImageAssetRef& ref, QS
     std::unique_lock lock(mutex_);
     const QString path = canonicalAssetPath(hash);
     if (!QFileInfo(path).isFile()) {
-        setError(error,
-                 QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
-                                             "图像资产不存在：%1")
-                     .arg(path));
+        setError(error, missingAssetMessage(path));
         return false;
     }
     QImageReader reader(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc-fileio/assets/image_asset_store.h"
+#include "doc-fileio/assets/pixel_buffer_pool.h"
 #include "doc-integration/resources/image_resource_governor.h"
 
 #include <QHash>
@@ -114,6 +115,8 @@ private:
     qint64 diskDecodes_ = 0;
     qint64 readJoins_ = 0;
     std::unique_ptr<ReconstructableSourceState> sourceState_;
+    // Decoded pages reuse the memory of pages finished with.
+    const std::shared_ptr<PixelBufferPool> pixelBuffers_;
 };
 
 } // namespace doc::fileio

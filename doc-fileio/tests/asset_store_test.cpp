@@ -267,6 +267,35 @@ TEST_F(AssetStoreRead, CorruptedFileIsRefusedOnReadAndRetain)
     EXPECT_EQ(error, QStringLiteral("图像资产不存在：%1").arg(ref.path));
 }
 
+// The decoder stops at the image's end and need not read every byte; the
+// check still covers the whole file, for PNG and JPEG assets alike: here a
+// tail longer than any read-ahead.
+TEST_F(AssetStoreRead, DamageWhereTheDecoderDoesNotLookIsStillRefused)
+{
+    for (const int encodeJpeg : {0, 1}) {
+        SCOPED_TRACE(encodeJpeg ? "jpeg" : "png");
+        ImageAssetRef ref;
+        {
+            auto writer = makeStore();
+            ref = writer->put(patternImage(300, 200, encodeJpeg), ImageAssetMetadata{300, encodeJpeg, 90}).ref;
+        }
+        QByteArray bytes;
+        {
+            QFile file(ref.path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            bytes = file.readAll();
+        }
+        writeBytes(ref.path, bytes + QByteArray(300'000, 'x'));
+
+        auto store = makeStore();
+        QString error;
+        EXPECT_TRUE(store->read(ref, &error).isNull());
+        EXPECT_EQ(error, QStringLiteral("图像资产内容哈希校验失败：%1").arg(ref.path));
+        EXPECT_EQ(store->cacheStatistics().diskDecodes, 0);
+        QFile::remove(ref.path);
+    }
+}
+
 TEST_F(AssetStoreRead, UndecodableContentWithTheRightHash)
 {
     auto store = makeStore();

@@ -6,9 +6,10 @@
 // that thread count. Time is wall time of recognize() alone; the CPU column
 // is the whole process's (every thread, and on a cold engine the loading
 // too), and page_faults counts pages touched for the first time, which a
-// cold engine pays for its working memory. Each page is also written as
-// "ocr_bench_<name>.png" in the build folder so other OCR programs can be
-// timed on the same pixels.
+// cold engine pays for its working memory. With --benchmark_repetitions the
+// fastest repetition is reported as "min" beside the mean and median. Each
+// page is also written as "ocr_bench_<name>.png" in the build folder so other
+// OCR programs can be timed on the same pixels.
 
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-recognition/recognition/recognition_gateway.h"
@@ -20,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -117,6 +119,10 @@ const bool registered = [] {
                                          std::to_string(threads) + (warm ? "/warm" : "/cold");
                 benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(name.c_str(), BM_OcrPage, page, threads, warm);
                 bench->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kSecond);
+                // On a busy machine the fastest repetition is the steadiest figure.
+                bench->ComputeStatistics("min", [](const std::vector<double>& values) {
+                    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+                });
                 if (warm) {
                     bench->MinTime(2.0);
                 } else {

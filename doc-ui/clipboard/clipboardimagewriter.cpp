@@ -25,14 +25,12 @@ bool ClipboardImageWriter::write(const QImage& image, QString* error)
 {
     if (image.isNull()) {
         if (error) {
-            *error = QCoreApplication::translate("Quillo::doc-ui/clipboard/clipboardimagewriter",
-                                                 "复制失败：图像为空");
+            *error = QCoreApplication::translate("Quillo::doc-ui/clipboard/clipboardimagewriter", "复制失败：图像为空");
         }
         return false;
     }
-    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-        ? QGuiApplication::clipboard()
-        : nullptr;
+    QClipboard* clipboard =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
     if (!clipboard) {
         if (error) {
             *error = QCoreApplication::translate("Quillo::doc-ui/clipboard/clipboardimagewriter",

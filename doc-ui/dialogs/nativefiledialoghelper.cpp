@@ -24,8 +24,8 @@ public:
     {
         return QFileDialog::getOpenFileName(window, caption, directory, filter, selectedFilter, options);
     }
-    QStringList openFileNames(QWidget* window, const QString& caption, const QString& directory,
-                              const QString& filter, QString* selectedFilter, QFileDialog::Options options) override
+    QStringList openFileNames(QWidget* window, const QString& caption, const QString& directory, const QString& filter,
+                              QString* selectedFilter, QFileDialog::Options options) override
     {
         return QFileDialog::getOpenFileNames(window, caption, directory, filter, selectedFilter, options);
     }
@@ -136,10 +136,10 @@ QStringList filterSupportedFiles(const QStringList& paths, const QString& filter
     QStringList refused;
     for (const QString& path : paths) {
         const QString name = fileNameOf(path);
-        const bool matches = acceptsAll || std::any_of(expressions.cbegin(), expressions.cend(),
-                                                       [&name](const QRegularExpression& expression) {
-                                                           return expression.match(name).hasMatch();
-                                                       });
+        const bool matches =
+            acceptsAll
+            || std::any_of(expressions.cbegin(), expressions.cend(),
+                           [&name](const QRegularExpression& expression) { return expression.match(name).hasMatch(); });
         (matches ? accepted : refused).append(path);
     }
     if (rejected) {
@@ -192,12 +192,10 @@ void reportUnsupportedFiles(QWidget* parent, const QStringList& rejected, bool s
         lines.append(QCoreApplication::translate("Quillo::doc-ui/dialogs/nativefiledialoghelper", "另外 %1 个文件")
                          .arg(rejected.size() - 5));
     }
-    const QString lead =
-        someAccepted
-            ? QCoreApplication::translate("Quillo::doc-ui/dialogs/nativefiledialoghelper",
-                                          "以下文件格式不受支持，已忽略：")
-            : QCoreApplication::translate("Quillo::doc-ui/dialogs/nativefiledialoghelper",
-                                          "所选文件格式不受支持，请重新选择：");
+    const QString lead = someAccepted ? QCoreApplication::translate("Quillo::doc-ui/dialogs/nativefiledialoghelper",
+                                                                    "以下文件格式不受支持，已忽略：")
+                                      : QCoreApplication::translate("Quillo::doc-ui/dialogs/nativefiledialoghelper",
+                                                                    "所选文件格式不受支持，请重新选择：");
     auto* dialog = new OverlayDialog(dialogWindow(parent));
     dialog->setTitle(QCoreApplication::translate("Quillo::doc-ui/dialogs/nativefiledialoghelper", "不支持的文件格式"));
     dialog->setMessage(lead + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
@@ -215,8 +213,8 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
                         QString* selectedFilter, QFileDialog::Options options)
 {
-    const QString chosen = backendSlot()->openFileName(dialogWindow(parent), caption, directory, filter,
-                                                       selectedFilter, nativeOnly(options));
+    const QString chosen = backendSlot()->openFileName(dialogWindow(parent), caption, directory, filter, selectedFilter,
+                                                       nativeOnly(options));
     if (chosen.isEmpty()) {
         return {};
     }
@@ -226,8 +224,8 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
     return accepted.isEmpty() ? QString() : accepted.first();
 }
 
-QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& directory,
-                             const QString& filter, QString* selectedFilter, QFileDialog::Options options)
+QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                             QString* selectedFilter, QFileDialog::Options options)
 {
     const QStringList chosen = backendSlot()->openFileNames(dialogWindow(parent), caption, directory, filter,
                                                             selectedFilter, nativeOnly(options));
@@ -247,8 +245,8 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
     QString start = directory;
     for (;;) {
         QString chosenFilter = selectedFilter ? *selectedFilter : QString();
-        const QString chosen = backendSlot()->saveFileName(dialogWindow(parent), caption, start, filter,
-                                                           &chosenFilter, nativeOnly(options));
+        const QString chosen = backendSlot()->saveFileName(dialogWindow(parent), caption, start, filter, &chosenFilter,
+                                                           nativeOnly(options));
         if (chosenFilter.isEmpty()) {
             chosenFilter = filter;
         }
@@ -259,8 +257,7 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
         // The dialog confirmed overwriting `chosen`, not the file the new
         // suffix points at; that one is asked about here, and a "no" goes
         // back to the dialog as the platform does.
-        if (adjusted == chosen || !QFileInfo::exists(adjusted)
-            || options.testFlag(QFileDialog::DontConfirmOverwrite)) {
+        if (adjusted == chosen || !QFileInfo::exists(adjusted) || options.testFlag(QFileDialog::DontConfirmOverwrite)) {
             return adjusted;
         }
         if (confirmReplacingAdjustedPath(parent, adjusted)) {

@@ -30,9 +30,8 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
                              QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
                         QString* selectedFilter = nullptr, QFileDialog::Options options = {});
-QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& directory,
-                             const QString& filter, QString* selectedFilter = nullptr,
-                             QFileDialog::Options options = {});
+QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                             QString* selectedFilter = nullptr, QFileDialog::Options options = {});
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
                         QString* selectedFilter = nullptr, QFileDialog::Options options = {});
 
@@ -47,8 +46,7 @@ public:
     virtual QString openFileName(QWidget* window, const QString& caption, const QString& directory,
                                  const QString& filter, QString* selectedFilter, QFileDialog::Options options) = 0;
     virtual QStringList openFileNames(QWidget* window, const QString& caption, const QString& directory,
-                                      const QString& filter, QString* selectedFilter,
-                                      QFileDialog::Options options) = 0;
+                                      const QString& filter, QString* selectedFilter, QFileDialog::Options options) = 0;
     virtual QString saveFileName(QWidget* window, const QString& caption, const QString& directory,
                                  const QString& filter, QString* selectedFilter, QFileDialog::Options options) = 0;
 };

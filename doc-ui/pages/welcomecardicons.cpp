@@ -39,8 +39,7 @@ QPen linePen(const QColor& color, qreal width, Qt::PenCapStyle cap = Qt::SquareC
 FileIconWidget::FileIconWidget(QWidget* parent, const QColor& accent)
     : QWidget(parent)
     , accent_(accent)
-{
-}
+{}
 
 FileIconWidget::~FileIconWidget() = default;
 
@@ -71,8 +70,7 @@ void FileIconWidget::paintEvent(QPaintEvent*)
 FolderIconWidget::FolderIconWidget(QWidget* parent, const QColor& accent)
     : QWidget(parent)
     , accent_(accent)
-{
-}
+{}
 
 FolderIconWidget::~FolderIconWidget() = default;
 
@@ -102,8 +100,7 @@ void FolderIconWidget::paintEvent(QPaintEvent*)
 
 CameraIconWidget::CameraIconWidget(QWidget* parent)
     : QWidget(parent)
-{
-}
+{}
 
 CameraIconWidget::~CameraIconWidget() = default;
 
@@ -123,8 +120,7 @@ void CameraIconWidget::paintEvent(QPaintEvent*)
 ScanIconWidget::ScanIconWidget(QWidget* parent, const QColor& accent)
     : QWidget(parent)
     , accent_(accent)
-{
-}
+{}
 
 ScanIconWidget::~ScanIconWidget() = default;
 

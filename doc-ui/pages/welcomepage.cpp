@@ -56,11 +56,11 @@ QPushButton* makeActionButton(QWidget* parent, const QString& name, const QStrin
     return button;
 }
 
-void drawBackdropSheet(QPainter& painter, const QPointF& centre, const QSizeF& size, qreal angle,
-                       const QColor& fill, const QColor& outline)
+void drawBackdropSheet(QPainter& painter, const QPointF& centre, const QSizeF& size, qreal angle, const QColor& fill,
+                       const QColor& outline)
 {
     painter.save();
-    painter.translate(centre);
+    painter.setWorldTransform(QTransform::fromTranslate(centre.x(), centre.y()), true);
     painter.rotate(angle);
     const QRectF sheet(-size.width() / 2, -size.height() / 2, size.width(), size.height());
     QPainterPath path;
@@ -119,12 +119,11 @@ void WelcomePage::buildUi()
     header->setSpacing(14);
     auto* headerColumn = new QVBoxLayout;
     headerColumn->setSpacing(4);
-    headerColumn->addWidget(makeLabel(
-        QCoreApplication::translate("Quillo::doc-ui/pages/welcomepage", "开始处理文档"),
-        QStringLiteral("color: #0F172A; font-size: 25px; font-weight: 800;"), content_));
-    headerColumn->addWidget(makeLabel(
-        QCoreApplication::translate("Quillo::doc-ui/pages/welcomepage", "导入文件，或使用高拍仪、扫描仪采集"),
-        QStringLiteral("color: #64748B; font-size: 13px;"), content_));
+    headerColumn->addWidget(makeLabel(QCoreApplication::translate("Quillo::doc-ui/pages/welcomepage", "开始处理文档"),
+                                      QStringLiteral("color: #0F172A; font-size: 25px; font-weight: 800;"), content_));
+    headerColumn->addWidget(
+        makeLabel(QCoreApplication::translate("Quillo::doc-ui/pages/welcomepage", "导入文件，或使用高拍仪、扫描仪采集"),
+                  QStringLiteral("color: #64748B; font-size: 13px;"), content_));
     header->addLayout(headerColumn);
     header->addStretch();
     contentLayout_->addLayout(header);
@@ -203,13 +202,13 @@ QWidget* WelcomePage::buildTopBar()
     }
     layout->addStretch();
     layout->addSpacing(4);
-    QPushButton* settings = createTopBarButton(
-        QStringLiteral("settings"), QCoreApplication::translate("Quillo::doc-ui/pages/welcomepage", "设置"));
+    QPushButton* settings = createTopBarButton(QStringLiteral("settings"),
+                                               QCoreApplication::translate("Quillo::doc-ui/pages/welcomepage", "设置"));
     settings->setObjectName(QStringLiteral("WelcomeSettingsButton"));
     layout->addWidget(settings);
     layout->addSpacing(4);
-    QPushButton* help = createTopBarButton(
-        QStringLiteral("help"), QCoreApplication::translate("Quillo::doc-ui/pages/welcomepage", "帮助"));
+    QPushButton* help = createTopBarButton(QStringLiteral("help"),
+                                           QCoreApplication::translate("Quillo::doc-ui/pages/welcomepage", "帮助"));
     help->setObjectName(QStringLiteral("WelcomeHelpButton"));
     layout->addWidget(help);
     connect(settings, &QPushButton::clicked, this, [bar] { showSettingsPopup(bar); });
@@ -288,12 +287,12 @@ QWidget* WelcomePage::buildOpenCard()
     fileActionLayout_->addWidget(fileSubtitle);
     connect(fileAction_, &QPushButton::clicked, this, &WelcomePage::openFileRequested);
 
-    folderAction_ = makeActionButton(
-        openCard_, QStringLiteral("folderAction"),
-        QStringLiteral("QPushButton#folderAction { border: 1px solid #F1D9A5; border-radius: 14px;"
-                       " background: #FFF9EC; text-align: left; }"
-                       "QPushButton#folderAction:hover { border-color: #F0B64C; background: #FFF4DB; }"
-                       "QPushButton#folderAction:pressed { background: #FFECC0; }"));
+    folderAction_ =
+        makeActionButton(openCard_, QStringLiteral("folderAction"),
+                         QStringLiteral("QPushButton#folderAction { border: 1px solid #F1D9A5; border-radius: 14px;"
+                                        " background: #FFF9EC; text-align: left; }"
+                                        "QPushButton#folderAction:hover { border-color: #F0B64C; background: #FFF4DB; }"
+                                        "QPushButton#folderAction:pressed { background: #FFECC0; }"));
     folderActionLayout_ = new QVBoxLayout(folderAction_);
     folderActionLayout_->setContentsMargins(20, 18, 20, 18);
     folderActionLayout_->setSpacing(10);
@@ -484,8 +483,7 @@ void WelcomePage::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     const QList<QUrl> urls = data->urls();
-    if (urls.isEmpty()
-        || !std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); })) {
+    if (urls.isEmpty() || !std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); })) {
         event->ignore();
         return;
     }

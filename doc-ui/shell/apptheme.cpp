@@ -14,8 +14,7 @@ class AppProxyStyle final : public QProxyStyle
 public:
     explicit AppProxyStyle(QStyle* base)
         : QProxyStyle(base)
-    {
-    }
+    {}
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override

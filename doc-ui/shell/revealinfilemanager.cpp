@@ -17,9 +17,9 @@ bool callFileManager(const QString& method, const QString& path)
     if (!bus.isConnected()) {
         return false;
     }
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), method);
+    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                          QStringLiteral("/org/freedesktop/FileManager1"),
+                                                          QStringLiteral("org.freedesktop.FileManager1"), method);
     message << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
     const QDBusMessage reply = bus.call(message, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -29,7 +29,7 @@ bool openFolder(const QString& folder)
 {
     // The URL goes to the desktop's opener as a single argument, no shell.
     return callFileManager(QStringLiteral("ShowFolders"), folder)
-        || QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+           || QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace
@@ -57,7 +57,7 @@ bool revealInFileManager(const QString& path)
     switch (target.kind) {
     case RevealTarget::Kind::SelectFile:
         return callFileManager(QStringLiteral("ShowItems"), target.path)
-            || openFolder(QFileInfo(target.path).absolutePath());
+               || openFolder(QFileInfo(target.path).absolutePath());
     case RevealTarget::Kind::OpenFolder:
         return openFolder(target.path);
     case RevealTarget::Kind::None:

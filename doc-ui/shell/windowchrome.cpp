@@ -71,7 +71,7 @@ bool WindowChromeController::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     const QEvent::Type type = event->type();
     const bool mouseEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-        || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+                            || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
     if (!window_ || !widget || widget->window() != window_ || !mouseEvent) {
         return QObject::eventFilter(watched, event);
     }

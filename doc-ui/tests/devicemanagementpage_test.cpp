@@ -16,7 +16,8 @@ namespace {
 
 // One administrator's session with the page, from the first binding to a
 // changed device name; the manager is the process-wide one the page uses.
-class DeviceManagementPageTest : public ::testing::Test {
+class DeviceManagementPageTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -128,7 +128,8 @@ private:
     }
 };
 
-class NativeFileDialogTest : public ::testing::Test {
+class NativeFileDialogTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -157,7 +158,8 @@ TEST_F(NativeFileDialogTest, RejectedFilesAreListedAndDropped)
     dialogs->answers.push_back(chosen);
     QStringList seen;
     answerOverlayLater(&window, QStringLiteral("ok"), &seen);
-    const QStringList accepted = getOpenFileNames(child, QStringLiteral("打开"), QString(), kImages.section(";;", 0, 0));
+    const QStringList accepted =
+        getOpenFileNames(child, QStringLiteral("打开"), QString(), kImages.section(";;", 0, 0));
     EXPECT_EQ(accepted, QStringList{QStringLiteral("/d/keep.png")});
     const QString message = seen.join(QLatin1Char('\n'));
     EXPECT_TRUE(message.contains(QStringLiteral("以下文件格式不受支持，已忽略：")));

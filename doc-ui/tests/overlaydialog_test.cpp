@@ -13,7 +13,8 @@ using namespace shell_test;
 
 namespace {
 
-class InWindowDialogTest : public ::testing::Test {
+class InWindowDialogTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -140,9 +141,8 @@ TEST_F(InWindowDialogTest, BlankMessageHidesTheMessageAreaAndLongOnesScroll)
     OverlayDialog* blank = makeDialog(QStringLiteral("  \n "));
     bool messageVisible = true;
     whileShown(host, [&] {
-        messageVisible = host->findChild<QWidget*>(QStringLiteral("OverlayCard"))
-                             ->findChild<QScrollArea*>()
-                             ->isVisible();
+        messageVisible =
+            host->findChild<QWidget*>(QStringLiteral("OverlayCard"))->findChild<QScrollArea*>()->isVisible();
         overlayButton(host, QStringLiteral("cancel"))->click();
     });
     blank->exec();
@@ -262,9 +262,7 @@ TEST_F(InWindowDialogTest, SettingsCardReturnsOneOnlyForSave)
 {
     AppSettingsDialog dialog(QStringLiteral("恢复默认设置"), host);
     const auto press = [&](const char* name) {
-        whileShown(host, [&dialog, name] {
-            dialog.findChild<QPushButton*>(QString::fromLatin1(name))->click();
-        });
+        whileShown(host, [&dialog, name] { dialog.findChild<QPushButton*>(QString::fromLatin1(name))->click(); });
         return dialog.exec();
     };
     EXPECT_EQ(press("AppSettingsPrimary"), 1);

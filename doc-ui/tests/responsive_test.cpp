@@ -64,7 +64,8 @@ public:
     QSize sizeHint() const override { return {200, 30}; }
 };
 
-class GridTest : public ::testing::Test {
+class GridTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -48,7 +48,8 @@ public:
     }
 };
 
-class RuntimeLogPageTest : public ::testing::Test {
+class RuntimeLogPageTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -72,10 +73,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QString status(RuntimeLogPage& page)
-    {
-        return page.findChild<QLabel*>(QStringLiteral("RuntimeLogStatus"))->text();
-    }
+    QString status(RuntimeLogPage& page) { return page.findChild<QLabel*>(QStringLiteral("RuntimeLogStatus"))->text(); }
 
     QString logPath;
     SaveAnswers* dialogs = nullptr;

@@ -19,7 +19,8 @@ namespace {
 
 // The screens a user meets first, rendered at a desktop size. With
 // QUILLO_RENDER_DIR set the images are also written there to be looked at.
-class ScreensRenderTest : public ::testing::Test {
+class ScreensRenderTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -93,6 +94,30 @@ TEST_F(ScreensRenderTest, SettingsPopupTabsRender)
         EXPECT_EQ(image.pixelColor(card->geometry().topLeft() + QPoint(card->width() / 2, 20)).lightness(), 255)
             << names[row];
     }
+}
+
+TEST_F(ScreensRenderTest, RestoreDefaultsCardRenders)
+{
+    showSettingsPopup(welcome);
+    auto* popup = window.findChild<SettingsPopup*>();
+    ASSERT_NE(popup, nullptr);
+    popup->findChild<QListWidget*>(QStringLiteral("SettingsNavigation"))->setCurrentRow(1);
+    bool primaryEnabled = false;
+    auto* timer = new QTimer(&window);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, &window, [&, timer] {
+        auto* primary = window.findChild<QPushButton*>(QStringLiteral("AppSettingsPrimary"));
+        if (!primary || !primary->isVisible()) {
+            return;
+        }
+        timer->stop();
+        primaryEnabled = primary->isEnabled();
+        grab("restore-defaults");
+        window.findChild<QPushButton*>(QStringLiteral("AppSettingsSecondary"))->click();
+    });
+    timer->start();
+    popup->findChild<QPushButton*>(QStringLiteral("SettingsRestoreDefaults"))->click();
+    EXPECT_TRUE(primaryEnabled);
 }
 
 TEST_F(ScreensRenderTest, OverlayDialogAndHelpRender)

@@ -24,7 +24,8 @@ QString storedValue(const char* key)
     return file.value(QString::fromLatin1(key)).toString();
 }
 
-class SettingsPopupTest : public ::testing::Test {
+class SettingsPopupTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -44,10 +45,7 @@ protected:
         popup = window.findChild<SettingsPopup*>();
         return popup;
     }
-    void openTab(int row)
-    {
-        popup->findChild<QListWidget*>(QStringLiteral("SettingsNavigation"))->setCurrentRow(row);
-    }
+    void openTab(int row) { popup->findChild<QListWidget*>(QStringLiteral("SettingsNavigation"))->setCurrentRow(row); }
     template <typename T = QWidget> T* named(const char* name)
     {
         return popup->findChild<T*>(QString::fromLatin1(name));
@@ -75,11 +73,8 @@ TEST_F(SettingsPopupTest, CardFollowsTheWindowAndTurnsTabsIntoAStrip)
         bool strip;
     };
     const Case cases[] = {
-        {{1280, 800}, {760, 560}, false},
-        {{808, 608}, {760, 560}, false},
-        {{700, 500}, {652, 452}, false},
-        {{688, 500}, {640, 452}, false},
-        {{687, 500}, {639, 452}, true},
+        {{1280, 800}, {760, 560}, false}, {{808, 608}, {760, 560}, false}, {{700, 500}, {652, 452}, false},
+        {{688, 500}, {640, 452}, false},  {{687, 500}, {639, 452}, true},
     };
     ASSERT_NE(open(), nullptr);
     for (const Case& c : cases) {
@@ -199,7 +194,8 @@ TEST_F(SettingsPopupTest, RecentFilesCanBeClearedOrNoLongerKept)
     EXPECT_FALSE(clear->isEnabled());
 }
 
-class RestoreDefaultsTest : public SettingsPopupTest {
+class RestoreDefaultsTest : public SettingsPopupTest
+{
 protected:
     // Opens the restore card and runs `onCard` in it before pressing `button`.
     QStringList restore(const char* button, std::function<void(QWidget*)> onCard = {})
@@ -265,9 +261,8 @@ TEST_F(RestoreDefaultsTest, CaptureScopesLeaveTheGeneralTabAlone)
     config.setCaptureValue(QStringLiteral("scannerCapture/dpi"), 600);
     config.setRasterQuality(AppConfig::RasterQuality::High);
     ASSERT_NE(open(), nullptr);
-    const QStringList notice = restore("AppSettingsPrimary", [this](QWidget* card) {
-        scopes(card).at(0)->setChecked(false);
-    });
+    const QStringList notice =
+        restore("AppSettingsPrimary", [this](QWidget* card) { scopes(card).at(0)->setChecked(false); });
     ASSERT_TRUE(widget_test::waitUntil([&] { return !notice.isEmpty(); }));
     EXPECT_TRUE(notice.contains(QStringLiteral("所选设置已恢复。相关设置将在重新进入相应页面或重启软件后生效。")));
     EXPECT_FALSE(config.captureValue(QStringLiteral("scannerCapture/dpi")).isValid());
@@ -281,6 +276,7 @@ TEST_F(RestoreDefaultsTest, GeneralScopeShowsTheDefaultsWithoutSaveNotices)
     config.setRasterQuality(AppConfig::RasterQuality::Performance);
     config.setOcrQuality(AppConfig::OcrQuality::Low);
     config.setUiLanguagePreference(AppConfig::UiLanguage::English);
+    config.setInferenceResourceProfile(AppConfig::InferenceResourceProfile::HighPerformance);
     config.setClearTempCacheOnExit(false);
     config.addRecentFile(QStringLiteral("/docs/kept.pdf"));
     ASSERT_NE(open(), nullptr);
@@ -295,6 +291,7 @@ TEST_F(RestoreDefaultsTest, GeneralScopeShowsTheDefaultsWithoutSaveNotices)
               QStringLiteral("超清（300 DPI，默认）"));
     EXPECT_EQ(named<AppComboBox>("SettingsOcrSelector")->currentText(), QStringLiteral("识别效果优先（推荐）"));
     EXPECT_EQ(named<AppComboBox>("SettingsLanguageSelector")->currentIndex(), 0);
+    EXPECT_EQ(named<AppComboBox>("SettingsInferenceSelector")->currentText(), QStringLiteral("自动（推荐）"));
     EXPECT_TRUE(named<QCheckBox>("SettingsClearCacheOnExit")->isChecked());
     EXPECT_TRUE(named<QCheckBox>("SettingsRememberRecent")->isChecked());
     // The recent list survives every scope.

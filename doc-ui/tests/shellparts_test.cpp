@@ -48,7 +48,8 @@ TEST(WindowChrome, EdgesWithinSixPixels)
     EXPECT_EQ(WindowChromeController::hitTestEdges({0, 0}, QSize(), 6), Qt::Edges());
 }
 
-class ChromeWindowTest : public ::testing::Test {
+class ChromeWindowTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -25,7 +25,8 @@ using namespace shell_test;
 
 namespace {
 
-class ComboBoxTest : public ::testing::Test {
+class ComboBoxTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -231,7 +232,8 @@ void doubleClick(QWidget* target, const QPoint& at)
     sendMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
-class BrowseTileTest : public ::testing::Test {
+class BrowseTileTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

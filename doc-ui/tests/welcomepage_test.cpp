@@ -15,7 +15,8 @@ using namespace shell_test;
 
 namespace {
 
-class WelcomePageTest : public ::testing::Test {
+class WelcomePageTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -122,10 +123,9 @@ TEST_F(WelcomePageTest, SmallWindowsGetTheCompactLayout)
 TEST_F(WelcomePageTest, DroppedLocalFilesAndFoldersOpenInDragOrder)
 {
     QSignalSpy dropped(page, &WelcomePage::openDroppedPathsRequested);
-    const QList<QUrl> urls = {QUrl::fromLocalFile(QStringLiteral("/data/b.pdf")),
-                              QUrl::fromLocalFile(QStringLiteral("/data/scans")),
-                              QUrl::fromLocalFile(QStringLiteral("/data/a.png")),
-                              QUrl::fromLocalFile(QStringLiteral("/data/b.pdf"))};
+    const QList<QUrl> urls = {
+        QUrl::fromLocalFile(QStringLiteral("/data/b.pdf")), QUrl::fromLocalFile(QStringLiteral("/data/scans")),
+        QUrl::fromLocalFile(QStringLiteral("/data/a.png")), QUrl::fromLocalFile(QStringLiteral("/data/b.pdf"))};
     bool accepted = false;
     drag(QEvent::DragEnter, urls, &accepted);
     EXPECT_TRUE(accepted);
@@ -136,8 +136,9 @@ TEST_F(WelcomePageTest, DroppedLocalFilesAndFoldersOpenInDragOrder)
     drag(QEvent::Drop, urls, &accepted);
     EXPECT_FALSE(hint->isVisible());
     ASSERT_EQ(dropped.count(), 1);
-    EXPECT_EQ(dropped.at(0).at(0).toStringList(),
-              (QStringList{QStringLiteral("/data/b.pdf"), QStringLiteral("/data/scans"), QStringLiteral("/data/a.png")}));
+    EXPECT_EQ(
+        dropped.at(0).at(0).toStringList(),
+        (QStringList{QStringLiteral("/data/b.pdf"), QStringLiteral("/data/scans"), QStringLiteral("/data/a.png")}));
 }
 
 TEST_F(WelcomePageTest, AWebLinkInTheDragRefusesIt)

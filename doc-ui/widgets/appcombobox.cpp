@@ -10,8 +10,7 @@
 
 AppComboBox::AppComboBox(QWidget* parent)
     : QComboBox(parent)
-{
-}
+{}
 
 AppComboBox::~AppComboBox() = default;
 

@@ -25,12 +25,13 @@ AppTopNav::AppTopNav(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    cameraButton_ = createNavButton(
-        QStringLiteral("camera"), QCoreApplication::translate("Quillo::doc-ui/widgets/apptopnav", "高拍仪采集"), Camera);
+    cameraButton_ =
+        createNavButton(QStringLiteral("camera"),
+                        QCoreApplication::translate("Quillo::doc-ui/widgets/apptopnav", "高拍仪采集"), Camera);
     scannerButton_ = createNavButton(
         QStringLiteral("scan"), QCoreApplication::translate("Quillo::doc-ui/widgets/apptopnav", "扫描仪采集"), Scanner);
-    editButton_ = createNavButton(
-        QStringLiteral("selection"), QCoreApplication::translate("Quillo::doc-ui/widgets/apptopnav", "编辑处理"), Edit);
+    editButton_ = createNavButton(QStringLiteral("selection"),
+                                  QCoreApplication::translate("Quillo::doc-ui/widgets/apptopnav", "编辑处理"), Edit);
     layout->addWidget(cameraButton_);
     layout->addWidget(scannerButton_);
     layout->addWidget(editButton_);

@@ -88,11 +88,11 @@ DeviceManagementSettingsPage::DeviceManagementSettingsPage(QWidget* parent)
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(16);
 
-    auto* intro = new QLabel(QCoreApplication::translate(
-                                 "Quillo::doc-ui/widgets/devicemanagementsettingspage",
-                                 "由企业管理员完成一次绑定。绑定后客户端会静默上报，软件升级、覆盖重装和清除普通应用"
-                                 "数据都不会解除绑定。"),
-                             this);
+    auto* intro = new QLabel(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
+                                    "由企业管理员完成一次绑定。绑定后客户端会静默上报，软件升级、覆盖重装和清除普通应用"
+                                    "数据都不会解除绑定。"),
+        this);
     intro->setWordWrap(true);
     intro->setStyleSheet(QStringLiteral("color: #64748B; line-height: 1.5;"));
     layout->addWidget(intro);
@@ -128,9 +128,9 @@ DeviceManagementSettingsPage::DeviceManagementSettingsPage(QWidget* parent)
 
     serverField_ = new QLineEdit(manager.serverUrl(), group);
     serverField_->setObjectName(QStringLiteral("DeviceServerField"));
-    serverField_->setPlaceholderText(QCoreApplication::translate(
-        "Quillo::doc-ui/widgets/devicemanagementsettingspage",
-        "例如：https://audit.example.com 或 http://192.168.1.10:8080"));
+    serverField_->setPlaceholderText(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
+                                    "例如：https://audit.example.com 或 http://192.168.1.10:8080"));
     form->addRow(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "服务器地址"),
                  serverField_);
 
@@ -180,11 +180,11 @@ DeviceManagementSettingsPage::DeviceManagementSettingsPage(QWidget* parent)
     form->addRow(messageLine_);
     layout->addWidget(group);
 
-    auto* note = new QLabel(QCoreApplication::translate(
-                                "Quillo::doc-ui/widgets/devicemanagementsettingspage",
-                                "设备码由系统自动生成，不能手动修改。更换服务器地址或设备名称时，请先点击"
-                                "“修改绑定信息”并输入接入密码。"),
-                            this);
+    auto* note = new QLabel(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
+                                    "设备码由系统自动生成，不能手动修改。更换服务器地址或设备名称时，请先点击"
+                                    "“修改绑定信息”并输入接入密码。"),
+        this);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     layout->addWidget(note);
@@ -245,8 +245,8 @@ void DeviceManagementSettingsPage::refreshStatus()
         detail = QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
                                              "输入后台地址和接入密码完成绑定");
     } else if (state == DeviceAuditManager::Connecting) {
-        detail = QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
-                                             "正在验证企业后台连接…");
+        detail =
+            QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "正在验证企业后台连接…");
     }
     statusDetail_->setText(detail);
     statusDetail_->setVisible(!detail.isEmpty());
@@ -266,10 +266,10 @@ bool DeviceManagementSettingsPage::promptAccessPassword()
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(9);
-    auto* explanation = new QLabel(QCoreApplication::translate(
-                                       "Quillo::doc-ui/widgets/devicemanagementsettingspage",
-                                       "请输入设备接入密码。保存修改时将由企业后台验证，密码不会保存在本机。"),
-                                   content);
+    auto* explanation =
+        new QLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
+                                               "请输入设备接入密码。保存修改时将由企业后台验证，密码不会保存在本机。"),
+                   content);
     explanation->setWordWrap(true);
     explanation->setStyleSheet(QStringLiteral("color:#475569; font-size:13px; background:transparent;"));
     auto* field = new QLineEdit(content);
@@ -326,8 +326,8 @@ bool DeviceManagementSettingsPage::confirmPlainHttp(const QStringList& addresses
 {
     auto* dialog = new OverlayDialog(dialogHost(this));
     dialog->setCardWidth(520);
-    dialog->setTitle(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
-                                                 "使用未加密的 HTTP 连接？"));
+    dialog->setTitle(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "使用未加密的 HTTP 连接？"));
     dialog->setMessage(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
                                                    "接入密码将以明文发送到以下地址，同一网络中的其他人可能截获它：\n"
                                                    "%1\n\n"
@@ -336,9 +336,9 @@ bool DeviceManagementSettingsPage::confirmPlainHttp(const QStringList& addresses
                            .arg(addresses.join(QLatin1Char('\n'))));
     dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "取消"),
                       QStringLiteral("cancel"), true);
-    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
-                                                  "我是管理员，仍使用 HTTP"),
-                      QStringLiteral("allowHttp"), false);
+    dialog->addButton(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "我是管理员，仍使用 HTTP"),
+        QStringLiteral("allowHttp"), false);
     return dialog->exec() == QLatin1String("allowHttp");
 }
 

@@ -51,7 +51,7 @@ QWidget* makeSectionPage(const QString& heading, const QString& body)
 QString overviewText()
 {
     return brand()
-        + QCoreApplication::translate(
+           + QCoreApplication::translate(
                "Quillo::doc-ui/widgets/helppopup",
                "是一款聚焦「采、编、看」核心流程的全流程图像软件，覆盖图像的采集、编辑与查看。\n\n"
                "支持导入 JPG、PNG、TIFF、PDF、OFD 等格式的文件；查看时可旋转、缩放和全屏浏览；"
@@ -104,14 +104,14 @@ QString questionsText()
 QString aboutText()
 {
     return brand()
-        + QCoreApplication::translate("Quillo::doc-ui/widgets/helppopup",
-                                      " v%1\n\n"
-                                      "致力于打造高效、易用的文档处理工具，为文档扫描、图片编辑和图像采集场景提供"
-                                      "一站式解决方案。\n\n"
-                                      "如有问题或建议，请通过以下方式联系我们：\n"
-                                      "  邮箱：support@vellumo.cn\n"
-                                      "  网站：https://www.vellumo.cn")
-              .arg(QCoreApplication::applicationVersion());
+           + QCoreApplication::translate("Quillo::doc-ui/widgets/helppopup",
+                                         " v%1\n\n"
+                                         "致力于打造高效、易用的文档处理工具，为文档扫描、图片编辑和图像采集场景提供"
+                                         "一站式解决方案。\n\n"
+                                         "如有问题或建议，请通过以下方式联系我们：\n"
+                                         "  邮箱：support@vellumo.cn\n"
+                                         "  网站：https://www.vellumo.cn")
+                 .arg(QCoreApplication::applicationVersion());
 }
 
 } // namespace
@@ -131,8 +131,7 @@ HelpPopup::~HelpPopup() = default;
 void HelpPopup::buildUi()
 {
     card_ = popupcard::createCard(this, QStringLiteral("HelpCard"));
-    closeButton_ =
-        popupcard::addHeader(card_, QCoreApplication::translate("Quillo::doc-ui/widgets/helppopup", "帮助"));
+    closeButton_ = popupcard::addHeader(card_, QCoreApplication::translate("Quillo::doc-ui/widgets/helppopup", "帮助"));
 
     auto* body = new QWidget(card_);
     bodyLayout_ = new QHBoxLayout(body);
@@ -144,8 +143,8 @@ void HelpPopup::buildUi()
                QCoreApplication::translate("Quillo::doc-ui/widgets/helppopup", "常见问题"),
                QCoreApplication::translate("Quillo::doc-ui/widgets/helppopup", "关于我们")});
     pageStack_ = new QStackedWidget(body);
-    pageStack_->addWidget(
-        makeSectionPage(QCoreApplication::translate("Quillo::doc-ui/widgets/helppopup", "1. 软件概述"), overviewText()));
+    pageStack_->addWidget(makeSectionPage(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/helppopup", "1. 软件概述"), overviewText()));
     pageStack_->addWidget(
         makeSectionPage(QCoreApplication::translate("Quillo::doc-ui/widgets/helppopup", "2. 功能介绍"), featureText()));
     pageStack_->addWidget(makeSectionPage(
@@ -171,8 +170,8 @@ void HelpPopup::updateLayout()
     if (!card_) {
         return;
     }
-    doc::ui::responsive::applyCenteredGeometry(card_, QRect(0, 0, width(), height()), QSize(720, 520),
-                                               QSize(420, 320), 24);
+    doc::ui::responsive::applyCenteredGeometry(card_, QRect(0, 0, width(), height()), QSize(720, 520), QSize(420, 320),
+                                               24);
     popupcard::applySectionLayout(bodyLayout_, sectionList_, card_->width() < 620);
 }
 

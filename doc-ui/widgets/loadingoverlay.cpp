@@ -75,7 +75,7 @@ void LoadingOverlay::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawEllipse(centre, 14, 14);
     painter.save();
-    painter.translate(centre);
+    painter.setWorldTransform(QTransform::fromTranslate(centre.x(), centre.y()), true);
     painter.rotate(angle_);
     painter.setPen(QPen(QColor(0x3B, 0x82, 0xF6), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawArc(QRectF(-14, -14, 28, 28), 0, 90 * 16);

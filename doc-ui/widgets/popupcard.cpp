@@ -87,7 +87,7 @@ void applySectionLayout(QBoxLayout* body, QListWidget* sections, bool narrow)
     // Beside the pages the list reaches the card's lower left corner and
     // must follow its curve.
     const QString style = QString::fromLatin1(kSectionListStyle)
-        + (narrow ? QString() : QStringLiteral("QListWidget { border-bottom-left-radius: 12px; }"));
+                          + (narrow ? QString() : QStringLiteral("QListWidget { border-bottom-left-radius: 12px; }"));
     if (sections->styleSheet() != style) {
         sections->setStyleSheet(style);
     }

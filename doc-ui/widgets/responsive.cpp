@@ -25,8 +25,7 @@ QRect centeredRect(const QRect& bounds, const QSize& preferred, const QSize& min
     if (inner.width() <= 0 || inner.height() <= 0) {
         return bounds;
     }
-    const int width =
-        std::min(std::max(std::max(preferred.width(), 1), std::max(minimum.width(), 1)), inner.width());
+    const int width = std::min(std::max(std::max(preferred.width(), 1), std::max(minimum.width(), 1)), inner.width());
     const int height =
         std::min(std::max(std::max(preferred.height(), 1), std::max(minimum.height(), 1)), inner.height());
     return {inner.left() + (inner.width() - width) / 2, inner.top() + (inner.height() - height) / 2, width, height};

@@ -62,11 +62,11 @@ RuntimeLogPage::RuntimeLogPage(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    refreshButton_ = makeButton(QCoreApplication::translate("Quillo::doc-ui/widgets/runtimelogpage", "刷新"),
-                                kSecondaryStyle, this);
+    refreshButton_ =
+        makeButton(QCoreApplication::translate("Quillo::doc-ui/widgets/runtimelogpage", "刷新"), kSecondaryStyle, this);
     refreshButton_->setObjectName(QStringLiteral("RuntimeLogRefresh"));
-    copyButton_ = makeButton(QCoreApplication::translate("Quillo::doc-ui/widgets/runtimelogpage", "复制"),
-                             kSecondaryStyle, this);
+    copyButton_ =
+        makeButton(QCoreApplication::translate("Quillo::doc-ui/widgets/runtimelogpage", "复制"), kSecondaryStyle, this);
     copyButton_->setObjectName(QStringLiteral("RuntimeLogCopy"));
     exportButton_ = makeButton(QCoreApplication::translate("Quillo::doc-ui/widgets/runtimelogpage", "导出 TXT"),
                                kPrimaryStyle, this);
@@ -113,18 +113,16 @@ void RuntimeLogPage::refresh()
         text.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/widgets/runtimelogpage", "暂无日志。") : text);
     logView_->verticalScrollBar()->setValue(logView_->verticalScrollBar()->maximum());
     const QFileInfo info(path);
-    const QString kilobytes =
-        info.exists() ? QString::number((info.size() + 1023) / 1024) : QStringLiteral("0");
-    statusLabel_->setText(QCoreApplication::translate("Quillo::doc-ui/widgets/runtimelogpage",
-                                                      "最后刷新：%1    文件大小：%2 KB")
-                              .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), kilobytes));
+    const QString kilobytes = info.exists() ? QString::number((info.size() + 1023) / 1024) : QStringLiteral("0");
+    statusLabel_->setText(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/runtimelogpage", "最后刷新：%1    文件大小：%2 KB")
+            .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), kilobytes));
 }
 
 void RuntimeLogPage::copyLog()
 {
     QGuiApplication::clipboard()->setText(logView_->toPlainText());
-    statusLabel_->setText(
-        QCoreApplication::translate("Quillo::doc-ui/widgets/runtimelogpage", "日志已复制到剪贴板。"));
+    statusLabel_->setText(QCoreApplication::translate("Quillo::doc-ui/widgets/runtimelogpage", "日志已复制到剪贴板。"));
 }
 
 void RuntimeLogPage::exportLog()

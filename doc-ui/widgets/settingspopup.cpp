@@ -170,11 +170,12 @@ QWidget* SettingsPopup::createAboutPage()
     auto* title = new QLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "关于"), page);
     title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: #1E293B;"));
     const QString text = QStringLiteral("Vellumo")
-        + QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup",
-                                      " v%1\n\n一款聚焦「采、编、看」的全流程图像软件，支持 JPG/PNG/TIFF/PDF/OFD "
-                                      "等多格式文件导入，提供旋转、裁剪、色彩优化、文字识别、二维码识别、水印添加、"
-                                      "批量重命名与多格式导出等功能。\n\n兼容 Windows / macOS / Linux（UOS、银河麒麟）。")
-              .arg(QCoreApplication::applicationVersion());
+                         + QCoreApplication::translate(
+                               "Quillo::doc-ui/widgets/settingspopup",
+                               " v%1\n\n一款聚焦「采、编、看」的全流程图像软件，支持 JPG/PNG/TIFF/PDF/OFD "
+                               "等多格式文件导入，提供旋转、裁剪、色彩优化、文字识别、二维码识别、水印添加、"
+                               "批量重命名与多格式导出等功能。\n\n兼容 Windows / macOS / Linux（UOS、银河麒麟）。")
+                               .arg(QCoreApplication::applicationVersion());
     auto* body = new QLabel(text, page);
     body->setObjectName(QStringLiteral("SettingsAboutText"));
     body->setWordWrap(true);
@@ -193,8 +194,8 @@ void SettingsPopup::updateCardGeometry()
     if (!card_) {
         return;
     }
-    doc::ui::responsive::applyCenteredGeometry(card_, QRect(0, 0, width(), height()), QSize(760, 560),
-                                               QSize(440, 340), 24);
+    doc::ui::responsive::applyCenteredGeometry(card_, QRect(0, 0, width(), height()), QSize(760, 560), QSize(440, 340),
+                                               24);
     popupcard::applySectionLayout(bodyLayout_, navigationList_, card_->width() < 640);
 }
 

@@ -132,8 +132,8 @@ void selectEntryByValue(AppComboBox* selector, int value)
 
 QString resolvedLanguageTag(int preference)
 {
-    return uiLanguageTag(resolveUiLocale(static_cast<AppConfig::UiLanguage>(preference),
-                                         QLocale::system().uiLanguages()));
+    return uiLanguageTag(
+        resolveUiLocale(static_cast<AppConfig::UiLanguage>(preference), QLocale::system().uiLanguages()));
 }
 
 QWidget* SettingsPopup::createGeneralPage()
@@ -153,7 +153,7 @@ QWidget* SettingsPopup::createGeneralPage()
     // Interface language.
     const QString systemTag = resolvedLanguageTag(int(AppConfig::UiLanguage::System));
     const QString systemName = systemTag == QLatin1String("zh-TW") ? QStringLiteral("繁體中文")
-        : systemTag == QLatin1String("en")                         ? QStringLiteral("English")
+                               : systemTag == QLatin1String("en")  ? QStringLiteral("English")
                                                                    : QStringLiteral("简体中文");
     const Card language = makeCard(page, tr("界面语言"));
     addDescription(language, tr("更改界面语言将在重新启动应用后生效。"));
@@ -181,12 +181,12 @@ QWidget* SettingsPopup::createGeneralPage()
     addDescription(display, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup",
                                                         "影响 PDF/OFD 等文档打开后的预览清晰度。修改后从下一次打开"
                                                         "文档开始生效。"));
-    controls.displayQuality = addSelector(
-        display, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "预设:"),
-        {{QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "标准（150 DPI）"), 1},
-         {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "高清（200 DPI）"), 2},
-         {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "超清（300 DPI，默认）"), 3}},
-        true);
+    controls.displayQuality =
+        addSelector(display, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "预设:"),
+                    {{QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "标准（150 DPI）"), 1},
+                     {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "高清（200 DPI）"), 2},
+                     {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "超清（300 DPI，默认）"), 3}},
+                    true);
     controls.displayQuality->setObjectName(QStringLiteral("SettingsDisplayQualitySelector"));
     selectEntryByValue(controls.displayQuality, int(config.rasterQuality()));
     connect(controls.displayQuality, &QComboBox::currentIndexChanged, page,
@@ -197,14 +197,16 @@ QWidget* SettingsPopup::createGeneralPage()
     layout->addWidget(display.widget);
 
     // Text recognition quality.
-    const Card ocr = makeCard(page, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "文字识别效果"));
-    addDescription(ocr, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup",
-                                                    "影响文字识别和需要识别文字的导出结果。修改后需重启软件才能生效。"));
-    controls.textRecognition = addSelector(
-        ocr, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "预设:"),
-        {{QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "识别效果优先（推荐）"), 1},
-         {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "识别速度优先"), 0}},
-        true);
+    const Card ocr =
+        makeCard(page, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "文字识别效果"));
+    addDescription(ocr,
+                   QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup",
+                                               "影响文字识别和需要识别文字的导出结果。修改后需重启软件才能生效。"));
+    controls.textRecognition =
+        addSelector(ocr, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "预设:"),
+                    {{QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "识别效果优先（推荐）"), 1},
+                     {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "识别速度优先"), 0}},
+                    true);
     controls.textRecognition->setObjectName(QStringLiteral("SettingsOcrSelector"));
     selectEntryByValue(controls.textRecognition, int(config.readOcrQuality()));
     connectRestartSetting(
@@ -221,35 +223,35 @@ QWidget* SettingsPopup::createGeneralPage()
                                   "Quillo::doc-ui/widgets/settingspopup",
                                   "适用于 OCR 和书籍页面识别，只调整 CPU 线程、推理内存复用和模型释放策略，不降低识别"
                                   "效果。低配置电脑建议选择“低内存”。修改后重启软件生效。"));
-    AppComboBox* inferenceSelector = addSelector(
-        inference, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "预设:"),
-        {{QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "自动（推荐）"), 0},
-         {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "低内存"), 1},
-         {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "均衡"), 2},
-         {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "高性能"), 3}},
-        true);
+    AppComboBox* inferenceSelector = controls.inference =
+        addSelector(inference, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "预设:"),
+                    {{QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "自动（推荐）"), 0},
+                     {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "低内存"), 1},
+                     {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "均衡"), 2},
+                     {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "高性能"), 3}},
+                    true);
     inferenceSelector->setObjectName(QStringLiteral("SettingsInferenceSelector"));
     selectEntryByValue(inferenceSelector, int(config.inferenceResourceProfile()));
     connectRestartSetting(
         inferenceSelector, page, [] { return int(AppConfig::instance().inferenceResourceProfile()); },
         [](int value) {
-            AppConfig::instance().setInferenceResourceProfile(
-                static_cast<AppConfig::InferenceResourceProfile>(value));
+            AppConfig::instance().setInferenceResourceProfile(static_cast<AppConfig::InferenceResourceProfile>(value));
         },
         QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "AI 推理资源设置已保存"),
         QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "新的资源策略将在重启软件后生效。"));
     layout->addWidget(inference.widget);
 
     // Page recognition quality.
-    const Card pages = makeCard(page, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "页面识别效果"));
+    const Card pages =
+        makeCard(page, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "页面识别效果"));
     addDescription(pages, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup",
                                                       "影响书籍双页识别、单页裁切和展平效果。速度优先为默认设置；"
                                                       "修改后需重启软件才能生效。"));
-    AppComboBox* pageSelector = addSelector(
-        pages, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "预设:"),
-        {{QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "速度优先（默认）"), 0},
-         {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "效果优先"), 1}},
-        true);
+    AppComboBox* pageSelector = controls.pageDetection =
+        addSelector(pages, QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "预设:"),
+                    {{QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "速度优先（默认）"), 0},
+                     {QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "效果优先"), 1}},
+                    true);
     pageSelector->setObjectName(QStringLiteral("SettingsPageDetectionSelector"));
     selectEntryByValue(pageSelector, int(config.readPageDetectionQuality()));
     connectRestartSetting(
@@ -277,11 +279,11 @@ QWidget* SettingsPopup::createGeneralPage()
     auto* recentLayout = new QHBoxLayout(recentRow);
     recentLayout->setContentsMargins(0, 2, 0, 2);
     recentLayout->setSpacing(10);
-    auto* recentLabel = new QLabel(
-        QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "最近打开记录"), recentRow);
+    auto* recentLabel =
+        new QLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "最近打开记录"), recentRow);
     recentLabel->setStyleSheet(QStringLiteral("font-size:13px; color:#334155; background:transparent;"));
-    controls.clearRecentFiles = new QPushButton(
-        QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "清除记录"), recentRow);
+    controls.clearRecentFiles =
+        new QPushButton(QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup", "清除记录"), recentRow);
     controls.clearRecentFiles->setObjectName(QStringLiteral("SettingsClearRecent"));
     controls.clearRecentFiles->setCursor(Qt::PointingHandCursor);
     controls.clearRecentFiles->setMinimumSize(92, 30);

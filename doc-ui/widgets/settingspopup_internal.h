@@ -9,10 +9,14 @@ class QPushButton;
 class QWidget;
 
 // The general tab's controls that the restore flow shows restored values in.
+// The two restart-only selectors are refreshed too, so that nothing on the
+// tab shows a value that is no longer stored.
 struct GeneralSettingsControls {
     AppComboBox* language = nullptr;
     AppComboBox* displayQuality = nullptr;
     AppComboBox* textRecognition = nullptr;
+    AppComboBox* inference = nullptr;
+    AppComboBox* pageDetection = nullptr;
     QCheckBox* rememberRecentFiles = nullptr;
     QCheckBox* clearCacheOnExit = nullptr;
     QPushButton* clearRecentFiles = nullptr;

@@ -43,8 +43,7 @@ QCheckBox* addResetScopeRow(QWidget* box, QBoxLayout* layout, const QString& tit
     check->setChecked(true);
     auto* label = new QLabel(description, row);
     label->setWordWrap(true);
-    label->setStyleSheet(
-        QStringLiteral("padding-left:25px; color:#64748B; font-size:11px; background:transparent;"));
+    label->setStyleSheet(QStringLiteral("padding-left:25px; color:#64748B; font-size:11px; background:transparent;"));
     rowLayout->addWidget(check);
     rowLayout->addWidget(label);
     layout->addWidget(row);
@@ -60,6 +59,8 @@ void restoreDefaultSettings(QWidget* page, const GeneralSettingsControls& contro
     const QPointer<AppComboBox> language(controls.language);
     const QPointer<AppComboBox> displayQuality(controls.displayQuality);
     const QPointer<AppComboBox> textRecognition(controls.textRecognition);
+    const QPointer<AppComboBox> inference(controls.inference);
+    const QPointer<AppComboBox> pageDetection(controls.pageDetection);
     const QPointer<QCheckBox> rememberRecent(controls.rememberRecentFiles);
     const QPointer<QCheckBox> clearCache(controls.clearCacheOnExit);
     const QPointer<QPushButton> clearRecent(controls.clearRecentFiles);
@@ -115,18 +116,20 @@ void restoreDefaultSettings(QWidget* page, const GeneralSettingsControls& contro
                                      "窗口布局、画布工具样式和已关闭的操作提示。"),
          AppConfig::ResetScope::Personalization},
     }};
-    std::array<QCheckBox*, 5> scopes {};
+    std::array<QCheckBox*, 5> scopes{};
     for (size_t i = 0; i < scopeTable.size(); ++i) {
         scopes[i] = addResetScopeRow(box, boxLayout, scopeTable[i].title, scopeTable[i].description);
     }
     QCheckBox* general = scopes[0];
     QCheckBox* personal = scopes[4];
     card.contentLayout()->addWidget(box);
+    // The card is taller than the form; the spare room goes below it.
+    card.contentLayout()->addStretch();
 
     if (auto* primary = card.findChild<QPushButton*>(QStringLiteral("AppSettingsPrimary"))) {
         const auto updatePrimary = [primary, scopes] {
-            primary->setEnabled(std::any_of(scopes.cbegin(), scopes.cend(),
-                                            [](const QCheckBox* scope) { return scope->isChecked(); }));
+            primary->setEnabled(
+                std::any_of(scopes.cbegin(), scopes.cend(), [](const QCheckBox* scope) { return scope->isChecked(); }));
         };
         for (QCheckBox* scope : scopes) {
             QObject::connect(scope, &QCheckBox::toggled, primary, updatePrimary);
@@ -159,10 +162,12 @@ void restoreDefaultSettings(QWidget* page, const GeneralSettingsControls& contro
 
     const bool generalRestored = general->isChecked();
     if (generalRestored) {
-        const std::array<std::pair<AppComboBox*, int>, 3> selectors = {{
+        const std::array<std::pair<AppComboBox*, int>, 5> selectors = {{
             {language.data(), int(config.uiLanguagePreference())},
             {displayQuality.data(), int(config.rasterQuality())},
             {textRecognition.data(), int(config.readOcrQuality())},
+            {inference.data(), int(config.inferenceResourceProfile())},
+            {pageDetection.data(), int(config.readPageDetectionQuality())},
         }};
         for (const auto& [selector, value] : selectors) {
             setQuietly(selector, [value = value](AppComboBox* control) { selectEntryByValue(control, value); });
@@ -181,8 +186,8 @@ void restoreDefaultSettings(QWidget* page, const GeneralSettingsControls& contro
 
     QString message;
     if (generalRestored && currentTag != defaultTag) {
-        message = QCoreApplication::translate("SettingsPopup",
-                                              "所选设置已恢复。界面语言和文字识别设置将在重启软件后生效。");
+        message =
+            QCoreApplication::translate("SettingsPopup", "所选设置已恢复。界面语言和文字识别设置将在重启软件后生效。");
     } else if (generalRestored) {
         message = QCoreApplication::translate("Quillo::doc-ui/widgets/settingspopup",
                                               "所选设置已恢复。文字识别设置将在重启软件后生效；其他设置请重新进入"

@@ -33,10 +33,10 @@ ZoomControl::ZoomControl(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(8);
-    zoomOutButton_ = makeZoomButton(
-        this, QStringLiteral("zoom-out"), QCoreApplication::translate("Quillo::doc-ui/widgets/zoomcontrol", "缩小"));
-    zoomInButton_ = makeZoomButton(
-        this, QStringLiteral("zoom-in"), QCoreApplication::translate("Quillo::doc-ui/widgets/zoomcontrol", "放大"));
+    zoomOutButton_ = makeZoomButton(this, QStringLiteral("zoom-out"),
+                                    QCoreApplication::translate("Quillo::doc-ui/widgets/zoomcontrol", "缩小"));
+    zoomInButton_ = makeZoomButton(this, QStringLiteral("zoom-in"),
+                                   QCoreApplication::translate("Quillo::doc-ui/widgets/zoomcontrol", "放大"));
     percentLabel_ = new QLabel(QStringLiteral("100%"), this);
     percentLabel_->setFixedWidth(48);
     percentLabel_->setAlignment(Qt::AlignCenter);

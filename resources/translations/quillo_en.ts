@@ -1309,6 +1309,13 @@
     </message>
 </context>
 <context>
+    <name>ImageCompareWindow</name>
+    <message>
+        <source>同屏对比</source>
+        <translation>Compare side by side</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/shell/mainwindow</name>
     <message>
         <source>文件不存在，无法打开</source>
@@ -1329,6 +1336,130 @@
     <message>
         <source>打开文件夹</source>
         <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>打开文件(&amp;O)…</source>
+        <translation>&amp;Open file…</translation>
+    </message>
+    <message>
+        <source>打开文件夹(&amp;D)…</source>
+        <translation>Open fol&amp;der…</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>打印(&amp;P)…</source>
+        <translation>&amp;Print…</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)…</source>
+        <translation>&amp;Export…</translation>
+    </message>
+    <message>
+        <source>退出(&amp;Q)</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>撤回(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>恢复(&amp;R)</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>视图(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>扫描仪采集</source>
+        <translation>Scanner capture</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>Document camera capture</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>请先打开文档并进入编辑界面。</source>
+        <translation>Open a document and enter the editor first.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>安全离开结果与待打开来源不匹配，已保留当前文档</source>
+        <translation>The leave result does not match the pending source; the current document stays open</translation>
+    </message>
+    <message>
+        <source>清空批准结果没有对应的采集会话，已忽略</source>
+        <translation>No capture session belongs to this clear approval; ignored</translation>
+    </message>
+    <message>
+        <source>确认退出</source>
+        <translation>Confirm exit</translation>
+    </message>
+    <message>
+        <source>确定要退出软件吗？</source>
+        <translation>Quit the program?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>最近打开项不存在，已移除记录</source>
+        <translation>The recent item no longer exists; its record was removed</translation>
+    </message>
+    <message>
+        <source>已有换文件请求正在等待确认</source>
+        <translation>A request to switch files is already waiting for confirmation</translation>
+    </message>
+    <message>
+        <source>无法打开所选文件夹</source>
+        <translation>The selected folder cannot be opened</translation>
+    </message>
+    <message>
+        <source>当前文件类型不受支持，未修改现有文档</source>
+        <translation>This file type is not supported; the current document was not changed</translation>
+    </message>
+    <message>
+        <source>无法启动工作区文档打开任务</source>
+        <translation>The document cannot be opened in the workspace</translation>
+    </message>
+    <message>
+        <source>此版本尚未提供设备采集</source>
+        <translation>Device capture is not available in this version yet</translation>
+    </message>
+    <message>
+        <source>返回首页</source>
+        <translation>Back to start</translation>
+    </message>
+    <message>
+        <source>此版本尚未提供同屏对比</source>
+        <translation>Side-by-side comparison is not available in this version yet</translation>
     </message>
 </context>
 <context>

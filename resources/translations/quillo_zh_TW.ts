@@ -1309,6 +1309,13 @@
     </message>
 </context>
 <context>
+    <name>ImageCompareWindow</name>
+    <message>
+        <source>同屏对比</source>
+        <translation>同屏比對</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/shell/mainwindow</name>
     <message>
         <source>文件不存在，无法打开</source>
@@ -1329,6 +1336,130 @@
     <message>
         <source>打开文件夹</source>
         <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>檔案(&amp;F)</translation>
+    </message>
+    <message>
+        <source>打开文件(&amp;O)…</source>
+        <translation>開啟檔案(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>打开文件夹(&amp;D)…</source>
+        <translation>開啟資料夾(&amp;D)…</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>儲存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>打印(&amp;P)…</source>
+        <translation>列印(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)…</source>
+        <translation>匯出(&amp;E)…</translation>
+    </message>
+    <message>
+        <source>退出(&amp;Q)</source>
+        <translation>結束(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>編輯(&amp;E)</translation>
+    </message>
+    <message>
+        <source>撤回(&amp;U)</source>
+        <translation>復原(&amp;U)</translation>
+    </message>
+    <message>
+        <source>恢复(&amp;R)</source>
+        <translation>重做(&amp;R)</translation>
+    </message>
+    <message>
+        <source>视图(&amp;V)</source>
+        <translation>檢視(&amp;V)</translation>
+    </message>
+    <message>
+        <source>扫描仪采集</source>
+        <translation>掃描器擷取</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>高拍儀擷取</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>请先打开文档并进入编辑界面。</source>
+        <translation>請先開啟文件並進入編輯介面。</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>安全离开结果与待打开来源不匹配，已保留当前文档</source>
+        <translation>安全離開結果與待開啟來源不符，已保留目前文件</translation>
+    </message>
+    <message>
+        <source>清空批准结果没有对应的采集会话，已忽略</source>
+        <translation>清除核准結果沒有對應的擷取工作階段，已忽略</translation>
+    </message>
+    <message>
+        <source>确认退出</source>
+        <translation>確認結束</translation>
+    </message>
+    <message>
+        <source>确定要退出软件吗？</source>
+        <translation>確定要結束軟體嗎？</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>結束</translation>
+    </message>
+    <message>
+        <source>最近打开项不存在，已移除记录</source>
+        <translation>最近開啟的項目不存在，已移除記錄</translation>
+    </message>
+    <message>
+        <source>已有换文件请求正在等待确认</source>
+        <translation>已有切換檔案的要求正在等待確認</translation>
+    </message>
+    <message>
+        <source>无法打开所选文件夹</source>
+        <translation>無法開啟所選資料夾</translation>
+    </message>
+    <message>
+        <source>当前文件类型不受支持，未修改现有文档</source>
+        <translation>不支援目前的檔案類型，未修改現有文件</translation>
+    </message>
+    <message>
+        <source>无法启动工作区文档打开任务</source>
+        <translation>無法啟動工作區文件開啟工作</translation>
+    </message>
+    <message>
+        <source>此版本尚未提供设备采集</source>
+        <translation>此版本尚未提供裝置擷取</translation>
+    </message>
+    <message>
+        <source>返回首页</source>
+        <translation>返回首頁</translation>
+    </message>
+    <message>
+        <source>此版本尚未提供同屏对比</source>
+        <translation>此版本尚未提供同屏比對</translation>
     </message>
 </context>
 <context>

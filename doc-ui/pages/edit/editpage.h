@@ -24,6 +24,7 @@
 #include <optional>
 
 class AppTopNav;
+class BatchProgressDialog;
 class BarcodeResultPanel;
 class CanvasContextBar;
 class ExportFormatPopover;
@@ -60,7 +61,7 @@ QString withFailureDetail(const QString& title, const QString& detail);
 // The style a selected annotation carries, as the stored style of the tool
 // that draws it; the tool is none for stickers.
 CanvasToolBar::ToolStyle toolStyleFromShape(const AnnotationShape& shape);
-std::optional<CanvasToolBar::AnnotationTool> toolOfShape(const AnnotationShape& shape);
+std::optional<CanvasToolBar::AnnotationTool> toolOfShapeKind(int kind);
 
 // What the canvas area, the side panels and the page's dialogs show of one
 // page; the properties dialog is built from it.
@@ -176,6 +177,13 @@ public:
     doc::ui::EditRenderState* renderState() const { return m_renderState.get(); }
     doc::ui::EditWorkspaceImageToolBinder* imageToolBinder() const { return m_imageToolBinder.get(); }
     LoadingOverlay* canvasOverlay() const { return m_pageOverlay; }
+    BatchProgressDialog* batchProgressDialog() const;
+
+    // The progress card of a save, an export or a page batch; `onCancel`
+    // runs when the user cancels a cancellable one.
+    void openBatchProgressDialog(const QString& title, int total, bool cancellable,
+                                 std::function<void()> onCancel = {});
+    void closeBatchProgressDialog();
     LoadingOverlay* processingOverlay() const { return m_processingOverlay; }
 
     // Export.
@@ -271,6 +279,7 @@ private:
 
     // Workspace events.
     void finishPendingPageBatch(const doc::app::WorkspaceDocumentBatchOutcome& outcome);
+    void showExportProgress(const doc::app::WorkspaceExportProgress& progress);
     void showExportOutcome(const doc::app::WorkspaceExportOutcome& outcome);
     void finishSafeLeave(const doc::app::SafeLeaveOutcome& leave);
     void chooseStickerImage(const doc::ui::AnnotationEditViewBinding& binding);
@@ -320,6 +329,8 @@ private:
     QString m_browsePreviewKey;
     bool m_inBrowse = false;
     std::optional<PendingPageBatch> m_pendingPageBatch;
+    QPointer<BatchProgressDialog> m_batchProgress;
+    bool m_saveProgressShown = false;
 
     // Page recognition.
     doc::ui::EditPageIdentity m_shownPageKey;

@@ -3,6 +3,7 @@
 // workspace requests.
 #include "doc-ui/pages/edit/editpage.h"
 
+#include "doc-ui/dialogs/batchprogressdialog.h"
 #include "doc-ui/dialogs/nativefiledialoghelper.h"
 #include "doc-ui/pages/edit/edit_workspace_annotation_binder.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
@@ -261,6 +262,8 @@ void EditPage::handleUiEvent(const doc::ui::EditUiEvent& event)
         if (QClipboard* clipboard = QGuiApplication::clipboard()) {
             clipboard->setText(clip->text, QClipboard::Clipboard);
         }
+    } else if (const auto* progress = std::get_if<doc::app::WorkspaceExportProgress>(&event)) {
+        showExportProgress(*progress);
     } else if (const auto* notice = std::get_if<doc::app::WorkspaceExportNotice>(&event)) {
         if (notice->kind != 0) {
             askOverlay(this, notice->title, notice->message, {{QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "确定"), QStringLiteral("ok"), true}});
@@ -279,6 +282,7 @@ void EditPage::finishPendingPageBatch(const doc::app::WorkspaceDocumentBatchOutc
     }
     const PendingPageBatch pending = std::move(*m_pendingPageBatch);
     m_pendingPageBatch.reset();
+    closeBatchProgressDialog();
     if (outcome.status != 0) {
         return;
     }
@@ -302,8 +306,34 @@ void EditPage::finishPendingPageBatch(const doc::app::WorkspaceDocumentBatchOutc
     submitSaveRequest();
 }
 
+void EditPage::showExportProgress(const doc::app::WorkspaceExportProgress& progress)
+{
+    if (progress.finished) {
+        closeBatchProgressDialog();
+        return;
+    }
+    if (!progress.heading.isEmpty()) {
+        openBatchProgressDialog(progress.heading, std::max(0, progress.total), true, [this]() {
+            if (m_presenter) {
+                m_presenter->handleRequest(doc::ui::CancelExportRequest{});
+            }
+        });
+    }
+    if (!m_batchProgress) {
+        return;
+    }
+    m_batchProgress->setStage(progress.stage);
+    m_batchProgress->setDetail(progress.detail);
+    if (progress.indeterminate) {
+        m_batchProgress->setIndeterminate(true);
+    } else {
+        m_batchProgress->setProgress(progress.current, progress.total >= 1 ? progress.total : 100);
+    }
+}
+
 void EditPage::showExportOutcome(const doc::app::WorkspaceExportOutcome& outcome)
 {
+    closeBatchProgressDialog();
     if (outcome.status != 0 || outcome.snapshotJob == 0) {
         return;
     }

@@ -4,6 +4,7 @@
 // the selected annotation or the active drawing tool.
 #include "doc-ui/pages/edit/editpage.h"
 
+#include "doc-ui/dialogs/batchprogressdialog.h"
 #include "doc-ui/pages/edit/edit_render_state.h"
 #include "doc-ui/pages/edit/edit_workspace_annotation_binder.h"
 #include "doc-ui/pages/edit/edit_workspace_image_tool_binder.h"
@@ -102,9 +103,9 @@ bool isFillTool(CanvasToolBar::AnnotationTool tool)
 
 } // namespace
 
-std::optional<CanvasToolBar::AnnotationTool> toolOfShape(const AnnotationShape& shape)
+std::optional<CanvasToolBar::AnnotationTool> toolOfShapeKind(int kind)
 {
-    switch (shape.kind) {
+    switch (kind) {
     case AnnotationShape::KindFreehand:
         return CanvasToolBar::Pencil;
     case AnnotationShape::KindRect:
@@ -249,6 +250,22 @@ void EditPage::applyViewState(const doc::ui::EditViewState& state)
             m_pageOverlay->hideOverlay();
         }
     }
+    if (state.saving && !m_saveProgressShown) {
+        openBatchProgressDialog(
+            QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace_render", "正在保存文档"), 0, true,
+            [this]() {
+                if (m_presenter) {
+                    m_presenter->handleRequest(doc::ui::CancelSaveRequest{});
+                }
+            });
+        m_saveProgressShown = true;
+        if (m_batchProgress) {
+            m_batchProgress->setStage(QCoreApplication::translate(
+                "Quillo::doc-ui/pages/edit/editpage_workspace_render", "正在准备页面并写入源文件…"));
+        }
+    } else if (!state.saving && m_saveProgressShown) {
+        closeBatchProgressDialog();
+    }
     const QString processing = processingText(state);
     if (m_processingOverlay) {
         if (processing.isEmpty()) {
@@ -386,6 +403,7 @@ void EditPage::updateContextBar()
     }
     if (m_viewer->hasSelectedAnnotation()) {
         m_contextBar->showForShape(m_viewer->selectedAnnotation());
+        m_contextBar->show();
         placeContextBar();
         return;
     }
@@ -395,6 +413,7 @@ void EditPage::updateContextBar()
         return;
     }
     m_contextBar->showForTool(tool, m_canvasToolBar->toolStyle(tool));
+    m_contextBar->show();
     placeContextBar();
 }
 
@@ -408,7 +427,7 @@ void EditPage::relayContextChange(const std::function<bool(ImageViewer&)>& onSel
         if (onSelected(*m_viewer)) {
             // The next annotation of the same tool looks like this one.
             const AnnotationShape shape = m_viewer->selectedAnnotation();
-            const std::optional<CanvasToolBar::AnnotationTool> tool = toolOfShape(shape);
+            const std::optional<CanvasToolBar::AnnotationTool> tool = toolOfShapeKind(shape.kind);
             if (tool && (!textOnly || *tool == CanvasToolBar::Text)) {
                 m_canvasToolBar->setToolStyle(*tool, toolStyleFromShape(shape));
             }
@@ -523,5 +542,40 @@ void EditPage::onContextDeleteRequested()
 {
     if (m_canvasToolBar && m_viewer && m_viewer->deleteSelectedAnnotation()) {
         updateContextBar();
+    }
+}
+
+BatchProgressDialog* EditPage::batchProgressDialog() const
+{
+    return m_batchProgress.data();
+}
+
+void EditPage::openBatchProgressDialog(const QString& title, int total, bool cancellable,
+                                       std::function<void()> onCancel)
+{
+    closeBatchProgressDialog();
+    auto* dialog = new BatchProgressDialog(this, title, cancellable);
+    m_batchProgress = dialog;
+    if (total <= 0) {
+        dialog->setStage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace_render", "准备中…"));
+        dialog->setIndeterminate(true);
+    } else {
+        dialog->setStage(
+            QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace_render", "准备中… 共 %1 项")
+                .arg(total));
+        dialog->setProgress(0, total);
+    }
+    if (cancellable && onCancel) {
+        connect(dialog, &BatchProgressDialog::cancelRequested, this, std::move(onCancel));
+    }
+}
+
+void EditPage::closeBatchProgressDialog()
+{
+    m_saveProgressShown = false;
+    if (m_batchProgress) {
+        m_batchProgress->hide();
+        m_batchProgress->deleteLater();
+        m_batchProgress = nullptr;
     }
 }

@@ -40,36 +40,6 @@ bool ownedHere(const QObject* object, const QObject* page)
     return object != nullptr && object->parent() == nullptr && object->thread() == page->thread();
 }
 
-// The tool strip's tool for a shape kind the canvas reports; none for kinds
-// that no tool draws.
-std::optional<CanvasToolBar::AnnotationTool> toolForShapeKind(int kind)
-{
-    switch (kind) {
-    case AnnotationShape::KindFreehand:
-        return CanvasToolBar::Pencil;
-    case AnnotationShape::KindRect:
-        return CanvasToolBar::ShapeRect;
-    case AnnotationShape::KindEllipse:
-        return CanvasToolBar::ShapeEllipse;
-    case AnnotationShape::KindTriangle:
-        return CanvasToolBar::ShapeTriangle;
-    case AnnotationShape::KindStar:
-        return CanvasToolBar::ShapeStar;
-    case AnnotationShape::KindArrow:
-        return CanvasToolBar::ShapeArrow;
-    case AnnotationShape::KindSticker:
-        return CanvasToolBar::Sticker;
-    case AnnotationShape::KindText:
-        return CanvasToolBar::Text;
-    case AnnotationShape::KindMosaicArea:
-        return CanvasToolBar::Mosaic;
-    case AnnotationShape::KindBlurArea:
-        return CanvasToolBar::Blur;
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 EditPage::EditPage(std::unique_ptr<doc::ui::EditWorkspacePresenter> presenter,
@@ -326,6 +296,7 @@ void EditPage::setupConnections()
     connect(m_zoomControl, &ZoomControl::zoomInClicked, m_viewer, &ImageViewer::zoomIn);
     connect(m_zoomControl, &ZoomControl::zoomOutClicked, m_viewer, &ImageViewer::zoomOut);
     connect(m_viewer, &ImageViewer::annotationSelectionChanged, this, &EditPage::updateContextBar);
+    connect(m_canvasToolBar, &CanvasToolBar::toolActivated, this, &EditPage::updateContextBar);
     connect(m_canvasToolBar, &CanvasToolBar::toolStyleChanged, this,
             [this](CanvasToolBar::AnnotationTool, const CanvasToolBar::ToolStyle& style) {
                 applyToolStyleToCanvas(style);
@@ -363,7 +334,7 @@ void EditPage::applyEditedStyleToToolBar(int kind, const CanvasToolBar::ToolStyl
     if (!m_canvasToolBar) {
         return;
     }
-    if (const std::optional<CanvasToolBar::AnnotationTool> tool = toolForShapeKind(kind)) {
+    if (const std::optional<CanvasToolBar::AnnotationTool> tool = toolOfShapeKind(kind)) {
         m_canvasToolBar->setToolStyle(*tool, style);
     }
     updateContextBar();

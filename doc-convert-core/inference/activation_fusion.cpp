@@ -1,0 +1,749 @@
+#include "doc-convert-core/inference/activation_fusion.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace doc::convert {
+
+namespace {
+
+// Field numbers of the ONNX messages read here.
+constexpr uint32_t kModelGraph = 7;
+constexpr uint32_t kModelOpsetImport = 8;
+constexpr uint32_t kGraphNode = 1;
+constexpr uint32_t kGraphInitializer = 5;
+constexpr uint32_t kGraphInput = 11;
+constexpr uint32_t kGraphOutput = 12;
+constexpr uint32_t kNodeInput = 1;
+constexpr uint32_t kNodeOutput = 2;
+constexpr uint32_t kNodeName = 3;
+constexpr uint32_t kNodeOpType = 4;
+constexpr uint32_t kNodeAttribute = 5;
+constexpr uint32_t kNodeDomain = 7;
+constexpr uint32_t kAttributeName = 1;
+constexpr uint32_t kAttributeFloat = 2;
+constexpr uint32_t kAttributeTensor = 5;
+constexpr uint32_t kAttributeGraph = 6;
+constexpr uint32_t kAttributeGraphs = 11;
+constexpr uint32_t kAttributeType = 20;
+constexpr uint32_t kTensorDims = 1;
+constexpr uint32_t kTensorDataType = 2;
+constexpr uint32_t kTensorFloatData = 4;
+constexpr uint32_t kTensorName = 8;
+constexpr uint32_t kTensorRawData = 9;
+constexpr uint32_t kTensorDataLocation = 14;
+constexpr uint32_t kValueInfoName = 1;
+constexpr uint32_t kOpsetDomain = 1;
+constexpr uint32_t kOpsetVersion = 2;
+constexpr uint64_t kFloatType = 1;
+
+enum Wire : uint32_t { Varint = 0, Fixed64 = 1, Bytes = 2, Fixed32 = 5 };
+
+struct Field {
+    uint32_t number = 0;
+    uint32_t wire = 0;
+    uint64_t value = 0;       // varint and fixed values
+    std::string_view payload; // length-delimited values
+    std::string_view whole;   // the field as it stands, key included
+};
+
+bool readVarint(std::string_view in, std::size_t& pos, uint64_t& value)
+{
+    value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (pos >= in.size()) {
+            return false;
+        }
+        const auto byte = static_cast<unsigned char>(in[pos++]);
+        value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+        if ((byte & 0x80) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+uint64_t littleEndian(std::string_view bytes)
+{
+    uint64_t value = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    }
+    return value;
+}
+
+// The fields of one message in their order, or nothing when the bytes are no message.
+std::optional<std::vector<Field>> readFields(std::string_view in)
+{
+    std::vector<Field> fields;
+    std::size_t pos = 0;
+    while (pos < in.size()) {
+        const std::size_t start = pos;
+        uint64_t key = 0;
+        if (!readVarint(in, pos, key) || (key >> 3) == 0 || (key >> 3) > UINT32_MAX) {
+            return std::nullopt;
+        }
+        Field field;
+        field.number = static_cast<uint32_t>(key >> 3);
+        field.wire = static_cast<uint32_t>(key & 7);
+        switch (field.wire) {
+        case Varint:
+            if (!readVarint(in, pos, field.value)) {
+                return std::nullopt;
+            }
+            break;
+        case Fixed64:
+        case Fixed32: {
+            const std::size_t size = field.wire == Fixed64 ? 8 : 4;
+            if (in.size() - pos < size) {
+                return std::nullopt;
+            }
+            field.value = littleEndian(in.substr(pos, size));
+            pos += size;
+            break;
+        }
+        case Bytes: {
+            uint64_t length = 0;
+            if (!readVarint(in, pos, length) || length > in.size() - pos) {
+                return std::nullopt;
+            }
+            field.payload = in.substr(pos, static_cast<std::size_t>(length));
+            pos += static_cast<std::size_t>(length);
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+        field.whole = in.substr(start, pos - start);
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+void writeVarint(std::string& out, uint64_t value)
+{
+    while (value >= 0x80) {
+        out.push_back(static_cast<char>((value & 0x7f) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
+void writeKey(std::string& out, uint32_t number, uint32_t wire)
+{
+    writeVarint(out, (static_cast<uint64_t>(number) << 3) | wire);
+}
+
+void writeBytes(std::string& out, uint32_t number, std::string_view bytes)
+{
+    writeKey(out, number, Bytes);
+    writeVarint(out, bytes.size());
+    out.append(bytes);
+}
+
+float floatOfBits(uint64_t bits)
+{
+    const auto narrow = static_cast<uint32_t>(bits);
+    float value = 0.0f;
+    std::memcpy(&value, &narrow, sizeof value);
+    return value;
+}
+
+std::string floatAttribute(std::string_view name, float value)
+{
+    std::string attribute;
+    writeBytes(attribute, kAttributeName, name);
+    writeKey(attribute, kAttributeFloat, Fixed32);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) {
+        attribute.push_back(static_cast<char>((bits >> (8 * i)) & 0xff));
+    }
+    writeKey(attribute, kAttributeType, Varint);
+    writeVarint(attribute, kFloatType);
+    return attribute;
+}
+
+// The value of a tensor holding one float, kept in the model itself.
+std::optional<float> scalarFloat(std::string_view tensor)
+{
+    const auto fields = readFields(tensor);
+    if (!fields) {
+        return std::nullopt;
+    }
+    bool isFloat = false;
+    std::optional<float> value;
+    int values = 0;
+    for (const Field& field : *fields) {
+        switch (field.number) {
+        case kTensorDims:
+            if (field.wire == Varint && field.value != 1) {
+                return std::nullopt;
+            }
+            if (field.wire == Bytes && field.payload != std::string_view("\x01", 1)) {
+                return std::nullopt;
+            }
+            break;
+        case kTensorDataType:
+            isFloat = field.wire == Varint && field.value == kFloatType;
+            break;
+        case kTensorRawData:
+        case kTensorFloatData:
+            if (field.wire == Bytes && field.payload.size() == 4) {
+                value = floatOfBits(littleEndian(field.payload));
+            } else if (field.wire == Fixed32) {
+                value = floatOfBits(field.value);
+            } else {
+                return std::nullopt;
+            }
+            ++values;
+            break;
+        case kTensorDataLocation:
+            if (field.value != 0) {
+                return std::nullopt; // stored outside the model
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (!isFloat || values != 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The name field of a message; empty when it has none, nothing when the bytes are no message.
+std::optional<std::string_view> nameOf(std::string_view message, uint32_t nameField)
+{
+    const auto fields = readFields(message);
+    if (!fields) {
+        return std::nullopt;
+    }
+    for (const Field& field : *fields) {
+        if (field.number == nameField && field.wire == Bytes) {
+            return field.payload;
+        }
+    }
+    return std::string_view();
+}
+
+struct Node {
+    std::string_view whole;
+    std::vector<std::string_view> inputs;
+    std::vector<std::string_view> outputs;
+    std::string_view name;
+    std::string_view opType;
+    std::string_view domain;
+    std::unordered_map<std::string_view, std::string_view> attributes; // name -> AttributeProto bytes
+    bool hasSubgraph = false;
+
+    bool isStandard(std::string_view op) const
+    {
+        return opType == op && (domain.empty() || domain == "ai.onnx");
+    }
+};
+
+std::optional<Node> readNode(const Field& nodeField)
+{
+    const auto fields = readFields(nodeField.payload);
+    if (!fields) {
+        return std::nullopt;
+    }
+    Node node;
+    node.whole = nodeField.whole;
+    for (const Field& field : *fields) {
+        if (field.wire != Bytes) {
+            continue;
+        }
+        switch (field.number) {
+        case kNodeInput:
+            node.inputs.push_back(field.payload);
+            break;
+        case kNodeOutput:
+            node.outputs.push_back(field.payload);
+            break;
+        case kNodeName:
+            node.name = field.payload;
+            break;
+        case kNodeOpType:
+            node.opType = field.payload;
+            break;
+        case kNodeDomain:
+            node.domain = field.payload;
+            break;
+        case kNodeAttribute: {
+            const auto attribute = readFields(field.payload);
+            if (!attribute) {
+                return std::nullopt;
+            }
+            for (const Field& part : *attribute) {
+                if (part.number == kAttributeName && part.wire == Bytes) {
+                    node.attributes[part.payload] = field.payload;
+                }
+                node.hasSubgraph |= part.number == kAttributeGraph || part.number == kAttributeGraphs;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return node;
+}
+
+// The field of a node's attribute with the given number and wire type.
+std::optional<Field> attributeField(const Node& node, std::string_view name, uint32_t number, uint32_t wire)
+{
+    const auto found = node.attributes.find(name);
+    const auto fields = found == node.attributes.end() ? std::nullopt : readFields(found->second);
+    if (!fields) {
+        return std::nullopt;
+    }
+    for (const Field& field : *fields) {
+        if (field.number == number && field.wire == wire) {
+            return field;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<float> attributeFloat(const Node& node, std::string_view name)
+{
+    const auto field = attributeField(node, name, kAttributeFloat, Fixed32);
+    return field ? std::optional<float>(floatOfBits(field->value)) : std::nullopt;
+}
+
+std::optional<float> attributeTensorFloat(const Node& node, std::string_view name)
+{
+    const auto field = attributeField(node, name, kAttributeTensor, Bytes);
+    return field ? scalarFloat(field->payload) : std::nullopt;
+}
+
+struct Graph {
+    std::vector<Node> nodes;
+    std::unordered_map<std::string_view, float> scalars;     // constant name -> value
+    struct Readers {
+        int count = 0;         // node inputs naming the value
+        std::size_t first = 0; // the first node reading it
+    };
+    std::unordered_map<std::string_view, Readers> readers;
+    std::unordered_map<std::string_view, std::size_t> producer;
+    std::unordered_set<std::string_view> outputs;
+    std::unordered_set<std::string_view> inputs;
+
+    // Whether a value is read by a node and by nothing outside the graph.
+    bool readOnlyInside(std::string_view value) const
+    {
+        return readers.count(value) != 0 && outputs.count(value) == 0 && inputs.count(value) == 0;
+    }
+
+    std::optional<float> scalar(std::string_view name) const
+    {
+        const auto found = scalars.find(name);
+        return found == scalars.end() ? std::nullopt : std::optional<float>(found->second);
+    }
+
+    // The only node reading `value`, when there is exactly one and the value
+    // is no output of the graph.
+    const Node* soleReader(std::string_view value, std::size_t* index) const
+    {
+        const auto found = readers.find(value);
+        if (outputs.count(value) != 0 || found == readers.end() || found->second.count != 1) {
+            return nullptr;
+        }
+        *index = found->second.first;
+        return &nodes[found->second.first];
+    }
+};
+
+std::optional<Graph> readGraph(const std::vector<Field>& fields)
+{
+    Graph graph;
+    for (const Field& field : fields) {
+        if (field.wire != Bytes) {
+            continue;
+        }
+        if (field.number == kGraphNode) {
+            auto node = readNode(field);
+            if (!node || node->hasSubgraph) {
+                return std::nullopt; // names of this graph may be read inside it
+            }
+            graph.nodes.push_back(std::move(*node));
+        } else if (field.number == kGraphInitializer) {
+            const auto name = nameOf(field.payload, kTensorName);
+            if (!name) {
+                return std::nullopt;
+            }
+            if (const auto value = scalarFloat(field.payload)) {
+                graph.scalars[*name] = *value;
+            }
+        } else if (field.number == kGraphOutput || field.number == kGraphInput) {
+            const auto name = nameOf(field.payload, kValueInfoName);
+            if (!name) {
+                return std::nullopt;
+            }
+            (field.number == kGraphOutput ? graph.outputs : graph.inputs).insert(*name);
+        }
+    }
+    for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
+        const Node& node = graph.nodes[i];
+        for (const std::string_view input : node.inputs) {
+            Graph::Readers& reading = graph.readers[input];
+            if (reading.count++ == 0) {
+                reading.first = i;
+            }
+        }
+        for (const std::string_view output : node.outputs) {
+            graph.producer[output] = i;
+        }
+        if (node.isStandard("Constant") && node.outputs.size() == 1) {
+            if (const auto value = attributeTensorFloat(node, "value")) {
+                graph.scalars[node.outputs.front()] = *value;
+            }
+        }
+    }
+    return graph;
+}
+
+// The input of a two-input node that is not the constant `constant`, when
+// the other one is.
+std::optional<std::string_view> otherThanConstant(const Graph& graph, const Node& node, float constant)
+{
+    if (node.inputs.size() != 2 || node.outputs.size() != 1) {
+        return std::nullopt;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const auto value = graph.scalar(node.inputs[side]);
+        if (value && *value == constant && !node.inputs[1 - side].empty()) {
+            return node.inputs[1 - side];
+        }
+    }
+    return std::nullopt;
+}
+
+// The other input of a two-input node of which one is `known` and the other a constant.
+std::optional<float> constantBeside(const Graph& graph, const Node& node, std::string_view known)
+{
+    if (node.inputs.size() != 2 || node.outputs.size() != 1) {
+        return std::nullopt;
+    }
+    if (node.inputs[0] == known) {
+        return graph.scalar(node.inputs[1]);
+    }
+    if (node.inputs[1] == known) {
+        return graph.scalar(node.inputs[0]);
+    }
+    return std::nullopt;
+}
+
+bool clipsToZeroSix(const Graph& graph, const Node& clip)
+{
+    if (clip.outputs.size() != 1 || clip.inputs.empty()) {
+        return false;
+    }
+    if (clip.inputs.size() == 1) {
+        return attributeFloat(clip, "min") == 0.0f && attributeFloat(clip, "max") == 6.0f;
+    }
+    return clip.inputs.size() == 3 && graph.scalar(clip.inputs[1]) == 0.0f && graph.scalar(clip.inputs[2]) == 6.0f;
+}
+
+struct Chain {
+    std::vector<std::size_t> nodes; // the chain's nodes, the last one first replaced
+    std::string_view input;
+    float scale = 1.0f;
+    float bias = 0.0f;
+    std::optional<float> inputScale; // the affine step in front, when there is one
+    std::optional<float> inputBias;
+};
+
+// The node before the hard swish, when it is x = Mul(v, scale) then Add(x, bias)
+// and the swish is the only reader of x.
+void takeAffineInput(const Graph& graph, Chain& chain)
+{
+    const auto addAt = graph.producer.find(chain.input);
+    const auto readers = graph.readers.find(chain.input);
+    if (addAt == graph.producer.end() || readers == graph.readers.end() || readers->second.count != 2 ||
+        graph.outputs.count(chain.input) != 0) {
+        return;
+    }
+    const Node& add = graph.nodes[addAt->second];
+    if (!add.isStandard("Add") || add.inputs.size() != 2 || add.outputs.size() != 1) {
+        return;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const auto bias = graph.scalar(add.inputs[1 - side]);
+        const auto mulAt = graph.producer.find(add.inputs[side]);
+        if (!bias || mulAt == graph.producer.end()) {
+            continue;
+        }
+        const Node& mul = graph.nodes[mulAt->second];
+        std::size_t reader = 0;
+        if (!mul.isStandard("Mul") || mul.inputs.size() != 2 || mul.outputs.size() != 1 ||
+            graph.soleReader(mul.outputs.front(), &reader) != &add) {
+            continue;
+        }
+        for (int operand = 0; operand < 2; ++operand) {
+            const auto scale = graph.scalar(mul.inputs[1 - operand]);
+            if (scale && !mul.inputs[operand].empty() && !graph.scalar(mul.inputs[operand])) {
+                chain.input = mul.inputs[operand];
+                chain.inputScale = scale;
+                chain.inputBias = bias;
+                chain.nodes.push_back(mulAt->second);
+                chain.nodes.push_back(addAt->second);
+                return;
+            }
+        }
+    }
+}
+
+std::optional<Chain> chainFrom(const Graph& graph, std::size_t addIndex)
+{
+    const Node& add = graph.nodes[addIndex];
+    if (!add.isStandard("Add")) {
+        return std::nullopt;
+    }
+    const auto x = otherThanConstant(graph, add, 3.0f);
+    if (!x) {
+        return std::nullopt;
+    }
+    Chain chain;
+    chain.input = *x;
+    std::size_t at[6] = {addIndex};
+
+    const Node* clip = graph.soleReader(add.outputs.front(), &at[1]);
+    if (clip == nullptr || !clip->isStandard("Clip") || clip->inputs.front() != add.outputs.front() ||
+        !clipsToZeroSix(graph, *clip)) {
+        return std::nullopt;
+    }
+    const Node* product = graph.soleReader(clip->outputs.front(), &at[2]);
+    if (product == nullptr || !product->isStandard("Mul") || product->inputs.size() != 2 ||
+        product->outputs.size() != 1 ||
+        !((product->inputs[0] == *x && product->inputs[1] == clip->outputs.front()) ||
+          (product->inputs[1] == *x && product->inputs[0] == clip->outputs.front()))) {
+        return std::nullopt;
+    }
+    const Node* divide = graph.soleReader(product->outputs.front(), &at[3]);
+    if (divide == nullptr || !divide->isStandard("Div") || divide->inputs.size() != 2 ||
+        divide->inputs[0] != product->outputs.front() || graph.scalar(divide->inputs[1]) != 6.0f ||
+        divide->outputs.size() != 1) {
+        return std::nullopt;
+    }
+    const Node* scale = graph.soleReader(divide->outputs.front(), &at[4]);
+    if (scale == nullptr || !scale->isStandard("Mul")) {
+        return std::nullopt;
+    }
+    const auto scaleValue = constantBeside(graph, *scale, divide->outputs.front());
+    if (!scaleValue) {
+        return std::nullopt;
+    }
+    const Node* shift = graph.soleReader(scale->outputs.front(), &at[5]);
+    if (shift == nullptr || !shift->isStandard("Add")) {
+        return std::nullopt;
+    }
+    const auto biasValue = constantBeside(graph, *shift, scale->outputs.front());
+    if (!biasValue) {
+        return std::nullopt;
+    }
+    chain.scale = *scaleValue;
+    chain.bias = *biasValue;
+    chain.nodes.assign({at[5], at[0], at[1], at[2], at[3], at[4]});
+    takeAffineInput(graph, chain);
+    return chain;
+}
+
+std::string fusedNode(const Chain& chain, const Node& last)
+{
+    std::string node;
+    writeBytes(node, kNodeInput, chain.input);
+    writeBytes(node, kNodeOutput, last.outputs.front());
+    if (!last.name.empty()) {
+        writeBytes(node, kNodeName, std::string(last.name) + "/fused");
+    }
+    writeBytes(node, kNodeOpType, kAffineHardSwishOp);
+    writeBytes(node, kNodeAttribute, floatAttribute("scale", chain.scale));
+    writeBytes(node, kNodeAttribute, floatAttribute("bias", chain.bias));
+    if (chain.inputScale && chain.inputBias) {
+        writeBytes(node, kNodeAttribute, floatAttribute("input_scale", *chain.inputScale));
+        writeBytes(node, kNodeAttribute, floatAttribute("input_bias", *chain.inputBias));
+    }
+    writeBytes(node, kNodeDomain, kFusedOpDomain);
+    std::string field;
+    writeBytes(field, kGraphNode, node);
+    return field;
+}
+
+} // namespace
+
+FusedModel fuseAffineHardSwish(std::string_view model)
+{
+    FusedModel result;
+    const auto modelFields = readFields(model);
+    if (!modelFields) {
+        return result;
+    }
+    const auto graphField = std::find_if(modelFields->begin(), modelFields->end(),
+                                         [](const Field& f) { return f.number == kModelGraph && f.wire == Bytes; });
+    if (graphField == modelFields->end()) {
+        return result;
+    }
+    const auto graphFields = readFields(graphField->payload);
+    if (!graphFields) {
+        return result;
+    }
+    const auto graph = readGraph(*graphFields);
+    if (!graph) {
+        return result;
+    }
+
+    // Chains are found in node order and never share a node.
+    std::vector<int> role(graph->nodes.size(), 0); // 0 kept, 1 dropped, 2 replaced by a fused node
+    std::unordered_map<std::size_t, std::string> replacements;
+    std::vector<std::string_view> fusedInputs;
+    for (std::size_t i = 0; i < graph->nodes.size(); ++i) {
+        const auto chain = chainFrom(*graph, i);
+        if (!chain || std::any_of(chain->nodes.begin(), chain->nodes.end(),
+                                  [&](std::size_t n) { return role[n] != 0; })) {
+            continue;
+        }
+        // The fused node takes the place of the chain's last node: its input
+        // is computed before the chain starts and its readers come after it.
+        for (const std::size_t n : chain->nodes) {
+            role[n] = 1;
+        }
+        const std::size_t last = chain->nodes.front();
+        role[last] = 2;
+        replacements[last] = fusedNode(*chain, graph->nodes[last]);
+        fusedInputs.push_back(chain->input);
+        ++result.fused;
+    }
+    if (result.fused == 0) {
+        return result;
+    }
+
+    // Constants only the fused chains read go too; the runtime warns about
+    // every constant left unread.
+    std::unordered_set<std::string_view> stillRead(fusedInputs.begin(), fusedInputs.end());
+    for (std::size_t i = 0; i < graph->nodes.size(); ++i) {
+        if (role[i] == 0) {
+            stillRead.insert(graph->nodes[i].inputs.begin(), graph->nodes[i].inputs.end());
+        }
+    }
+    const auto unread = [&](std::string_view value) {
+        return graph->readOnlyInside(value) && stillRead.count(value) == 0;
+    };
+    for (std::size_t i = 0; i < graph->nodes.size(); ++i) {
+        const Node& node = graph->nodes[i];
+        if (role[i] == 0 && node.isStandard("Constant") && node.outputs.size() == 1 && unread(node.outputs.front())) {
+            role[i] = 1;
+        }
+    }
+
+    // The new graph is written straight into the model: a model is megabytes
+    // and each fresh copy costs its pages.
+    std::vector<std::string_view> graphPieces;
+    graphPieces.reserve(graphFields->size());
+    std::size_t nodeIndex = 0;
+    for (const Field& field : *graphFields) {
+        if (field.number == kGraphInitializer && field.wire == Bytes) {
+            const auto name = nameOf(field.payload, kTensorName);
+            if (name && unread(*name)) {
+                continue;
+            }
+        }
+        if (field.number != kGraphNode || field.wire != Bytes) {
+            graphPieces.push_back(field.whole);
+            continue;
+        }
+        const std::size_t index = nodeIndex++;
+        if (role[index] == 0) {
+            graphPieces.push_back(field.whole);
+        } else if (role[index] == 2) {
+            graphPieces.push_back(replacements[index]);
+        }
+    }
+    std::size_t graphSize = 0;
+    for (const std::string_view piece : graphPieces) {
+        graphSize += piece.size();
+    }
+
+    result.bytes.reserve(model.size() + 64);
+    for (const Field& field : *modelFields) {
+        if (&field != &*graphField) {
+            result.bytes.append(field.whole);
+            continue;
+        }
+        writeKey(result.bytes, kModelGraph, Bytes);
+        writeVarint(result.bytes, graphSize);
+        for (const std::string_view piece : graphPieces) {
+            result.bytes.append(piece);
+        }
+    }
+    std::string opset;
+    writeBytes(opset, kOpsetDomain, kFusedOpDomain);
+    writeKey(opset, kOpsetVersion, Varint);
+    writeVarint(opset, 1);
+    writeBytes(result.bytes, kModelOpsetImport, opset);
+    return result;
+}
+
+namespace {
+
+template <bool kInputAffine>
+void affineHardSwishOf(const float* x, float* y, std::size_t count, const AffineHardSwish& p)
+{
+    // Each step rounds to float exactly as the separate operators do; the
+    // build does not contract a multiply and an add into one instruction.
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // The operand order of max and min keeps a NaN as the scalar code does.
+    const __m128 three = _mm_set1_ps(3.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 six = _mm_set1_ps(6.0f);
+    const __m128 scale = _mm_set1_ps(p.scale);
+    const __m128 bias = _mm_set1_ps(p.bias);
+    const __m128 inputScale = _mm_set1_ps(p.inputScale);
+    const __m128 inputBias = _mm_set1_ps(p.inputBias);
+    for (; i + 4 <= count; i += 4) {
+        __m128 v = _mm_loadu_ps(x + i);
+        if constexpr (kInputAffine) {
+            v = _mm_add_ps(_mm_mul_ps(v, inputScale), inputBias);
+        }
+        const __m128 clipped = _mm_min_ps(six, _mm_max_ps(zero, _mm_add_ps(v, three)));
+        const __m128 swish = _mm_div_ps(_mm_mul_ps(v, clipped), six);
+        _mm_storeu_ps(y + i, _mm_add_ps(_mm_mul_ps(swish, scale), bias));
+    }
+#endif
+    for (; i < count; ++i) {
+        float v = x[i];
+        if constexpr (kInputAffine) {
+            v = v * p.inputScale + p.inputBias;
+        }
+        const float shifted = v + 3.0f;
+        const float clipped = std::min(std::max(shifted, 0.0f), 6.0f);
+        const float swish = (v * clipped) / 6.0f;
+        y[i] = swish * p.scale + p.bias;
+    }
+}
+
+} // namespace
+
+void affineHardSwish(const float* x, float* y, std::size_t count, const AffineHardSwish& parameters)
+{
+    if (parameters.inputAffine) {
+        affineHardSwishOf<true>(x, y, count, parameters);
+    } else {
+        affineHardSwishOf<false>(x, y, count, parameters);
+    }
+}
+
+} // namespace doc::convert
