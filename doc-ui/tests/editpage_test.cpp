@@ -286,8 +286,9 @@ TEST_F(EditPageTest, FolderPreviewsWaitForThePointerToRestAndActivationsCancelTh
         return doc::ui::findBrowseFileByPath(listing, path);
     };
 
+    // The pointer moves on before it rests on b: no event is handled in
+    // between, so b's wait cannot end however slow the machine is.
     emit page->filePanel()->folderBrowsePreviewRequested(idOf(b));
-    facade_test::settle(100);
     emit page->filePanel()->folderBrowsePreviewRequested(idOf(c));
     facade_test::settle(300);
     ASSERT_TRUE(waitFor([&] { return loader->loaded.size() == 2; }));
@@ -363,9 +364,12 @@ TEST_F(ScriptedRecognitionPageTest, BarcodeResultsBelongToOnePageRevision)
     EXPECT_TRUE(page->barcodeResultPanel()->isVisible());
     EXPECT_EQ(page->imageViewer()->activeBarcodeHighlight(), 0);
 
+    // The page draws the new revision when the presenter's state reaches it,
+    // which can be a pass of the event loop after the workspace has it.
     rotateCurrentPage();
-    EXPECT_FALSE(page->barcodeResultPanel()->isVisible());
-    EXPECT_EQ(page->imageViewer()->activeBarcodeHighlight(), -1);
+    EXPECT_TRUE(waitFor([&] {
+        return !page->barcodeResultPanel()->isVisible() && page->imageViewer()->activeBarcodeHighlight() == -1;
+    }));
 }
 
 TEST_F(EditPageTest, PagePropertiesDescribeTheShownPage)
