@@ -191,58 +191,46 @@ QImage whitePage(const QSize& size)
     return out;
 }
 
-// The 8-bit planes of the page that the black-and-white mask is made of:
-// red, green, blue and the smallest channel (Leptonica's min-max grey), in
-// one pass over the page.
-std::array<PixPtr, 4> channelPlanes(const QImage& rgb32)
+// One 8-bit plane of the page: a colour channel (0 red, 1 green, 2 blue) or
+// the smallest channel (3, Leptonica's min-max grey).
+PixPtr channelPlane(const QImage& rgb32, int channel)
 {
-    std::array<PixPtr, 4> planes;
-    for (PixPtr& plane : planes) {
-        // Filled below; only the pad bytes at the row ends need clearing.
-        plane.reset(pixCreateNoInit(rgb32.width(), rgb32.height(), 8));
-        if (!plane) {
-            return {};
-        }
-        pixSetPadBits(plane.get(), 0);
+    // Filled below; only the pad bytes at the row ends need clearing.
+    PixPtr plane(pixCreateNoInit(rgb32.width(), rgb32.height(), 8));
+    if (!plane) {
+        return nullptr;
     }
-    std::array<l_uint32*, 4> data{};
-    std::array<int, 4> wpl{};
-    for (size_t i = 0; i < 4; ++i) {
-        data[i] = pixGetData(planes[i].get());
-        wpl[i] = pixGetWpl(planes[i].get());
-    }
+    pixSetPadBits(plane.get(), 0);
+    l_uint32* data = pixGetData(plane.get());
+    const int wpl = pixGetWpl(plane.get());
     forEachRow(rgb32.height(), [&](int y) {
         const auto* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
-        l_uint32* lines[4];
-        for (size_t i = 0; i < 4; ++i) {
-            lines[i] = data[i] + size_t(y) * wpl[i];
-        }
+        l_uint32* line = data + size_t(y) * wpl;
         for (int x = 0; x < rgb32.width(); ++x) {
             const int r = qRed(in[x]);
             const int g = qGreen(in[x]);
             const int b = qBlue(in[x]);
-            SET_DATA_BYTE(lines[0], x, r);
-            SET_DATA_BYTE(lines[1], x, g);
-            SET_DATA_BYTE(lines[2], x, b);
-            SET_DATA_BYTE(lines[3], x, std::min({r, g, b}));
+            const int v = channel == 0 ? r : channel == 1 ? g : channel == 2 ? b : std::min({r, g, b});
+            SET_DATA_BYTE(line, x, v);
         }
     });
-    return planes;
+    return plane;
 }
 
 QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
 {
     const QSize size = working.size();
-    std::array<PixPtr, 4> planes = channelPlanes(working);
-    if (!planes[0]) {
-        return {};
-    }
     // Each colour component is binarised on its own (the tiles of each run
     // side by side) and the text mask is their union; only when no
-    // component binarises is the smallest channel tried instead.
+    // component binarises is the smallest channel tried instead. A plane is
+    // made just before its turn and dropped after, so at most one is alive.
     PixPtr mask;
-    for (size_t i = 0; i < 3; ++i) {
-        PixPtr m(binarizeGrayPix(planes[i].get()));
+    for (int channel = 0; channel < 3; ++channel) {
+        PixPtr plane = channelPlane(working, channel);
+        if (!plane) {
+            return {};
+        }
+        PixPtr m(binarizeGrayPix(plane.get()));
         if (!m) {
             continue;
         }
@@ -253,28 +241,29 @@ QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
         }
     }
     if (!mask) {
-        mask.reset(binarizeGrayPix(planes[3].get()));
+        PixPtr plane = channelPlane(working, 3);
+        mask.reset(plane ? binarizeGrayPix(plane.get()) : nullptr);
         if (!mask) {
             return {};
         }
     }
     mask = despeckle(std::move(mask), despeckleLevel);
 
-    QImage out = whitePage(size);
+    // Every pixel is written below, so the page is not filled white first.
+    QImage out(size, QImage::Format_RGB32);
     if (out.isNull()) {
         return {};
     }
     const int k = std::clamp(72 - roundUp(0.34 * strength), 42, 72);
     const QRgb ink = qRgb(k, k, k);
+    const QRgb paper = qRgb(255, 255, 255);
     const l_uint32* data = pixGetData(mask.get());
     const int wpl = pixGetWpl(mask.get());
     forEachRow(size.height(), [&](int y) {
         const l_uint32* line = data + size_t(y) * wpl;
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            if (bitAt(line, x)) {
-                row[x] = ink;
-            }
+            row[x] = bitAt(line, x) ? ink : paper;
         }
     });
     return out;
