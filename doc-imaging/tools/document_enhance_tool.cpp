@@ -105,10 +105,11 @@ PixPtr toPix(const QImage& rgb32)
     }
     l_uint32* data = pixGetData(pix.get());
     const int wpl = pixGetWpl(pix.get());
+    const int width = rgb32.width();
     forEachRow(rgb32.height(), [&](int y) {
         const auto* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
         l_uint32* out = data + size_t(y) * wpl;
-        for (int x = 0; x < rgb32.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             out[x] = (l_uint32(qRed(in[x])) << L_RED_SHIFT) | (l_uint32(qGreen(in[x])) << L_GREEN_SHIFT)
                 | (l_uint32(qBlue(in[x])) << L_BLUE_SHIFT);
         }
@@ -203,17 +204,32 @@ PixPtr channelPlane(const QImage& rgb32, int channel)
     pixSetPadBits(plane.get(), 0);
     l_uint32* data = pixGetData(plane.get());
     const int wpl = pixGetWpl(plane.get());
-    forEachRow(rgb32.height(), [&](int y) {
-        const auto* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
-        l_uint32* line = data + size_t(y) * wpl;
-        for (int x = 0; x < rgb32.width(); ++x) {
-            const int r = qRed(in[x]);
-            const int g = qGreen(in[x]);
-            const int b = qBlue(in[x]);
-            const int v = channel == 0 ? r : channel == 1 ? g : channel == 2 ? b : std::min({r, g, b});
-            SET_DATA_BYTE(line, x, v);
-        }
-    });
+    // The width is read once: QImage::width() is an out-of-line call that
+    // otherwise runs for every pixel.
+    const int width = rgb32.width();
+    const auto fill = [&](auto valueOf) {
+        forEachRow(rgb32.height(), [&](int y) {
+            const auto* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+            l_uint32* line = data + size_t(y) * wpl;
+            for (int x = 0; x < width; ++x) {
+                SET_DATA_BYTE(line, x, valueOf(in[x]));
+            }
+        });
+    };
+    switch (channel) {
+    case 0:
+        fill([](QRgb p) { return qRed(p); });
+        break;
+    case 1:
+        fill([](QRgb p) { return qGreen(p); });
+        break;
+    case 2:
+        fill([](QRgb p) { return qBlue(p); });
+        break;
+    default:
+        fill([](QRgb p) { return std::min({qRed(p), qGreen(p), qBlue(p)}); });
+        break;
+    }
     return plane;
 }
 
