@@ -183,9 +183,10 @@ TEST(DocumentEnhanceToolTest, RefusesWhatIsNotItsOwn)
 
 TEST(DocumentEnhanceToolTest, TiledBinarisationMatchesTheLibrary)
 {
-    // binarizeGrayPix runs Leptonica's Sauvola tiles side by side; the mask
-    // must be the library's own, bit for bit, whatever the tiling.
-    for (const QSize size : {QSize(1000, 1400), QSize(777, 1234), QSize(260, 251), QSize(1300, 90), QSize(40, 30)}) {
+    // binarizeGrayPix runs Sauvola over its own, larger tiles side by side;
+    // the mask must be the library's own, bit for bit, whatever the tiling.
+    for (const QSize size : {QSize(1000, 1400), QSize(777, 1234), QSize(2100, 1100), QSize(260, 251), QSize(1300, 90),
+                             QSize(40, 30)}) {
         const QImage grey = textPage(size.width(), size.height()).convertToFormat(QImage::Format_Grayscale8);
         Pix* pix = pixCreate(size.width(), size.height(), 8);
         for (int y = 0; y < size.height(); ++y) {

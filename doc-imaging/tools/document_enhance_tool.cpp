@@ -136,11 +136,16 @@ int effectiveWhiteValue(int white)
     return white > 200 ? 190 : white;
 }
 
-// pixSauvolaBinarizeTiled with its tiles binarised side by side: the same
-// tiling, the same calls per tile, each tile row painted by one thread (the
-// rows of a 1-bit image share no words; neighbouring tiles of a row may).
-// Inputs that make the library shrink or skip its tiling go to the library
-// call itself.
+// pixSauvolaBinarizeTiled with its tiles binarised side by side. Each tile
+// carries a margin of halfWindow + 1 pixels of the page (mirrored at the page
+// edge, as the library mirrors the whole page), so every pixel gets the
+// window, and the threshold, the whole page gives it: the tiling changes
+// only the work. The library's tiles of about 250 pixels redo that margin
+// on every side (half as much work again); tiles of about 1000 by 500 redo
+// far less and still give both threads a share. Each tile row is painted by
+// one thread (the rows of a 1-bit image share no words; neighbouring tiles
+// of a row may). Inputs that make the library shrink or skip its tiling go
+// to the library call itself.
 Pix* sauvolaTiledInParallel(Pix* gray, int halfWindow, float factor, int tilesAcross, int tilesDown)
 {
     const int width = pixGetWidth(gray);
@@ -157,16 +162,18 @@ Pix* sauvolaTiledInParallel(Pix* gray, int halfWindow, float factor, int tilesAc
         return binary;
     }
     PixPtr binary(pixCreate(width, height, 1));
-    PIXTILING* tiling = pixTilingCreate(gray, tilesAcross, tilesDown, 0, 0, halfWindow + 1, halfWindow + 1);
+    const int across = std::max(1, width / 1000);
+    const int down = std::max(1, height / 500);
+    PIXTILING* tiling = pixTilingCreate(gray, across, down, 0, 0, halfWindow + 1, halfWindow + 1);
     if (!binary || !tiling) {
         pixTilingDestroy(&tiling);
         return nullptr;
     }
     pixTilingNoStripOnPaint(tiling);
     std::atomic<bool> failed{false};
-    cv::parallel_for_(cv::Range(0, tilesDown), [&](const cv::Range& rows) {
+    cv::parallel_for_(cv::Range(0, down), [&](const cv::Range& rows) {
         for (int i = rows.start; i < rows.end; ++i) {
-            for (int j = 0; j < tilesAcross; ++j) {
+            for (int j = 0; j < across; ++j) {
                 PixPtr tile(pixTilingGetTile(tiling, i, j));
                 Pix* tileBinary = nullptr;
                 if (!tile || pixSauvolaBinarize(tile.get(), halfWindow, factor, 0, nullptr, nullptr, nullptr,
