@@ -282,11 +282,23 @@ QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
     const QRgb paper = qRgb(255, 255, 255);
     const l_uint32* data = pixGetData(mask.get());
     const int wpl = pixGetWpl(mask.get());
+    const int width = size.width();
     forEachRow(size.height(), [&](int y) {
         const l_uint32* line = data + size_t(y) * wpl;
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            row[x] = bitAt(line, x) ? ink : paper;
+        // A page is mostly paper: a mask word with no bit set is 32 white
+        // pixels in one fill.
+        for (int x0 = 0; x0 < width; x0 += 32) {
+            const int n = std::min(32, width - x0);
+            const l_uint32 word = line[x0 >> 5];
+            QRgb* pixels = row + x0;
+            if (word == 0) {
+                std::fill_n(pixels, n, paper);
+                continue;
+            }
+            for (int i = 0; i < n; ++i) {
+                pixels[i] = (word << i) & 0x80000000u ? ink : paper;
+            }
         }
     });
     return out;
