@@ -199,18 +199,13 @@ QImage whitePage(const QSize& size)
     return out;
 }
 
-// One 8-bit plane of the page: a colour channel (0 red, 1 green, 2 blue) or
-// the smallest channel (3, Leptonica's min-max grey).
-PixPtr channelPlane(const QImage& rgb32, int channel)
+// Fills `plane`, an 8-bit image of the page's size, with a colour channel of
+// the page (0 red, 1 green, 2 blue) or its smallest channel (3, Leptonica's
+// min-max grey).
+void fillChannelPlane(const QImage& rgb32, int channel, Pix* plane)
 {
-    // Filled below; only the pad bytes at the row ends need clearing.
-    PixPtr plane(pixCreateNoInit(rgb32.width(), rgb32.height(), 8));
-    if (!plane) {
-        return nullptr;
-    }
-    pixSetPadBits(plane.get(), 0);
-    l_uint32* data = pixGetData(plane.get());
-    const int wpl = pixGetWpl(plane.get());
+    l_uint32* data = pixGetData(plane);
+    const int wpl = pixGetWpl(plane);
     // The width is read once: QImage::width() is an out-of-line call that
     // otherwise runs for every pixel.
     const int width = rgb32.width();
@@ -237,7 +232,6 @@ PixPtr channelPlane(const QImage& rgb32, int channel)
         fill([](QRgb p) { return std::min({qRed(p), qGreen(p), qBlue(p)}); });
         break;
     }
-    return plane;
 }
 
 QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
@@ -245,14 +239,19 @@ QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
     const QSize size = working.size();
     // Each colour component is binarised on its own (the tiles of each run
     // side by side) and the text mask is their union; only when no
-    // component binarises is the smallest channel tried instead. A plane is
-    // made just before its turn and dropped after, so at most one is alive.
+    // component binarises is the smallest channel tried instead. One plane
+    // is filled in turn with each channel: fresh memory is slow to touch
+    // the first time, and a page-sized plane is thousands of pages of it.
+    // Every byte is written by the fill; only the pad bytes at the row ends
+    // need clearing.
+    PixPtr plane(pixCreateNoInit(size.width(), size.height(), 8));
+    if (!plane) {
+        return {};
+    }
+    pixSetPadBits(plane.get(), 0);
     PixPtr mask;
     for (int channel = 0; channel < 3; ++channel) {
-        PixPtr plane = channelPlane(working, channel);
-        if (!plane) {
-            return {};
-        }
+        fillChannelPlane(working, channel, plane.get());
         PixPtr m(binarizeGrayPix(plane.get()));
         if (!m) {
             continue;
@@ -264,12 +263,13 @@ QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
         }
     }
     if (!mask) {
-        PixPtr plane = channelPlane(working, 3);
-        mask.reset(plane ? binarizeGrayPix(plane.get()) : nullptr);
+        fillChannelPlane(working, 3, plane.get());
+        mask.reset(binarizeGrayPix(plane.get()));
         if (!mask) {
             return {};
         }
     }
+    plane.reset();
     mask = despeckle(std::move(mask), despeckleLevel);
 
     // Every pixel is written below, so the page is not filled white first.
