@@ -1,6 +1,7 @@
 // The edit page over the production workspace while a 500-page PDF opens and
-// the user scrolls its page list from top to bottom: the longest time the GUI
-// thread stays away from its event loop until every page has a thumbnail.
+// the user scrolls its page list from top to bottom, again and again: the
+// longest time the GUI thread stays away from its event loop until every
+// page has had a thumbnail.
 // Thumbnails are rendered and scaled off the GUI thread, so no single pass
 // of the loop should take long enough for the page to feel stuck.
 //
@@ -8,6 +9,8 @@
 //   QUILLO_BUILD_DIR=build-bench QUILLO_CMAKE_ARGS=-DQUILLO_BUILD_BENCHMARKS=ON \
 //       bash scripts/build.sh doc-ui-bench
 //   taskset -c 4,5,6 build-bench/bin/doc-ui-bench --benchmark_filter=Thumbnails
+// It stops when every page has had a thumbnail or after 180 s
+// (QUILLO_BENCH_SECONDS).
 // The longest pass is reported in wall time and in GUI-thread CPU time; a
 // busy machine inflates the first more than the second.
 
@@ -80,6 +83,18 @@ void noteThumbnails(const doc::ui::EditViewState& state, QSet<doc::domain::PageI
     }
 }
 
+// A page gets its thumbnail only once it has been rendered at full
+// resolution, which the workspace does page by page in document order; how
+// far it got tells whether thumbnails were waiting for that or for the list.
+int materializedPages(const doc::ui::EditViewState& state)
+{
+    int count = 0;
+    for (const doc::ui::EditViewPageEntry& entry : state.pages) {
+        count += entry.materialization == static_cast<int>(doc::domain::PageMaterializationState::Materialized) ? 1 : 0;
+    }
+    return count;
+}
+
 void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
 {
     doc::resources::ensureResourcesLinked();
@@ -94,6 +109,11 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
     double secondsToAll = 0;
     double longestAt = 0;
     int shown = 0;
+    // QUILLO_BENCH_SECONDS shortens the run when only the stalls matter.
+    bool limitSet = false;
+    const int limitSeconds = qEnvironmentVariableIntValue("QUILLO_BENCH_SECONDS", &limitSet);
+    const qint64 limitMs = (limitSet && limitSeconds > 0 ? limitSeconds : 180) * qint64(1000);
+    int materialized = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir cache;
@@ -127,7 +147,7 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
         qint64 nextLook = 0;
         QElapsedTimer total;
         total.start();
-        while (total.elapsed() < 180000) {
+        while (total.elapsed() < limitMs) {
             QElapsedTimer wall;
             wall.start();
             const double before = threadCpuMs();
@@ -138,10 +158,14 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
                 longestWall = passMs;
                 longestAt = total.elapsed() / 1000.0;
             }
-            // The user scrolls on steadily, a little every 20 ms.
+            // The user scrolls on steadily, a little every 20 ms, and from the
+            // bottom starts again at the top: pages are rendered at full
+            // resolution far more slowly than one pass scrolls past them, and
+            // only a page in view gets its thumbnail.
             if (list && total.elapsed() / 20 > 0) {
                 QScrollBar* bar = list->verticalScrollBar();
-                bar->setValue(std::min(bar->maximum(), int(total.elapsed() / 20) * 40));
+                const qint64 travelled = total.elapsed() / 20 * 40;
+                bar->setValue(bar->maximum() > 0 ? int(travelled % (qint64(bar->maximum()) + 1)) : 0);
             }
             if (total.elapsed() >= nextLook) {
                 nextLook = total.elapsed() + 100;
@@ -153,6 +177,7 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
         }
         secondsToAll = total.elapsed() / 1000.0;
         shown = static_cast<int>(seen.size());
+        materialized = materializedPages(page->presenter()->state());
         state.PauseTiming();
         delete page;
         QCoreApplication::processEvents();
@@ -162,6 +187,7 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
     state.counters["longest_pass_cpu_ms"] = longestCpu;
     state.counters["longest_pass_at_s"] = longestAt;
     state.counters["thumbnails"] = shown;
+    state.counters["materialized"] = materialized;
     state.counters["seconds_to_all"] = secondsToAll;
 }
 

@@ -68,9 +68,10 @@ TEST_F(ImageViewerTest, LargePageFitsAndIsRedrawnNearScreenResolution)
         << onScreen.width() << "x" << onScreen.height();
     EXPECT_GT(onScreen.width(), viewport()->width() - 8);
 
-    // At first the full pixmap; after the refresh one near 1.08 x the size shown.
-    EXPECT_EQ(viewer.displayPixmapSize(), QSize(4000, 3000));
-    ASSERT_TRUE(waitUntil([&] { return viewer.displayPixmapSize() != QSize(4000, 3000); }));
+    // No full-page pixmap is made on the GUI thread: the first one, rendered
+    // in the background, is near 1.08 x the size shown.
+    EXPECT_FALSE(viewer.displayPixmapSize().isValid());
+    ASSERT_TRUE(waitUntil([&] { return viewer.displayPixmapSize().isValid(); }));
     const QSize display = viewer.displayPixmapSize();
     const double expectedWidth = 4000 * viewer.zoomScale() * 1.08 * std::max(1.0, viewport()->devicePixelRatioF());
     EXPECT_NEAR(display.width(), expectedWidth, 2.0);

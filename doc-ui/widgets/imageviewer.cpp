@@ -24,6 +24,9 @@ namespace {
 
 constexpr double kMinScale = 0.1;
 constexpr double kMaxScale = 10.0;
+// Up to this many pixels an image becomes a pixmap on the GUI thread in a
+// few milliseconds.
+constexpr qint64 kQuickPixmapPixels = 1024 * 1024;
 
 double clampScale(double scale)
 {
@@ -48,6 +51,8 @@ public:
         update();
     }
 
+    const QPixmap& displayPixmap() const { return m_pixmap; }
+
     QRectF boundingRect() const override { return m_logicalRect; }
 
     QPainterPath shape() const override
@@ -59,7 +64,12 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
-        if (m_pixmap.isNull() || m_logicalRect.width() <= 0 || m_logicalRect.height() <= 0) {
+        if (m_logicalRect.width() <= 0 || m_logicalRect.height() <= 0) {
+            return;
+        }
+        if (m_pixmap.isNull()) {
+            // Blank paper while the first pixmap is rendered in the background.
+            painter->fillRect(m_logicalRect, Qt::white);
             return;
         }
         painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -137,14 +147,20 @@ void ImageViewer::resetScenePointers()
     m_splitLineItem = nullptr;
 }
 
-void ImageViewer::showNewImage(const QImage& image, QSize logicalSize)
+void ImageViewer::showNewImage(const QImage& image, QSize logicalSize, const QPixmap& interim)
 {
     m_sourceImage = image;
     m_logicalSize = logicalSize;
-    auto* item = new AdaptivePixmapItem(QPixmap::fromImage(image), logicalSize);
+    // Converting a full page to a pixmap here would stall the GUI thread for
+    // a noticeable time, so the first pixmap of a large image is rendered in
+    // the background like every later one; until it arrives the item draws
+    // `interim` (the previous revision of the same page) or blank paper. A
+    // small image is shown at once.
+    const bool quick = qint64(image.width()) * image.height() <= kQuickPixmapPixels;
+    auto* item = new AdaptivePixmapItem(quick ? QPixmap::fromImage(image) : interim, logicalSize);
     scene()->addItem(item);
     m_imageItem = item;
-    m_lastDisplaySize = image.size();
+    m_lastDisplaySize = quick ? image.size() : QSize();
     setSceneRect(QRectF(0, 0, logicalSize.width(), logicalSize.height()));
     ensureAnnotationItem();
     if (m_selection.width() > 0 && m_selection.height() > 0) {
@@ -161,9 +177,10 @@ void ImageViewer::setImage(const QImage& image)
     m_refreshTimer->stop();
     finishInlineTextEdit(true);
     resetScenePointers();
-    showNewImage(image, image.size());
+    showNewImage(image, image.size(), QPixmap());
     m_fitMode = true;
     zoomFit();
+    renderDisplayNow();
 }
 
 void ImageViewer::replaceImage(const QImage& image, QSize logicalSize)
@@ -182,22 +199,27 @@ void ImageViewer::replaceImage(const QImage& image, QSize logicalSize)
     const QPointF centre = hadImage ? mapToScene(viewport()->rect().center()) : QPointF(0, 0);
     const double scale = m_zoomScale;
     const bool wasFit = m_fitMode;
+    // The same page's previous pixmap stands in until the new one is drawn,
+    // when it covers the same page rectangle.
+    const QPixmap interim = hadImage && logicalSize == m_logicalSize
+                                ? static_cast<AdaptivePixmapItem*>(m_imageItem)->displayPixmap()
+                                : QPixmap();
 
     resetScenePointers();
-    showNewImage(image, logicalSize);
+    showNewImage(image, logicalSize, interim);
 
     if (!hadImage || wasFit) {
         m_fitMode = true;
         zoomFit();
-        return;
+    } else {
+        resetTransform();
+        QGraphicsView::scale(scale, scale);
+        m_zoomScale = m_targetScale = scale;
+        m_fitMode = false;
+        centerOn(centre);
+        emitZoomChanged();
     }
-    resetTransform();
-    QGraphicsView::scale(scale, scale);
-    m_zoomScale = m_targetScale = scale;
-    m_fitMode = false;
-    centerOn(centre);
-    emitZoomChanged();
-    scheduleDisplayRefresh();
+    renderDisplayNow();
 }
 
 void ImageViewer::clearImage()
@@ -283,6 +305,16 @@ void ImageViewer::applyDisplayPixmap(QImage image, quint64 generation)
     static_cast<AdaptivePixmapItem*>(m_imageItem)
         ->setDisplayPixmap(QPixmap::fromImage(std::move(image)), m_logicalSize);
     m_lastDisplaySize = size;
+}
+
+void ImageViewer::renderDisplayNow()
+{
+    // A new image without a pixmap of its own yet has nothing worth waiting
+    // for the zoom to settle on.
+    if (!m_lastDisplaySize.isValid()) {
+        m_refreshTimer->stop();
+        refreshDisplayPixmap();
+    }
 }
 
 void ImageViewer::scheduleDisplayRefresh()

@@ -139,10 +139,11 @@ private slots:
 
 private:
     // Display core.
-    void showNewImage(const QImage& image, QSize logicalSize);
+    void showNewImage(const QImage& image, QSize logicalSize, const QPixmap& interim);
     void resetScenePointers();
     void applyDisplayPixmap(QImage image, quint64 generation);
     void scheduleDisplayRefresh();
+    void renderDisplayNow();
     void emitZoomChanged();
     void applyZoomScale(double scale);
     void animateZoomTo(double scale, const QPointF& scenePoint, bool centrePan);

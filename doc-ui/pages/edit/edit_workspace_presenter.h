@@ -93,6 +93,8 @@ private:
     QHash<doc::domain::AnnotationId, QImage> collectStickerPreviews(const doc::app::WorkspaceViewState& facadeState,
                                                                    const doc::domain::PageRecord& page);
     EditRequestResult handleBatch(const PageBatchRequest& request);
+    QImage currentPageThumbnail(const doc::domain::PageRecord& page, const QImage& image,
+                                const QImage& cachedThumbnail);
 
     std::unique_ptr<doc::app::EditWorkspaceFacade> facade_;
     std::unique_ptr<doc::app::FolderBrowseDirectoryProvider> directoryProvider_;
@@ -109,11 +111,11 @@ private:
     qint64 stickerCacheGeneration_ = 0;
     doc::domain::PageId stickerCachePage_;
     QHash<doc::domain::AnnotationId, StickerCacheEntry> stickerCache_;
-    // The thumbnail scaled from the current page image, kept per image: a
-    // full page at 300 dpi takes long enough to scale that doing it for every
-    // view state would hold up the GUI thread.
+    // The thumbnail scaled from the current page image, kept per image (its
+    // cache key), and the image whose scaling runs on a worker now.
     qint64 currentThumbnailSource_ = 0;
     QImage currentThumbnail_;
+    qint64 currentThumbnailPending_ = 0;
 };
 
 // The first listed file whose canonical (else absolute) path equals that of

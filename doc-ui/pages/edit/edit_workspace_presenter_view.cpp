@@ -3,7 +3,9 @@
 #include "doc-domain/records/value_rules.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace doc::ui {
 
@@ -75,6 +77,42 @@ bool overwriteSaveFits(int sourceType, const QString& suffix)
 
 } // namespace
 
+QImage EditWorkspacePresenter::currentPageThumbnail(const PageRecord& page, const QImage& image,
+                                                   const QImage& cachedThumbnail)
+{
+    const qint64 key = image.cacheKey();
+    if (currentThumbnailSource_ == key) {
+        // Already small: returned as it is while the page may show one.
+        return buildPageThumbnail(page, currentThumbnail_, QImage());
+    }
+    // Scaling a full 300-dpi page takes long enough to stall the GUI thread,
+    // so it is done on a worker and a fresh view state follows.
+    if (currentThumbnailPending_ != key) {
+        currentThumbnailPending_ = key;
+        auto* watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key]() {
+            const QImage scaled = watcher->result();
+            watcher->deleteLater();
+            if (currentThumbnailPending_ != key) {
+                return; // the page has moved on to another image since
+            }
+            currentThumbnailPending_ = 0;
+            if (scaled.isNull()) {
+                return;
+            }
+            currentThumbnailSource_ = key;
+            currentThumbnail_ = scaled;
+            if (facade_) {
+                emit stateChanged(state());
+            }
+        });
+        watcher->setFuture(
+            QtConcurrent::run([page, image]() { return buildPageThumbnail(page, image, QImage()); }));
+    }
+    // Until then the facade's thumbnail of the same pixels, where it has one.
+    return buildPageThumbnail(page, QImage(), cachedThumbnail);
+}
+
 EditViewState EditWorkspacePresenter::buildViewState(const doc::app::WorkspaceViewState& facadeState)
 {
     EditViewState view;
@@ -139,16 +177,8 @@ EditViewState EditWorkspacePresenter::buildViewState(const doc::app::WorkspaceVi
         entry.colorMode = page.colorMode;
         entry.materialization = page.materializationState;
         if (current && current->id == page.id && !view.currentPageImage.isNull()) {
-            if (currentThumbnailSource_ == view.currentPageImage.cacheKey()) {
-                // Already small: returned as it is while the page may show one.
-                entry.thumbnail = buildPageThumbnail(page, currentThumbnail_, QImage());
-            } else {
-                entry.thumbnail = buildPageThumbnail(page, view.currentPageImage, QImage());
-                if (!entry.thumbnail.isNull()) {
-                    currentThumbnailSource_ = view.currentPageImage.cacheKey();
-                    currentThumbnail_ = entry.thumbnail;
-                }
-            }
+            entry.thumbnail = currentPageThumbnail(page, view.currentPageImage,
+                                                   facadeState.thumbnails.value(page.imageAsset.hash));
         } else {
             entry.thumbnail = buildPageThumbnail(page, QImage(), facadeState.thumbnails.value(page.imageAsset.hash));
         }
