@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QPainter>
 
 #include <leptonica/allheaders.h>
@@ -182,9 +183,10 @@ TEST(DocumentEnhanceToolTest, RefusesWhatIsNotItsOwn)
 
 TEST(DocumentEnhanceToolTest, TiledBinarisationMatchesTheLibrary)
 {
-    // binarizeGrayPix runs Leptonica's Sauvola tiles side by side; the mask
-    // must be the library's own, bit for bit, whatever the tiling.
-    for (const QSize size : {QSize(1000, 1400), QSize(777, 1234), QSize(260, 251), QSize(1300, 90), QSize(40, 30)}) {
+    // binarizeGrayPix runs Sauvola over its own, larger tiles side by side;
+    // the mask must be the library's own, bit for bit, whatever the tiling.
+    for (const QSize size : {QSize(1000, 1400), QSize(777, 1234), QSize(2100, 1100), QSize(260, 251), QSize(1300, 90),
+                             QSize(40, 30)}) {
         const QImage grey = textPage(size.width(), size.height()).convertToFormat(QImage::Format_Grayscale8);
         Pix* pix = pixCreate(size.width(), size.height(), 8);
         for (int y = 0; y < size.height(); ++y) {
@@ -206,5 +208,44 @@ TEST(DocumentEnhanceToolTest, TiledBinarisationMatchesTheLibrary)
         pixDestroy(&actual);
         pixDestroy(&expected);
         pixDestroy(&pix);
+    }
+}
+
+TEST(DocumentEnhanceToolTest, BlackAndWhiteOutputIsPinned)
+{
+    // Speed work on the black-and-white path must not move a single pixel:
+    // a shaded, tinted text page with specks of every despeckle size and a
+    // red stamp, checked against the page the path has always produced.
+    QImage page = shadedPhotograph(textPage(1100, 1500));
+    {
+        QPainter painter(&page);
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> x(0, 1095);
+        std::uniform_int_distribution<int> y(0, 1495);
+        std::uniform_int_distribution<int> side(1, 6);
+        for (int i = 0; i < 1500; ++i) {
+            painter.fillRect(x(random), y(random), side(random), side(random), QColor(30, 30, 30));
+        }
+        painter.setPen(QPen(QColor(200, 30, 40), 5));
+        painter.drawEllipse(QRect(700, 1100, 260, 260));
+    }
+    const struct {
+        int despeckle;
+        int strength;
+        const char* digest;
+    } cases[] = {
+        {0, 72, "9827b5333e37dcf8a1bb1a4149bec6ab7c0629f54edd085dcae668b76841c7f8"},
+        {1, 72, "195f21c2122dbf3285d991565c6985e7e8e8ff723d7c92c00f25fed2ca093db1"},
+        {2, 30, "083aed8a683694255ba7d18563049ec7025dcee3d7eb5734c56ccb446093eb8c"},
+    };
+    for (const auto& c : cases) {
+        const QImage out = enhance(page, {{"mode", "bw"}, {"despeckle", c.despeckle}, {"strength", c.strength}})
+                               .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(out.isNull());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (int row = 0; row < out.height(); ++row) {
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(out.constScanLine(row)), out.width() * 4));
+        }
+        EXPECT_EQ(hash.result().toHex().toStdString(), c.digest) << "despeckle " << c.despeckle;
     }
 }

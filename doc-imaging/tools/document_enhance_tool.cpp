@@ -105,10 +105,11 @@ PixPtr toPix(const QImage& rgb32)
     }
     l_uint32* data = pixGetData(pix.get());
     const int wpl = pixGetWpl(pix.get());
+    const int width = rgb32.width();
     forEachRow(rgb32.height(), [&](int y) {
         const auto* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
         l_uint32* out = data + size_t(y) * wpl;
-        for (int x = 0; x < rgb32.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             out[x] = (l_uint32(qRed(in[x])) << L_RED_SHIFT) | (l_uint32(qGreen(in[x])) << L_GREEN_SHIFT)
                 | (l_uint32(qBlue(in[x])) << L_BLUE_SHIFT);
         }
@@ -135,11 +136,16 @@ int effectiveWhiteValue(int white)
     return white > 200 ? 190 : white;
 }
 
-// pixSauvolaBinarizeTiled with its tiles binarised side by side: the same
-// tiling, the same calls per tile, each tile row painted by one thread (the
-// rows of a 1-bit image share no words; neighbouring tiles of a row may).
-// Inputs that make the library shrink or skip its tiling go to the library
-// call itself.
+// pixSauvolaBinarizeTiled with its tiles binarised side by side. Each tile
+// carries a margin of halfWindow + 1 pixels of the page (mirrored at the page
+// edge, as the library mirrors the whole page), so every pixel gets the
+// window, and the threshold, the whole page gives it: the tiling changes
+// only the work. The library's tiles of about 250 pixels redo that margin
+// on every side (half as much work again); tiles of about 1000 by 500 redo
+// far less and still give both threads a share. Each tile row is painted by
+// one thread (the rows of a 1-bit image share no words; neighbouring tiles
+// of a row may). Inputs that make the library shrink or skip its tiling go
+// to the library call itself.
 Pix* sauvolaTiledInParallel(Pix* gray, int halfWindow, float factor, int tilesAcross, int tilesDown)
 {
     const int width = pixGetWidth(gray);
@@ -156,16 +162,18 @@ Pix* sauvolaTiledInParallel(Pix* gray, int halfWindow, float factor, int tilesAc
         return binary;
     }
     PixPtr binary(pixCreate(width, height, 1));
-    PIXTILING* tiling = pixTilingCreate(gray, tilesAcross, tilesDown, 0, 0, halfWindow + 1, halfWindow + 1);
+    const int across = std::max(1, width / 1000);
+    const int down = std::max(1, height / 500);
+    PIXTILING* tiling = pixTilingCreate(gray, across, down, 0, 0, halfWindow + 1, halfWindow + 1);
     if (!binary || !tiling) {
         pixTilingDestroy(&tiling);
         return nullptr;
     }
     pixTilingNoStripOnPaint(tiling);
     std::atomic<bool> failed{false};
-    cv::parallel_for_(cv::Range(0, tilesDown), [&](const cv::Range& rows) {
+    cv::parallel_for_(cv::Range(0, down), [&](const cv::Range& rows) {
         for (int i = rows.start; i < rows.end; ++i) {
-            for (int j = 0; j < tilesAcross; ++j) {
+            for (int j = 0; j < across; ++j) {
                 PixPtr tile(pixTilingGetTile(tiling, i, j));
                 Pix* tileBinary = nullptr;
                 if (!tile || pixSauvolaBinarize(tile.get(), halfWindow, factor, 0, nullptr, nullptr, nullptr,
@@ -191,58 +199,60 @@ QImage whitePage(const QSize& size)
     return out;
 }
 
-// The 8-bit planes of the page that the black-and-white mask is made of:
-// red, green, blue and the smallest channel (Leptonica's min-max grey), in
-// one pass over the page.
-std::array<PixPtr, 4> channelPlanes(const QImage& rgb32)
+// Fills `plane`, an 8-bit image of the page's size, with a colour channel of
+// the page (0 red, 1 green, 2 blue) or its smallest channel (3, Leptonica's
+// min-max grey).
+void fillChannelPlane(const QImage& rgb32, int channel, Pix* plane)
 {
-    std::array<PixPtr, 4> planes;
-    for (PixPtr& plane : planes) {
-        // Filled below; only the pad bytes at the row ends need clearing.
-        plane.reset(pixCreateNoInit(rgb32.width(), rgb32.height(), 8));
-        if (!plane) {
-            return {};
-        }
-        pixSetPadBits(plane.get(), 0);
+    l_uint32* data = pixGetData(plane);
+    const int wpl = pixGetWpl(plane);
+    // The width is read once: QImage::width() is an out-of-line call that
+    // otherwise runs for every pixel.
+    const int width = rgb32.width();
+    const auto fill = [&](auto valueOf) {
+        forEachRow(rgb32.height(), [&](int y) {
+            const auto* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+            l_uint32* line = data + size_t(y) * wpl;
+            for (int x = 0; x < width; ++x) {
+                SET_DATA_BYTE(line, x, valueOf(in[x]));
+            }
+        });
+    };
+    switch (channel) {
+    case 0:
+        fill([](QRgb p) { return qRed(p); });
+        break;
+    case 1:
+        fill([](QRgb p) { return qGreen(p); });
+        break;
+    case 2:
+        fill([](QRgb p) { return qBlue(p); });
+        break;
+    default:
+        fill([](QRgb p) { return std::min({qRed(p), qGreen(p), qBlue(p)}); });
+        break;
     }
-    std::array<l_uint32*, 4> data{};
-    std::array<int, 4> wpl{};
-    for (size_t i = 0; i < 4; ++i) {
-        data[i] = pixGetData(planes[i].get());
-        wpl[i] = pixGetWpl(planes[i].get());
-    }
-    forEachRow(rgb32.height(), [&](int y) {
-        const auto* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
-        l_uint32* lines[4];
-        for (size_t i = 0; i < 4; ++i) {
-            lines[i] = data[i] + size_t(y) * wpl[i];
-        }
-        for (int x = 0; x < rgb32.width(); ++x) {
-            const int r = qRed(in[x]);
-            const int g = qGreen(in[x]);
-            const int b = qBlue(in[x]);
-            SET_DATA_BYTE(lines[0], x, r);
-            SET_DATA_BYTE(lines[1], x, g);
-            SET_DATA_BYTE(lines[2], x, b);
-            SET_DATA_BYTE(lines[3], x, std::min({r, g, b}));
-        }
-    });
-    return planes;
 }
 
 QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
 {
     const QSize size = working.size();
-    std::array<PixPtr, 4> planes = channelPlanes(working);
-    if (!planes[0]) {
-        return {};
-    }
     // Each colour component is binarised on its own (the tiles of each run
     // side by side) and the text mask is their union; only when no
-    // component binarises is the smallest channel tried instead.
+    // component binarises is the smallest channel tried instead. One plane
+    // is filled in turn with each channel: fresh memory is slow to touch
+    // the first time, and a page-sized plane is thousands of pages of it.
+    // Every byte is written by the fill; only the pad bytes at the row ends
+    // need clearing.
+    PixPtr plane(pixCreateNoInit(size.width(), size.height(), 8));
+    if (!plane) {
+        return {};
+    }
+    pixSetPadBits(plane.get(), 0);
     PixPtr mask;
-    for (size_t i = 0; i < 3; ++i) {
-        PixPtr m(binarizeGrayPix(planes[i].get()));
+    for (int channel = 0; channel < 3; ++channel) {
+        fillChannelPlane(working, channel, plane.get());
+        PixPtr m(binarizeGrayPix(plane.get()));
         if (!m) {
             continue;
         }
@@ -253,27 +263,41 @@ QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
         }
     }
     if (!mask) {
-        mask.reset(binarizeGrayPix(planes[3].get()));
+        fillChannelPlane(working, 3, plane.get());
+        mask.reset(binarizeGrayPix(plane.get()));
         if (!mask) {
             return {};
         }
     }
+    plane.reset();
     mask = despeckle(std::move(mask), despeckleLevel);
 
-    QImage out = whitePage(size);
+    // Every pixel is written below, so the page is not filled white first.
+    QImage out(size, QImage::Format_RGB32);
     if (out.isNull()) {
         return {};
     }
     const int k = std::clamp(72 - roundUp(0.34 * strength), 42, 72);
     const QRgb ink = qRgb(k, k, k);
+    const QRgb paper = qRgb(255, 255, 255);
     const l_uint32* data = pixGetData(mask.get());
     const int wpl = pixGetWpl(mask.get());
+    const int width = size.width();
     forEachRow(size.height(), [&](int y) {
         const l_uint32* line = data + size_t(y) * wpl;
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            if (bitAt(line, x)) {
-                row[x] = ink;
+        // A page is mostly paper: a mask word with no bit set is 32 white
+        // pixels in one fill.
+        for (int x0 = 0; x0 < width; x0 += 32) {
+            const int n = std::min(32, width - x0);
+            const l_uint32 word = line[x0 >> 5];
+            QRgb* pixels = row + x0;
+            if (word == 0) {
+                std::fill_n(pixels, n, paper);
+                continue;
+            }
+            for (int i = 0; i < n; ++i) {
+                pixels[i] = (word << i) & 0x80000000u ? ink : paper;
             }
         }
     });
