@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -123,6 +124,47 @@ TEST_F(FilePanelTest, AppendedPagesKeepTheirTilesAndAReorderRebuildsThem)
     EXPECT_FALSE(panel.insertStrips().first()->isEnabled());
     panel.setViewState(state(2, 0, 0));
     EXPECT_TRUE(panel.insertStrips().isEmpty());
+}
+
+TEST_F(FilePanelTest, ALongListShowsItsTilesInBatchesWithItsFullHeightAtOnce)
+{
+    // A long document must not show and place every tile in one pass, yet the
+    // list is scrollable to its end at once and the chosen last page is
+    // brought into view once its tile shows.
+    constexpr int kPages = 300;
+    QSignalSpy requested(&panel, &FilePanel::workspaceThumbnailsRequested);
+    panel.setViewState(state(kPages, kPages - 1));
+    ASSERT_EQ(panel.pageTiles().size(), kPages);
+    ASSERT_EQ(panel.insertStrips().size(), kPages);
+    int shown = 0;
+    for (const PageThumbnail* tile : panel.pageTiles()) {
+        shown += tile->isHidden() ? 0 : 1;
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, kPages / 4);
+    QScrollArea* list = qobject_cast<QScrollArea*>(panel.pageTiles().first()->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_NE(list, nullptr);
+    const int fullHeight = list->widget()->minimumHeight();
+
+    PageThumbnail* last = panel.pageTiles().last();
+    ASSERT_TRUE(widget_test::waitUntil([&] { return last->isVisible() && list->verticalScrollBar()->value() > 0; }));
+    // The height set up front is the one the laid-out list needs.
+    EXPECT_EQ(fullHeight, list->widget()->layout()->sizeHint().height());
+    EXPECT_EQ(list->widget()->minimumHeight(), fullHeight);
+    EXPECT_TRUE(last->isSelected());
+    const QRect seen(QPoint(0, list->verticalScrollBar()->value()), list->viewport()->size());
+    EXPECT_TRUE(seen.intersects(last->geometry()));
+    ASSERT_TRUE(widget_test::waitUntil([&] {
+        return !requested.isEmpty()
+               && requested.last().at(2).value<QList<PageId>>().contains(ids.at(kPages - 1));
+    }));
+
+    // Appending to the list keeps its tiles and shows the new ones too.
+    const QList<PageThumbnail*> before = panel.pageTiles();
+    panel.setViewState(state(kPages + 30, kPages - 1));
+    EXPECT_EQ(panel.pageTiles().mid(0, kPages), before);
+    ASSERT_TRUE(widget_test::waitUntil([&] { return panel.pageTiles().last()->isVisible(); }));
+    EXPECT_EQ(list->widget()->minimumHeight(), list->widget()->layout()->sizeHint().height());
 }
 
 TEST_F(FilePanelTest, DroppingATileOnAnotherRequestsTheMoveBeforeTheRightPage)

@@ -283,6 +283,9 @@ void FilePanel::setViewState(const doc::ui::EditViewState& state)
                     break;
                 }
             }
+            if (m_tiles.at(i)->isHidden()) {
+                break;
+            }
             const QPoint top = m_tiles.at(i)->mapTo(m_listScroll->viewport(), QPoint(0, 0));
             const int bottom = top.y() + m_tiles.at(i)->height();
             if (stillListed && top.y() < viewportHeight && bottom > 0) {
@@ -329,12 +332,6 @@ void FilePanel::setViewState(const doc::ui::EditViewState& state)
             for (int i = oldCount; i < m_pages.size(); ++i) {
                 createPageThumbnail(i);
             }
-            for (PageThumbnail* tile : std::as_const(m_tiles)) {
-                tile->show();
-            }
-            for (InsertPageStrip* strip : std::as_const(m_strips)) {
-                strip->show();
-            }
             updateListMinimumHeight();
         }
         m_locationLabel->setText(locationLabelText(static_cast<int>(m_pages.size())));
@@ -371,7 +368,8 @@ void FilePanel::setViewState(const doc::ui::EditViewState& state)
                 int target = oldScrollValue;
                 const int index = pageIndexOf(anchorPage);
                 if (index >= 0 && index < m_tiles.size()) {
-                    target = m_tiles.at(index)->geometry().top() - anchorOffset;
+                    const PageThumbnail* tile = m_tiles.at(index);
+                    target = (tile->isHidden() ? pageRowTop(index) : tile->geometry().top()) - anchorOffset;
                 }
                 QScrollBar* bar = m_listScroll->verticalScrollBar();
                 bar->setValue(std::clamp(target, bar->minimum(), bar->maximum()));
@@ -477,6 +475,9 @@ void FilePanel::requestVisibleThumbnails()
     QList<doc::domain::PageId> visible;
     QList<doc::domain::PageId> nearby;
     for (int i = 0; i < m_tiles.size() && i < m_pages.size(); ++i) {
+        if (m_tiles.at(i)->isHidden()) {
+            break; // shown in order; the rest have no place yet
+        }
         const QRect geometry = m_tiles.at(i)->geometry();
         const int top = geometry.top();
         const int bottom = geometry.top() + geometry.height();

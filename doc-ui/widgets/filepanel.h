@@ -125,7 +125,8 @@ private:
     void clearPageThumbnails();
     void showListPage();
     void updateListMinimumHeight();
-    void applyListMinimumHeight();
+    void revealPageTiles();
+    int pageRowTop(int index) const;
     int pageIndexOf(const doc::domain::PageId& pageId) const;
     void onTileClicked(const doc::domain::PageId& pageId);
     void onTileCheckedChanged(const doc::domain::PageId& pageId, bool checked);
@@ -173,7 +174,9 @@ private:
     bool m_thumbnailRequestPending = false;
     quint64 m_listSerial = 0;
     bool m_scrollRestorePending = false;
-    bool m_heightRefreshPending = false;
+    int m_revealedTiles = 0;
+    quint64 m_revealSerial = 0;
+    bool m_revealPending = false;
     bool m_doubleColumn = true;
 
     QSet<doc::domain::PageId> m_checkedPageIds;

@@ -38,6 +38,8 @@ void FilePanel::createPageThumbnail(int index)
             emit pageDeleteRequested(pageId);
         }
     });
+    // Shown later by revealPageTiles, a few per pass.
+    tile->hide();
     m_listLayout->addWidget(tile, 0, Qt::AlignHCenter);
     m_tiles.append(tile);
 
@@ -50,6 +52,7 @@ void FilePanel::createPageThumbnail(int index)
                 [this](int at) { emitInsert(at, &FilePanel::insertScanRequested); });
         connect(strip, &InsertPageStrip::insertCameraRequested, this,
                 [this](int at) { emitInsert(at, &FilePanel::insertCameraRequested); });
+        strip->hide();
         m_listLayout->addWidget(strip);
         m_strips.append(strip);
     }
@@ -142,6 +145,9 @@ void FilePanel::clearPageThumbnails()
     }
     m_tiles.clear();
     m_strips.clear();
+    m_revealedTiles = 0;
+    ++m_revealSerial;
+    m_revealPending = false;
     m_currentIndex = -1;
     m_listHost->setMinimumHeight(0);
     m_listHost->updateGeometry();
@@ -154,12 +160,19 @@ void FilePanel::showListPage()
     }
 }
 
-void FilePanel::applyListMinimumHeight()
+int FilePanel::pageRowTop(int index) const
 {
-    m_listLayout->invalidate();
-    m_listHost->setMinimumHeight(m_listLayout->sizeHint().height());
-    m_listLayout->activate();
-    m_listHost->updateGeometry();
+    // Tiles and strips have fixed heights, so a row's place follows from its
+    // index without laying out the rows above it.
+    const int spacing = m_listLayout->spacing();
+    int row = 0;
+    if (!m_tiles.isEmpty()) {
+        row += m_tiles.first()->minimumHeight() + spacing;
+    }
+    if (!m_strips.isEmpty()) {
+        row += m_strips.first()->minimumHeight() + spacing;
+    }
+    return m_listLayout->contentsMargins().top() + index * row;
 }
 
 void FilePanel::updateListMinimumHeight()
@@ -167,15 +180,47 @@ void FilePanel::updateListMinimumHeight()
     if (!m_listHost || !m_listLayout) {
         return;
     }
-    applyListMinimumHeight();
-    if (m_heightRefreshPending) {
+    const int count = static_cast<int>(m_tiles.size());
+    const QMargins margins = m_listLayout->contentsMargins();
+    const int height = count > 0 ? pageRowTop(count) - m_listLayout->spacing() + margins.bottom()
+                                 : margins.top() + margins.bottom();
+    m_listHost->setMinimumHeight(height);
+    m_listHost->updateGeometry();
+    revealPageTiles();
+}
+
+void FilePanel::revealPageTiles()
+{
+    // Showing a tile polishes and places it; a long document shows its tiles
+    // a batch per event-loop pass so the window stays responsive meanwhile.
+    constexpr int kTilesPerPass = 24;
+    const int count = static_cast<int>(m_tiles.size());
+    const int end = std::min(count, m_revealedTiles + kTilesPerPass);
+    for (int i = m_revealedTiles; i < end; ++i) {
+        m_tiles.at(i)->show();
+        if (InsertPageStrip* strip = m_strips.value(i)) {
+            strip->show();
+        }
+    }
+    const bool started = m_revealedTiles < end;
+    m_revealedTiles = end;
+    if (m_revealedTiles < count) {
+        if (!m_revealPending) {
+            m_revealPending = true;
+            const quint64 serial = m_revealSerial;
+            QTimer::singleShot(0, this, [this, serial]() {
+                if (serial == m_revealSerial) {
+                    m_revealPending = false;
+                    revealPageTiles();
+                }
+            });
+        }
         return;
     }
-    // The size hint is final only once the new tiles are polished.
-    m_heightRefreshPending = true;
-    QTimer::singleShot(0, this, [this]() {
-        m_heightRefreshPending = false;
-        applyListMinimumHeight();
+    if (started) {
+        // A page chosen before its tile was shown can be scrolled to now.
+        m_scrollRetries = 0;
         scheduleScrollToCurrent();
-    });
+        queueThumbnailRequest();
+    }
 }
