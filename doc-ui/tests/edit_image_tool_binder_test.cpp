@@ -89,14 +89,19 @@ TEST_F(ImageToolBinderTest, APreviewedToolIsAppliedToThePageItWasOpenedOn)
         const EditViewState state = workspace()->state();
         return state.dirty && state.currentTarget.revision != before.currentTarget.revision && !state.applyRunning;
     }));
-    bool sawApply = false;
-    for (const QList<QVariant>& event : events) {
-        const auto outcome = event.at(0).value<EditUiEvent>();
-        if (const auto* edit = std::get_if<doc::app::WorkspaceImageEditOutcome>(&outcome)) {
-            sawApply = sawApply || edit->operationKind == static_cast<int>(doc::app::OperationKind::ImageApply);
+    // The outcome event can reach the page a pass of the event loop after the
+    // workspace state does.
+    const auto sawApply = [&] {
+        for (const QList<QVariant>& event : events) {
+            const auto outcome = event.at(0).value<EditUiEvent>();
+            const auto* edit = std::get_if<doc::app::WorkspaceImageEditOutcome>(&outcome);
+            if (edit && edit->operationKind == static_cast<int>(doc::app::OperationKind::ImageApply)) {
+                return true;
+            }
         }
-    }
-    EXPECT_TRUE(sawApply);
+        return false;
+    };
+    EXPECT_TRUE(waitFor(sawApply));
 }
 
 } // namespace
