@@ -12,10 +12,9 @@ mkdir -p "$dl"
 say() { printf '[bootstrap] %s\n' "$*"; }
 die() { printf '[bootstrap] error: %s\n' "$*" >&2; exit 1; }
 
-if [ "$(id -u)" -eq 0 ]; then SUDO=(); else
-    command -v sudo >/dev/null || die "run as root or install sudo"
-    SUDO=(sudo)
-fi
+# sudo is needed only when packages are missing: an ordinary account on a
+# machine that already has them must be able to build and run.
+if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 
 # --- Debian packages -------------------------------------------------------
 packages=(
@@ -40,6 +39,9 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     say "installing Debian packages: ${missing[*]}"
+    if [ ${#SUDO[@]} -gt 0 ] && ! command -v sudo >/dev/null; then
+        die "these Debian packages are missing; run as root or install sudo: ${missing[*]}"
+    fi
     export DEBIAN_FRONTEND=noninteractive
     "${SUDO[@]}" apt-get update -q || die "apt-get update failed; check the machine's Debian package sources"
     "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" \
