@@ -1,4 +1,4 @@
-#include "doc-app/facade/edit_ui_event.h"
+#include "doc-app/facade/edit_workspace_facade_events.h"
 
 #include <QMetaType>
 #include <QVariant>
@@ -19,7 +19,7 @@ static_assert(std::is_same_v<std::variant_alternative_t<17, EditUiEvent>, doc::a
 
 TEST(EditUiEvent, TravelsUnderItsRegisteredNameWithItsContents)
 {
-    doc::ui::registerEditUiEventType();
+    qRegisterMetaType<EditUiEvent>("doc::ui::EditUiEvent");
     const QMetaType type = QMetaType::fromName("doc::ui::EditUiEvent");
     ASSERT_TRUE(type.isValid());
     EXPECT_EQ(type, QMetaType::fromType<EditUiEvent>());
