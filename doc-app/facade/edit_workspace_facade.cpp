@@ -45,9 +45,9 @@ EditWorkspaceFacade::State::State(Dependencies&& dependencies)
     , visibleGeneration(std::make_shared<std::atomic<quint64>>(0))
     , prefetchGeneration(std::make_shared<std::atomic<quint64>>(0))
 {
-    readThumbnail = [service = imageReadService](const ImageAssetRef& asset, const ThumbnailSpec& spec,
+    readThumbnail = [service = imageReadService](const ImageAssetRef& asset, const ThumbnailSpec& shape,
                                                  std::function<void(ImageReadResult)> callback) -> quint64 {
-        return service ? service->requestThumbnail(asset, spec, QCoreApplication::instance(), std::move(callback)) : 0;
+        return service ? service->requestThumbnail(asset, shape, QCoreApplication::instance(), std::move(callback)) : 0;
     };
     saveEditedCapturePages = [repository = captureSessions](const CaptureEditSaveRequest& request) {
         CaptureSessionCommitResult result;

@@ -11,19 +11,19 @@ constexpr qint64 kThumbnailCacheBytes = 48LL * 1024 * 1024;
 
 ThumbnailSpec visiblePageThumbnail()
 {
-    ThumbnailSpec spec;
-    spec.size = QSize(200, 320);
-    spec.fitWidth = false;
-    spec.quality = -1;
-    spec.transformationMode = Qt::SmoothTransformation;
-    return spec;
+    ThumbnailSpec shape;
+    shape.size = QSize(200, 320);
+    shape.fitWidth = false;
+    shape.quality = -1;
+    shape.transformationMode = Qt::SmoothTransformation;
+    return shape;
 }
 
 ThumbnailSpec materializedPageThumbnail()
 {
-    ThumbnailSpec spec = visiblePageThumbnail();
-    spec.fitWidth = true;
-    return spec;
+    ThumbnailSpec shape = visiblePageThumbnail();
+    shape.fitWidth = true;
+    return shape;
 }
 
 bool stillShows(const EditWorkspaceFacade::State& state, const WorkspaceId& workspaceId, quint64 generation,

@@ -107,10 +107,10 @@ TEST_F(FacadePagesTest, PagesSharingAnImageAreDecodedOnce)
     int requests = 0;
     const std::shared_ptr<State> s = facadeState();
     const auto reader = s->readThumbnail;
-    s->readThumbnail = [&requests, reader](const ImageAssetRef& asset, const ThumbnailSpec& spec,
+    s->readThumbnail = [&requests, reader](const ImageAssetRef& asset, const ThumbnailSpec& shape,
                                            std::function<void(ImageReadResult)> callback) {
         ++requests;
-        return reader(asset, spec, std::move(callback));
+        return reader(asset, shape, std::move(callback));
     };
     facade->updateVisiblePages(snapshot().workspaceId, snapshot().generation, {pageIdOf(a), pageIdOf(b)});
     ASSERT_TRUE(waitFor([&] { return !s->thumbnailInFlight; }));
@@ -127,9 +127,9 @@ TEST_F(FacadePagesTest, ARefusedThumbnailReadDoesNotHoldUpThePagesAfterIt)
     const std::shared_ptr<State> s = facadeState();
     const QString refusedHash = snapshot().pages[0].imageAsset.hash;
     const auto reader = s->readThumbnail;
-    s->readThumbnail = [refusedHash, reader](const ImageAssetRef& asset, const ThumbnailSpec& spec,
+    s->readThumbnail = [refusedHash, reader](const ImageAssetRef& asset, const ThumbnailSpec& shape,
                                              std::function<void(ImageReadResult)> callback) -> quint64 {
-        return asset.hash == refusedHash ? 0 : reader(asset, spec, std::move(callback));
+        return asset.hash == refusedHash ? 0 : reader(asset, shape, std::move(callback));
     };
     show(ids());
     ASSERT_TRUE(waitFor([&] { return hasThumbnail(1) && hasThumbnail(2); }, 10000));
@@ -158,10 +158,10 @@ TEST_F(FacadePagesTest, AFailedDecodeIsNotRetriedUntilTheVisiblePagesChange)
     file.close();
     int requests = 0;
     const auto reader = s->readThumbnail;
-    s->readThumbnail = [&requests, reader](const ImageAssetRef& asset, const ThumbnailSpec& spec,
+    s->readThumbnail = [&requests, reader](const ImageAssetRef& asset, const ThumbnailSpec& shape,
                                            std::function<void(ImageReadResult)> callback) {
         ++requests;
-        return reader(asset, spec, std::move(callback));
+        return reader(asset, shape, std::move(callback));
     };
     show({ids()[1]});
     ASSERT_TRUE(waitFor([&] { return s->failedThumbnails.contains(broken.hash); }));

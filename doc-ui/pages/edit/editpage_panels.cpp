@@ -58,55 +58,55 @@ QString imageFileTypeText(const QString& path)
 {
     const QString suffix = suffixOf(path);
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "JPEG 图像");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "JPEG 图像");
     }
     if (suffix == QLatin1String("png")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "PNG 图像");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "PNG 图像");
     }
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "TIFF 图像");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "TIFF 图像");
     }
     if (suffix == QLatin1String("bmp")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "BMP 图像");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "BMP 图像");
     }
     if (suffix == QLatin1String("gif")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "GIF 图像");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "GIF 图像");
     }
     if (suffix == QLatin1String("webp")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "WebP 图像");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "WebP 图像");
     }
     if (suffix == QLatin1String("pdf")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "PDF 页面");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "PDF 页面");
     }
     if (suffix == QLatin1String("ofd")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "OFD 页面");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "OFD 页面");
     }
     if (!suffix.isEmpty()) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "%1 文件").arg(suffix.toUpper());
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "%1 文件").arg(suffix.toUpper());
     }
-    return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "页面图像");
+    return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "页面图像");
 }
 
 QString containerPageTypeText(const QString& path)
 {
     const QString suffix = suffixOf(path);
     if (suffix == QLatin1String("pdf")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "PDF 页面");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "PDF 页面");
     }
     if (suffix == QLatin1String("ofd")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "OFD 页面");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "OFD 页面");
     }
-    return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "TIFF 页面");
+    return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "TIFF 页面");
 }
 
 QString singlePageTypeText(const QString& path)
 {
     const QString suffix = suffixOf(path);
     if (suffix == QLatin1String("pdf")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "单页 PDF");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "单页 PDF");
     }
     if (suffix == QLatin1String("ofd")) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "单页 OFD");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "单页 OFD");
     }
     return imageFileTypeText(path);
 }
@@ -117,15 +117,15 @@ QString colourModeText(const QImage& image)
         return {};
     }
     if (image.depth() <= 1) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "黑白");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "黑白");
     }
     if (image.isGrayscale()) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "灰度");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "灰度");
     }
     if (image.hasAlphaChannel()) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "彩色（含透明通道）");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "彩色（含透明通道）");
     }
-    return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "彩色");
+    return QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "彩色");
 }
 
 QString firstExistingFile(const QStringList& paths)
@@ -182,7 +182,7 @@ void EditPage::recognizeCurrentPage(const QString& toolId)
     const doc::ui::EditViewState state = m_presenter->state();
     if (!state.imageToolsEnabled || state.currentPageImage.isNull() || !state.currentTarget.isComplete()
         || state.recognitionRunning) {
-        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "当前页面暂时不能执行识别"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "当前页面暂时不能执行识别"));
         return;
     }
     int kind = 0;
@@ -365,7 +365,7 @@ void EditPage::showBarcodeTooltip(int index, const QPoint& globalPos)
         return;
     }
     const doc::recognition::RecognizedBarcode& barcode = m_barcodeResults.at(index);
-    QToolTip::showText(globalPos, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "%1\n%2\n点击可复制").arg(barcode.format, barcode.text), m_viewer,
+    QToolTip::showText(globalPos, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "%1\n%2\n点击可复制").arg(barcode.format, barcode.text), m_viewer,
                        QRect(), 4000);
 }
 
@@ -384,8 +384,8 @@ void EditPage::showBarcodeMenu(int index, const QPoint& globalPos)
     QAction* heading = menu.addAction(labelled);
     heading->setEnabled(false);
     menu.addSeparator();
-    QAction* copyText = menu.addAction(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "复制内容"));
-    QAction* copyLabelled = menu.addAction(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "复制含格式文本"));
+    QAction* copyText = menu.addAction(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "复制内容"));
+    QAction* copyLabelled = menu.addAction(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "复制含格式文本"));
     const QPointer<EditPage> self(this);
     QAction* chosen = menu.exec(globalPos);
     if (!self || !chosen) {
@@ -393,10 +393,10 @@ void EditPage::showBarcodeMenu(int index, const QPoint& globalPos)
     }
     if (chosen == copyText) {
         QApplication::clipboard()->setText(barcode.text);
-        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "已复制条码内容"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "已复制条码内容"));
     } else if (chosen == copyLabelled) {
         QApplication::clipboard()->setText(labelled);
-        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "已复制条码结果"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "已复制条码结果"));
     }
 }
 
@@ -407,7 +407,7 @@ void EditPage::showImageContextMenu(const QPoint& globalPos)
     }
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("imageContextMenu"));
-    QAction* properties = menu.addAction(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "页面属性"));
+    QAction* properties = menu.addAction(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "页面属性"));
     properties->setObjectName(QStringLiteral("imagePropertiesAction"));
     const QPointer<EditPage> self(this);
     QAction* chosen = menu.exec(globalPos);
@@ -463,14 +463,14 @@ PageProperties EditPage::buildPageProperties(const doc::ui::EditViewState& state
         }
     }
     if (properties.captureAutoSaving) {
-        properties.typeText = QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "采集页面");
+        properties.typeText = QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "采集页面");
     } else if (!containerPath.isEmpty()) {
         properties.typeText = containerPageTypeText(containerPath);
         const QString suffix = suffixOf(containerPath);
         properties.isDocumentContainer = suffix == QLatin1String("pdf") || suffix == QLatin1String("ofd");
         properties.containerName = QFileInfo(containerPath).fileName();
         properties.containerCaption =
-            properties.isDocumentContainer ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "所属文档") : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "所属文件");
+            properties.isDocumentContainer ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "所属文档") : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "所属文件");
     } else {
         properties.filePath = resolvePageSourcePath(state, entry, QString());
         const QFileInfo file(properties.filePath);
@@ -480,11 +480,11 @@ PageProperties EditPage::buildPageProperties(const doc::ui::EditViewState& state
             properties.fileSize = file.size();
             properties.lastModified = file.lastModified();
         } else {
-            properties.typeText = state.captureSessionAttached ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "采集页面") : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "页面图像");
+            properties.typeText = state.captureSessionAttached ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "采集页面") : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "页面图像");
         }
     }
     if (properties.name.isEmpty()) {
-        properties.name = QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "第 %1 页").arg(state.currentPageIndex + 1);
+        properties.name = QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "第 %1 页").arg(state.currentPageIndex + 1);
     }
     properties.pixelSize = entry.pixelSize.isValid() ? entry.pixelSize : state.currentPageImage.size();
     properties.dpi = entry.dpi;
@@ -511,7 +511,7 @@ void EditPage::showPageProperties()
     dialog->setObjectName(QStringLiteral("imagePropertiesDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "页面属性"));
+    dialog->setWindowTitle(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "页面属性"));
     dialog->setMinimumWidth(500);
     dialog->setStyleSheet(QStringLiteral(
         "QDialog#imagePropertiesDialog {  background: #FFFFFF; border: 1px solid #CBD5E1; border-radius: 12px;}"));
@@ -521,7 +521,7 @@ void EditPage::showPageProperties()
 
     auto* header = new QHBoxLayout();
     header->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "页面属性"), dialog);
+    auto* title = new QLabel(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "页面属性"), dialog);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
     auto* closeIcon = new QPushButton(QStringLiteral("×"), dialog);
     closeIcon->setObjectName(QStringLiteral("imagePropertiesCloseIcon"));
@@ -570,7 +570,7 @@ void EditPage::showPageProperties()
 
     auto* footer = new QHBoxLayout();
     footer->addStretch(1);
-    auto* close = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "关闭"), dialog);
+    auto* close = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "关闭"), dialog);
     close->setObjectName(QStringLiteral("imagePropertiesCloseButton"));
     close->setDefault(true);
     close->setFixedHeight(32);
@@ -610,37 +610,37 @@ void EditPage::fillPageProperties(QDialog* dialog, const PageProperties& propert
     }
     const QLocale locale;
     const bool sized = properties.pixelSize.isValid() && !properties.pixelSize.isEmpty();
-    setPropertyRow(dialog, QStringLiteral("type"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "类型"), properties.typeText,
+    setPropertyRow(dialog, QStringLiteral("type"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "类型"), properties.typeText,
                    !properties.typeText.isEmpty());
-    setPropertyRow(dialog, QStringLiteral("outputStatus"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "输出状态"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "保存中…"),
+    setPropertyRow(dialog, QStringLiteral("outputStatus"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "输出状态"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "保存中…"),
                    properties.captureAutoSaving);
-    setPropertyRow(dialog, QStringLiteral("fileSize"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "文件大小"),
-                   QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "%1（%2 字节）").arg(readableSize(properties.fileSize), locale.toString(properties.fileSize)),
+    setPropertyRow(dialog, QStringLiteral("fileSize"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "文件大小"),
+                   QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "%1（%2 字节）").arg(readableSize(properties.fileSize), locale.toString(properties.fileSize)),
                    properties.fileSize >= 0);
-    const QString sizeCaption = properties.isPreview             ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "预览尺寸")
-                                : properties.isDocumentContainer ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "当前渲染尺寸")
-                                                                 : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "图像尺寸");
+    const QString sizeCaption = properties.isPreview             ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "预览尺寸")
+                                : properties.isDocumentContainer ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "当前渲染尺寸")
+                                                                 : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "图像尺寸");
     setPropertyRow(dialog, QStringLiteral("pixelSize"), sizeCaption,
-                   QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "%1 × %2 像素").arg(properties.pixelSize.width()).arg(properties.pixelSize.height()),
+                   QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "%1 × %2 像素").arg(properties.pixelSize.width()).arg(properties.pixelSize.height()),
                    sized);
     const double dpi = properties.dpi > 0 ? properties.dpi : 1.0;
     setPropertyRow(dialog, QStringLiteral("resolution"),
-                   properties.isDocumentContainer ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "渲染分辨率") : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "分辨率"),
-                   QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "%1 DPI（%2 × %3 毫米）")
+                   properties.isDocumentContainer ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "渲染分辨率") : QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "分辨率"),
+                   QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "%1 DPI（%2 × %3 毫米）")
                        .arg(properties.dpi)
                        .arg(properties.pixelSize.width() * 25.4 / dpi, 0, 'f', 1)
                        .arg(properties.pixelSize.height() * 25.4 / dpi, 0, 'f', 1),
                    properties.dpi > 0 && sized);
-    setPropertyRow(dialog, QStringLiteral("colorMode"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "色彩模式"), properties.colourText,
+    setPropertyRow(dialog, QStringLiteral("colorMode"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "色彩模式"), properties.colourText,
                    !properties.colourText.isEmpty());
-    setPropertyRow(dialog, QStringLiteral("pageNumber"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "页码"),
+    setPropertyRow(dialog, QStringLiteral("pageNumber"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "页码"),
                    QStringLiteral("%1 / %2").arg(properties.pageNumber).arg(properties.pageCount),
                    properties.pageNumber > 0 && properties.pageCount > 0);
     setPropertyRow(dialog, QStringLiteral("container"), properties.containerCaption, properties.containerName,
                    !properties.containerName.isEmpty());
-    setPropertyRow(dialog, QStringLiteral("lastModified"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "修改时间"),
+    setPropertyRow(dialog, QStringLiteral("lastModified"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "修改时间"),
                    locale.toString(properties.lastModified, QLocale::ShortFormat), properties.lastModified.isValid());
-    setPropertyRow(dialog, QStringLiteral("location"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_inspect", "位置"), QDir::toNativeSeparators(properties.filePath),
+    setPropertyRow(dialog, QStringLiteral("location"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_panels", "位置"), QDir::toNativeSeparators(properties.filePath),
                    !properties.filePath.isEmpty());
 }
 
