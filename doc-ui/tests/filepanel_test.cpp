@@ -126,28 +126,37 @@ TEST_F(FilePanelTest, AppendedPagesKeepTheirTilesAndAReorderRebuildsThem)
     EXPECT_TRUE(panel.insertStrips().isEmpty());
 }
 
-TEST_F(FilePanelTest, ALongListShowsItsTilesInBatchesWithItsFullHeightAtOnce)
+TEST_F(FilePanelTest, ALongListMakesItsTilesInBatchesWithItsFullHeightAtOnce)
 {
-    // A long document must not show and place every tile in one pass, yet the
-    // list is scrollable to its end at once and the chosen last page is
-    // brought into view once its tile shows.
+    // A long document must not make, polish and place every tile in one pass,
+    // yet the list is scrollable to its end at once, the chosen last page is
+    // brought into view once its tile exists, and a check over all pages
+    // holds for tiles not made yet.
     constexpr int kPages = 300;
     QSignalSpy requested(&panel, &FilePanel::workspaceThumbnailsRequested);
+    QSignalSpy counts(&panel, &FilePanel::checkSelectionChanged);
+    panel.setCheckMode(true);
     panel.setViewState(state(kPages, kPages - 1));
-    ASSERT_EQ(panel.pageTiles().size(), kPages);
-    ASSERT_EQ(panel.insertStrips().size(), kPages);
-    int shown = 0;
-    for (const PageThumbnail* tile : panel.pageTiles()) {
-        shown += tile->isHidden() ? 0 : 1;
-    }
-    EXPECT_GT(shown, 0);
-    EXPECT_LT(shown, kPages / 4);
+    const int madeAtFirst = static_cast<int>(panel.pageTiles().size());
+    EXPECT_GT(madeAtFirst, 0);
+    EXPECT_LT(madeAtFirst, kPages / 4);
+    EXPECT_EQ(panel.insertStrips().size(), madeAtFirst);
     QScrollArea* list = qobject_cast<QScrollArea*>(panel.pageTiles().first()->parentWidget()->parentWidget()->parentWidget());
     ASSERT_NE(list, nullptr);
     const int fullHeight = list->widget()->minimumHeight();
 
+    panel.setAllChecked(true);
+    EXPECT_EQ(counts.last().at(0).toInt(), kPages);
+    EXPECT_EQ(counts.last().at(1).toInt(), kPages);
+    panel.invertChecks();
+    panel.setCheckedPageIds({ids.at(1), ids.at(kPages - 2)});
+
+    ASSERT_TRUE(widget_test::waitUntil([&] {
+        return panel.pageTiles().size() == kPages && panel.pageTiles().last()->isVisible()
+               && list->verticalScrollBar()->value() > 0;
+    }));
+    EXPECT_EQ(panel.insertStrips().size(), kPages);
     PageThumbnail* last = panel.pageTiles().last();
-    ASSERT_TRUE(widget_test::waitUntil([&] { return last->isVisible() && list->verticalScrollBar()->value() > 0; }));
     // The height set up front is the one the laid-out list needs.
     EXPECT_EQ(fullHeight, list->widget()->layout()->sizeHint().height());
     EXPECT_EQ(list->widget()->minimumHeight(), fullHeight);
@@ -158,11 +167,19 @@ TEST_F(FilePanelTest, ALongListShowsItsTilesInBatchesWithItsFullHeightAtOnce)
         return !requested.isEmpty()
                && requested.last().at(2).value<QList<PageId>>().contains(ids.at(kPages - 1));
     }));
+    int checkedTiles = 0;
+    for (const PageThumbnail* tile : panel.pageTiles()) {
+        checkedTiles += tile->isChecked() ? 1 : 0;
+    }
+    EXPECT_EQ(checkedTiles, 2);
+    EXPECT_TRUE(panel.pageTiles().at(kPages - 2)->isChecked());
+    EXPECT_EQ(panel.checkedPageIds(), QList<PageId>({ids.at(1), ids.at(kPages - 2)}));
 
-    // Appending to the list keeps its tiles and shows the new ones too.
+    // Appending to the list keeps its tiles and makes the new ones too.
     const QList<PageThumbnail*> before = panel.pageTiles();
     panel.setViewState(state(kPages + 30, kPages - 1));
     EXPECT_EQ(panel.pageTiles().mid(0, kPages), before);
+    ASSERT_TRUE(widget_test::waitUntil([&] { return panel.pageTiles().size() == kPages + 30; }));
     ASSERT_TRUE(widget_test::waitUntil([&] { return panel.pageTiles().last()->isVisible(); }));
     EXPECT_EQ(list->widget()->minimumHeight(), list->widget()->layout()->sizeHint().height());
 }

@@ -245,7 +245,7 @@ void FilePanel::setViewState(const doc::ui::EditViewState& state)
 
     const bool sameWorkspace = m_mode == 1 && state.documentOpen && state.workspaceId == m_workspaceId
                                && quint64(state.generation) == m_generation;
-    bool reuse = sameWorkspace && state.pages.size() >= m_pages.size() && m_pages.size() == m_tiles.size()
+    bool reuse = sameWorkspace && state.pages.size() >= m_pages.size() && m_tiles.size() <= m_pages.size()
                  && structureEditable == m_structureEditable;
     if (reuse) {
         for (int i = 0; i < m_pages.size(); ++i) {
@@ -329,10 +329,10 @@ void FilePanel::setViewState(const doc::ui::EditViewState& state)
         const int oldCount = static_cast<int>(oldPages.size());
         if (m_pages.size() > oldCount) {
             m_listLayout->setSpacing(m_mode == 1 && m_structureEditable ? 4 : 12);
-            for (int i = oldCount; i < m_pages.size(); ++i) {
-                createPageThumbnail(i);
-            }
             updateListMinimumHeight();
+            if (!m_tileBatchPending) {
+                createPageTileBatch();
+            }
         }
         m_locationLabel->setText(locationLabelText(static_cast<int>(m_pages.size())));
         for (InsertPageStrip* strip : std::as_const(m_strips)) {
@@ -344,7 +344,8 @@ void FilePanel::setViewState(const doc::ui::EditViewState& state)
         if (currentChanged) {
             setCurrentPageIndex(pageIndexOf(m_currentPageId), true);
         }
-        for (int i = 0; i < oldCount; ++i) {
+        // Tiles made later take their thumbnails from the page list then.
+        for (int i = 0; i < oldCount && i < m_tiles.size(); ++i) {
             const auto& before = oldPages.at(i);
             const auto& now = m_pages.at(i);
             if (before.revision != now.revision || before.materialization != now.materialization
@@ -367,9 +368,9 @@ void FilePanel::setViewState(const doc::ui::EditViewState& state)
                 m_listHost->updateGeometry();
                 int target = oldScrollValue;
                 const int index = pageIndexOf(anchorPage);
-                if (index >= 0 && index < m_tiles.size()) {
-                    const PageThumbnail* tile = m_tiles.at(index);
-                    target = (tile->isHidden() ? pageRowTop(index) : tile->geometry().top()) - anchorOffset;
+                if (index >= 0) {
+                    const PageThumbnail* tile = m_tiles.value(index);
+                    target = (tile && !tile->isHidden() ? tile->geometry().top() : pageRowTop(index)) - anchorOffset;
                 }
                 QScrollBar* bar = m_listScroll->verticalScrollBar();
                 bar->setValue(std::clamp(target, bar->minimum(), bar->maximum()));
@@ -385,12 +386,10 @@ void FilePanel::rebuildPageList(bool scroll)
     showListPage();
     m_listLayout->setSpacing(m_mode == 1 && m_structureEditable && !m_pages.isEmpty() ? 4 : 12);
     if (m_mode == 1) {
-        for (int i = 0; i < m_pages.size(); ++i) {
-            createPageThumbnail(i);
-        }
         updateListMinimumHeight();
         m_locationLabel->setText(locationLabelText(static_cast<int>(m_pages.size())));
         setCurrentPageIndex(pageIndexOf(m_currentPageId), scroll);
+        createPageTileBatch();
     } else {
         m_locationLabel->setText(locationLabelText(-1));
     }
@@ -399,22 +398,24 @@ void FilePanel::rebuildPageList(bool scroll)
 
 void FilePanel::setCurrentPageIndex(int index, bool scroll)
 {
-    if (m_currentIndex >= 0 && m_currentIndex < m_tiles.size()) {
-        m_tiles.at(m_currentIndex)->setSelected(false);
+    if (PageThumbnail* previous = m_tiles.value(m_currentIndex)) {
+        previous->setSelected(false);
     }
     m_currentIndex = index;
-    if (index >= 0 && index < m_tiles.size()) {
-        m_tiles.at(index)->setSelected(true);
-        if (scroll) {
-            m_listScroll->ensureWidgetVisible(m_tiles.at(index), 50, 50);
-            m_pendingScrollIndex = index;
-            m_scrollRetries = 0;
-            scheduleScrollToCurrent();
-            return;
-        }
-    }
     m_pendingScrollIndex = -1;
     m_scrollRetries = 0;
+    // A page whose tile is not made yet is selected and scrolled to once it is.
+    PageThumbnail* tile = m_tiles.value(index);
+    if (tile) {
+        tile->setSelected(true);
+    }
+    if (scroll && index >= 0 && index < m_pages.size()) {
+        if (tile) {
+            m_listScroll->ensureWidgetVisible(tile, 50, 50);
+        }
+        m_pendingScrollIndex = index;
+        scheduleScrollToCurrent();
+    }
 }
 
 void FilePanel::scheduleScrollToCurrent()
@@ -430,9 +431,12 @@ void FilePanel::scrollCurrentIntoView()
 {
     m_scrollPending = false;
     const int index = m_pendingScrollIndex;
-    if (!m_listScroll || !m_listHost || index < 0 || index != m_currentIndex || index >= m_tiles.size()) {
+    if (!m_listScroll || !m_listHost || index < 0 || index != m_currentIndex || index >= m_pages.size()) {
         m_pendingScrollIndex = -1;
         return;
+    }
+    if (index >= m_tiles.size()) {
+        return; // tried again when its batch of tiles is made
     }
     PageThumbnail* tile = m_tiles.at(index);
     m_listLayout->activate();

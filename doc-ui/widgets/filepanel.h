@@ -88,6 +88,7 @@ public:
     void rebuildBrowseTiles(int limit);
     void relayoutBrowseTiles();
 
+    // The tiles made so far: those of the first pages, in page order.
     QList<PageThumbnail*> pageTiles() const { return m_tiles; }
     QList<InsertPageStrip*> insertStrips() const { return m_strips; }
     QList<BrowseFileWidget*> browseTiles() const { return m_browseTiles; }
@@ -125,7 +126,9 @@ private:
     void clearPageThumbnails();
     void showListPage();
     void updateListMinimumHeight();
-    void revealPageTiles();
+    void createPageTileBatch();
+    void scheduleTileBatch();
+    void applyPageChecks(QSet<doc::domain::PageId> wanted);
     int pageRowTop(int index) const;
     int pageIndexOf(const doc::domain::PageId& pageId) const;
     void onTileClicked(const doc::domain::PageId& pageId);
@@ -174,9 +177,10 @@ private:
     bool m_thumbnailRequestPending = false;
     quint64 m_listSerial = 0;
     bool m_scrollRestorePending = false;
-    int m_revealedTiles = 0;
-    quint64 m_revealSerial = 0;
-    bool m_revealPending = false;
+    // Tiles are made a batch per event-loop pass; m_tiles holds the first
+    // pages' tiles, in order, until every page has one.
+    quint64 m_tileBatchSerial = 0;
+    bool m_tileBatchPending = false;
     bool m_doubleColumn = true;
 
     QSet<doc::domain::PageId> m_checkedPageIds;

@@ -38,10 +38,10 @@ void FilePanel::createPageThumbnail(int index)
             emit pageDeleteRequested(pageId);
         }
     });
-    // Shown later by revealPageTiles, a few per pass.
-    tile->hide();
+    tile->setSelected(index == m_currentIndex);
     m_listLayout->addWidget(tile, 0, Qt::AlignHCenter);
     m_tiles.append(tile);
+    tile->show();
 
     if (insertStripsEnabled()) {
         auto* strip = new InsertPageStrip(index + 1, m_listHost);
@@ -52,9 +52,9 @@ void FilePanel::createPageThumbnail(int index)
                 [this](int at) { emitInsert(at, &FilePanel::insertScanRequested); });
         connect(strip, &InsertPageStrip::insertCameraRequested, this,
                 [this](int at) { emitInsert(at, &FilePanel::insertCameraRequested); });
-        strip->hide();
         m_listLayout->addWidget(strip);
         m_strips.append(strip);
+        strip->show();
     }
 }
 
@@ -145,9 +145,8 @@ void FilePanel::clearPageThumbnails()
     }
     m_tiles.clear();
     m_strips.clear();
-    m_revealedTiles = 0;
-    ++m_revealSerial;
-    m_revealPending = false;
+    ++m_tileBatchSerial;
+    m_tileBatchPending = false;
     m_currentIndex = -1;
     m_listHost->setMinimumHeight(0);
     m_listHost->updateGeometry();
@@ -163,14 +162,11 @@ void FilePanel::showListPage()
 int FilePanel::pageRowTop(int index) const
 {
     // Tiles and strips have fixed heights, so a row's place follows from its
-    // index without laying out the rows above it.
+    // index without creating or laying out the rows above it.
     const int spacing = m_listLayout->spacing();
-    int row = 0;
-    if (!m_tiles.isEmpty()) {
-        row += m_tiles.first()->minimumHeight() + spacing;
-    }
-    if (!m_strips.isEmpty()) {
-        row += m_strips.first()->minimumHeight() + spacing;
+    int row = PageThumbnail::kTileHeight + spacing;
+    if (insertStripsEnabled()) {
+        row += InsertPageStrip::kStripHeight + spacing;
     }
     return m_listLayout->contentsMargins().top() + index * row;
 }
@@ -180,47 +176,55 @@ void FilePanel::updateListMinimumHeight()
     if (!m_listHost || !m_listLayout) {
         return;
     }
-    const int count = static_cast<int>(m_tiles.size());
+    // The list is as tall as all its pages from the start, so the scroll bar
+    // covers the whole document while tiles are still being made.
+    const int count = m_mode == 1 ? static_cast<int>(m_pages.size()) : 0;
     const QMargins margins = m_listLayout->contentsMargins();
     const int height = count > 0 ? pageRowTop(count) - m_listLayout->spacing() + margins.bottom()
                                  : margins.top() + margins.bottom();
     m_listHost->setMinimumHeight(height);
     m_listHost->updateGeometry();
-    revealPageTiles();
 }
 
-void FilePanel::revealPageTiles()
+void FilePanel::createPageTileBatch()
 {
-    // Showing a tile polishes and places it; a long document shows its tiles
-    // a batch per event-loop pass so the window stays responsive meanwhile.
+    // Every new widget is polished and placed in the next pass of the event
+    // loop; a long document gets its tiles a batch per pass, in page order, so
+    // the window stays responsive while they are made.
     constexpr int kTilesPerPass = 24;
-    const int count = static_cast<int>(m_tiles.size());
-    const int end = std::min(count, m_revealedTiles + kTilesPerPass);
-    for (int i = m_revealedTiles; i < end; ++i) {
-        m_tiles.at(i)->show();
-        if (InsertPageStrip* strip = m_strips.value(i)) {
-            strip->show();
-        }
+    const int count = m_mode == 1 ? static_cast<int>(m_pages.size()) : 0;
+    const int start = static_cast<int>(m_tiles.size());
+    const int end = std::min(count, start + kTilesPerPass);
+    for (int i = start; i < end; ++i) {
+        createPageThumbnail(i);
     }
-    const bool started = m_revealedTiles < end;
-    m_revealedTiles = end;
-    if (m_revealedTiles < count) {
-        if (!m_revealPending) {
-            m_revealPending = true;
-            const quint64 serial = m_revealSerial;
-            QTimer::singleShot(0, this, [this, serial]() {
-                if (serial == m_revealSerial) {
-                    m_revealPending = false;
-                    revealPageTiles();
-                }
-            });
-        }
+    if (m_pendingScrollIndex >= start && m_pendingScrollIndex < end) {
+        m_scrollRetries = 0;
+        scheduleScrollToCurrent();
+    }
+    if (end < count) {
+        scheduleTileBatch();
         return;
     }
-    if (started) {
-        // A page chosen before its tile was shown can be scrolled to now.
+    if (start < end) {
+        // With every tile made, a scroll that stopped waiting gets another go.
         m_scrollRetries = 0;
         scheduleScrollToCurrent();
         queueThumbnailRequest();
     }
+}
+
+void FilePanel::scheduleTileBatch()
+{
+    if (m_tileBatchPending) {
+        return;
+    }
+    m_tileBatchPending = true;
+    const quint64 serial = m_tileBatchSerial;
+    QTimer::singleShot(0, this, [this, serial]() {
+        if (serial == m_tileBatchSerial) {
+            m_tileBatchPending = false;
+            createPageTileBatch();
+        }
+    });
 }

@@ -50,10 +50,9 @@ void FilePanel::updateSelectionFooter()
         total = static_cast<int>(m_browseFileIds.size());
         checked = static_cast<int>(m_checkedBrowseFileIds.size());
     } else {
-        total = static_cast<int>(m_tiles.size());
-        for (PageThumbnail* tile : std::as_const(m_tiles)) {
-            checked += tile->isChecked() ? 1 : 0;
-        }
+        // Counted over the pages: the later pages' tiles may not be made yet.
+        total = m_mode == 1 ? static_cast<int>(m_pages.size()) : 0;
+        checked = m_mode == 1 ? static_cast<int>(m_checkedPageIds.size()) : 0;
     }
     const bool merge = m_mergeSelectionMode && !browse && total > 0;
     if (merge) {
@@ -169,17 +168,24 @@ QList<doc::domain::PageId> FilePanel::mergeSelectionPageIds() const
 
 void FilePanel::setCheckedPageIds(const QList<doc::domain::PageId>& ids)
 {
+    applyPageChecks(m_checkMode ? QSet<doc::domain::PageId>(ids.begin(), ids.end()) : QSet<doc::domain::PageId>());
+}
+
+void FilePanel::applyPageChecks(QSet<doc::domain::PageId> wanted)
+{
+    // The page ids are what is checked; tiles made later read them, so a
+    // choice over all pages holds for tiles not made yet. Two pages at most
+    // while picking a merge.
     m_checkedPageIds.clear();
-    if (m_checkMode && m_mode == 1) {
-        for (const doc::domain::PageId& id : ids) {
-            if (pageIndexOf(id) >= 0) {
-                m_checkedPageIds.insert(id);
-            }
+    for (const doc::ui::EditViewPageEntry& entry : std::as_const(m_pages)) {
+        if (m_mode == 1 && wanted.contains(entry.pageId)
+            && (!m_mergeSelectionMode || m_checkedPageIds.size() < 2)) {
+            m_checkedPageIds.insert(entry.pageId);
         }
     }
-    const QSet<doc::domain::PageId> wanted = m_checkedPageIds;
     for (int i = 0; i < m_tiles.size() && i < m_pages.size(); ++i) {
-        m_tiles.at(i)->setChecked(wanted.contains(m_pages.at(i).pageId));
+        const QSignalBlocker block(m_tiles.at(i));
+        m_tiles.at(i)->setChecked(m_checkedPageIds.contains(m_pages.at(i).pageId));
     }
     updateSelectionFooter();
 }
@@ -201,22 +207,22 @@ void FilePanel::clearChecks()
 void FilePanel::setAllChecked(bool on)
 {
     if (!browsePageShown()) {
-        for (PageThumbnail* tile : std::as_const(m_tiles)) {
-            if (tile->isChecked() != on) {
-                tile->setChecked(on);
-            }
+        QSet<doc::domain::PageId> wanted;
+        for (const doc::ui::EditViewPageEntry& entry : std::as_const(m_pages)) {
+            wanted.insert(entry.pageId);
         }
-    } else {
-        m_checkedBrowseFileIds.clear();
-        if (on) {
-            for (const doc::app::BrowseFileId& id : std::as_const(m_browseFileIds)) {
-                m_checkedBrowseFileIds.insert(id);
-            }
+        applyPageChecks(on ? wanted : QSet<doc::domain::PageId>());
+        return;
+    }
+    m_checkedBrowseFileIds.clear();
+    if (on) {
+        for (const doc::app::BrowseFileId& id : std::as_const(m_browseFileIds)) {
+            m_checkedBrowseFileIds.insert(id);
         }
-        for (BrowseFileWidget* tile : std::as_const(m_browseTiles)) {
-            const QSignalBlocker block(tile);
-            tile->setChecked(on);
-        }
+    }
+    for (BrowseFileWidget* tile : std::as_const(m_browseTiles)) {
+        const QSignalBlocker block(tile);
+        tile->setChecked(on);
     }
     updateSelectionFooter();
 }
@@ -224,18 +230,22 @@ void FilePanel::setAllChecked(bool on)
 void FilePanel::invertChecks()
 {
     if (!browsePageShown()) {
-        for (PageThumbnail* tile : std::as_const(m_tiles)) {
-            tile->setChecked(!tile->isChecked());
-        }
-    } else {
-        QSet<doc::app::BrowseFileId> inverted;
-        for (const doc::app::BrowseFileId& id : std::as_const(m_browseFileIds)) {
-            if (!m_checkedBrowseFileIds.contains(id)) {
-                inverted.insert(id);
+        QSet<doc::domain::PageId> inverted;
+        for (const doc::ui::EditViewPageEntry& entry : std::as_const(m_pages)) {
+            if (!m_checkedPageIds.contains(entry.pageId)) {
+                inverted.insert(entry.pageId);
             }
         }
-        applyCheckedBrowseFileIds(inverted);
+        applyPageChecks(inverted);
+        return;
     }
+    QSet<doc::app::BrowseFileId> inverted;
+    for (const doc::app::BrowseFileId& id : std::as_const(m_browseFileIds)) {
+        if (!m_checkedBrowseFileIds.contains(id)) {
+            inverted.insert(id);
+        }
+    }
+    applyCheckedBrowseFileIds(inverted);
     updateSelectionFooter();
 }
 

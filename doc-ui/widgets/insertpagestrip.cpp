@@ -11,7 +11,7 @@ InsertPageStrip::InsertPageStrip(int insertIndex, QWidget* parent)
     : QWidget(parent)
     , m_insertIndex(insertIndex)
 {
-    setFixedHeight(28);
+    setFixedHeight(kStripHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);

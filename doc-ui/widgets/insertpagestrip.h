@@ -9,6 +9,8 @@ class InsertPageStrip : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kStripHeight = 28;
+
     InsertPageStrip(int insertIndex, QWidget* parent = nullptr);
 
     int insertIndex() const { return m_insertIndex; }

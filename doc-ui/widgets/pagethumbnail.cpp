@@ -30,7 +30,7 @@ PageThumbnail::PageThumbnail(int pageIndex, QWidget* parent)
     : QWidget(parent)
     , m_pageIndex(pageIndex)
 {
-    setFixedSize(140, 222);
+    setFixedSize(kTileWidth, kTileHeight);
     setCursor(Qt::PointingHandCursor);
     setAcceptDrops(true);
 }

@@ -19,6 +19,9 @@ public:
     // Drags between tiles carry only this private type, naming the page they
     // move; text dropped from other programs is never taken for a page.
     static constexpr const char* kMimeType = "application/x-quillo-page-thumbnail";
+    // Every tile has this size, so a list can place rows it has not made yet.
+    static constexpr int kTileWidth = 140;
+    static constexpr int kTileHeight = 222;
 
     PageThumbnail(int pageIndex, QWidget* parent = nullptr);
 
