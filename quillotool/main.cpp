@@ -8,6 +8,7 @@
 #include "doc-app/startup/startup_log.h"
 #include "doc-app/startup/startup_support.h"
 #include "doc-audit/device_audit_manager.h"
+#include "doc-domain/concurrency/background_work.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/logging/runtime_log.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv)
     coordinator->shutdown();
     const bool cleanupRequested = composed && AppConfig::instance().clearTempCacheOnExit();
     // Background work may still read the cache; it finishes before anything goes.
+    doc::domain::waitForBackgroundWork();
     QThreadPool::globalInstance()->waitForDone();
     if (cleanupRequested) {
         QString cleanupError;

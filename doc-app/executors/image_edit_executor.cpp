@@ -1,10 +1,10 @@
 #include "doc-app/executors/image_edit_executor.h"
 
 #include "doc-app/executors/executor_support.h"
+#include "doc-domain/concurrency/background_work.h"
 
 #include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 namespace doc::app {
@@ -52,8 +52,8 @@ void QtImageEditExecutor::start(const ImageEditExecutionRequest& request, int ex
 {
     pruneFinishedFutures(futures);
     QPointer<QtImageEditExecutor> self(this);
-    futures.append(QtConcurrent::run(QThreadPool::globalInstance(), [self, store = store, request, expectedScope,
-                                                                     expectedKind, deliver = std::move(deliver)] {
+    futures.append(doc::domain::runInBackground([self, store = store, request, expectedScope, expectedKind,
+                                                 deliver = std::move(deliver)] {
         auto result = std::make_shared<ImageEditExecutionResult>(runImageTool(request, store, expectedScope, expectedKind));
         if (!self) {
             return;

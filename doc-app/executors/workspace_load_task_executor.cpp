@@ -1,9 +1,9 @@
 #include "doc-app/executors/workspace_load_task_executor.h"
 
 #include "doc-app/executors/executor_support.h"
+#include "doc-domain/concurrency/background_work.h"
 
 #include <QFutureWatcher>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <mutex>
@@ -63,7 +63,7 @@ bool QtWorkspaceLoadTaskExecutor::submit(std::function<WorkspaceLoadResult()> ta
             deliver(std::move(*result));
         }
     });
-    const QFuture<void> future = QtConcurrent::run(QThreadPool::globalInstance(), [pending, task = std::move(task)] {
+    const QFuture<void> future = doc::domain::runInBackground([pending, task = std::move(task)] {
         WorkspaceLoadResult value = task();
         const std::lock_guard lock(pending->mutex);
         pending->result = std::move(value);

@@ -1,6 +1,7 @@
 #include "doc-app/executors/workspace_materialization_executor.h"
 
 #include "doc-app/executors/executor_support.h"
+#include "doc-domain/concurrency/background_work.h"
 #include "doc-domain/records/value_rules.h"
 #include "doc-fileio/assets/image_asset_lease.h"
 #include "doc-fileio/document/page_materializer.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <exception>
@@ -217,8 +217,8 @@ bool QtWorkspaceMaterializationExecutor::submit(const WorkspaceMaterializationTa
     }
     pruneFinishedFutures(futures);
     QPointer<QtWorkspaceMaterializationExecutor> self(this);
-    futures.append(QtConcurrent::run(
-        QThreadPool::globalInstance(), [self, store = assetStore, task, callback = std::move(callback)]() mutable {
+    futures.append(doc::domain::runInBackground(
+        [self, store = assetStore, task, callback = std::move(callback)]() mutable {
             doc::domain::ImageAssetRef unhanded;
             Result result;
             try {

@@ -1,5 +1,6 @@
 #include "doc-app/images/image_read_service.h"
 
+#include "doc-domain/concurrency/background_work.h"
 #include "doc-fileio/assets/asset_hash.h"
 #include "doc-fileio/assets/image_asset_lease.h"
 #include "doc-integration/resources/image_resource_governor.h"
@@ -14,7 +15,6 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <condition_variable>
@@ -463,7 +463,7 @@ void pump(const std::shared_ptr<State>& state)
         }
     }
     for (const auto& job : startable) {
-        QThreadPool::globalInstance()->start([state, job] { runJob(state, job); });
+        doc::domain::startInBackground([state, job] { runJob(state, job); });
     }
 }
 

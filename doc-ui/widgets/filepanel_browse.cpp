@@ -1,5 +1,6 @@
 #include "doc-ui/widgets/filepanel.h"
 
+#include "doc-domain/concurrency/background_work.h"
 #include "doc-fileio/document/source_classifier.h"
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QThreadPool>
 
 #include <cmath>
 #include <mutex>
@@ -281,30 +281,28 @@ void FilePanel::resumeThumbnailLoads()
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     const int size = static_cast<int>(std::lround(80 * ratio));
     QPointer<FilePanel> panel(this);
-    QThreadPool::globalInstance()->start(
-        [paths, generation, cancel, progress, panel, size]() {
-            for (;;) {
-                int i = 0;
-                {
-                    const std::lock_guard<std::mutex> lock(progress->mutex);
-                    if (cancel->load() || progress->next >= progress->limit) {
-                        progress->running = false;
-                        return;
-                    }
-                    i = progress->next++;
+    doc::domain::startInBackground([paths, generation, cancel, progress, panel, size]() {
+        for (;;) {
+            int i = 0;
+            {
+                const std::lock_guard<std::mutex> lock(progress->mutex);
+                if (cancel->load() || progress->next >= progress->limit) {
+                    progress->running = false;
+                    return;
                 }
-                const QImage image = loadBrowseThumbnail(paths.at(i), QFileInfo(paths.at(i)).suffix().toLower(), size);
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [panel, i, image, generation]() {
-                        if (panel && panel->m_thumbnailLoadGeneration == generation) {
-                            panel->applyBrowseThumbnail(i, image);
-                        }
-                    },
-                    Qt::QueuedConnection);
+                i = progress->next++;
             }
-        },
-        0);
+            const QImage image = loadBrowseThumbnail(paths.at(i), QFileInfo(paths.at(i)).suffix().toLower(), size);
+            QMetaObject::invokeMethod(
+                qApp,
+                [panel, i, image, generation]() {
+                    if (panel && panel->m_thumbnailLoadGeneration == generation) {
+                        panel->applyBrowseThumbnail(i, image);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    });
 }
 
 void FilePanel::applyBrowseThumbnail(int index, const QImage& image)

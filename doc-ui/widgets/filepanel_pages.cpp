@@ -195,8 +195,14 @@ void FilePanel::createPageTileBatch()
     const int count = m_mode == 1 ? static_cast<int>(m_pages.size()) : 0;
     const int start = static_cast<int>(m_tiles.size());
     const int end = std::min(count, start + kTilesPerPass);
+    // Showing a widget lays out its parent again; the batch is placed once.
+    m_listLayout->setEnabled(false);
     for (int i = start; i < end; ++i) {
         createPageThumbnail(i);
+    }
+    m_listLayout->setEnabled(true);
+    if (start < end) {
+        m_listLayout->activate();
     }
     if (m_pendingScrollIndex >= start && m_pendingScrollIndex < end) {
         m_scrollRetries = 0;

@@ -1,6 +1,7 @@
 #include "doc-ui/widgets/imageviewer.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -96,6 +98,26 @@ RenderedImage renderDisplayImage(QImage source, QSize target)
     // Detach from the viewer's source here, off the GUI thread.
     result.detach();
     return std::make_shared<QImage>(std::move(result));
+}
+
+// Display renders run on threads of their own: held on Qt's global pool, a
+// render would keep from it the pieces of large fills and scaling that the
+// GUI thread's painting hands to that pool and waits for.
+struct DisplayRenderPool : QThreadPool {
+    DisplayRenderPool()
+    {
+        setMaxThreadCount(2);
+        qAddPostRoutine(&waitForDisplayRenders);
+    }
+    static void waitForDisplayRenders();
+};
+Q_GLOBAL_STATIC(DisplayRenderPool, displayRenderPool)
+
+void DisplayRenderPool::waitForDisplayRenders()
+{
+    if (DisplayRenderPool* pool = displayRenderPool()) {
+        pool->waitForDone();
+    }
 }
 
 } // namespace
@@ -293,7 +315,7 @@ void ImageViewer::refreshDisplayPixmap()
         watcher->deleteLater();
         applyDisplayPixmap(rendered ? std::move(*rendered) : QImage(), generation);
     });
-    watcher->setFuture(QtConcurrent::run(&renderDisplayImage, m_sourceImage, target));
+    watcher->setFuture(QtConcurrent::run(static_cast<QThreadPool*>(displayRenderPool()), &renderDisplayImage, m_sourceImage, target));
 }
 
 void ImageViewer::applyDisplayPixmap(QImage image, quint64 generation)

@@ -1,5 +1,6 @@
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 
+#include "doc-domain/concurrency/background_work.h"
 #include "doc-domain/records/value_rules.h"
 
 #include <QFileInfo>
@@ -107,7 +108,7 @@ QImage EditWorkspacePresenter::currentPageThumbnail(const PageRecord& page, cons
             }
         });
         watcher->setFuture(
-            QtConcurrent::run([page, image]() { return buildPageThumbnail(page, image, QImage()); }));
+            doc::domain::runInBackground([page, image]() { return buildPageThumbnail(page, image, QImage()); }));
     }
     // Until then the facade's thumbnail of the same pixels, where it has one.
     return buildPageThumbnail(page, QImage(), cachedThumbnail);
