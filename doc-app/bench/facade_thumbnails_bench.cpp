@@ -11,13 +11,13 @@
 
 #include "doc-app/facade/edit_workspace_facade.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
+#include "testing/generated_pdf.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -45,18 +45,7 @@ const QString& documentPdf()
 {
     static const QString path = [] {
         const QString target = scratch().filePath(QStringLiteral("pages500.pdf"));
-        QPdfWriter writer(target);
-        writer.setResolution(72);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(11);
-        painter.setFont(font);
-        for (int page = 0; page < kPages; ++page) {
-            if (page > 0) {
-                writer.newPage();
-            }
+        return generated_pdf::write(target, QPageSize::A4, kPages, 11, [](QPainter& painter, int page) {
             painter.drawText(60, 60, QStringLiteral("Quarterly report, page %1 of %2").arg(page + 1).arg(kPages));
             for (int line = 0; line < 40; ++line) {
                 painter.drawText(60, 100 + line * 14,
@@ -70,9 +59,7 @@ const QString& documentPdf()
             for (int column = 0; column <= 4; ++column) {
                 painter.drawLine(60 + column * 118, 680, 60 + column * 118, 808);
             }
-        }
-        painter.end();
-        return QFile::exists(target) ? target : QString();
+        });
     }();
     return path;
 }

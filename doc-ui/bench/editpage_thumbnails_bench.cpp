@@ -12,7 +12,10 @@
 // It stops when every page has had a thumbnail or after 180 s
 // (QUILLO_BENCH_SECONDS).
 // The longest pass is reported in wall time and in GUI-thread CPU time; a
-// busy machine inflates the first more than the second.
+// busy machine inflates the first more than the second. For the longest pass
+// in wall time it also gives the GUI thread's CPU time in it and how often
+// the thread waited (voluntary context switches: a lock, a semaphore, I/O)
+// or was preempted by other threads (involuntary ones).
 
 #include "doc-app/facade/edit_workspace_facade.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
@@ -21,18 +24,19 @@
 #include "doc-ui/print/print_service.h"
 #include "doc-ui/widgets/filepanel.h"
 #include "resources/resources.h"
+#include "testing/generated_pdf.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <ctime>
 
@@ -47,29 +51,28 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+struct ThreadSwitches {
+    long waits = 0;
+    long preemptions = 0;
+};
+
+ThreadSwitches threadSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
 // A4 pages of text with a page number, written once.
 QString writeDocument(const QString& path)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    painter.setFont(font);
-    for (int page = 0; page < kPages; ++page) {
-        if (page > 0) {
-            writer.newPage();
-        }
+    return generated_pdf::write(path, QPageSize::A4, kPages, 11, [](QPainter& painter, int page) {
         painter.drawText(60, 60, QStringLiteral("Page %1 of %2").arg(page + 1).arg(kPages));
         for (int line = 0; line < 40; ++line) {
             painter.drawText(60, 100 + line * 14,
                              QStringLiteral("Line %1 of the ledger, account %2.").arg(line + 1).arg(page * 40 + line));
         }
-    }
-    painter.end();
-    return QFile::exists(path) ? path : QString();
+    });
 }
 
 // The workspace keeps thumbnails of the pages near the list's view, so a
@@ -106,6 +109,8 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
     }
     double longestWall = 0;
     double longestCpu = 0;
+    double longestWallCpu = 0;
+    ThreadSwitches longestWallSwitches;
     double secondsToAll = 0;
     double longestAt = 0;
     int shown = 0;
@@ -151,12 +156,18 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
             QElapsedTimer wall;
             wall.start();
             const double before = threadCpuMs();
+            const ThreadSwitches switchesBefore = threadSwitches();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-            longestCpu = std::max(longestCpu, threadCpuMs() - before);
+            const double cpuMs = threadCpuMs() - before;
             const double passMs = wall.nsecsElapsed() / 1e6;
+            longestCpu = std::max(longestCpu, cpuMs);
             if (passMs > longestWall) {
+                const ThreadSwitches switchesAfter = threadSwitches();
                 longestWall = passMs;
                 longestAt = total.elapsed() / 1000.0;
+                longestWallCpu = cpuMs;
+                longestWallSwitches = {switchesAfter.waits - switchesBefore.waits,
+                                       switchesAfter.preemptions - switchesBefore.preemptions};
             }
             // The user scrolls on steadily, a little every 20 ms, and from the
             // bottom starts again at the top: pages are rendered at full
@@ -186,6 +197,9 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
     state.counters["longest_pass_wall_ms"] = longestWall;
     state.counters["longest_pass_cpu_ms"] = longestCpu;
     state.counters["longest_pass_at_s"] = longestAt;
+    state.counters["longest_wall_pass_cpu_ms"] = longestWallCpu;
+    state.counters["longest_wall_pass_waits"] = static_cast<double>(longestWallSwitches.waits);
+    state.counters["longest_wall_pass_preemptions"] = static_cast<double>(longestWallSwitches.preemptions);
     state.counters["thumbnails"] = shown;
     state.counters["materialized"] = materialized;
     state.counters["seconds_to_all"] = secondsToAll;

@@ -14,12 +14,12 @@
 #include "doc-ui/widgets/filepanel.h"
 #include "doc-ui/widgets/imageviewer.h"
 #include "doc-ui/widgets/ocrresultpanel.h"
+#include "testing/generated_pdf.h"
 
 #include <QClipboard>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QListWidget>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -36,28 +36,18 @@ const QString kCode = QStringLiteral("VELLUMO-PAGE-2");
 // A5 pages at 72 dpi: text on each, a QR code under the text of page 2.
 QString writeSamplePdf(const QString& path)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::A5));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(22);
-    painter.setFont(font);
     const QStringList lines{QStringLiteral("Quarterly report 2026"), QStringLiteral("Delivery note 4711"),
                             QStringLiteral("Closing page 9090")};
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            writer.newPage();
-        }
-        painter.drawText(40, 80, lines.at(i));
-        if (i == 1) {
-            const QImage code = barcode_testing::symbolImage(ZXing::BarcodeFormat::QRCode, kCode.toStdString(), 29, 29);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            painter.drawImage(QRectF(130, 220, 160, 160), code);
-        }
-    }
-    return painter.end() ? path : QString();
+    return generated_pdf::write(path, QPageSize::A5, static_cast<int>(lines.size()), 22,
+                                [&lines](QPainter& painter, int page) {
+                                    painter.drawText(40, 80, lines.at(page));
+                                    if (page == 1) {
+                                        const QImage code = barcode_testing::symbolImage(
+                                            ZXing::BarcodeFormat::QRCode, kCode.toStdString(), 29, 29);
+                                        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                                        painter.drawImage(QRectF(130, 220, 160, 160), code);
+                                    }
+                                });
 }
 
 bool reddish(QRgb pixel)
