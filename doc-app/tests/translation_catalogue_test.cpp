@@ -282,7 +282,8 @@ QSet<QString> qobjectClassNames(const QDir& root, const QStringList& sources)
 // reaches the Traditional Chinese or English user: a tr() outside a QObject
 // lands under a namespace or class name, a context held in a variable or a
 // text passed through a helper is skipped without a word. A QObject class
-// may translate under its own name.
+// may translate under its own name. Nor does it expand macros, so a text
+// marked through one is dropped from the catalogues at the next refresh.
 TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
 {
     const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
@@ -290,12 +291,19 @@ TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
     ASSERT_FALSE(sources.isEmpty());
 
     static const QRegularExpression variableContext(QStringLiteral(R"(\btranslate\(\s*(?!["\s]))"));
+    static const QRegularExpression translatingMacro(
+        QStringLiteral(R"(^[ \t]*#[ \t]*define\b(?:[^\n]*\\\n)*[^\n]*(?:QT_TR(?:ANSLATE)?_NOOP|\btranslate\(|\btr\())"),
+        QRegularExpression::MultilineOption);
     static const QRegularExpression trHelper(QStringLiteral(R"(^\s*QString\s+\w+\(const char\s*\*\s*\w+\)\s*$)"),
                                              QRegularExpression::MultilineOption);
     for (const QString& relative : sources) {
         QFile file(root.filePath(relative));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
         const QString text = QString::fromUtf8(file.readAll());
+        for (auto it = translatingMacro.globalMatch(text); it.hasNext();) {
+            const int line = text.left(it.next().capturedStart()).count(QLatin1Char('\n')) + 1;
+            ADD_FAILURE() << relative.toStdString() << ":" << line << ": texts are marked through a macro";
+        }
         if (text.contains(QLatin1String("QT_TRANSLATE_NOOP"))) {
             continue;
         }
