@@ -116,6 +116,28 @@
     </message>
 </context>
 <context>
+    <name>ImageCompareWindow</name>
+    <message>
+        <source>同屏对比</source>
+        <translation>同屏比對</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/file_batch_coordinator</name>
+    <message>
+        <source>批量处理服务不可用</source>
+        <translation>批次處理服務無法使用</translation>
+    </message>
+    <message>
+        <source>准备中… 共 %1 项</source>
+        <translation>準備中… 共 %1 項</translation>
+    </message>
+    <message>
+        <source>批量处理进行中</source>
+        <translation>批次處理進行中</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/classification/document_source_classifier</name>
     <message>
         <source>所有支持的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
@@ -124,6 +146,112 @@
     <message>
         <source>支持插入的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
         <translation>可插入的檔案 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;影像檔案 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 檔案 (*.pdf);;OFD 檔案 (*.ofd)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/core_structured_export_runner</name>
+    <message>
+        <source>双层 PDF</source>
+        <translation>雙層 PDF</translation>
+    </message>
+    <message>
+        <source>双层 OFD</source>
+        <translation>雙層 OFD</translation>
+    </message>
+    <message>
+        <source>OCR 文本</source>
+        <translation>OCR 文字</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>匯出失敗</translation>
+    </message>
+    <message>
+        <source>当前导出方式暂不可用</source>
+        <translation>目前的匯出方式暫時無法使用</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>無法辨識的匯出格式：%1</translation>
+    </message>
+    <message>
+        <source>已有导出任务正在进行，请稍候</source>
+        <translation>已有匯出工作正在進行，請稍候</translation>
+    </message>
+    <message>
+        <source>导出%1</source>
+        <translation>匯出%1</translation>
+    </message>
+    <message>
+        <source>无页面可导出</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/document_export_coordinator</name>
+    <message>
+        <source>第 %1 页是多页文件中的一页，不能单独覆盖保存：%2</source>
+        <translation>第 %1 頁是多頁檔案中的一頁，不能單獨覆寫儲存：%2</translation>
+    </message>
+    <message>
+        <source>第 %1 页与第 %2 页来自同一文件，不能分别覆盖保存：%3</source>
+        <translation>第 %1 頁與第 %2 頁來自同一個檔案，不能分別覆寫儲存：%3</translation>
+    </message>
+    <message>
+        <source>已另存为：%1</source>
+        <translation>已另存為：%1</translation>
+    </message>
+    <message>
+        <source>另存为失败：%1</source>
+        <translation>另存新檔失敗：%1</translation>
+    </message>
+    <message>
+        <source>正在保存</source>
+        <translation>正在儲存</translation>
+    </message>
+    <message>
+        <source>正在另存为</source>
+        <translation>正在另存新檔</translation>
+    </message>
+    <message>
+        <source>准备页面</source>
+        <translation>準備頁面</translation>
+    </message>
+    <message>
+        <source>批量保存已取消：已完成 %1/%2 个文件</source>
+        <translation>批次儲存已取消：已完成 %1/%2 個檔案</translation>
+    </message>
+    <message>
+        <source>批量保存完成：已覆盖 %1/%2 个文件</source>
+        <translation>批次儲存完成：已覆寫 %1/%2 個檔案</translation>
+    </message>
+    <message>
+        <source>批量另存为完成：已生成 %1/%2 份副本</source>
+        <translation>批次另存新檔完成：已產生 %1/%2 份副本</translation>
+    </message>
+    <message>
+        <source>；首个失败：%1</source>
+        <translation>；第一個失敗：%1</translation>
+    </message>
+    <message>
+        <source>已导出：%1</source>
+        <translation>已匯出：%1</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>匯出失敗：%1</translation>
+    </message>
+    <message>
+        <source>导出任务缺少不可变页面源</source>
+        <translation>匯出工作缺少不可變的頁面來源</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>导出任务未返回明确结果</source>
+        <translation>匯出工作未傳回明確結果</translation>
     </message>
 </context>
 <context>
@@ -143,6 +271,17 @@
     <message>
         <source>无法发布输出文件：%1。%2</source>
         <translation>無法發佈輸出檔案：%1。%2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/edit/qt_folder_browse_services</name>
+    <message>
+        <source>高清预览: %1（双击打开编辑）</source>
+        <translation>高畫質預覽: %1（按兩下開啟編輯）</translation>
+    </message>
+    <message>
+        <source>高清预览第 1 页，共 %1 页：%2（双击打开全部页面）</source>
+        <translation>高畫質預覽第 1 頁，共 %1 頁：%2（按兩下開啟全部頁面）</translation>
     </message>
 </context>
 <context>
@@ -232,13 +371,6 @@
     <message>
         <source>无法创建单实例通信端点：%1</source>
         <translation>無法建立單一實例通訊端點：%1</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-app/workspace/edit_workspace_facade</name>
-    <message>
-        <source>工作区资产仓库不能为空</source>
-        <translation>工作區資產倉庫不能為空</translation>
     </message>
 </context>
 <context>
@@ -496,10 +628,6 @@
         <translation>來源頁面快取尚無法讀取</translation>
     </message>
     <message>
-        <source>无法重置图像资产读取位置 %1：%2</source>
-        <translation>無法重設影像資產讀取位置 %1：%2</translation>
-    </message>
-    <message>
         <source>图像资产编码无效 %1：%2</source>
         <translation>影像資產編碼無效 %1：%2</translation>
     </message>
@@ -534,6 +662,10 @@
     <message>
         <source>无法清理未引用图像资产：%1</source>
         <translation>無法清除未參照的影像資產：%1</translation>
+    </message>
+    <message>
+        <source>计算图像资产哈希失败</source>
+        <translation>計算影像資產雜湊失敗</translation>
     </message>
 </context>
 <context>
@@ -1069,6 +1201,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-imaging/processor/image_processor_backend</name>
+    <message>
+        <source>处理失败，请调整设置后重试</source>
+        <translation>處理失敗，請調整設定後再試一次</translation>
+    </message>
+    <message>
+        <source>处理第 %1/%2 张</source>
+        <translation>處理第 %1/%2 張</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-imaging/tools/page_utility_tool</name>
     <message>
         <source>书页四边界无法建立曲面展平网格</source>
@@ -1077,6 +1220,152 @@
     <message>
         <source>页面边界不足以建立文字结构展平网格</source>
         <translation>頁面邊界不足以建立文字結構展平網格</translation>
+    </message>
+    <message>
+        <source>检测到曲面单页，将使用四边界与文字行自动展平</source>
+        <translation>偵測到曲面單頁，將使用四邊界與文字行自動展平</translation>
+    </message>
+    <message>
+        <source>检测到平整单页，将执行四点透视矫正</source>
+        <translation>偵測到平整單頁，將執行四點透視校正</translation>
+    </message>
+    <message>
+        <source>未能安全处理当前页面，已保留完整原图</source>
+        <translation>未能安全處理目前頁面，已保留完整原圖</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/tools/tool_engine_routing</name>
+    <message>
+        <source>该工具由识别或文档控制器执行，不进入图像引擎</source>
+        <translation>此工具由辨識或文件控制器執行，不進入影像引擎</translation>
+    </message>
+    <message>
+        <source>强类型工具没有匹配的图像引擎路由</source>
+        <translation>強型別工具沒有相符的影像引擎路由</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/tools/tool_validation</name>
+    <message>
+        <source>旋转模式未注册</source>
+        <translation>旋轉模式未註冊</translation>
+    </message>
+    <message>
+        <source>快捷旋转至少需要一个命令</source>
+        <translation>快速旋轉至少需要一個命令</translation>
+    </message>
+    <message>
+        <source>快捷旋转命令未注册</source>
+        <translation>快速旋轉命令未註冊</translation>
+    </message>
+    <message>
+        <source>自定义旋转角度必须位于 -180 到 180 度</source>
+        <translation>自訂旋轉角度必須介於 -180 到 180 度</translation>
+    </message>
+    <message>
+        <source>目标图像尺寸无效</source>
+        <translation>目標影像尺寸無效</translation>
+    </message>
+    <message>
+        <source>缩放模式未注册</source>
+        <translation>縮放模式未註冊</translation>
+    </message>
+    <message>
+        <source>缩放质量必须位于 1 到 100</source>
+        <translation>縮放品質必須介於 1 到 100</translation>
+    </message>
+    <message>
+        <source>公文标题类型未注册</source>
+        <translation>公文標題類型未註冊</translation>
+    </message>
+    <message>
+        <source>公文标题目标颜色无效</source>
+        <translation>公文標題目標顏色無效</translation>
+    </message>
+    <message>
+        <source>色彩调节值必须位于 -100 到 100</source>
+        <translation>色彩調整值必須介於 -100 到 100</translation>
+    </message>
+    <message>
+        <source>文字粗细必须位于 -100 到 100</source>
+        <translation>文字粗細必須介於 -100 到 100</translation>
+    </message>
+    <message>
+        <source>色彩模式超出已注册范围</source>
+        <translation>色彩模式超出已註冊範圍</translation>
+    </message>
+    <message>
+        <source>文档增强参数超出有效范围</source>
+        <translation>文件增強參數超出有效範圍</translation>
+    </message>
+    <message>
+        <source>文字水印参数无效</source>
+        <translation>文字浮水印參數無效</translation>
+    </message>
+    <message>
+        <source>空白页删除强度必须位于 -50 到 50</source>
+        <translation>空白頁刪除強度必須介於 -50 到 50</translation>
+    </message>
+    <message>
+        <source>孔洞填充半径范围无效</source>
+        <translation>孔洞填補半徑範圍無效</translation>
+    </message>
+    <message>
+        <source>孔洞检测区域或孔径范围无效</source>
+        <translation>孔洞偵測區域或孔徑範圍無效</translation>
+    </message>
+    <message>
+        <source>去水印强度必须位于 0 到 100</source>
+        <translation>去除浮水印強度必須介於 0 到 100</translation>
+    </message>
+    <message>
+        <source>去黑边灵敏度无效</source>
+        <translation>去除黑邊靈敏度無效</translation>
+    </message>
+    <message>
+        <source>自动纠偏参数无效</source>
+        <translation>自動校正傾斜參數無效</translation>
+    </message>
+    <message>
+        <source>圆角半径无效</source>
+        <translation>圓角半徑無效</translation>
+    </message>
+    <message>
+        <source>工具参数类型与注册声明不一致</source>
+        <translation>工具參數類型與註冊宣告不一致</translation>
+    </message>
+    <message>
+        <source>工具未注册</source>
+        <translation>工具未註冊</translation>
+    </message>
+    <message>
+        <source>工具调用必须指定唯一且已注册的执行范围</source>
+        <translation>工具呼叫必須指定唯一且已註冊的執行範圍</translation>
+    </message>
+    <message>
+        <source>工具不支持当前单页或批量范围</source>
+        <translation>工具不支援目前的單頁或批次範圍</translation>
+    </message>
+    <message>
+        <source>工具不支持预览</source>
+        <translation>工具不支援預覽</translation>
+    </message>
+    <message>
+        <source>预览缩放比例无效</source>
+        <translation>預覽縮放比例無效</translation>
+    </message>
+    <message>
+        <source>选区必须是页面内有效的归一化矩形</source>
+        <translation>選取範圍必須是頁面內有效的正規化矩形</translation>
+    </message>
+    <message>
+        <source>该工具不接受选区</source>
+        <translation>此工具不接受選取範圍</translation>
+    </message>
+    <message>
+        <source>该工具必须提供选区</source>
+        <translation>此工具必須提供選取範圍</translation>
     </message>
 </context>
 <context>
@@ -1169,6 +1458,352 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend</name>
+    <message>
+        <source>另存为失败</source>
+        <translation>另存新檔失敗</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>匯出失敗</translation>
+    </message>
+    <message>
+        <source>另存为完成</source>
+        <translation>另存新檔完成</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>匯出完成</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>無法辨識的匯出格式：%1</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>当前导出方式暂不可用</source>
+        <translation>目前的匯出方式暫時無法使用</translation>
+    </message>
+    <message>
+        <source>JPG 图片</source>
+        <translation>JPG 圖片</translation>
+    </message>
+    <message>
+        <source>PNG 图片</source>
+        <translation>PNG 圖片</translation>
+    </message>
+    <message>
+        <source>BMP 图片</source>
+        <translation>BMP 圖片</translation>
+    </message>
+    <message>
+        <source>TIFF 图片</source>
+        <translation>TIFF 圖片</translation>
+    </message>
+    <message>
+        <source>该导出计划未绑定格式执行器：%1</source>
+        <translation>此匯出計畫未綁定格式執行器：%1</translation>
+    </message>
+    <message>
+        <source>正在另存为 PDF</source>
+        <translation>正在另存為 PDF</translation>
+    </message>
+    <message>
+        <source>正在导出 PDF</source>
+        <translation>正在匯出 PDF</translation>
+    </message>
+    <message>
+        <source>正在另存为 OFD</source>
+        <translation>正在另存為 OFD</translation>
+    </message>
+    <message>
+        <source>正在导出 OFD</source>
+        <translation>正在匯出 OFD</translation>
+    </message>
+    <message>
+        <source>正在写出文件</source>
+        <translation>正在寫入檔案</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend_images</name>
+    <message>
+        <source>第 %1 页无法读取</source>
+        <translation>第 %1 頁無法讀取</translation>
+    </message>
+    <message>
+        <source>正在导出%1</source>
+        <translation>正在匯出%1</translation>
+    </message>
+    <message>
+        <source>正在写出 %1 张</source>
+        <translation>正在寫入 %1 張</translation>
+    </message>
+    <message>
+        <source>另存为已取消</source>
+        <translation>另存新檔已取消</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>已将 %1 页合并导出为%2：%3</source>
+        <translation>已將 %1 頁合併匯出為%2：%3</translation>
+    </message>
+    <message>
+        <source>已导出 %1：%2</source>
+        <translation>已匯出 %1：%2</translation>
+    </message>
+    <message>
+        <source>已导出 %1 张%2到：%3</source>
+        <translation>已匯出 %1 張%2到：%3</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>匯出失敗</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>匯出失敗：%1</translation>
+    </message>
+    <message>
+        <source>正在写出 %1 / %2</source>
+        <translation>正在寫入 %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend_split</name>
+    <message>
+        <source>当前逐页导出方式暂不可用</source>
+        <translation>目前的逐頁匯出方式暫時無法使用</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式</source>
+        <translation>無法辨識的匯出格式</translation>
+    </message>
+    <message>
+        <source>逐页导出需要至少 2 页文档</source>
+        <translation>逐頁匯出需要至少 2 頁的文件</translation>
+    </message>
+    <message>
+        <source>正在逐页导出 %1</source>
+        <translation>正在逐頁匯出 %1</translation>
+    </message>
+    <message>
+        <source>准备导出 %1 页</source>
+        <translation>準備匯出 %1 頁</translation>
+    </message>
+    <message>
+        <source>另存为已取消</source>
+        <translation>另存新檔已取消</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>已逐页导出 %1 个 %2 到：%3</source>
+        <translation>已逐頁匯出 %1 個 %2 到：%3</translation>
+    </message>
+    <message>
+        <source>逐页导出失败</source>
+        <translation>逐頁匯出失敗</translation>
+    </message>
+    <message>
+        <source>逐页导出失败：%1</source>
+        <translation>逐頁匯出失敗：%1</translation>
+    </message>
+    <message>
+        <source>正在处理 %1 / %2</source>
+        <translation>正在處理 %1 / %2</translation>
+    </message>
+    <message>
+        <source>第 %1 页导出失败</source>
+        <translation>第 %1 頁匯出失敗</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2</source>
+        <translation>已完成 %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/planning/conversion_planner</name>
+    <message>
+        <source>校验当前文档</source>
+        <translation>檢查目前文件</translation>
+    </message>
+    <message>
+        <source>等待有效文档</source>
+        <translation>等待有效的文件</translation>
+    </message>
+    <message>
+        <source>准备页面位图数据</source>
+        <translation>準備頁面點陣圖資料</translation>
+    </message>
+    <message>
+        <source>准备可检索文本层</source>
+        <translation>準備可搜尋的文字層</translation>
+    </message>
+    <message>
+        <source>正在准备页面和表格内容</source>
+        <translation>正在準備頁面和表格內容</translation>
+    </message>
+    <message>
+        <source>写出%1</source>
+        <translation>寫入%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/planning/export_request_builder</name>
+    <message>
+        <source>未选择保存位置</source>
+        <translation>未選擇儲存位置</translation>
+    </message>
+    <message>
+        <source>导出计划无效</source>
+        <translation>匯出計畫無效</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/registry/export_format_registry</name>
+    <message>
+        <source>DOCX(版式)</source>
+        <translation>DOCX(版面)</translation>
+    </message>
+    <message>
+        <source>导出版式还原 Word 文档</source>
+        <translation>匯出保留版面配置的 Word 文件</translation>
+    </message>
+    <message>
+        <source>导出已识别的表格为 Excel 文档</source>
+        <translation>將已辨識的表格匯出為 Excel 文件</translation>
+    </message>
+    <message>
+        <source>国标 OFD 版式文档</source>
+        <translation>國家標準 OFD 版式文件</translation>
+    </message>
+    <message>
+        <source>双层OFD(OCR)</source>
+        <translation>雙層OFD(OCR)</translation>
+    </message>
+    <message>
+        <source>OFD 含 OCR 文本层，可搜索可复制</source>
+        <translation>OFD 含 OCR 文字層，可搜尋、可複製</translation>
+    </message>
+    <message>
+        <source>通用 PDF 文档</source>
+        <translation>通用 PDF 文件</translation>
+    </message>
+    <message>
+        <source>双层PDF(OCR)</source>
+        <translation>雙層PDF(OCR)</translation>
+    </message>
+    <message>
+        <source>PDF 含 OCR 文本层，可搜索可复制</source>
+        <translation>PDF 含 OCR 文字層，可搜尋、可複製</translation>
+    </message>
+    <message>
+        <source>导出已识别的纯文本</source>
+        <translation>匯出已辨識的純文字</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>PDF 文件</source>
+        <translation>PDF 文件</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>双层 PDF (含 OCR 文本层)</source>
+        <translation>雙層 PDF (含 OCR 文字層)</translation>
+    </message>
+    <message>
+        <source>双层 PDF (含 OCR 文本层) (*.pdf)</source>
+        <translation>雙層 PDF (含 OCR 文字層) (*.pdf)</translation>
+    </message>
+    <message>
+        <source>OFD 文件</source>
+        <translation>OFD 文件</translation>
+    </message>
+    <message>
+        <source>OFD 文件 (*.ofd)</source>
+        <translation>OFD 文件 (*.ofd)</translation>
+    </message>
+    <message>
+        <source>双层 OFD (含 OCR 文本层)</source>
+        <translation>雙層 OFD (含 OCR 文字層)</translation>
+    </message>
+    <message>
+        <source>双层 OFD (含 OCR 文本层) (*.ofd)</source>
+        <translation>雙層 OFD (含 OCR 文字層) (*.ofd)</translation>
+    </message>
+    <message>
+        <source>Word 文档（版式）</source>
+        <translation>Word 文件（版面）</translation>
+    </message>
+    <message>
+        <source>Word 文档（版式） (*.docx)</source>
+        <translation>Word 文件（版面） (*.docx)</translation>
+    </message>
+    <message>
+        <source>Excel 文档 (OCR)</source>
+        <translation>Excel 文件 (OCR)</translation>
+    </message>
+    <message>
+        <source>Excel 文档 (OCR) (*.xlsx)</source>
+        <translation>Excel 文件 (OCR) (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>纯文本 (OCR)</source>
+        <translation>純文字 (OCR)</translation>
+    </message>
+    <message>
+        <source>纯文本 (OCR) (*.txt)</source>
+        <translation>純文字 (OCR) (*.txt)</translation>
+    </message>
+    <message>
+        <source>JPG 图片</source>
+        <translation>JPG 圖片</translation>
+    </message>
+    <message>
+        <source>JPG 图片 (*.jpg *.jpeg)</source>
+        <translation>JPG 圖片 (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>PNG 图片</source>
+        <translation>PNG 圖片</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG 圖片 (*.png)</translation>
+    </message>
+    <message>
+        <source>BMP 图片</source>
+        <translation>BMP 圖片</translation>
+    </message>
+    <message>
+        <source>BMP 图片 (*.bmp)</source>
+        <translation>BMP 圖片 (*.bmp)</translation>
+    </message>
+    <message>
+        <source>TIFF 图片</source>
+        <translation>TIFF 圖片</translation>
+    </message>
+    <message>
+        <source>TIFF 图片 (*.tif *.tiff)</source>
+        <translation>TIFF 圖片 (*.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/clipboard/clipboardimagewriter</name>
     <message>
         <source>复制失败：图像为空</source>
@@ -1177,6 +1812,13 @@
     <message>
         <source>复制失败：系统剪贴板不可用</source>
         <translation>複製失敗：系統剪貼簿無法使用</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/batchprogressdialog</name>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -1219,22 +1861,1270 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/edit/edit_workspace_presenter</name>
+    <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
     <message>
-        <source>文件夹浏览服务已经安装</source>
-        <translation>資料夾瀏覽服務已經安裝</translation>
+        <source>彩色</source>
+        <translation>彩色</translation>
     </message>
     <message>
-        <source>文件夹浏览服务依赖不完整</source>
-        <translation>資料夾瀏覽服務的相依元件不完整</translation>
+        <source>灰度</source>
+        <translation>灰階</translation>
     </message>
     <message>
-        <source>浏览批处理服务已经安装</source>
-        <translation>瀏覽批次處理服務已經安裝</translation>
+        <source>黑白</source>
+        <translation>黑白</translation>
     </message>
     <message>
-        <source>浏览批处理服务必须非空且没有 QObject parent</source>
-        <translation>瀏覽批次處理服務必須非空且沒有 QObject parent</translation>
+        <source>智能增强</source>
+        <translation>智慧增強</translation>
+    </message>
+    <message>
+        <source>公文</source>
+        <translation>公文</translation>
+    </message>
+    <message>
+        <source>白底印章</source>
+        <translation>白底印章</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>證件底紋</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>彩色增強</translation>
+    </message>
+    <message>
+        <source>古籍</source>
+        <translation>古籍</translation>
+    </message>
+    <message>
+        <source>不优化</source>
+        <translation>不最佳化</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>自動最佳化</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder</name>
+    <message>
+        <source>拖拽框选要擦除的区域，点击勾确认</source>
+        <translation>拖曳框選要擦除的區域，點選勾號確認</translation>
+    </message>
+    <message>
+        <source>拖拽框选要保留的区域，点击勾确认</source>
+        <translation>拖曳框選要保留的區域，點選勾號確認</translation>
+    </message>
+    <message>
+        <source>拖拽框选要复制的区域，点击勾确认复制到剪贴板</source>
+        <translation>拖曳框選要複製的區域，點選勾號確認複製到剪貼簿</translation>
+    </message>
+    <message>
+        <source>拖拽框选要保留的区域，点击勾确认裁剪</source>
+        <translation>拖曳框選要保留的區域，點選勾號確認裁切</translation>
+    </message>
+    <message>
+        <source>拖动中间虚线调整左右分割位置，点击勾确认拆分为两页</source>
+        <translation>拖曳中間虛線調整左右分割位置，點選勾號確認拆分為兩頁</translation>
+    </message>
+    <message>
+        <source>拖动中间虚线调整上下分割位置，点击勾确认拆分为两页</source>
+        <translation>拖曳中間虛線調整上下分割位置，點選勾號確認拆分為兩頁</translation>
+    </message>
+    <message>
+        <source>标注视图尚未初始化或线程不匹配</source>
+        <translation>註解檢視尚未初始化或執行緒不相符</translation>
+    </message>
+    <message>
+        <source>基础画布拒绝了当前页面</source>
+        <translation>基礎畫布拒絕了目前頁面</translation>
+    </message>
+    <message>
+        <source>基础画布没有可绑定的页面图像</source>
+        <translation>基礎畫布沒有可綁定的頁面影像</translation>
+    </message>
+    <message>
+        <source>当前标注层缺少同一帧的稳定页面身份</source>
+        <translation>目前註解層缺少同一影格的穩定頁面身分</translation>
+    </message>
+    <message>
+        <source>当前标注层包含尚未支持的对象</source>
+        <translation>目前註解層包含尚未支援的物件</translation>
+    </message>
+    <message>
+        <source>当前页面不接受标注修改，已请求恢复工作区状态</source>
+        <translation>目前頁面不接受註解修改，已要求還原工作區狀態</translation>
+    </message>
+    <message>
+        <source>画布标注无法完整转换，已请求恢复工作区状态</source>
+        <translation>畫布註解無法完整轉換，已要求還原工作區狀態</translation>
+    </message>
+    <message>
+        <source>编辑工作区已经关闭</source>
+        <translation>編輯工作區已經關閉</translation>
+    </message>
+    <message>
+        <source>标注修改被工作区拒绝，已请求恢复真实状态</source>
+        <translation>註解修改被工作區拒絕，已要求還原實際狀態</translation>
+    </message>
+    <message>
+        <source>请先打开一张图片或文档</source>
+        <translation>請先開啟一張圖片或文件</translation>
+    </message>
+    <message>
+        <source>至少需要两页文档才可执行页面合并</source>
+        <translation>至少需要兩頁文件才可執行頁面合併</translation>
+    </message>
+    <message>
+        <source>在图像上点击即可输入文字，拖拽可指定文本框范围</source>
+        <translation>在影像上點選即可輸入文字，拖曳可指定文字方塊範圍</translation>
+    </message>
+    <message>
+        <source>贴纸图片无效</source>
+        <translation>貼圖圖片無效</translation>
+    </message>
+    <message>
+        <source>贴纸目标页面已经变化，请重新选择</source>
+        <translation>貼圖目標頁面已經變更，請重新選擇</translation>
+    </message>
+    <message>
+        <source>当前画布不能插入贴纸</source>
+        <translation>目前畫布不能插入貼圖</translation>
+    </message>
+    <message>
+        <source>内擦除</source>
+        <translation>內擦除</translation>
+    </message>
+    <message>
+        <source>正在执行内擦除...</source>
+        <translation>正在執行內擦除...</translation>
+    </message>
+    <message>
+        <source>外擦除</source>
+        <translation>外擦除</translation>
+    </message>
+    <message>
+        <source>正在执行外擦除...</source>
+        <translation>正在執行外擦除...</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>正在执行裁剪...</source>
+        <translation>正在執行裁切...</translation>
+    </message>
+    <message>
+        <source>已取消内擦除</source>
+        <translation>已取消內擦除</translation>
+    </message>
+    <message>
+        <source>已取消外擦除</source>
+        <translation>已取消外擦除</translation>
+    </message>
+    <message>
+        <source>已取消复制选区</source>
+        <translation>已取消複製選取範圍</translation>
+    </message>
+    <message>
+        <source>已取消裁剪</source>
+        <translation>已取消裁切</translation>
+    </message>
+    <message>
+        <source>已取消左右分割</source>
+        <translation>已取消左右分割</translation>
+    </message>
+    <message>
+        <source>已取消上下分割</source>
+        <translation>已取消上下分割</translation>
+    </message>
+    <message>
+        <source>请选择两张页面，再次点击「左右合并」后拼成一页</source>
+        <translation>請選擇兩張頁面，再次點選「左右合併」後拼成一頁</translation>
+    </message>
+    <message>
+        <source>请选择两张页面，再次点击「上下合并」后拼成一页</source>
+        <translation>請選擇兩張頁面，再次點選「上下合併」後拼成一頁</translation>
+    </message>
+    <message>
+        <source>请先在左侧缩略图里选择两张要合并的页面</source>
+        <translation>請先在左側縮圖中選擇兩張要合併的頁面</translation>
+    </message>
+    <message>
+        <source>页面合并请求所属工作区已经失效</source>
+        <translation>頁面合併要求所屬的工作區已經失效</translation>
+    </message>
+    <message>
+        <source>页面合并任务未能启动</source>
+        <translation>頁面合併工作未能啟動</translation>
+    </message>
+    <message>
+        <source>操作失败：当前页面已经变化</source>
+        <translation>操作失敗：目前頁面已經變更</translation>
+    </message>
+    <message>
+        <source>操作失败：选区无效</source>
+        <translation>操作失敗：選取範圍無效</translation>
+    </message>
+    <message>
+        <source>页面拆分任务未能启动</source>
+        <translation>頁面拆分工作未能啟動</translation>
+    </message>
+    <message>
+        <source>复制失败：选区图像为空</source>
+        <translation>複製失敗：選取範圍的影像為空</translation>
+    </message>
+    <message>
+        <source>已复制选区到剪贴板（%1×%2）</source>
+        <translation>已複製選取範圍到剪貼簿（%1×%2）</translation>
+    </message>
+    <message>
+        <source>选区操作未能启动</source>
+        <translation>選取範圍操作未能啟動</translation>
+    </message>
+    <message>
+        <source>框选移动结果对应的页面已经变化</source>
+        <translation>框選移動結果對應的頁面已經變更</translation>
+    </message>
+    <message>
+        <source>框选移动/缩放</source>
+        <translation>框選移動/縮放</translation>
+    </message>
+    <message>
+        <source>框选移动结果未能提交</source>
+        <translation>框選移動結果未能提交</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder</name>
+    <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>调整图片大小</source>
+        <translation>調整圖片大小</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>統一規格</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>紅/綠頭文件</translation>
+    </message>
+    <message>
+        <source>色相对比度</source>
+        <translation>色相對比度</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>文字粗細</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>文档增强</source>
+        <translation>文件增強</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>去圓角留白</translation>
+    </message>
+    <message>
+        <source>图文水印</source>
+        <translation>圖文浮水印</translation>
+    </message>
+    <message>
+        <source>批量文字水印</source>
+        <translation>批次文字浮水印</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>孔洞填補</translation>
+    </message>
+    <message>
+        <source>去水印</source>
+        <translation>去除浮水印</translation>
+    </message>
+    <message>
+        <source>去除黑边</source>
+        <translation>去除黑邊</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>自動展平</translation>
+    </message>
+    <message>
+        <source>自动纠偏</source>
+        <translation>自動校正傾斜</translation>
+    </message>
+    <message>
+        <source>图像处理</source>
+        <translation>影像處理</translation>
+    </message>
+    <message>
+        <source>当前页面暂时不能使用%1</source>
+        <translation>目前頁面暫時不能使用%1</translation>
+    </message>
+    <message>
+        <source>识别到多个页面</source>
+        <translation>辨識到多個頁面</translation>
+    </message>
+    <message>
+        <source>识别到 %1 个页面。可以保留当前原图并在其后插入展平页，也可以用展平页替换当前原图。</source>
+        <translation>辨識到 %1 個頁面。可以保留目前的原圖並在其後插入展平頁，也可以用展平頁取代目前的原圖。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>不保留原图（替换）</source>
+        <translation>不保留原圖（取代）</translation>
+    </message>
+    <message>
+        <source>保留原图（在后面插入）</source>
+        <translation>保留原圖（在後面插入）</translation>
+    </message>
+    <message>
+        <source>图像工具预览尺寸无效</source>
+        <translation>影像工具預覽尺寸無效</translation>
+    </message>
+    <message>
+        <source>无法启动图像工具预览</source>
+        <translation>無法啟動影像工具預覽</translation>
+    </message>
+    <message>
+        <source>预览绑定的页面已经变化，请关闭后重试</source>
+        <translation>預覽綁定的頁面已經變更，請關閉後再試一次</translation>
+    </message>
+    <message>
+        <source>图像工具预览没有返回可显示图像</source>
+        <translation>影像工具預覽沒有傳回可顯示的影像</translation>
+    </message>
+    <message>
+        <source>图像工具预览已取消</source>
+        <translation>影像工具預覽已取消</translation>
+    </message>
+    <message>
+        <source>图像工具预览失败</source>
+        <translation>影像工具預覽失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_actions</name>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的文档</source>
+        <translation>目前沒有可匯出的文件</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再导出</source>
+        <translation>目前仍在處理或預覽，請稍候再匯出</translation>
+    </message>
+    <message>
+        <source>正在准备导出预览，请稍后再导出</source>
+        <translation>正在準備匯出預覽，請稍後再匯出</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的文档。</source>
+        <translation>目前沒有可匯出的文件。</translation>
+    </message>
+    <message>
+        <source>导出：没有可导出的页面</source>
+        <translation>匯出：沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>导出预览准备失败，请稍后重试</source>
+        <translation>匯出預覽準備失敗，請稍後再試一次</translation>
+    </message>
+    <message>
+        <source>导出预览后页面已更新，请重新确认</source>
+        <translation>匯出預覽後頁面已更新，請重新確認</translation>
+    </message>
+    <message>
+        <source>导出失败：无效的页面范围</source>
+        <translation>匯出失敗：無效的頁面範圍</translation>
+    </message>
+    <message>
+        <source>导出失败：未识别的目标格式</source>
+        <translation>匯出失敗：無法辨識的目標格式</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的文档</source>
+        <translation>目前沒有可列印的文件</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再打印</source>
+        <translation>目前仍在處理或預覽，請稍候再列印</translation>
+    </message>
+    <message>
+        <source>打印文档</source>
+        <translation>列印文件</translation>
+    </message>
+    <message>
+        <source>正在准备打印预览，请稍后再打印</source>
+        <translation>正在準備列印預覽，請稍後再列印</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的文档。</source>
+        <translation>目前沒有可列印的文件。</translation>
+    </message>
+    <message>
+        <source>重置文档</source>
+        <translation>重設文件</translation>
+    </message>
+    <message>
+        <source>将撤销所有编辑，恢复到文件打开时的初始状态。此操作不可撤销，确定继续？</source>
+        <translation>將復原所有編輯，還原到檔案開啟時的初始狀態。此操作無法復原，確定繼續？</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重設</translation>
+    </message>
+    <message>
+        <source>已重置到初始状态</source>
+        <translation>已重設為初始狀態</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_browse</name>
+    <message>
+        <source>已移动页面顺序</source>
+        <translation>已移動頁面順序</translation>
+    </message>
+    <message>
+        <source>移动页面失败</source>
+        <translation>移動頁面失敗</translation>
+    </message>
+    <message>
+        <source>删除页面</source>
+        <translation>刪除頁面</translation>
+    </message>
+    <message>
+        <source>当前文档只有 1 页，不能删除最后一页。</source>
+        <translation>目前文件只有 1 頁，不能刪除最後一頁。</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>已删除第 %1 页</source>
+        <translation>已刪除第 %1 頁</translation>
+    </message>
+    <message>
+        <source>删除页面失败</source>
+        <translation>刪除頁面失敗</translation>
+    </message>
+    <message>
+        <source>批量删除页面</source>
+        <translation>批次刪除頁面</translation>
+    </message>
+    <message>
+        <source>当前文档至少需要保留 1 页，不能删除全部页面。</source>
+        <translation>目前文件至少需要保留 1 頁，不能刪除全部頁面。</translation>
+    </message>
+    <message>
+        <source>已删除 %1 页</source>
+        <translation>已刪除 %1 頁</translation>
+    </message>
+    <message>
+        <source>批量删除页面失败</source>
+        <translation>批次刪除頁面失敗</translation>
+    </message>
+    <message>
+        <source>正在打开文件…</source>
+        <translation>正在開啟檔案…</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_chrome</name>
+    <message>
+        <source>原始查看 · %1 / %2</source>
+        <translation>原始檢視 · %1 / %2</translation>
+    </message>
+    <message>
+        <source>分辨率: %1 DPI | 色彩模式: %2 | %3 / %4</source>
+        <translation>解析度: %1 DPI | 色彩模式: %2 | %3 / %4</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_openmode</name>
+    <message>
+        <source>当前页准备失败</source>
+        <translation>目前頁面準備失敗</translation>
+    </message>
+    <message>
+        <source>双层OFD不能编辑</source>
+        <translation>雙層OFD不能編輯</translation>
+    </message>
+    <message>
+        <source>双层PDF不能编辑</source>
+        <translation>雙層PDF不能編輯</translation>
+    </message>
+    <message>
+        <source>当前文件不能编辑</source>
+        <translation>目前檔案不能編輯</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_panels</name>
+    <message>
+        <source>JPEG 图像</source>
+        <translation>JPEG 影像</translation>
+    </message>
+    <message>
+        <source>PNG 图像</source>
+        <translation>PNG 影像</translation>
+    </message>
+    <message>
+        <source>TIFF 图像</source>
+        <translation>TIFF 影像</translation>
+    </message>
+    <message>
+        <source>BMP 图像</source>
+        <translation>BMP 影像</translation>
+    </message>
+    <message>
+        <source>GIF 图像</source>
+        <translation>GIF 影像</translation>
+    </message>
+    <message>
+        <source>WebP 图像</source>
+        <translation>WebP 影像</translation>
+    </message>
+    <message>
+        <source>PDF 页面</source>
+        <translation>PDF 頁面</translation>
+    </message>
+    <message>
+        <source>OFD 页面</source>
+        <translation>OFD 頁面</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>%1 檔案</translation>
+    </message>
+    <message>
+        <source>页面图像</source>
+        <translation>頁面影像</translation>
+    </message>
+    <message>
+        <source>TIFF 页面</source>
+        <translation>TIFF 頁面</translation>
+    </message>
+    <message>
+        <source>单页 PDF</source>
+        <translation>單頁 PDF</translation>
+    </message>
+    <message>
+        <source>单页 OFD</source>
+        <translation>單頁 OFD</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>灰階</translation>
+    </message>
+    <message>
+        <source>彩色（含透明通道）</source>
+        <translation>彩色（含透明色版）</translation>
+    </message>
+    <message>
+        <source>彩色</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>当前页面暂时不能执行识别</source>
+        <translation>目前頁面暫時不能執行辨識</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+点击可复制</source>
+        <translation>%1
+%2
+點選即可複製</translation>
+    </message>
+    <message>
+        <source>复制内容</source>
+        <translation>複製內容</translation>
+    </message>
+    <message>
+        <source>复制含格式文本</source>
+        <translation>複製含格式文字</translation>
+    </message>
+    <message>
+        <source>已复制条码内容</source>
+        <translation>已複製條碼內容</translation>
+    </message>
+    <message>
+        <source>已复制条码结果</source>
+        <translation>已複製條碼結果</translation>
+    </message>
+    <message>
+        <source>页面属性</source>
+        <translation>頁面屬性</translation>
+    </message>
+    <message>
+        <source>采集页面</source>
+        <translation>擷取頁面</translation>
+    </message>
+    <message>
+        <source>所属文档</source>
+        <translation>所屬文件</translation>
+    </message>
+    <message>
+        <source>所属文件</source>
+        <translation>所屬檔案</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>類型</translation>
+    </message>
+    <message>
+        <source>输出状态</source>
+        <translation>輸出狀態</translation>
+    </message>
+    <message>
+        <source>保存中…</source>
+        <translation>儲存中…</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>檔案大小</translation>
+    </message>
+    <message>
+        <source>%1（%2 字节）</source>
+        <translation>%1（%2 位元組）</translation>
+    </message>
+    <message>
+        <source>预览尺寸</source>
+        <translation>預覽尺寸</translation>
+    </message>
+    <message>
+        <source>当前渲染尺寸</source>
+        <translation>目前轉譯尺寸</translation>
+    </message>
+    <message>
+        <source>图像尺寸</source>
+        <translation>影像尺寸</translation>
+    </message>
+    <message>
+        <source>%1 × %2 像素</source>
+        <translation>%1 × %2 像素</translation>
+    </message>
+    <message>
+        <source>渲染分辨率</source>
+        <translation>轉譯解析度</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>解析度</translation>
+    </message>
+    <message>
+        <source>%1 DPI（%2 × %3 毫米）</source>
+        <translation>%1 DPI（%2 × %3 公釐）</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>页码</source>
+        <translation>頁碼</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>修改時間</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>位置</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_save</name>
+    <message>
+        <source>JPG 图片 (*.jpg *.jpeg)</source>
+        <translation>JPG 圖片 (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>BMP 图片 (*.bmp)</source>
+        <translation>BMP 圖片 (*.bmp)</translation>
+    </message>
+    <message>
+        <source>TIFF 图片 (*.tif *.tiff)</source>
+        <translation>TIFF 圖片 (*.tif *.tiff)</translation>
+    </message>
+    <message>
+        <source>WEBP 图片 (*.webp)</source>
+        <translation>WEBP 圖片 (*.webp)</translation>
+    </message>
+    <message>
+        <source>GIF 图片 (*.gif)</source>
+        <translation>GIF 圖片 (*.gif)</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG 圖片 (*.png)</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再保存</source>
+        <translation>目前仍在處理或預覽，請稍候再儲存</translation>
+    </message>
+    <message>
+        <source>保存：当前没有可保存的文档</source>
+        <translation>儲存：目前沒有可儲存的文件</translation>
+    </message>
+    <message>
+        <source>保存失败：当前文档处于只读查看模式，不能覆盖保存</source>
+        <translation>儲存失敗：目前文件處於唯讀檢視模式，不能覆寫儲存</translation>
+    </message>
+    <message>
+        <source>保存：没有需要保存的修改</source>
+        <translation>儲存：沒有需要儲存的修改</translation>
+    </message>
+    <message>
+        <source>当前采集页面暂时不能覆盖保存</source>
+        <translation>目前擷取頁面暫時不能覆寫儲存</translation>
+    </message>
+    <message>
+        <source>无法直接保存，请使用「导出」。</source>
+        <translation>無法直接儲存，請使用「匯出」。</translation>
+    </message>
+    <message>
+        <source>导出多页文档</source>
+        <translation>匯出多頁文件</translation>
+    </message>
+    <message>
+        <source>当前图片文档已经变为多页结构，不能再覆盖保存回原图片。
+请导出为 PDF 或 OFD。</source>
+        <translation>目前圖片文件已經變為多頁結構，不能再覆寫儲存回原圖片。
+請匯出為 PDF 或 OFD。</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>匯出 PDF</translation>
+    </message>
+    <message>
+        <source>导出 OFD</source>
+        <translation>匯出 OFD</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>已取消保存：多页图片文档请改用导出</source>
+        <translation>已取消儲存：多頁圖片文件請改用匯出</translation>
+    </message>
+    <message>
+        <source>导出已取消：未识别的导出格式</source>
+        <translation>匯出已取消：無法辨識的匯出格式</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>已取消导出</source>
+        <translation>已取消匯出</translation>
+    </message>
+    <message>
+        <source>另存为：当前没有可保存的文档</source>
+        <translation>另存新檔：目前沒有可儲存的文件</translation>
+    </message>
+    <message>
+        <source>另存为失败：未识别的目标格式</source>
+        <translation>另存新檔失敗：無法辨識的目標格式</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将按原格式生成副本）</source>
+        <translation>選擇輸出資料夾（將依原格式產生副本）</translation>
+    </message>
+    <message>
+        <source>当前图片文档已经变为多页结构，无法再按原图片格式另存为单个副本。
+请改用“导出为”选择 PDF 或 OFD。</source>
+        <translation>目前圖片文件已經變為多頁結構，無法再依原圖片格式另存為單一副本。
+請改用「匯出為」選擇 PDF 或 OFD。</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>已取消另存为：多页图片文档请改用导出</source>
+        <translation>已取消另存新檔：多頁圖片文件請改用匯出</translation>
+    </message>
+    <message>
+        <source>另存为失败，请重新打开文档后重试。</source>
+        <translation>另存新檔失敗，請重新開啟文件後再試一次。</translation>
+    </message>
+    <message>
+        <source>另存为失败：未识别的导出格式</source>
+        <translation>另存新檔失敗：無法辨識的匯出格式</translation>
+    </message>
+    <message>
+        <source>复制失败：图像为空</source>
+        <translation>複製失敗：影像為空</translation>
+    </message>
+    <message>
+        <source>复制失败：写入系统剪贴板失败</source>
+        <translation>複製失敗：寫入系統剪貼簿失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_setup</name>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>暂无可编辑的文档</source>
+        <translation>暫無可編輯的文件</translation>
+    </message>
+    <message>
+        <source>先采集或导入文档，即可开始编辑。</source>
+        <translation>先擷取或匯入文件，即可開始編輯。</translation>
+    </message>
+    <message>
+        <source>打印任务已完成</source>
+        <translation>列印工作已完成</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_setup_navigation</name>
+    <message>
+        <source>正在扫描文件夹…</source>
+        <translation>正在掃描資料夾…</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_sticker</name>
+    <message>
+        <source>选择贴纸图片</source>
+        <translation>選擇貼圖圖片</translation>
+    </message>
+    <message>
+        <source>图片 (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>圖片 (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message>
+        <source>无法加载图片：%1</source>
+        <translation>無法載入圖片：%1</translation>
+    </message>
+    <message>
+        <source>已插入贴纸：%1</source>
+        <translation>已插入貼圖：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>批次處理尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>批次匯出尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>批次列印尚未接入編輯頁</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_workspace</name>
+    <message>
+        <source>文档已打开</source>
+        <translation>文件已開啟</translation>
+    </message>
+    <message>
+        <source>打开文档失败</source>
+        <translation>開啟文件失敗</translation>
+    </message>
+    <message>
+        <source>已取消打开文档</source>
+        <translation>已取消開啟文件</translation>
+    </message>
+    <message>
+        <source>打开请求无效</source>
+        <translation>開啟要求無效</translation>
+    </message>
+    <message>
+        <source>无法启动文档打开任务</source>
+        <translation>無法啟動文件開啟工作</translation>
+    </message>
+    <message>
+        <source>文档打开结果无效</source>
+        <translation>文件開啟結果無效</translation>
+    </message>
+    <message>
+        <source>图像处理失败</source>
+        <translation>影像處理失敗</translation>
+    </message>
+    <message>
+        <source>已预览「%1」（未保存）</source>
+        <translation>已預覽「%1」（未儲存）</translation>
+    </message>
+    <message>
+        <source>图像处理</source>
+        <translation>影像處理</translation>
+    </message>
+    <message>
+        <source>识别请求已经失效</source>
+        <translation>辨識要求已經失效</translation>
+    </message>
+    <message>
+        <source>OCR 当前不可用</source>
+        <translation>OCR 目前無法使用</translation>
+    </message>
+    <message>
+        <source>条码识别当前不可用</source>
+        <translation>條碼辨識目前無法使用</translation>
+    </message>
+    <message>
+        <source>OCR 识别失败</source>
+        <translation>OCR 辨識失敗</translation>
+    </message>
+    <message>
+        <source>条码识别失败</source>
+        <translation>條碼辨識失敗</translation>
+    </message>
+    <message>
+        <source>OCR 未识别到文字</source>
+        <translation>OCR 未辨識到文字</translation>
+    </message>
+    <message>
+        <source>OCR 完成（%1 行）：%2</source>
+        <translation>OCR 完成（%1 行）：%2</translation>
+    </message>
+    <message>
+        <source>选区内未识别到文字</source>
+        <translation>選取範圍內未辨識到文字</translation>
+    </message>
+    <message>
+        <source>已识别并复制到剪贴板（%1 行）</source>
+        <translation>已辨識並複製到剪貼簿（%1 行）</translation>
+    </message>
+    <message>
+        <source>未识别到条码</source>
+        <translation>未辨識到條碼</translation>
+    </message>
+    <message>
+        <source>识别到 %1 个条码</source>
+        <translation>辨識到 %1 個條碼</translation>
+    </message>
+    <message>
+        <source>无法启动识别任务</source>
+        <translation>無法啟動辨識工作</translation>
+    </message>
+    <message>
+        <source>插入采集页面失败，文档未发生变化</source>
+        <translation>插入擷取頁面失敗，文件未變更</translation>
+    </message>
+    <message>
+        <source>已插入 %1 页</source>
+        <translation>已插入 %1 頁</translation>
+    </message>
+    <message>
+        <source>已插入 %1 页采集结果</source>
+        <translation>已插入 %1 頁擷取結果</translation>
+    </message>
+    <message>
+        <source>多页面展平未完成，文档没有发生变化</source>
+        <translation>多頁面展平未完成，文件未變更</translation>
+    </message>
+    <message>
+        <source>已取消多页面展平</source>
+        <translation>已取消多頁面展平</translation>
+    </message>
+    <message>
+        <source>已用 %1 个展平页面替换原图</source>
+        <translation>已用 %1 個展平頁面取代原圖</translation>
+    </message>
+    <message>
+        <source>已展平并插入 %1 个页面（原图保留）</source>
+        <translation>已展平並插入 %1 個頁面（原圖保留）</translation>
+    </message>
+    <message>
+        <source>已将所选两页合并为一张上下拼接页</source>
+        <translation>已將所選兩頁合併為一張上下拼接頁</translation>
+    </message>
+    <message>
+        <source>已将所选两页合并为一张左右拼接页</source>
+        <translation>已將所選兩頁合併為一張左右拼接頁</translation>
+    </message>
+    <message>
+        <source>已按虚线位置拆分为上下两页</source>
+        <translation>已依虛線位置拆分為上下兩頁</translation>
+    </message>
+    <message>
+        <source>已按虚线位置拆分为左右两页</source>
+        <translation>已依虛線位置拆分為左右兩頁</translation>
+    </message>
+    <message>
+        <source>页面合并失败，文档未发生变化</source>
+        <translation>頁面合併失敗，文件未變更</translation>
+    </message>
+    <message>
+        <source>页面拆分失败，文档未发生变化</source>
+        <translation>頁面拆分失敗，文件未變更</translation>
+    </message>
+    <message>
+        <source>页面准备失败</source>
+        <translation>頁面準備失敗</translation>
+    </message>
+    <message>
+        <source>图像标注失败，页面未发生变化</source>
+        <translation>影像註解失敗，頁面未變更</translation>
+    </message>
+    <message>
+        <source>批量处理已应用，可一次撤销全部页面</source>
+        <translation>批次處理已套用，可一次復原全部頁面</translation>
+    </message>
+    <message>
+        <source>批量处理失败，文档未发生变化</source>
+        <translation>批次處理失敗，文件未變更</translation>
+    </message>
+    <message>
+        <source>批量处理已取消</source>
+        <translation>批次處理已取消</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>儲存失敗</translation>
+    </message>
+    <message>
+        <source>已取消保存</source>
+        <translation>已取消儲存</translation>
+    </message>
+    <message>
+        <source>已保存开始时的版本，当前仍有未保存更改</source>
+        <translation>已儲存開始時的版本，目前仍有未儲存的變更</translation>
+    </message>
+    <message>
+        <source>文档已保存</source>
+        <translation>文件已儲存</translation>
+    </message>
+    <message>
+        <source>保存失败，已保留当前文档</source>
+        <translation>儲存失敗，已保留目前文件</translation>
+    </message>
+    <message>
+        <source>已取消操作，当前文档保持不变</source>
+        <translation>已取消操作，目前文件保持不變</translation>
+    </message>
+    <message>
+        <source>处理失败</source>
+        <translation>處理失敗</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>匯出完成</translation>
+    </message>
+    <message>
+        <source>已保存到:
+%1</source>
+        <translation>已儲存到:
+%1</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹，请手动前往导出目录查看。</source>
+        <translation>無法開啟資料夾，請手動前往匯出目錄檢視。</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>儲存成功</translation>
+    </message>
+    <message>
+        <source>文档的更改已保存。</source>
+        <translation>文件的變更已儲存。</translation>
+    </message>
+    <message>
+        <source>已保留当前文档</source>
+        <translation>已保留目前文件</translation>
+    </message>
+    <message>
+        <source>原文件夹浏览会话已经失效</source>
+        <translation>原資料夾瀏覽工作階段已經失效</translation>
+    </message>
+    <message>
+        <source>工作区保存入口不可用</source>
+        <translation>工作區儲存入口無法使用</translation>
+    </message>
+    <message>
+        <source>未保存的更改</source>
+        <translation>未儲存的變更</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>丢弃</source>
+        <translation>捨棄</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，返回文件列表会关闭当前文档，是否继续？</source>
+        <translation>目前文件有未儲存的變更，返回檔案清單會關閉目前文件，是否繼續？</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，打开新文件会替换当前文档，是否继续？</source>
+        <translation>目前文件有未儲存的變更，開啟新檔案會取代目前文件，是否繼續？</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，打开新文件夹会替换当前文档，是否继续？</source>
+        <translation>目前文件有未儲存的變更，開啟新資料夾會取代目前文件，是否繼續？</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，确定要退出吗？</source>
+        <translation>目前文件有未儲存的變更，確定要結束嗎？</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，确定要返回吗？</source>
+        <translation>目前文件有未儲存的變更，確定要返回嗎？</translation>
+    </message>
+    <message>
+        <source>所选文件已经不在当前目录列表中</source>
+        <translation>所選檔案已經不在目前的目錄清單中</translation>
+    </message>
+    <message>
+        <source>当前编辑页不是工作区后端</source>
+        <translation>目前編輯頁不是工作區後端</translation>
+    </message>
+    <message>
+        <source>文档打开来源不能为空或格式无效</source>
+        <translation>文件開啟來源不能為空或格式無效</translation>
+    </message>
+    <message>
+        <source>文件夹浏览入口不可用</source>
+        <translation>資料夾瀏覽入口無法使用</translation>
+    </message>
+    <message>
+        <source>插入页面</source>
+        <translation>插入頁面</translation>
+    </message>
+    <message>
+        <source>正在读取插入文件…</source>
+        <translation>正在讀取插入檔案…</translation>
+    </message>
+    <message>
+        <source>插入采集页</source>
+        <translation>插入擷取頁</translation>
+    </message>
+    <message>
+        <source>工作区安全离开入口不可用</source>
+        <translation>工作區安全離開入口無法使用</translation>
+    </message>
+    <message>
+        <source>请先在左侧列表中勾选要批量处理的文件或页面</source>
+        <translation>請先在左側清單中勾選要批次處理的檔案或頁面</translation>
+    </message>
+    <message>
+        <source>当前目录选择已经失效，请重新勾选文件</source>
+        <translation>目前的目錄選擇已經失效，請重新勾選檔案</translation>
+    </message>
+    <message>
+        <source>目录选择包含失效文件，请重新勾选</source>
+        <translation>目錄選擇包含失效的檔案，請重新勾選</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_workspace_render</name>
+    <message>
+        <source>正在识别…</source>
+        <translation>正在辨識…</translation>
+    </message>
+    <message>
+        <source>正在批量处理页面…</source>
+        <translation>正在批次處理頁面…</translation>
+    </message>
+    <message>
+        <source>正在处理图像…</source>
+        <translation>正在處理影像…</translation>
+    </message>
+    <message>
+        <source>工作区返回了无效的界面状态</source>
+        <translation>工作區傳回了無效的介面狀態</translation>
+    </message>
+    <message>
+        <source>正在保存文档</source>
+        <translation>正在儲存文件</translation>
+    </message>
+    <message>
+        <source>正在准备页面并写入源文件…</source>
+        <translation>正在準備頁面並寫入來源檔案…</translation>
+    </message>
+    <message>
+        <source>正在生成高清预览…</source>
+        <translation>正在產生高畫質預覽…</translation>
+    </message>
+    <message>
+        <source>准备中…</source>
+        <translation>準備中…</translation>
+    </message>
+    <message>
+        <source>准备中… 共 %1 项</source>
+        <translation>準備中… 共 %1 項</translation>
     </message>
 </context>
 <context>
@@ -1309,10 +3199,34 @@
     </message>
 </context>
 <context>
-    <name>ImageCompareWindow</name>
+    <name>Quillo::doc-ui/print/print_service</name>
     <message>
-        <source>同屏对比</source>
-        <translation>同屏比對</translation>
+        <source>打印机无法开始打印</source>
+        <translation>印表機無法開始列印</translation>
+    </message>
+    <message>
+        <source>第 %1 页无法渲染</source>
+        <translation>第 %1 頁無法轉譯</translation>
+    </message>
+    <message>
+        <source>打印机无法开始新的一页</source>
+        <translation>印表機無法開始新的一頁</translation>
+    </message>
+    <message>
+        <source>不支持打印的文件：%1</source>
+        <translation>不支援列印的檔案：%1</translation>
+    </message>
+    <message>
+        <source>没有可读取的源文件</source>
+        <translation>沒有可讀取的來源檔案</translation>
+    </message>
+    <message>
+        <source>无可打印的内容</source>
+        <translation>沒有可列印的內容</translation>
+    </message>
+    <message>
+        <source>打印失败，请检查打印机状态。</source>
+        <translation>列印失敗，請檢查印表機狀態。</translation>
     </message>
 </context>
 <context>
@@ -1463,6 +3377,356 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/tools/tool_invocation_builder</name>
+    <message>
+        <source>请设置有效的裁剪区域</source>
+        <translation>請設定有效的裁切區域</translation>
+    </message>
+    <message>
+        <source>请先选择旋转或翻转操作</source>
+        <translation>請先選擇旋轉或翻轉操作</translation>
+    </message>
+    <message>
+        <source>旋转弹窗返回了未注册的快捷操作</source>
+        <translation>旋轉對話方塊傳回了未註冊的快速操作</translation>
+    </message>
+    <message>
+        <source>自定义旋转角度缺失或超出范围</source>
+        <translation>自訂旋轉角度遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>旋转弹窗返回了未注册的工具类型</source>
+        <translation>旋轉對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>统一规格弹窗返回了未注册的工具类型</source>
+        <translation>統一規格對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>尺寸调整弹窗返回了未注册的工具类型</source>
+        <translation>尺寸調整對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>统一规格的尺寸或缩放模式无效</source>
+        <translation>統一規格的尺寸或縮放模式無效</translation>
+    </message>
+    <message>
+        <source>尺寸、质量参数缺失或超出范围</source>
+        <translation>尺寸、品質參數遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>空白页检测弹窗返回了未注册的工具类型</source>
+        <translation>空白頁偵測對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>空白页删除强度缺失或超出范围</source>
+        <translation>空白頁刪除強度遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>红/绿头弹窗返回了未注册的工具类型</source>
+        <translation>紅/綠頭對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>红/绿头目标颜色缺失</source>
+        <translation>紅/綠頭目標顏色遺失</translation>
+    </message>
+    <message>
+        <source>红/绿头目标颜色无效</source>
+        <translation>紅/綠頭目標顏色無效</translation>
+    </message>
+    <message>
+        <source>颜色调整弹窗返回了未注册的工具类型</source>
+        <translation>顏色調整對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>颜色调整参数缺失或超出 -100 到 100</source>
+        <translation>顏色調整參數遺失或超出 -100 到 100</translation>
+    </message>
+    <message>
+        <source>文字粗细弹窗返回了未注册的工具类型</source>
+        <translation>文字粗細對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>文字粗细参数缺失或超出 -100 到 100</source>
+        <translation>文字粗細參數遺失或超出 -100 到 100</translation>
+    </message>
+    <message>
+        <source>色彩模式弹窗返回了未注册的工具类型</source>
+        <translation>色彩模式對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>色彩模式参数缺失</source>
+        <translation>色彩模式參數遺失</translation>
+    </message>
+    <message>
+        <source>色彩模式参数超出已注册范围</source>
+        <translation>色彩模式參數超出已註冊範圍</translation>
+    </message>
+    <message>
+        <source>文档增强弹窗返回了未注册的工具类型</source>
+        <translation>文件增強對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>文档增强参数不完整</source>
+        <translation>文件增強參數不完整</translation>
+    </message>
+    <message>
+        <source>文档增强模式未注册</source>
+        <translation>文件增強模式未註冊</translation>
+    </message>
+    <message>
+        <source>文档增强强度或去斑参数超出范围</source>
+        <translation>文件增強強度或去斑參數超出範圍</translation>
+    </message>
+    <message>
+        <source>去圆角弹窗返回了未注册的工具类型</source>
+        <translation>去圓角對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>去圆角半径缺失或超出范围</source>
+        <translation>去圓角半徑遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>当前只支持已注册的文字水印参数</source>
+        <translation>目前只支援已註冊的文字浮水印參數</translation>
+    </message>
+    <message>
+        <source>文字水印字号、不透明度或角度无效</source>
+        <translation>文字浮水印字級、不透明度或角度無效</translation>
+    </message>
+    <message>
+        <source>文字水印内容、字体、颜色或布局无效</source>
+        <translation>文字浮水印內容、字型、顏色或版面配置無效</translation>
+    </message>
+    <message>
+        <source>孔洞填充弹窗返回了未注册的工具类型</source>
+        <translation>孔洞填補對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>孔洞填充半径范围无效</source>
+        <translation>孔洞填補半徑範圍無效</translation>
+    </message>
+    <message>
+        <source>孔洞填充检测区域参数不完整</source>
+        <translation>孔洞填補偵測區域參數不完整</translation>
+    </message>
+    <message>
+        <source>孔洞填充检测区域或孔径范围无效</source>
+        <translation>孔洞填補偵測區域或孔徑範圍無效</translation>
+    </message>
+    <message>
+        <source>去水印弹窗返回了未注册的工具类型</source>
+        <translation>去除浮水印對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>去水印强度缺失或超出范围</source>
+        <translation>去除浮水印強度遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>去黑边弹窗返回了未注册的工具类型</source>
+        <translation>去除黑邊對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>去黑边灵敏度缺失或超出范围</source>
+        <translation>去除黑邊靈敏度遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>自动展平弹窗返回了未注册的工具类型</source>
+        <translation>自動展平對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>自动纠偏弹窗返回了未注册的工具类型</source>
+        <translation>自動校正傾斜對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>自动纠偏角度或置信度参数无效</source>
+        <translation>自動校正傾斜角度或信賴度參數無效</translation>
+    </message>
+    <message>
+        <source>当前图像工具尚未接入类型化工作区</source>
+        <translation>目前的影像工具尚未接入型別化工作區</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/tools/tool_registry</name>
+    <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>图像调整</source>
+        <translation>影像調整</translation>
+    </message>
+    <message>
+        <source>90° 旋转、翻转、自定义角度、自动识别文字方向</source>
+        <translation>90° 旋轉、翻轉、自訂角度、自動辨識文字方向</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>按比例裁去图像边缘，可将同一比例用于多张图片</source>
+        <translation>按比例裁去影像邊緣，可將同一比例套用於多張圖片</translation>
+    </message>
+    <message>
+        <source>调整图片大小</source>
+        <translation>調整圖片大小</translation>
+    </message>
+    <message>
+        <source>按目标尺寸或比例缩放</source>
+        <translation>依目標尺寸或比例縮放</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>紅/綠頭文件</translation>
+    </message>
+    <message>
+        <source>公文优化</source>
+        <translation>公文最佳化</translation>
+    </message>
+    <message>
+        <source>自动识别并增强公文顶部红/绿标题，尽量保护正文与印章</source>
+        <translation>自動辨識並增強公文頂部紅/綠標題，盡量保護內文與印章</translation>
+    </message>
+    <message>
+        <source>色相对比度</source>
+        <translation>色相對比度</translation>
+    </message>
+    <message>
+        <source>色彩调整</source>
+        <translation>色彩調整</translation>
+    </message>
+    <message>
+        <source>对比度 + 锐度 调节</source>
+        <translation>對比度 + 銳利度 調整</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>文字粗細</translation>
+    </message>
+    <message>
+        <source>增强或减淡文字笔画</source>
+        <translation>加強或減淡文字筆畫</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>彩色/灰度/黑白/自动/白底印章/证件底纹</source>
+        <translation>彩色/灰階/黑白/自動/白底印章/證件底紋</translation>
+    </message>
+    <message>
+        <source>文档增强</source>
+        <translation>文件增強</translation>
+    </message>
+    <message>
+        <source>智能处理</source>
+        <translation>智慧處理</translation>
+    </message>
+    <message>
+        <source>提白纸面、增强文字、清理灰底和小污点</source>
+        <translation>提亮紙面、增強文字、清除灰底和小污點</translation>
+    </message>
+    <message>
+        <source>文字提取</source>
+        <translation>文字擷取</translation>
+    </message>
+    <message>
+        <source>无需联网，识别并提取当前页面中的文字</source>
+        <translation>無需連網，辨識並擷取目前頁面中的文字</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>自動展平</translation>
+    </message>
+    <message>
+        <source>自动识别页面并校正透视或弯曲变形</source>
+        <translation>自動辨識頁面並校正透視或彎曲變形</translation>
+    </message>
+    <message>
+        <source>二维码/条码</source>
+        <translation>QR 碼/條碼</translation>
+    </message>
+    <message>
+        <source>识别二维码和常见条形码，结果可一键复制</source>
+        <translation>辨識 QR 碼和常見條碼，結果可一鍵複製</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>去圓角留白</translation>
+    </message>
+    <message>
+        <source>仅识别并自然补齐证件/卡片原有圆角，直角资料保持不变</source>
+        <translation>僅辨識並自然補齊證件/卡片原有圓角，直角資料保持不變</translation>
+    </message>
+    <message>
+        <source>图文水印</source>
+        <translation>圖文浮水印</translation>
+    </message>
+    <message>
+        <source>为当前页面添加文字水印，支持字体、颜色、位置和模式调整</source>
+        <translation>為目前頁面加入文字浮水印，支援字型、顏色、位置和模式調整</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>統一規格</translation>
+    </message>
+    <message>
+        <source>批量专属</source>
+        <translation>批次專屬</translation>
+    </message>
+    <message>
+        <source>将所有页面统一到同一尺寸</source>
+        <translation>將所有頁面統一為同一尺寸</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>偵測空白頁</translation>
+    </message>
+    <message>
+        <source>识别并选中疑似空白扫描页</source>
+        <translation>辨識並選取疑似空白的掃描頁</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>孔洞填補</translation>
+    </message>
+    <message>
+        <source>装订孔/穿孔位置自动填充纸张底色</source>
+        <translation>裝訂孔/穿孔位置自動填補紙張底色</translation>
+    </message>
+    <message>
+        <source>去水印</source>
+        <translation>去除浮水印</translation>
+    </message>
+    <message>
+        <source>自动淡化常见浅色文字水印、平铺水印和底纹水印</source>
+        <translation>自動淡化常見淺色文字浮水印、平鋪浮水印和底紋浮水印</translation>
+    </message>
+    <message>
+        <source>批量添加文字水印</source>
+        <translation>批次加入文字浮水印</translation>
+    </message>
+    <message>
+        <source>去除黑边</source>
+        <translation>去除黑邊</translation>
+    </message>
+    <message>
+        <source>检测与边缘相连的扫描暗边并修复为纸张底色（不裁切尺寸）</source>
+        <translation>偵測與邊緣相連的掃描暗邊並修復為紙張底色（不裁切尺寸）</translation>
+    </message>
+    <message>
+        <source>自动纠偏</source>
+        <translation>自動校正傾斜</translation>
+    </message>
+    <message>
+        <source>霍夫线检测倾角并旋转校正</source>
+        <translation>以霍夫線偵測傾角並旋轉校正</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
     <message>
         <source>关闭</source>
@@ -1493,10 +3757,92 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/barcoderesultpanel</name>
+    <message>
+        <source>条码识别结果</source>
+        <translation>條碼辨識結果</translation>
+    </message>
+    <message>
+        <source>全部复制</source>
+        <translation>全部複製</translation>
+    </message>
+    <message>
+        <source>关闭条码识别结果</source>
+        <translation>關閉條碼辨識結果</translation>
+    </message>
+    <message>
+        <source>未识别到条码</source>
+        <translation>未辨識到條碼</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/browsefilewidget</name>
     <message>
         <source>双击打开</source>
         <translation>按兩下開啟</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/canvascontextbar</name>
+    <message>
+        <source>线宽</source>
+        <translation>線寬</translation>
+    </message>
+    <message>
+        <source>块度</source>
+        <translation>塊度</translation>
+    </message>
+    <message>
+        <source>强度</source>
+        <translation>強度</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>字級</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>搜索字体</source>
+        <translation>搜尋字型</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>粗體</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>填滿</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>字色</source>
+        <translation>字色</translation>
+    </message>
+    <message>
+        <source>选择文字颜色</source>
+        <translation>選擇文字顏色</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>顏色</translation>
+    </message>
+    <message>
+        <source>选择描边颜色</source>
+        <translation>選擇描邊顏色</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>选择填充颜色</source>
+        <translation>選擇填滿顏色</translation>
     </message>
 </context>
 <context>
@@ -1610,6 +3956,158 @@
     <message>
         <source>我是管理员，仍使用 HTTP</source>
         <translation>我是管理員，仍使用 HTTP</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/exportformatpopover</name>
+    <message>
+        <source>选择导出格式</source>
+        <translation>選擇匯出格式</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/exportpreviewdialog</name>
+    <message>
+        <source>导出预览</source>
+        <translation>匯出預覽</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>上一頁</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>下一頁</translation>
+    </message>
+    <message>
+        <source>页码范围</source>
+        <translation>頁碼範圍</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>第 %1 / %2 頁</translation>
+    </message>
+    <message>
+        <source>无法生成预览</source>
+        <translation>無法產生預覽</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel</name>
+    <message>
+        <source>返回文件夹文件列表</source>
+        <translation>返回資料夾檔案清單</translation>
+    </message>
+    <message>
+        <source>页面预览</source>
+        <translation>頁面預覽</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>新增檔案</translation>
+    </message>
+    <message>
+        <source>暂无页面</source>
+        <translation>暫無頁面</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>反向選取</translation>
+    </message>
+    <message>
+        <source>删除选中页面</source>
+        <translation>刪除選取的頁面</translation>
+    </message>
+    <message>
+        <source>按格式全选</source>
+        <translation>依格式全選</translation>
+    </message>
+    <message>
+        <source>已选 0/0</source>
+        <translation>已選 0/0</translation>
+    </message>
+    <message>
+        <source>切换单列/双列</source>
+        <translation>切換單欄/雙欄</translation>
+    </message>
+    <message>
+        <source>全部图片</source>
+        <translation>全部圖片</translation>
+    </message>
+    <message>
+        <source>全部 PDF</source>
+        <translation>全部 PDF</translation>
+    </message>
+    <message>
+        <source>全部 OFD</source>
+        <translation>全部 OFD</translation>
+    </message>
+    <message>
+        <source>暂无可打开的保存位置</source>
+        <translation>暫無可開啟的儲存位置</translation>
+    </message>
+    <message>
+        <source>点击打开文件所在文件夹</source>
+        <translation>按一下開啟檔案所在資料夾</translation>
+    </message>
+    <message>
+        <source>无法打开此位置：%1</source>
+        <translation>無法開啟此位置：%1</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>開啟檔案</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>（未找到支持的文件，深度≤%1）</source>
+        <translation>（未找到支援的檔案，深度≤%1）</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>檔案清單</translation>
+    </message>
+    <message>
+        <source>%1 · %2 项</source>
+        <translation>%1 · %2 項</translation>
+    </message>
+    <message>
+        <source>切换单列</source>
+        <translation>切換單欄</translation>
+    </message>
+    <message>
+        <source>切换双列</source>
+        <translation>切換雙欄</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel_selection</name>
+    <message>
+        <source>待合并 %1/2</source>
+        <translation>待合併 %1/2</translation>
+    </message>
+    <message>
+        <source>已选 %1/%2</source>
+        <translation>已選 %1/%2</translation>
     </message>
 </context>
 <context>
@@ -1737,6 +4235,86 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>3. 常见问题</source>
         <translation>3. 常見問題</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/insertpagestrip</name>
+    <message>
+        <source>从电脑插入到此处</source>
+        <translation>從電腦插入到此處</translation>
+    </message>
+    <message>
+        <source>扫描仪采集插入到此处</source>
+        <translation>掃描器擷取插入到此處</translation>
+    </message>
+    <message>
+        <source>高拍仪采集插入到此处</source>
+        <translation>高拍儀擷取插入到此處</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/ocrresultpanel</name>
+    <message>
+        <source>OCR 识别结果</source>
+        <translation>OCR 辨識結果</translation>
+    </message>
+    <message>
+        <source> 复制</source>
+        <translation> 複製</translation>
+    </message>
+    <message>
+        <source>收起 OCR 结果</source>
+        <translation>收起 OCR 結果</translation>
+    </message>
+    <message>
+        <source>OCR 识别文字将显示在这里</source>
+        <translation>OCR 辨識文字將顯示在這裡</translation>
+    </message>
+    <message>
+        <source>%1 行</source>
+        <translation>%1 行</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/pagethumbnail</name>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/rotateparampanel</name>
+    <message>
+        <source>快捷旋转</source>
+        <translation>快速旋轉</translation>
+    </message>
+    <message>
+        <source>左转 90°</source>
+        <translation>左轉 90°</translation>
+    </message>
+    <message>
+        <source>右转 90°</source>
+        <translation>右轉 90°</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>旋轉 180°</translation>
+    </message>
+    <message>
+        <source>自动识别方向</source>
+        <translation>自動辨識方向</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>水平翻轉</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>垂直翻轉</translation>
+    </message>
+    <message>
+        <source>任意角度</source>
+        <translation>任意角度</translation>
     </message>
 </context>
 <context>
@@ -2098,493 +4676,6 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/widgets/zoomcontrol</name>
-    <message>
-        <source>缩小</source>
-        <translation>縮小</translation>
-    </message>
-    <message>
-        <source>放大</source>
-        <translation>放大</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/tools/tool_registry</name>
-    <message>
-        <source>旋转</source>
-        <translation>旋轉</translation>
-    </message>
-    <message>
-        <source>图像调整</source>
-        <translation>影像調整</translation>
-    </message>
-    <message>
-        <source>90° 旋转、翻转、自定义角度、自动识别文字方向</source>
-        <translation>90° 旋轉、翻轉、自訂角度、自動辨識文字方向</translation>
-    </message>
-    <message>
-        <source>裁剪</source>
-        <translation>裁切</translation>
-    </message>
-    <message>
-        <source>按比例裁去图像边缘，可将同一比例用于多张图片</source>
-        <translation>按比例裁去影像邊緣，可將同一比例套用於多張圖片</translation>
-    </message>
-    <message>
-        <source>调整图片大小</source>
-        <translation>調整圖片大小</translation>
-    </message>
-    <message>
-        <source>按目标尺寸或比例缩放</source>
-        <translation>依目標尺寸或比例縮放</translation>
-    </message>
-    <message>
-        <source>红/绿头文件</source>
-        <translation>紅/綠頭文件</translation>
-    </message>
-    <message>
-        <source>公文优化</source>
-        <translation>公文最佳化</translation>
-    </message>
-    <message>
-        <source>自动识别并增强公文顶部红/绿标题，尽量保护正文与印章</source>
-        <translation>自動辨識並增強公文頂部紅/綠標題，盡量保護內文與印章</translation>
-    </message>
-    <message>
-        <source>色相对比度</source>
-        <translation>色相對比度</translation>
-    </message>
-    <message>
-        <source>色彩调整</source>
-        <translation>色彩調整</translation>
-    </message>
-    <message>
-        <source>对比度 + 锐度 调节</source>
-        <translation>對比度 + 銳利度 調整</translation>
-    </message>
-    <message>
-        <source>文字粗细</source>
-        <translation>文字粗細</translation>
-    </message>
-    <message>
-        <source>增强或减淡文字笔画</source>
-        <translation>加強或減淡文字筆畫</translation>
-    </message>
-    <message>
-        <source>色彩模式</source>
-        <translation>色彩模式</translation>
-    </message>
-    <message>
-        <source>彩色/灰度/黑白/自动/白底印章/证件底纹</source>
-        <translation>彩色/灰階/黑白/自動/白底印章/證件底紋</translation>
-    </message>
-    <message>
-        <source>文档增强</source>
-        <translation>文件增強</translation>
-    </message>
-    <message>
-        <source>智能处理</source>
-        <translation>智慧處理</translation>
-    </message>
-    <message>
-        <source>提白纸面、增强文字、清理灰底和小污点</source>
-        <translation>提亮紙面、增強文字、清除灰底和小污點</translation>
-    </message>
-    <message>
-        <source>文字提取</source>
-        <translation>文字擷取</translation>
-    </message>
-    <message>
-        <source>无需联网，识别并提取当前页面中的文字</source>
-        <translation>無需連網，辨識並擷取目前頁面中的文字</translation>
-    </message>
-    <message>
-        <source>自动展平</source>
-        <translation>自動展平</translation>
-    </message>
-    <message>
-        <source>自动识别页面并校正透视或弯曲变形</source>
-        <translation>自動辨識頁面並校正透視或彎曲變形</translation>
-    </message>
-    <message>
-        <source>二维码/条码</source>
-        <translation>QR 碼/條碼</translation>
-    </message>
-    <message>
-        <source>识别二维码和常见条形码，结果可一键复制</source>
-        <translation>辨識 QR 碼和常見條碼，結果可一鍵複製</translation>
-    </message>
-    <message>
-        <source>去圆角留白</source>
-        <translation>去圓角留白</translation>
-    </message>
-    <message>
-        <source>仅识别并自然补齐证件/卡片原有圆角，直角资料保持不变</source>
-        <translation>僅辨識並自然補齊證件/卡片原有圓角，直角資料保持不變</translation>
-    </message>
-    <message>
-        <source>图文水印</source>
-        <translation>圖文浮水印</translation>
-    </message>
-    <message>
-        <source>为当前页面添加文字水印，支持字体、颜色、位置和模式调整</source>
-        <translation>為目前頁面加入文字浮水印，支援字型、顏色、位置和模式調整</translation>
-    </message>
-    <message>
-        <source>统一规格</source>
-        <translation>統一規格</translation>
-    </message>
-    <message>
-        <source>批量专属</source>
-        <translation>批次專屬</translation>
-    </message>
-    <message>
-        <source>将所有页面统一到同一尺寸</source>
-        <translation>將所有頁面統一為同一尺寸</translation>
-    </message>
-    <message>
-        <source>检测空白页</source>
-        <translation>偵測空白頁</translation>
-    </message>
-    <message>
-        <source>识别并选中疑似空白扫描页</source>
-        <translation>辨識並選取疑似空白的掃描頁</translation>
-    </message>
-    <message>
-        <source>孔洞填充</source>
-        <translation>孔洞填補</translation>
-    </message>
-    <message>
-        <source>装订孔/穿孔位置自动填充纸张底色</source>
-        <translation>裝訂孔/穿孔位置自動填補紙張底色</translation>
-    </message>
-    <message>
-        <source>去水印</source>
-        <translation>去除浮水印</translation>
-    </message>
-    <message>
-        <source>自动淡化常见浅色文字水印、平铺水印和底纹水印</source>
-        <translation>自動淡化常見淺色文字浮水印、平鋪浮水印和底紋浮水印</translation>
-    </message>
-    <message>
-        <source>批量添加文字水印</source>
-        <translation>批次加入文字浮水印</translation>
-    </message>
-    <message>
-        <source>去除黑边</source>
-        <translation>去除黑邊</translation>
-    </message>
-    <message>
-        <source>检测与边缘相连的扫描暗边并修复为纸张底色（不裁切尺寸）</source>
-        <translation>偵測與邊緣相連的掃描暗邊並修復為紙張底色（不裁切尺寸）</translation>
-    </message>
-    <message>
-        <source>自动纠偏</source>
-        <translation>自動校正傾斜</translation>
-    </message>
-    <message>
-        <source>霍夫线检测倾角并旋转校正</source>
-        <translation>以霍夫線偵測傾角並旋轉校正</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
-    <message>
-        <source>关闭</source>
-        <translation>關閉</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>保存设置</source>
-        <translation>儲存設定</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/barcoderesultpanel</name>
-    <message>
-        <source>条码识别结果</source>
-        <translation>條碼辨識結果</translation>
-    </message>
-    <message>
-        <source>全部复制</source>
-        <translation>全部複製</translation>
-    </message>
-    <message>
-        <source>关闭条码识别结果</source>
-        <translation>關閉條碼辨識結果</translation>
-    </message>
-    <message>
-        <source>未识别到条码</source>
-        <translation>未辨識到條碼</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/browsefilewidget</name>
-    <message>
-        <source>双击打开</source>
-        <translation>按兩下開啟</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/canvascontextbar</name>
-    <message>
-        <source>线宽</source>
-        <translation>線寬</translation>
-    </message>
-    <message>
-        <source>块度</source>
-        <translation>塊度</translation>
-    </message>
-    <message>
-        <source>强度</source>
-        <translation>強度</translation>
-    </message>
-    <message>
-        <source>字号</source>
-        <translation>字級</translation>
-    </message>
-    <message>
-        <source>字体</source>
-        <translation>字型</translation>
-    </message>
-    <message>
-        <source>搜索字体</source>
-        <translation>搜尋字型</translation>
-    </message>
-    <message>
-        <source>加粗</source>
-        <translation>粗體</translation>
-    </message>
-    <message>
-        <source>填充</source>
-        <translation>填滿</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>刪除</translation>
-    </message>
-    <message>
-        <source>字色</source>
-        <translation>字色</translation>
-    </message>
-    <message>
-        <source>选择文字颜色</source>
-        <translation>選擇文字顏色</translation>
-    </message>
-    <message>
-        <source>颜色</source>
-        <translation>顏色</translation>
-    </message>
-    <message>
-        <source>选择描边颜色</source>
-        <translation>選擇描邊顏色</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>無</translation>
-    </message>
-    <message>
-        <source>选择填充颜色</source>
-        <translation>選擇填滿顏色</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/exportformatpopover</name>
-    <message>
-        <source>选择导出格式</source>
-        <translation>選擇匯出格式</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/filepanel</name>
-    <message>
-        <source>返回文件夹文件列表</source>
-        <translation>返回資料夾檔案清單</translation>
-    </message>
-    <message>
-        <source>页面预览</source>
-        <translation>頁面預覽</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>新增檔案</translation>
-    </message>
-    <message>
-        <source>暂无页面</source>
-        <translation>暫無頁面</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>全選</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>反向選取</translation>
-    </message>
-    <message>
-        <source>删除选中页面</source>
-        <translation>刪除選取的頁面</translation>
-    </message>
-    <message>
-        <source>按格式全选</source>
-        <translation>依格式全選</translation>
-    </message>
-    <message>
-        <source>已选 0/0</source>
-        <translation>已選 0/0</translation>
-    </message>
-    <message>
-        <source>切换单列/双列</source>
-        <translation>切換單欄/雙欄</translation>
-    </message>
-    <message>
-        <source>全部图片</source>
-        <translation>全部圖片</translation>
-    </message>
-    <message>
-        <source>全部 PDF</source>
-        <translation>全部 PDF</translation>
-    </message>
-    <message>
-        <source>全部 OFD</source>
-        <translation>全部 OFD</translation>
-    </message>
-    <message>
-        <source>暂无可打开的保存位置</source>
-        <translation>暫無可開啟的儲存位置</translation>
-    </message>
-    <message>
-        <source>点击打开文件所在文件夹</source>
-        <translation>按一下開啟檔案所在資料夾</translation>
-    </message>
-    <message>
-        <source>无法打开此位置：%1</source>
-        <translation>無法開啟此位置：%1</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>開啟檔案</translation>
-    </message>
-    <message>
-        <source>打开文件夹</source>
-        <translation>開啟資料夾</translation>
-    </message>
-    <message>
-        <source>（未找到支持的文件，深度≤%1）</source>
-        <translation>（未找到支援的檔案，深度≤%1）</translation>
-    </message>
-    <message>
-        <source>文件列表</source>
-        <translation>檔案清單</translation>
-    </message>
-    <message>
-        <source>%1 · %2 项</source>
-        <translation>%1 · %2 項</translation>
-    </message>
-    <message>
-        <source>切换单列</source>
-        <translation>切換單欄</translation>
-    </message>
-    <message>
-        <source>切换双列</source>
-        <translation>切換雙欄</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/filepanel_selection</name>
-    <message>
-        <source>待合并 %1/2</source>
-        <translation>待合併 %1/2</translation>
-    </message>
-    <message>
-        <source>已选 %1/%2</source>
-        <translation>已選 %1/%2</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/insertpagestrip</name>
-    <message>
-        <source>从电脑插入到此处</source>
-        <translation>從電腦插入到此處</translation>
-    </message>
-    <message>
-        <source>扫描仪采集插入到此处</source>
-        <translation>掃描器擷取插入到此處</translation>
-    </message>
-    <message>
-        <source>高拍仪采集插入到此处</source>
-        <translation>高拍儀擷取插入到此處</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/ocrresultpanel</name>
-    <message>
-        <source>OCR 识别结果</source>
-        <translation>OCR 辨識結果</translation>
-    </message>
-    <message>
-        <source> 复制</source>
-        <translation> 複製</translation>
-    </message>
-    <message>
-        <source>收起 OCR 结果</source>
-        <translation>收起 OCR 結果</translation>
-    </message>
-    <message>
-        <source>OCR 识别文字将显示在这里</source>
-        <translation>OCR 辨識文字將顯示在這裡</translation>
-    </message>
-    <message>
-        <source>%1 行</source>
-        <translation>%1 行</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/pagethumbnail</name>
-    <message>
-        <source>第 %1 页</source>
-        <translation>第 %1 頁</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/rotateparampanel</name>
-    <message>
-        <source>快捷旋转</source>
-        <translation>快速旋轉</translation>
-    </message>
-    <message>
-        <source>左转 90°</source>
-        <translation>左轉 90°</translation>
-    </message>
-    <message>
-        <source>右转 90°</source>
-        <translation>右轉 90°</translation>
-    </message>
-    <message>
-        <source>旋转 180°</source>
-        <translation>旋轉 180°</translation>
-    </message>
-    <message>
-        <source>自动识别方向</source>
-        <translation>自動辨識方向</translation>
-    </message>
-    <message>
-        <source>水平翻转</source>
-        <translation>水平翻轉</translation>
-    </message>
-    <message>
-        <source>垂直翻转</source>
-        <translation>垂直翻轉</translation>
-    </message>
-    <message>
-        <source>任意角度</source>
-        <translation>任意角度</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-ui/widgets/toolsidebar</name>
     <message>
         <source>单张</source>
@@ -2605,6 +4696,17 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>敬请期待</source>
         <translation>敬請期待</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/zoomcontrol</name>
+    <message>
+        <source>缩小</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>放大</translation>
     </message>
 </context>
 <context>
