@@ -216,7 +216,9 @@ std::string invariantParts(const QString& text)
     return parts.join(QLatin1Char(' ')).toStdString();
 }
 
-TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
+// A user who picked Traditional Chinese or English must never meet a text
+// left in Simplified Chinese, nor one that lost an argument marker.
+TEST(TranslationCatalogues, EveryEntryIsTranslatedAndKeepsMarkersBreaksAndPatterns)
 {
     const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
     const QSet<QString> classes = qobjectClassNames(root, programSources(root));
@@ -233,9 +235,8 @@ TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
             EXPECT_TRUE(isProgramContext(entry.context, classes)) << where;
             EXPECT_NE(entry.type, QLatin1String("obsolete")) << where;
             EXPECT_NE(entry.type, QLatin1String("vanished")) << where;
-            if (entry.type == QLatin1String("unfinished") || entry.translation.isEmpty()) {
-                continue;
-            }
+            EXPECT_NE(entry.type, QLatin1String("unfinished")) << where;
+            EXPECT_FALSE(entry.translation.trimmed().isEmpty()) << where;
             EXPECT_EQ(invariantParts(entry.translation), invariantParts(entry.source)) << where;
         }
     }

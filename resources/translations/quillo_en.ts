@@ -116,6 +116,28 @@
     </message>
 </context>
 <context>
+    <name>ImageCompareWindow</name>
+    <message>
+        <source>同屏对比</source>
+        <translation>Compare side by side</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/file_batch_coordinator</name>
+    <message>
+        <source>批量处理服务不可用</source>
+        <translation>Batch processing is not available</translation>
+    </message>
+    <message>
+        <source>准备中… 共 %1 项</source>
+        <translation>Preparing… %1 items in all</translation>
+    </message>
+    <message>
+        <source>批量处理进行中</source>
+        <translation>Batch processing is running</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/classification/document_source_classifier</name>
     <message>
         <source>所有支持的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
@@ -124,6 +146,112 @@
     <message>
         <source>支持插入的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
         <translation>Files that can be inserted (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;Image files (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF files (*.pdf);;OFD files (*.ofd)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/core_structured_export_runner</name>
+    <message>
+        <source>双层 PDF</source>
+        <translation>Dual-layer PDF</translation>
+    </message>
+    <message>
+        <source>双层 OFD</source>
+        <translation>Dual-layer OFD</translation>
+    </message>
+    <message>
+        <source>OCR 文本</source>
+        <translation>OCR text</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>当前导出方式暂不可用</source>
+        <translation>This export method is not available right now</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>Unknown export format: %1</translation>
+    </message>
+    <message>
+        <source>已有导出任务正在进行，请稍候</source>
+        <translation>An export is already running. Please wait.</translation>
+    </message>
+    <message>
+        <source>导出%1</source>
+        <translation>Export %1</translation>
+    </message>
+    <message>
+        <source>无页面可导出</source>
+        <translation>No pages to export</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/document_export_coordinator</name>
+    <message>
+        <source>第 %1 页是多页文件中的一页，不能单独覆盖保存：%2</source>
+        <translation>Page %1 is one page of a multi-page file and cannot be saved over on its own: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 页与第 %2 页来自同一文件，不能分别覆盖保存：%3</source>
+        <translation>Pages %1 and %2 come from the same file and cannot be saved over separately: %3</translation>
+    </message>
+    <message>
+        <source>已另存为：%1</source>
+        <translation>Saved as: %1</translation>
+    </message>
+    <message>
+        <source>另存为失败：%1</source>
+        <translation>Save as failed: %1</translation>
+    </message>
+    <message>
+        <source>正在保存</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>正在另存为</source>
+        <translation>Saving as</translation>
+    </message>
+    <message>
+        <source>准备页面</source>
+        <translation>Preparing pages</translation>
+    </message>
+    <message>
+        <source>批量保存已取消：已完成 %1/%2 个文件</source>
+        <translation>Batch save cancelled: %1 of %2 files done</translation>
+    </message>
+    <message>
+        <source>批量保存完成：已覆盖 %1/%2 个文件</source>
+        <translation>Batch save finished: %1 of %2 files overwritten</translation>
+    </message>
+    <message>
+        <source>批量另存为完成：已生成 %1/%2 份副本</source>
+        <translation>Batch save as finished: %1 of %2 copies created</translation>
+    </message>
+    <message>
+        <source>；首个失败：%1</source>
+        <translation>; first failure: %1</translation>
+    </message>
+    <message>
+        <source>已导出：%1</source>
+        <translation>Exported: %1</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>导出任务缺少不可变页面源</source>
+        <translation>The export has no fixed page source</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>导出任务未返回明确结果</source>
+        <translation>The export returned no clear result</translation>
     </message>
 </context>
 <context>
@@ -143,6 +271,17 @@
     <message>
         <source>无法发布输出文件：%1。%2</source>
         <translation>Cannot publish the output file: %1. %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/edit/qt_folder_browse_services</name>
+    <message>
+        <source>高清预览: %1（双击打开编辑）</source>
+        <translation>High-resolution preview: %1 (double-click to edit)</translation>
+    </message>
+    <message>
+        <source>高清预览第 1 页，共 %1 页：%2（双击打开全部页面）</source>
+        <translation>High-resolution preview of page 1 of %1: %2 (double-click to open all pages)</translation>
     </message>
 </context>
 <context>
@@ -232,13 +371,6 @@
     <message>
         <source>无法创建单实例通信端点：%1</source>
         <translation>Cannot create the single-instance endpoint: %1</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-app/workspace/edit_workspace_facade</name>
-    <message>
-        <source>工作区资产仓库不能为空</source>
-        <translation>The workspace asset store must not be empty</translation>
     </message>
 </context>
 <context>
@@ -496,10 +628,6 @@
         <translation>The source page cache is not readable yet</translation>
     </message>
     <message>
-        <source>无法重置图像资产读取位置 %1：%2</source>
-        <translation>Cannot rewind the image asset %1: %2</translation>
-    </message>
-    <message>
         <source>图像资产编码无效 %1：%2</source>
         <translation>Invalid image asset encoding %1: %2</translation>
     </message>
@@ -534,6 +662,10 @@
     <message>
         <source>无法清理未引用图像资产：%1</source>
         <translation>Cannot remove the unreferenced image asset: %1</translation>
+    </message>
+    <message>
+        <source>计算图像资产哈希失败</source>
+        <translation>Could not compute the image asset hash</translation>
     </message>
 </context>
 <context>
@@ -1069,6 +1201,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-imaging/processor/image_processor_backend</name>
+    <message>
+        <source>处理失败，请调整设置后重试</source>
+        <translation>Processing failed. Please change the settings and try again.</translation>
+    </message>
+    <message>
+        <source>处理第 %1/%2 张</source>
+        <translation>Processing image %1 of %2</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-imaging/tools/page_utility_tool</name>
     <message>
         <source>书页四边界无法建立曲面展平网格</source>
@@ -1077,6 +1220,152 @@
     <message>
         <source>页面边界不足以建立文字结构展平网格</source>
         <translation>The page boundary is not enough for a text-structure flattening grid</translation>
+    </message>
+    <message>
+        <source>检测到曲面单页，将使用四边界与文字行自动展平</source>
+        <translation>A curved page was found; it will be flattened automatically along its four edges and text lines</translation>
+    </message>
+    <message>
+        <source>检测到平整单页，将执行四点透视矫正</source>
+        <translation>A flat page was found; its perspective will be corrected from four corners</translation>
+    </message>
+    <message>
+        <source>未能安全处理当前页面，已保留完整原图</source>
+        <translation>The current page could not be processed safely; the whole original image was kept</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/tools/tool_engine_routing</name>
+    <message>
+        <source>该工具由识别或文档控制器执行，不进入图像引擎</source>
+        <translation>This tool is run by the recognition or document controller, not by the image engine</translation>
+    </message>
+    <message>
+        <source>强类型工具没有匹配的图像引擎路由</source>
+        <translation>No image engine route matches this typed tool</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/tools/tool_validation</name>
+    <message>
+        <source>旋转模式未注册</source>
+        <translation>Unknown rotation mode</translation>
+    </message>
+    <message>
+        <source>快捷旋转至少需要一个命令</source>
+        <translation>Quick rotation needs at least one command</translation>
+    </message>
+    <message>
+        <source>快捷旋转命令未注册</source>
+        <translation>Unknown quick rotation command</translation>
+    </message>
+    <message>
+        <source>自定义旋转角度必须位于 -180 到 180 度</source>
+        <translation>The custom rotation angle must be between -180 and 180 degrees</translation>
+    </message>
+    <message>
+        <source>目标图像尺寸无效</source>
+        <translation>Invalid target image size</translation>
+    </message>
+    <message>
+        <source>缩放模式未注册</source>
+        <translation>Unknown scaling mode</translation>
+    </message>
+    <message>
+        <source>缩放质量必须位于 1 到 100</source>
+        <translation>The scaling quality must be between 1 and 100</translation>
+    </message>
+    <message>
+        <source>公文标题类型未注册</source>
+        <translation>Unknown official document heading type</translation>
+    </message>
+    <message>
+        <source>公文标题目标颜色无效</source>
+        <translation>Invalid target colour for the official document heading</translation>
+    </message>
+    <message>
+        <source>色彩调节值必须位于 -100 到 100</source>
+        <translation>Colour adjustment values must be between -100 and 100</translation>
+    </message>
+    <message>
+        <source>文字粗细必须位于 -100 到 100</source>
+        <translation>Text weight must be between -100 and 100</translation>
+    </message>
+    <message>
+        <source>色彩模式超出已注册范围</source>
+        <translation>The colour mode is outside the known range</translation>
+    </message>
+    <message>
+        <source>文档增强参数超出有效范围</source>
+        <translation>Document enhancement settings are out of range</translation>
+    </message>
+    <message>
+        <source>文字水印参数无效</source>
+        <translation>Invalid text watermark settings</translation>
+    </message>
+    <message>
+        <source>空白页删除强度必须位于 -50 到 50</source>
+        <translation>The blank page removal strength must be between -50 and 50</translation>
+    </message>
+    <message>
+        <source>孔洞填充半径范围无效</source>
+        <translation>Invalid radius range for hole filling</translation>
+    </message>
+    <message>
+        <source>孔洞检测区域或孔径范围无效</source>
+        <translation>Invalid hole search area or diameter range</translation>
+    </message>
+    <message>
+        <source>去水印强度必须位于 0 到 100</source>
+        <translation>The watermark removal strength must be between 0 and 100</translation>
+    </message>
+    <message>
+        <source>去黑边灵敏度无效</source>
+        <translation>Invalid dark border sensitivity</translation>
+    </message>
+    <message>
+        <source>自动纠偏参数无效</source>
+        <translation>Invalid automatic deskew settings</translation>
+    </message>
+    <message>
+        <source>圆角半径无效</source>
+        <translation>Invalid corner radius</translation>
+    </message>
+    <message>
+        <source>工具参数类型与注册声明不一致</source>
+        <translation>The tool setting types do not match the tool&apos;s registration</translation>
+    </message>
+    <message>
+        <source>工具未注册</source>
+        <translation>Unknown tool</translation>
+    </message>
+    <message>
+        <source>工具调用必须指定唯一且已注册的执行范围</source>
+        <translation>A tool call must name exactly one known scope</translation>
+    </message>
+    <message>
+        <source>工具不支持当前单页或批量范围</source>
+        <translation>The tool does not support this single-page or batch scope</translation>
+    </message>
+    <message>
+        <source>工具不支持预览</source>
+        <translation>The tool does not support preview</translation>
+    </message>
+    <message>
+        <source>预览缩放比例无效</source>
+        <translation>Invalid preview scale</translation>
+    </message>
+    <message>
+        <source>选区必须是页面内有效的归一化矩形</source>
+        <translation>The selection must be a valid normalised rectangle inside the page</translation>
+    </message>
+    <message>
+        <source>该工具不接受选区</source>
+        <translation>This tool does not take a selection</translation>
+    </message>
+    <message>
+        <source>该工具必须提供选区</source>
+        <translation>This tool needs a selection</translation>
     </message>
 </context>
 <context>
@@ -1169,6 +1458,352 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend</name>
+    <message>
+        <source>另存为失败</source>
+        <translation>Save as failed</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>另存为完成</source>
+        <translation>Save as finished</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>Unknown export format: %1</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>当前导出方式暂不可用</source>
+        <translation>This export method is not available right now</translation>
+    </message>
+    <message>
+        <source>JPG 图片</source>
+        <translation>JPG image</translation>
+    </message>
+    <message>
+        <source>PNG 图片</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>BMP 图片</source>
+        <translation>BMP image</translation>
+    </message>
+    <message>
+        <source>TIFF 图片</source>
+        <translation>TIFF image</translation>
+    </message>
+    <message>
+        <source>该导出计划未绑定格式执行器：%1</source>
+        <translation>No format writer is bound to this export plan: %1</translation>
+    </message>
+    <message>
+        <source>正在另存为 PDF</source>
+        <translation>Saving as PDF</translation>
+    </message>
+    <message>
+        <source>正在导出 PDF</source>
+        <translation>Exporting PDF</translation>
+    </message>
+    <message>
+        <source>正在另存为 OFD</source>
+        <translation>Saving as OFD</translation>
+    </message>
+    <message>
+        <source>正在导出 OFD</source>
+        <translation>Exporting OFD</translation>
+    </message>
+    <message>
+        <source>正在写出文件</source>
+        <translation>Writing the file</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend_images</name>
+    <message>
+        <source>第 %1 页无法读取</source>
+        <translation>Cannot read page %1</translation>
+    </message>
+    <message>
+        <source>正在导出%1</source>
+        <translation>Exporting %1</translation>
+    </message>
+    <message>
+        <source>正在写出 %1 张</source>
+        <translation>Writing %1 images</translation>
+    </message>
+    <message>
+        <source>另存为已取消</source>
+        <translation>Save as cancelled</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>已将 %1 页合并导出为%2：%3</source>
+        <translation>Exported %1 pages as one %2: %3</translation>
+    </message>
+    <message>
+        <source>已导出 %1：%2</source>
+        <translation>Exported %1: %2</translation>
+    </message>
+    <message>
+        <source>已导出 %1 张%2到：%3</source>
+        <translation>Exported %1 pages (%2) to: %3</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>正在写出 %1 / %2</source>
+        <translation>Writing %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend_split</name>
+    <message>
+        <source>当前逐页导出方式暂不可用</source>
+        <translation>Page-by-page export is not available right now</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式</source>
+        <translation>Unknown export format</translation>
+    </message>
+    <message>
+        <source>逐页导出需要至少 2 页文档</source>
+        <translation>Page-by-page export needs a document of at least 2 pages</translation>
+    </message>
+    <message>
+        <source>正在逐页导出 %1</source>
+        <translation>Exporting %1 page by page</translation>
+    </message>
+    <message>
+        <source>准备导出 %1 页</source>
+        <translation>Preparing to export %1 pages</translation>
+    </message>
+    <message>
+        <source>另存为已取消</source>
+        <translation>Save as cancelled</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>已逐页导出 %1 个 %2 到：%3</source>
+        <translation>Exported %1 pages one by one (%2) to: %3</translation>
+    </message>
+    <message>
+        <source>逐页导出失败</source>
+        <translation>Page-by-page export failed</translation>
+    </message>
+    <message>
+        <source>逐页导出失败：%1</source>
+        <translation>Page-by-page export failed: %1</translation>
+    </message>
+    <message>
+        <source>正在处理 %1 / %2</source>
+        <translation>Processing %1 / %2</translation>
+    </message>
+    <message>
+        <source>第 %1 页导出失败</source>
+        <translation>Exporting page %1 failed</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2</source>
+        <translation>Done %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/planning/conversion_planner</name>
+    <message>
+        <source>校验当前文档</source>
+        <translation>Checking the current document</translation>
+    </message>
+    <message>
+        <source>等待有效文档</source>
+        <translation>Waiting for a valid document</translation>
+    </message>
+    <message>
+        <source>准备页面位图数据</source>
+        <translation>Preparing page bitmaps</translation>
+    </message>
+    <message>
+        <source>准备可检索文本层</source>
+        <translation>Preparing the searchable text layer</translation>
+    </message>
+    <message>
+        <source>正在准备页面和表格内容</source>
+        <translation>Preparing pages and tables</translation>
+    </message>
+    <message>
+        <source>写出%1</source>
+        <translation>Writing %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/planning/export_request_builder</name>
+    <message>
+        <source>未选择保存位置</source>
+        <translation>No save location chosen</translation>
+    </message>
+    <message>
+        <source>导出计划无效</source>
+        <translation>Invalid export plan</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/registry/export_format_registry</name>
+    <message>
+        <source>DOCX(版式)</source>
+        <translation>DOCX (layout)</translation>
+    </message>
+    <message>
+        <source>导出版式还原 Word 文档</source>
+        <translation>Export a Word document that keeps the page layout</translation>
+    </message>
+    <message>
+        <source>导出已识别的表格为 Excel 文档</source>
+        <translation>Export the recognised tables as an Excel workbook</translation>
+    </message>
+    <message>
+        <source>国标 OFD 版式文档</source>
+        <translation>OFD fixed-layout document (national standard)</translation>
+    </message>
+    <message>
+        <source>双层OFD(OCR)</source>
+        <translation>Dual-layer OFD (OCR)</translation>
+    </message>
+    <message>
+        <source>OFD 含 OCR 文本层，可搜索可复制</source>
+        <translation>OFD with an OCR text layer, searchable and copyable</translation>
+    </message>
+    <message>
+        <source>通用 PDF 文档</source>
+        <translation>Standard PDF document</translation>
+    </message>
+    <message>
+        <source>双层PDF(OCR)</source>
+        <translation>Dual-layer PDF (OCR)</translation>
+    </message>
+    <message>
+        <source>PDF 含 OCR 文本层，可搜索可复制</source>
+        <translation>PDF with an OCR text layer, searchable and copyable</translation>
+    </message>
+    <message>
+        <source>导出已识别的纯文本</source>
+        <translation>Export the recognised plain text</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>PDF 文件</source>
+        <translation>PDF document</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>双层 PDF (含 OCR 文本层)</source>
+        <translation>Dual-layer PDF (with OCR text layer)</translation>
+    </message>
+    <message>
+        <source>双层 PDF (含 OCR 文本层) (*.pdf)</source>
+        <translation>Dual-layer PDF (with OCR text layer) (*.pdf)</translation>
+    </message>
+    <message>
+        <source>OFD 文件</source>
+        <translation>OFD document</translation>
+    </message>
+    <message>
+        <source>OFD 文件 (*.ofd)</source>
+        <translation>OFD document (*.ofd)</translation>
+    </message>
+    <message>
+        <source>双层 OFD (含 OCR 文本层)</source>
+        <translation>Dual-layer OFD (with OCR text layer)</translation>
+    </message>
+    <message>
+        <source>双层 OFD (含 OCR 文本层) (*.ofd)</source>
+        <translation>Dual-layer OFD (with OCR text layer) (*.ofd)</translation>
+    </message>
+    <message>
+        <source>Word 文档（版式）</source>
+        <translation>Word document (layout)</translation>
+    </message>
+    <message>
+        <source>Word 文档（版式） (*.docx)</source>
+        <translation>Word document (layout) (*.docx)</translation>
+    </message>
+    <message>
+        <source>Excel 文档 (OCR)</source>
+        <translation>Excel workbook (OCR)</translation>
+    </message>
+    <message>
+        <source>Excel 文档 (OCR) (*.xlsx)</source>
+        <translation>Excel workbook (OCR) (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>纯文本 (OCR)</source>
+        <translation>Plain text (OCR)</translation>
+    </message>
+    <message>
+        <source>纯文本 (OCR) (*.txt)</source>
+        <translation>Plain text (OCR) (*.txt)</translation>
+    </message>
+    <message>
+        <source>JPG 图片</source>
+        <translation>JPG image</translation>
+    </message>
+    <message>
+        <source>JPG 图片 (*.jpg *.jpeg)</source>
+        <translation>JPG image (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>PNG 图片</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>BMP 图片</source>
+        <translation>BMP image</translation>
+    </message>
+    <message>
+        <source>BMP 图片 (*.bmp)</source>
+        <translation>BMP image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>TIFF 图片</source>
+        <translation>TIFF image</translation>
+    </message>
+    <message>
+        <source>TIFF 图片 (*.tif *.tiff)</source>
+        <translation>TIFF image (*.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/clipboard/clipboardimagewriter</name>
     <message>
         <source>复制失败：图像为空</source>
@@ -1177,6 +1812,13 @@
     <message>
         <source>复制失败：系统剪贴板不可用</source>
         <translation>Copy failed: the system clipboard is not available</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/batchprogressdialog</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1219,22 +1861,1270 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/edit/edit_workspace_presenter</name>
+    <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
     <message>
-        <source>文件夹浏览服务已经安装</source>
-        <translation>Folder browsing is already installed</translation>
+        <source>彩色</source>
+        <translation>Colour</translation>
     </message>
     <message>
-        <source>文件夹浏览服务依赖不完整</source>
-        <translation>Folder browsing is missing a dependency</translation>
+        <source>灰度</source>
+        <translation>Greyscale</translation>
     </message>
     <message>
-        <source>浏览批处理服务已经安装</source>
-        <translation>Batch processing is already installed</translation>
+        <source>黑白</source>
+        <translation>Black and white</translation>
     </message>
     <message>
-        <source>浏览批处理服务必须非空且没有 QObject parent</source>
-        <translation>Batch processing must be present and have no QObject parent</translation>
+        <source>智能增强</source>
+        <translation>Smart enhancement</translation>
+    </message>
+    <message>
+        <source>公文</source>
+        <translation>Official document</translation>
+    </message>
+    <message>
+        <source>白底印章</source>
+        <translation>Seal on white</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>ID background pattern</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>Colour enhancement</translation>
+    </message>
+    <message>
+        <source>古籍</source>
+        <translation>Ancient book</translation>
+    </message>
+    <message>
+        <source>不优化</source>
+        <translation>No optimisation</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>Automatic optimisation</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder</name>
+    <message>
+        <source>拖拽框选要擦除的区域，点击勾确认</source>
+        <translation>Drag a box around the area to erase, then click the tick to confirm</translation>
+    </message>
+    <message>
+        <source>拖拽框选要保留的区域，点击勾确认</source>
+        <translation>Drag a box around the area to keep, then click the tick to confirm</translation>
+    </message>
+    <message>
+        <source>拖拽框选要复制的区域，点击勾确认复制到剪贴板</source>
+        <translation>Drag a box around the area to copy, then click the tick to copy it to the clipboard</translation>
+    </message>
+    <message>
+        <source>拖拽框选要保留的区域，点击勾确认裁剪</source>
+        <translation>Drag a box around the area to keep, then click the tick to crop</translation>
+    </message>
+    <message>
+        <source>拖动中间虚线调整左右分割位置，点击勾确认拆分为两页</source>
+        <translation>Drag the dashed line to set where to split left and right, then click the tick to make two pages</translation>
+    </message>
+    <message>
+        <source>拖动中间虚线调整上下分割位置，点击勾确认拆分为两页</source>
+        <translation>Drag the dashed line to set where to split top and bottom, then click the tick to make two pages</translation>
+    </message>
+    <message>
+        <source>标注视图尚未初始化或线程不匹配</source>
+        <translation>The annotation view is not set up yet or is on the wrong thread</translation>
+    </message>
+    <message>
+        <source>基础画布拒绝了当前页面</source>
+        <translation>The base canvas refused the current page</translation>
+    </message>
+    <message>
+        <source>基础画布没有可绑定的页面图像</source>
+        <translation>The base canvas has no page image to bind</translation>
+    </message>
+    <message>
+        <source>当前标注层缺少同一帧的稳定页面身份</source>
+        <translation>The annotation layer has no stable page identity for the same frame</translation>
+    </message>
+    <message>
+        <source>当前标注层包含尚未支持的对象</source>
+        <translation>The annotation layer contains objects that are not supported yet</translation>
+    </message>
+    <message>
+        <source>当前页面不接受标注修改，已请求恢复工作区状态</source>
+        <translation>The current page does not accept annotation changes; the workspace state is being restored</translation>
+    </message>
+    <message>
+        <source>画布标注无法完整转换，已请求恢复工作区状态</source>
+        <translation>The canvas annotations could not be converted completely; the workspace state is being restored</translation>
+    </message>
+    <message>
+        <source>编辑工作区已经关闭</source>
+        <translation>The edit workspace is already closed</translation>
+    </message>
+    <message>
+        <source>标注修改被工作区拒绝，已请求恢复真实状态</source>
+        <translation>The workspace refused the annotation change; its actual state is being restored</translation>
+    </message>
+    <message>
+        <source>请先打开一张图片或文档</source>
+        <translation>Please open an image or document first</translation>
+    </message>
+    <message>
+        <source>至少需要两页文档才可执行页面合并</source>
+        <translation>Merging pages needs a document of at least two pages</translation>
+    </message>
+    <message>
+        <source>在图像上点击即可输入文字，拖拽可指定文本框范围</source>
+        <translation>Click on the image to type text, or drag to set the text box</translation>
+    </message>
+    <message>
+        <source>贴纸图片无效</source>
+        <translation>Invalid sticker image</translation>
+    </message>
+    <message>
+        <source>贴纸目标页面已经变化，请重新选择</source>
+        <translation>The page for the sticker has changed. Please choose again.</translation>
+    </message>
+    <message>
+        <source>当前画布不能插入贴纸</source>
+        <translation>Stickers cannot be inserted on this canvas</translation>
+    </message>
+    <message>
+        <source>内擦除</source>
+        <translation>Erase inside</translation>
+    </message>
+    <message>
+        <source>正在执行内擦除...</source>
+        <translation>Erasing inside...</translation>
+    </message>
+    <message>
+        <source>外擦除</source>
+        <translation>Erase outside</translation>
+    </message>
+    <message>
+        <source>正在执行外擦除...</source>
+        <translation>Erasing outside...</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>正在执行裁剪...</source>
+        <translation>Cropping...</translation>
+    </message>
+    <message>
+        <source>已取消内擦除</source>
+        <translation>Erase inside cancelled</translation>
+    </message>
+    <message>
+        <source>已取消外擦除</source>
+        <translation>Erase outside cancelled</translation>
+    </message>
+    <message>
+        <source>已取消复制选区</source>
+        <translation>Copy selection cancelled</translation>
+    </message>
+    <message>
+        <source>已取消裁剪</source>
+        <translation>Crop cancelled</translation>
+    </message>
+    <message>
+        <source>已取消左右分割</source>
+        <translation>Left and right split cancelled</translation>
+    </message>
+    <message>
+        <source>已取消上下分割</source>
+        <translation>Top and bottom split cancelled</translation>
+    </message>
+    <message>
+        <source>请选择两张页面，再次点击「左右合并」后拼成一页</source>
+        <translation>Select two pages, then click “Merge side by side” again to join them into one page</translation>
+    </message>
+    <message>
+        <source>请选择两张页面，再次点击「上下合并」后拼成一页</source>
+        <translation>Select two pages, then click “Merge top to bottom” again to join them into one page</translation>
+    </message>
+    <message>
+        <source>请先在左侧缩略图里选择两张要合并的页面</source>
+        <translation>First select the two pages to merge in the thumbnails on the left</translation>
+    </message>
+    <message>
+        <source>页面合并请求所属工作区已经失效</source>
+        <translation>The workspace of this merge request is no longer valid</translation>
+    </message>
+    <message>
+        <source>页面合并任务未能启动</source>
+        <translation>The page merge could not be started</translation>
+    </message>
+    <message>
+        <source>操作失败：当前页面已经变化</source>
+        <translation>Failed: the current page has changed</translation>
+    </message>
+    <message>
+        <source>操作失败：选区无效</source>
+        <translation>Failed: invalid selection</translation>
+    </message>
+    <message>
+        <source>页面拆分任务未能启动</source>
+        <translation>The page split could not be started</translation>
+    </message>
+    <message>
+        <source>复制失败：选区图像为空</source>
+        <translation>Copy failed: the selected image is empty</translation>
+    </message>
+    <message>
+        <source>已复制选区到剪贴板（%1×%2）</source>
+        <translation>Selection copied to the clipboard (%1×%2)</translation>
+    </message>
+    <message>
+        <source>选区操作未能启动</source>
+        <translation>The selection action could not be started</translation>
+    </message>
+    <message>
+        <source>框选移动结果对应的页面已经变化</source>
+        <translation>The page of the moved selection has changed</translation>
+    </message>
+    <message>
+        <source>框选移动/缩放</source>
+        <translation>Move/resize selection</translation>
+    </message>
+    <message>
+        <source>框选移动结果未能提交</source>
+        <translation>The moved selection could not be applied</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder</name>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>调整图片大小</source>
+        <translation>Resize image</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>Uniform size</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>Red/green letterhead</translation>
+    </message>
+    <message>
+        <source>色相对比度</source>
+        <translation>Contrast and sharpness</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>Text weight</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>文档增强</source>
+        <translation>Document enhancement</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>Fill rounded corners</translation>
+    </message>
+    <message>
+        <source>图文水印</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>批量文字水印</source>
+        <translation>Batch text watermark</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>Fill punch holes</translation>
+    </message>
+    <message>
+        <source>去水印</source>
+        <translation>Remove watermark</translation>
+    </message>
+    <message>
+        <source>去除黑边</source>
+        <translation>Remove dark borders</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>Automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动纠偏</source>
+        <translation>Automatic deskew</translation>
+    </message>
+    <message>
+        <source>图像处理</source>
+        <translation>Image processing</translation>
+    </message>
+    <message>
+        <source>当前页面暂时不能使用%1</source>
+        <translation>%1 cannot be used on the current page right now</translation>
+    </message>
+    <message>
+        <source>识别到多个页面</source>
+        <translation>Several pages found</translation>
+    </message>
+    <message>
+        <source>识别到 %1 个页面。可以保留当前原图并在其后插入展平页，也可以用展平页替换当前原图。</source>
+        <translation>%1 pages were found. You can keep the original image and insert the flattened pages after it, or replace the original with the flattened pages.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>不保留原图（替换）</source>
+        <translation>Don&apos;t keep the original (replace)</translation>
+    </message>
+    <message>
+        <source>保留原图（在后面插入）</source>
+        <translation>Keep the original (insert after it)</translation>
+    </message>
+    <message>
+        <source>图像工具预览尺寸无效</source>
+        <translation>Invalid image tool preview size</translation>
+    </message>
+    <message>
+        <source>无法启动图像工具预览</source>
+        <translation>Cannot start the image tool preview</translation>
+    </message>
+    <message>
+        <source>预览绑定的页面已经变化，请关闭后重试</source>
+        <translation>The page of this preview has changed. Please close it and try again.</translation>
+    </message>
+    <message>
+        <source>图像工具预览没有返回可显示图像</source>
+        <translation>The image tool preview returned no image to show</translation>
+    </message>
+    <message>
+        <source>图像工具预览已取消</source>
+        <translation>Image tool preview cancelled</translation>
+    </message>
+    <message>
+        <source>图像工具预览失败</source>
+        <translation>Image tool preview failed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_actions</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的文档</source>
+        <translation>There is no document to export</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再导出</source>
+        <translation>Still processing or previewing. Please wait before exporting.</translation>
+    </message>
+    <message>
+        <source>正在准备导出预览，请稍后再导出</source>
+        <translation>Preparing the export preview. Please export again shortly.</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的文档。</source>
+        <translation>There is no document to export.</translation>
+    </message>
+    <message>
+        <source>导出：没有可导出的页面</source>
+        <translation>Export: no pages to export</translation>
+    </message>
+    <message>
+        <source>导出预览准备失败，请稍后重试</source>
+        <translation>The export preview could not be prepared. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>导出预览后页面已更新，请重新确认</source>
+        <translation>The pages changed after the export preview. Please confirm again.</translation>
+    </message>
+    <message>
+        <source>导出失败：无效的页面范围</source>
+        <translation>Export failed: invalid page range</translation>
+    </message>
+    <message>
+        <source>导出失败：未识别的目标格式</source>
+        <translation>Export failed: unknown target format</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的文档</source>
+        <translation>There is no document to print</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再打印</source>
+        <translation>Still processing or previewing. Please wait before printing.</translation>
+    </message>
+    <message>
+        <source>打印文档</source>
+        <translation>Print document</translation>
+    </message>
+    <message>
+        <source>正在准备打印预览，请稍后再打印</source>
+        <translation>Preparing the print preview. Please print again shortly.</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的文档。</source>
+        <translation>There is no document to print.</translation>
+    </message>
+    <message>
+        <source>重置文档</source>
+        <translation>Reset document</translation>
+    </message>
+    <message>
+        <source>将撤销所有编辑，恢复到文件打开时的初始状态。此操作不可撤销，确定继续？</source>
+        <translation>All edits will be undone and the document returns to how it was when the file was opened. This cannot be undone. Continue?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>已重置到初始状态</source>
+        <translation>Reset to the initial state</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_browse</name>
+    <message>
+        <source>已移动页面顺序</source>
+        <translation>Page order changed</translation>
+    </message>
+    <message>
+        <source>移动页面失败</source>
+        <translation>Could not move the page</translation>
+    </message>
+    <message>
+        <source>删除页面</source>
+        <translation>Delete page</translation>
+    </message>
+    <message>
+        <source>当前文档只有 1 页，不能删除最后一页。</source>
+        <translation>The document has only 1 page; the last page cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>已删除第 %1 页</source>
+        <translation>Page %1 deleted</translation>
+    </message>
+    <message>
+        <source>删除页面失败</source>
+        <translation>Could not delete the page</translation>
+    </message>
+    <message>
+        <source>批量删除页面</source>
+        <translation>Delete pages</translation>
+    </message>
+    <message>
+        <source>当前文档至少需要保留 1 页，不能删除全部页面。</source>
+        <translation>The document must keep at least 1 page; not all pages can be deleted.</translation>
+    </message>
+    <message>
+        <source>已删除 %1 页</source>
+        <translation>Pages deleted: %1</translation>
+    </message>
+    <message>
+        <source>批量删除页面失败</source>
+        <translation>Could not delete the pages</translation>
+    </message>
+    <message>
+        <source>正在打开文件…</source>
+        <translation>Opening the file…</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_chrome</name>
+    <message>
+        <source>原始查看 · %1 / %2</source>
+        <translation>Original view · %1 / %2</translation>
+    </message>
+    <message>
+        <source>分辨率: %1 DPI | 色彩模式: %2 | %3 / %4</source>
+        <translation>Resolution: %1 DPI | Colour mode: %2 | %3 / %4</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_openmode</name>
+    <message>
+        <source>当前页准备失败</source>
+        <translation>Preparing the current page failed</translation>
+    </message>
+    <message>
+        <source>双层OFD不能编辑</source>
+        <translation>Dual-layer OFD cannot be edited</translation>
+    </message>
+    <message>
+        <source>双层PDF不能编辑</source>
+        <translation>Dual-layer PDF cannot be edited</translation>
+    </message>
+    <message>
+        <source>当前文件不能编辑</source>
+        <translation>This file cannot be edited</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_panels</name>
+    <message>
+        <source>JPEG 图像</source>
+        <translation>JPEG image</translation>
+    </message>
+    <message>
+        <source>PNG 图像</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>TIFF 图像</source>
+        <translation>TIFF image</translation>
+    </message>
+    <message>
+        <source>BMP 图像</source>
+        <translation>BMP image</translation>
+    </message>
+    <message>
+        <source>GIF 图像</source>
+        <translation>GIF image</translation>
+    </message>
+    <message>
+        <source>WebP 图像</source>
+        <translation>WebP image</translation>
+    </message>
+    <message>
+        <source>PDF 页面</source>
+        <translation>PDF page</translation>
+    </message>
+    <message>
+        <source>OFD 页面</source>
+        <translation>OFD page</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>%1 file</translation>
+    </message>
+    <message>
+        <source>页面图像</source>
+        <translation>Page image</translation>
+    </message>
+    <message>
+        <source>TIFF 页面</source>
+        <translation>TIFF page</translation>
+    </message>
+    <message>
+        <source>单页 PDF</source>
+        <translation>Single-page PDF</translation>
+    </message>
+    <message>
+        <source>单页 OFD</source>
+        <translation>Single-page OFD</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>彩色（含透明通道）</source>
+        <translation>Colour (with transparency)</translation>
+    </message>
+    <message>
+        <source>彩色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>当前页面暂时不能执行识别</source>
+        <translation>The current page cannot be recognised right now</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+点击可复制</source>
+        <translation>%1
+%2
+Click to copy</translation>
+    </message>
+    <message>
+        <source>复制内容</source>
+        <translation>Copy content</translation>
+    </message>
+    <message>
+        <source>复制含格式文本</source>
+        <translation>Copy formatted text</translation>
+    </message>
+    <message>
+        <source>已复制条码内容</source>
+        <translation>Barcode content copied</translation>
+    </message>
+    <message>
+        <source>已复制条码结果</source>
+        <translation>Barcode results copied</translation>
+    </message>
+    <message>
+        <source>页面属性</source>
+        <translation>Page properties</translation>
+    </message>
+    <message>
+        <source>采集页面</source>
+        <translation>Captured page</translation>
+    </message>
+    <message>
+        <source>所属文档</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>所属文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>输出状态</source>
+        <translation>Output state</translation>
+    </message>
+    <message>
+        <source>保存中…</source>
+        <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>File size</translation>
+    </message>
+    <message>
+        <source>%1（%2 字节）</source>
+        <translation>%1 (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>预览尺寸</source>
+        <translation>Preview size</translation>
+    </message>
+    <message>
+        <source>当前渲染尺寸</source>
+        <translation>Current render size</translation>
+    </message>
+    <message>
+        <source>图像尺寸</source>
+        <translation>Image size</translation>
+    </message>
+    <message>
+        <source>%1 × %2 像素</source>
+        <translation>%1 × %2 pixels</translation>
+    </message>
+    <message>
+        <source>渲染分辨率</source>
+        <translation>Render resolution</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>%1 DPI（%2 × %3 毫米）</source>
+        <translation>%1 DPI (%2 × %3 mm)</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>页码</source>
+        <translation>Page number</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Location</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_save</name>
+    <message>
+        <source>JPG 图片 (*.jpg *.jpeg)</source>
+        <translation>JPG image (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>BMP 图片 (*.bmp)</source>
+        <translation>BMP image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>TIFF 图片 (*.tif *.tiff)</source>
+        <translation>TIFF image (*.tif *.tiff)</translation>
+    </message>
+    <message>
+        <source>WEBP 图片 (*.webp)</source>
+        <translation>WEBP image (*.webp)</translation>
+    </message>
+    <message>
+        <source>GIF 图片 (*.gif)</source>
+        <translation>GIF image (*.gif)</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再保存</source>
+        <translation>Still processing or previewing. Please wait before saving.</translation>
+    </message>
+    <message>
+        <source>保存：当前没有可保存的文档</source>
+        <translation>Save: there is no document to save</translation>
+    </message>
+    <message>
+        <source>保存失败：当前文档处于只读查看模式，不能覆盖保存</source>
+        <translation>Save failed: the document is open read-only and cannot be saved over</translation>
+    </message>
+    <message>
+        <source>保存：没有需要保存的修改</source>
+        <translation>Save: there are no changes to save</translation>
+    </message>
+    <message>
+        <source>当前采集页面暂时不能覆盖保存</source>
+        <translation>The captured page cannot be saved over right now</translation>
+    </message>
+    <message>
+        <source>无法直接保存，请使用「导出」。</source>
+        <translation>This cannot be saved directly. Please use “Export”.</translation>
+    </message>
+    <message>
+        <source>导出多页文档</source>
+        <translation>Export multi-page document</translation>
+    </message>
+    <message>
+        <source>当前图片文档已经变为多页结构，不能再覆盖保存回原图片。
+请导出为 PDF 或 OFD。</source>
+        <translation>This image document now has several pages and can no longer be saved over the original image.
+Please export it as PDF or OFD.</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>导出 OFD</source>
+        <translation>Export OFD</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已取消保存：多页图片文档请改用导出</source>
+        <translation>Save cancelled: please export multi-page image documents</translation>
+    </message>
+    <message>
+        <source>导出已取消：未识别的导出格式</source>
+        <translation>Export cancelled: unknown export format</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>已取消导出</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>另存为：当前没有可保存的文档</source>
+        <translation>Save as: there is no document to save</translation>
+    </message>
+    <message>
+        <source>另存为失败：未识别的目标格式</source>
+        <translation>Save as failed: unknown target format</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将按原格式生成副本）</source>
+        <translation>Choose the output folder (copies are made in the original format)</translation>
+    </message>
+    <message>
+        <source>当前图片文档已经变为多页结构，无法再按原图片格式另存为单个副本。
+请改用“导出为”选择 PDF 或 OFD。</source>
+        <translation>This image document now has several pages and can no longer be saved as a single copy in the original image format.
+Please use “Export as” and choose PDF or OFD.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>已取消另存为：多页图片文档请改用导出</source>
+        <translation>Save as cancelled: please export multi-page image documents</translation>
+    </message>
+    <message>
+        <source>另存为失败，请重新打开文档后重试。</source>
+        <translation>Save as failed. Please reopen the document and try again.</translation>
+    </message>
+    <message>
+        <source>另存为失败：未识别的导出格式</source>
+        <translation>Save as failed: unknown export format</translation>
+    </message>
+    <message>
+        <source>复制失败：图像为空</source>
+        <translation>Copy failed: the image is empty</translation>
+    </message>
+    <message>
+        <source>复制失败：写入系统剪贴板失败</source>
+        <translation>Copy failed: could not write to the system clipboard</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_setup</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>暂无可编辑的文档</source>
+        <translation>No document to edit</translation>
+    </message>
+    <message>
+        <source>先采集或导入文档，即可开始编辑。</source>
+        <translation>Capture or import a document to start editing.</translation>
+    </message>
+    <message>
+        <source>打印任务已完成</source>
+        <translation>Print job finished</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_setup_navigation</name>
+    <message>
+        <source>正在扫描文件夹…</source>
+        <translation>Scanning the folder…</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_sticker</name>
+    <message>
+        <source>选择贴纸图片</source>
+        <translation>Choose a sticker image</translation>
+    </message>
+    <message>
+        <source>图片 (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message>
+        <source>无法加载图片：%1</source>
+        <translation>Cannot load the image: %1</translation>
+    </message>
+    <message>
+        <source>已插入贴纸：%1</source>
+        <translation>Sticker inserted: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>Batch processing is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>Batch export is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>Batch printing is not connected to the edit page yet</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_workspace</name>
+    <message>
+        <source>文档已打开</source>
+        <translation>Document opened</translation>
+    </message>
+    <message>
+        <source>打开文档失败</source>
+        <translation>Could not open the document</translation>
+    </message>
+    <message>
+        <source>已取消打开文档</source>
+        <translation>Opening the document was cancelled</translation>
+    </message>
+    <message>
+        <source>打开请求无效</source>
+        <translation>Invalid open request</translation>
+    </message>
+    <message>
+        <source>无法启动文档打开任务</source>
+        <translation>Cannot start opening the document</translation>
+    </message>
+    <message>
+        <source>文档打开结果无效</source>
+        <translation>Invalid result from opening the document</translation>
+    </message>
+    <message>
+        <source>图像处理失败</source>
+        <translation>Image processing failed</translation>
+    </message>
+    <message>
+        <source>已预览「%1」（未保存）</source>
+        <translation>Previewing “%1” (not saved)</translation>
+    </message>
+    <message>
+        <source>图像处理</source>
+        <translation>Image processing</translation>
+    </message>
+    <message>
+        <source>识别请求已经失效</source>
+        <translation>The recognition request is no longer valid</translation>
+    </message>
+    <message>
+        <source>OCR 当前不可用</source>
+        <translation>OCR is not available right now</translation>
+    </message>
+    <message>
+        <source>条码识别当前不可用</source>
+        <translation>Barcode recognition is not available right now</translation>
+    </message>
+    <message>
+        <source>OCR 识别失败</source>
+        <translation>OCR failed</translation>
+    </message>
+    <message>
+        <source>条码识别失败</source>
+        <translation>Barcode recognition failed</translation>
+    </message>
+    <message>
+        <source>OCR 未识别到文字</source>
+        <translation>OCR found no text</translation>
+    </message>
+    <message>
+        <source>OCR 完成（%1 行）：%2</source>
+        <translation>OCR finished (%1 lines): %2</translation>
+    </message>
+    <message>
+        <source>选区内未识别到文字</source>
+        <translation>No text found in the selection</translation>
+    </message>
+    <message>
+        <source>已识别并复制到剪贴板（%1 行）</source>
+        <translation>Recognised and copied to the clipboard (%1 lines)</translation>
+    </message>
+    <message>
+        <source>未识别到条码</source>
+        <translation>No barcode found</translation>
+    </message>
+    <message>
+        <source>识别到 %1 个条码</source>
+        <translation>Barcodes found: %1</translation>
+    </message>
+    <message>
+        <source>无法启动识别任务</source>
+        <translation>Cannot start recognition</translation>
+    </message>
+    <message>
+        <source>插入采集页面失败，文档未发生变化</source>
+        <translation>Inserting the captured pages failed; the document was not changed</translation>
+    </message>
+    <message>
+        <source>已插入 %1 页</source>
+        <translation>Pages inserted: %1</translation>
+    </message>
+    <message>
+        <source>已插入 %1 页采集结果</source>
+        <translation>Captured pages inserted: %1</translation>
+    </message>
+    <message>
+        <source>多页面展平未完成，文档没有发生变化</source>
+        <translation>Flattening several pages did not finish; the document was not changed</translation>
+    </message>
+    <message>
+        <source>已取消多页面展平</source>
+        <translation>Flattening several pages cancelled</translation>
+    </message>
+    <message>
+        <source>已用 %1 个展平页面替换原图</source>
+        <translation>The original image was replaced by %1 flattened pages</translation>
+    </message>
+    <message>
+        <source>已展平并插入 %1 个页面（原图保留）</source>
+        <translation>Flattened and inserted %1 pages (original kept)</translation>
+    </message>
+    <message>
+        <source>已将所选两页合并为一张上下拼接页</source>
+        <translation>The two selected pages were merged into one page, top to bottom</translation>
+    </message>
+    <message>
+        <source>已将所选两页合并为一张左右拼接页</source>
+        <translation>The two selected pages were merged into one page, side by side</translation>
+    </message>
+    <message>
+        <source>已按虚线位置拆分为上下两页</source>
+        <translation>Split at the dashed line into top and bottom pages</translation>
+    </message>
+    <message>
+        <source>已按虚线位置拆分为左右两页</source>
+        <translation>Split at the dashed line into left and right pages</translation>
+    </message>
+    <message>
+        <source>页面合并失败，文档未发生变化</source>
+        <translation>Merging the pages failed; the document was not changed</translation>
+    </message>
+    <message>
+        <source>页面拆分失败，文档未发生变化</source>
+        <translation>Splitting the page failed; the document was not changed</translation>
+    </message>
+    <message>
+        <source>页面准备失败</source>
+        <translation>Preparing the page failed</translation>
+    </message>
+    <message>
+        <source>图像标注失败，页面未发生变化</source>
+        <translation>Annotating the image failed; the page was not changed</translation>
+    </message>
+    <message>
+        <source>批量处理已应用，可一次撤销全部页面</source>
+        <translation>Batch processing applied; one undo reverts all pages</translation>
+    </message>
+    <message>
+        <source>批量处理失败，文档未发生变化</source>
+        <translation>Batch processing failed; the document was not changed</translation>
+    </message>
+    <message>
+        <source>批量处理已取消</source>
+        <translation>Batch processing cancelled</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save failed</translation>
+    </message>
+    <message>
+        <source>已取消保存</source>
+        <translation>Save cancelled</translation>
+    </message>
+    <message>
+        <source>已保存开始时的版本，当前仍有未保存更改</source>
+        <translation>The version from when saving began was saved; there are still unsaved changes</translation>
+    </message>
+    <message>
+        <source>文档已保存</source>
+        <translation>Document saved</translation>
+    </message>
+    <message>
+        <source>保存失败，已保留当前文档</source>
+        <translation>Save failed; the current document was kept</translation>
+    </message>
+    <message>
+        <source>已取消操作，当前文档保持不变</source>
+        <translation>Cancelled; the current document is unchanged</translation>
+    </message>
+    <message>
+        <source>处理失败</source>
+        <translation>Processing failed</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>已保存到:
+%1</source>
+        <translation>Saved to:
+%1</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹，请手动前往导出目录查看。</source>
+        <translation>Cannot open the folder. Please go to the export folder yourself.</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>文档的更改已保存。</source>
+        <translation>The changes to the document were saved.</translation>
+    </message>
+    <message>
+        <source>已保留当前文档</source>
+        <translation>The current document was kept</translation>
+    </message>
+    <message>
+        <source>原文件夹浏览会话已经失效</source>
+        <translation>The previous folder browsing session is no longer valid</translation>
+    </message>
+    <message>
+        <source>工作区保存入口不可用</source>
+        <translation>Saving is not available in the workspace</translation>
+    </message>
+    <message>
+        <source>未保存的更改</source>
+        <translation>Unsaved changes</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>丢弃</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，返回文件列表会关闭当前文档，是否继续？</source>
+        <translation>The document has unsaved changes. Going back to the file list closes it. Continue?</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，打开新文件会替换当前文档，是否继续？</source>
+        <translation>The document has unsaved changes. Opening a new file replaces it. Continue?</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，打开新文件夹会替换当前文档，是否继续？</source>
+        <translation>The document has unsaved changes. Opening a new folder replaces it. Continue?</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，确定要退出吗？</source>
+        <translation>The document has unsaved changes. Quit anyway?</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，确定要返回吗？</source>
+        <translation>The document has unsaved changes. Go back anyway?</translation>
+    </message>
+    <message>
+        <source>所选文件已经不在当前目录列表中</source>
+        <translation>The selected file is no longer in the current folder list</translation>
+    </message>
+    <message>
+        <source>当前编辑页不是工作区后端</source>
+        <translation>This edit page is not backed by a workspace</translation>
+    </message>
+    <message>
+        <source>文档打开来源不能为空或格式无效</source>
+        <translation>The document source is empty or its format is invalid</translation>
+    </message>
+    <message>
+        <source>文件夹浏览入口不可用</source>
+        <translation>Folder browsing is not available</translation>
+    </message>
+    <message>
+        <source>插入页面</source>
+        <translation>Insert pages</translation>
+    </message>
+    <message>
+        <source>正在读取插入文件…</source>
+        <translation>Reading the files to insert…</translation>
+    </message>
+    <message>
+        <source>插入采集页</source>
+        <translation>Insert captured pages</translation>
+    </message>
+    <message>
+        <source>工作区安全离开入口不可用</source>
+        <translation>Leaving the workspace safely is not available</translation>
+    </message>
+    <message>
+        <source>请先在左侧列表中勾选要批量处理的文件或页面</source>
+        <translation>First tick the files or pages to process in the list on the left</translation>
+    </message>
+    <message>
+        <source>当前目录选择已经失效，请重新勾选文件</source>
+        <translation>The folder selection is no longer valid. Please tick the files again.</translation>
+    </message>
+    <message>
+        <source>目录选择包含失效文件，请重新勾选</source>
+        <translation>The folder selection contains files that are gone. Please tick them again.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_workspace_render</name>
+    <message>
+        <source>正在识别…</source>
+        <translation>Recognising…</translation>
+    </message>
+    <message>
+        <source>正在批量处理页面…</source>
+        <translation>Processing pages in batch…</translation>
+    </message>
+    <message>
+        <source>正在处理图像…</source>
+        <translation>Processing the image…</translation>
+    </message>
+    <message>
+        <source>工作区返回了无效的界面状态</source>
+        <translation>The workspace returned an invalid interface state</translation>
+    </message>
+    <message>
+        <source>正在保存文档</source>
+        <translation>Saving the document</translation>
+    </message>
+    <message>
+        <source>正在准备页面并写入源文件…</source>
+        <translation>Preparing pages and writing the source file…</translation>
+    </message>
+    <message>
+        <source>正在生成高清预览…</source>
+        <translation>Creating a high-resolution preview…</translation>
+    </message>
+    <message>
+        <source>准备中…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
+        <source>准备中… 共 %1 项</source>
+        <translation>Preparing… %1 items in all</translation>
     </message>
 </context>
 <context>
@@ -1309,10 +3199,34 @@
     </message>
 </context>
 <context>
-    <name>ImageCompareWindow</name>
+    <name>Quillo::doc-ui/print/print_service</name>
     <message>
-        <source>同屏对比</source>
-        <translation>Compare side by side</translation>
+        <source>打印机无法开始打印</source>
+        <translation>The printer cannot start printing</translation>
+    </message>
+    <message>
+        <source>第 %1 页无法渲染</source>
+        <translation>Cannot render page %1</translation>
+    </message>
+    <message>
+        <source>打印机无法开始新的一页</source>
+        <translation>The printer cannot start a new page</translation>
+    </message>
+    <message>
+        <source>不支持打印的文件：%1</source>
+        <translation>This file cannot be printed: %1</translation>
+    </message>
+    <message>
+        <source>没有可读取的源文件</source>
+        <translation>No readable source file</translation>
+    </message>
+    <message>
+        <source>无可打印的内容</source>
+        <translation>Nothing to print</translation>
+    </message>
+    <message>
+        <source>打印失败，请检查打印机状态。</source>
+        <translation>Printing failed. Please check the printer.</translation>
     </message>
 </context>
 <context>
@@ -1463,6 +3377,356 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/tools/tool_invocation_builder</name>
+    <message>
+        <source>请设置有效的裁剪区域</source>
+        <translation>Please set a valid crop area</translation>
+    </message>
+    <message>
+        <source>请先选择旋转或翻转操作</source>
+        <translation>Please choose a rotation or flip first</translation>
+    </message>
+    <message>
+        <source>旋转弹窗返回了未注册的快捷操作</source>
+        <translation>The rotation dialog returned an unknown quick action</translation>
+    </message>
+    <message>
+        <source>自定义旋转角度缺失或超出范围</source>
+        <translation>The custom rotation angle is missing or out of range</translation>
+    </message>
+    <message>
+        <source>旋转弹窗返回了未注册的工具类型</source>
+        <translation>The rotation dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>统一规格弹窗返回了未注册的工具类型</source>
+        <translation>The uniform size dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>尺寸调整弹窗返回了未注册的工具类型</source>
+        <translation>The resize dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>统一规格的尺寸或缩放模式无效</source>
+        <translation>Invalid size or scaling mode for uniform size</translation>
+    </message>
+    <message>
+        <source>尺寸、质量参数缺失或超出范围</source>
+        <translation>The size or quality is missing or out of range</translation>
+    </message>
+    <message>
+        <source>空白页检测弹窗返回了未注册的工具类型</source>
+        <translation>The blank page dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>空白页删除强度缺失或超出范围</source>
+        <translation>The blank page removal strength is missing or out of range</translation>
+    </message>
+    <message>
+        <source>红/绿头弹窗返回了未注册的工具类型</source>
+        <translation>The red/green heading dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>红/绿头目标颜色缺失</source>
+        <translation>The red/green heading target colour is missing</translation>
+    </message>
+    <message>
+        <source>红/绿头目标颜色无效</source>
+        <translation>Invalid red/green heading target colour</translation>
+    </message>
+    <message>
+        <source>颜色调整弹窗返回了未注册的工具类型</source>
+        <translation>The colour adjustment dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>颜色调整参数缺失或超出 -100 到 100</source>
+        <translation>A colour adjustment value is missing or outside -100 to 100</translation>
+    </message>
+    <message>
+        <source>文字粗细弹窗返回了未注册的工具类型</source>
+        <translation>The text weight dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>文字粗细参数缺失或超出 -100 到 100</source>
+        <translation>The text weight is missing or outside -100 to 100</translation>
+    </message>
+    <message>
+        <source>色彩模式弹窗返回了未注册的工具类型</source>
+        <translation>The colour mode dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>色彩模式参数缺失</source>
+        <translation>The colour mode is missing</translation>
+    </message>
+    <message>
+        <source>色彩模式参数超出已注册范围</source>
+        <translation>The colour mode is outside the known range</translation>
+    </message>
+    <message>
+        <source>文档增强弹窗返回了未注册的工具类型</source>
+        <translation>The document enhancement dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>文档增强参数不完整</source>
+        <translation>The document enhancement settings are incomplete</translation>
+    </message>
+    <message>
+        <source>文档增强模式未注册</source>
+        <translation>Unknown document enhancement mode</translation>
+    </message>
+    <message>
+        <source>文档增强强度或去斑参数超出范围</source>
+        <translation>The document enhancement strength or despeckle value is out of range</translation>
+    </message>
+    <message>
+        <source>去圆角弹窗返回了未注册的工具类型</source>
+        <translation>The rounded corner dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>去圆角半径缺失或超出范围</source>
+        <translation>The corner radius is missing or out of range</translation>
+    </message>
+    <message>
+        <source>当前只支持已注册的文字水印参数</source>
+        <translation>Only the known text watermark settings are supported</translation>
+    </message>
+    <message>
+        <source>文字水印字号、不透明度或角度无效</source>
+        <translation>Invalid text watermark font size, opacity or angle</translation>
+    </message>
+    <message>
+        <source>文字水印内容、字体、颜色或布局无效</source>
+        <translation>Invalid text watermark text, font, colour or layout</translation>
+    </message>
+    <message>
+        <source>孔洞填充弹窗返回了未注册的工具类型</source>
+        <translation>The hole filling dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>孔洞填充半径范围无效</source>
+        <translation>Invalid radius range for hole filling</translation>
+    </message>
+    <message>
+        <source>孔洞填充检测区域参数不完整</source>
+        <translation>The hole search area settings are incomplete</translation>
+    </message>
+    <message>
+        <source>孔洞填充检测区域或孔径范围无效</source>
+        <translation>Invalid hole search area or diameter range</translation>
+    </message>
+    <message>
+        <source>去水印弹窗返回了未注册的工具类型</source>
+        <translation>The watermark removal dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>去水印强度缺失或超出范围</source>
+        <translation>The watermark removal strength is missing or out of range</translation>
+    </message>
+    <message>
+        <source>去黑边弹窗返回了未注册的工具类型</source>
+        <translation>The dark border dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>去黑边灵敏度缺失或超出范围</source>
+        <translation>The dark border sensitivity is missing or out of range</translation>
+    </message>
+    <message>
+        <source>自动展平弹窗返回了未注册的工具类型</source>
+        <translation>The automatic flattening dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>自动纠偏弹窗返回了未注册的工具类型</source>
+        <translation>The automatic deskew dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>自动纠偏角度或置信度参数无效</source>
+        <translation>Invalid automatic deskew angle or confidence</translation>
+    </message>
+    <message>
+        <source>当前图像工具尚未接入类型化工作区</source>
+        <translation>This image tool is not connected to the typed workspace yet</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/tools/tool_registry</name>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>图像调整</source>
+        <translation>Image adjustment</translation>
+    </message>
+    <message>
+        <source>90° 旋转、翻转、自定义角度、自动识别文字方向</source>
+        <translation>90° turns, flips, any angle, automatic text orientation</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>按比例裁去图像边缘，可将同一比例用于多张图片</source>
+        <translation>Trim the image edges by proportion; the same proportion can be used for many images</translation>
+    </message>
+    <message>
+        <source>调整图片大小</source>
+        <translation>Resize image</translation>
+    </message>
+    <message>
+        <source>按目标尺寸或比例缩放</source>
+        <translation>Scale to a target size or by a ratio</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>Red/green letterhead</translation>
+    </message>
+    <message>
+        <source>公文优化</source>
+        <translation>Official documents</translation>
+    </message>
+    <message>
+        <source>自动识别并增强公文顶部红/绿标题，尽量保护正文与印章</source>
+        <translation>Find and strengthen the red or green heading of an official document while protecting the body text and seals</translation>
+    </message>
+    <message>
+        <source>色相对比度</source>
+        <translation>Contrast and sharpness</translation>
+    </message>
+    <message>
+        <source>色彩调整</source>
+        <translation>Colour adjustment</translation>
+    </message>
+    <message>
+        <source>对比度 + 锐度 调节</source>
+        <translation>Adjust contrast and sharpness</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>Text weight</translation>
+    </message>
+    <message>
+        <source>增强或减淡文字笔画</source>
+        <translation>Strengthen or lighten the strokes of text</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>彩色/灰度/黑白/自动/白底印章/证件底纹</source>
+        <translation>Colour / grey / black and white / automatic / seal on white / ID background</translation>
+    </message>
+    <message>
+        <source>文档增强</source>
+        <translation>Document enhancement</translation>
+    </message>
+    <message>
+        <source>智能处理</source>
+        <translation>Smart processing</translation>
+    </message>
+    <message>
+        <source>提白纸面、增强文字、清理灰底和小污点</source>
+        <translation>Whiten the paper, strengthen text, clean grey backgrounds and small specks</translation>
+    </message>
+    <message>
+        <source>文字提取</source>
+        <translation>Extract text</translation>
+    </message>
+    <message>
+        <source>无需联网，识别并提取当前页面中的文字</source>
+        <translation>Recognise and extract the text of the current page, offline</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>Automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动识别页面并校正透视或弯曲变形</source>
+        <translation>Find the page and correct perspective or curvature</translation>
+    </message>
+    <message>
+        <source>二维码/条码</source>
+        <translation>QR code / barcode</translation>
+    </message>
+    <message>
+        <source>识别二维码和常见条形码，结果可一键复制</source>
+        <translation>Read QR codes and common barcodes; copy the results with one click</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>Fill rounded corners</translation>
+    </message>
+    <message>
+        <source>仅识别并自然补齐证件/卡片原有圆角，直角资料保持不变</source>
+        <translation>Fills only the rounded corners of ID cards and cards; square documents stay as they are</translation>
+    </message>
+    <message>
+        <source>图文水印</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>为当前页面添加文字水印，支持字体、颜色、位置和模式调整</source>
+        <translation>Add a text watermark to the current page, with font, colour, position and mode</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>Uniform size</translation>
+    </message>
+    <message>
+        <source>批量专属</source>
+        <translation>Batch only</translation>
+    </message>
+    <message>
+        <source>将所有页面统一到同一尺寸</source>
+        <translation>Bring every page to the same size</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>Find blank pages</translation>
+    </message>
+    <message>
+        <source>识别并选中疑似空白扫描页</source>
+        <translation>Find and select scanned pages that look blank</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>Fill punch holes</translation>
+    </message>
+    <message>
+        <source>装订孔/穿孔位置自动填充纸张底色</source>
+        <translation>Fill binding and punch holes with the paper colour</translation>
+    </message>
+    <message>
+        <source>去水印</source>
+        <translation>Remove watermark</translation>
+    </message>
+    <message>
+        <source>自动淡化常见浅色文字水印、平铺水印和底纹水印</source>
+        <translation>Fade common light text, tiled and background watermarks</translation>
+    </message>
+    <message>
+        <source>批量添加文字水印</source>
+        <translation>Add a text watermark to many pages</translation>
+    </message>
+    <message>
+        <source>去除黑边</source>
+        <translation>Remove dark borders</translation>
+    </message>
+    <message>
+        <source>检测与边缘相连的扫描暗边并修复为纸张底色（不裁切尺寸）</source>
+        <translation>Find dark scan borders touching the edge and paint them in the paper colour (the size stays)</translation>
+    </message>
+    <message>
+        <source>自动纠偏</source>
+        <translation>Automatic deskew</translation>
+    </message>
+    <message>
+        <source>霍夫线检测倾角并旋转校正</source>
+        <translation>Measure the skew from straight lines and rotate it away</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
     <message>
         <source>关闭</source>
@@ -1493,10 +3757,92 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/barcoderesultpanel</name>
+    <message>
+        <source>条码识别结果</source>
+        <translation>Barcode results</translation>
+    </message>
+    <message>
+        <source>全部复制</source>
+        <translation>Copy all</translation>
+    </message>
+    <message>
+        <source>关闭条码识别结果</source>
+        <translation>Close the barcode results</translation>
+    </message>
+    <message>
+        <source>未识别到条码</source>
+        <translation>No barcode found</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/browsefilewidget</name>
     <message>
         <source>双击打开</source>
         <translation>Double-click to open</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/canvascontextbar</name>
+    <message>
+        <source>线宽</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>块度</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>强度</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>搜索字体</source>
+        <translation>Search fonts</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>字色</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>选择文字颜色</source>
+        <translation>Choose the text colour</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>选择描边颜色</source>
+        <translation>Choose the stroke colour</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>选择填充颜色</source>
+        <translation>Choose the fill colour</translation>
     </message>
 </context>
 <context>
@@ -1609,7 +3955,159 @@ Use an HTTPS address if you can. Only an administrator on a trusted internal net
     </message>
     <message>
         <source>我是管理员，仍使用 HTTP</source>
-        <translation>I'm the administrator, use HTTP</translation>
+        <translation>I&apos;m the administrator, use HTTP</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/exportformatpopover</name>
+    <message>
+        <source>选择导出格式</source>
+        <translation>Choose the export format</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/exportpreviewdialog</name>
+    <message>
+        <source>导出预览</source>
+        <translation>Export preview</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>页码范围</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>Page %1 / %2</translation>
+    </message>
+    <message>
+        <source>无法生成预览</source>
+        <translation>Cannot create the preview</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel</name>
+    <message>
+        <source>返回文件夹文件列表</source>
+        <translation>Back to the folder&apos;s file list</translation>
+    </message>
+    <message>
+        <source>页面预览</source>
+        <translation>Page preview</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add files</translation>
+    </message>
+    <message>
+        <source>暂无页面</source>
+        <translation>No pages yet</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>删除选中页面</source>
+        <translation>Delete the checked pages</translation>
+    </message>
+    <message>
+        <source>按格式全选</source>
+        <translation>Select by format</translation>
+    </message>
+    <message>
+        <source>已选 0/0</source>
+        <translation>0/0 selected</translation>
+    </message>
+    <message>
+        <source>切换单列/双列</source>
+        <translation>One or two columns</translation>
+    </message>
+    <message>
+        <source>全部图片</source>
+        <translation>All images</translation>
+    </message>
+    <message>
+        <source>全部 PDF</source>
+        <translation>All PDF</translation>
+    </message>
+    <message>
+        <source>全部 OFD</source>
+        <translation>All OFD</translation>
+    </message>
+    <message>
+        <source>暂无可打开的保存位置</source>
+        <translation>No location to open yet</translation>
+    </message>
+    <message>
+        <source>点击打开文件所在文件夹</source>
+        <translation>Click to open the folder of the file</translation>
+    </message>
+    <message>
+        <source>无法打开此位置：%1</source>
+        <translation>Cannot open this location: %1</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>（未找到支持的文件，深度≤%1）</source>
+        <translation>(No supported files found, depth ≤ %1)</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>%1 · %2 项</source>
+        <translation>%1 · %2 items</translation>
+    </message>
+    <message>
+        <source>切换单列</source>
+        <translation>One column</translation>
+    </message>
+    <message>
+        <source>切换双列</source>
+        <translation>Two columns</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel_selection</name>
+    <message>
+        <source>待合并 %1/2</source>
+        <translation>%1/2 to merge</translation>
+    </message>
+    <message>
+        <source>已选 %1/%2</source>
+        <translation>%1/%2 selected</translation>
     </message>
 </context>
 <context>
@@ -1737,6 +4235,86 @@ For questions or suggestions, contact us:
     <message>
         <source>3. 常见问题</source>
         <translation>3. Frequently asked questions</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/insertpagestrip</name>
+    <message>
+        <source>从电脑插入到此处</source>
+        <translation>Insert files here</translation>
+    </message>
+    <message>
+        <source>扫描仪采集插入到此处</source>
+        <translation>Scan and insert here</translation>
+    </message>
+    <message>
+        <source>高拍仪采集插入到此处</source>
+        <translation>Capture with the document camera and insert here</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/ocrresultpanel</name>
+    <message>
+        <source>OCR 识别结果</source>
+        <translation>OCR results</translation>
+    </message>
+    <message>
+        <source> 复制</source>
+        <translation> Copy</translation>
+    </message>
+    <message>
+        <source>收起 OCR 结果</source>
+        <translation>Hide the OCR results</translation>
+    </message>
+    <message>
+        <source>OCR 识别文字将显示在这里</source>
+        <translation>Recognised text appears here</translation>
+    </message>
+    <message>
+        <source>%1 行</source>
+        <translation>%1 lines</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/pagethumbnail</name>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/rotateparampanel</name>
+    <message>
+        <source>快捷旋转</source>
+        <translation>Quick rotation</translation>
+    </message>
+    <message>
+        <source>左转 90°</source>
+        <translation>Rotate left 90°</translation>
+    </message>
+    <message>
+        <source>右转 90°</source>
+        <translation>Rotate right 90°</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>Rotate 180°</translation>
+    </message>
+    <message>
+        <source>自动识别方向</source>
+        <translation>Automatic orientation</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>任意角度</source>
+        <translation>Any angle</translation>
     </message>
 </context>
 <context>
@@ -2098,493 +4676,6 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/widgets/zoomcontrol</name>
-    <message>
-        <source>缩小</source>
-        <translation>Zoom out</translation>
-    </message>
-    <message>
-        <source>放大</source>
-        <translation>Zoom in</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/tools/tool_registry</name>
-    <message>
-        <source>旋转</source>
-        <translation>Rotate</translation>
-    </message>
-    <message>
-        <source>图像调整</source>
-        <translation>Image adjustment</translation>
-    </message>
-    <message>
-        <source>90° 旋转、翻转、自定义角度、自动识别文字方向</source>
-        <translation>90° turns, flips, any angle, automatic text orientation</translation>
-    </message>
-    <message>
-        <source>裁剪</source>
-        <translation>Crop</translation>
-    </message>
-    <message>
-        <source>按比例裁去图像边缘，可将同一比例用于多张图片</source>
-        <translation>Trim the image edges by proportion; the same proportion can be used for many images</translation>
-    </message>
-    <message>
-        <source>调整图片大小</source>
-        <translation>Resize image</translation>
-    </message>
-    <message>
-        <source>按目标尺寸或比例缩放</source>
-        <translation>Scale to a target size or by a ratio</translation>
-    </message>
-    <message>
-        <source>红/绿头文件</source>
-        <translation>Red/green letterhead</translation>
-    </message>
-    <message>
-        <source>公文优化</source>
-        <translation>Official documents</translation>
-    </message>
-    <message>
-        <source>自动识别并增强公文顶部红/绿标题，尽量保护正文与印章</source>
-        <translation>Find and strengthen the red or green heading of an official document while protecting the body text and seals</translation>
-    </message>
-    <message>
-        <source>色相对比度</source>
-        <translation>Contrast and sharpness</translation>
-    </message>
-    <message>
-        <source>色彩调整</source>
-        <translation>Colour adjustment</translation>
-    </message>
-    <message>
-        <source>对比度 + 锐度 调节</source>
-        <translation>Adjust contrast and sharpness</translation>
-    </message>
-    <message>
-        <source>文字粗细</source>
-        <translation>Text weight</translation>
-    </message>
-    <message>
-        <source>增强或减淡文字笔画</source>
-        <translation>Strengthen or lighten the strokes of text</translation>
-    </message>
-    <message>
-        <source>色彩模式</source>
-        <translation>Colour mode</translation>
-    </message>
-    <message>
-        <source>彩色/灰度/黑白/自动/白底印章/证件底纹</source>
-        <translation>Colour / grey / black and white / automatic / seal on white / ID background</translation>
-    </message>
-    <message>
-        <source>文档增强</source>
-        <translation>Document enhancement</translation>
-    </message>
-    <message>
-        <source>智能处理</source>
-        <translation>Smart processing</translation>
-    </message>
-    <message>
-        <source>提白纸面、增强文字、清理灰底和小污点</source>
-        <translation>Whiten the paper, strengthen text, clean grey backgrounds and small specks</translation>
-    </message>
-    <message>
-        <source>文字提取</source>
-        <translation>Extract text</translation>
-    </message>
-    <message>
-        <source>无需联网，识别并提取当前页面中的文字</source>
-        <translation>Recognise and extract the text of the current page, offline</translation>
-    </message>
-    <message>
-        <source>自动展平</source>
-        <translation>Automatic flattening</translation>
-    </message>
-    <message>
-        <source>自动识别页面并校正透视或弯曲变形</source>
-        <translation>Find the page and correct perspective or curvature</translation>
-    </message>
-    <message>
-        <source>二维码/条码</source>
-        <translation>QR code / barcode</translation>
-    </message>
-    <message>
-        <source>识别二维码和常见条形码，结果可一键复制</source>
-        <translation>Read QR codes and common barcodes; copy the results with one click</translation>
-    </message>
-    <message>
-        <source>去圆角留白</source>
-        <translation>Fill rounded corners</translation>
-    </message>
-    <message>
-        <source>仅识别并自然补齐证件/卡片原有圆角，直角资料保持不变</source>
-        <translation>Fills only the rounded corners of ID cards and cards; square documents stay as they are</translation>
-    </message>
-    <message>
-        <source>图文水印</source>
-        <translation>Watermark</translation>
-    </message>
-    <message>
-        <source>为当前页面添加文字水印，支持字体、颜色、位置和模式调整</source>
-        <translation>Add a text watermark to the current page, with font, colour, position and mode</translation>
-    </message>
-    <message>
-        <source>统一规格</source>
-        <translation>Uniform size</translation>
-    </message>
-    <message>
-        <source>批量专属</source>
-        <translation>Batch only</translation>
-    </message>
-    <message>
-        <source>将所有页面统一到同一尺寸</source>
-        <translation>Bring every page to the same size</translation>
-    </message>
-    <message>
-        <source>检测空白页</source>
-        <translation>Find blank pages</translation>
-    </message>
-    <message>
-        <source>识别并选中疑似空白扫描页</source>
-        <translation>Find and select scanned pages that look blank</translation>
-    </message>
-    <message>
-        <source>孔洞填充</source>
-        <translation>Fill punch holes</translation>
-    </message>
-    <message>
-        <source>装订孔/穿孔位置自动填充纸张底色</source>
-        <translation>Fill binding and punch holes with the paper colour</translation>
-    </message>
-    <message>
-        <source>去水印</source>
-        <translation>Remove watermark</translation>
-    </message>
-    <message>
-        <source>自动淡化常见浅色文字水印、平铺水印和底纹水印</source>
-        <translation>Fade common light text, tiled and background watermarks</translation>
-    </message>
-    <message>
-        <source>批量添加文字水印</source>
-        <translation>Add a text watermark to many pages</translation>
-    </message>
-    <message>
-        <source>去除黑边</source>
-        <translation>Remove dark borders</translation>
-    </message>
-    <message>
-        <source>检测与边缘相连的扫描暗边并修复为纸张底色（不裁切尺寸）</source>
-        <translation>Find dark scan borders touching the edge and paint them in the paper colour (the size stays)</translation>
-    </message>
-    <message>
-        <source>自动纠偏</source>
-        <translation>Automatic deskew</translation>
-    </message>
-    <message>
-        <source>霍夫线检测倾角并旋转校正</source>
-        <translation>Measure the skew from straight lines and rotate it away</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>保存设置</source>
-        <translation>Save settings</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/barcoderesultpanel</name>
-    <message>
-        <source>条码识别结果</source>
-        <translation>Barcode results</translation>
-    </message>
-    <message>
-        <source>全部复制</source>
-        <translation>Copy all</translation>
-    </message>
-    <message>
-        <source>关闭条码识别结果</source>
-        <translation>Close the barcode results</translation>
-    </message>
-    <message>
-        <source>未识别到条码</source>
-        <translation>No barcode found</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/browsefilewidget</name>
-    <message>
-        <source>双击打开</source>
-        <translation>Double-click to open</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/canvascontextbar</name>
-    <message>
-        <source>线宽</source>
-        <translation>Width</translation>
-    </message>
-    <message>
-        <source>块度</source>
-        <translation>Block</translation>
-    </message>
-    <message>
-        <source>强度</source>
-        <translation>Strength</translation>
-    </message>
-    <message>
-        <source>字号</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <source>字体</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>搜索字体</source>
-        <translation>Search fonts</translation>
-    </message>
-    <message>
-        <source>加粗</source>
-        <translation>Bold</translation>
-    </message>
-    <message>
-        <source>填充</source>
-        <translation>Fill</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>字色</source>
-        <translation>Text</translation>
-    </message>
-    <message>
-        <source>选择文字颜色</source>
-        <translation>Choose the text colour</translation>
-    </message>
-    <message>
-        <source>颜色</source>
-        <translation>Colour</translation>
-    </message>
-    <message>
-        <source>选择描边颜色</source>
-        <translation>Choose the stroke colour</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>选择填充颜色</source>
-        <translation>Choose the fill colour</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/exportformatpopover</name>
-    <message>
-        <source>选择导出格式</source>
-        <translation>Choose the export format</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/filepanel</name>
-    <message>
-        <source>返回文件夹文件列表</source>
-        <translation>Back to the folder's file list</translation>
-    </message>
-    <message>
-        <source>页面预览</source>
-        <translation>Page preview</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add files</translation>
-    </message>
-    <message>
-        <source>暂无页面</source>
-        <translation>No pages yet</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>All</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>删除选中页面</source>
-        <translation>Delete the checked pages</translation>
-    </message>
-    <message>
-        <source>按格式全选</source>
-        <translation>Select by format</translation>
-    </message>
-    <message>
-        <source>已选 0/0</source>
-        <translation>0/0 selected</translation>
-    </message>
-    <message>
-        <source>切换单列/双列</source>
-        <translation>One or two columns</translation>
-    </message>
-    <message>
-        <source>全部图片</source>
-        <translation>All images</translation>
-    </message>
-    <message>
-        <source>全部 PDF</source>
-        <translation>All PDF</translation>
-    </message>
-    <message>
-        <source>全部 OFD</source>
-        <translation>All OFD</translation>
-    </message>
-    <message>
-        <source>暂无可打开的保存位置</source>
-        <translation>No location to open yet</translation>
-    </message>
-    <message>
-        <source>点击打开文件所在文件夹</source>
-        <translation>Click to open the folder of the file</translation>
-    </message>
-    <message>
-        <source>无法打开此位置：%1</source>
-        <translation>Cannot open this location: %1</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>打开文件夹</source>
-        <translation>Open folder</translation>
-    </message>
-    <message>
-        <source>（未找到支持的文件，深度≤%1）</source>
-        <translation>(No supported files found, depth ≤ %1)</translation>
-    </message>
-    <message>
-        <source>文件列表</source>
-        <translation>Files</translation>
-    </message>
-    <message>
-        <source>%1 · %2 项</source>
-        <translation>%1 · %2 items</translation>
-    </message>
-    <message>
-        <source>切换单列</source>
-        <translation>One column</translation>
-    </message>
-    <message>
-        <source>切换双列</source>
-        <translation>Two columns</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/filepanel_selection</name>
-    <message>
-        <source>待合并 %1/2</source>
-        <translation>%1/2 to merge</translation>
-    </message>
-    <message>
-        <source>已选 %1/%2</source>
-        <translation>%1/%2 selected</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/insertpagestrip</name>
-    <message>
-        <source>从电脑插入到此处</source>
-        <translation>Insert files here</translation>
-    </message>
-    <message>
-        <source>扫描仪采集插入到此处</source>
-        <translation>Scan and insert here</translation>
-    </message>
-    <message>
-        <source>高拍仪采集插入到此处</source>
-        <translation>Capture with the document camera and insert here</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/ocrresultpanel</name>
-    <message>
-        <source>OCR 识别结果</source>
-        <translation>OCR results</translation>
-    </message>
-    <message>
-        <source> 复制</source>
-        <translation> Copy</translation>
-    </message>
-    <message>
-        <source>收起 OCR 结果</source>
-        <translation>Hide the OCR results</translation>
-    </message>
-    <message>
-        <source>OCR 识别文字将显示在这里</source>
-        <translation>Recognised text appears here</translation>
-    </message>
-    <message>
-        <source>%1 行</source>
-        <translation>%1 lines</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/pagethumbnail</name>
-    <message>
-        <source>第 %1 页</source>
-        <translation>Page %1</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/rotateparampanel</name>
-    <message>
-        <source>快捷旋转</source>
-        <translation>Quick rotation</translation>
-    </message>
-    <message>
-        <source>左转 90°</source>
-        <translation>Rotate left 90°</translation>
-    </message>
-    <message>
-        <source>右转 90°</source>
-        <translation>Rotate right 90°</translation>
-    </message>
-    <message>
-        <source>旋转 180°</source>
-        <translation>Rotate 180°</translation>
-    </message>
-    <message>
-        <source>自动识别方向</source>
-        <translation>Automatic orientation</translation>
-    </message>
-    <message>
-        <source>水平翻转</source>
-        <translation>Flip horizontally</translation>
-    </message>
-    <message>
-        <source>垂直翻转</source>
-        <translation>Flip vertically</translation>
-    </message>
-    <message>
-        <source>任意角度</source>
-        <translation>Any angle</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-ui/widgets/toolsidebar</name>
     <message>
         <source>单张</source>
@@ -2605,6 +4696,17 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>敬请期待</source>
         <translation>Coming soon</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/zoomcontrol</name>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
     </message>
 </context>
 <context>
