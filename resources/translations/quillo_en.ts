@@ -3299,6 +3299,38 @@ Please use “Export as” and choose PDF or OFD.</translation>
         <source>目录选择包含失效文件，请重新勾选</source>
         <translation>The folder selection contains files that are gone. Please tick them again.</translation>
     </message>
+    <message>
+        <source>编辑工作区尚未初始化</source>
+        <translation>The edit workspace is not set up yet</translation>
+    </message>
+    <message>
+        <source>采集插页位置无效</source>
+        <translation>Invalid position for inserting captured pages</translation>
+    </message>
+    <message>
+        <source>请先打开文档后再插入采集页面</source>
+        <translation>Open a document before inserting captured pages</translation>
+    </message>
+    <message>
+        <source>当前文档不支持采集插页</source>
+        <translation>This document does not accept captured pages</translation>
+    </message>
+    <message>
+        <source>仅 PDF / OFD 文档支持采集插页</source>
+        <translation>Only PDF / OFD documents accept captured pages</translation>
+    </message>
+    <message>
+        <source>当前页面正在处理，请稍后再插入</source>
+        <translation>The current page is being processed. Please insert again shortly.</translation>
+    </message>
+    <message>
+        <source>采集插页位置已失效，请重新选择</source>
+        <translation>The insert position is no longer valid. Please choose again.</translation>
+    </message>
+    <message>
+        <source>采集插页位置已变化，请重新选择</source>
+        <translation>The insert position has changed. Please choose again.</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/edit/editpage_workspace_render</name>

@@ -3299,6 +3299,38 @@
         <source>目录选择包含失效文件，请重新勾选</source>
         <translation>目錄選擇包含失效的檔案，請重新勾選</translation>
     </message>
+    <message>
+        <source>编辑工作区尚未初始化</source>
+        <translation>編輯工作區尚未初始化</translation>
+    </message>
+    <message>
+        <source>采集插页位置无效</source>
+        <translation>擷取插頁位置無效</translation>
+    </message>
+    <message>
+        <source>请先打开文档后再插入采集页面</source>
+        <translation>請先開啟文件後再插入擷取頁面</translation>
+    </message>
+    <message>
+        <source>当前文档不支持采集插页</source>
+        <translation>目前文件不支援擷取插頁</translation>
+    </message>
+    <message>
+        <source>仅 PDF / OFD 文档支持采集插页</source>
+        <translation>僅 PDF / OFD 文件支援擷取插頁</translation>
+    </message>
+    <message>
+        <source>当前页面正在处理，请稍后再插入</source>
+        <translation>目前頁面正在處理，請稍後再插入</translation>
+    </message>
+    <message>
+        <source>采集插页位置已失效，请重新选择</source>
+        <translation>擷取插頁位置已失效，請重新選擇</translation>
+    </message>
+    <message>
+        <source>采集插页位置已变化，请重新选择</source>
+        <translation>擷取插頁位置已變更，請重新選擇</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/edit/editpage_workspace_render</name>
