@@ -253,6 +253,58 @@
         <source>导出任务未返回明确结果</source>
         <translation>The export returned no clear result</translation>
     </message>
+    <message>
+        <source>导出选页包含失效、空或重复 PageId</source>
+        <translation>The pages chosen for export include invalid, empty or repeated page IDs</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>导出页面序号无效</source>
+        <translation>Invalid export page number</translation>
+    </message>
+    <message>
+        <source>导出页面资源申请已取消</source>
+        <translation>Reserving resources for the export page was cancelled</translation>
+    </message>
+    <message>
+        <source>第 %1 页合成失败</source>
+        <translation>Composing page %1 failed</translation>
+    </message>
+    <message>
+        <source>当前已有导出任务正在执行</source>
+        <translation>An export is already running</translation>
+    </message>
+    <message>
+        <source>快照导出请求缺少快照、资产、路径或格式</source>
+        <translation>The export request lacks a snapshot, assets, a path or a format</translation>
+    </message>
+    <message>
+        <source>无法从不可变快照构建导出任务</source>
+        <translation>Cannot build the export from the fixed snapshot</translation>
+    </message>
+    <message>
+        <source>单图另存为必须且只能选择一页</source>
+        <translation>Saving a single image as a copy needs exactly one page</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>Unknown export format: %1</translation>
+    </message>
+    <message>
+        <source>导出计划无效</source>
+        <translation>Invalid export plan</translation>
+    </message>
+    <message>
+        <source>「%1」需要结构化导出运行时，当前不可用</source>
+        <translation>“%1” needs the structured export runtime, which is not available</translation>
+    </message>
+    <message>
+        <source>导出后端未启动任务</source>
+        <translation>The export back end did not start the job</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/document/output_file_transaction</name>
@@ -297,6 +349,37 @@
     <message>
         <source>图像读取失败</source>
         <translation>Could not read the image</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/output/workspace_print_snapshot</name>
+    <message>
+        <source>打印快照缺少输出文档或资产仓库</source>
+        <translation>The print snapshot lacks its output document or asset store</translation>
+    </message>
+    <message>
+        <source>打印快照与请求身份不一致</source>
+        <translation>The print snapshot does not match the request</translation>
+    </message>
+    <message>
+        <source>无法保护打印快照图像资产</source>
+        <translation>Cannot protect the print snapshot&apos;s image assets</translation>
+    </message>
+    <message>
+        <source>打印快照已经失效</source>
+        <translation>The print snapshot is no longer valid</translation>
+    </message>
+    <message>
+        <source>打印页面序号超出快照范围</source>
+        <translation>The print page number is outside the snapshot</translation>
+    </message>
+    <message>
+        <source>打印预览尺寸无效</source>
+        <translation>Invalid print preview size</translation>
+    </message>
+    <message>
+        <source>打印分辨率无效</source>
+        <translation>Invalid print resolution</translation>
     </message>
 </context>
 <context>
@@ -2431,6 +2514,112 @@
     <message>
         <source>图像工具预览失败</source>
         <translation>Image tool preview failed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_presenter</name>
+    <message>
+        <source>编辑工作区尚未初始化</source>
+        <translation>The edit workspace is not set up yet</translation>
+    </message>
+    <message>
+        <source>打开请求无效或无法启动</source>
+        <translation>The open request is invalid or cannot be started</translation>
+    </message>
+    <message>
+        <source>文档批处理请求序号无效</source>
+        <translation>Invalid document batch request number</translation>
+    </message>
+    <message>
+        <source>目标文档批处理已经结束或被替代</source>
+        <translation>The document batch has already ended or been replaced</translation>
+    </message>
+    <message>
+        <source>图像预览请求序号无效</source>
+        <translation>Invalid image preview request number</translation>
+    </message>
+    <message>
+        <source>目标图像预览已经结束或被替代</source>
+        <translation>The image preview has already ended or been replaced</translation>
+    </message>
+    <message>
+        <source>保存已结束或已进入文件发布阶段</source>
+        <translation>The save has ended or is already publishing the file</translation>
+    </message>
+    <message>
+        <source>导出任务已结束或不可取消</source>
+        <translation>The export has ended or cannot be cancelled</translation>
+    </message>
+    <message>
+        <source>文档批处理没有有效工作区或目标页</source>
+        <translation>The document batch has no valid workspace or target pages</translation>
+    </message>
+    <message>
+        <source>批处理页面属于旧工作区或旧代际</source>
+        <translation>The batch pages belong to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>批处理页面尚未准备完成或像素已变化</source>
+        <translation>The batch pages are not ready yet or their pixels have changed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse</name>
+    <message>
+        <source>浏览批处理服务已经安装</source>
+        <translation>Batch processing is already installed</translation>
+    </message>
+    <message>
+        <source>浏览批处理服务必须非空且没有 QObject parent</source>
+        <translation>Batch processing must be present and have no QObject parent</translation>
+    </message>
+    <message>
+        <source>浏览批处理服务尚未初始化</source>
+        <translation>Batch processing is not set up yet</translation>
+    </message>
+    <message>
+        <source>浏览批处理目标为空</source>
+        <translation>No batch processing targets</translation>
+    </message>
+    <message>
+        <source>上一个批量任务还在进行中，请稍候。</source>
+        <translation>The previous batch job is still running. Please wait.</translation>
+    </message>
+    <message>
+        <source>文件夹浏览服务已经安装</source>
+        <translation>Folder browsing is already installed</translation>
+    </message>
+    <message>
+        <source>文件夹浏览服务依赖不完整</source>
+        <translation>Folder browsing is missing a dependency</translation>
+    </message>
+    <message>
+        <source>文件夹浏览服务尚未初始化</source>
+        <translation>Folder browsing is not set up yet</translation>
+    </message>
+    <message>
+        <source>无法打开所选文件夹</source>
+        <translation>The selected folder cannot be opened</translation>
+    </message>
+    <message>
+        <source>文件夹预览目标无效</source>
+        <translation>Invalid folder preview target</translation>
+    </message>
+    <message>
+        <source>无法启动所选文件的高清预览</source>
+        <translation>Cannot start the high-resolution preview of the selected file</translation>
+    </message>
+    <message>
+        <source>原文件夹浏览会话已经失效</source>
+        <translation>The previous folder browsing session is no longer valid</translation>
+    </message>
+    <message>
+        <source>无法恢复原文件的目录预览</source>
+        <translation>Cannot restore the folder preview of the original file</translation>
+    </message>
+    <message>
+        <source>指定的采集文件已不在当前目录中</source>
+        <translation>The chosen captured file is no longer in the current folder</translation>
     </message>
 </context>
 <context>

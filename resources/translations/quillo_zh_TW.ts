@@ -253,6 +253,58 @@
         <source>导出任务未返回明确结果</source>
         <translation>匯出工作未傳回明確結果</translation>
     </message>
+    <message>
+        <source>导出选页包含失效、空或重复 PageId</source>
+        <translation>匯出選頁包含失效、空白或重複的 PageId</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>导出页面序号无效</source>
+        <translation>匯出頁面序號無效</translation>
+    </message>
+    <message>
+        <source>导出页面资源申请已取消</source>
+        <translation>匯出頁面資源申請已取消</translation>
+    </message>
+    <message>
+        <source>第 %1 页合成失败</source>
+        <translation>第 %1 頁合成失敗</translation>
+    </message>
+    <message>
+        <source>当前已有导出任务正在执行</source>
+        <translation>目前已有匯出工作正在執行</translation>
+    </message>
+    <message>
+        <source>快照导出请求缺少快照、资产、路径或格式</source>
+        <translation>快照匯出要求缺少快照、資產、路徑或格式</translation>
+    </message>
+    <message>
+        <source>无法从不可变快照构建导出任务</source>
+        <translation>無法從不可變快照建立匯出工作</translation>
+    </message>
+    <message>
+        <source>单图另存为必须且只能选择一页</source>
+        <translation>單張圖片另存新檔必須且只能選擇一頁</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>無法辨識的匯出格式：%1</translation>
+    </message>
+    <message>
+        <source>导出计划无效</source>
+        <translation>匯出計畫無效</translation>
+    </message>
+    <message>
+        <source>「%1」需要结构化导出运行时，当前不可用</source>
+        <translation>「%1」需要結構化匯出執行環境，目前無法使用</translation>
+    </message>
+    <message>
+        <source>导出后端未启动任务</source>
+        <translation>匯出後端未啟動工作</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/document/output_file_transaction</name>
@@ -297,6 +349,37 @@
     <message>
         <source>图像读取失败</source>
         <translation>影像讀取失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/output/workspace_print_snapshot</name>
+    <message>
+        <source>打印快照缺少输出文档或资产仓库</source>
+        <translation>列印快照缺少輸出文件或資產倉庫</translation>
+    </message>
+    <message>
+        <source>打印快照与请求身份不一致</source>
+        <translation>列印快照與要求身分不一致</translation>
+    </message>
+    <message>
+        <source>无法保护打印快照图像资产</source>
+        <translation>無法保護列印快照的影像資產</translation>
+    </message>
+    <message>
+        <source>打印快照已经失效</source>
+        <translation>列印快照已經失效</translation>
+    </message>
+    <message>
+        <source>打印页面序号超出快照范围</source>
+        <translation>列印頁面序號超出快照範圍</translation>
+    </message>
+    <message>
+        <source>打印预览尺寸无效</source>
+        <translation>列印預覽尺寸無效</translation>
+    </message>
+    <message>
+        <source>打印分辨率无效</source>
+        <translation>列印解析度無效</translation>
     </message>
 </context>
 <context>
@@ -2431,6 +2514,112 @@
     <message>
         <source>图像工具预览失败</source>
         <translation>影像工具預覽失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_presenter</name>
+    <message>
+        <source>编辑工作区尚未初始化</source>
+        <translation>編輯工作區尚未初始化</translation>
+    </message>
+    <message>
+        <source>打开请求无效或无法启动</source>
+        <translation>開啟要求無效或無法啟動</translation>
+    </message>
+    <message>
+        <source>文档批处理请求序号无效</source>
+        <translation>文件批次處理要求序號無效</translation>
+    </message>
+    <message>
+        <source>目标文档批处理已经结束或被替代</source>
+        <translation>目標文件批次處理已經結束或被取代</translation>
+    </message>
+    <message>
+        <source>图像预览请求序号无效</source>
+        <translation>影像預覽要求序號無效</translation>
+    </message>
+    <message>
+        <source>目标图像预览已经结束或被替代</source>
+        <translation>目標影像預覽已經結束或被取代</translation>
+    </message>
+    <message>
+        <source>保存已结束或已进入文件发布阶段</source>
+        <translation>儲存已結束或已進入檔案發佈階段</translation>
+    </message>
+    <message>
+        <source>导出任务已结束或不可取消</source>
+        <translation>匯出工作已結束或無法取消</translation>
+    </message>
+    <message>
+        <source>文档批处理没有有效工作区或目标页</source>
+        <translation>文件批次處理沒有有效的工作區或目標頁</translation>
+    </message>
+    <message>
+        <source>批处理页面属于旧工作区或旧代际</source>
+        <translation>批次處理頁面屬於舊工作區或舊世代</translation>
+    </message>
+    <message>
+        <source>批处理页面尚未准备完成或像素已变化</source>
+        <translation>批次處理頁面尚未準備完成或像素已變更</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse</name>
+    <message>
+        <source>浏览批处理服务已经安装</source>
+        <translation>瀏覽批次處理服務已經安裝</translation>
+    </message>
+    <message>
+        <source>浏览批处理服务必须非空且没有 QObject parent</source>
+        <translation>瀏覽批次處理服務必須非空且沒有 QObject parent</translation>
+    </message>
+    <message>
+        <source>浏览批处理服务尚未初始化</source>
+        <translation>瀏覽批次處理服務尚未初始化</translation>
+    </message>
+    <message>
+        <source>浏览批处理目标为空</source>
+        <translation>瀏覽批次處理目標為空</translation>
+    </message>
+    <message>
+        <source>上一个批量任务还在进行中，请稍候。</source>
+        <translation>上一個批次工作還在進行中，請稍候。</translation>
+    </message>
+    <message>
+        <source>文件夹浏览服务已经安装</source>
+        <translation>資料夾瀏覽服務已經安裝</translation>
+    </message>
+    <message>
+        <source>文件夹浏览服务依赖不完整</source>
+        <translation>資料夾瀏覽服務的相依元件不完整</translation>
+    </message>
+    <message>
+        <source>文件夹浏览服务尚未初始化</source>
+        <translation>資料夾瀏覽服務尚未初始化</translation>
+    </message>
+    <message>
+        <source>无法打开所选文件夹</source>
+        <translation>無法開啟所選資料夾</translation>
+    </message>
+    <message>
+        <source>文件夹预览目标无效</source>
+        <translation>資料夾預覽目標無效</translation>
+    </message>
+    <message>
+        <source>无法启动所选文件的高清预览</source>
+        <translation>無法啟動所選檔案的高畫質預覽</translation>
+    </message>
+    <message>
+        <source>原文件夹浏览会话已经失效</source>
+        <translation>原資料夾瀏覽工作階段已經失效</translation>
+    </message>
+    <message>
+        <source>无法恢复原文件的目录预览</source>
+        <translation>無法還原原始檔案的目錄預覽</translation>
+    </message>
+    <message>
+        <source>指定的采集文件已不在当前目录中</source>
+        <translation>指定的擷取檔案已不在目前目錄中</translation>
     </message>
 </context>
 <context>
