@@ -337,6 +337,1084 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade</name>
+    <message>
+        <source>工作区资产仓库不能为空</source>
+        <translation>The workspace asset store must not be empty</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少资产仓库</source>
+        <translation>The workspace facade has no asset store</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少文档 loader</source>
+        <translation>The workspace facade has no document loader</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少打开任务执行器</source>
+        <translation>The workspace facade has no open task runner</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少页面物化执行器</source>
+        <translation>The workspace facade has no page preparation runner</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少图像任务执行器</source>
+        <translation>The workspace facade has no image task runner</translation>
+    </message>
+    <message>
+        <source>识别网关和任务执行器必须成对注入</source>
+        <translation>The recognition gateway and its task runner must be given together</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少输出网关</source>
+        <translation>The workspace facade has no output gateway</translation>
+    </message>
+    <message>
+        <source>工作区门面需要有效的 Qt 应用事件循环</source>
+        <translation>The workspace facade needs a running Qt application event loop</translation>
+    </message>
+    <message>
+        <source>工作区门面必须在 Qt 应用线程创建</source>
+        <translation>The workspace facade must be created on the Qt application thread</translation>
+    </message>
+    <message>
+        <source>工作区门面依赖不完整</source>
+        <translation>The workspace facade is missing a dependency</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_annotations</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>标注请求缺少完整的工作区或页面身份</source>
+        <translation>The annotation request lacks a complete workspace or page identity</translation>
+    </message>
+    <message>
+        <source>标注历史名称不能为空</source>
+        <translation>The annotation history name must not be empty</translation>
+    </message>
+    <message>
+        <source>新贴纸或光栅像素必须先完成无损资产准备</source>
+        <translation>New sticker or raster pixels must first be stored losslessly</translation>
+    </message>
+    <message>
+        <source>标注请求所属工作区已经变化</source>
+        <translation>The workspace of this annotation request has changed</translation>
+    </message>
+    <message>
+        <source>当前文档为只读模式，不能修改标注</source>
+        <translation>The document is read-only; annotations cannot be changed</translation>
+    </message>
+    <message>
+        <source>标注目标页面已经不存在</source>
+        <translation>The page of the annotation no longer exists</translation>
+    </message>
+    <message>
+        <source>标注目标页图像 revision 已变化</source>
+        <translation>The image revision of the annotated page has changed</translation>
+    </message>
+    <message>
+        <source>标注目标页缺少有效像素尺寸</source>
+        <translation>The annotated page has no valid pixel size</translation>
+    </message>
+    <message>
+        <source>标注画布尺寸与目标页像素尺寸不一致</source>
+        <translation>The annotation canvas size does not match the page&apos;s pixel size</translation>
+    </message>
+    <message>
+        <source>标注身份不能为空</source>
+        <translation>The annotation identity must not be empty</translation>
+    </message>
+    <message>
+        <source>同一标注层不能包含重复的 AnnotationId</source>
+        <translation>An annotation layer cannot hold the same AnnotationId twice</translation>
+    </message>
+    <message>
+        <source>标注形状数据无效</source>
+        <translation>Invalid annotation shape data</translation>
+    </message>
+    <message>
+        <source>提交标注命令失败</source>
+        <translation>Could not apply the annotation command</translation>
+    </message>
+    <message>
+        <source>标注资产仓库不可用</source>
+        <translation>The annotation asset store is not available</translation>
+    </message>
+    <message>
+        <source>标注资产准备缺少页面元数据</source>
+        <translation>Preparing annotation assets lacks the page metadata</translation>
+    </message>
+    <message>
+        <source>标注资产准备没有新图像输入</source>
+        <translation>Preparing annotation assets got no new image</translation>
+    </message>
+    <message>
+        <source>新标注图像缺少稳定 ID 或像素</source>
+        <translation>A new annotation image lacks a stable ID or pixels</translation>
+    </message>
+    <message>
+        <source>新标注图像包含重复 AnnotationId</source>
+        <translation>The new annotation images repeat an AnnotationId</translation>
+    </message>
+    <message>
+        <source>标注层包含空或重复 AnnotationId</source>
+        <translation>The annotation layer holds an empty or repeated AnnotationId</translation>
+    </message>
+    <message>
+        <source>新贴纸或光栅标注缺少有效图像像素</source>
+        <translation>A new sticker or raster annotation has no valid image pixels</translation>
+    </message>
+    <message>
+        <source>已有内容资产的标注不能重复提交新图像像素</source>
+        <translation>An annotation that already has a content asset cannot take new image pixels</translation>
+    </message>
+    <message>
+        <source>贴纸或光栅标注数据无效</source>
+        <translation>Invalid sticker or raster annotation data</translation>
+    </message>
+    <message>
+        <source>纯矢量或文字标注不能携带新图像像素</source>
+        <translation>Vector or text annotations cannot carry new image pixels</translation>
+    </message>
+    <message>
+        <source>新标注图像没有对应的贴纸或光栅 shape</source>
+        <translation>A new annotation image has no matching sticker or raster shape</translation>
+    </message>
+    <message>
+        <source>无法接管标注图像资产引用</source>
+        <translation>Cannot take over the annotation image asset reference</translation>
+    </message>
+    <message>
+        <source>无法无损保存标注图像资产</source>
+        <translation>Cannot store the annotation image asset losslessly</translation>
+    </message>
+    <message>
+        <source>无损入库后的标注形状仍不完整</source>
+        <translation>The annotation shapes are still incomplete after lossless storing</translation>
+    </message>
+    <message>
+        <source>标注资产与工作区不属于同一仓库</source>
+        <translation>The annotation assets and the workspace are not in the same store</translation>
+    </message>
+    <message>
+        <source>标注资产准备期间目标页面已经变化</source>
+        <translation>The page changed while its annotation assets were being prepared</translation>
+    </message>
+    <message>
+        <source>编辑工作区门面已经失效</source>
+        <translation>The edit workspace facade is no longer valid</translation>
+    </message>
+    <message>
+        <source>标注目标页面尚未准备完成或已经变化</source>
+        <translation>The annotated page is not ready yet or has changed</translation>
+    </message>
+    <message>
+        <source>已有图像标注正在保存，请稍候</source>
+        <translation>Image annotations are already being saved. Please wait.</translation>
+    </message>
+    <message>
+        <source>无法登记图像标注资产任务</source>
+        <translation>Cannot register the image annotation asset task</translation>
+    </message>
+    <message>
+        <source>标注资产任务没有返回结果</source>
+        <translation>The annotation asset task returned no result</translation>
+    </message>
+    <message>
+        <source>标注图像资产提交失败</source>
+        <translation>Could not apply the annotation image assets</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_batch</name>
+    <message>
+        <source>文档批处理控制器不可用</source>
+        <translation>Document batch processing is not available</translation>
+    </message>
+    <message>
+        <source>扫描会话仍在追加页面，暂不能执行整本文档批处理</source>
+        <translation>The scan session is still adding pages; whole-document batch processing cannot run yet</translation>
+    </message>
+    <message>
+        <source>采集会话仍有页面正在补齐，暂不能执行整本文档批处理</source>
+        <translation>The capture session is still completing pages; whole-document batch processing cannot run yet</translation>
+    </message>
+    <message>
+        <source>文档批处理任务未能启动</source>
+        <translation>The document batch could not be started</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_capture_save</name>
+    <message>
+        <source>采集页面保存服务不可用</source>
+        <translation>Saving captured pages is not available</translation>
+    </message>
+    <message>
+        <source>当前已有保存或导出任务正在执行</source>
+        <translation>A save or export is already running</translation>
+    </message>
+    <message>
+        <source>当前采集页面暂时不能覆盖保存</source>
+        <translation>The captured page cannot be saved over right now</translation>
+    </message>
+    <message>
+        <source>采集页面图片不存在：%1</source>
+        <translation>The captured page image does not exist: %1</translation>
+    </message>
+    <message>
+        <source>采集页面图片为只读，无法覆盖：%1</source>
+        <translation>The captured page image is read-only and cannot be overwritten: %1</translation>
+    </message>
+    <message>
+        <source>等待采集页面保存完成</source>
+        <translation>Waiting for the captured pages to be saved</translation>
+    </message>
+    <message>
+        <source>无法捕获采集页保存快照</source>
+        <translation>Cannot take a snapshot of the captured pages to save</translation>
+    </message>
+    <message>
+        <source>无法登记采集页保存任务</source>
+        <translation>Cannot register saving the captured pages</translation>
+    </message>
+    <message>
+        <source>采集页保存请求未被接受</source>
+        <translation>The request to save captured pages was not accepted</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_export</name>
+    <message>
+        <source>目录图片覆盖请求的来源、页面或版本无效</source>
+        <translation>The request to overwrite folder images has an invalid source, page or version</translation>
+    </message>
+    <message>
+        <source>目录图片覆盖请求包含失效或重复页面</source>
+        <translation>The request to overwrite folder images contains invalid or repeated pages</translation>
+    </message>
+    <message>
+        <source>工作区导出协调器不可用</source>
+        <translation>The workspace export coordinator is not available</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的编辑工作区</source>
+        <translation>No edit workspace to export</translation>
+    </message>
+    <message>
+        <source>当前已有导出任务正在执行</source>
+        <translation>An export is already running</translation>
+    </message>
+    <message>
+        <source>当前已有保存或导出任务正在执行</source>
+        <translation>A save or export is already running</translation>
+    </message>
+    <message>
+        <source>导出请求属于旧工作区或旧代际</source>
+        <translation>The export request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>导出所需页面仍在后台准备，请稍后重试</source>
+        <translation>The pages for the export are still being prepared. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的导出快照</source>
+        <translation>Cannot take a complete export snapshot</translation>
+    </message>
+    <message>
+        <source>导出预览后的文档内容已更新，请重新确认</source>
+        <translation>The document changed after the export preview. Please confirm again.</translation>
+    </message>
+    <message>
+        <source>无法登记导出任务</source>
+        <translation>Cannot register the export</translation>
+    </message>
+    <message>
+        <source>导出请求未被接受</source>
+        <translation>The export request was not accepted</translation>
+    </message>
+    <message>
+        <source>用户取消了保存</source>
+        <translation>Saving was cancelled</translation>
+    </message>
+    <message>
+        <source>采集会话页面版本更新失败</source>
+        <translation>Could not update the capture session page versions</translation>
+    </message>
+    <message>
+        <source>采集页图片覆盖保存失败</source>
+        <translation>Could not save over the captured page images</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_history</name>
+    <message>
+        <source>当前没有可撤销的编辑</source>
+        <translation>Nothing to undo</translation>
+    </message>
+    <message>
+        <source>撤销失败</source>
+        <translation>Undo failed</translation>
+    </message>
+    <message>
+        <source>当前没有可恢复的编辑</source>
+        <translation>Nothing to redo</translation>
+    </message>
+    <message>
+        <source>恢复失败</source>
+        <translation>Redo failed</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>恢复初始状态失败</source>
+        <translation>Could not return to the initial state</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_image_edit</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>图像编辑请求属于旧工作区或旧代际</source>
+        <translation>The image edit request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>图像编辑目标页或像素 revision 已失效</source>
+        <translation>The page or pixel revision of the image edit is no longer valid</translation>
+    </message>
+    <message>
+        <source>图像编辑请求的工具或参数无效</source>
+        <translation>The image edit request has an invalid tool or settings</translation>
+    </message>
+    <message>
+        <source>图像预览控制器不可用</source>
+        <translation>Image preview is not available</translation>
+    </message>
+    <message>
+        <source>图像预览请求没有声明 previewRequested</source>
+        <translation>The image preview request does not declare previewRequested</translation>
+    </message>
+    <message>
+        <source>图像预览任务未能启动</source>
+        <translation>The image preview could not be started</translation>
+    </message>
+    <message>
+        <source>图像应用控制器不可用</source>
+        <translation>Applying images is not available</translation>
+    </message>
+    <message>
+        <source>正式图像应用不能携带预览标记</source>
+        <translation>A final image apply cannot carry a preview mark</translation>
+    </message>
+    <message>
+        <source>图像应用任务未能启动</source>
+        <translation>The image apply could not be started</translation>
+    </message>
+    <message>
+        <source>当前没有可读取的图像预览</source>
+        <translation>There is no image preview to read</translation>
+    </message>
+    <message>
+        <source>框选结果属于旧工作区或旧代际</source>
+        <translation>The selection result belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>框选结果目标页或像素 revision 已失效</source>
+        <translation>The page or pixel revision of the selection result is no longer valid</translation>
+    </message>
+    <message>
+        <source>框选结果为空或改变了页面像素尺寸</source>
+        <translation>The selection result is empty or changed the page&apos;s pixel size</translation>
+    </message>
+    <message>
+        <source>框选结果缺少历史名称</source>
+        <translation>The selection result has no history name</translation>
+    </message>
+    <message>
+        <source>框选结果未能提交</source>
+        <translation>The selection result could not be applied</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_insert</name>
+    <message>
+        <source>采集会话资产移交无效</source>
+        <translation>The capture session asset hand-over is invalid</translation>
+    </message>
+    <message>
+        <source>插入页面</source>
+        <translation>Insert pages</translation>
+    </message>
+    <message>
+        <source>未读取到可插入页面</source>
+        <translation>No pages to insert were read</translation>
+    </message>
+    <message>
+        <source>没有可插入的图像</source>
+        <translation>No images to insert</translation>
+    </message>
+    <message>
+        <source>插入图像包含空页面</source>
+        <translation>The images to insert include an empty page</translation>
+    </message>
+    <message>
+        <source>没有有效的插入文件或分辨率</source>
+        <translation>No valid files or resolution to insert</translation>
+    </message>
+    <message>
+        <source>插入文件路径不能为空</source>
+        <translation>The path of a file to insert must not be empty</translation>
+    </message>
+    <message>
+        <source>采集会话移交无效</source>
+        <translation>The capture session hand-over is invalid</translation>
+    </message>
+    <message>
+        <source>采集会话没有可插入页面</source>
+        <translation>The capture session has no pages to insert</translation>
+    </message>
+    <message>
+        <source>无法写入插页无损图像资产</source>
+        <translation>Cannot store the inserted page images losslessly</translation>
+    </message>
+    <message>
+        <source>无法接管插页图像资产引用</source>
+        <translation>Cannot take over the inserted page image asset reference</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>插页请求所属工作区已经失效</source>
+        <translation>The workspace of this insert request is no longer valid</translation>
+    </message>
+    <message>
+        <source>当前文档不允许插入页面</source>
+        <translation>This document does not allow inserting pages</translation>
+    </message>
+    <message>
+        <source>插入位置对应的页面已经不存在</source>
+        <translation>The page at the insert position no longer exists</translation>
+    </message>
+    <message>
+        <source>已有插页任务正在处理</source>
+        <translation>Pages are already being inserted</translation>
+    </message>
+    <message>
+        <source>无法登记插页任务</source>
+        <translation>Cannot register inserting the pages</translation>
+    </message>
+    <message>
+        <source>插入页面失败</source>
+        <translation>Inserting pages failed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_materialization</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>目标页面已不存在或身份无效</source>
+        <translation>The page no longer exists or its identity is invalid</translation>
+    </message>
+    <message>
+        <source>当前没有可准备的编辑工作区</source>
+        <translation>No edit workspace to prepare</translation>
+    </message>
+    <message>
+        <source>当前没有可准备的输出页面</source>
+        <translation>No output pages to prepare</translation>
+    </message>
+    <message>
+        <source>输出页面缺少可重新物化的稳定来源</source>
+        <translation>An output page has no stable source to prepare it again</translation>
+    </message>
+    <message>
+        <source>没有选择需要准备的输出页面</source>
+        <translation>No output pages were chosen for preparation</translation>
+    </message>
+    <message>
+        <source>输出选页包含空或重复 PageId</source>
+        <translation>The chosen output pages include an empty or repeated PageId</translation>
+    </message>
+    <message>
+        <source>所选输出页面已经不存在</source>
+        <translation>The chosen output pages no longer exist</translation>
+    </message>
+    <message>
+        <source>所选输出页面缺少可重新物化的稳定来源</source>
+        <translation>The chosen output pages have no stable source to prepare them again</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_open</name>
+    <message>
+        <source>采集会话移交无效</source>
+        <translation>The capture session hand-over is invalid</translation>
+    </message>
+    <message>
+        <source>编辑器正在保存或导出，暂时不能打开采集会话</source>
+        <translation>The editor is saving or exporting; the capture session cannot be opened right now</translation>
+    </message>
+    <message>
+        <source>采集会话与编辑器没有共用图像资产仓</source>
+        <translation>The capture session and the editor do not share an image asset store</translation>
+    </message>
+    <message>
+        <source>采集会话没有页面</source>
+        <translation>The capture session has no pages</translation>
+    </message>
+    <message>
+        <source>无法打开采集会话</source>
+        <translation>Cannot open the capture session</translation>
+    </message>
+    <message>
+        <source>当前编辑工作区不是该采集会话</source>
+        <translation>The current edit workspace is not this capture session</translation>
+    </message>
+    <message>
+        <source>采集会话资产仓已经失效</source>
+        <translation>The capture session asset store is no longer valid</translation>
+    </message>
+    <message>
+        <source>新采集页的资产租约不完整</source>
+        <translation>The asset lease of the newly captured pages is incomplete</translation>
+    </message>
+    <message>
+        <source>无法追加新采集页</source>
+        <translation>Cannot add the newly captured pages</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_output</name>
+    <message>
+        <source>选页打印请求没有目标页面</source>
+        <translation>The print request for chosen pages has no pages</translation>
+    </message>
+    <message>
+        <source>打印页面版本与 PageId 数量不一致</source>
+        <translation>The print page versions do not match the number of PageIds</translation>
+    </message>
+    <message>
+        <source>打印请求包含空或重复 PageId</source>
+        <translation>The print request includes an empty or repeated PageId</translation>
+    </message>
+    <message>
+        <source>打印目标页面已不存在</source>
+        <translation>A page to print no longer exists</translation>
+    </message>
+    <message>
+        <source>打印目标页面像素版本已更新</source>
+        <translation>The pixel version of a page to print has changed</translation>
+    </message>
+    <message>
+        <source>当前没有可输出的编辑工作区</source>
+        <translation>No edit workspace to output</translation>
+    </message>
+    <message>
+        <source>输出页面请求属于旧工作区或旧代际</source>
+        <translation>The output page request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>输出所需页面仍在后台准备，请稍后重试</source>
+        <translation>The pages for the output are still being prepared. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的输出快照</source>
+        <translation>Cannot take a complete output snapshot</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的编辑工作区</source>
+        <translation>No edit workspace to print</translation>
+    </message>
+    <message>
+        <source>打印请求属于旧工作区或旧代际</source>
+        <translation>The print request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>打印快照捕获范围无效</source>
+        <translation>Invalid print snapshot range</translation>
+    </message>
+    <message>
+        <source>打印所需页面仍在后台准备，请稍后重试</source>
+        <translation>The pages for printing are still being prepared. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的打印快照</source>
+        <translation>Cannot take a complete print snapshot</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_page_order</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>当前文档不允许调整页序</source>
+        <translation>This document does not allow reordering pages</translation>
+    </message>
+    <message>
+        <source>移动页面</source>
+        <translation>Move page</translation>
+    </message>
+    <message>
+        <source>移动页面失败</source>
+        <translation>Could not move the page</translation>
+    </message>
+    <message>
+        <source>当前文档不允许删除页面</source>
+        <translation>This document does not allow deleting pages</translation>
+    </message>
+    <message>
+        <source>删除页面</source>
+        <translation>Delete page</translation>
+    </message>
+    <message>
+        <source>批量删除页面</source>
+        <translation>Delete pages</translation>
+    </message>
+    <message>
+        <source>删除页面失败</source>
+        <translation>Could not delete the page</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_page_structure</name>
+    <message>
+        <source>派生页面图像无效</source>
+        <translation>Invalid derived page image</translation>
+    </message>
+    <message>
+        <source>无法接管页面结构资产引用</source>
+        <translation>Cannot take over the page structure asset reference</translation>
+    </message>
+    <message>
+        <source>无法写入页面结构无损资产</source>
+        <translation>Cannot store the page structure asset losslessly</translation>
+    </message>
+    <message>
+        <source>无法读取待拆分页面图像</source>
+        <translation>Cannot read the page image to split</translation>
+    </message>
+    <message>
+        <source>无法生成拆分页图像</source>
+        <translation>Cannot create the split page images</translation>
+    </message>
+    <message>
+        <source>无法安全映射拆分页标注</source>
+        <translation>Cannot map the annotations of the split page safely</translation>
+    </message>
+    <message>
+        <source>无法读取待合并页面图像</source>
+        <translation>Cannot read the page images to merge</translation>
+    </message>
+    <message>
+        <source>无法生成合并页面图像</source>
+        <translation>Cannot create the merged page image</translation>
+    </message>
+    <message>
+        <source>无法安全映射合并页面标注</source>
+        <translation>Cannot map the annotations of the merged page safely</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>页面拆分方向无效</source>
+        <translation>Invalid page split direction</translation>
+    </message>
+    <message>
+        <source>页面拆分请求所属工作区已经失效</source>
+        <translation>The workspace of this split request is no longer valid</translation>
+    </message>
+    <message>
+        <source>当前文档不允许拆分页面</source>
+        <translation>This document does not allow splitting pages</translation>
+    </message>
+    <message>
+        <source>待拆分页面尚未准备完成或像素已变化</source>
+        <translation>The page to split is not ready yet or its pixels have changed</translation>
+    </message>
+    <message>
+        <source>页面拆分引导线无效</source>
+        <translation>Invalid page split guide</translation>
+    </message>
+    <message>
+        <source>页面拆分位置无效</source>
+        <translation>Invalid page split position</translation>
+    </message>
+    <message>
+        <source>分割位置过于靠边，请把虚线拖回页面中间一些再确认</source>
+        <translation>The split is too close to the edge. Drag the dashed line further into the page, then confirm.</translation>
+    </message>
+    <message>
+        <source>已有页面结构任务正在处理</source>
+        <translation>A page structure task is already running</translation>
+    </message>
+    <message>
+        <source>无法保护待拆分页面资产</source>
+        <translation>Cannot protect the assets of the page to split</translation>
+    </message>
+    <message>
+        <source>无法登记页面拆分任务</source>
+        <translation>Cannot register the page split</translation>
+    </message>
+    <message>
+        <source>页面合并方向无效</source>
+        <translation>Invalid page merge direction</translation>
+    </message>
+    <message>
+        <source>页面合并请求所属工作区已经失效</source>
+        <translation>The workspace of this merge request is no longer valid</translation>
+    </message>
+    <message>
+        <source>当前文档不允许合并页面</source>
+        <translation>This document does not allow merging pages</translation>
+    </message>
+    <message>
+        <source>请选择两个不同页面进行合并</source>
+        <translation>Please choose two different pages to merge</translation>
+    </message>
+    <message>
+        <source>待合并页面尚未准备完成或像素已变化</source>
+        <translation>The pages to merge are not ready yet or their pixels have changed</translation>
+    </message>
+    <message>
+        <source>无法保护待合并页面资产</source>
+        <translation>Cannot protect the assets of the pages to merge</translation>
+    </message>
+    <message>
+        <source>无法登记页面合并任务</source>
+        <translation>Cannot register the page merge</translation>
+    </message>
+    <message>
+        <source>左右合并页面</source>
+        <translation>Merge pages side by side</translation>
+    </message>
+    <message>
+        <source>上下合并页面</source>
+        <translation>Merge pages top to bottom</translation>
+    </message>
+    <message>
+        <source>左右分割页面</source>
+        <translation>Split page left and right</translation>
+    </message>
+    <message>
+        <source>上下分割页面</source>
+        <translation>Split page top and bottom</translation>
+    </message>
+    <message>
+        <source>页面结构任务结果不完整</source>
+        <translation>The page structure task result is incomplete</translation>
+    </message>
+    <message>
+        <source>页面结构命令提交失败</source>
+        <translation>Could not apply the page structure command</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_recognition</name>
+    <message>
+        <source>识别控制器不可用</source>
+        <translation>Recognition is not available</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>识别请求属于旧工作区或旧代际</source>
+        <translation>The recognition request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>识别目标页或像素 revision 已失效</source>
+        <translation>The page or pixel revision to recognise is no longer valid</translation>
+    </message>
+    <message>
+        <source>识别图像为空</source>
+        <translation>The image to recognise is empty</translation>
+    </message>
+    <message>
+        <source>识别图像与目标页面不匹配</source>
+        <translation>The image to recognise does not match the page</translation>
+    </message>
+    <message>
+        <source>空白页检测控制器不可用</source>
+        <translation>Blank page detection is not available</translation>
+    </message>
+    <message>
+        <source>空白页检测请求属于旧工作区或旧代际</source>
+        <translation>The blank page detection request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>空白页检测请求的工具或页面集合无效</source>
+        <translation>The blank page detection request has an invalid tool or page set</translation>
+    </message>
+    <message>
+        <source>空白页检测缺少类型化删除强度参数</source>
+        <translation>Blank page detection lacks its typed removal strength</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_rectification</name>
+    <message>
+        <source>自动展平任务依赖不完整</source>
+        <translation>Automatic flattening is missing a dependency</translation>
+    </message>
+    <message>
+        <source>无法读取自动展平源图</source>
+        <translation>Cannot read the image to flatten</translation>
+    </message>
+    <message>
+        <source>未能安全生成多个展平页面</source>
+        <translation>Could not create several flattened pages safely</translation>
+    </message>
+    <message>
+        <source>无法无损保存自动展平页面</source>
+        <translation>Cannot store the flattened pages losslessly</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>自动展平执行器不可用</source>
+        <translation>Automatic flattening is not available</translation>
+    </message>
+    <message>
+        <source>自动展平页面处理方式无效</source>
+        <translation>Invalid way to handle the flattened pages</translation>
+    </message>
+    <message>
+        <source>自动展平请求所属工作区已经失效</source>
+        <translation>The workspace of this flattening request is no longer valid</translation>
+    </message>
+    <message>
+        <source>当前文档不允许自动展平</source>
+        <translation>This document does not allow automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动展平目标页或像素版本已经失效</source>
+        <translation>The page or pixel version to flatten is no longer valid</translation>
+    </message>
+    <message>
+        <source>已有页面结构任务正在处理</source>
+        <translation>A page structure task is already running</translation>
+    </message>
+    <message>
+        <source>无法保护自动展平源图资产</source>
+        <translation>Cannot protect the image asset to flatten</translation>
+    </message>
+    <message>
+        <source>无法登记自动展平任务</source>
+        <translation>Cannot register the automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动展平并插入页面</source>
+        <translation>Flatten automatically and insert pages</translation>
+    </message>
+    <message>
+        <source>自动展平并替换原图</source>
+        <translation>Flatten automatically and replace the original</translation>
+    </message>
+    <message>
+        <source>自动展平页面提交失败</source>
+        <translation>Could not apply the flattened pages</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_safe_leave</name>
+    <message>
+        <source>安全离开编排不可用</source>
+        <translation>Leaving safely is not available</translation>
+    </message>
+    <message>
+        <source>安全离开动作无效</source>
+        <translation>Invalid leave action</translation>
+    </message>
+    <message>
+        <source>已有安全离开请求正在等待结果</source>
+        <translation>A request to leave is already waiting for its result</translation>
+    </message>
+    <message>
+        <source>正在打开的文档无法安全取消</source>
+        <translation>The document being opened cannot be cancelled safely</translation>
+    </message>
+    <message>
+        <source>取消打开期间又启动了新的打开任务</source>
+        <translation>A new open started while the previous one was being cancelled</translation>
+    </message>
+    <message>
+        <source>当前保存任务不属于可复用的普通保存</source>
+        <translation>The running save is not an ordinary save that can be reused</translation>
+    </message>
+    <message>
+        <source>提示期间编辑工作区已经切换</source>
+        <translation>The edit workspace changed while the prompt was shown</translation>
+    </message>
+    <message>
+        <source>安全离开提示返回了无效选择</source>
+        <translation>The leave prompt returned an invalid choice</translation>
+    </message>
+    <message>
+        <source>用户取消了安全离开</source>
+        <translation>Leaving was cancelled</translation>
+    </message>
+    <message>
+        <source>离开前保存未能启动</source>
+        <translation>Saving before leaving could not be started</translation>
+    </message>
+    <message>
+        <source>保存未完成，当前文档仍有未保存的更改</source>
+        <translation>Saving did not finish; the document still has unsaved changes</translation>
+    </message>
+    <message>
+        <source>安全离开请求身份与保存任务不一致</source>
+        <translation>The leave request does not match the save task</translation>
+    </message>
+    <message>
+        <source>保存结果属于已经失效的工作区</source>
+        <translation>The save result belongs to a workspace that is no longer valid</translation>
+    </message>
+    <message>
+        <source>保存结果与等待离开的快照不一致</source>
+        <translation>The save result does not match the snapshot waiting to leave</translation>
+    </message>
+    <message>
+        <source>保存期间工作区再次发生修改</source>
+        <translation>The workspace changed again during the save</translation>
+    </message>
+    <message>
+        <source>保存未成功，不能离开当前工作区</source>
+        <translation>Saving did not succeed; the workspace cannot be left</translation>
+    </message>
+    <message>
+        <source>离开前的保存已中止，当前文档仍有未保存的更改</source>
+        <translation>Saving before leaving was stopped; the document still has unsaved changes</translation>
+    </message>
+    <message>
+        <source>无法关闭当前编辑工作区</source>
+        <translation>Cannot close the edit workspace</translation>
+    </message>
+    <message>
+        <source>安全离开结果属于已经失效的工作区</source>
+        <translation>The leave result belongs to a workspace that is no longer valid</translation>
+    </message>
+    <message>
+        <source>离开结果等待期间工作区再次发生修改</source>
+        <translation>The workspace changed again while waiting to leave</translation>
+    </message>
+    <message>
+        <source>确认丢弃后工作区又发生了新的修改</source>
+        <translation>The workspace changed again after discarding was confirmed</translation>
+    </message>
+    <message>
+        <source>编辑工作区已经失效</source>
+        <translation>The edit workspace is no longer valid</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_save</name>
+    <message>
+        <source>工作区输出控制器不可用</source>
+        <translation>Workspace output is not available</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>安全离开请求正在等待结果，不能重复保存</source>
+        <translation>A request to leave is waiting for its result; cannot save again</translation>
+    </message>
+    <message>
+        <source>当前已有保存任务正在运行</source>
+        <translation>A save is already running</translation>
+    </message>
+    <message>
+        <source>当前仍在打开、预览或应用图像，请稍候保存</source>
+        <translation>Still opening, previewing or applying images. Please wait before saving.</translation>
+    </message>
+    <message>
+        <source>当前文档处于只读查看模式，不能覆盖保存</source>
+        <translation>The document is open read-only and cannot be saved over</translation>
+    </message>
+    <message>
+        <source>当前工作区缺少有效源路径或格式</source>
+        <translation>The workspace has no valid source path or format</translation>
+    </message>
+    <message>
+        <source>无法启动当前来源保存任务</source>
+        <translation>Cannot start saving to the source</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的输出快照</source>
+        <translation>Cannot take a complete output snapshot</translation>
+    </message>
+    <message>
+        <source>无法登记保存页面准备任务</source>
+        <translation>Cannot register preparing the pages to save</translation>
+    </message>
+    <message>
+        <source>保存所需页面准备失败</source>
+        <translation>Preparing the pages to save failed</translation>
+    </message>
+    <message>
+        <source>页面准备期间工作区发生修改，请重新保存</source>
+        <translation>The workspace changed while the pages were being prepared. Please save again.</translation>
+    </message>
+    <message>
+        <source>页面准备后仍无法捕获完整输出快照</source>
+        <translation>Still cannot take a complete output snapshot after preparing the pages</translation>
+    </message>
+    <message>
+        <source>用户取消了保存</source>
+        <translation>Saving was cancelled</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_view</name>
+    <message>
+        <source>采集会话保存服务不可用</source>
+        <translation>Saving capture sessions is not available</translation>
+    </message>
+    <message>
+        <source>采集仍在进行或页面仍在处理；已就绪页面可以编辑，采集结束并完成自动保存后可保存</source>
+        <translation>Capture is still running or pages are still being processed; ready pages can be edited, and saving is possible once capture ends and the automatic save finishes</translation>
+    </message>
+    <message>
+        <source>正在自动保存采集页面，完成后可保存</source>
+        <translation>Saving the captured pages automatically; you can save once it finishes</translation>
+    </message>
+    <message>
+        <source>页面已插入、删除或重新排序，不能覆盖原采集文件，请导出 PDF/OFD 或将图片另存到新文件夹</source>
+        <translation>Pages were inserted, deleted or reordered, so the original capture files cannot be overwritten. Please export PDF/OFD or save the images to a new folder.</translation>
+    </message>
+    <message>
+        <source>采集文件尚未保存成功</source>
+        <translation>The capture files have not been saved yet</translation>
+    </message>
+    <message>
+        <source>采集页面保存基线尚未就绪</source>
+        <translation>The baseline for saving captured pages is not ready yet</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/images/image_read_service</name>
     <message>
         <source>缩略图尺寸无效</source>
