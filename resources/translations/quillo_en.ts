@@ -149,6 +149,415 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/controllers/document_batch_controller</name>
+    <message>
+        <source>文档批处理的资产存储与编辑工作区不一致</source>
+        <translation>The document batch&apos;s asset store differs from the edit workspace&apos;s</translation>
+    </message>
+    <message>
+        <source>文档批处理 ToolInvocation 或页面集合无效</source>
+        <translation>The document batch&apos;s ToolInvocation or page set is invalid</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>当前编辑工作区缺少稳定身份</source>
+        <translation>The edit workspace has no stable identity</translation>
+    </message>
+    <message>
+        <source>文档批处理没有目标页</source>
+        <translation>The document batch has no target pages</translation>
+    </message>
+    <message>
+        <source>批处理目标页重复、缺失或没有有效图像输入</source>
+        <translation>The batch target pages are repeated, missing or have no valid image input</translation>
+    </message>
+    <message>
+        <source>无法为批处理输入取得资产租约</source>
+        <translation>Cannot lease the assets of the batch input</translation>
+    </message>
+    <message>
+        <source>文档批处理控制器已经停止</source>
+        <translation>Document batch processing has stopped</translation>
+    </message>
+    <message>
+        <source>无法登记文档批处理任务</source>
+        <translation>Cannot register the document batch</translation>
+    </message>
+    <message>
+        <source>文档批处理已被更新任务替代</source>
+        <translation>The document batch was replaced by a newer one</translation>
+    </message>
+    <message>
+        <source>文档批处理执行器抛出未知异常</source>
+        <translation>The document batch runner raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>批处理结果对应的文档、页面或 revision 已失效</source>
+        <translation>The document, page or revision of the batch result is no longer valid</translation>
+    </message>
+    <message>
+        <source>文档批处理页面执行失败</source>
+        <translation>Processing a page of the document batch failed</translation>
+    </message>
+    <message>
+        <source>文档批处理已取消</source>
+        <translation>Document batch processing cancelled</translation>
+    </message>
+    <message>
+        <source>批处理成功结果未转移与输出匹配的唯一资产租约</source>
+        <translation>A successful batch result did not hand over the one asset lease matching its output</translation>
+    </message>
+    <message>
+        <source>批处理提交前文档、页面或 revision 已变化</source>
+        <translation>The document, page or revision changed before the batch was applied</translation>
+    </message>
+    <message>
+        <source>批处理命令准备抛出未知异常</source>
+        <translation>Preparing the batch command raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>批处理命令准备失败</source>
+        <translation>Preparing the batch command failed</translation>
+    </message>
+    <message>
+        <source>批处理提交资格已被更新任务替代</source>
+        <translation>The right to apply the batch passed to a newer one</translation>
+    </message>
+    <message>
+        <source>批处理原子提交失败</source>
+        <translation>Applying the batch as one step failed</translation>
+    </message>
+    <message>
+        <source>批处理命令网关抛出未知异常</source>
+        <translation>The batch command gateway raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>无法启动文档批处理</source>
+        <translation>Cannot start document batch processing</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_apply</name>
+    <message>
+        <source>无法登记图像应用任务</source>
+        <translation>Cannot register applying the image</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>Image editing has stopped</translation>
+    </message>
+    <message>
+        <source>图像应用任务已被更新请求替代</source>
+        <translation>Applying the image was replaced by a newer request</translation>
+    </message>
+    <message>
+        <source>图像结果对应的文档、页面或 revision 已失效</source>
+        <translation>The document, page or revision of the image result is no longer valid</translation>
+    </message>
+    <message>
+        <source>图像应用执行失败</source>
+        <translation>Applying the image failed</translation>
+    </message>
+    <message>
+        <source>图像应用已取消</source>
+        <translation>Applying the image was cancelled</translation>
+    </message>
+    <message>
+        <source>图像结果提交工作区失败</source>
+        <translation>Could not apply the image result to the workspace</translation>
+    </message>
+    <message>
+        <source>框选结果资产仓库与工作区不一致</source>
+        <translation>The selection result&apos;s asset store differs from the workspace&apos;s</translation>
+    </message>
+    <message>
+        <source>当前工作区不能修改页面图像</source>
+        <translation>This workspace cannot change page images</translation>
+    </message>
+    <message>
+        <source>框选结果绑定的页面或像素 revision 已失效</source>
+        <translation>The page or pixel revision of the selection result is no longer valid</translation>
+    </message>
+    <message>
+        <source>框选结果为空或改变了页面像素尺寸</source>
+        <translation>The selection result is empty or changed the page&apos;s pixel size</translation>
+    </message>
+    <message>
+        <source>框选结果缺少历史名称</source>
+        <translation>The selection result has no history name</translation>
+    </message>
+    <message>
+        <source>无法无损保存框选结果</source>
+        <translation>Cannot store the selection result losslessly</translation>
+    </message>
+    <message>
+        <source>无法接管框选结果资产引用</source>
+        <translation>Cannot take over the selection result&apos;s asset reference</translation>
+    </message>
+    <message>
+        <source>框选结果准备期间目标页面已经变化</source>
+        <translation>The page changed while the selection result was being prepared</translation>
+    </message>
+    <message>
+        <source>框选结果提交工作区失败</source>
+        <translation>Could not apply the selection result to the workspace</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_edit_controller</name>
+    <message>
+        <source>图像编辑</source>
+        <translation>Image edit</translation>
+    </message>
+    <message>
+        <source>图像编辑资产仓库与当前工作区的资产仓库不一致</source>
+        <translation>The image edit asset store differs from the workspace&apos;s</translation>
+    </message>
+    <message>
+        <source>图像编辑请求的 ToolInvocation 无效或路由错误</source>
+        <translation>The image edit request&apos;s ToolInvocation is invalid or misrouted</translation>
+    </message>
+    <message>
+        <source>预览请求必须使用 previewRequested=true</source>
+        <translation>A preview request must use previewRequested=true</translation>
+    </message>
+    <message>
+        <source>正式应用必须使用 previewRequested=false 且 previewScale=1.0</source>
+        <translation>A final apply must use previewRequested=false and previewScale=1.0</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>图像编辑目标页不存在</source>
+        <translation>The page to edit does not exist</translation>
+    </message>
+    <message>
+        <source>目标页没有可用的图像输入或 revision</source>
+        <translation>The page has no usable image input or revision</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>Image editing has stopped</translation>
+    </message>
+    <message>
+        <source>无法取得图像编辑输入资产的短租约</source>
+        <translation>Cannot take a short lease on the image edit input asset</translation>
+    </message>
+    <message>
+        <source>图像预览执行器抛出未知异常</source>
+        <translation>The image preview runner raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>图像应用执行器抛出未知异常</source>
+        <translation>The image apply runner raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>无法启动图像应用任务</source>
+        <translation>Cannot start applying the image</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器不可用</source>
+        <translation>Image editing is not available</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_preview_pipeline</name>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>Image editing has stopped</translation>
+    </message>
+    <message>
+        <source>连续预览中间值已被更新值替代</source>
+        <translation>An intermediate value of a continuous preview was replaced by a newer one</translation>
+    </message>
+    <message>
+        <source>预览请求绑定的页面已经失效</source>
+        <translation>The page of the preview request is no longer valid</translation>
+    </message>
+    <message>
+        <source>无法登记图像预览任务</source>
+        <translation>Cannot register the image preview</translation>
+    </message>
+    <message>
+        <source>预览结果已被更新的参数替代</source>
+        <translation>The preview result was replaced by newer settings</translation>
+    </message>
+    <message>
+        <source>预览结果属于过期、删除或已替代的页面任务</source>
+        <translation>The preview result belongs to a page task that is outdated, deleted or replaced</translation>
+    </message>
+    <message>
+        <source>图像预览执行失败</source>
+        <translation>Image preview failed</translation>
+    </message>
+    <message>
+        <source>图像预览已取消</source>
+        <translation>Image preview cancelled</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/recognition_controller</name>
+    <message>
+        <source>识别执行器提交任务时抛出未知异常</source>
+        <translation>The recognition runner raised an unknown exception while submitting the task</translation>
+    </message>
+    <message>
+        <source>识别执行器返回了错误的结果类型</source>
+        <translation>The recognition runner returned the wrong result type</translation>
+    </message>
+    <message>
+        <source>无法读取空白页检测输入图像</source>
+        <translation>Cannot read the image for blank page detection</translation>
+    </message>
+    <message>
+        <source>空白页检测异常：%1</source>
+        <translation>Blank page detection error: %1</translation>
+    </message>
+    <message>
+        <source>空白页检测发生未知异常</source>
+        <translation>Blank page detection raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>空白页检测执行器返回了错误的结果类型</source>
+        <translation>The blank page detection runner returned the wrong result type</translation>
+    </message>
+    <message>
+        <source>空白页检测服务未完整装配</source>
+        <translation>Blank page detection is not fully set up</translation>
+    </message>
+    <message>
+        <source>空白页检测目标或删除强度无效</source>
+        <translation>Invalid blank page detection target or removal strength</translation>
+    </message>
+    <message>
+        <source>空白页检测：没有可检测的图像页</source>
+        <translation>Blank page detection: no image pages to check</translation>
+    </message>
+    <message>
+        <source>无法保护空白页检测输入资产</source>
+        <translation>Cannot protect the blank page detection input assets</translation>
+    </message>
+    <message>
+        <source>无法登记空白页检测任务</source>
+        <translation>Cannot register blank page detection</translation>
+    </message>
+    <message>
+        <source>空白页检测执行器拒绝了任务</source>
+        <translation>The blank page detection runner refused the task</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/workspace_materialization_controller</name>
+    <message>
+        <source>页面物化已取消</source>
+        <translation>Page preparation cancelled</translation>
+    </message>
+    <message>
+        <source>页面物化结果身份与任务不一致</source>
+        <translation>The page preparation result does not match its task</translation>
+    </message>
+    <message>
+        <source>页面物化执行器返回了无效终态</source>
+        <translation>The page preparation runner returned an invalid final state</translation>
+    </message>
+    <message>
+        <source>页面物化失败</source>
+        <translation>Page preparation failed</translation>
+    </message>
+    <message>
+        <source>页面物化结果已经过期</source>
+        <translation>The page preparation result is outdated</translation>
+    </message>
+    <message>
+        <source>页面物化结果没有移交匹配的输出资产租约</source>
+        <translation>The page preparation result did not hand over a matching output asset lease</translation>
+    </message>
+    <message>
+        <source>页面物化结果无法提交</source>
+        <translation>The page preparation result cannot be applied</translation>
+    </message>
+    <message>
+        <source>页面物化控制器不可用</source>
+        <translation>Page preparation is not available</translation>
+    </message>
+    <message>
+        <source>页面物化资产仓库与工作区不一致</source>
+        <translation>The page preparation asset store differs from the workspace&apos;s</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>页面物化目标或来源无效</source>
+        <translation>Invalid page preparation target or source</translation>
+    </message>
+    <message>
+        <source>目标页面已经完成物化</source>
+        <translation>The page is already prepared</translation>
+    </message>
+    <message>
+        <source>页面物化控制器已经停止</source>
+        <translation>Page preparation has stopped</translation>
+    </message>
+    <message>
+        <source>目标页面已经在物化中</source>
+        <translation>The page is already being prepared</translation>
+    </message>
+    <message>
+        <source>无法登记页面物化任务</source>
+        <translation>Cannot register page preparation</translation>
+    </message>
+    <message>
+        <source>页面物化执行器拒绝任务</source>
+        <translation>The page preparation runner refused the task</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/workspace_session_controller</name>
+    <message>
+        <source>loader 的已物化页面缺少资产租约</source>
+        <translation>A prepared page from the loader has no asset lease</translation>
+    </message>
+    <message>
+        <source>loader 资产租约与编辑工作区不属于同一仓库</source>
+        <translation>The loader&apos;s asset lease and the edit workspace are not in the same store</translation>
+    </message>
+    <message>
+        <source>loader 资产租约未覆盖页面资源：%1</source>
+        <translation>The loader&apos;s asset lease does not cover the page resource: %1</translation>
+    </message>
+    <message>
+        <source>打开期间工作区已切换，已丢弃旧结果</source>
+        <translation>The workspace changed while opening; the old result was discarded</translation>
+    </message>
+    <message>
+        <source>loader 结果的 request token 或 operation id 不匹配</source>
+        <translation>The request token or operation id of the loader result does not match</translation>
+    </message>
+    <message>
+        <source>loader 成功结果不包含任何页面</source>
+        <translation>The loader&apos;s successful result contains no pages</translation>
+    </message>
+    <message>
+        <source>loader 返回了重复 PageId</source>
+        <translation>The loader returned a repeated PageId</translation>
+    </message>
+    <message>
+        <source>文档 loader 抛出未知异常</source>
+        <translation>The document loader raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>打开任务执行器提交时抛出未知异常</source>
+        <translation>The open task runner raised an unknown exception while submitting</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/document/core_structured_export_runner</name>
     <message>
         <source>双层 PDF</source>
@@ -307,6 +716,52 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/document/export_page_selection</name>
+    <message>
+        <source>输出快照的来源、页面或资产仓库为空</source>
+        <translation>The output snapshot&apos;s source, pages or asset store is empty</translation>
+    </message>
+    <message>
+        <source>导出选页的版本与 PageId 数量不一致</source>
+        <translation>The versions of the export pages do not match the number of PageIds</translation>
+    </message>
+    <message>
+        <source>导出选页中的页面像素版本已更新</source>
+        <translation>The pixel version of an export page has changed</translation>
+    </message>
+    <message>
+        <source>无法保护导出任务使用的图像资产</source>
+        <translation>Cannot protect the image assets used by the export</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/legacy_export_document_adapter</name>
+    <message>
+        <source>导出选页包含空或重复 PageId</source>
+        <translation>The export pages include an empty or repeated PageId</translation>
+    </message>
+    <message>
+        <source>导出选页中的页面已不存在</source>
+        <translation>A page chosen for export no longer exists</translation>
+    </message>
+    <message>
+        <source>无法解析导出适配文档第 %1 页</source>
+        <translation>Cannot read page %1 of the export document</translation>
+    </message>
+    <message>
+        <source>无法构造导出适配文档第 %1 页</source>
+        <translation>Cannot build page %1 of the export document</translation>
+    </message>
+    <message>
+        <source>无法暂存导出适配文档第 %1 页</source>
+        <translation>Cannot stage page %1 of the export document</translation>
+    </message>
+    <message>
+        <source>导出适配文档第 %1 页的资产尺寸与快照不一致</source>
+        <translation>The asset size of page %1 of the export document does not match the snapshot</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/document/output_file_transaction</name>
     <message>
         <source>暂存输出不存在，无法发布：%1</source>
@@ -326,6 +781,45 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/edit/folder_browse_controller</name>
+    <message>
+        <source>高清预览结果身份不匹配</source>
+        <translation>The high-resolution preview result does not match its request</translation>
+    </message>
+    <message>
+        <source>高清预览结果为空</source>
+        <translation>The high-resolution preview result is empty</translation>
+    </message>
+    <message>
+        <source>文件夹路径为空</source>
+        <translation>The folder path is empty</translation>
+    </message>
+    <message>
+        <source>文件夹枚举器抛出未知异常</source>
+        <translation>The folder listing raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>目录枚举执行器提交时抛出未知异常</source>
+        <translation>The folder listing runner raised an unknown exception while submitting</translation>
+    </message>
+    <message>
+        <source>目录枚举任务未被执行器接受</source>
+        <translation>The folder listing task was not accepted by the runner</translation>
+    </message>
+    <message>
+        <source>高清预览 loader 抛出未知异常</source>
+        <translation>The high-resolution preview loader raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>高清预览执行器提交时抛出未知异常</source>
+        <translation>The high-resolution preview runner raised an unknown exception while submitting</translation>
+    </message>
+    <message>
+        <source>高清预览任务未被执行器接受</source>
+        <translation>The high-resolution preview task was not accepted by the runner</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/edit/qt_folder_browse_services</name>
     <message>
         <source>高清预览: %1（双击打开编辑）</source>
@@ -334,6 +828,194 @@
     <message>
         <source>高清预览第 1 页，共 %1 页：%2（双击打开全部页面）</source>
         <translation>High-resolution preview of page 1 of %1: %2 (double-click to open all pages)</translation>
+    </message>
+    <message>
+        <source>文件夹不存在或路径无效：%1</source>
+        <translation>The folder does not exist or the path is invalid: %1</translation>
+    </message>
+    <message>
+        <source>高清预览任务身份或取消令牌无效</source>
+        <translation>The high-resolution preview task identity or cancel token is invalid</translation>
+    </message>
+    <message>
+        <source>无法读取文件首页预览</source>
+        <translation>Cannot read the preview of the file&apos;s first page</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/image_edit_executor</name>
+    <message>
+        <source>图像执行网关已经停止</source>
+        <translation>The image runner gateway has stopped</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/image_tool_run</name>
+    <message>
+        <source>未识别到唯一且边界可靠的单页，已保留完整原图</source>
+        <translation>No single page with reliable edges was found; the whole original image was kept</translation>
+    </message>
+    <message>
+        <source>图像执行网关缺少资产仓库</source>
+        <translation>The image runner gateway has no asset store</translation>
+    </message>
+    <message>
+        <source>图像执行请求缺少完整任务身份或输入资产</source>
+        <translation>The image run request lacks a complete task identity or input asset</translation>
+    </message>
+    <message>
+        <source>图像执行范围或预览标记与任务类型不一致</source>
+        <translation>The image run scope or preview mark does not match the task type</translation>
+    </message>
+    <message>
+        <source>工具没有注册到图像编辑控制器</source>
+        <translation>The tool is not registered with image editing</translation>
+    </message>
+    <message>
+        <source>该工具的页面元数据结果尚未接入，已拒绝执行</source>
+        <translation>This tool&apos;s page metadata result is not connected yet; the run was refused</translation>
+    </message>
+    <message>
+        <source>该工具尚未提供可验证的真实几何映射，已拒绝执行</source>
+        <translation>This tool does not yet give a verifiable geometry mapping; the run was refused</translation>
+    </message>
+    <message>
+        <source>类型化工具无法映射到真实图像引擎</source>
+        <translation>The typed tool cannot be mapped to an image engine</translation>
+    </message>
+    <message>
+        <source>无法读取图像编辑输入资产</source>
+        <translation>Cannot read the image edit input asset</translation>
+    </message>
+    <message>
+        <source>图像编辑资产的实际尺寸与捕获元数据不一致</source>
+        <translation>The actual size of the image edit asset does not match the captured metadata</translation>
+    </message>
+    <message>
+        <source>图像编辑预览代理尺寸无效</source>
+        <translation>Invalid image edit preview proxy size</translation>
+    </message>
+    <message>
+        <source>无法生成图像工具预览代理</source>
+        <translation>Cannot create the image tool preview proxy</translation>
+    </message>
+    <message>
+        <source>真实图像算法没有产生有效输出</source>
+        <translation>The image algorithm produced no valid output</translation>
+    </message>
+    <message>
+        <source>真实图像算法返回的几何映射与输入输出画布不一致</source>
+        <translation>The geometry mapping returned by the image algorithm does not match the input and output canvases</translation>
+    </message>
+    <message>
+        <source>PixelOnly 工具改变了图像尺寸，输出未提交</source>
+        <translation>A PixelOnly tool changed the image size; the output was not applied</translation>
+    </message>
+    <message>
+        <source>无法无损保存图像编辑输出</source>
+        <translation>Cannot store the image edit output losslessly</translation>
+    </message>
+    <message>
+        <source>无法接管图像编辑输出资产</source>
+        <translation>Cannot take over the image edit output asset</translation>
+    </message>
+    <message>
+        <source>无法回收未移交的图像输出资产</source>
+        <translation>Cannot reclaim the image output asset that was not handed over</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/workspace_document_loader_gateway</name>
+    <message>
+        <source>首屏页面物化失败</source>
+        <translation>Preparing the first page failed</translation>
+    </message>
+    <message>
+        <source>无法发布首屏无损图像资产</source>
+        <translation>Cannot publish the first page&apos;s lossless image asset</translation>
+    </message>
+    <message>
+        <source>无法接管首屏图像资产引用</source>
+        <translation>Cannot take over the first page&apos;s image asset reference</translation>
+    </message>
+    <message>
+        <source>缺少图像资产仓库</source>
+        <translation>The image asset store is missing</translation>
+    </message>
+    <message>
+        <source>图片序列不包含可读取文件</source>
+        <translation>The image sequence contains no readable files</translation>
+    </message>
+    <message>
+        <source>图片序列文件不存在：%1</source>
+        <translation>A file of the image sequence does not exist: %1</translation>
+    </message>
+    <message>
+        <source>无法识别图片序列文件：%1</source>
+        <translation>A file of the image sequence is not recognised: %1</translation>
+    </message>
+    <message>
+        <source>无法定位首屏图片来源</source>
+        <translation>Cannot find the image source of the first page</translation>
+    </message>
+    <message>
+        <source>无法识别文档来源</source>
+        <translation>The document source is not recognised</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/workspace_materialization_executor</name>
+    <message>
+        <source>无法回收未移交的页面资产</source>
+        <translation>Cannot reclaim the page assets that were not handed over</translation>
+    </message>
+    <message>
+        <source>无法识别页面来源格式</source>
+        <translation>The page source format is not recognised</translation>
+    </message>
+    <message>
+        <source>页面来源缺少有效格式身份</source>
+        <translation>The page source has no valid format identity</translation>
+    </message>
+    <message>
+        <source>页面物化执行器缺少资产仓库</source>
+        <translation>The page preparation runner has no asset store</translation>
+    </message>
+    <message>
+        <source>页面物化任务缺少完整稳定身份</source>
+        <translation>The page preparation task lacks a complete stable identity</translation>
+    </message>
+    <message>
+        <source>页面物化已取消</source>
+        <translation>Page preparation cancelled</translation>
+    </message>
+    <message>
+        <source>无法恢复页面来源描述</source>
+        <translation>Cannot restore the page source description</translation>
+    </message>
+    <message>
+        <source>页面预览生成失败</source>
+        <translation>Creating the page preview failed</translation>
+    </message>
+    <message>
+        <source>页面解码或渲染失败</source>
+        <translation>Decoding or rendering the page failed</translation>
+    </message>
+    <message>
+        <source>无法无损发布页面资产</source>
+        <translation>Cannot publish the page asset losslessly</translation>
+    </message>
+    <message>
+        <source>无法接管页面资产引用</source>
+        <translation>Cannot take over the page asset reference</translation>
+    </message>
+    <message>
+        <source>页面物化异常：%1</source>
+        <translation>Page preparation error: %1</translation>
+    </message>
+    <message>
+        <source>页面物化发生未知异常</source>
+        <translation>Page preparation raised an unknown exception</translation>
     </message>
 </context>
 <context>
@@ -1430,6 +2112,53 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/output/output_page_composition</name>
+    <message>
+        <source>无法读取标注图像资产</source>
+        <translation>Cannot read the annotation image asset</translation>
+    </message>
+    <message>
+        <source>输出页面的身份或图像元数据无效</source>
+        <translation>The output page&apos;s identity or image metadata is invalid</translation>
+    </message>
+    <message>
+        <source>无法读取输出页面基础图像</source>
+        <translation>Cannot read the output page&apos;s base image</translation>
+    </message>
+    <message>
+        <source>基础图像尺寸与输出快照不一致</source>
+        <translation>The base image size does not match the output snapshot</translation>
+    </message>
+    <message>
+        <source>标注画布尺寸与输出页面不一致</source>
+        <translation>The annotation canvas size does not match the output page</translation>
+    </message>
+    <message>
+        <source>无法创建输出页面绘制上下文</source>
+        <translation>Cannot create the drawing context of the output page</translation>
+    </message>
+    <message>
+        <source>输出标注 %1 无效</source>
+        <translation>Output annotation %1 is invalid</translation>
+    </message>
+    <message>
+        <source>输出标注 %1 绘制失败：%2</source>
+        <translation>Drawing output annotation %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>输出快照与请求身份不一致</source>
+        <translation>The output snapshot does not match the request</translation>
+    </message>
+    <message>
+        <source>输出页面预览尺寸无效</source>
+        <translation>Invalid output page preview size</translation>
+    </message>
+    <message>
+        <source>无法合成输出页面可见内容</source>
+        <translation>Cannot compose the visible content of the output page</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/output/workspace_print_snapshot</name>
     <message>
         <source>打印快照缺少输出文档或资产仓库</source>
@@ -1532,6 +2261,258 @@
     <message>
         <source>无法创建单实例通信端点：%1</source>
         <translation>Cannot create the single-instance endpoint: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/annotation_layer_mapping</name>
+    <message>
+        <source>拆分源画布与标注图层画布不一致</source>
+        <translation>The split source canvas differs from the annotation layer canvas</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/document_batch_commit</name>
+    <message>
+        <source>批处理提交缺少工具描述或页面结果</source>
+        <translation>The batch commit lacks a tool description or page results</translation>
+    </message>
+    <message>
+        <source>批处理提交前页面或 imageRevision 已变化</source>
+        <translation>The page or imageRevision changed before the batch was applied</translation>
+    </message>
+    <message>
+        <source>批处理执行器返回了无效图像或 GeometryMapping</source>
+        <translation>The batch runner returned an invalid image or GeometryMapping</translation>
+    </message>
+    <message>
+        <source>逐页批处理不接受 split/merge 结构结果</source>
+        <translation>A page-by-page batch does not accept split/merge structure results</translation>
+    </message>
+    <message>
+        <source>批处理结果 GeometryKind 与 ToolInvocation 不一致</source>
+        <translation>The batch result&apos;s GeometryKind does not match the ToolInvocation</translation>
+    </message>
+    <message>
+        <source>批处理几何映射源尺寸与捕获输入不一致</source>
+        <translation>The batch geometry mapping&apos;s source size does not match the captured input</translation>
+    </message>
+    <message>
+        <source>批处理几何映射输出尺寸与结果图像不一致</source>
+        <translation>The batch geometry mapping&apos;s output size does not match the result image</translation>
+    </message>
+    <message>
+        <source>批处理页面的非空标注层缺少有效画布</source>
+        <translation>A non-empty annotation layer of a batch page has no valid canvas</translation>
+    </message>
+    <message>
+        <source>批处理页面标注映射失败</source>
+        <translation>Mapping the annotations of a batch page failed</translation>
+    </message>
+    <message>
+        <source>文档批处理</source>
+        <translation>Document batch</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_command</name>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>The page revision clock is exhausted</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace</name>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>The page revision clock is exhausted</translation>
+    </message>
+    <message>
+        <source>缺少 revision 协调输入</source>
+        <translation>The revision coordination input is missing</translation>
+    </message>
+    <message>
+        <source>历史快照的工作区身份或 generation 不一致</source>
+        <translation>The workspace identity or generation of the history snapshot does not match</translation>
+    </message>
+    <message>
+        <source>待发布工作区快照</source>
+        <translation>The workspace snapshot to publish</translation>
+    </message>
+    <message>
+        <source>待发布工作区缺少已登记的 WorkspaceId</source>
+        <translation>The workspace to publish has no registered WorkspaceId</translation>
+    </message>
+    <message>
+        <source>待发布历史包含空快照节点</source>
+        <translation>The history to publish contains an empty snapshot node</translation>
+    </message>
+    <message>
+        <source>reset 输入</source>
+        <translation>The reset input</translation>
+    </message>
+    <message>
+        <source>同一工作区 reset 必须使 generation 严格递增</source>
+        <translation>A reset of the same workspace must strictly increase the generation</translation>
+    </message>
+    <message>
+        <source>工作区身份已使用，不能回切：%1</source>
+        <translation>The workspace identity was already used and cannot be switched back to: %1</translation>
+    </message>
+    <message>
+        <source>reset 输入的页面 revision 已耗尽</source>
+        <translation>The page revisions of the reset input are exhausted</translation>
+    </message>
+    <message>
+        <source>reset 后的页面 revision 时钟已耗尽</source>
+        <translation>The page revision clock is exhausted after the reset</translation>
+    </message>
+    <message>
+        <source>%1包含无效文档来源</source>
+        <translation>%1 contains an invalid document source</translation>
+    </message>
+    <message>
+        <source>%1包含无效页面物化状态：%2</source>
+        <translation>%1 contains an invalid page preparation state: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace_capture</name>
+    <message>
+        <source>当前没有打开编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>不能自动移除已有图像的采集页</source>
+        <translation>A captured page that already has an image cannot be removed automatically</translation>
+    </message>
+    <message>
+        <source>采集页移除时发现损坏的编辑历史</source>
+        <translation>Removing a captured page found a damaged edit history</translation>
+    </message>
+    <message>
+        <source>采集追加页面必须使用全新且唯一的 Page ID</source>
+        <translation>Pages added by capture must use new and unique Page IDs</translation>
+    </message>
+    <message>
+        <source>采集追加时发现损坏的编辑历史</source>
+        <translation>Adding captured pages found a damaged edit history</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace_history</name>
+    <message>
+        <source>撤销历史缺少 before 快照</source>
+        <translation>The undo history has no before snapshot</translation>
+    </message>
+    <message>
+        <source>恢复历史缺少 after 快照</source>
+        <translation>The redo history has no after snapshot</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/image_edit_command_builder</name>
+    <message>
+        <source>图像执行器成功结果没有移交输出资产租约</source>
+        <translation>A successful image run did not hand over the output asset lease</translation>
+    </message>
+    <message>
+        <source>图像执行器成功结果的资产租约必须且只能覆盖输出资产</source>
+        <translation>The asset lease of a successful image run must cover exactly the output asset</translation>
+    </message>
+    <message>
+        <source>图像执行器返回了无效的图像或几何映射</source>
+        <translation>The image runner returned an invalid image or geometry mapping</translation>
+    </message>
+    <message>
+        <source>图像执行结果缺少有效像素尺寸或 DPI</source>
+        <translation>The image run result has no valid pixel size or DPI</translation>
+    </message>
+    <message>
+        <source>单页图像控制器不接受拆分或合并结构结果</source>
+        <translation>Single-page image editing does not accept split or merge results</translation>
+    </message>
+    <message>
+        <source>执行结果的 GeometryKind 与强类型工具协议不一致</source>
+        <translation>The result&apos;s GeometryKind does not match the typed tool protocol</translation>
+    </message>
+    <message>
+        <source>图像执行请求的预览代理尺寸无效</source>
+        <translation>The preview proxy size of the image run request is invalid</translation>
+    </message>
+    <message>
+        <source>几何映射源尺寸与预览代理不一致</source>
+        <translation>The geometry mapping&apos;s source size does not match the preview proxy</translation>
+    </message>
+    <message>
+        <source>几何映射源尺寸与任务输入图像不一致</source>
+        <translation>The geometry mapping&apos;s source size does not match the task&apos;s input image</translation>
+    </message>
+    <message>
+        <source>几何映射输出尺寸与结果图像不一致</source>
+        <translation>The geometry mapping&apos;s output size does not match the result image</translation>
+    </message>
+    <message>
+        <source>应用前目标页图像 revision 已变化</source>
+        <translation>The page&apos;s image revision changed before applying</translation>
+    </message>
+    <message>
+        <source>非空标注层缺少有效源画布，无法安全映射</source>
+        <translation>A non-empty annotation layer has no valid source canvas and cannot be mapped safely</translation>
+    </message>
+    <message>
+        <source>页面标注几何映射失败</source>
+        <translation>Mapping the page annotations&apos; geometry failed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/page_load_state</name>
+    <message>
+        <source>等价冷页快照产生了冲突的物化指纹</source>
+        <translation>Equivalent cold page snapshots produced conflicting preparation fingerprints</translation>
+    </message>
+    <message>
+        <source>页面加载状态属于已经失效的工作区</source>
+        <translation>The page load state belongs to a workspace that is no longer valid</translation>
+    </message>
+    <message>
+        <source>页面加载运行态无效</source>
+        <translation>Invalid page load running state</translation>
+    </message>
+    <message>
+        <source>页面加载状态目标或 revision 已失效</source>
+        <translation>The target or revision of the page load state is no longer valid</translation>
+    </message>
+    <message>
+        <source>物化结果属于已经失效的工作区</source>
+        <translation>The preparation result belongs to a workspace that is no longer valid</translation>
+    </message>
+    <message>
+        <source>物化目标页或输入 revision 已失效</source>
+        <translation>The page or input revision to prepare is no longer valid</translation>
+    </message>
+    <message>
+        <source>目标页已经完成物化</source>
+        <translation>The page is already prepared</translation>
+    </message>
+    <message>
+        <source>物化结果的图像或页面元数据无效</source>
+        <translation>The image or page metadata of the preparation result is invalid</translation>
+    </message>
+    <message>
+        <source>冷页标注坐标空间与物化图像不一致</source>
+        <translation>The annotation coordinate space of the cold page does not match the prepared image</translation>
+    </message>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>The page revision clock is exhausted</translation>
+    </message>
+    <message>
+        <source>物化期间发现空历史快照节点</source>
+        <translation>An empty history snapshot node was found during preparation</translation>
+    </message>
+    <message>
+        <source>指纹迁移期间发现空历史快照节点</source>
+        <translation>An empty history snapshot node was found while moving fingerprints</translation>
     </message>
 </context>
 <context>
@@ -3281,6 +4262,64 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>
+    <message>
+        <source>领域标注画布与当前页面像素尺寸不一致</source>
+        <translation>The annotation canvas does not match the current page&apos;s pixel size</translation>
+    </message>
+    <message>
+        <source>领域标注对象无效</source>
+        <translation>Invalid annotation object</translation>
+    </message>
+    <message>
+        <source>同一领域标注层中存在重复的稳定 ID</source>
+        <translation>The annotation layer contains a repeated stable ID</translation>
+    </message>
+    <message>
+        <source>领域贴纸或光栅标注的资产数据无效</source>
+        <translation>Invalid asset data of a sticker or raster annotation</translation>
+    </message>
+    <message>
+        <source>领域标注包含非有限坐标或路径</source>
+        <translation>An annotation contains non-finite coordinates or paths</translation>
+    </message>
+    <message>
+        <source>领域标注包含无效或不可显示的画笔样式</source>
+        <translation>An annotation contains an invalid or undrawable pen style</translation>
+    </message>
+    <message>
+        <source>领域文字标注缺少文本、颜色或有效文字框</source>
+        <translation>A text annotation lacks its text, colour or a valid text box</translation>
+    </message>
+    <message>
+        <source>贴纸或光栅标注缺少匹配的已解码像素</source>
+        <translation>A sticker or raster annotation has no matching decoded pixels</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_render_state</name>
+    <message>
+        <source>编辑画布尚未初始化或线程不匹配</source>
+        <translation>The edit canvas is not set up yet or is on the wrong thread</translation>
+    </message>
+    <message>
+        <source>当前页面已就绪，但没有可显示的图像</source>
+        <translation>The current page is ready but has no image to show</translation>
+    </message>
+    <message>
+        <source>当前页面缺少完整的工作区、页面或 revision 身份</source>
+        <translation>The current page lacks a complete workspace, page or revision identity</translation>
+    </message>
+    <message>
+        <source>页面像素尺寸与可显示图像尺寸不一致</source>
+        <translation>The page&apos;s pixel size does not match the image shown</translation>
+    </message>
+    <message>
+        <source>页面 revision 未变化但像素尺寸发生改变</source>
+        <translation>The page&apos;s pixel size changed while its revision did not</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder</name>
     <message>
         <source>拖拽框选要擦除的区域，点击勾确认</source>
@@ -3469,6 +4508,10 @@
     <message>
         <source>框选移动结果未能提交</source>
         <translation>The moved selection could not be applied</translation>
+    </message>
+    <message>
+        <source>批注修改</source>
+        <translation>Annotation change</translation>
     </message>
 </context>
 <context>

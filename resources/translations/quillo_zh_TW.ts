@@ -149,6 +149,415 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/controllers/document_batch_controller</name>
+    <message>
+        <source>文档批处理的资产存储与编辑工作区不一致</source>
+        <translation>文件批次處理的資產儲存與編輯工作區不一致</translation>
+    </message>
+    <message>
+        <source>文档批处理 ToolInvocation 或页面集合无效</source>
+        <translation>文件批次處理的 ToolInvocation 或頁面集合無效</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>当前编辑工作区缺少稳定身份</source>
+        <translation>目前編輯工作區缺少穩定身分</translation>
+    </message>
+    <message>
+        <source>文档批处理没有目标页</source>
+        <translation>文件批次處理沒有目標頁</translation>
+    </message>
+    <message>
+        <source>批处理目标页重复、缺失或没有有效图像输入</source>
+        <translation>批次處理目標頁重複、遺失或沒有有效的影像輸入</translation>
+    </message>
+    <message>
+        <source>无法为批处理输入取得资产租约</source>
+        <translation>無法為批次處理輸入取得資產租約</translation>
+    </message>
+    <message>
+        <source>文档批处理控制器已经停止</source>
+        <translation>文件批次處理控制器已經停止</translation>
+    </message>
+    <message>
+        <source>无法登记文档批处理任务</source>
+        <translation>無法登記文件批次處理工作</translation>
+    </message>
+    <message>
+        <source>文档批处理已被更新任务替代</source>
+        <translation>文件批次處理已被更新的工作取代</translation>
+    </message>
+    <message>
+        <source>文档批处理执行器抛出未知异常</source>
+        <translation>文件批次處理執行器擲回未知例外</translation>
+    </message>
+    <message>
+        <source>批处理结果对应的文档、页面或 revision 已失效</source>
+        <translation>批次處理結果對應的文件、頁面或 revision 已失效</translation>
+    </message>
+    <message>
+        <source>文档批处理页面执行失败</source>
+        <translation>文件批次處理頁面執行失敗</translation>
+    </message>
+    <message>
+        <source>文档批处理已取消</source>
+        <translation>文件批次處理已取消</translation>
+    </message>
+    <message>
+        <source>批处理成功结果未转移与输出匹配的唯一资产租约</source>
+        <translation>批次處理成功結果未移交與輸出相符的唯一資產租約</translation>
+    </message>
+    <message>
+        <source>批处理提交前文档、页面或 revision 已变化</source>
+        <translation>批次處理提交前文件、頁面或 revision 已變更</translation>
+    </message>
+    <message>
+        <source>批处理命令准备抛出未知异常</source>
+        <translation>批次處理命令準備擲回未知例外</translation>
+    </message>
+    <message>
+        <source>批处理命令准备失败</source>
+        <translation>批次處理命令準備失敗</translation>
+    </message>
+    <message>
+        <source>批处理提交资格已被更新任务替代</source>
+        <translation>批次處理提交資格已被更新的工作取代</translation>
+    </message>
+    <message>
+        <source>批处理原子提交失败</source>
+        <translation>批次處理不可分割提交失敗</translation>
+    </message>
+    <message>
+        <source>批处理命令网关抛出未知异常</source>
+        <translation>批次處理命令閘道擲回未知例外</translation>
+    </message>
+    <message>
+        <source>无法启动文档批处理</source>
+        <translation>無法啟動文件批次處理</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_apply</name>
+    <message>
+        <source>无法登记图像应用任务</source>
+        <translation>無法登記影像套用工作</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>影像編輯控制器已經停止</translation>
+    </message>
+    <message>
+        <source>图像应用任务已被更新请求替代</source>
+        <translation>影像套用工作已被更新的要求取代</translation>
+    </message>
+    <message>
+        <source>图像结果对应的文档、页面或 revision 已失效</source>
+        <translation>影像結果對應的文件、頁面或 revision 已失效</translation>
+    </message>
+    <message>
+        <source>图像应用执行失败</source>
+        <translation>影像套用執行失敗</translation>
+    </message>
+    <message>
+        <source>图像应用已取消</source>
+        <translation>影像套用已取消</translation>
+    </message>
+    <message>
+        <source>图像结果提交工作区失败</source>
+        <translation>影像結果提交工作區失敗</translation>
+    </message>
+    <message>
+        <source>框选结果资产仓库与工作区不一致</source>
+        <translation>框選結果資產倉庫與工作區不一致</translation>
+    </message>
+    <message>
+        <source>当前工作区不能修改页面图像</source>
+        <translation>目前工作區不能修改頁面影像</translation>
+    </message>
+    <message>
+        <source>框选结果绑定的页面或像素 revision 已失效</source>
+        <translation>框選結果綁定的頁面或像素 revision 已失效</translation>
+    </message>
+    <message>
+        <source>框选结果为空或改变了页面像素尺寸</source>
+        <translation>框選結果為空或改變了頁面像素尺寸</translation>
+    </message>
+    <message>
+        <source>框选结果缺少历史名称</source>
+        <translation>框選結果缺少歷史名稱</translation>
+    </message>
+    <message>
+        <source>无法无损保存框选结果</source>
+        <translation>無法無損儲存框選結果</translation>
+    </message>
+    <message>
+        <source>无法接管框选结果资产引用</source>
+        <translation>無法接管框選結果資產參照</translation>
+    </message>
+    <message>
+        <source>框选结果准备期间目标页面已经变化</source>
+        <translation>框選結果準備期間目標頁面已經變更</translation>
+    </message>
+    <message>
+        <source>框选结果提交工作区失败</source>
+        <translation>框選結果提交工作區失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_edit_controller</name>
+    <message>
+        <source>图像编辑</source>
+        <translation>影像編輯</translation>
+    </message>
+    <message>
+        <source>图像编辑资产仓库与当前工作区的资产仓库不一致</source>
+        <translation>影像編輯資產倉庫與目前工作區的資產倉庫不一致</translation>
+    </message>
+    <message>
+        <source>图像编辑请求的 ToolInvocation 无效或路由错误</source>
+        <translation>影像編輯要求的 ToolInvocation 無效或路由錯誤</translation>
+    </message>
+    <message>
+        <source>预览请求必须使用 previewRequested=true</source>
+        <translation>預覽要求必須使用 previewRequested=true</translation>
+    </message>
+    <message>
+        <source>正式应用必须使用 previewRequested=false 且 previewScale=1.0</source>
+        <translation>正式套用必須使用 previewRequested=false 且 previewScale=1.0</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>图像编辑目标页不存在</source>
+        <translation>影像編輯目標頁不存在</translation>
+    </message>
+    <message>
+        <source>目标页没有可用的图像输入或 revision</source>
+        <translation>目標頁沒有可用的影像輸入或 revision</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>影像編輯控制器已經停止</translation>
+    </message>
+    <message>
+        <source>无法取得图像编辑输入资产的短租约</source>
+        <translation>無法取得影像編輯輸入資產的短租約</translation>
+    </message>
+    <message>
+        <source>图像预览执行器抛出未知异常</source>
+        <translation>影像預覽執行器擲回未知例外</translation>
+    </message>
+    <message>
+        <source>图像应用执行器抛出未知异常</source>
+        <translation>影像套用執行器擲回未知例外</translation>
+    </message>
+    <message>
+        <source>无法启动图像应用任务</source>
+        <translation>無法啟動影像套用工作</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器不可用</source>
+        <translation>影像編輯控制器無法使用</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_preview_pipeline</name>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>影像編輯控制器已經停止</translation>
+    </message>
+    <message>
+        <source>连续预览中间值已被更新值替代</source>
+        <translation>連續預覽中間值已被更新的值取代</translation>
+    </message>
+    <message>
+        <source>预览请求绑定的页面已经失效</source>
+        <translation>預覽要求綁定的頁面已經失效</translation>
+    </message>
+    <message>
+        <source>无法登记图像预览任务</source>
+        <translation>無法登記影像預覽工作</translation>
+    </message>
+    <message>
+        <source>预览结果已被更新的参数替代</source>
+        <translation>預覽結果已被更新的參數取代</translation>
+    </message>
+    <message>
+        <source>预览结果属于过期、删除或已替代的页面任务</source>
+        <translation>預覽結果屬於過期、刪除或已取代的頁面工作</translation>
+    </message>
+    <message>
+        <source>图像预览执行失败</source>
+        <translation>影像預覽執行失敗</translation>
+    </message>
+    <message>
+        <source>图像预览已取消</source>
+        <translation>影像預覽已取消</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/recognition_controller</name>
+    <message>
+        <source>识别执行器提交任务时抛出未知异常</source>
+        <translation>辨識執行器提交工作時擲回未知例外</translation>
+    </message>
+    <message>
+        <source>识别执行器返回了错误的结果类型</source>
+        <translation>辨識執行器傳回了錯誤的結果類型</translation>
+    </message>
+    <message>
+        <source>无法读取空白页检测输入图像</source>
+        <translation>無法讀取空白頁偵測的輸入影像</translation>
+    </message>
+    <message>
+        <source>空白页检测异常：%1</source>
+        <translation>空白頁偵測異常：%1</translation>
+    </message>
+    <message>
+        <source>空白页检测发生未知异常</source>
+        <translation>空白頁偵測發生未知例外</translation>
+    </message>
+    <message>
+        <source>空白页检测执行器返回了错误的结果类型</source>
+        <translation>空白頁偵測執行器傳回了錯誤的結果類型</translation>
+    </message>
+    <message>
+        <source>空白页检测服务未完整装配</source>
+        <translation>空白頁偵測服務未完整裝配</translation>
+    </message>
+    <message>
+        <source>空白页检测目标或删除强度无效</source>
+        <translation>空白頁偵測目標或刪除強度無效</translation>
+    </message>
+    <message>
+        <source>空白页检测：没有可检测的图像页</source>
+        <translation>空白頁偵測：沒有可偵測的影像頁</translation>
+    </message>
+    <message>
+        <source>无法保护空白页检测输入资产</source>
+        <translation>無法保護空白頁偵測的輸入資產</translation>
+    </message>
+    <message>
+        <source>无法登记空白页检测任务</source>
+        <translation>無法登記空白頁偵測工作</translation>
+    </message>
+    <message>
+        <source>空白页检测执行器拒绝了任务</source>
+        <translation>空白頁偵測執行器拒絕了工作</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/workspace_materialization_controller</name>
+    <message>
+        <source>页面物化已取消</source>
+        <translation>頁面實體化已取消</translation>
+    </message>
+    <message>
+        <source>页面物化结果身份与任务不一致</source>
+        <translation>頁面實體化結果身分與工作不一致</translation>
+    </message>
+    <message>
+        <source>页面物化执行器返回了无效终态</source>
+        <translation>頁面實體化執行器傳回了無效的終止狀態</translation>
+    </message>
+    <message>
+        <source>页面物化失败</source>
+        <translation>頁面實體化失敗</translation>
+    </message>
+    <message>
+        <source>页面物化结果已经过期</source>
+        <translation>頁面實體化結果已經過期</translation>
+    </message>
+    <message>
+        <source>页面物化结果没有移交匹配的输出资产租约</source>
+        <translation>頁面實體化結果沒有移交相符的輸出資產租約</translation>
+    </message>
+    <message>
+        <source>页面物化结果无法提交</source>
+        <translation>頁面實體化結果無法提交</translation>
+    </message>
+    <message>
+        <source>页面物化控制器不可用</source>
+        <translation>頁面實體化控制器無法使用</translation>
+    </message>
+    <message>
+        <source>页面物化资产仓库与工作区不一致</source>
+        <translation>頁面實體化資產倉庫與工作區不一致</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>页面物化目标或来源无效</source>
+        <translation>頁面實體化目標或來源無效</translation>
+    </message>
+    <message>
+        <source>目标页面已经完成物化</source>
+        <translation>目標頁面已經完成實體化</translation>
+    </message>
+    <message>
+        <source>页面物化控制器已经停止</source>
+        <translation>頁面實體化控制器已經停止</translation>
+    </message>
+    <message>
+        <source>目标页面已经在物化中</source>
+        <translation>目標頁面已經在實體化中</translation>
+    </message>
+    <message>
+        <source>无法登记页面物化任务</source>
+        <translation>無法登記頁面實體化工作</translation>
+    </message>
+    <message>
+        <source>页面物化执行器拒绝任务</source>
+        <translation>頁面實體化執行器拒絕工作</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/workspace_session_controller</name>
+    <message>
+        <source>loader 的已物化页面缺少资产租约</source>
+        <translation>loader 的已實體化頁面缺少資產租約</translation>
+    </message>
+    <message>
+        <source>loader 资产租约与编辑工作区不属于同一仓库</source>
+        <translation>loader 資產租約與編輯工作區不屬於同一個倉庫</translation>
+    </message>
+    <message>
+        <source>loader 资产租约未覆盖页面资源：%1</source>
+        <translation>loader 資產租約未涵蓋頁面資源：%1</translation>
+    </message>
+    <message>
+        <source>打开期间工作区已切换，已丢弃旧结果</source>
+        <translation>開啟期間工作區已切換，已捨棄舊結果</translation>
+    </message>
+    <message>
+        <source>loader 结果的 request token 或 operation id 不匹配</source>
+        <translation>loader 結果的 request token 或 operation id 不相符</translation>
+    </message>
+    <message>
+        <source>loader 成功结果不包含任何页面</source>
+        <translation>loader 成功結果不包含任何頁面</translation>
+    </message>
+    <message>
+        <source>loader 返回了重复 PageId</source>
+        <translation>loader 傳回了重複的 PageId</translation>
+    </message>
+    <message>
+        <source>文档 loader 抛出未知异常</source>
+        <translation>文件 loader 擲回未知例外</translation>
+    </message>
+    <message>
+        <source>打开任务执行器提交时抛出未知异常</source>
+        <translation>開啟工作執行器提交時擲回未知例外</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/document/core_structured_export_runner</name>
     <message>
         <source>双层 PDF</source>
@@ -307,6 +716,52 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/document/export_page_selection</name>
+    <message>
+        <source>输出快照的来源、页面或资产仓库为空</source>
+        <translation>輸出快照的來源、頁面或資產倉庫為空</translation>
+    </message>
+    <message>
+        <source>导出选页的版本与 PageId 数量不一致</source>
+        <translation>匯出選頁的版本與 PageId 數量不一致</translation>
+    </message>
+    <message>
+        <source>导出选页中的页面像素版本已更新</source>
+        <translation>匯出選頁中的頁面像素版本已更新</translation>
+    </message>
+    <message>
+        <source>无法保护导出任务使用的图像资产</source>
+        <translation>無法保護匯出工作使用的影像資產</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/legacy_export_document_adapter</name>
+    <message>
+        <source>导出选页包含空或重复 PageId</source>
+        <translation>匯出選頁包含空白或重複的 PageId</translation>
+    </message>
+    <message>
+        <source>导出选页中的页面已不存在</source>
+        <translation>匯出選頁中的頁面已不存在</translation>
+    </message>
+    <message>
+        <source>无法解析导出适配文档第 %1 页</source>
+        <translation>無法解析匯出轉接文件第 %1 頁</translation>
+    </message>
+    <message>
+        <source>无法构造导出适配文档第 %1 页</source>
+        <translation>無法建構匯出轉接文件第 %1 頁</translation>
+    </message>
+    <message>
+        <source>无法暂存导出适配文档第 %1 页</source>
+        <translation>無法暫存匯出轉接文件第 %1 頁</translation>
+    </message>
+    <message>
+        <source>导出适配文档第 %1 页的资产尺寸与快照不一致</source>
+        <translation>匯出轉接文件第 %1 頁的資產尺寸與快照不一致</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/document/output_file_transaction</name>
     <message>
         <source>暂存输出不存在，无法发布：%1</source>
@@ -326,6 +781,45 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/edit/folder_browse_controller</name>
+    <message>
+        <source>高清预览结果身份不匹配</source>
+        <translation>高畫質預覽結果身分不相符</translation>
+    </message>
+    <message>
+        <source>高清预览结果为空</source>
+        <translation>高畫質預覽結果為空</translation>
+    </message>
+    <message>
+        <source>文件夹路径为空</source>
+        <translation>資料夾路徑為空</translation>
+    </message>
+    <message>
+        <source>文件夹枚举器抛出未知异常</source>
+        <translation>資料夾列舉器擲回未知例外</translation>
+    </message>
+    <message>
+        <source>目录枚举执行器提交时抛出未知异常</source>
+        <translation>目錄列舉執行器提交時擲回未知例外</translation>
+    </message>
+    <message>
+        <source>目录枚举任务未被执行器接受</source>
+        <translation>目錄列舉工作未被執行器接受</translation>
+    </message>
+    <message>
+        <source>高清预览 loader 抛出未知异常</source>
+        <translation>高畫質預覽 loader 擲回未知例外</translation>
+    </message>
+    <message>
+        <source>高清预览执行器提交时抛出未知异常</source>
+        <translation>高畫質預覽執行器提交時擲回未知例外</translation>
+    </message>
+    <message>
+        <source>高清预览任务未被执行器接受</source>
+        <translation>高畫質預覽工作未被執行器接受</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/edit/qt_folder_browse_services</name>
     <message>
         <source>高清预览: %1（双击打开编辑）</source>
@@ -334,6 +828,194 @@
     <message>
         <source>高清预览第 1 页，共 %1 页：%2（双击打开全部页面）</source>
         <translation>高畫質預覽第 1 頁，共 %1 頁：%2（按兩下開啟全部頁面）</translation>
+    </message>
+    <message>
+        <source>文件夹不存在或路径无效：%1</source>
+        <translation>資料夾不存在或路徑無效：%1</translation>
+    </message>
+    <message>
+        <source>高清预览任务身份或取消令牌无效</source>
+        <translation>高畫質預覽工作身分或取消權杖無效</translation>
+    </message>
+    <message>
+        <source>无法读取文件首页预览</source>
+        <translation>無法讀取檔案首頁預覽</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/image_edit_executor</name>
+    <message>
+        <source>图像执行网关已经停止</source>
+        <translation>影像執行閘道已經停止</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/image_tool_run</name>
+    <message>
+        <source>未识别到唯一且边界可靠的单页，已保留完整原图</source>
+        <translation>未辨識到唯一且邊界可靠的單頁，已保留完整原圖</translation>
+    </message>
+    <message>
+        <source>图像执行网关缺少资产仓库</source>
+        <translation>影像執行閘道缺少資產倉庫</translation>
+    </message>
+    <message>
+        <source>图像执行请求缺少完整任务身份或输入资产</source>
+        <translation>影像執行要求缺少完整的工作身分或輸入資產</translation>
+    </message>
+    <message>
+        <source>图像执行范围或预览标记与任务类型不一致</source>
+        <translation>影像執行範圍或預覽標記與工作類型不一致</translation>
+    </message>
+    <message>
+        <source>工具没有注册到图像编辑控制器</source>
+        <translation>工具沒有註冊到影像編輯控制器</translation>
+    </message>
+    <message>
+        <source>该工具的页面元数据结果尚未接入，已拒绝执行</source>
+        <translation>該工具的頁面中繼資料結果尚未接入，已拒絕執行</translation>
+    </message>
+    <message>
+        <source>该工具尚未提供可验证的真实几何映射，已拒绝执行</source>
+        <translation>該工具尚未提供可驗證的真實幾何對應，已拒絕執行</translation>
+    </message>
+    <message>
+        <source>类型化工具无法映射到真实图像引擎</source>
+        <translation>型別化工具無法對應到真實影像引擎</translation>
+    </message>
+    <message>
+        <source>无法读取图像编辑输入资产</source>
+        <translation>無法讀取影像編輯輸入資產</translation>
+    </message>
+    <message>
+        <source>图像编辑资产的实际尺寸与捕获元数据不一致</source>
+        <translation>影像編輯資產的實際尺寸與擷取的中繼資料不一致</translation>
+    </message>
+    <message>
+        <source>图像编辑预览代理尺寸无效</source>
+        <translation>影像編輯預覽代理尺寸無效</translation>
+    </message>
+    <message>
+        <source>无法生成图像工具预览代理</source>
+        <translation>無法產生影像工具預覽代理</translation>
+    </message>
+    <message>
+        <source>真实图像算法没有产生有效输出</source>
+        <translation>真實影像演算法沒有產生有效輸出</translation>
+    </message>
+    <message>
+        <source>真实图像算法返回的几何映射与输入输出画布不一致</source>
+        <translation>真實影像演算法傳回的幾何對應與輸入輸出畫布不一致</translation>
+    </message>
+    <message>
+        <source>PixelOnly 工具改变了图像尺寸，输出未提交</source>
+        <translation>PixelOnly 工具改變了影像尺寸，輸出未提交</translation>
+    </message>
+    <message>
+        <source>无法无损保存图像编辑输出</source>
+        <translation>無法無損儲存影像編輯輸出</translation>
+    </message>
+    <message>
+        <source>无法接管图像编辑输出资产</source>
+        <translation>無法接管影像編輯輸出資產</translation>
+    </message>
+    <message>
+        <source>无法回收未移交的图像输出资产</source>
+        <translation>無法回收未移交的影像輸出資產</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/workspace_document_loader_gateway</name>
+    <message>
+        <source>首屏页面物化失败</source>
+        <translation>首屏頁面實體化失敗</translation>
+    </message>
+    <message>
+        <source>无法发布首屏无损图像资产</source>
+        <translation>無法發佈首屏無損影像資產</translation>
+    </message>
+    <message>
+        <source>无法接管首屏图像资产引用</source>
+        <translation>無法接管首屏影像資產參照</translation>
+    </message>
+    <message>
+        <source>缺少图像资产仓库</source>
+        <translation>缺少影像資產倉庫</translation>
+    </message>
+    <message>
+        <source>图片序列不包含可读取文件</source>
+        <translation>圖片序列不包含可讀取的檔案</translation>
+    </message>
+    <message>
+        <source>图片序列文件不存在：%1</source>
+        <translation>圖片序列檔案不存在：%1</translation>
+    </message>
+    <message>
+        <source>无法识别图片序列文件：%1</source>
+        <translation>無法辨識圖片序列檔案：%1</translation>
+    </message>
+    <message>
+        <source>无法定位首屏图片来源</source>
+        <translation>無法定位首屏圖片來源</translation>
+    </message>
+    <message>
+        <source>无法识别文档来源</source>
+        <translation>無法辨識文件來源</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/workspace_materialization_executor</name>
+    <message>
+        <source>无法回收未移交的页面资产</source>
+        <translation>無法回收未移交的頁面資產</translation>
+    </message>
+    <message>
+        <source>无法识别页面来源格式</source>
+        <translation>無法辨識頁面來源格式</translation>
+    </message>
+    <message>
+        <source>页面来源缺少有效格式身份</source>
+        <translation>頁面來源缺少有效的格式身分</translation>
+    </message>
+    <message>
+        <source>页面物化执行器缺少资产仓库</source>
+        <translation>頁面實體化執行器缺少資產倉庫</translation>
+    </message>
+    <message>
+        <source>页面物化任务缺少完整稳定身份</source>
+        <translation>頁面實體化工作缺少完整的穩定身分</translation>
+    </message>
+    <message>
+        <source>页面物化已取消</source>
+        <translation>頁面實體化已取消</translation>
+    </message>
+    <message>
+        <source>无法恢复页面来源描述</source>
+        <translation>無法還原頁面來源描述</translation>
+    </message>
+    <message>
+        <source>页面预览生成失败</source>
+        <translation>頁面預覽產生失敗</translation>
+    </message>
+    <message>
+        <source>页面解码或渲染失败</source>
+        <translation>頁面解碼或轉譯失敗</translation>
+    </message>
+    <message>
+        <source>无法无损发布页面资产</source>
+        <translation>無法無損發佈頁面資產</translation>
+    </message>
+    <message>
+        <source>无法接管页面资产引用</source>
+        <translation>無法接管頁面資產參照</translation>
+    </message>
+    <message>
+        <source>页面物化异常：%1</source>
+        <translation>頁面實體化異常：%1</translation>
+    </message>
+    <message>
+        <source>页面物化发生未知异常</source>
+        <translation>頁面實體化發生未知例外</translation>
     </message>
 </context>
 <context>
@@ -1430,6 +2112,53 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/output/output_page_composition</name>
+    <message>
+        <source>无法读取标注图像资产</source>
+        <translation>無法讀取註解影像資產</translation>
+    </message>
+    <message>
+        <source>输出页面的身份或图像元数据无效</source>
+        <translation>輸出頁面的身分或影像中繼資料無效</translation>
+    </message>
+    <message>
+        <source>无法读取输出页面基础图像</source>
+        <translation>無法讀取輸出頁面的基礎影像</translation>
+    </message>
+    <message>
+        <source>基础图像尺寸与输出快照不一致</source>
+        <translation>基礎影像尺寸與輸出快照不一致</translation>
+    </message>
+    <message>
+        <source>标注画布尺寸与输出页面不一致</source>
+        <translation>註解畫布尺寸與輸出頁面不一致</translation>
+    </message>
+    <message>
+        <source>无法创建输出页面绘制上下文</source>
+        <translation>無法建立輸出頁面的繪製內容</translation>
+    </message>
+    <message>
+        <source>输出标注 %1 无效</source>
+        <translation>輸出註解 %1 無效</translation>
+    </message>
+    <message>
+        <source>输出标注 %1 绘制失败：%2</source>
+        <translation>輸出註解 %1 繪製失敗：%2</translation>
+    </message>
+    <message>
+        <source>输出快照与请求身份不一致</source>
+        <translation>輸出快照與要求身分不一致</translation>
+    </message>
+    <message>
+        <source>输出页面预览尺寸无效</source>
+        <translation>輸出頁面預覽尺寸無效</translation>
+    </message>
+    <message>
+        <source>无法合成输出页面可见内容</source>
+        <translation>無法合成輸出頁面的可見內容</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/output/workspace_print_snapshot</name>
     <message>
         <source>打印快照缺少输出文档或资产仓库</source>
@@ -1532,6 +2261,258 @@
     <message>
         <source>无法创建单实例通信端点：%1</source>
         <translation>無法建立單一實例通訊端點：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/annotation_layer_mapping</name>
+    <message>
+        <source>拆分源画布与标注图层画布不一致</source>
+        <translation>拆分來源畫布與註解圖層畫布不一致</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/document_batch_commit</name>
+    <message>
+        <source>批处理提交缺少工具描述或页面结果</source>
+        <translation>批次處理提交缺少工具描述或頁面結果</translation>
+    </message>
+    <message>
+        <source>批处理提交前页面或 imageRevision 已变化</source>
+        <translation>批次處理提交前頁面或 imageRevision 已變更</translation>
+    </message>
+    <message>
+        <source>批处理执行器返回了无效图像或 GeometryMapping</source>
+        <translation>批次處理執行器傳回了無效的影像或 GeometryMapping</translation>
+    </message>
+    <message>
+        <source>逐页批处理不接受 split/merge 结构结果</source>
+        <translation>逐頁批次處理不接受 split/merge 結構結果</translation>
+    </message>
+    <message>
+        <source>批处理结果 GeometryKind 与 ToolInvocation 不一致</source>
+        <translation>批次處理結果 GeometryKind 與 ToolInvocation 不一致</translation>
+    </message>
+    <message>
+        <source>批处理几何映射源尺寸与捕获输入不一致</source>
+        <translation>批次處理幾何對應來源尺寸與擷取的輸入不一致</translation>
+    </message>
+    <message>
+        <source>批处理几何映射输出尺寸与结果图像不一致</source>
+        <translation>批次處理幾何對應輸出尺寸與結果影像不一致</translation>
+    </message>
+    <message>
+        <source>批处理页面的非空标注层缺少有效画布</source>
+        <translation>批次處理頁面的非空註解層缺少有效畫布</translation>
+    </message>
+    <message>
+        <source>批处理页面标注映射失败</source>
+        <translation>批次處理頁面註解對應失敗</translation>
+    </message>
+    <message>
+        <source>文档批处理</source>
+        <translation>文件批次處理</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_command</name>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>頁面 revision 時鐘已耗盡</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace</name>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>頁面 revision 時鐘已耗盡</translation>
+    </message>
+    <message>
+        <source>缺少 revision 协调输入</source>
+        <translation>缺少 revision 協調輸入</translation>
+    </message>
+    <message>
+        <source>历史快照的工作区身份或 generation 不一致</source>
+        <translation>歷史快照的工作區身分或 generation 不一致</translation>
+    </message>
+    <message>
+        <source>待发布工作区快照</source>
+        <translation>待發佈工作區快照</translation>
+    </message>
+    <message>
+        <source>待发布工作区缺少已登记的 WorkspaceId</source>
+        <translation>待發佈工作區缺少已登記的 WorkspaceId</translation>
+    </message>
+    <message>
+        <source>待发布历史包含空快照节点</source>
+        <translation>待發佈歷史包含空白快照節點</translation>
+    </message>
+    <message>
+        <source>reset 输入</source>
+        <translation>reset 輸入</translation>
+    </message>
+    <message>
+        <source>同一工作区 reset 必须使 generation 严格递增</source>
+        <translation>同一工作區 reset 必須使 generation 嚴格遞增</translation>
+    </message>
+    <message>
+        <source>工作区身份已使用，不能回切：%1</source>
+        <translation>工作區身分已使用，不能切回：%1</translation>
+    </message>
+    <message>
+        <source>reset 输入的页面 revision 已耗尽</source>
+        <translation>reset 輸入的頁面 revision 已耗盡</translation>
+    </message>
+    <message>
+        <source>reset 后的页面 revision 时钟已耗尽</source>
+        <translation>reset 後的頁面 revision 時鐘已耗盡</translation>
+    </message>
+    <message>
+        <source>%1包含无效文档来源</source>
+        <translation>%1包含無效的文件來源</translation>
+    </message>
+    <message>
+        <source>%1包含无效页面物化状态：%2</source>
+        <translation>%1包含無效的頁面實體化狀態：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace_capture</name>
+    <message>
+        <source>当前没有打开编辑工作区</source>
+        <translation>目前沒有開啟編輯工作區</translation>
+    </message>
+    <message>
+        <source>不能自动移除已有图像的采集页</source>
+        <translation>不能自動移除已有影像的擷取頁</translation>
+    </message>
+    <message>
+        <source>采集页移除时发现损坏的编辑历史</source>
+        <translation>擷取頁移除時發現損毀的編輯歷史</translation>
+    </message>
+    <message>
+        <source>采集追加页面必须使用全新且唯一的 Page ID</source>
+        <translation>擷取追加頁面必須使用全新且唯一的 Page ID</translation>
+    </message>
+    <message>
+        <source>采集追加时发现损坏的编辑历史</source>
+        <translation>擷取追加時發現損毀的編輯歷史</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace_history</name>
+    <message>
+        <source>撤销历史缺少 before 快照</source>
+        <translation>復原歷史缺少 before 快照</translation>
+    </message>
+    <message>
+        <source>恢复历史缺少 after 快照</source>
+        <translation>重做歷史缺少 after 快照</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/image_edit_command_builder</name>
+    <message>
+        <source>图像执行器成功结果没有移交输出资产租约</source>
+        <translation>影像執行器成功結果沒有移交輸出資產租約</translation>
+    </message>
+    <message>
+        <source>图像执行器成功结果的资产租约必须且只能覆盖输出资产</source>
+        <translation>影像執行器成功結果的資產租約必須且只能涵蓋輸出資產</translation>
+    </message>
+    <message>
+        <source>图像执行器返回了无效的图像或几何映射</source>
+        <translation>影像執行器傳回了無效的影像或幾何對應</translation>
+    </message>
+    <message>
+        <source>图像执行结果缺少有效像素尺寸或 DPI</source>
+        <translation>影像執行結果缺少有效的像素尺寸或 DPI</translation>
+    </message>
+    <message>
+        <source>单页图像控制器不接受拆分或合并结构结果</source>
+        <translation>單頁影像控制器不接受拆分或合併結構結果</translation>
+    </message>
+    <message>
+        <source>执行结果的 GeometryKind 与强类型工具协议不一致</source>
+        <translation>執行結果的 GeometryKind 與強型別工具協定不一致</translation>
+    </message>
+    <message>
+        <source>图像执行请求的预览代理尺寸无效</source>
+        <translation>影像執行要求的預覽代理尺寸無效</translation>
+    </message>
+    <message>
+        <source>几何映射源尺寸与预览代理不一致</source>
+        <translation>幾何對應來源尺寸與預覽代理不一致</translation>
+    </message>
+    <message>
+        <source>几何映射源尺寸与任务输入图像不一致</source>
+        <translation>幾何對應來源尺寸與工作輸入影像不一致</translation>
+    </message>
+    <message>
+        <source>几何映射输出尺寸与结果图像不一致</source>
+        <translation>幾何對應輸出尺寸與結果影像不一致</translation>
+    </message>
+    <message>
+        <source>应用前目标页图像 revision 已变化</source>
+        <translation>套用前目標頁影像 revision 已變更</translation>
+    </message>
+    <message>
+        <source>非空标注层缺少有效源画布，无法安全映射</source>
+        <translation>非空註解層缺少有效的來源畫布，無法安全對應</translation>
+    </message>
+    <message>
+        <source>页面标注几何映射失败</source>
+        <translation>頁面註解幾何對應失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/page_load_state</name>
+    <message>
+        <source>等价冷页快照产生了冲突的物化指纹</source>
+        <translation>等價冷頁快照產生了衝突的實體化指紋</translation>
+    </message>
+    <message>
+        <source>页面加载状态属于已经失效的工作区</source>
+        <translation>頁面載入狀態屬於已經失效的工作區</translation>
+    </message>
+    <message>
+        <source>页面加载运行态无效</source>
+        <translation>頁面載入執行狀態無效</translation>
+    </message>
+    <message>
+        <source>页面加载状态目标或 revision 已失效</source>
+        <translation>頁面載入狀態目標或 revision 已失效</translation>
+    </message>
+    <message>
+        <source>物化结果属于已经失效的工作区</source>
+        <translation>實體化結果屬於已經失效的工作區</translation>
+    </message>
+    <message>
+        <source>物化目标页或输入 revision 已失效</source>
+        <translation>實體化目標頁或輸入 revision 已失效</translation>
+    </message>
+    <message>
+        <source>目标页已经完成物化</source>
+        <translation>目標頁已經完成實體化</translation>
+    </message>
+    <message>
+        <source>物化结果的图像或页面元数据无效</source>
+        <translation>實體化結果的影像或頁面中繼資料無效</translation>
+    </message>
+    <message>
+        <source>冷页标注坐标空间与物化图像不一致</source>
+        <translation>冷頁註解座標空間與實體化影像不一致</translation>
+    </message>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>頁面 revision 時鐘已耗盡</translation>
+    </message>
+    <message>
+        <source>物化期间发现空历史快照节点</source>
+        <translation>實體化期間發現空白歷史快照節點</translation>
+    </message>
+    <message>
+        <source>指纹迁移期间发现空历史快照节点</source>
+        <translation>指紋遷移期間發現空白歷史快照節點</translation>
     </message>
 </context>
 <context>
@@ -3281,6 +4262,64 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>
+    <message>
+        <source>领域标注画布与当前页面像素尺寸不一致</source>
+        <translation>領域註解畫布與目前頁面像素尺寸不一致</translation>
+    </message>
+    <message>
+        <source>领域标注对象无效</source>
+        <translation>領域註解物件無效</translation>
+    </message>
+    <message>
+        <source>同一领域标注层中存在重复的稳定 ID</source>
+        <translation>同一領域註解層中存在重複的穩定 ID</translation>
+    </message>
+    <message>
+        <source>领域贴纸或光栅标注的资产数据无效</source>
+        <translation>領域貼圖或點陣註解的資產資料無效</translation>
+    </message>
+    <message>
+        <source>领域标注包含非有限坐标或路径</source>
+        <translation>領域註解包含非有限座標或路徑</translation>
+    </message>
+    <message>
+        <source>领域标注包含无效或不可显示的画笔样式</source>
+        <translation>領域註解包含無效或無法顯示的畫筆樣式</translation>
+    </message>
+    <message>
+        <source>领域文字标注缺少文本、颜色或有效文字框</source>
+        <translation>領域文字註解缺少文字、顏色或有效的文字方塊</translation>
+    </message>
+    <message>
+        <source>贴纸或光栅标注缺少匹配的已解码像素</source>
+        <translation>貼圖或點陣註解缺少相符的已解碼像素</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_render_state</name>
+    <message>
+        <source>编辑画布尚未初始化或线程不匹配</source>
+        <translation>編輯畫布尚未初始化或執行緒不相符</translation>
+    </message>
+    <message>
+        <source>当前页面已就绪，但没有可显示的图像</source>
+        <translation>目前頁面已就緒，但沒有可顯示的影像</translation>
+    </message>
+    <message>
+        <source>当前页面缺少完整的工作区、页面或 revision 身份</source>
+        <translation>目前頁面缺少完整的工作區、頁面或 revision 身分</translation>
+    </message>
+    <message>
+        <source>页面像素尺寸与可显示图像尺寸不一致</source>
+        <translation>頁面像素尺寸與可顯示影像尺寸不一致</translation>
+    </message>
+    <message>
+        <source>页面 revision 未变化但像素尺寸发生改变</source>
+        <translation>頁面 revision 未變更但像素尺寸發生改變</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder</name>
     <message>
         <source>拖拽框选要擦除的区域，点击勾确认</source>
@@ -3469,6 +4508,10 @@
     <message>
         <source>框选移动结果未能提交</source>
         <translation>框選移動結果未能提交</translation>
+    </message>
+    <message>
+        <source>批注修改</source>
+        <translation>註解修改</translation>
     </message>
 </context>
 <context>

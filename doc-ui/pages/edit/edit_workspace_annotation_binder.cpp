@@ -94,7 +94,8 @@ doc::app::AnnotationEditRequest annotationRequest(const AnnotationEditViewBindin
     for (const PendingAnnotationPixels& pixels : converted.pending) {
         request.newImages.append({pixels.id, pixels.image});
     }
-    request.historyName = QStringLiteral("批注修改");
+    request.historyName =
+        QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "批注修改");
     return request;
 }
 
