@@ -2625,6 +2625,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-audit/device_settings</name>
+    <message>
+        <source>设备绑定信息不完整</source>
+        <translation>The device binding information is incomplete</translation>
+    </message>
+    <message>
+        <source>无法持久保存设备绑定信息</source>
+        <translation>Cannot keep the device binding information</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-domain/logging/runtime_log</name>
     <message>
         <source>请选择保存位置。</source>
@@ -2637,6 +2648,25 @@
     <message>
         <source>导出失败，请检查保存位置是否可写。</source>
         <translation>Export failed. Please check that the location is writable.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-domain/output/output_document_snapshot</name>
+    <message>
+        <source>输出页面版本与 PageId 数量不一致</source>
+        <translation>The output page versions do not match the number of PageIds</translation>
+    </message>
+    <message>
+        <source>输出页面请求包含空或重复 PageId</source>
+        <translation>The output page request includes an empty or repeated PageId</translation>
+    </message>
+    <message>
+        <source>输出目标页面已不存在</source>
+        <translation>An output page no longer exists</translation>
+    </message>
+    <message>
+        <source>输出目标页面像素版本已更新</source>
+        <translation>The pixel version of an output page has changed</translation>
     </message>
 </context>
 <context>
@@ -3179,6 +3209,21 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-imaging/book/book_preview_analyzer</name>
+    <message>
+        <source>页面实例分割模型不可用</source>
+        <translation>The page segmentation model is unavailable</translation>
+    </message>
+    <message>
+        <source>同时识别到过多页面，无法确定当前书页</source>
+        <translation>Too many pages were found at once; the current book page cannot be told apart</translation>
+    </message>
+    <message>
+        <source>未识别到当前书页</source>
+        <translation>The current book page was not found</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-imaging/book/book_rectification_engine</name>
     <message>
         <source>书籍校正边界无效</source>
@@ -3210,6 +3255,17 @@
     <message>
         <source>已清理边缘手指并重建纸张背景；被遮挡文字无法恢复，可从原图重新处理</source>
         <translation>Fingers at the page edges were removed and the paper rebuilt; covered text cannot be restored, so process the original again if needed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/book/page_geometry_calibration</name>
+    <message>
+        <source>无法读取页面几何校准文件: %1</source>
+        <translation>Cannot read the page geometry calibration file: %1</translation>
+    </message>
+    <message>
+        <source>页面几何校准文件无效: %1</source>
+        <translation>Invalid page geometry calibration file: %1</translation>
     </message>
 </context>
 <context>

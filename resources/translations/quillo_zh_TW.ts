@@ -2625,6 +2625,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-audit/device_settings</name>
+    <message>
+        <source>设备绑定信息不完整</source>
+        <translation>裝置綁定資訊不完整</translation>
+    </message>
+    <message>
+        <source>无法持久保存设备绑定信息</source>
+        <translation>無法永久儲存裝置綁定資訊</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-domain/logging/runtime_log</name>
     <message>
         <source>请选择保存位置。</source>
@@ -2637,6 +2648,25 @@
     <message>
         <source>导出失败，请检查保存位置是否可写。</source>
         <translation>匯出失敗，請檢查儲存位置是否可寫入。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-domain/output/output_document_snapshot</name>
+    <message>
+        <source>输出页面版本与 PageId 数量不一致</source>
+        <translation>輸出頁面版本與 PageId 數量不一致</translation>
+    </message>
+    <message>
+        <source>输出页面请求包含空或重复 PageId</source>
+        <translation>輸出頁面要求包含空白或重複的 PageId</translation>
+    </message>
+    <message>
+        <source>输出目标页面已不存在</source>
+        <translation>輸出目標頁面已不存在</translation>
+    </message>
+    <message>
+        <source>输出目标页面像素版本已更新</source>
+        <translation>輸出目標頁面像素版本已更新</translation>
     </message>
 </context>
 <context>
@@ -3179,6 +3209,21 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-imaging/book/book_preview_analyzer</name>
+    <message>
+        <source>页面实例分割模型不可用</source>
+        <translation>頁面實例分割模型無法使用</translation>
+    </message>
+    <message>
+        <source>同时识别到过多页面，无法确定当前书页</source>
+        <translation>同時辨識到過多頁面，無法確定目前書頁</translation>
+    </message>
+    <message>
+        <source>未识别到当前书页</source>
+        <translation>未辨識到目前書頁</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-imaging/book/book_rectification_engine</name>
     <message>
         <source>书籍校正边界无效</source>
@@ -3210,6 +3255,17 @@
     <message>
         <source>已清理边缘手指并重建纸张背景；被遮挡文字无法恢复，可从原图重新处理</source>
         <translation>已清理邊緣手指並重建紙張背景；被遮擋文字無法復原，可從原圖重新處理</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/book/page_geometry_calibration</name>
+    <message>
+        <source>无法读取页面几何校准文件: %1</source>
+        <translation>無法讀取頁面幾何校準檔案: %1</translation>
+    </message>
+    <message>
+        <source>页面几何校准文件无效: %1</source>
+        <translation>頁面幾何校準檔案無效: %1</translation>
     </message>
 </context>
 <context>
