@@ -947,14 +947,64 @@ void affineHardSwishOf(const float* x, float* y, std::size_t count, const Affine
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QUILLO_AVX2_ACTIVATION 1
+
+// Eight lanes where the processor has them: the division, which bounds the
+// pass, goes twice as fast. The same operations round the same way at any
+// width; the function is built for AVX2 without FMA, so no multiply and add
+// can be merged either. What is left over goes through the narrow code.
+template <bool kInputAffine>
+__attribute__((target("avx2"))) std::size_t affineHardSwishWide(const float* x, float* y, std::size_t count,
+                                                                 const AffineHardSwish& p)
+{
+    const __m256 three = _mm256_set1_ps(3.0f);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 six = _mm256_set1_ps(6.0f);
+    const __m256 scale = _mm256_set1_ps(p.scale);
+    const __m256 bias = _mm256_set1_ps(p.bias);
+    const __m256 inputScale = _mm256_set1_ps(p.inputScale);
+    const __m256 inputBias = _mm256_set1_ps(p.inputBias);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256 v = _mm256_loadu_ps(x + i);
+        if constexpr (kInputAffine) {
+            v = _mm256_add_ps(_mm256_mul_ps(v, inputScale), inputBias);
+        }
+        const __m256 clipped = _mm256_min_ps(six, _mm256_max_ps(zero, _mm256_add_ps(v, three)));
+        const __m256 swish = _mm256_div_ps(_mm256_mul_ps(v, clipped), six);
+        _mm256_storeu_ps(y + i, _mm256_add_ps(_mm256_mul_ps(swish, scale), bias));
+    }
+    return i;
+}
+
+bool hasAvx2()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
+template <bool kInputAffine>
+void affineHardSwishDispatched(const float* x, float* y, std::size_t count, const AffineHardSwish& parameters)
+{
+    std::size_t done = 0;
+#ifdef QUILLO_AVX2_ACTIVATION
+    if (hasAvx2()) {
+        done = affineHardSwishWide<kInputAffine>(x, y, count, parameters);
+    }
+#endif
+    affineHardSwishOf<kInputAffine>(x + done, y + done, count - done, parameters);
+}
+
 } // namespace
 
 void affineHardSwish(const float* x, float* y, std::size_t count, const AffineHardSwish& parameters)
 {
     if (parameters.inputAffine) {
-        affineHardSwishOf<true>(x, y, count, parameters);
+        affineHardSwishDispatched<true>(x, y, count, parameters);
     } else {
-        affineHardSwishOf<false>(x, y, count, parameters);
+        affineHardSwishDispatched<false>(x, y, count, parameters);
     }
 }
 
