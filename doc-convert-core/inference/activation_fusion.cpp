@@ -809,10 +809,10 @@ std::string renamedNode(const Node& node, std::string_view input, std::string_vi
     return field;
 }
 
+// The two layout conversions around a fused node, by node index.
 struct Bypass {
     std::size_t reorderOutput = 0; // blocked to plain, read only by the fused node
-    std::size_t fused = 0;
-    std::size_t reorderInput = 0; // plain to blocked, the fused node's only reader
+    std::size_t reorderInput = 0;  // plain to blocked, the fused node's only reader
 };
 
 // Whether the fused node at `index` sits between a pair of layout changes it
@@ -827,7 +827,7 @@ std::optional<Bypass> bypassAround(const Graph& graph, const std::unordered_map<
         fused.outputs.size() != 1) {
         return std::nullopt;
     }
-    Bypass bypass{0, index, 0};
+    Bypass bypass;
     const auto before = graph.producer.find(fused.inputs.front());
     std::size_t reader = 0;
     if (before == graph.producer.end() || graph.soleReader(fused.inputs.front(), &reader) != &fused ||
