@@ -9,9 +9,6 @@
 #include <unordered_set>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace doc::convert {
 
@@ -910,72 +907,56 @@ BypassedModel bypassBlockedReorders(std::string_view model)
 
 namespace {
 
-template <bool kInputAffine>
-void affineHardSwishOf(const float* x, float* y, std::size_t count, const AffineHardSwish& p)
-{
-    // Each step rounds to float exactly as the separate operators do; the
-    // build does not contract a multiply and an add into one instruction.
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // The operand order of max and min keeps a NaN as the scalar code does.
-    const __m128 three = _mm_set1_ps(3.0f);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 six = _mm_set1_ps(6.0f);
-    const __m128 scale = _mm_set1_ps(p.scale);
-    const __m128 bias = _mm_set1_ps(p.bias);
-    const __m128 inputScale = _mm_set1_ps(p.inputScale);
-    const __m128 inputBias = _mm_set1_ps(p.inputBias);
-    for (; i + 4 <= count; i += 4) {
-        __m128 v = _mm_loadu_ps(x + i);
-        if constexpr (kInputAffine) {
-            v = _mm_add_ps(_mm_mul_ps(v, inputScale), inputBias);
-        }
-        const __m128 clipped = _mm_min_ps(six, _mm_max_ps(zero, _mm_add_ps(v, three)));
-        const __m128 swish = _mm_div_ps(_mm_mul_ps(v, clipped), six);
-        _mm_storeu_ps(y + i, _mm_add_ps(_mm_mul_ps(swish, scale), bias));
-    }
+#if defined(__GNUC__)
+#define QUILLO_ALWAYS_INLINE __attribute__((always_inline)) inline
+// Four and eight floats as one value; the compiler lowers the operators to
+// the processor's vector instructions.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
+#else
+#define QUILLO_ALWAYS_INLINE inline
 #endif
-    for (; i < count; ++i) {
-        float v = x[i];
+
+// The activation over whole groups of `Lanes` values (a float, or a vector of
+// them); returns how many it did. Each step rounds to float exactly as the
+// separate operator does, and the comparisons keep a NaN and a negative zero
+// as std::max and std::min do. The build does not contract a multiply and an
+// add into one instruction.
+template <typename Lanes, bool kInputAffine>
+QUILLO_ALWAYS_INLINE std::size_t affineHardSwishLanes(const float* x, float* y, std::size_t count,
+                                                      const AffineHardSwish& p)
+{
+    constexpr std::size_t kWidth = sizeof(Lanes) / sizeof(float);
+    const Lanes zero{};
+    const Lanes six = zero + 6.0f;
+    std::size_t i = 0;
+    for (; i + kWidth <= count; i += kWidth) {
+        Lanes v;
+        std::memcpy(&v, x + i, sizeof v);
         if constexpr (kInputAffine) {
             v = v * p.inputScale + p.inputBias;
         }
-        const float shifted = v + 3.0f;
-        const float clipped = std::min(std::max(shifted, 0.0f), 6.0f);
-        const float swish = (v * clipped) / 6.0f;
-        y[i] = swish * p.scale + p.bias;
+        const Lanes shifted = v + 3.0f;
+        const Lanes low = shifted < 0.0f ? zero : shifted;
+        const Lanes clipped = low > 6.0f ? six : low;
+        const Lanes swish = (v * clipped) / 6.0f;
+        const Lanes result = swish * p.scale + p.bias;
+        std::memcpy(y + i, &result, sizeof result);
     }
+    return i;
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define QUILLO_AVX2_ACTIVATION 1
 
 // Eight lanes where the processor has them: the division, which bounds the
-// pass, goes twice as fast. The same operations round the same way at any
-// width; the function is built for AVX2 without FMA, so no multiply and add
-// can be merged either. What is left over goes through the narrow code.
+// pass, goes twice as fast. The function is built for AVX2 without FMA, so
+// no multiply and add can be merged.
 template <bool kInputAffine>
 __attribute__((target("avx2"))) std::size_t affineHardSwishWide(const float* x, float* y, std::size_t count,
                                                                  const AffineHardSwish& p)
 {
-    const __m256 three = _mm256_set1_ps(3.0f);
-    const __m256 zero = _mm256_setzero_ps();
-    const __m256 six = _mm256_set1_ps(6.0f);
-    const __m256 scale = _mm256_set1_ps(p.scale);
-    const __m256 bias = _mm256_set1_ps(p.bias);
-    const __m256 inputScale = _mm256_set1_ps(p.inputScale);
-    const __m256 inputBias = _mm256_set1_ps(p.inputBias);
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256 v = _mm256_loadu_ps(x + i);
-        if constexpr (kInputAffine) {
-            v = _mm256_add_ps(_mm256_mul_ps(v, inputScale), inputBias);
-        }
-        const __m256 clipped = _mm256_min_ps(six, _mm256_max_ps(zero, _mm256_add_ps(v, three)));
-        const __m256 swish = _mm256_div_ps(_mm256_mul_ps(v, clipped), six);
-        _mm256_storeu_ps(y + i, _mm256_add_ps(_mm256_mul_ps(swish, scale), bias));
-    }
-    return i;
+    return affineHardSwishLanes<Float8, kInputAffine>(x, y, count, p);
 }
 
 bool hasAvx2()
@@ -986,7 +967,7 @@ bool hasAvx2()
 #endif
 
 template <bool kInputAffine>
-void affineHardSwishDispatched(const float* x, float* y, std::size_t count, const AffineHardSwish& parameters)
+void affineHardSwishOf(const float* x, float* y, std::size_t count, const AffineHardSwish& parameters)
 {
     std::size_t done = 0;
 #ifdef QUILLO_AVX2_ACTIVATION
@@ -994,7 +975,10 @@ void affineHardSwishDispatched(const float* x, float* y, std::size_t count, cons
         done = affineHardSwishWide<kInputAffine>(x, y, count, parameters);
     }
 #endif
-    affineHardSwishOf<kInputAffine>(x + done, y + done, count - done, parameters);
+#if defined(__GNUC__)
+    done += affineHardSwishLanes<Float4, kInputAffine>(x + done, y + done, count - done, parameters);
+#endif
+    affineHardSwishLanes<float, kInputAffine>(x + done, y + done, count - done, parameters);
 }
 
 } // namespace
@@ -1002,9 +986,9 @@ void affineHardSwishDispatched(const float* x, float* y, std::size_t count, cons
 void affineHardSwish(const float* x, float* y, std::size_t count, const AffineHardSwish& parameters)
 {
     if (parameters.inputAffine) {
-        affineHardSwishDispatched<true>(x, y, count, parameters);
+        affineHardSwishOf<true>(x, y, count, parameters);
     } else {
-        affineHardSwishDispatched<false>(x, y, count, parameters);
+        affineHardSwishOf<false>(x, y, count, parameters);
     }
 }
 

@@ -290,17 +290,20 @@ std::string chainModel(const ChainShape& shape)
 }
 
 // Values around every corner of the activation: the clip bounds, signed
-// zeros, values too small for normal floats, huge values and infinities.
+// zeros, values too small for normal floats, huge values, infinities and NaNs.
 std::vector<float> probeValues()
 {
     std::vector<float> values = {0.0f, -0.0f, 3.0f, -3.0f, 3.0000002f, -2.9999998f, 6.0f, -6.0f,
                                  std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
                                  std::numeric_limits<float>::min(), 1e-30f, -1e-30f, 1e30f, -1e30f,
                                  std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> around(-9.0f, 9.0f);
-    for (int i = 0; i < 40000; ++i) {
+    // 40023 values: seven past a multiple of eight, so groups of eight, of
+    // four and single values are all computed.
+    for (int i = 0; i < 40002; ++i) {
         values.push_back(around(random));
     }
     return values;
