@@ -167,8 +167,10 @@ private:
     fs::path m_path;
 };
 
+using SessionOptionsAt = std::function<Ort::SessionOptions(GraphOptimizationLevel)>;
+
 std::unique_ptr<Ort::Session> blockedLayoutSession(Ort::Env& environment, const std::string& fusedModel,
-                                                   const std::function<Ort::SessionOptions(GraphOptimizationLevel)>& sessionOptions)
+                                                   const SessionOptionsAt& sessionOptions)
 {
     // The runtime optimises the model once and writes the result, the fused
     // activations are moved onto its blocked tensors, and the session runs
@@ -196,8 +198,7 @@ std::unique_ptr<Ort::Session> blockedLayoutSession(Ort::Env& environment, const 
         }
         Ort::SessionOptions running = sessionOptions(ORT_DISABLE_ALL);
         addFusedActivationOps(running);
-        return std::make_unique<Ort::Session>(environment, bypassed.bytes.data(), bypassed.bytes.size(),
-                                              running);
+        return std::make_unique<Ort::Session>(environment, bypassed.bytes.data(), bypassed.bytes.size(), running);
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -222,7 +222,8 @@ std::string domainModel(const std::vector<int64_t>& inputShape, const std::vecto
     std::string result;
     number(result, 1, 7);
     bytes(result, 7, graph);
-    for (const auto& [domain, version] : {std::pair<std::string, int>{"", 13}, {kBlockedLayoutDomain, 1}, {kFusedOpDomain, 1}}) {
+    const std::pair<std::string, int> imports[] = {{"", 13}, {kBlockedLayoutDomain, 1}, {kFusedOpDomain, 1}};
+    for (const auto& [domain, version] : imports) {
         std::string opsetImport;
         bytes(opsetImport, 1, domain);
         number(opsetImport, 2, static_cast<uint64_t>(version));
@@ -543,7 +544,8 @@ std::string blockedModel(const BlockedShape& shape, const std::vector<int64_t>& 
          {"ReorderOutput",
           {"fb"},
           "y",
-          {onnx::intAttribute("channels", shape.channels), onnx::intAttribute("channels_last", shape.channelsLast ? 1 : 0)}}},
+          {onnx::intAttribute("channels", shape.channels),
+           onnx::intAttribute("channels_last", shape.channelsLast ? 1 : 0)}}},
     };
     std::vector<std::string> outputs = {"y"};
     if (*shape.exposed != '\0') {
