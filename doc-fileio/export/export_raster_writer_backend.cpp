@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 
 namespace doc::fileio {
@@ -50,6 +51,13 @@ int readJpegBlock(void* param, unsigned long position, unsigned char* buffer, un
     std::memcpy(buffer, bytes->constData() + position, size);
     return 1;
 }
+
+// A page's JPEG with the reader the document keeps of it until it is saved;
+// some PDFium builds keep the reader by address, so it stays put as well.
+struct EmbeddedJpeg {
+    QByteArray bytes;
+    FPDF_FILEACCESS access{};
+};
 
 struct DeviceSink : FPDF_FILEWRITE {
     QIODevice* device = nullptr;
@@ -122,16 +130,18 @@ QImage toOpaqueRgb(const QImage& image, int pageIndex)
 }
 
 // Appends an encoded page to the document as a page of pixels × 72 / dpi
-// points that the picture fills.
-bool addJpegPage(FPDF_DOCUMENT document, const ExportRasterWriter::PdfJpegPage& encoded, int pageIndex,
-                 int pageCount, QString* error)
+// points that the picture fills. The document reads the JPEG from
+// `embedded` only when it is saved, so the bytes are not copied once more
+// per page; `embedded` must outlive the document.
+bool addJpegPage(FPDF_DOCUMENT document, const ExportRasterWriter::PdfJpegPage& encoded, EmbeddedJpeg& embedded,
+                 int pageIndex, int pageCount, QString* error)
 {
     QElapsedTimer step;
     step.start();
     if (!encoded.error.isEmpty()) {
         return failWith(error, encoded.error);
     }
-    const QByteArray& jpeg = encoded.jpeg;
+    const QByteArray& jpeg = embedded.bytes;
     const int dpi = effectivePdfDpi(encoded.dpi);
     if (jpeg.isEmpty() || encoded.pixelSize.width() < 1 || encoded.pixelSize.height() < 1) {
         return failWith(error, QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
@@ -155,12 +165,12 @@ bool addJpegPage(FPDF_DOCUMENT document, const ExportRasterWriter::PdfJpegPage& 
                                                     "创建 PDF 图片对象失败：第 %1 页")
                             .arg(pageIndex + 1));
         }
-        FPDF_FILEACCESS access{};
+        FPDF_FILEACCESS& access = embedded.access;
         access.m_FileLen = static_cast<unsigned long>(jpeg.size());
         access.m_GetBlock = &readJpegBlock;
-        access.m_Param = const_cast<QByteArray*>(&jpeg);
+        access.m_Param = &embedded.bytes;
         const bool lengthFits = quint64(jpeg.size()) <= std::numeric_limits<quint32>::max();
-        if (!lengthFits || !FPDFImageObj_LoadJpegFileInline(nullptr, 0, image, &access)) {
+        if (!lengthFits || !FPDFImageObj_LoadJpegFile(nullptr, 0, image, &access)) {
             FPDFPageObj_Destroy(image);
             FPDF_ClosePage(page);
             return failWith(error, QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
@@ -314,6 +324,8 @@ bool ExportRasterWriter::writePdfJpegPages(int pageCount, const JpegPageProvider
             QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "没有可写出的页面"));
     }
     ensurePdfiumInitialized();
+    // The pictures the document refers to; declared first, gone last.
+    std::deque<EmbeddedJpeg> jpegs;
     PdfDocument document;
     if (!document.get()) {
         return failWith(
@@ -327,7 +339,9 @@ bool ExportRasterWriter::writePdfJpegPages(int pageCount, const JpegPageProvider
                 error,
                 QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "导出已取消"));
         }
-        if (!addJpegPage(document.get(), provider(pageIndex), pageIndex, pageCount, error)) {
+        ExportRasterWriter::PdfJpegPage page = provider(pageIndex);
+        jpegs.push_back(EmbeddedJpeg{std::move(page.jpeg)});
+        if (!addJpegPage(document.get(), page, jpegs.back(), pageIndex, pageCount, error)) {
             return false;
         }
         if (options.progress) {
