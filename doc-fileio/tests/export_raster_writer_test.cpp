@@ -65,6 +65,20 @@ QList<ListedImage> listImages(const QString& pdf)
     return images;
 }
 
+// The PDF passes qpdf --check and has pages of these sizes in points.
+void expectPdfPages(const QString& pdf, const QList<QSizeF>& sizes)
+{
+    int code = -1;
+    runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+    EXPECT_EQ(code, 0);
+    PdfiumWrapper reader;
+    ASSERT_TRUE(reader.open(pdf));
+    ASSERT_EQ(reader.pageCount(), sizes.size());
+    for (int i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(reader.pageSize(i), sizes.at(i)) << "page " << i + 1;
+    }
+}
+
 class ExportRasterWriterTest : public TempDirTest
 {
 };
@@ -93,10 +107,7 @@ TEST_F(ExportRasterWriterTest, WritesAnImagePdfWithTheJpegsEmbeddedUnchanged)
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(progress, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(finalWrites, 1);
-
-    int code = -1;
-    runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, &code);
-    EXPECT_EQ(code, 0);
+    expectPdfPages(file, {QSizeF(144, 72), QSizeF(48, 24), QSizeF(72, 144)});
 
     const QList<ListedImage> listed = listImages(file);
     ASSERT_EQ(listed.size(), 3);
@@ -120,10 +131,6 @@ TEST_F(ExportRasterWriterTest, WritesAnImagePdfWithTheJpegsEmbeddedUnchanged)
 
     PdfiumWrapper reader;
     ASSERT_TRUE(reader.open(file));
-    ASSERT_EQ(reader.pageCount(), 3);
-    EXPECT_EQ(reader.pageSize(0), QSizeF(144, 72));
-    EXPECT_EQ(reader.pageSize(1), QSizeF(48, 24));
-    EXPECT_EQ(reader.pageSize(2), QSizeF(72, 144));
     const QImage rendered = reader.renderPage(1, 300);
     ASSERT_EQ(rendered.size(), QSize(200, 100));
     EXPECT_GE(qGray(rendered.pixel(170, 50)), 245) << "transparent areas become white";
@@ -170,15 +177,7 @@ TEST_F(ExportRasterWriterTest, PagesEncodedAheadAreEmbeddedInPageOrder)
     QString error;
     ASSERT_TRUE(ExportRasterWriter::writePdfJpegPages(3, [&](int i) { return encoded[i]; }, file, &error, {}))
         << error.toStdString();
-    int code = -1;
-    runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, &code);
-    EXPECT_EQ(code, 0);
-    PdfiumWrapper reader;
-    ASSERT_TRUE(reader.open(file));
-    ASSERT_EQ(reader.pageCount(), 3);
-    EXPECT_EQ(reader.pageSize(0), QSizeF(144, 72));
-    EXPECT_EQ(reader.pageSize(1), QSizeF(144, 288));
-    EXPECT_EQ(reader.pageSize(2), QSizeF(36, 36));
+    expectPdfPages(file, {QSizeF(144, 72), QSizeF(144, 288), QSizeF(36, 36)});
     runTool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), file, path(QStringLiteral("ahead"))});
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
