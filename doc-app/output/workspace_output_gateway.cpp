@@ -17,7 +17,6 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -175,9 +174,8 @@ using PageFinish = std::function<void(ComposedPage& page, int k)>;
 
 
 // Composes the pages of one save ahead of the encoder, on the global pool:
-// while page i is encoded, pages i + 1 and i + 2 are read and composed. Given
-// a finish step (which leaves little of a page behind), as many pages are
-// under way as the pool has threads.
+// while page i is encoded, pages i + 1 and i + 2 are read and composed (and,
+// given a finish step, encoded there as well).
 // Memory is admitted strictly in page order, so a page only ever waits for
 // pages before it to be encoded, never the other way round.
 class ComposeAhead {
@@ -189,7 +187,6 @@ public:
         , store_(std::move(store))
         , token_(std::move(token))
         , finish_(std::move(finish))
-        , window_(finish_ ? std::max(kWindow, QThreadPool::globalInstance()->maxThreadCount()) : kWindow)
         , turn_(std::make_shared<Turn>())
     {
     }
@@ -202,7 +199,7 @@ public:
     {
         current_ = ComposedPage{};
         const int count = static_cast<int>(snapshot_->pages.size());
-        while (submitted_ < count && submitted_ <= i + window_) {
+        while (submitted_ < count && submitted_ <= i + kWindow) {
             submit(submitted_++);
         }
         QFuture<ComposedPage> future = futures_.take(i);
@@ -284,7 +281,6 @@ private:
     StorePtr store_;
     TokenPtr token_;
     PageFinish finish_;
-    int window_;
     std::shared_ptr<Turn> turn_;
     QHash<int, QFuture<ComposedPage>> futures_;
     int submitted_ = 0;
