@@ -172,7 +172,6 @@ struct ComposedPage {
 // What a composer does with page k once composed, still on its pool thread.
 using PageFinish = std::function<void(ComposedPage& page, int k)>;
 
-
 // Composes the pages of one save ahead of the encoder, on the global pool:
 // while page i is encoded, pages i + 1 and i + 2 are read and composed (and,
 // given a finish step, encoded there as well).
@@ -372,7 +371,8 @@ OutputGatewayResult writePdfSnapshot(const OutputRequest& request, const Snapsho
     const PageFinish encode = [snapshot](ComposedPage& page, int k) {
         const OutputPage& output = snapshot->pages.at(k);
         int dpi = output.dpi;
-        const QImage image = doc::fileio::downsampleExportPage(std::move(page.image), output.physicalSize, output.dpi, &dpi, k);
+        const QImage image =
+            doc::fileio::downsampleExportPage(std::move(page.image), output.physicalSize, output.dpi, &dpi, k);
         page.jpeg = ExportRasterWriter::encodePdfPage(image, dpi, k, kJpegQuality);
         page.image = QImage();
         page.memory.reset();

@@ -138,15 +138,17 @@ bool addJpegPage(FPDF_DOCUMENT document, const ExportRasterWriter::PdfJpegPage& 
 {
     QElapsedTimer step;
     step.start();
+    const int pageNumber = pageIndex + 1;
     if (!encoded.error.isEmpty()) {
         return failWith(error, encoded.error);
     }
     const QByteArray& jpeg = embedded.bytes;
     const int dpi = effectivePdfDpi(encoded.dpi);
     if (jpeg.isEmpty() || encoded.pixelSize.width() < 1 || encoded.pixelSize.height() < 1) {
-        return failWith(error, QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
                                                     "JPEG 页面为空：第 %1 页")
-                            .arg(pageIndex + 1));
+                            .arg(pageNumber));
     }
     const double pageWidth = encoded.pixelSize.width() * 72.0 / dpi;
     const double pageHeight = encoded.pixelSize.height() * 72.0 / dpi;
@@ -154,16 +156,18 @@ bool addJpegPage(FPDF_DOCUMENT document, const ExportRasterWriter::PdfJpegPage& 
         QMutexLocker lock(&pdfiumMutex());
         FPDF_PAGE page = FPDFPage_New(document, FPDF_GetPageCount(document), pageWidth, pageHeight);
         if (!page) {
-            return failWith(error, QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
-                                                    "创建 PDF 页面失败：第 %1 页")
-                            .arg(pageIndex + 1));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "创建 PDF 页面失败：第 %1 页")
+                                .arg(pageNumber));
         }
         FPDF_PAGEOBJECT image = FPDFPageObj_NewImageObj(document);
         if (!image) {
             FPDF_ClosePage(page);
-            return failWith(error, QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
-                                                    "创建 PDF 图片对象失败：第 %1 页")
-                            .arg(pageIndex + 1));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "创建 PDF 图片对象失败：第 %1 页")
+                                .arg(pageNumber));
         }
         FPDF_FILEACCESS& access = embedded.access;
         access.m_FileLen = static_cast<unsigned long>(jpeg.size());
@@ -173,27 +177,30 @@ bool addJpegPage(FPDF_DOCUMENT document, const ExportRasterWriter::PdfJpegPage& 
         if (!lengthFits || !FPDFImageObj_LoadJpegFile(nullptr, 0, image, &access)) {
             FPDFPageObj_Destroy(image);
             FPDF_ClosePage(page);
-            return failWith(error, QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
-                                                    "写入 PDF 图片数据失败：第 %1 页")
-                            .arg(pageIndex + 1));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "写入 PDF 图片数据失败：第 %1 页")
+                                .arg(pageNumber));
         }
         FPDFPageObj_Transform(image, pageWidth, 0, 0, pageHeight, 0, 0);
         FPDFPage_InsertObject(page, image);
         const bool generated = FPDFPage_GenerateContent(page);
         FPDF_ClosePage(page);
         if (!generated) {
-            return failWith(error, QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
-                                                    "生成 PDF 页面内容失败：第 %1 页")
-                            .arg(pageIndex + 1));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "生成 PDF 页面内容失败：第 %1 页")
+                                .arg(pageNumber));
         }
     }
     qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.objects backend=pdfium page=%1 elapsedMs=%2 pdfPagePoints=%3x%4")
                              .arg(pageIndex)
                              .arg(step.elapsed())
                              .arg(QString::number(pageWidth, 'f', 2), QString::number(pageHeight, 'f', 2));
-    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.end backend=pdfium page=%1/%2")
-                             .arg(pageIndex + 1)
-                             .arg(pageCount);
+    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.end backend=pdfium page=%1/%2 elapsedMs=%3")
+                             .arg(pageNumber)
+                             .arg(pageCount)
+                             .arg(step.elapsed());
     return true;
 }
 
