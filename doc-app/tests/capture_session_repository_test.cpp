@@ -1,0 +1,246 @@
+#include "doc-app/capture/capture_session_repository.h"
+#include "doc-fileio/assets/image_asset_lease.h"
+#include "doc-fileio/tests/asset_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using doc::app::CaptureItem;
+using doc::app::CaptureSessionHandoff;
+using doc::app::CaptureSessionRepository;
+using doc::fileio::ContentAddressedImageAssetStore;
+
+class CaptureSessionRepositoryTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::shared_ptr<ContentAddressedImageAssetStore> store = makeStore();
+
+    std::shared_ptr<ContentAddressedImageAssetStore> makeStore() const
+    {
+        return std::make_shared<ContentAddressedImageAssetStore>(dir.filePath(QStringLiteral("assets")), nullptr,
+                                                                 asset_test::kCacheBytes, 8, asset_test::kCacheBytes);
+    }
+
+    std::unique_ptr<CaptureSessionRepository> makeRepository() const
+    {
+        return std::make_unique<CaptureSessionRepository>(dir.filePath(QStringLiteral("sessions")), store, nullptr);
+    }
+
+    static CaptureItem item(int sequence, int seed, QImage original = {})
+    {
+        CaptureItem item;
+        item.sequence = sequence;
+        item.dpi = 200;
+        item.source = 1;
+        item.image = asset_test::patternImage(40, 30 + seed, seed);
+        item.originalImage = std::move(original);
+        item.taskId = QStringLiteral("camera.capture");
+        return item;
+    }
+
+    QJsonObject manifest(const CaptureSessionRepository& repository, const QUuid& id) const
+    {
+        QFile file(repository.manifestPath(id));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    void writeManifest(const QString& name, const QJsonObject& object) const
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("sessions")));
+        QFile file(dir.filePath(QStringLiteral("sessions/") + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+};
+
+TEST_F(CaptureSessionRepositoryTest, CapturedPagesTakeTheirPlaceholdersPlaceAndSurviveARestart)
+{
+    auto repository = makeRepository();
+    QString error;
+    const doc::app::CaptureSessionToken token = repository->createSession(1, &error);
+    ASSERT_FALSE(token.sessionId.isNull()) << error.toStdString();
+    EXPECT_EQ(token.revision, 1U);
+
+    // Page 1 ready, then two placeholders of capture 7, then a page after them.
+    ASSERT_TRUE(repository->commitCapturedPages(token.sessionId, 1, {item(1, 1)}, 2).succeeded());
+    QUuid first;
+    QUuid second;
+    ASSERT_TRUE(repository->appendPage(token.sessionId, item(7, 0), &first, &error)) << error.toStdString();
+    CaptureItem withId = item(7, 0);
+    withId.pageId = QUuid::createUuid();
+    ASSERT_TRUE(repository->appendPage(token.sessionId, withId, &second, &error));
+    EXPECT_EQ(second, withId.pageId);
+    ASSERT_TRUE(repository->commitCapturedPages(token.sessionId, 9, {item(9, 9)}, 3).succeeded());
+
+    // Three pages of capture 7 with one shared unprocessed image.
+    const QImage spread = asset_test::patternImage(80, 60, 5);
+    const doc::app::CaptureSessionCommitResult committed = repository->commitCapturedPages(
+        token.sessionId, 7, {item(7, 2, spread), item(7, 3, spread), item(7, 4)}, 0);
+    ASSERT_TRUE(committed.succeeded()) << committed.error.toStdString();
+    EXPECT_EQ(committed.revision, 6U);
+
+    const CaptureSessionRepository::Session session = repository->sessionSnapshot(token.sessionId, &error);
+    ASSERT_EQ(session.pages.size(), 5);
+    EXPECT_EQ(session.pages.at(1).summary.pageId, first);
+    EXPECT_EQ(session.pages.at(2).summary.pageId, second);
+    EXPECT_EQ(session.pages.at(3).summary.sequence, 7);
+    EXPECT_EQ(session.pages.at(4).summary.sequence, 9);
+    EXPECT_EQ(session.pages.at(1).originalAsset, session.pages.at(2).originalAsset);
+    EXPECT_EQ(store->referenceCount(session.pages.at(1).originalAsset), 2);
+    EXPECT_FALSE(session.pages.at(3).summary.hasOriginalAsset);
+    EXPECT_EQ(session.pages.at(1).imageAsset.dpi, 200);
+    EXPECT_EQ(manifest(*repository, token.sessionId).value(QStringLiteral("revision")).toInt(), 6);
+
+    const doc::app::CaptureSessionStatistics statistics = repository->sessionStatistics(token.sessionId);
+    EXPECT_EQ(statistics.pages, 5);
+    EXPECT_EQ(statistics.ready, 5);
+    EXPECT_EQ(statistics.pending, 0);
+
+    // A new program over the same folders finds the session as it was.
+    repository.reset();
+    store = makeStore();
+    repository = makeRepository();
+    const CaptureSessionRepository::Session loaded = repository->sessionSnapshot(token.sessionId);
+    ASSERT_EQ(loaded.pages.size(), 5);
+    EXPECT_EQ(loaded.revision, 6U);
+    EXPECT_EQ(loaded.source, 1);
+    EXPECT_EQ(loaded.createdAt, session.createdAt);
+    for (qsizetype i = 0; i < loaded.pages.size(); ++i) {
+        EXPECT_EQ(loaded.pages.at(i).summary.pageId, session.pages.at(i).summary.pageId);
+        EXPECT_EQ(loaded.pages.at(i).summary.state, session.pages.at(i).summary.state);
+        EXPECT_EQ(loaded.pages.at(i).imageAsset, session.pages.at(i).imageAsset);
+        EXPECT_EQ(loaded.pages.at(i).summary.taskId, QStringLiteral("camera.capture"));
+    }
+    EXPECT_TRUE(asset_test::samePixels(store->read(loaded.pages.at(4).imageAsset), item(9, 9).image));
+}
+
+TEST_F(CaptureSessionRepositoryTest, AHandoffKeepsItsImagesAfterTheSessionIsRemoved)
+{
+    auto repository = makeRepository();
+    const QUuid id = repository->createSession(0).sessionId;
+    ASSERT_TRUE(repository->commitCapturedPages(id, 1, {item(1, 1, asset_test::patternImage(50, 50, 8))}, 1)
+                    .succeeded());
+    const doc::domain::ImageAssetRef image = repository->sessionSnapshot(id).pages.first().imageAsset;
+
+    CaptureSessionHandoff handoff = repository->createHandoff(id);
+    ASSERT_TRUE(handoff.isUsable()) << handoff.error.toStdString();
+    EXPECT_EQ(handoff.session.revision, 2U);
+    EXPECT_EQ(handoff.lease->size(), 2);
+    EXPECT_EQ(handoff.lease->store(), store.get());
+
+    ASSERT_TRUE(repository->removeSession(id));
+    EXPECT_FALSE(QFile::exists(repository->manifestPath(id)));
+    EXPECT_EQ(store->referenceCount(image), 1);
+    EXPECT_FALSE(store->read(image).isNull());
+    handoff = {};
+    EXPECT_EQ(store->referenceCount(image), 0);
+}
+
+TEST_F(CaptureSessionRepositoryTest, RefusalsNameTheirReasonAndChangeNothing)
+{
+    auto repository = makeRepository();
+    const QUuid unknown = QUuid::createUuid();
+    QString error = QStringLiteral("old");
+
+    const CaptureSessionHandoff handoff = repository->createHandoff(unknown);
+    EXPECT_FALSE(handoff.isUsable());
+    EXPECT_FALSE(handoff.lease);
+    EXPECT_EQ(handoff.error, QStringLiteral("采集会话不存在"));
+    EXPECT_TRUE(repository->sessionSnapshot(unknown, &error).sessionId.isNull());
+    EXPECT_EQ(error, QStringLiteral("采集会话不存在"));
+    EXPECT_EQ(repository->sessionStatistics(unknown).pages, 0);
+    EXPECT_FALSE(repository->appendPage(unknown, item(1, 1), nullptr, &error));
+    EXPECT_EQ(error, QStringLiteral("采集会话不存在"));
+    EXPECT_EQ(repository->commitCapturedPages(unknown, 1, {item(1, 1)}, 2).error, QStringLiteral("采集会话不存在"));
+    EXPECT_FALSE(repository->removeSession(unknown, &error));
+
+    const QUuid id = repository->createSession(1).sessionId;
+    EXPECT_EQ(repository->commitCapturedPages(id, 1, {}, 2).error, QStringLiteral("采集处理没有生成页面"));
+    CaptureItem blank = item(1, 1);
+    blank.image = QImage();
+    EXPECT_EQ(repository->commitCapturedPages(id, 1, {item(1, 2), blank}, 2).error,
+              QStringLiteral("采集结果包含空图像"));
+    EXPECT_EQ(repository->sessionSnapshot(id).revision, 1U);
+    EXPECT_EQ(store->referenceCount(repository->commitCapturedPages(id, 1, {item(1, 2)}, 2).pages.first().imageAsset),
+              1) << "the failed commit must have given its asset back";
+
+    CaptureSessionRepository nowhere(QString(), store, nullptr);
+    EXPECT_TRUE(nowhere.createSession(0, &error).sessionId.isNull());
+    EXPECT_EQ(error, QStringLiteral("无法创建采集会话目录："));
+}
+
+TEST_F(CaptureSessionRepositoryTest, LoadingSkipsForeignFilesAndExpiresOldFrozenSessions)
+{
+    const auto session = [](int daysAgo, bool frozen) {
+        const QUuid id = QUuid::createUuid();
+        QJsonObject object{{QStringLiteral("version"), 1},
+                           {QStringLiteral("sessionId"), id.toString(QUuid::WithoutBraces)},
+                           {QStringLiteral("revision"), 3},
+                           {QStringLiteral("frozen"), frozen},
+                           {QStringLiteral("pages"), QJsonArray{}}};
+        if (daysAgo >= 0) {
+            object.insert(QStringLiteral("updatedAt"),
+                          static_cast<double>(QDateTime::currentDateTimeUtc().addDays(-daysAgo).toMSecsSinceEpoch()));
+        }
+        return std::make_pair(id, object);
+    };
+    const auto [recent, recentObject] = session(6, true);
+    const auto [old, oldObject] = session(7, true);
+    const auto [undated, undatedObject] = session(-1, true);
+    const auto [running, runningObject] = session(400, false);
+    auto [future, futureObject] = session(0, false);
+    futureObject.insert(QStringLiteral("version"), 2);
+    for (const auto& [id, object] : {std::pair{recent, recentObject}, std::pair{old, oldObject},
+                                     std::pair{undated, undatedObject}, std::pair{running, runningObject},
+                                     std::pair{future, futureObject}}) {
+        writeManifest(id.toString(QUuid::WithoutBraces) + QStringLiteral(".json"), object);
+    }
+    QFile notJson(dir.filePath(QStringLiteral("sessions/notes.json")));
+    ASSERT_TRUE(notJson.open(QIODevice::WriteOnly));
+    notJson.write("not json");
+    notJson.close();
+
+    auto repository = makeRepository();
+    EXPECT_EQ(repository->sessionSnapshot(recent).revision, 3U);
+    EXPECT_FALSE(repository->sessionSnapshot(running).sessionId.isNull());
+    for (const QUuid& gone : {old, undated}) {
+        EXPECT_TRUE(repository->sessionSnapshot(gone).sessionId.isNull());
+        EXPECT_FALSE(QFile::exists(repository->manifestPath(gone)));
+    }
+    EXPECT_TRUE(repository->sessionSnapshot(future).sessionId.isNull());
+    EXPECT_TRUE(QFile::exists(repository->manifestPath(future)));
+    EXPECT_TRUE(notJson.exists());
+}
+
+TEST_F(CaptureSessionRepositoryTest, APageWhoseImageIsGoneLoadsFailedAndExcluded)
+{
+    auto repository = makeRepository();
+    const QUuid id = repository->createSession(0).sessionId;
+    ASSERT_TRUE(repository->commitCapturedPages(id, 1, {item(1, 1)}, 2).succeeded());
+    QJsonObject object = manifest(*repository, id);
+    QJsonArray pages = object.value(QStringLiteral("pages")).toArray();
+    QJsonObject page = pages.first().toObject();
+    QJsonObject asset = page.value(QStringLiteral("imageAsset")).toObject();
+    asset.insert(QStringLiteral("hash"), QString(64, QLatin1Char('a')));
+    page.insert(QStringLiteral("imageAsset"), asset);
+    pages.replace(0, page);
+    object.insert(QStringLiteral("pages"), pages);
+    writeManifest(id.toString(QUuid::WithoutBraces) + QStringLiteral(".json"), object);
+
+    repository = makeRepository();
+    const doc::app::CaptureSessionPage loaded = repository->sessionSnapshot(id).pages.value(0);
+    EXPECT_EQ(loaded.summary.state, static_cast<int>(doc::app::CapturePageState::Failed));
+    EXPECT_TRUE(loaded.summary.excluded);
+    EXPECT_FALSE(loaded.summary.status.isEmpty());
+    EXPECT_FALSE(loaded.imageAsset.isValid());
+}
+
+} // namespace
