@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QStorageInfo>
 
 namespace doc::app {
@@ -461,22 +462,183 @@ CaptureSessionHandoff CaptureSessionRepository::createHandoff(const QUuid& sessi
     return handoff;
 }
 
+namespace {
+
+QString cleanAbsolutePath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool isSupportedCaptureImageSuffix(const QString& path)
+{
+    static const QStringList kSuffixes{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                       QStringLiteral("bmp"), QStringLiteral("tif"), QStringLiteral("tiff")};
+    return kSuffixes.contains(QFileInfo(path).suffix().toLower());
+}
+
+// A page image the editor wrote, stored and waiting for the commit.
+struct StagedEditedPage {
+    QUuid pageId;
+    QString filePath;
+    ImageAssetRef asset;
+};
+
+void releaseStagedAssets(doc::fileio::ImageAssetStore& store, QList<StagedEditedPage>& staged)
+{
+    for (const StagedEditedPage& page : std::as_const(staged)) {
+        if (page.asset.isValid()) {
+            store.release(page.asset);
+        }
+    }
+    staged.clear();
+}
+
+const CaptureSessionPage* findPage(const CaptureSessionRepository::Session& session, const QUuid& pageId)
+{
+    for (const CaptureSessionPage& page : session.pages) {
+        if (page.summary.pageId == pageId) {
+            return &page;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const CaptureEditSaveRequest& request)
 {
     CaptureSessionCommitResult result;
+    const auto failWith = [&result](const QString& message) {
+        result = CaptureSessionCommitResult{};
+        result.error = message;
+        return result;
+    };
     if (request.token.sessionId.isNull()) {
-        result.error = QStringLiteral("采集会话保存请求缺少有效版本");
-    } else if (request.workspaceFingerprint.size() != 32) {
-        result.error = QStringLiteral("采集会话保存请求缺少有效工作区指纹");
-    } else if (request.pages.isEmpty()) {
-        result.error = QStringLiteral("没有需要提交的采集页面");
-    } else if (!assetStore_) {
-        result.error = QStringLiteral("采集会话资产仓库不可用");
-    } else {
+        return failWith(QStringLiteral("采集会话保存请求缺少有效版本"));
+    }
+    if (request.workspaceFingerprint.size() != 32) {
+        return failWith(QStringLiteral("采集会话保存请求缺少有效工作区指纹"));
+    }
+    if (request.pages.isEmpty()) {
+        return failWith(QStringLiteral("没有需要提交的采集页面"));
+    }
+    if (!assetStore_) {
+        return failWith(QStringLiteral("采集会话资产仓库不可用"));
+    }
+    const auto settled = [](const Session& session) { return session.frozen && !session.saving; };
+
+    QList<int> dpis;
+    {
         const QMutexLocker lock(&mutex_);
-        // Writing edited pages back into a stored session is not built yet.
-        result.error = sessions_.contains(request.token.sessionId) ? QStringLiteral("采集会话暂不支持回写编辑结果")
-                                                                  : kSessionMissing;
+        const std::shared_ptr<Session> session = sessions_.value(request.token.sessionId);
+        if (!session) {
+            return failWith(kSessionMissing);
+        }
+        if (session->revision != request.token.revision) {
+            return failWith(QStringLiteral("采集会话版本已变化，请刷新后重试"));
+        }
+        if (!settled(*session)) {
+            return failWith(QStringLiteral("等待采集页面保存完成"));
+        }
+        QSet<QUuid> seen;
+        for (const CaptureEditedPage& edited : request.pages) {
+            const CaptureSessionPage* page = edited.pageId.isNull() ? nullptr : findPage(*session, edited.pageId);
+            const QString published = session->pagePaths.value(edited.pageId);
+            // Only the file published for this very page may be read back into it.
+            if (page == nullptr || seen.contains(edited.pageId) || published.isEmpty()
+                || cleanAbsolutePath(edited.filePath) != cleanAbsolutePath(published)
+                || !isSupportedCaptureImageSuffix(edited.filePath)) {
+                return failWith(QStringLiteral("采集页面身份或已发布输出路径不匹配"));
+            }
+            seen.insert(edited.pageId);
+            dpis.append(qMax(1, page->summary.dpi));
+        }
+    }
+
+    // Decoding and encoding run without the mutex.
+    QList<StagedEditedPage> staged;
+    for (qsizetype i = 0; i < request.pages.size(); ++i) {
+        const CaptureEditedPage& edited = request.pages.at(i);
+        const QString name = QFileInfo(edited.filePath).fileName();
+        QImageReader reader(edited.filePath);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            releaseStagedAssets(*assetStore_, staged);
+            return failWith(QStringLiteral("无法读取已保存的采集页 %1：%2").arg(name, reader.errorString()));
+        }
+        doc::fileio::ImageAssetMetadata options;
+        options.dpi = dpis.at(i);
+        options.encodeJpeg = 0;
+        options.jpegQuality = 100;
+        const doc::fileio::ImageAssetPutResult put = assetStore_->put(image, options);
+        if (!put.ref.isValid() || !put.error.isEmpty()) {
+            if (put.ref.isValid()) {
+                assetStore_->release(put.ref);
+            }
+            releaseStagedAssets(*assetStore_, staged);
+            return failWith(QStringLiteral("无法更新采集页 %1 的会话资产：%2").arg(name, put.error));
+        }
+        staged.append(StagedEditedPage{edited.pageId, edited.filePath, put.ref});
+    }
+
+    QList<CaptureSessionPage> replaced;
+    QStringList oldThumbnails;
+    {
+        const QMutexLocker lock(&mutex_);
+        const auto failLocked = [&](const QString& message) {
+            releaseStagedAssets(*assetStore_, staged);
+            return failWith(message);
+        };
+        const std::shared_ptr<Session> session = sessions_.value(request.token.sessionId);
+        if (!session || session->revision != request.token.revision) {
+            return failLocked(QStringLiteral("采集会话版本在保存期间已变化"));
+        }
+        if (!settled(*session)) {
+            return failLocked(QStringLiteral("等待采集页面保存完成"));
+        }
+        const Session kept = *session;
+        for (const StagedEditedPage& entry : std::as_const(staged)) {
+            auto page = std::find_if(session->pages.begin(), session->pages.end(), [&entry](const CaptureSessionPage& p) {
+                return p.summary.pageId == entry.pageId;
+            });
+            const QString published = session->pagePaths.value(entry.pageId);
+            if (page == session->pages.end() || published.isEmpty()
+                || cleanAbsolutePath(entry.filePath) != cleanAbsolutePath(published)) {
+                *session = kept;
+                return failLocked(QStringLiteral("采集页面映射在保存期间已变化"));
+            }
+            replaced.append(*page);
+            if (!page->summary.thumbnail.isEmpty()) {
+                oldThumbnails.append(page->summary.thumbnail);
+            }
+            page->imageAsset = entry.asset;
+            page->summary.size = entry.asset.size;
+            page->summary.dpi = entry.asset.dpi;
+            page->summary.thumbnail.clear();
+            page->summary.state = static_cast<int>(CapturePageState::Ready);
+            page->summary.status = QStringLiteral("已保存编辑");
+            result.pages.append(*page);
+        }
+        ++session->revision;
+        session->updatedAt = QDateTime::currentDateTimeUtc();
+        QString error;
+        if (!writeManifest(*session, &error)) {
+            *session = kept;
+            return failLocked(error);
+        }
+        result.sessionId = session->sessionId;
+        result.revision = session->revision;
+    }
+    // The pages own the new assets now; the old ones and their thumbnails go.
+    staged.clear();
+    for (const CaptureSessionPage& page : std::as_const(replaced)) {
+        if (page.imageAsset.isValid()) {
+            assetStore_->release(page.imageAsset);
+        }
+    }
+    for (const QString& thumbnail : std::as_const(oldThumbnails)) {
+        QFile::remove(thumbnail);
     }
     return result;
 }

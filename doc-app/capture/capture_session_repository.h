@@ -97,7 +97,9 @@ public:
     QString manifestPath(const QUuid& sessionId) const;
 
     // Records the pages the editor wrote over their published files in the
-    // session under a new revision. Synchronous; any thread.
+    // session under a new revision; only a finished session at the revision
+    // the editor opened takes them, and a failure changes nothing.
+    // Synchronous; any thread.
     CaptureSessionCommitResult saveEditedPages(const CaptureEditSaveRequest& request);
 
     // The summary of a page about to be stored.

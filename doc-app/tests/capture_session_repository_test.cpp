@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -241,6 +243,140 @@ TEST_F(CaptureSessionRepositoryTest, APageWhoseImageIsGoneLoadsFailedAndExcluded
     EXPECT_TRUE(loaded.summary.excluded);
     EXPECT_FALSE(loaded.summary.status.isEmpty());
     EXPECT_FALSE(loaded.imageAsset.isValid());
+}
+
+// A finished session whose pages were saved to image files, as the save
+// coordinator leaves it, then edited in the editor and written back.
+class CaptureEditSaveTest : public CaptureSessionRepositoryTest {
+protected:
+    std::unique_ptr<CaptureSessionRepository> repository;
+    QUuid sessionId;
+    QList<QUuid> pageIds;
+    QStringList files;
+
+    // `published` pages get an output file; the session is frozen unless told.
+    void SetUp() override { publish(3, true); }
+
+    void publish(int published, bool frozen)
+    {
+        repository = makeRepository();
+        sessionId = repository->createSession(1).sessionId;
+        QList<CaptureItem> items;
+        for (int i = 0; i < 3; ++i) {
+            items.append(item(1, i + 1, i == 0 ? asset_test::patternImage(30, 30, 7) : QImage()));
+        }
+        ASSERT_TRUE(repository->commitCapturedPages(sessionId, 1, items, 2).succeeded());
+        QJsonObject object = manifest(*repository, sessionId);
+        QJsonObject pagePaths;
+        pageIds.clear();
+        files.clear();
+        for (const QJsonValue& page : object.value(QStringLiteral("pages")).toArray()) {
+            const QString id = page.toObject().value(QStringLiteral("summary")).toObject().value(QStringLiteral("pageId")).toString();
+            pageIds.append(QUuid::fromString(id));
+            files.append(dir.filePath(QStringLiteral("out/page-%1.png").arg(files.size() + 1)));
+            if (pagePaths.size() < published) {
+                pagePaths.insert(id, files.last());
+            }
+        }
+        object.insert(QStringLiteral("frozen"), frozen);
+        object.insert(QStringLiteral("outputFiles"), QJsonObject{{QStringLiteral("documentPath"), QString()},
+                                                                 {QStringLiteral("pagePaths"), pagePaths}});
+        writeManifest(sessionId.toString(QUuid::WithoutBraces) + QStringLiteral(".json"), object);
+        // Read back as the next start of the program would.
+        repository.reset();
+        store = makeStore();
+        repository = makeRepository();
+        QDir().mkpath(dir.filePath(QStringLiteral("out")));
+        for (int i = 0; i < files.size(); ++i) {
+            ASSERT_TRUE(asset_test::patternImage(90, 50 + i, 20 + i).save(files.at(i)));
+        }
+    }
+
+    doc::app::CaptureEditSaveRequest request(const QList<int>& pages) const
+    {
+        doc::app::CaptureEditSaveRequest request;
+        request.token = {sessionId, repository->sessionSnapshot(sessionId).revision};
+        request.workspaceFingerprint = QByteArray(32, 'f');
+        for (int index : pages) {
+            request.pages.append({pageIds.at(index), files.at(index)});
+        }
+        return request;
+    }
+};
+
+TEST_F(CaptureEditSaveTest, EditedFilesBecomeTheSessionPagesUnderOneNewRevision)
+{
+    const CaptureSessionRepository::Session before = repository->sessionSnapshot(sessionId);
+    const doc::app::CaptureSessionCommitResult saved = repository->saveEditedPages(request({0, 2}));
+    ASSERT_TRUE(saved.succeeded()) << saved.error.toStdString();
+    EXPECT_EQ(saved.revision, before.revision + 1);
+    const CaptureSessionRepository::Session after = repository->sessionSnapshot(sessionId);
+    for (int index : {0, 2}) {
+        const doc::app::CaptureSessionPage& page = after.pages.at(index);
+        EXPECT_EQ(page.summary.status, QStringLiteral("已保存编辑"));
+        EXPECT_EQ(page.summary.state, 1);
+        EXPECT_EQ(page.summary.size, QSize(90, 50 + index));
+        EXPECT_EQ(page.originalAsset, before.pages.at(index).originalAsset);
+        EXPECT_TRUE(asset_test::samePixels(store->read(page.imageAsset), QImage(files.at(index))));
+        EXPECT_EQ(store->referenceCount(before.pages.at(index).imageAsset), 0);
+    }
+    EXPECT_EQ(after.pages.at(1).imageAsset, before.pages.at(1).imageAsset);
+    EXPECT_EQ(manifest(*repository, sessionId).value(QStringLiteral("revision")).toInt(),
+              static_cast<int>(saved.revision));
+
+    // The same file named through another form of its path is the same file.
+    doc::app::CaptureEditSaveRequest relative = request({1});
+    relative.pages[0].filePath = dir.filePath(QStringLiteral("out/../out/./page-2.png"));
+    EXPECT_TRUE(repository->saveEditedPages(relative).succeeded());
+}
+
+TEST_F(CaptureEditSaveTest, RequestsThatDoNotMatchTheSessionChangeNothing)
+{
+    const QString webp = dir.filePath(QStringLiteral("out/page-1.webp"));
+    struct Case {
+        const char* what;
+        std::function<void(doc::app::CaptureEditSaveRequest&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a short fingerprint", [](auto& r) { r.workspaceFingerprint.chop(1); }, "采集会话保存请求缺少有效工作区指纹"},
+        {"a stale revision", [](auto& r) { --r.token.revision; }, "采集会话版本已变化，请刷新后重试"},
+        {"an unknown session", [](auto& r) { r.token.sessionId = QUuid::createUuid(); }, "采集会话不存在"},
+        {"one page twice", [](auto& r) { r.pages.append(r.pages.first()); }, "采集页面身份或已发布输出路径不匹配"},
+        {"another file", [this](auto& r) { r.pages[0].filePath = files.at(1); }, "采集页面身份或已发布输出路径不匹配"},
+        {"a WebP file", [&](auto& r) { r.pages[0].filePath = webp; }, "采集页面身份或已发布输出路径不匹配"},
+        {"a file that is not an image", [this](auto& r) {
+             QFile broken(files.at(2));
+             ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+             broken.write("not an image");
+         }, "无法读取已保存的采集页 page-3.png："},
+    };
+    const CaptureSessionRepository::Session before = repository->sessionSnapshot(sessionId);
+    for (const Case& c : cases) {
+        doc::app::CaptureEditSaveRequest r = request({0, 1, 2});
+        c.change(r);
+        const doc::app::CaptureSessionCommitResult result = repository->saveEditedPages(r);
+        EXPECT_TRUE(result.sessionId.isNull()) << c.what;
+        EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.message))) << c.what << ": " << result.error.toStdString();
+        EXPECT_EQ(repository->sessionSnapshot(sessionId).revision, before.revision) << c.what;
+    }
+    // The first page, stored before the broken third failed, was given back:
+    // storing the same image again finds no other owner.
+    doc::fileio::ImageAssetMetadata png;
+    png.dpi = 200;
+    const doc::fileio::ImageAssetPutResult again = store->put(QImage(files.at(0)), png);
+    ASSERT_TRUE(again.isOk());
+    EXPECT_EQ(store->referenceCount(again.ref), 1);
+    store->release(again.ref);
+}
+
+TEST_F(CaptureEditSaveTest, OnlyAFinishedSessionWithPublishedFilesTakesEdits)
+{
+    publish(3, false);
+    EXPECT_EQ(repository->saveEditedPages(request({0})).error, QStringLiteral("等待采集页面保存完成"));
+    publish(1, true);
+    EXPECT_EQ(repository->saveEditedPages(request({1})).error, QStringLiteral("采集页面身份或已发布输出路径不匹配"));
+    EXPECT_TRUE(repository->saveEditedPages(request({0})).succeeded());
 }
 
 } // namespace
