@@ -352,6 +352,13 @@ bool CaptureSessionRepository::loadSessions(QString* error)
         if (!session) {
             continue;
         }
+        // Two manifests naming one session: the one read last counts, and
+        // the other gives back the images it adopted.
+        if (const std::shared_ptr<Session> earlier = sessions_.value(session->sessionId)) {
+            for (const CaptureSessionPage& page : std::as_const(earlier->pages)) {
+                releasePageAssets(page);
+            }
+        }
         sessions_.insert(session->sessionId, session);
         if (session->frozen && session->updatedAt.isValid() && session->updatedAt.daysTo(now) >= 7) {
             expired.append(session->sessionId);

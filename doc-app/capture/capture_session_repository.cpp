@@ -72,38 +72,6 @@ QList<QUuid> placeholderIds(const CaptureSessionRepository::Session& session, in
     return ids;
 }
 
-void releaseAssets(doc::fileio::ImageAssetStore* store, const CaptureSessionPage& page)
-{
-    if (!store) {
-        return;
-    }
-    for (const ImageAssetRef& ref : {page.imageAsset, page.originalAsset}) {
-        if (ref.isValid()) {
-            store->release(ref);
-        }
-    }
-}
-
-// Decoded sizes bound the encoded files from above, so a capture never
-// starts storing on a nearly full cache volume.
-bool checkDiskCapacity(const QString& root, const QList<CaptureItem>& items, QString* error)
-{
-    static constexpr qint64 kHeadroom = 64LL * 1024 * 1024;
-    static constexpr qint64 kMustStayFree = 512LL * 1024 * 1024;
-    const QStorageInfo storage(root);
-    if (!storage.isValid() || !storage.isReady()) {
-        return fail(error, QStringLiteral("无法读取采集缓存磁盘状态"), false);
-    }
-    qint64 needed = kHeadroom;
-    for (const CaptureItem& item : items) {
-        needed += qMax<qint64>(0, item.image.sizeInBytes()) + qMax<qint64>(0, item.originalImage.sizeInBytes());
-    }
-    if (storage.bytesAvailable() < needed + kMustStayFree) {
-        return fail(error, QStringLiteral("磁盘剩余空间不足，已停止继续采集"), false);
-    }
-    return true;
-}
-
 } // namespace
 
 CaptureSessionRepository::CaptureSessionRepository(const QString& root,
@@ -112,8 +80,42 @@ CaptureSessionRepository::CaptureSessionRepository(const QString& root,
     : root_(root.isEmpty() ? QString() : QFileInfo(root).absoluteFilePath())
     , assetStore_(std::move(assetStore))
     , readService_(readService ? std::move(readService) : ImageReadService::forStore(assetStore_))
+    , freeSpace_([](const QString& folder) -> std::optional<qint64> {
+        const QStorageInfo storage(folder);
+        if (!storage.isValid() || !storage.isReady()) {
+            return std::nullopt;
+        }
+        return storage.bytesAvailable();
+    })
 {
     loadSessions(nullptr);
+}
+
+void CaptureSessionRepository::setFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    if (probe) {
+        freeSpace_ = std::move(probe);
+    }
+}
+
+// Decoded sizes bound the encoded files from above, so a capture never
+// starts storing on a nearly full cache volume.
+bool CaptureSessionRepository::checkDiskCapacity(const QList<CaptureItem>& items, QString* error) const
+{
+    static constexpr qint64 kHeadroom = 64LL * 1024 * 1024;
+    static constexpr qint64 kMustStayFree = 512LL * 1024 * 1024;
+    const std::optional<qint64> available = freeSpace_(root_);
+    if (!available) {
+        return fail(error, QStringLiteral("无法读取采集缓存磁盘状态"), false);
+    }
+    qint64 needed = kHeadroom;
+    for (const CaptureItem& item : items) {
+        needed += qMax<qint64>(0, item.image.sizeInBytes()) + qMax<qint64>(0, item.originalImage.sizeInBytes());
+    }
+    if (*available < needed + kMustStayFree) {
+        return fail(error, QStringLiteral("磁盘剩余空间不足，已停止继续采集"), false);
+    }
+    return true;
 }
 
 CaptureSessionRepository::~CaptureSessionRepository() = default;
@@ -196,13 +198,25 @@ bool CaptureSessionRepository::appendPage(const QUuid& sessionId, const CaptureI
     return true;
 }
 
+void CaptureSessionRepository::releasePageAssets(const CaptureSessionPage& page) const
+{
+    if (!assetStore_) {
+        return;
+    }
+    for (const ImageAssetRef& ref : {page.imageAsset, page.originalAsset}) {
+        if (ref.isValid()) {
+            assetStore_->release(ref);
+        }
+    }
+}
+
 void CaptureSessionRepository::discardStoredPages(QList<CaptureSessionPage>& pages) const
 {
     for (const CaptureSessionPage& page : std::as_const(pages)) {
         if (!page.summary.thumbnail.isEmpty()) {
             QFile::remove(page.summary.thumbnail);
         }
-        releaseAssets(assetStore_.get(), page);
+        releasePageAssets(page);
     }
     pages.clear();
 }
@@ -224,7 +238,7 @@ CaptureSessionCommitResult CaptureSessionRepository::commitCapturedPages(const Q
         return failWith(QStringLiteral("缺少采集图像资产仓库"));
     }
     QString error;
-    if (!checkDiskCapacity(root_, items, &error)) {
+    if (!checkDiskCapacity(items, &error)) {
         return failWith(error);
     }
     const qint64 capacityNs = timer.nsecsElapsed();
@@ -341,7 +355,7 @@ CaptureSessionCommitResult CaptureSessionRepository::commitCapturedPages(const Q
         }
     }
     for (const CaptureSessionPage& page : std::as_const(replaced)) {
-        releaseAssets(assetStore_.get(), page);
+        releasePageAssets(page);
     }
     const qint64 endNs = timer.nsecsElapsed();
     qInfo().noquote() << QStringLiteral("[PERF][capture.persist] session=%1 sequence=%2 pages=%3 capacityMs=%4 "
@@ -392,7 +406,7 @@ bool CaptureSessionRepository::removeSession(const QUuid& sessionId, QString* er
         if (!page.retryEntrancePath.isEmpty()) {
             QFile::remove(page.retryEntrancePath);
         }
-        releaseAssets(assetStore_.get(), page);
+        releasePageAssets(page);
     }
     return true;
 }

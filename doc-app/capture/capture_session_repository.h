@@ -12,7 +12,9 @@
 #include <QPolygonF>
 #include <QSet>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace doc::fileio {
 class ImageAssetLease;
@@ -71,6 +73,11 @@ public:
     CaptureSessionRepository& operator=(const CaptureSessionRepository&) = delete;
 
     QString root() const { return root_; }
+
+    // The free bytes of the volume holding a folder, or nothing when it
+    // cannot be read; the volume's own figure unless replaced (tests).
+    using FreeSpaceProbe = std::function<std::optional<qint64>(const QString& folder)>;
+    void setFreeSpaceProbe(FreeSpaceProbe probe);
     std::shared_ptr<doc::fileio::ImageAssetStore> assetStore() const { return assetStore_; }
 
     // A new empty session of the camera (1) or scanner (0) page; an empty
@@ -122,11 +129,15 @@ private:
     // Deletes the thumbnails and releases the assets of pages that were
     // stored and are no longer wanted; empties the list.
     void discardStoredPages(QList<CaptureSessionPage>& pages) const;
+    // Gives back the page's own references on its images.
+    void releasePageAssets(const CaptureSessionPage& page) const;
     bool ensureRoot() const;
+    bool checkDiskCapacity(const QList<CaptureItem>& items, QString* error) const;
 
     QString root_;
     std::shared_ptr<doc::fileio::ImageAssetStore> assetStore_;
     std::shared_ptr<ImageReadService> readService_;
+    FreeSpaceProbe freeSpace_;
     mutable QMutex mutex_;
     QHash<QUuid, std::shared_ptr<Session>> sessions_;
 };

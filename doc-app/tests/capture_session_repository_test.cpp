@@ -30,9 +30,13 @@ protected:
                                                                  asset_test::kCacheBytes, 8, asset_test::kCacheBytes);
     }
 
+    // The cache volume has room, whatever the test machine's disk holds.
     std::unique_ptr<CaptureSessionRepository> makeRepository() const
     {
-        return std::make_unique<CaptureSessionRepository>(dir.filePath(QStringLiteral("sessions")), store, nullptr);
+        auto repository =
+            std::make_unique<CaptureSessionRepository>(dir.filePath(QStringLiteral("sessions")), store, nullptr);
+        repository->setFreeSpaceProbe([](const QString&) { return std::optional<qint64>(1LL << 40); });
+        return repository;
     }
 
     static CaptureItem item(int sequence, int seed, QImage original = {})
@@ -174,6 +178,15 @@ TEST_F(CaptureSessionRepositoryTest, RefusalsNameTheirReasonAndChangeNothing)
     EXPECT_EQ(store->referenceCount(repository->commitCapturedPages(id, 1, {item(1, 2)}, 2).pages.first().imageAsset),
               1) << "the failed commit must have given its asset back";
 
+    // Room for the images, 64 MiB of headroom and 512 MiB that must stay free.
+    const qint64 needed = (576LL << 20) + item(1, 1).image.sizeInBytes();
+    for (const auto& [free, message] : {std::pair<std::optional<qint64>, QString>{needed - 1, QStringLiteral("磁盘剩余空间不足，已停止继续采集")},
+                                        {std::nullopt, QStringLiteral("无法读取采集缓存磁盘状态")},
+                                        {needed, QString()}}) {
+        repository->setFreeSpaceProbe([free](const QString&) { return free; });
+        EXPECT_EQ(repository->commitCapturedPages(id, 3, {item(3, 1)}, 2).error, message);
+    }
+
     CaptureSessionRepository nowhere(QString(), store, nullptr);
     EXPECT_TRUE(nowhere.createSession(0, &error).sessionId.isNull());
     EXPECT_EQ(error, QStringLiteral("无法创建采集会话目录："));
@@ -243,6 +256,21 @@ TEST_F(CaptureSessionRepositoryTest, APageWhoseImageIsGoneLoadsFailedAndExcluded
     EXPECT_TRUE(loaded.summary.excluded);
     EXPECT_FALSE(loaded.summary.status.isEmpty());
     EXPECT_FALSE(loaded.imageAsset.isValid());
+}
+
+TEST_F(CaptureSessionRepositoryTest, ACopiedManifestDoesNotKeepItsImagesTwice)
+{
+    auto repository = makeRepository();
+    const QUuid id = repository->createSession(1).sessionId;
+    ASSERT_TRUE(repository->commitCapturedPages(id, 1, {item(1, 1)}, 2).succeeded());
+    const doc::domain::ImageAssetRef image = repository->sessionSnapshot(id).pages.first().imageAsset;
+    ASSERT_TRUE(QFile::copy(repository->manifestPath(id), dir.filePath(QStringLiteral("sessions/copy.json"))));
+
+    repository.reset();
+    store = makeStore();
+    repository = makeRepository();
+    EXPECT_EQ(repository->sessionSnapshot(id).pages.size(), 1);
+    EXPECT_EQ(store->referenceCount(image), 1);
 }
 
 // A finished session whose pages were saved to image files, as the save

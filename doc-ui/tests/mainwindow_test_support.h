@@ -29,6 +29,7 @@ protected:
         NativeFileDialogHelper::setDialogBackend(std::move(scripted));
         sessions = std::make_shared<doc::app::CaptureSessionRepository>(dir.filePath(QStringLiteral("sessions")),
                                                                         store, nullptr);
+        sessions->setFreeSpaceProbe([](const QString&) { return std::optional<qint64>(1LL << 40); });
         makePresenter({.captureSessions = sessions});
         QString error;
         ASSERT_TRUE(presenter->installFolderBrowse(
