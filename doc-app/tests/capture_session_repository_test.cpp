@@ -1,4 +1,5 @@
 #include "doc-app/capture/capture_session_repository.h"
+#include "doc-app/tests/capture_test_support.h"
 #include "doc-fileio/assets/image_asset_lease.h"
 #include "doc-fileio/tests/asset_test_support.h"
 
@@ -293,31 +294,19 @@ protected:
         for (int i = 0; i < 3; ++i) {
             items.append(item(1, i + 1, i == 0 ? asset_test::patternImage(30, 30, 7) : QImage()));
         }
-        ASSERT_TRUE(repository->commitCapturedPages(sessionId, 1, items, 2).succeeded());
-        QJsonObject object = manifest(*repository, sessionId);
-        QJsonObject pagePaths;
+        const doc::app::CaptureSessionCommitResult stored = repository->commitCapturedPages(sessionId, 1, items, 2);
+        ASSERT_TRUE(stored.succeeded());
         pageIds.clear();
-        files.clear();
-        for (const QJsonValue& page : object.value(QStringLiteral("pages")).toArray()) {
-            const QString id = page.toObject().value(QStringLiteral("summary")).toObject().value(QStringLiteral("pageId")).toString();
-            pageIds.append(QUuid::fromString(id));
-            files.append(dir.filePath(QStringLiteral("out/page-%1.png").arg(files.size() + 1)));
-            if (pagePaths.size() < published) {
-                pagePaths.insert(id, files.last());
-            }
+        for (const doc::app::CaptureSessionPage& page : stored.pages) {
+            pageIds.append(page.summary.pageId);
         }
-        object.insert(QStringLiteral("frozen"), frozen);
-        object.insert(QStringLiteral("outputFiles"), QJsonObject{{QStringLiteral("documentPath"), QString()},
-                                                                 {QStringLiteral("pagePaths"), pagePaths}});
-        writeManifest(sessionId.toString(QUuid::WithoutBraces) + QStringLiteral(".json"), object);
+        files = capture_test::publishManifest(repository->manifestPath(sessionId), dir.filePath(QStringLiteral("out")),
+                                              published, frozen,
+                                              [](int i) { return asset_test::patternImage(90, 50 + i, 20 + i); });
         // Read back as the next start of the program would.
         repository.reset();
         store = makeStore();
         repository = makeRepository();
-        QDir().mkpath(dir.filePath(QStringLiteral("out")));
-        for (int i = 0; i < files.size(); ++i) {
-            ASSERT_TRUE(asset_test::patternImage(90, 50 + i, 20 + i).save(files.at(i)));
-        }
     }
 
     doc::app::CaptureEditSaveRequest request(const QList<int>& pages) const

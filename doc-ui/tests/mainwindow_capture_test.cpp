@@ -1,6 +1,9 @@
+#include "doc-app/tests/capture_test_support.h"
 #include "doc-ui/tests/mainwindow_test_support.h"
 #include "doc-ui/tests/shell_test_support.h"
 #include "quillotool/standins/capture_pages.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +302,51 @@ TEST_F(MainWindowCaptureTest, ASessionTheEditorDoesNotShowIsClearedWithoutLeavin
     EXPECT_NE(scanner->currentSession().sessionId, token.sessionId);
     EXPECT_TRUE(QFileInfo(activePresenter()->state().sourcePath) == QFileInfo(pdf));
     EXPECT_EQ(window->currentPage(), MainWindow::ScannerCapturePageId);
+}
+
+// A finished capture saved to page files, found by the window's repository
+// at start-up as it would be after a restart.
+class MainWindowFinishedCaptureTest : public MainWindowCaptureTest {
+protected:
+    QUuid sessionId;
+    QStringList files;
+
+    void SetUp() override
+    {
+        {
+            doc::app::CaptureSessionRepository earlier(dir.filePath(QStringLiteral("sessions")), store, nullptr);
+            earlier.setFreeSpaceProbe([](const QString&) { return std::optional<qint64>(1LL << 40); });
+            sessionId = earlier.createSession(1).sessionId;
+            QList<doc::app::CaptureItem> items(2);
+            for (int i = 0; i < 2; ++i) {
+                items[i].sequence = 1;
+                items[i].dpi = 200;
+                items[i].image = asset_test::patternImage(60, 80, i + 1);
+            }
+            ASSERT_TRUE(earlier.commitCapturedPages(sessionId, 1, items, 3).succeeded());
+            files = capture_test::publishManifest(earlier.manifestPath(sessionId), dir.filePath(QStringLiteral("out")), 2,
+                                                  true, [&items](int i) { return items.at(i).image; });
+        }
+        MainWindowCaptureTest::SetUp();
+    }
+};
+
+TEST_F(MainWindowFinishedCaptureTest, EditsOfAnOpenedSessionAreSavedBackIntoIt)
+{
+    const CaptureSessionToken token{sessionId, sessions->sessionSnapshot(sessionId).revision};
+    ASSERT_NE(token.revision, 0U);
+    window->cameraCapture()->openCapturedSessionRequested(token, {});
+    ASSERT_TRUE(showsSession(sessionId, 2)) << status().toStdString();
+    rotateCurrentPage();
+
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !window->edit()->hasUnsavedChanges(); })) << status().toStdString();
+    const doc::app::CaptureSessionRepository::Session saved = sessions->sessionSnapshot(sessionId);
+    EXPECT_EQ(saved.revision, token.revision + 1);
+    EXPECT_EQ(saved.pages.at(0).summary.status, QStringLiteral("已保存编辑"));
+    EXPECT_EQ(saved.pages.at(0).summary.size, QSize(80, 60));
+    EXPECT_EQ(QImage(files.at(0)).size(), QSize(80, 60));
+    EXPECT_TRUE(saved.pages.at(1).summary.status.isEmpty());
 }
 
 } // namespace
