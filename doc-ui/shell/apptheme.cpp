@@ -73,7 +73,7 @@ QComboBox QAbstractItemView::item:hover, QComboBox QAbstractItemView::item:selec
 }
 QFrame#AppComboBoxPopup { background: #FFFFFF; border: 1px solid #CBD5E1; border-radius: 8px; }
 QListView#AppComboBoxPopupList {
-    background: transparent; border: none; outline: none;
+    background: transparent; border: none; outline: none; padding: 0;
     selection-background-color: #EFF6FF; selection-color: #1D4ED8;
 }
 QListView#AppComboBoxPopupList::item { min-height: 28px; padding: 6px 10px; border-radius: 5px; color: #334155; }

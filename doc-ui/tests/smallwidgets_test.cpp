@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,8 @@ TEST_F(ComboBoxTest, PopupHeightGrowsWithTheItemsUpToEightRows)
         combo->showPopup();
         ASSERT_NE(popup(), nullptr);
         EXPECT_EQ(popup()->height(), count == 3 ? 128 : 328);
+        // Every row fits up to eight: a scroll bar only for more.
+        EXPECT_EQ(list()->verticalScrollBar()->maximum() > 0, count > 8) << count;
         EXPECT_GE(popup()->width(), combo->width());
         combo->hidePopup();
     }
@@ -88,11 +91,30 @@ TEST_F(ComboBoxTest, OnlyEnabledItemsCanBeChosenAndTheCurrentOneStillReports)
     EXPECT_EQ(combo->currentIndex(), 0);
     EXPECT_EQ(activated.count(), 0);
 
+    // Whatever the choice sets off (the language choice opens a modal notice)
+    // finds the list already closed.
+    bool openDuringChoice = true;
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [&] { openDuringChoice = popup()->isVisible(); });
+    combo->setCurrentIndex(2);
+    combo->showPopup();
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(model->index(0, 0)).center());
     EXPECT_FALSE(popup()->isVisible());
+    EXPECT_FALSE(openDuringChoice);
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.at(0).at(0).toInt(), 0);
     EXPECT_EQ(texts.at(0).at(0).toString(), QStringLiteral("常规"));
+}
+
+// The popup is a child of the combo box, which Qt's style sheets would
+// otherwise skip as the combo box's own container: it stayed window grey.
+TEST_F(ComboBoxTest, ThePopupIsDrawnInTheProgramsLook)
+{
+    combo->addItems({QStringLiteral("简体中文"), QStringLiteral("English")});
+    combo->showPopup();
+    ASSERT_NE(popup(), nullptr);
+    const QImage drawn = popup()->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() - 3), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() - 1), QColor(0xCB, 0xD5, 0xE1));
 }
 
 TEST_F(ComboBoxTest, NearTheScreenEdgeThePopupStaysOnScreen)

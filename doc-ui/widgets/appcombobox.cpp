@@ -3,6 +3,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -48,6 +49,10 @@ void AppComboBox::ensurePopup()
     popup_ = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
     popup_->setObjectName(QStringLiteral("AppComboBoxPopup"));
     popup_->setAttribute(Qt::WA_StyledBackground, true);
+    // Qt takes any frame whose parent is a combo box for the combo box's own
+    // list container and leaves it out of style sheets unless it has a sheet
+    // of its own; this empty rule lets the application's popup rules reach it.
+    popup_->setStyleSheet(QStringLiteral("QFrame#AppComboBoxPopup {}"));
     auto* layout = new QVBoxLayout(popup_);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(0);
@@ -65,6 +70,11 @@ void AppComboBox::ensurePopup()
 
 void AppComboBox::positionPopup()
 {
+    // The style's border is part of the 4-px margin around the list, so
+    // that the rows counted below fit without a scroll bar.
+    popup_->ensurePolished();
+    const int inset = std::max(0, 4 - popup_->frameWidth());
+    popup_->layout()->setContentsMargins(inset, inset, inset, inset);
     popup_->setMinimumWidth(width());
     const int rows = std::clamp(count(), 1, 8);
     const QSize size(std::max(popup_->sizeHint().width(), width()), rows * 40 + 8);
@@ -96,8 +106,10 @@ void AppComboBox::chooseItem(const QModelIndex& index)
     if (!index.isValid() || !(index.flags() & Qt::ItemIsEnabled)) {
         return;
     }
+    // Closed first: a choice may open a modal notice, and the list must not
+    // stay above it for the notice's whole life.
+    hidePopup();
     setCurrentIndex(index.row());
     emit activated(index.row());
     emit textActivated(itemText(index.row()));
-    hidePopup();
 }
