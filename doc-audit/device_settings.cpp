@@ -1,5 +1,6 @@
 #include "doc-audit/device_settings.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -159,7 +160,7 @@ bool DeviceBindingStore::writeDeviceBinding(const DeviceBinding& binding, QStrin
 {
     if (!binding.isComplete()) {
         if (error) {
-            *error = QStringLiteral("设备绑定信息不完整");
+            *error = QCoreApplication::translate("Quillo::doc-audit/device_settings", "设备绑定信息不完整");
         }
         return false;
     }
@@ -192,7 +193,7 @@ bool DeviceBindingStore::writeDeviceBinding(const DeviceBinding& binding, QStrin
     }
     if (written == 0) {
         if (error) {
-            *error = QStringLiteral("无法持久保存设备绑定信息");
+            *error = QCoreApplication::translate("Quillo::doc-audit/device_settings", "无法持久保存设备绑定信息");
         }
         return false;
     }

@@ -9,6 +9,7 @@
 #include "doc-imaging/tools/tool_registry.h"
 #include "doc-imaging/tools/tool_validation.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <cmath>
@@ -171,19 +172,24 @@ DocumentBatchJob DocumentBatchController::State::start(const DocumentBatchReques
         return DocumentBatchJob{};
     };
     if (!workspace.usesAssetStore(&store)) {
-        return refuse(QStringLiteral("文档批处理的资产存储与编辑工作区不一致"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                  "文档批处理的资产存储与编辑工作区不一致"));
     }
     const doc::imaging::ToolValidationResult validation = doc::imaging::validateToolInvocation(request.tool);
     if (!validation.ok() || !request.isValid()) {
-        return refuse(validation.message.isEmpty() ? QStringLiteral("文档批处理 ToolInvocation 或页面集合无效")
-                                                   : validation.message);
+        return refuse(validation.message.isEmpty()
+                          ? QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                        "文档批处理 ToolInvocation 或页面集合无效")
+                          : validation.message);
     }
     if (!workspace.isOpen()) {
-        return refuse(QStringLiteral("当前没有打开的编辑工作区"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                  "当前没有打开的编辑工作区"));
     }
     const WorkspaceSnapshot snapshot = workspace.snapshot();
     if (snapshot.workspaceId.isNull() || snapshot.generation == 0) {
-        return refuse(QStringLiteral("当前编辑工作区缺少稳定身份"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                  "当前编辑工作区缺少稳定身份"));
     }
     QList<PageId> pages = request.pages;
     if (pages.isEmpty()) {
@@ -192,7 +198,8 @@ DocumentBatchJob DocumentBatchController::State::start(const DocumentBatchReques
         }
     }
     if (pages.isEmpty()) {
-        return refuse(QStringLiteral("文档批处理没有目标页"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                  "文档批处理没有目标页"));
     }
     QList<DocumentBatchTarget> targets;
     QList<ImageAssetRef> inputs;
@@ -201,7 +208,8 @@ DocumentBatchJob DocumentBatchController::State::start(const DocumentBatchReques
         const PageRecord* page = id.isNull() || seen.contains(id) ? nullptr : snapshot.findPage(id);
         if (page == nullptr || !doc::domain::isNonBlank(page->imageAsset.hash) || page->imageAsset.size.width() <= 0
             || page->imageAsset.size.height() <= 0 || page->imageAsset.dpi <= 0 || page->imageRevision == 0) {
-            return refuse(QStringLiteral("批处理目标页重复、缺失或没有有效图像输入"));
+            return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                      "批处理目标页重复、缺失或没有有效图像输入"));
         }
         seen.insert(id);
         targets.append({id, page->imageRevision, page->imageAsset});
@@ -211,7 +219,10 @@ DocumentBatchJob DocumentBatchController::State::start(const DocumentBatchReques
     std::shared_ptr<doc::fileio::ImageAssetLease> lease
         = doc::fileio::ImageAssetLease::acquireFromStore(store, inputs, &leaseError);
     if (!lease) {
-        return refuse(leaseError.isEmpty() ? QStringLiteral("无法为批处理输入取得资产租约") : leaseError);
+        return refuse(leaseError.isEmpty()
+                          ? QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                        "无法为批处理输入取得资产租约")
+                          : leaseError);
     }
     RunningBatch batch;
     batch.tool = request.tool;
@@ -231,14 +242,16 @@ DocumentBatchJob DocumentBatchController::State::start(const DocumentBatchReques
     {
         std::lock_guard lock(mutex);
         if (!accepting) {
-            return refuse(QStringLiteral("文档批处理控制器已经停止"));
+            return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                      "文档批处理控制器已经停止"));
         }
         const quint64 jobId = nextJobId++;
         const OperationContext operation
             = registry.begin(OperationKind::DocumentBatch, QStringLiteral("document-batch:image"),
                              snapshot.workspaceId, snapshot.generation);
         if (!operation.isValid()) {
-            return refuse(QStringLiteral("无法登记文档批处理任务"));
+            return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                      "无法登记文档批处理任务"));
         }
         job = {jobId, operation, targets};
         batch.jobId = jobId;
@@ -249,7 +262,8 @@ DocumentBatchJob DocumentBatchController::State::start(const DocumentBatchReques
     if (superseded) {
         DocumentBatchOutcome outcome = makeOutcome(*superseded);
         outcome.status = DocumentBatchStatus::Cancelled;
-        outcome.message = QStringLiteral("文档批处理已被更新任务替代");
+        outcome.message = QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                      "文档批处理已被更新任务替代");
         report(*superseded, std::move(outcome));
     }
     dispatch(job, request.tool, lease);
@@ -288,7 +302,8 @@ void DocumentBatchController::State::dispatch(const DocumentBatchJob& job, const
         } catch (const std::exception& e) {
             thrown = QString::fromUtf8(e.what());
         } catch (...) {
-            thrown = QStringLiteral("文档批处理执行器抛出未知异常");
+            thrown = QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                 "文档批处理执行器抛出未知异常");
         }
         DocumentBatchPageExecutionResult failed;
         failed.status = ImageEditExecutionStatus::Failed;
@@ -317,20 +332,32 @@ void DocumentBatchController::State::handlePageResult(quint64 jobId, const Opera
     if (!registry.isCurrentForWorkspace(operation, workspace.snapshot())
         || !targetStillCurrent(pageId, revision, input)) {
         return finishRunning(jobId, operation, DocumentBatchStatus::Cancelled,
-                             QStringLiteral("批处理结果对应的文档、页面或 revision 已失效"), false);
+                             QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                         "批处理结果对应的文档、页面或 revision 已失效"),
+                             false);
     }
     if (result.status == ImageEditExecutionStatus::Failed) {
         return finishRunning(jobId, operation, DocumentBatchStatus::Failed,
-                             result.error.isEmpty() ? QStringLiteral("文档批处理页面执行失败") : result.error, false);
+                             result.error.isEmpty()
+                                 ? QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                               "文档批处理页面执行失败")
+                                 : result.error,
+                             false);
     }
     if (result.status == ImageEditExecutionStatus::Cancelled) {
         return finishRunning(jobId, operation, DocumentBatchStatus::Cancelled,
-                             result.error.isEmpty() ? QStringLiteral("文档批处理已取消") : result.error, true);
+                             result.error.isEmpty()
+                                 ? QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                               "文档批处理已取消")
+                                 : result.error,
+                             true);
     }
     if (!result.outputLease || result.outputLease->store() == nullptr || result.outputLease->size() != 1
         || !result.outputLease->contains(result.output.asset)) {
         return finishRunning(jobId, operation, DocumentBatchStatus::Failed,
-                             QStringLiteral("批处理成功结果未转移与输出匹配的唯一资产租约"), false);
+                             QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                         "批处理成功结果未转移与输出匹配的唯一资产租约"),
+                             false);
     }
     bool complete = false;
     {
@@ -393,7 +420,8 @@ void DocumentBatchController::State::commitRunning(quint64 jobId, const Operatio
         if (!eligible) {
             registry.finish(batch.operation);
             outcome.status = DocumentBatchStatus::Cancelled;
-            outcome.message = QStringLiteral("批处理提交前文档、页面或 revision 已变化");
+            outcome.message = QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                          "批处理提交前文档、页面或 revision 已变化");
         } else {
             QList<DocumentBatchCommitPage> pages;
             for (const BatchPageState& page : batch.pageStates) {
@@ -407,27 +435,42 @@ void DocumentBatchController::State::commitRunning(quint64 jobId, const Operatio
                 prepared.error = QString::fromUtf8(e.what());
             } catch (...) {
                 prepared.command.reset();
-                prepared.error = QStringLiteral("批处理命令准备抛出未知异常");
+                prepared.error = QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                             "批处理命令准备抛出未知异常");
             }
             if (!prepared.isReady()) {
                 registry.finish(batch.operation);
-                outcome.message = prepared.error.isEmpty() ? QStringLiteral("批处理命令准备失败") : prepared.error;
+                outcome.message =
+                    prepared.error.isEmpty()
+                        ? QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                      "批处理命令准备失败")
+                        : prepared.error;
             } else if (!registry.finish(batch.operation)) {
                 outcome.status = DocumentBatchStatus::Cancelled;
-                outcome.message = QStringLiteral("批处理提交资格已被更新任务替代");
+                outcome.message = QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                              "批处理提交资格已被更新任务替代");
             } else {
                 QString commitError;
                 try {
                     if (gateway.commit(workspace, *prepared.command, &commitError)) {
                         outcome.status = DocumentBatchStatus::Succeeded;
                     } else {
-                        outcome.message = commitError.isEmpty() ? QStringLiteral("批处理原子提交失败") : commitError;
+                        outcome.message =
+                            commitError.isEmpty()
+                                ? QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                              "批处理原子提交失败")
+                                : commitError;
                     }
                 } catch (const std::exception& e) {
                     const QString text = QString::fromUtf8(e.what());
-                    outcome.message = text.isEmpty() ? QStringLiteral("批处理原子提交失败") : text;
+                    outcome.message =
+                        text.isEmpty()
+                            ? QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                          "批处理原子提交失败")
+                            : text;
                 } catch (...) {
-                    outcome.message = QStringLiteral("批处理命令网关抛出未知异常");
+                    outcome.message = QCoreApplication::translate(
+                        "Quillo::doc-app/controllers/document_batch_controller", "批处理命令网关抛出未知异常");
                 }
             }
         }
@@ -454,7 +497,8 @@ bool DocumentBatchController::State::cancel(quint64 jobId)
     registry.cancel(ended->operation);
     DocumentBatchOutcome outcome = makeOutcome(*ended);
     outcome.status = DocumentBatchStatus::Cancelled;
-    outcome.message = QStringLiteral("文档批处理已取消");
+    outcome.message =
+        QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller", "文档批处理已取消");
     report(*ended, std::move(outcome));
     return true;
 }
@@ -503,7 +547,10 @@ DocumentBatchJob DocumentBatchController::start(const DocumentBatchRequest& requ
         outcome.generation = state_->currentSnapshot().generation;
         outcome.tool = request.tool;
         outcome.status = DocumentBatchStatus::Failed;
-        outcome.message = error.isEmpty() ? QStringLiteral("无法启动文档批处理") : error;
+        outcome.message = error.isEmpty()
+                              ? QCoreApplication::translate("Quillo::doc-app/controllers/document_batch_controller",
+                                                            "无法启动文档批处理")
+                              : error;
         copy(std::move(outcome));
     }
     return job;

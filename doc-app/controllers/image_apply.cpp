@@ -5,6 +5,8 @@
 #include "doc-app/workspace/image_edit_command_builder.h"
 #include "doc-app/workspace/image_identity.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 namespace {
@@ -27,7 +29,7 @@ ImageEditJob ImageEditController::State::launchApply(const PageId& pageId, const
     const OperationContext context = registry.begin(OperationKind::ImageApply, key, captured->workspaceId,
                                                     captured->generation, pageId, captured->imageRevision);
     if (!context.isValid()) {
-        failWith(error, QStringLiteral("无法登记图像应用任务"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "无法登记图像应用任务"));
         return {};
     }
     std::optional<RunningImageEdit> superseded;
@@ -36,7 +38,8 @@ ImageEditJob ImageEditController::State::launchApply(const PageId& pageId, const
         std::lock_guard lock(mutex);
         if (!accepting) {
             registry.cancel(context);
-            failWith(error, QStringLiteral("图像编辑控制器已经停止"));
+            failWith(error,
+                     QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "图像编辑控制器已经停止"));
             return {};
         }
         const auto owner = applyKeys.constFind(key);
@@ -54,7 +57,8 @@ ImageEditJob ImageEditController::State::launchApply(const PageId& pageId, const
         ImageEditOutcome outcome = makeOutcome(superseded->request);
         outcome.operation = superseded->operation;
         outcome.kind = ImageEditOutcomeKind::Cancelled;
-        outcome.message = QStringLiteral("图像应用任务已被更新请求替代");
+        outcome.message =
+            QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "图像应用任务已被更新请求替代");
         Callback call = std::move(superseded->request.callback);
         call(std::move(outcome));
     }
@@ -93,12 +97,18 @@ void ImageEditController::State::onApplyFinished(quint64 requestId, const Operat
     QString checkError;
     if (!current || !ended) {
         outcome.kind = ImageEditOutcomeKind::Cancelled;
-        outcome.message = QStringLiteral("图像结果对应的文档、页面或 revision 已失效");
+        outcome.message = QCoreApplication::translate("Quillo::doc-app/controllers/image_apply",
+                                                      "图像结果对应的文档、页面或 revision 已失效");
     } else if (result.status == ImageEditExecutionStatus::Failed) {
-        outcome.message = result.error.isEmpty() ? QStringLiteral("图像应用执行失败") : result.error;
+        outcome.message =
+            result.error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "图像应用执行失败")
+                : result.error;
     } else if (result.status == ImageEditExecutionStatus::Cancelled) {
         outcome.kind = ImageEditOutcomeKind::Cancelled;
-        outcome.message = result.error.isEmpty() ? QStringLiteral("图像应用已取消") : result.error;
+        outcome.message = result.error.isEmpty()
+                              ? QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "图像应用已取消")
+                              : result.error;
     } else if (!checkOutputLease(result.outputLease.get(), result.output.asset, &checkError)
                || !validateImageExecutionResult(request.request.invocation, request.inputAsset, result.output,
                                                 &checkError)) {
@@ -125,9 +135,11 @@ void ImageEditController::State::onApplyFinished(quint64 requestId, const Operat
             // The workspace holds its own reference from now on.
             result.outputLease.reset();
         } else {
-            outcome.message = !buildError.isEmpty()    ? buildError
-                : !commitError.isEmpty()               ? commitError
-                                                       : QStringLiteral("图像结果提交工作区失败");
+            outcome.message =
+                !buildError.isEmpty() ? buildError
+                : !commitError.isEmpty()
+                    ? commitError
+                    : QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "图像结果提交工作区失败");
         }
     }
     if (running->request.callback) {
@@ -148,28 +160,33 @@ SelectionCommitResult ImageEditController::State::commitSelectionResult(const Pa
     {
         std::lock_guard lock(mutex);
         if (!accepting) {
-            return refuse(QStringLiteral("图像编辑控制器已经停止"));
+            return refuse(
+                QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "图像编辑控制器已经停止"));
         }
     }
     if (!workspace.usesAssetStore(&store)) {
-        return refuse(QStringLiteral("框选结果资产仓库与工作区不一致"));
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "框选结果资产仓库与工作区不一致"));
     }
     const WorkspaceSnapshot first = workspace.snapshot();
     if (!first.editable || !workspace.isOpen()) {
-        return refuse(QStringLiteral("当前工作区不能修改页面图像"));
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "当前工作区不能修改页面图像"));
     }
     const PageRecord* page = first.findPage(pageId);
     if (page == nullptr || imageRevision == 0 || imageRevision != page->imageRevision
         || page->materializationState != static_cast<int>(doc::domain::PageMaterializationState::Materialized)
         || !doc::domain::isNonBlank(page->imageAsset.hash)) {
-        return refuse(QStringLiteral("框选结果绑定的页面或像素 revision 已失效"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/image_apply",
+                                                  "框选结果绑定的页面或像素 revision 已失效"));
     }
     if (image.isNull() || image.size() != page->pixelSize) {
-        return refuse(QStringLiteral("框选结果为空或改变了页面像素尺寸"));
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "框选结果为空或改变了页面像素尺寸"));
     }
     const QString name = historyName.trimmed();
     if (name.isEmpty()) {
-        return refuse(QStringLiteral("框选结果缺少历史名称"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "框选结果缺少历史名称"));
     }
     doc::fileio::ImageAssetMetadata metadata;
     metadata.dpi = page->dpi;
@@ -177,14 +194,18 @@ SelectionCommitResult ImageEditController::State::commitSelectionResult(const Pa
     metadata.jpegQuality = 100;
     const doc::fileio::ImageAssetPutResult put = store.put(image, metadata);
     if (!put.isOk()) {
-        return refuse(put.error.isEmpty() ? QStringLiteral("无法无损保存框选结果") : put.error);
+        return refuse(put.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/controllers/image_apply",
+                                                                        "无法无损保存框选结果")
+                                          : put.error);
     }
     QString adoptError;
     std::unique_ptr<doc::fileio::ImageAssetLease> lease
         = doc::fileio::ImageAssetLease::adoptFromStore(store, put.ref, &adoptError);
     if (!lease) {
         store.release(put.ref);
-        return refuse(adoptError.isEmpty() ? QStringLiteral("无法接管框选结果资产引用") : adoptError);
+        return refuse(adoptError.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/controllers/image_apply",
+                                                                         "无法接管框选结果资产引用")
+                                           : adoptError);
     }
     if (sameImageContent(put.ref, page->imageAsset)) {
         result.accepted = true;
@@ -194,11 +215,14 @@ SelectionCommitResult ImageEditController::State::commitSelectionResult(const Pa
     const PageRecord* live = second.findPage(pageId);
     if (second.workspaceId != first.workspaceId || live == nullptr || second.generation != first.generation
         || live->imageRevision != imageRevision || live->imageAsset.hash != page->imageAsset.hash) {
-        return refuse(QStringLiteral("框选结果准备期间目标页面已经变化"));
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-app/controllers/image_apply", "框选结果准备期间目标页面已经变化"));
     }
     QString commitError;
     if (!workspace.applyCommand(EditCommand{name, ImageReplacement{pageId, put.ref, imageRevision}}, &commitError)) {
-        return refuse(commitError.isEmpty() ? QStringLiteral("框选结果提交工作区失败") : commitError);
+        return refuse(commitError.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/controllers/image_apply",
+                                                                          "框选结果提交工作区失败")
+                                            : commitError);
     }
     lease->release();
     result.accepted = true;

@@ -6,6 +6,8 @@
 #include "doc-imaging/tools/tool_registry.h"
 #include "doc-imaging/tools/tool_validation.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 namespace doc::app {
@@ -13,7 +15,9 @@ namespace doc::app {
 QString trimmedHistoryName(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("图像编辑") : trimmed;
+    return trimmed.isEmpty()
+               ? QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller", "图像编辑")
+               : trimmed;
 }
 
 bool ImageEditJob::isValid() const
@@ -36,7 +40,8 @@ ImageEditController::State::captureRequest(const PageId& pageId, const ImageEdit
 {
     clearError(error);
     if (!workspace.usesAssetStore(&store)) {
-        failWith(error, QStringLiteral("图像编辑资产仓库与当前工作区的资产仓库不一致"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                    "图像编辑资产仓库与当前工作区的资产仓库不一致"));
         return std::nullopt;
     }
     const ToolInvocation& invocation = request.invocation;
@@ -45,35 +50,44 @@ ImageEditController::State::captureRequest(const PageId& pageId, const ImageEdit
     if (registration == nullptr || !validation.ok()
         || registration->executor != doc::domain::ToolExecutorKind::ImageEngine
         || invocation.scope != doc::domain::ToolScope::SinglePage) {
-        failWith(error, validation.message.isEmpty() ? QStringLiteral("图像编辑请求的 ToolInvocation 无效或路由错误")
-                                                     : validation.message);
+        failWith(error, validation.message.isEmpty()
+                            ? QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                          "图像编辑请求的 ToolInvocation 无效或路由错误")
+                            : validation.message);
         return std::nullopt;
     }
     if (invocation.preview != previewMode) {
-        failWith(error, previewMode ? QStringLiteral("预览请求必须使用 previewRequested=true")
-                                    : QStringLiteral("正式应用必须使用 previewRequested=false 且 previewScale=1.0"));
+        failWith(error, previewMode ? QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                                  "预览请求必须使用 previewRequested=true")
+                                    : QCoreApplication::translate(
+                                          "Quillo::doc-app/controllers/image_edit_controller",
+                                          "正式应用必须使用 previewRequested=false 且 previewScale=1.0"));
         return std::nullopt;
     }
     if (!workspace.isOpen()) {
-        failWith(error, QStringLiteral("当前没有打开的编辑工作区"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                    "当前没有打开的编辑工作区"));
         return std::nullopt;
     }
     const PageRecord* page = workspace.findPage(pageId);
     if (page == nullptr) {
-        failWith(error, QStringLiteral("图像编辑目标页不存在"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                    "图像编辑目标页不存在"));
         return std::nullopt;
     }
     const ImageAssetRef& asset = page->imageAsset;
     if (!doc::domain::isNonBlank(asset.hash) || asset.size.width() <= 0 || asset.size.height() <= 0
         || asset.dpi <= 0 || page->imageRevision == 0) {
-        failWith(error, QStringLiteral("目标页没有可用的图像输入或 revision"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                    "目标页没有可用的图像输入或 revision"));
         return std::nullopt;
     }
     CapturedRequest captured;
     {
         std::lock_guard lock(mutex);
         if (!accepting) {
-            failWith(error, QStringLiteral("图像编辑控制器已经停止"));
+            failWith(error, QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                        "图像编辑控制器已经停止"));
             return std::nullopt;
         }
         captured.requestId = nextRequestId++;
@@ -88,7 +102,10 @@ ImageEditController::State::captureRequest(const PageId& pageId, const ImageEdit
     std::unique_ptr<doc::fileio::ImageAssetLease> lease
         = doc::fileio::ImageAssetLease::acquireFromStore(store, {asset}, &leaseError);
     if (!lease || !lease->isValid() || lease->size() != 1 || !lease->contains(asset)) {
-        failWith(error, leaseError.isEmpty() ? QStringLiteral("无法取得图像编辑输入资产的短租约") : leaseError);
+        failWith(error, leaseError.isEmpty()
+                            ? QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                          "无法取得图像编辑输入资产的短租约")
+                            : leaseError);
         return std::nullopt;
     }
     captured.inputLease = std::move(lease);
@@ -166,7 +183,10 @@ void ImageEditController::State::submitToExecutor(const RunningImageEdit& runnin
     } catch (const std::exception& e) {
         thrown = QString::fromUtf8(e.what());
     } catch (...) {
-        thrown = preview ? QStringLiteral("图像预览执行器抛出未知异常") : QStringLiteral("图像应用执行器抛出未知异常");
+        thrown = preview ? QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                       "图像预览执行器抛出未知异常")
+                         : QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                       "图像应用执行器抛出未知异常");
     }
     ImageEditExecutionResult failed;
     failed.status = ImageEditExecutionStatus::Failed;
@@ -241,7 +261,10 @@ ImageEditJob ImageEditController::apply(const PageId& pageId, const ImageEditReq
     QString error;
     const ImageEditJob job = state_->launchApply(pageId, request, std::move(callback), &error);
     if (!job.isValid() && copy) {
-        copy(state_->refusalOutcome(pageId, error.isEmpty() ? QStringLiteral("无法启动图像应用任务") : error));
+        copy(state_->refusalOutcome(
+            pageId, error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller",
+                                                                  "无法启动图像应用任务")
+                                    : error));
     }
     return job;
 }
@@ -251,7 +274,8 @@ SelectionCommitResult ImageEditController::commitSelectionResult(const PageId& p
 {
     if (!state_) {
         SelectionCommitResult result;
-        result.error = QStringLiteral("图像编辑控制器不可用");
+        result.error =
+            QCoreApplication::translate("Quillo::doc-app/controllers/image_edit_controller", "图像编辑控制器不可用");
         return result;
     }
     return state_->commitSelectionResult(pageId, imageRevision, image, historyName);

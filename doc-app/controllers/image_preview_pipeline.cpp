@@ -3,6 +3,8 @@
 #include "doc-app/workspace/edit_workspace.h"
 #include "doc-app/workspace/image_edit_command_builder.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 namespace {
@@ -53,7 +55,8 @@ quint64 ImageEditController::State::submitPreview(const PageId& pageId, const Im
         std::lock_guard lock(mutex);
         if (!accepting) {
             if (refusal != nullptr) {
-                *refusal = QStringLiteral("图像编辑控制器已经停止");
+                *refusal = QCoreApplication::translate("Quillo::doc-app/controllers/image_preview_pipeline",
+                                                       "图像编辑控制器已经停止");
             }
             return 0;
         }
@@ -80,7 +83,8 @@ quint64 ImageEditController::State::submitPreview(const PageId& pageId, const Im
     if (dropped && dropped->callback) {
         ImageEditOutcome outcome = makeOutcome(*dropped);
         outcome.kind = ImageEditOutcomeKind::Cancelled;
-        outcome.message = QStringLiteral("连续预览中间值已被更新值替代");
+        outcome.message = QCoreApplication::translate("Quillo::doc-app/controllers/image_preview_pipeline",
+                                                      "连续预览中间值已被更新值替代");
         Callback call = std::move(dropped->callback);
         call(std::move(outcome));
     }
@@ -94,14 +98,17 @@ void ImageEditController::State::launchPreview(CapturedRequest request)
 {
     if (!isCapturedRequestCurrent(request)) {
         finishPreview(std::move(request), ImageEditOutcomeKind::Cancelled,
-                      QStringLiteral("预览请求绑定的页面已经失效"));
+                      QCoreApplication::translate("Quillo::doc-app/controllers/image_preview_pipeline",
+                                                  "预览请求绑定的页面已经失效"));
         return;
     }
     const QString key = previewKey(request.pageId);
     const OperationContext context = registry.begin(OperationKind::ImagePreview, key, request.workspaceId,
                                                     request.generation, request.pageId, request.imageRevision);
     if (!context.isValid()) {
-        finishPreview(std::move(request), ImageEditOutcomeKind::Failed, QStringLiteral("无法登记图像预览任务"));
+        finishPreview(
+            std::move(request), ImageEditOutcomeKind::Failed,
+            QCoreApplication::translate("Quillo::doc-app/controllers/image_preview_pipeline", "无法登记图像预览任务"));
         return;
     }
     RunningImageEdit running{std::move(request), context, key};
@@ -165,18 +172,26 @@ void ImageEditController::State::onPreviewFinished(quint64 requestId, const Oper
 
     if (waiting) {
         outcome.kind = ImageEditOutcomeKind::Cancelled;
-        outcome.message = QStringLiteral("预览结果已被更新的参数替代");
+        outcome.message = QCoreApplication::translate("Quillo::doc-app/controllers/image_preview_pipeline",
+                                                      "预览结果已被更新的参数替代");
         launchPreview(std::move(*waiting));
     } else {
         QString checkError;
         if (!current || !ended) {
             outcome.kind = ImageEditOutcomeKind::Cancelled;
-            outcome.message = QStringLiteral("预览结果属于过期、删除或已替代的页面任务");
+            outcome.message = QCoreApplication::translate("Quillo::doc-app/controllers/image_preview_pipeline",
+                                                          "预览结果属于过期、删除或已替代的页面任务");
         } else if (result.status == ImageEditExecutionStatus::Failed) {
-            outcome.message = result.error.isEmpty() ? QStringLiteral("图像预览执行失败") : result.error;
+            outcome.message = result.error.isEmpty()
+                                  ? QCoreApplication::translate("Quillo::doc-app/controllers/image_preview_pipeline",
+                                                                "图像预览执行失败")
+                                  : result.error;
         } else if (result.status == ImageEditExecutionStatus::Cancelled) {
             outcome.kind = ImageEditOutcomeKind::Cancelled;
-            outcome.message = result.error.isEmpty() ? QStringLiteral("图像预览已取消") : result.error;
+            outcome.message = result.error.isEmpty()
+                                  ? QCoreApplication::translate("Quillo::doc-app/controllers/image_preview_pipeline",
+                                                                "图像预览已取消")
+                                  : result.error;
         } else if (!checkOutputLease(result.outputLease.get(), result.output.asset, &checkError)
                    || !validateImageExecutionResult(running->request.request.invocation,
                                                     running->request.inputAsset, result.output, &checkError)) {
@@ -216,7 +231,8 @@ bool ImageEditController::State::cancelPreview()
     std::optional<RunningImageEdit> running;
     std::optional<CapturedRequest> waiting;
     std::unique_ptr<doc::fileio::ImageAssetLease> released;
-    const QString message = QStringLiteral("图像预览已取消");
+    const QString message =
+        QCoreApplication::translate("Quillo::doc-app/controllers/image_preview_pipeline", "图像预览已取消");
     {
         std::lock_guard lock(mutex);
         if (!activePreview && !pendingPreview && !previewLease) {

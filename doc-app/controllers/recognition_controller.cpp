@@ -6,6 +6,7 @@
 #include "doc-fileio/assets/image_asset_lease.h"
 #include "doc-recognition/recognition/recognition_gateway.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
 
@@ -110,7 +111,8 @@ bool submitTask(State& state, const OperationContext& context, std::function<Rec
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {
-        text = QStringLiteral("识别执行器提交任务时抛出未知异常");
+        text = QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                           "识别执行器提交任务时抛出未知异常");
     }
     state.registry->cancel(context);
     notify(state, MessageKind::TaskStartFailed, pageOf(context), 0, text);
@@ -185,7 +187,8 @@ void handleText(const std::weak_ptr<State>& weak, const OperationContext& contex
     auto* result = std::get_if<TextRecognitionResult>(&variant);
     if (result == nullptr) {
         notify(*state, MessageKind::TextRecognitionFailed, pageId, 0,
-               QStringLiteral("识别执行器返回了错误的结果类型"));
+               QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                           "识别执行器返回了错误的结果类型"));
         return publishActivity(*state);
     }
     if (!result->errorMessage.isEmpty()) {
@@ -236,7 +239,9 @@ void handleBarcodes(const std::weak_ptr<State>& weak, const OperationContext& co
     const auto* result = std::get_if<BarcodeRecognitionResult>(&variant);
     if (result == nullptr || !result->errorMessage.isEmpty()) {
         notify(*state, MessageKind::BarcodeRecognitionFailed, pageId, 0,
-               result == nullptr ? QStringLiteral("识别执行器返回了错误的结果类型") : result->errorMessage);
+               result == nullptr ? QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                                               "识别执行器返回了错误的结果类型")
+                                 : result->errorMessage);
         return publishActivity(*state);
     }
     const doc::domain::PageRecord* page = snapshot.findPage(pageId);
@@ -290,7 +295,10 @@ BlankPageDetectionResult runBlankPageDetection(doc::fileio::ImageAssetStore* sto
             const QImage image = store->read(input.imageAsset, &readError);
             if (image.isNull()) {
                 result.blankPages.clear();
-                result.error = readError.isEmpty() ? QStringLiteral("无法读取空白页检测输入图像") : readError;
+                result.error = readError.isEmpty()
+                                   ? QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                                                 "无法读取空白页检测输入图像")
+                                   : readError;
                 return result;
             }
             result.checkedPages.append(input.pageId);
@@ -300,10 +308,13 @@ BlankPageDetectionResult runBlankPageDetection(doc::fileio::ImageAssetStore* sto
         }
     } catch (const std::exception& e) {
         result.blankPages.clear();
-        result.error = QStringLiteral("空白页检测异常：%1").arg(QString::fromUtf8(e.what()));
+        result.error =
+            QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller", "空白页检测异常：%1")
+                .arg(QString::fromUtf8(e.what()));
     } catch (...) {
         result.blankPages.clear();
-        result.error = QStringLiteral("空白页检测发生未知异常");
+        result.error =
+            QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller", "空白页检测发生未知异常");
     }
     return result;
 }
@@ -326,7 +337,8 @@ void handleBlankPages(const std::weak_ptr<State>& weak, const OperationContext& 
             state->sink->blankPageDetectionFinished(context, *result);
         } else {
             BlankPageDetectionResult wrong;
-            wrong.error = QStringLiteral("空白页检测执行器返回了错误的结果类型");
+            wrong.error = QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                                      "空白页检测执行器返回了错误的结果类型");
             state->sink->blankPageDetectionFinished(context, wrong);
         }
     }
@@ -464,10 +476,12 @@ OperationContext RecognitionController::detectBlankPages(const QList<PageId>& pa
     if (!state || !state->accepting.load() || state->port == nullptr || state->executor == nullptr
         || state->sink == nullptr || state->registry == nullptr || state->assetStore == nullptr
         || !state->analyzeBlankPage) {
-        return refuse(QStringLiteral("空白页检测服务未完整装配"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                                  "空白页检测服务未完整装配"));
     }
     if (strength < -50 || strength > 50 || pages.isEmpty()) {
-        return refuse(QStringLiteral("空白页检测目标或删除强度无效"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                                  "空白页检测目标或删除强度无效"));
     }
     const WorkspaceSnapshot snapshot = state->port->currentSnapshot();
     QList<BlankPageDetectionInput> inputs;
@@ -488,19 +502,24 @@ OperationContext RecognitionController::detectBlankPages(const QList<PageId>& pa
         assets.append(page->imageAsset);
     }
     if (inputs.isEmpty()) {
-        return refuse(QStringLiteral("空白页检测：没有可检测的图像页"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                                  "空白页检测：没有可检测的图像页"));
     }
     QString leaseError;
     const std::shared_ptr<doc::fileio::ImageAssetLease> lease
         = doc::fileio::ImageAssetLease::acquireFromStore(*state->assetStore, assets, &leaseError);
     if (!lease) {
-        return refuse(leaseError.isEmpty() ? QStringLiteral("无法保护空白页检测输入资产") : leaseError);
+        return refuse(leaseError.isEmpty()
+                          ? QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                                        "无法保护空白页检测输入资产")
+                          : leaseError);
     }
     const OperationContext context
         = state->registry->begin(OperationKind::BlankPages, QStringLiteral("recognition:blank-pages"),
                                  snapshot.workspaceId, snapshot.generation);
     if (!context.isValid()) {
-        return refuse(QStringLiteral("无法登记空白页检测任务"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                                  "无法登记空白页检测任务"));
     }
     state->blankPageJobs.insert(context.operationId, inputs);
     publishActivity(*state);
@@ -513,7 +532,8 @@ OperationContext RecognitionController::detectBlankPages(const QList<PageId>& pa
                  lease]() -> RecognitionTaskResult { return runBlankPageDetection(store, analyze, inputs, strength); };
     if (!submitTask(*state, context, std::move(task), std::move(callback))) {
         state->blankPageJobs.remove(context.operationId);
-        return refuse(QStringLiteral("空白页检测执行器拒绝了任务"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/recognition_controller",
+                                                  "空白页检测执行器拒绝了任务"));
     }
     return context;
 }

@@ -6,6 +6,7 @@
 #include "doc-app/workspace/operation_registry.h"
 #include "doc-app/workspace/page_load_state.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <optional>
@@ -101,27 +102,43 @@ void commitResult(const std::weak_ptr<State>& weak, const OperationContext& cont
     }
 
     if (job->cancellation && job->cancellation->isCancelled()) {
-        return endJob(*state, *job, kCancelled, QStringLiteral("页面物化已取消"));
+        return endJob(*state, *job, kCancelled,
+                      QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "页面物化已取消"));
     }
     if (result.context != job->operation) {
-        return endJob(*state, *job, kFailed, QStringLiteral("页面物化结果身份与任务不一致"));
+        return endJob(*state, *job, kFailed,
+                      QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "页面物化结果身份与任务不一致"));
     }
     if (result.status < kSucceeded || result.status > kFailed) {
-        return endJob(*state, *job, kFailed, QStringLiteral("页面物化执行器返回了无效终态"));
+        return endJob(*state, *job, kFailed,
+                      QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "页面物化执行器返回了无效终态"));
     }
     if (result.status == kFailed) {
         return endJob(*state, *job, kFailed,
-                      result.message.isEmpty() ? QStringLiteral("页面物化失败") : result.message);
+                      result.message.isEmpty()
+                          ? QCoreApplication::translate(
+                                "Quillo::doc-app/controllers/workspace_materialization_controller", "页面物化失败")
+                          : result.message);
     }
     if (result.status == kCancelled) {
         return endJob(*state, *job, kCancelled,
-                      result.message.isEmpty() ? QStringLiteral("页面物化已取消") : result.message);
+                      result.message.isEmpty()
+                          ? QCoreApplication::translate(
+                                "Quillo::doc-app/controllers/workspace_materialization_controller", "页面物化已取消")
+                          : result.message);
     }
     if (!state->registry->isCurrentForPage(context, state->workspace->snapshot())) {
-        return endJob(*state, *job, kCancelled, QStringLiteral("页面物化结果已经过期"));
+        return endJob(*state, *job, kCancelled,
+                      QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "页面物化结果已经过期"));
     }
     if (!leaseHandsOverExactly(result, *state)) {
-        return endJob(*state, *job, kFailed, QStringLiteral("页面物化结果没有移交匹配的输出资产租约"));
+        return endJob(*state, *job, kFailed,
+                      QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "页面物化结果没有移交匹配的输出资产租约"));
     }
     MaterializationCommit commit;
     commit.workspaceId = context.workspaceId;
@@ -134,7 +151,11 @@ void commitResult(const std::weak_ptr<State>& weak, const OperationContext& cont
     commit.analysis = result.analysis;
     QString error;
     if (!validateMaterializationResult(*state->workspace, commit, &error)) {
-        return endJob(*state, *job, kFailed, error.isEmpty() ? QStringLiteral("页面物化结果无法提交") : error);
+        return endJob(*state, *job, kFailed,
+                      error.isEmpty() ? QCoreApplication::translate(
+                                            "Quillo::doc-app/controllers/workspace_materialization_controller",
+                                            "页面物化结果无法提交")
+                                      : error);
     }
     state->registry->finish(job->operation);
     if (job->callback) {
@@ -198,45 +219,54 @@ WorkspaceMaterializationJob WorkspaceMaterializationController::requestPage(cons
     };
     if (!state || state->workspace == nullptr || state->registry == nullptr || state->store == nullptr
         || state->executor == nullptr) {
-        return refuse(QStringLiteral("页面物化控制器不可用"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "页面物化控制器不可用"));
     }
     EditWorkspace& workspace = *state->workspace;
     if (!workspace.usesAssetStore(state->store)) {
-        return refuse(QStringLiteral("页面物化资产仓库与工作区不一致"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "页面物化资产仓库与工作区不一致"));
     }
     if (!workspace.isOpen()) {
-        return refuse(QStringLiteral("当前没有打开的编辑工作区"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "当前没有打开的编辑工作区"));
     }
     const WorkspaceSnapshot snapshot = workspace.snapshot();
     const PageRecord* page = snapshot.findPage(pageId);
     if (page == nullptr || page->imageRevision == 0 || page->source.path.isEmpty() || page->source.pageIndex < 0) {
-        return refuse(QStringLiteral("页面物化目标或来源无效"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "页面物化目标或来源无效"));
     }
     if (page->materializationState == static_cast<int>(PageMaterializationState::Materialized)
         || doc::domain::isNonBlank(page->imageAsset.hash)) {
-        return refuse(QStringLiteral("目标页面已经完成物化"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "目标页面已经完成物化"));
     }
     {
         QMutexLocker lock(&state->mutex);
         if (!state->accepting) {
-            return refuse(QStringLiteral("页面物化控制器已经停止"));
+            return refuse(QCoreApplication::translate(
+                "Quillo::doc-app/controllers/workspace_materialization_controller", "页面物化控制器已经停止"));
         }
         if (state->pageOperations.contains(pageId)) {
-            return refuse(QStringLiteral("目标页面已经在物化中"));
+            return refuse(QCoreApplication::translate(
+                "Quillo::doc-app/controllers/workspace_materialization_controller", "目标页面已经在物化中"));
         }
     }
     const OperationContext context = state->registry->begin(
         OperationKind::PageMaterialization, QStringLiteral("page-materialization:") + pageId.toString(),
         snapshot.workspaceId, snapshot.generation, pageId, page->imageRevision);
     if (!context.isValid()) {
-        return refuse(QStringLiteral("无法登记页面物化任务"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                                  "无法登记页面物化任务"));
     }
     auto cancellation = std::make_shared<WorkspaceMaterializationCancellation>();
     {
         QMutexLocker lock(&state->mutex);
         if (!state->accepting) {
             state->registry->cancel(context);
-            return refuse(QStringLiteral("页面物化控制器已经停止"));
+            return refuse(QCoreApplication::translate(
+                "Quillo::doc-app/controllers/workspace_materialization_controller", "页面物化控制器已经停止"));
         }
         state->jobs.insert(context.operationId, Active{context, cancellation, std::move(callback)});
         state->pageOperations.insert(pageId, context.operationId);
@@ -272,7 +302,8 @@ WorkspaceMaterializationJob WorkspaceMaterializationController::requestPage(cons
             commitResult(weak, context, std::move(result));
         });
     if (!accepted) {
-        const QString message = QStringLiteral("页面物化执行器拒绝任务");
+        const QString message = QCoreApplication::translate(
+            "Quillo::doc-app/controllers/workspace_materialization_controller", "页面物化执行器拒绝任务");
         WorkspaceMaterializationExecutionResult refused;
         refused.context = context;
         refused.status = kFailed;
@@ -309,7 +340,9 @@ bool WorkspaceMaterializationController::cancel(const PageId& pageId)
     }
     setLoadState(*state, job->operation, PageMaterializationState::Cold);
     state->registry->cancel(job->operation);
-    deliver(*job, kCancelled, QStringLiteral("页面物化已取消"));
+    deliver(*job, kCancelled,
+            QCoreApplication::translate("Quillo::doc-app/controllers/workspace_materialization_controller",
+                                        "页面物化已取消"));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "doc-app/workspace/edit_workspace.h"
 #include "doc-app/workspace/operation_registry.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -86,14 +87,18 @@ QString validateLoaderLeases(const EditWorkspace& workspace, const WorkspaceLoad
         return {};
     }
     if (!result.lease || result.lease->store() == nullptr) {
-        return QStringLiteral("loader 的已物化页面缺少资产租约");
+        return QCoreApplication::translate("Quillo::doc-app/controllers/workspace_session_controller",
+                                           "loader 的已物化页面缺少资产租约");
     }
     if (result.lease->store() != workspace.assetStore()) {
-        return QStringLiteral("loader 资产租约与编辑工作区不属于同一仓库");
+        return QCoreApplication::translate("Quillo::doc-app/controllers/workspace_session_controller",
+                                           "loader 资产租约与编辑工作区不属于同一仓库");
     }
     for (const ImageAssetRef& ref : refs) {
         if (!result.lease->contains(ref)) {
-            return QStringLiteral("loader 资产租约未覆盖页面资源：%1").arg(ref.hash);
+            return QCoreApplication::translate("Quillo::doc-app/controllers/workspace_session_controller",
+                                               "loader 资产租约未覆盖页面资源：%1")
+                .arg(ref.hash);
         }
     }
     return {};
@@ -118,10 +123,14 @@ void completeOpen(const std::weak_ptr<State>& weak, const WorkspaceLoadRequest& 
     EditWorkspace& workspace = *state->workspace;
     const WorkspaceSnapshot& current = workspace.snapshot();
     if (current.workspaceId != request.previousWorkspaceId || current.generation != request.previousGeneration) {
-        return stop(Kind::Cancelled, QStringLiteral("打开期间工作区已切换，已丢弃旧结果"));
+        return stop(Kind::Cancelled,
+                    QCoreApplication::translate("Quillo::doc-app/controllers/workspace_session_controller",
+                                                "打开期间工作区已切换，已丢弃旧结果"));
     }
     if (result.requestToken != request.requestToken || result.operationId != request.operation.operationId) {
-        return stop(Kind::InvalidResult, QStringLiteral("loader 结果的 request token 或 operation id 不匹配"));
+        return stop(Kind::InvalidResult,
+                    QCoreApplication::translate("Quillo::doc-app/controllers/workspace_session_controller",
+                                                "loader 结果的 request token 或 operation id 不匹配"));
     }
     if (request.isCancelled() || result.status == static_cast<int>(WorkspaceLoadStatus::Cancelled)) {
         return stop(Kind::Cancelled, {});
@@ -130,7 +139,9 @@ void completeOpen(const std::weak_ptr<State>& weak, const WorkspaceLoadRequest& 
         return stop(Kind::Failed, result.message);
     }
     if (result.pages.isEmpty()) {
-        return stop(Kind::InvalidResult, QStringLiteral("loader 成功结果不包含任何页面"));
+        return stop(Kind::InvalidResult,
+                    QCoreApplication::translate("Quillo::doc-app/controllers/workspace_session_controller",
+                                                "loader 成功结果不包含任何页面"));
     }
     const QString leaseError = validateLoaderLeases(workspace, result);
     if (!leaseError.isEmpty()) {
@@ -144,7 +155,9 @@ void completeOpen(const std::weak_ptr<State>& weak, const WorkspaceLoadRequest& 
                 page.id = PageId::create();
             } while (seen.contains(page.id));
         } else if (seen.contains(page.id)) {
-            return stop(Kind::InvalidResult, QStringLiteral("loader 返回了重复 PageId"));
+            return stop(Kind::InvalidResult,
+                        QCoreApplication::translate("Quillo::doc-app/controllers/workspace_session_controller",
+                                                    "loader 返回了重复 PageId"));
         }
         seen.insert(page.id);
         if (!page.pixelSize.isValid()) {
@@ -312,7 +325,8 @@ WorkspaceOpenHandle WorkspaceSessionController::open(const WorkspaceOpenRequest&
             WorkspaceLoadResult failed;
             failed.requestToken = load.requestToken;
             failed.operationId = load.operation.operationId;
-            failed.message = QStringLiteral("文档 loader 抛出未知异常");
+            failed.message = QCoreApplication::translate("Quillo::doc-app/controllers/workspace_session_controller",
+                                                         "文档 loader 抛出未知异常");
             return failed;
         }
     };
@@ -326,7 +340,8 @@ WorkspaceOpenHandle WorkspaceSessionController::open(const WorkspaceOpenRequest&
     } catch (const std::exception& e) {
         refusal = QString::fromUtf8(e.what());
     } catch (...) {
-        refusal = QStringLiteral("打开任务执行器提交时抛出未知异常");
+        refusal = QCoreApplication::translate("Quillo::doc-app/controllers/workspace_session_controller",
+                                              "打开任务执行器提交时抛出未知异常");
     }
     if (!state->accepting || state->registry == nullptr) {
         return {};

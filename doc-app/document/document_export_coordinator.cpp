@@ -73,14 +73,16 @@ std::shared_ptr<SnapshotExportPageSource> SnapshotExportPageSource::create(
     const OutputDocumentSnapshot& snapshot, std::shared_ptr<doc::fileio::ImageAssetStore> store,
     const QList<PageId>& pageIds, const QList<quint64>& pageRevisions, QString* error)
 {
-    const QString invalid = QStringLiteral("导出选页包含失效、空或重复 PageId");
+    const QString invalid = QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                        "导出选页包含失效、空或重复 PageId");
     doc::app::ExportPageSelection selection;
     if (!doc::app::selectExportPages(snapshot, store.get(), pageIds, pageRevisions, invalid, invalid, &selection,
                                      error)) {
         return nullptr;
     }
     if (selection.pages.isEmpty()) {
-        refuse(error, QStringLiteral("没有可导出的页面"));
+        refuse(error,
+               QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator", "没有可导出的页面"));
         return nullptr;
     }
     auto source = std::make_shared<SnapshotExportPageSource>();
@@ -101,11 +103,13 @@ ExportPageData SnapshotExportPageSource::page(int index, QString* error)
         error->clear();
     }
     if (index < 0 || index >= pages.size() || !store) {
-        refuse(error, QStringLiteral("导出页面序号无效"));
+        refuse(error,
+               QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator", "导出页面序号无效"));
         return {};
     }
     if (cancelFlag->load()) {
-        refuse(error, QStringLiteral("导出已取消"));
+        refuse(error,
+               QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator", "导出已取消"));
         return {};
     }
     memoryLease.reset();
@@ -115,13 +119,18 @@ ExportPageData SnapshotExportPageSource::page(int index, QString* error)
         ImageResourceKind::outputEstimate, ImageResourceGovernor::estimateImageBytes(output.pixelSize, 8),
         [flag] { return flag->load(); });
     if (!memoryLease) {
-        refuse(error, QStringLiteral("导出页面资源申请已取消"));
+        refuse(error, QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                  "导出页面资源申请已取消"));
         return {};
     }
     QString composeError;
     const QImage image = doc::app::composeOutputPage(output, *store, &composeError);
     if (image.isNull() || image.size() != output.pixelSize) {
-        refuse(error, composeError.isEmpty() ? QStringLiteral("第 %1 页合成失败").arg(index + 1) : composeError);
+        refuse(error, composeError.isEmpty()
+                          ? QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                        "第 %1 页合成失败")
+                                .arg(index + 1)
+                          : composeError);
         return {};
     }
     ExportPageData data;
@@ -237,11 +246,13 @@ bool DocumentExportCoordinator::exportSnapshot(std::shared_ptr<const OutputDocum
         error->clear();
     }
     if (job) {
-        return refuse(error, QStringLiteral("当前已有导出任务正在执行"));
+        return refuse(error, QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                         "当前已有导出任务正在执行"));
     }
     if (!snapshot || !store || request.targetPath.trimmed().isEmpty()
         || (request.kind == SnapshotExportKind::Export && request.plan.formatId.trimmed().isEmpty())) {
-        return refuse(error, QStringLiteral("快照导出请求缺少快照、资产、路径或格式"));
+        return refuse(error, QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                         "快照导出请求缺少快照、资产、路径或格式"));
     }
     if (request.kind == SnapshotExportKind::Export) {
         return startExportRoute(std::move(snapshot), std::move(store), request, error);
@@ -257,12 +268,15 @@ bool DocumentExportCoordinator::startSaveRoute(std::shared_ptr<const OutputDocum
     std::shared_ptr<doc::app::LegacyExportDocumentAdapter> adapter = doc::app::LegacyExportDocumentAdapter::create(
         *snapshot, store, request.pageIds, request.pageRevisions, &adapterError);
     if (!adapter || !adapter->document() || adapter->document()->pageCount() == 0) {
-        return refuse(error,
-                      adapterError.isEmpty() ? QStringLiteral("无法从不可变快照构建导出任务") : adapterError);
+        return refuse(error, adapterError.isEmpty()
+                                 ? QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                               "无法从不可变快照构建导出任务")
+                                 : adapterError);
     }
     Document* document = adapter->document();
     if (request.kind == SnapshotExportKind::SingleImageSaveAs && document->pageCount() != 1) {
-        return refuse(error, QStringLiteral("单图另存为必须且只能选择一页"));
+        return refuse(error, QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                         "单图另存为必须且只能选择一页"));
     }
     const bool overwrite = request.kind == SnapshotExportKind::BatchSave;
     if (overwrite) {
@@ -403,7 +417,9 @@ bool DocumentExportCoordinator::startExportRoute(std::shared_ptr<const OutputDoc
     const doc::structure::ExportOutputFormat* format
         = doc::structure::ExportFormatRegistry::find(request.plan.formatId);
     if (!format) {
-        return refuse(error, QStringLiteral("未识别的导出格式：%1").arg(request.plan.formatId));
+        return refuse(error, QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                         "未识别的导出格式：%1")
+                                 .arg(request.plan.formatId));
     }
     QVariantMap options;
     options.insert(QStringLiteral("compression"), request.plan.compression);
@@ -413,7 +429,10 @@ bool DocumentExportCoordinator::startExportRoute(std::shared_ptr<const OutputDoc
         static_cast<int>(pageSource->pages.size()), request.targetPath, *format, request.plan.outputMode,
         request.plan.textEncoding, options, &buildError);
     if (!built) {
-        return refuse(error, buildError.isEmpty() ? QStringLiteral("导出计划无效") : buildError);
+        return refuse(error, buildError.isEmpty()
+                                 ? QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                               "导出计划无效")
+                                 : buildError);
     }
     ExportConversionPlan plan = built->plan;
     plan.choiceId = request.plan.choiceId;
@@ -428,7 +447,9 @@ bool DocumentExportCoordinator::startExportRoute(std::shared_ptr<const OutputDoc
     if (runner && runner->requiresStructuredConversion(plan)) {
         QString name = plan.label;
         if (!canExecute(plan, &name)) {
-            return refuse(error, QStringLiteral("「%1」需要结构化导出运行时，当前不可用").arg(name));
+            return refuse(error, QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                             "「%1」需要结构化导出运行时，当前不可用")
+                                     .arg(name));
         }
     }
     job = std::make_unique<SnapshotExportJob>();
@@ -475,7 +496,10 @@ bool DocumentExportCoordinator::startExportRoute(std::shared_ptr<const OutputDoc
     startSnapshotBackend(resolvedPath, plan);
     if (job && !job->started) {
         SnapshotExportOutcome outcome;
-        outcome.message = job->lastStatus.isEmpty() ? QStringLiteral("导出后端未启动任务") : job->lastStatus;
+        outcome.message = job->lastStatus.isEmpty()
+                              ? QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
+                                                            "导出后端未启动任务")
+                              : job->lastStatus;
         finishJob(outcome);
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "doc-domain/records/value_rules.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -28,7 +29,8 @@ bool selectExportPages(const doc::domain::OutputDocumentSnapshot& snapshot, cons
                        QString* error)
 {
     if (static_cast<unsigned>(snapshot.sourceKind) > 3U || snapshot.pages.isEmpty() || !store) {
-        return fail(error, QStringLiteral("输出快照的来源、页面或资产仓库为空"));
+        return fail(error, QCoreApplication::translate("Quillo::doc-app/document/export_page_selection",
+                                                       "输出快照的来源、页面或资产仓库为空"));
     }
     QList<PageId> ids = pageIds;
     if (ids.isEmpty()) {
@@ -37,7 +39,8 @@ bool selectExportPages(const doc::domain::OutputDocumentSnapshot& snapshot, cons
         }
     }
     if (!pageRevisions.isEmpty() && pageRevisions.size() != ids.size()) {
-        return fail(error, QStringLiteral("导出选页的版本与 PageId 数量不一致"));
+        return fail(error, QCoreApplication::translate("Quillo::doc-app/document/export_page_selection",
+                                                       "导出选页的版本与 PageId 数量不一致"));
     }
     QHash<PageId, qsizetype> index;
     index.reserve(snapshot.pages.size());
@@ -57,7 +60,8 @@ bool selectExportPages(const doc::domain::OutputDocumentSnapshot& snapshot, cons
         }
         const OutputPage& page = snapshot.pages.at(it.value());
         if (!pageRevisions.isEmpty() && pageRevisions.at(i) != page.imageRevision) {
-            return fail(error, QStringLiteral("导出选页中的页面像素版本已更新"));
+            return fail(error, QCoreApplication::translate("Quillo::doc-app/document/export_page_selection",
+                                                           "导出选页中的页面像素版本已更新"));
         }
         seen.insert(id);
         selection->pages.append(&page);
@@ -79,7 +83,9 @@ std::unique_ptr<doc::fileio::ImageAssetLease> leaseExportAssets(std::shared_ptr<
     std::unique_ptr<doc::fileio::ImageAssetLease> lease
         = doc::fileio::ImageAssetLease::acquire(std::move(store), assets, &leaseError);
     if (!lease) {
-        fail(error, leaseError.isEmpty() ? QStringLiteral("无法保护导出任务使用的图像资产") : leaseError);
+        fail(error, leaseError.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/document/export_page_selection",
+                                                                       "无法保护导出任务使用的图像资产")
+                                         : leaseError);
     }
     return lease;
 }

@@ -5,6 +5,7 @@
 #include "doc-domain/document/document.h"
 #include "doc-domain/records/value_rules.h"
 
+#include <QCoreApplication>
 
 namespace doc::app {
 
@@ -77,7 +78,10 @@ std::shared_ptr<LegacyExportDocumentAdapter> LegacyExportDocumentAdapter::create
     }
     ExportPageSelection selection;
     if (!selectExportPages(snapshot, store.get(), pageIds, pageRevisions,
-                           QStringLiteral("导出选页包含空或重复 PageId"), QStringLiteral("导出选页中的页面已不存在"),
+                           QCoreApplication::translate("Quillo::doc-app/document/legacy_export_document_adapter",
+                                                       "导出选页包含空或重复 PageId"),
+                           QCoreApplication::translate("Quillo::doc-app/document/legacy_export_document_adapter",
+                                                       "导出选页中的页面已不存在"),
                            &selection, error)) {
         return nullptr;
     }
@@ -98,16 +102,22 @@ std::shared_ptr<LegacyExportDocumentAdapter> LegacyExportDocumentAdapter::create
         if (output.annotations.isEmpty()) {
             imageFile = store->filePath(output.imageAsset, &fileError);
             if (imageFile.isEmpty()) {
-                fail(error,
-                     fileError.isEmpty() ? QStringLiteral("无法解析导出适配文档第 %1 页").arg(number) : fileError);
+                fail(error, fileError.isEmpty()
+                                ? QCoreApplication::translate("Quillo::doc-app/document/legacy_export_document_adapter",
+                                                              "无法解析导出适配文档第 %1 页")
+                                      .arg(number)
+                                : fileError);
                 return nullptr;
             }
         } else {
             QString composeError;
             const QImage composed = composeOutputPage(output, *store, &composeError);
             if (composed.isNull() || composed.size() != output.pixelSize) {
-                fail(error, composeError.isEmpty() ? QStringLiteral("无法构造导出适配文档第 %1 页").arg(number)
-                                                   : composeError);
+                fail(error, composeError.isEmpty()
+                                ? QCoreApplication::translate("Quillo::doc-app/document/legacy_export_document_adapter",
+                                                              "无法构造导出适配文档第 %1 页")
+                                      .arg(number)
+                                : composeError);
                 return nullptr;
             }
             doc::fileio::ImageAssetMetadata metadata;
@@ -120,7 +130,11 @@ std::shared_ptr<LegacyExportDocumentAdapter> LegacyExportDocumentAdapter::create
                 if (doc::domain::isNonBlank(put.ref.hash)) {
                     store->release(put.ref, nullptr);
                 }
-                fail(error, put.error.isEmpty() ? QStringLiteral("无法暂存导出适配文档第 %1 页").arg(number) : put.error);
+                fail(error, put.error.isEmpty()
+                                ? QCoreApplication::translate("Quillo::doc-app/document/legacy_export_document_adapter",
+                                                              "无法暂存导出适配文档第 %1 页")
+                                      .arg(number)
+                                : put.error);
                 return nullptr;
             }
             adapter->stagedAssets_.append(put.ref);
@@ -133,7 +147,9 @@ std::shared_ptr<LegacyExportDocumentAdapter> LegacyExportDocumentAdapter::create
 
         Page page(output.id.uuid, imageFile);
         if (page.imageSize() != output.pixelSize) {
-            fail(error, QStringLiteral("导出适配文档第 %1 页的资产尺寸与快照不一致").arg(number));
+            fail(error, QCoreApplication::translate("Quillo::doc-app/document/legacy_export_document_adapter",
+                                                    "导出适配文档第 %1 页的资产尺寸与快照不一致")
+                            .arg(number));
             return nullptr;
         }
         const bool captureSession = output.source.path.startsWith(QStringLiteral("capture-session:"));

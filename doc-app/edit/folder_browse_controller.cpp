@@ -1,5 +1,6 @@
 #include "doc-app/edit/folder_browse_controller.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 
@@ -252,7 +253,8 @@ void completePreview(const std::weak_ptr<Shared>& weak, const FolderPreviewLoadR
     s->activePreview.reset();
     if (!sameRequest(result.context, request.context)) {
         s->state.previewStatus = FolderPreviewStatus::Failed;
-        s->state.previewError = QStringLiteral("高清预览结果身份不匹配");
+        s->state.previewError =
+            QCoreApplication::translate("Quillo::doc-app/edit/folder_browse_controller", "高清预览结果身份不匹配");
         s->notifyState();
         s->post(FolderBrowseMessageKind::PreviewFailed, s->state.previewError);
         s->notifyBusy(false);
@@ -282,7 +284,9 @@ void completePreview(const std::weak_ptr<Shared>& weak, const FolderPreviewLoadR
     s->state.previewStatus = FolderPreviewStatus::Failed;
     s->state.previewImage = QImage();
     s->state.previewError =
-        result.errorMessage.isEmpty() ? QStringLiteral("高清预览结果为空") : result.errorMessage;
+        result.errorMessage.isEmpty()
+            ? QCoreApplication::translate("Quillo::doc-app/edit/folder_browse_controller", "高清预览结果为空")
+            : result.errorMessage;
     s->state.previewFromCache = false;
     s->notifyState();
     s->post(FolderBrowseMessageKind::PreviewFailed, s->state.previewError);
@@ -333,7 +337,8 @@ bool FolderBrowseController::openFolder(const QString& folderPath)
     }
     const QString path = normalizedPath(folderPath);
     if (path.isEmpty()) {
-        s->post(FolderBrowseMessageKind::ListingFailed, QStringLiteral("文件夹路径为空"));
+        s->post(FolderBrowseMessageKind::ListingFailed,
+                QCoreApplication::translate("Quillo::doc-app/edit/folder_browse_controller", "文件夹路径为空"));
         return false;
     }
     s->cancelActivePreview(true);
@@ -372,7 +377,8 @@ bool FolderBrowseController::openFolder(const QString& folderPath)
                     result.errorMessage = QString::fromUtf8(failure.what());
                 } catch (...) {
                     result = FolderListingResult();
-                    result.errorMessage = QStringLiteral("文件夹枚举器抛出未知异常");
+                    result.errorMessage = QCoreApplication::translate("Quillo::doc-app/edit/folder_browse_controller",
+                                                                      "文件夹枚举器抛出未知异常");
                 }
                 return result;
             },
@@ -382,7 +388,8 @@ bool FolderBrowseController::openFolder(const QString& folderPath)
     } catch (const std::exception& failure) {
         submitError = QString::fromUtf8(failure.what());
     } catch (...) {
-        submitError = QStringLiteral("目录枚举执行器提交时抛出未知异常");
+        submitError = QCoreApplication::translate("Quillo::doc-app/edit/folder_browse_controller",
+                                                  "目录枚举执行器提交时抛出未知异常");
     }
     if (accepted) {
         return true;
@@ -392,7 +399,9 @@ bool FolderBrowseController::openFolder(const QString& folderPath)
         s->pendingListing.reset();
         s->notifyState();
         s->post(FolderBrowseMessageKind::ListingFailed,
-                submitError.isEmpty() ? QStringLiteral("目录枚举任务未被执行器接受") : submitError);
+                submitError.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/edit/folder_browse_controller",
+                                                                    "目录枚举任务未被执行器接受")
+                                      : submitError);
     }
     return false;
 }
@@ -480,7 +489,8 @@ FolderPreviewContext FolderBrowseController::requestPreview(const BrowseFileId& 
                 } catch (...) {
                     result = FolderPreviewLoadResult();
                     result.context = request.context;
-                    result.errorMessage = QStringLiteral("高清预览 loader 抛出未知异常");
+                    result.errorMessage = QCoreApplication::translate("Quillo::doc-app/edit/folder_browse_controller",
+                                                                      "高清预览 loader 抛出未知异常");
                 }
                 return result;
             },
@@ -488,7 +498,8 @@ FolderPreviewContext FolderBrowseController::requestPreview(const BrowseFileId& 
     } catch (const std::exception& failure) {
         submitError = QString::fromUtf8(failure.what());
     } catch (...) {
-        submitError = QStringLiteral("高清预览执行器提交时抛出未知异常");
+        submitError = QCoreApplication::translate("Quillo::doc-app/edit/folder_browse_controller",
+                                                  "高清预览执行器提交时抛出未知异常");
     }
     if (accepted) {
         return context;
@@ -498,7 +509,10 @@ FolderPreviewContext FolderBrowseController::requestPreview(const BrowseFileId& 
         s->activePreview.reset();
     }
     s->state.previewStatus = FolderPreviewStatus::Failed;
-    s->state.previewError = submitError.isEmpty() ? QStringLiteral("高清预览任务未被执行器接受") : submitError;
+    s->state.previewError =
+        submitError.isEmpty()
+            ? QCoreApplication::translate("Quillo::doc-app/edit/folder_browse_controller", "高清预览任务未被执行器接受")
+            : submitError;
     s->notifyState();
     s->post(FolderBrowseMessageKind::PreviewStartFailed, s->state.previewError);
     s->notifyBusy(false);

@@ -34,7 +34,9 @@ FolderListingResult LocalFolderBrowseDirectoryProvider::listDirectory(const QStr
     const QString normalized = QDir::cleanPath(folderPath.trimmed());
     const QFileInfo info(normalized);
     if (normalized.isEmpty() || QDir::isRelativePath(normalized) || !info.exists() || !info.isDir()) {
-        result.errorMessage = QStringLiteral("文件夹不存在或路径无效：%1").arg(folderPath);
+        result.errorMessage =
+            QCoreApplication::translate("Quillo::doc-app/edit/qt_folder_browse_services", "文件夹不存在或路径无效：%1")
+                .arg(folderPath);
         return result;
     }
     collect(normalized, 0, result.files);
@@ -72,7 +74,8 @@ FolderPreviewLoadResult SourceFolderPreviewLoader::load(const FolderPreviewLoadR
     FolderPreviewLoadResult result;
     result.context = request.context;
     if (!request.context.isValid() || !request.cancellation) {
-        result.errorMessage = QStringLiteral("高清预览任务身份或取消令牌无效");
+        result.errorMessage = QCoreApplication::translate("Quillo::doc-app/edit/qt_folder_browse_services",
+                                                          "高清预览任务身份或取消令牌无效");
         return result;
     }
     if (request.cancellation->isCancelled()) {
@@ -86,7 +89,10 @@ FolderPreviewLoadResult SourceFolderPreviewLoader::load(const FolderPreviewLoadR
         return result;
     }
     if (preview.image.isNull()) {
-        result.errorMessage = preview.caption.isEmpty() ? QStringLiteral("无法读取文件首页预览") : preview.caption;
+        result.errorMessage =
+            preview.caption.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/edit/qt_folder_browse_services", "无法读取文件首页预览")
+                : preview.caption;
         return result;
     }
     result.status = FolderPreviewLoadStatus::Loaded;

@@ -2,6 +2,7 @@
 
 #include "doc-app/executors/executor_support.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -19,7 +20,7 @@ constexpr int kDocumentBatchKind = 12;
 
 QString stoppedMessage()
 {
-    return QStringLiteral("图像执行网关已经停止");
+    return QCoreApplication::translate("Quillo::doc-app/executors/image_edit_executor", "图像执行网关已经停止");
 }
 
 DocumentBatchPageExecutionResult toPageResult(ImageEditExecutionResult result)

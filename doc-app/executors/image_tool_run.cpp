@@ -13,6 +13,8 @@
 #include "doc-imaging/tools/transform_tool.h"
 #include "doc-integration/resources/image_resource_governor.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 using doc::domain::ToolType;
@@ -99,7 +101,8 @@ EngineRun runEngine(ToolType type, const doc::imaging::ImageEngineRequest& engin
             run.mapping = result.pages.first().mapping;
         }
         if (!preview && !result.isReliableSinglePage()) {
-            run.note = QStringLiteral("未识别到唯一且边界可靠的单页，已保留完整原图");
+            run.note = QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                   "未识别到唯一且边界可靠的单页，已保留完整原图");
         }
         break;
     }
@@ -124,31 +127,39 @@ ImageEditExecutionResult runImageTool(const ImageEditExecutionRequest& request,
                                       int expectedKind)
 {
     if (!store) {
-        return failed(QStringLiteral("图像执行网关缺少资产仓库"));
+        return failed(
+            QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run", "图像执行网关缺少资产仓库"));
     }
     if (!identityComplete(request, expectedKind)) {
-        return failed(QStringLiteral("图像执行请求缺少完整任务身份或输入资产"));
+        return failed(QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                  "图像执行请求缺少完整任务身份或输入资产"));
     }
     const doc::domain::ToolInvocation& tool = request.tool;
     if (static_cast<int>(tool.scope) != expectedScope || tool.preview != request.preview) {
-        return failed(QStringLiteral("图像执行范围或预览标记与任务类型不一致"));
+        return failed(QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                  "图像执行范围或预览标记与任务类型不一致"));
     }
     const doc::imaging::ToolRegistration* registration = doc::imaging::findToolRegistration(tool.type);
     if (!registration || registration->executor != doc::domain::ToolExecutorKind::ImageEngine) {
-        return failed(QStringLiteral("工具没有注册到图像编辑控制器"));
+        return failed(
+            QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run", "工具没有注册到图像编辑控制器"));
     }
     if (!yieldsPageImage(tool.type)) {
-        return failed(QStringLiteral("该工具的页面元数据结果尚未接入，已拒绝执行"));
+        return failed(QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                  "该工具的页面元数据结果尚未接入，已拒绝执行"));
     }
     const bool pixelOnly = registration->expectedGeometry == doc::imaging::kToolGeometryIdentity;
     if (!pixelOnly && !hasTypedEngine(tool.type)) {
-        return failed(QStringLiteral("该工具尚未提供可验证的真实几何映射，已拒绝执行"));
+        return failed(QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                  "该工具尚未提供可验证的真实几何映射，已拒绝执行"));
     }
     QString routeError;
     const std::optional<doc::imaging::ImageEngineRequest> engine
         = doc::imaging::buildImageEngineRequest(tool, &routeError);
     if (!engine) {
-        return failed(routeError.isEmpty() ? QStringLiteral("类型化工具无法映射到真实图像引擎") : routeError);
+        return failed(routeError.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                                         "类型化工具无法映射到真实图像引擎")
+                                           : routeError);
     }
 
     // Held until the run ends, on every path.
@@ -157,33 +168,41 @@ ImageEditExecutionResult runImageTool(const ImageEditExecutionRequest& request,
     const ImageReadResult read = ImageReadService::forStore(store)->readOriginal(request.input);
     const QImage decoded = read.image();
     if (decoded.isNull()) {
-        return failed(read.error.isEmpty() ? QStringLiteral("无法读取图像编辑输入资产") : read.error);
+        return failed(read.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                                         "无法读取图像编辑输入资产")
+                                           : read.error);
     }
     if (decoded.size() != request.input.size) {
-        return failed(QStringLiteral("图像编辑资产的实际尺寸与捕获元数据不一致"));
+        return failed(QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                  "图像编辑资产的实际尺寸与捕获元数据不一致"));
     }
     const QSize proxy = doc::imaging::previewProxySize(tool, decoded.size());
     if (proxy.isEmpty()) {
-        return failed(QStringLiteral("图像编辑预览代理尺寸无效"));
+        return failed(
+            QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run", "图像编辑预览代理尺寸无效"));
     }
     QImage working = decoded;
     if (proxy != decoded.size()) {
         working = decoded.scaled(proxy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (working.isNull() || working.size() != proxy) {
-            return failed(QStringLiteral("无法生成图像工具预览代理"));
+            return failed(
+                QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run", "无法生成图像工具预览代理"));
         }
     }
 
     const EngineRun run = runEngine(tool.type, *engine, working, request.preview);
     if (run.output.isNull()) {
-        return failed(QStringLiteral("真实图像算法没有产生有效输出"));
+        return failed(
+            QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run", "真实图像算法没有产生有效输出"));
     }
     if (!run.mapping.isValid() || !sameSize(run.mapping.sourceSize, QSizeF(working.size()))
         || !sameSize(run.mapping.resultSize, QSizeF(run.output.size()))) {
-        return failed(QStringLiteral("真实图像算法返回的几何映射与输入输出画布不一致"));
+        return failed(QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                  "真实图像算法返回的几何映射与输入输出画布不一致"));
     }
     if (pixelOnly && run.output.size() != working.size()) {
-        return failed(QStringLiteral("PixelOnly 工具改变了图像尺寸，输出未提交"));
+        return failed(QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                  "PixelOnly 工具改变了图像尺寸，输出未提交"));
     }
 
     doc::fileio::ImageAssetMetadata metadata;
@@ -195,16 +214,23 @@ ImageEditExecutionResult runImageTool(const ImageEditExecutionRequest& request,
         if (doc::domain::isNonBlank(put.ref.hash)) {
             store->release(put.ref, nullptr);
         }
-        return failed(put.error.isEmpty() ? QStringLiteral("无法无损保存图像编辑输出") : put.error);
+        return failed(put.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                                        "无法无损保存图像编辑输出")
+                                          : put.error);
     }
     QString adoptError;
     std::unique_ptr<doc::fileio::ImageAssetLease> lease = doc::fileio::ImageAssetLease::adopt(store, put.ref, &adoptError);
     if (!lease) {
-        QString message = adoptError.isEmpty() ? QStringLiteral("无法接管图像编辑输出资产") : adoptError;
+        QString message = adoptError.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                                             "无法接管图像编辑输出资产")
+                                               : adoptError;
         QString releaseError;
         if (!store->release(put.ref, &releaseError)) {
             message = QStringLiteral("%1；%2").arg(
-                message, releaseError.isEmpty() ? QStringLiteral("无法回收未移交的图像输出资产") : releaseError);
+                message, releaseError.isEmpty()
+                             ? QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                           "无法回收未移交的图像输出资产")
+                             : releaseError);
         }
         return failed(message);
     }

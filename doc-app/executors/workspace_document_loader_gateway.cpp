@@ -5,6 +5,7 @@
 #include "doc-fileio/document/page_materializer.h"
 #include "doc-fileio/document/source_classifier.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -137,7 +138,10 @@ bool materializeFirstScreenPage(const std::shared_ptr<doc::fileio::ImageAssetSto
     }
     const doc::fileio::MaterializedPage materialized = doc::fileio::materializeDocumentPage(source, pageIndex, dpi);
     if (!materialized.error.isEmpty() || materialized.image.isNull()) {
-        *error = materialized.error.isEmpty() ? QStringLiteral("首屏页面物化失败") : materialized.error;
+        *error = materialized.error.isEmpty()
+                     ? QCoreApplication::translate("Quillo::doc-app/executors/workspace_document_loader_gateway",
+                                                   "首屏页面物化失败")
+                     : materialized.error;
         return false;
     }
     if (cancelled(request)) {
@@ -152,14 +156,20 @@ bool materializeFirstScreenPage(const std::shared_ptr<doc::fileio::ImageAssetSto
         if (doc::domain::isNonBlank(put.ref.hash)) {
             store->release(put.ref, nullptr);
         }
-        *error = put.error.isEmpty() ? QStringLiteral("无法发布首屏无损图像资产") : put.error;
+        *error = put.error.isEmpty()
+                     ? QCoreApplication::translate("Quillo::doc-app/executors/workspace_document_loader_gateway",
+                                                   "无法发布首屏无损图像资产")
+                     : put.error;
         return false;
     }
     QString adoptError;
     std::unique_ptr<doc::fileio::ImageAssetLease> lease = doc::fileio::ImageAssetLease::adopt(store, put.ref, &adoptError);
     if (!lease) {
         store->release(put.ref, nullptr);
-        *error = adoptError.isEmpty() ? QStringLiteral("无法接管首屏图像资产引用") : adoptError;
+        *error = adoptError.isEmpty()
+                     ? QCoreApplication::translate("Quillo::doc-app/executors/workspace_document_loader_gateway",
+                                                   "无法接管首屏图像资产引用")
+                     : adoptError;
         return false;
     }
     const doc::domain::ImageAssetRef& ref = put.ref;
@@ -196,7 +206,8 @@ WorkspaceLoadResult WorkspaceDocumentLoaderGateway::load(const WorkspaceLoadRequ
     result.requestToken = request.requestToken;
     result.operationId = request.operation.operationId;
     if (!store) {
-        fail(result, QStringLiteral("缺少图像资产仓库"));
+        fail(result, QCoreApplication::translate("Quillo::doc-app/executors/workspace_document_loader_gateway",
+                                                 "缺少图像资产仓库"));
         return result;
     }
     if (cancelled(request)) {
@@ -224,7 +235,8 @@ WorkspaceLoadResult WorkspaceDocumentLoaderGateway::load(const WorkspaceLoadRequ
     if (request.request.kind == 1) {
         const QStringList files = sequenceFiles(request);
         if (files.isEmpty()) {
-            fail(result, QStringLiteral("图片序列不包含可读取文件"));
+            fail(result, QCoreApplication::translate("Quillo::doc-app/executors/workspace_document_loader_gateway",
+                                                     "图片序列不包含可读取文件"));
             return result;
         }
         if (request.request.sourcePath.isEmpty()) {
@@ -234,12 +246,17 @@ WorkspaceLoadResult WorkspaceDocumentLoaderGateway::load(const WorkspaceLoadRequ
         QList<DocumentSourceInfo> sources;
         for (const QString& file : files) {
             if (!QFileInfo::exists(file)) {
-                fail(result, QStringLiteral("图片序列文件不存在：%1").arg(file));
+                fail(result, QCoreApplication::translate("Quillo::doc-app/executors/workspace_document_loader_gateway",
+                                                         "图片序列文件不存在：%1")
+                                 .arg(file));
                 return result;
             }
             const DocumentSourceInfo info = doc::fileio::classifyDocumentSource(PageSourceKind::Image, file);
             if (!usable(info)) {
-                fail(result, info.message.isEmpty() ? QStringLiteral("无法识别图片序列文件：%1").arg(file)
+                fail(result, info.message.isEmpty() ? QCoreApplication::translate(
+                                                          "Quillo::doc-app/executors/workspace_document_loader_gateway",
+                                                          "无法识别图片序列文件：%1")
+                                                          .arg(file)
                                                     : info.message);
                 return result;
             }
@@ -255,7 +272,8 @@ WorkspaceLoadResult WorkspaceDocumentLoaderGateway::load(const WorkspaceLoadRequ
             return QFileInfo(info.path).absoluteFilePath() == pageFile;
         });
         if (source == sources.cend()) {
-            fail(result, QStringLiteral("无法定位首屏图片来源"));
+            fail(result, QCoreApplication::translate("Quillo::doc-app/executors/workspace_document_loader_gateway",
+                                                     "无法定位首屏图片来源"));
             return result;
         }
         if (!materializeFirstScreenPage(store, request, *source, page.source.pageIndex, dpi, page, result, &error)) {
@@ -265,7 +283,10 @@ WorkspaceLoadResult WorkspaceDocumentLoaderGateway::load(const WorkspaceLoadRequ
         const DocumentSourceInfo info
             = doc::fileio::classifyDocumentSource(classifierKind(request.request.kind), request.request.sourcePath);
         if (!usable(info)) {
-            fail(result, info.message.isEmpty() ? QStringLiteral("无法识别文档来源") : info.message);
+            fail(result, info.message.isEmpty()
+                             ? QCoreApplication::translate(
+                                   "Quillo::doc-app/executors/workspace_document_loader_gateway", "无法识别文档来源")
+                             : info.message);
             return result;
         }
         result.sourcePath = info.path;

@@ -6,6 +6,7 @@
 #include "doc-fileio/document/page_materializer.h"
 #include "doc-fileio/document/source_classifier.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
@@ -37,7 +38,11 @@ void releaseUnhandedAsset(ImageAssetStore* store, doc::domain::ImageAssetRef& re
     }
     QString error;
     if (!store->release(reference, &error)) {
-        const QString reason = error.isEmpty() ? QStringLiteral("无法回收未移交的页面资产") : error;
+        const QString reason =
+            error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                              "无法回收未移交的页面资产")
+                : error;
         message = message.isEmpty() ? reason : QStringLiteral("%1；%2").arg(message, reason);
     }
     reference = doc::domain::ImageAssetRef{};
@@ -71,7 +76,8 @@ std::optional<DocumentSourceInfo> restoreSource(const WorkspaceMaterializationTa
 {
     const doc::fileio::SourcePathClassification byPath = doc::fileio::classifyDocumentSourcePath(task.sourcePath);
     if (!byPath.supported) {
-        *error = QStringLiteral("无法识别页面来源格式");
+        *error = QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                             "无法识别页面来源格式");
         return std::nullopt;
     }
     DocumentSourceInfo info;
@@ -88,7 +94,8 @@ std::optional<DocumentSourceInfo> restoreSource(const WorkspaceMaterializationTa
         info.kind = PageSourceKind::Ofd;
         break;
     default:
-        *error = QStringLiteral("页面来源缺少有效格式身份");
+        *error = QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                             "页面来源缺少有效格式身份");
         return std::nullopt;
     }
     info.path = QFileInfo(task.sourcePath).absoluteFilePath();
@@ -112,18 +119,24 @@ Result materialize(const std::shared_ptr<ImageAssetStore>& store, const Workspac
         return std::move(result);
     };
     if (!store) {
-        return end(kFailed, QStringLiteral("页面物化执行器缺少资产仓库"));
+        return end(kFailed, QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                                        "页面物化执行器缺少资产仓库"));
     }
     if (!task.isValid()) {
-        return end(kFailed, QStringLiteral("页面物化任务缺少完整稳定身份"));
+        return end(kFailed, QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                                        "页面物化任务缺少完整稳定身份"));
     }
     if (isCancelled(task)) {
-        return end(kCancelled, QStringLiteral("页面物化已取消"));
+        return end(kCancelled, QCoreApplication::translate(
+                                   "Quillo::doc-app/executors/workspace_materialization_executor", "页面物化已取消"));
     }
     QString restoreError;
     const std::optional<DocumentSourceInfo> source = restoreSource(task, &restoreError);
     if (!source) {
-        return end(kFailed, restoreError.isEmpty() ? QStringLiteral("无法恢复页面来源描述") : restoreError);
+        return end(kFailed, restoreError.isEmpty() ? QCoreApplication::translate(
+                                                         "Quillo::doc-app/executors/workspace_materialization_executor",
+                                                         "无法恢复页面来源描述")
+                                                   : restoreError);
     }
 
     QImage image;
@@ -136,7 +149,8 @@ Result materialize(const std::shared_ptr<ImageAssetStore>& store, const Workspac
         image = doc::fileio::renderSourcePreview(*source, task.pageIndex, task.previewMaxEdge, &hasText, &text,
                                                  &reportedSize, &reportedDpi);
         if (image.isNull()) {
-            pageError = QStringLiteral("页面预览生成失败");
+            pageError = QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                                    "页面预览生成失败");
         }
     } else {
         const doc::fileio::MaterializedPage page = doc::fileio::materializeDocumentPage(*source, task.pageIndex, task.dpi);
@@ -148,10 +162,14 @@ Result materialize(const std::shared_ptr<ImageAssetStore>& store, const Workspac
         pageError = page.error;
     }
     if (!pageError.isEmpty() || image.isNull()) {
-        return end(kFailed, pageError.isEmpty() ? QStringLiteral("页面解码或渲染失败") : pageError);
+        return end(kFailed, pageError.isEmpty() ? QCoreApplication::translate(
+                                                      "Quillo::doc-app/executors/workspace_materialization_executor",
+                                                      "页面解码或渲染失败")
+                                                : pageError);
     }
     if (isCancelled(task)) {
-        return end(kCancelled, QStringLiteral("页面物化已取消"));
+        return end(kCancelled, QCoreApplication::translate(
+                                   "Quillo::doc-app/executors/workspace_materialization_executor", "页面物化已取消"));
     }
 
     doc::fileio::ImageAssetMetadata metadata;
@@ -163,7 +181,11 @@ Result materialize(const std::shared_ptr<ImageAssetStore>& store, const Workspac
         if (doc::domain::isNonBlank(put.ref.hash)) {
             unhanded = put.ref;
         }
-        QString message = put.error.isEmpty() ? QStringLiteral("无法无损发布页面资产") : put.error;
+        QString message =
+            put.error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                              "无法无损发布页面资产")
+                : put.error;
         releaseUnhandedAsset(store.get(), unhanded, message);
         return end(kFailed, message);
     }
@@ -171,14 +193,19 @@ Result materialize(const std::shared_ptr<ImageAssetStore>& store, const Workspac
     QString adoptError;
     std::unique_ptr<doc::fileio::ImageAssetLease> lease = doc::fileio::ImageAssetLease::adopt(store, put.ref, &adoptError);
     if (!lease) {
-        QString message = adoptError.isEmpty() ? QStringLiteral("无法接管页面资产引用") : adoptError;
+        QString message =
+            adoptError.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                              "无法接管页面资产引用")
+                : adoptError;
         releaseUnhandedAsset(store.get(), unhanded, message);
         return end(kFailed, message);
     }
     unhanded = doc::domain::ImageAssetRef{};
     if (isCancelled(task)) {
         // The lease goes with this scope and gives the asset back.
-        return end(kCancelled, QStringLiteral("页面物化已取消"));
+        return end(kCancelled, QCoreApplication::translate(
+                                   "Quillo::doc-app/executors/workspace_materialization_executor", "页面物化已取消"));
     }
     result.asset = put.ref;
     result.physicalSize = physicalSizeInPoints(image, put.ref.dpi, reportedSize);
@@ -224,14 +251,18 @@ bool QtWorkspaceMaterializationExecutor::submit(const WorkspaceMaterializationTa
             try {
                 result = materialize(store, task, unhanded);
             } catch (const std::exception& error) {
-                QString message = QStringLiteral("页面物化异常：%1").arg(QString::fromUtf8(error.what()));
+                QString message =
+                    QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                                "页面物化异常：%1")
+                        .arg(QString::fromUtf8(error.what()));
                 releaseUnhandedAsset(store.get(), unhanded, message);
                 result = Result{};
                 result.context = task.context;
                 result.status = kFailed;
                 result.message = message;
             } catch (...) {
-                QString message = QStringLiteral("页面物化发生未知异常");
+                QString message = QCoreApplication::translate(
+                    "Quillo::doc-app/executors/workspace_materialization_executor", "页面物化发生未知异常");
                 releaseUnhandedAsset(store.get(), unhanded, message);
                 result = Result{};
                 result.context = task.context;

@@ -131,7 +131,8 @@ EditWorkspaceFacade::createProduction(std::shared_ptr<doc::fileio::ImageAssetSto
 {
     clearError(error);
     if (!assetStore) {
-        failWith(error, QStringLiteral("工作区资产仓库不能为空"));
+        failWith(error,
+                 QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade", "工作区资产仓库不能为空"));
         return nullptr;
     }
     Dependencies dependencies;
@@ -161,32 +162,41 @@ std::unique_ptr<EditWorkspaceFacade> EditWorkspaceFacade::create(Dependencies de
         return std::unique_ptr<EditWorkspaceFacade>();
     };
     if (!dependencies.assetStore) {
-        return refuse(QStringLiteral("工作区门面缺少资产仓库"));
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade", "工作区门面缺少资产仓库"));
     }
     if (!dependencies.documentLoader) {
-        return refuse(QStringLiteral("工作区门面缺少文档 loader"));
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade", "工作区门面缺少文档 loader"));
     }
     if (!dependencies.loadTaskExecutor) {
-        return refuse(QStringLiteral("工作区门面缺少打开任务执行器"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade",
+                                                  "工作区门面缺少打开任务执行器"));
     }
     if (!dependencies.materializationExecutor) {
-        return refuse(QStringLiteral("工作区门面缺少页面物化执行器"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade",
+                                                  "工作区门面缺少页面物化执行器"));
     }
     if (!dependencies.imageEditExecutor) {
-        return refuse(QStringLiteral("工作区门面缺少图像任务执行器"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade",
+                                                  "工作区门面缺少图像任务执行器"));
     }
     if (static_cast<bool>(dependencies.recognitionGateway) != static_cast<bool>(dependencies.recognitionTaskExecutor)) {
-        return refuse(QStringLiteral("识别网关和任务执行器必须成对注入"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade",
+                                                  "识别网关和任务执行器必须成对注入"));
     }
     if (!dependencies.outputGateway) {
-        return refuse(QStringLiteral("工作区门面缺少输出网关"));
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade", "工作区门面缺少输出网关"));
     }
     QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr) {
-        return refuse(QStringLiteral("工作区门面需要有效的 Qt 应用事件循环"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade",
+                                                  "工作区门面需要有效的 Qt 应用事件循环"));
     }
     if (QThread::currentThread() != application->thread()) {
-        return refuse(QStringLiteral("工作区门面必须在 Qt 应用线程创建"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade",
+                                                  "工作区门面必须在 Qt 应用线程创建"));
     }
     std::unique_ptr<EditWorkspaceFacade> facade(new EditWorkspaceFacade(std::move(dependencies)));
     if (!facade->initialize(error)) {
@@ -206,7 +216,8 @@ bool EditWorkspaceFacade::initialize(QString* error)
     State* s = state.get();
     if (s == nullptr || !s->assetStore || !s->documentLoader || !s->loadTaskExecutor || !s->materializationExecutor
         || !s->imageEditExecutor || !s->outputGateway) {
-        return failWith(error, QStringLiteral("工作区门面依赖不完整"));
+        return failWith(
+            error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade", "工作区门面依赖不完整"));
     }
     s->imageEdit = std::make_unique<ImageEditController>(s->workspace, s->operations, *s->assetStore,
                                                          *s->imageEditExecutor);

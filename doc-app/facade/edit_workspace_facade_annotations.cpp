@@ -66,49 +66,62 @@ AnnotationEditResult refusedEdit(const QString& message)
 AnnotationEditResult commitAnnotationEdit(EditWorkspace& workspace, const AnnotationEditRequest& request)
 {
     if (!workspace.isOpen()) {
-        return refusedEdit(QStringLiteral("当前没有打开的编辑工作区"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "当前没有打开的编辑工作区"));
     }
     if (request.workspaceId.isNull() || request.workspaceGeneration == 0 || request.pageId.isNull()
         || request.imageRevision == 0) {
-        return refusedEdit(QStringLiteral("标注请求缺少完整的工作区或页面身份"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注请求缺少完整的工作区或页面身份"));
     }
     if (request.historyName.trimmed().isEmpty()) {
-        return refusedEdit(QStringLiteral("标注历史名称不能为空"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注历史名称不能为空"));
     }
     if (!request.newImages.isEmpty()) {
-        return refusedEdit(QStringLiteral("新贴纸或光栅像素必须先完成无损资产准备"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "新贴纸或光栅像素必须先完成无损资产准备"));
     }
     const WorkspaceSnapshot& snapshot = workspace.snapshot();
     if (request.workspaceId != snapshot.workspaceId || request.workspaceGeneration != snapshot.generation) {
-        return refusedEdit(QStringLiteral("标注请求所属工作区已经变化"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注请求所属工作区已经变化"));
     }
     if (!snapshot.editable) {
-        return refusedEdit(QStringLiteral("当前文档为只读模式，不能修改标注"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "当前文档为只读模式，不能修改标注"));
     }
     const PageRecord* page = snapshot.findPage(request.pageId);
     if (page == nullptr) {
-        return refusedEdit(QStringLiteral("标注目标页面已经不存在"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注目标页面已经不存在"));
     }
     if (page->imageRevision != request.imageRevision) {
-        return refusedEdit(QStringLiteral("标注目标页图像 revision 已变化"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注目标页图像 revision 已变化"));
     }
     if (!(page->pixelSize.width() > 0) || !(page->pixelSize.height() > 0)) {
-        return refusedEdit(QStringLiteral("标注目标页缺少有效像素尺寸"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注目标页缺少有效像素尺寸"));
     }
     if (!sameCanvas(request.layer.canvasSize, page->pixelSize)) {
-        return refusedEdit(QStringLiteral("标注画布尺寸与目标页像素尺寸不一致"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注画布尺寸与目标页像素尺寸不一致"));
     }
     QSet<AnnotationId> seen;
     for (const AnnotationObject& annotation : request.layer.objects) {
         if (annotation.id.isNull()) {
-            return refusedEdit(QStringLiteral("标注身份不能为空"));
+            return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                           "标注身份不能为空"));
         }
         if (seen.contains(annotation.id)) {
-            return refusedEdit(QStringLiteral("同一标注层不能包含重复的 AnnotationId"));
+            return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                           "同一标注层不能包含重复的 AnnotationId"));
         }
         seen.insert(annotation.id);
         if (!annotation.isValid() || !isAnnotationAssetConsistent(annotation)) {
-            return refusedEdit(QStringLiteral("标注形状数据无效"));
+            return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                           "标注形状数据无效"));
         }
     }
     if (request.layer == page->annotations) {
@@ -118,7 +131,10 @@ AnnotationEditResult commitAnnotationEdit(EditWorkspace& workspace, const Annota
     QString error;
     if (!workspace.applyCommand(
             EditCommand{request.historyName, AnnotationReplacement{request.pageId, request.layer}}, &error)) {
-        return refusedEdit(error.isEmpty() ? QStringLiteral("提交标注命令失败") : error);
+        return refusedEdit(error.isEmpty()
+                               ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                             "提交标注命令失败")
+                               : error);
     }
     return AnnotationEditResult{true, workspace.snapshot().workspaceFingerprint != before, QString(), false};
 }
@@ -139,21 +155,26 @@ std::shared_ptr<PreparedAnnotationEdit> prepareAnnotationEdit(std::shared_ptr<do
         return prepared;
     };
     if (!prepared->assetStore) {
-        return fail(QStringLiteral("标注资产仓库不可用"));
+        return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                "标注资产仓库不可用"));
     }
     if (pageDpi < 1 || prepared->expectedPageFingerprint.isEmpty()) {
-        return fail(QStringLiteral("标注资产准备缺少页面元数据"));
+        return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                "标注资产准备缺少页面元数据"));
     }
     if (edit.newImages.isEmpty()) {
-        return fail(QStringLiteral("标注资产准备没有新图像输入"));
+        return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                "标注资产准备没有新图像输入"));
     }
     QHash<AnnotationId, QImage> images;
     for (const AnnotationImageInput& input : std::as_const(edit.newImages)) {
         if (input.id.isNull() || input.image.isNull()) {
-            return fail(QStringLiteral("新标注图像缺少稳定 ID 或像素"));
+            return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                    "新标注图像缺少稳定 ID 或像素"));
         }
         if (images.contains(input.id)) {
-            return fail(QStringLiteral("新标注图像包含重复 AnnotationId"));
+            return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                    "新标注图像包含重复 AnnotationId"));
         }
         images.insert(input.id, input.image);
     }
@@ -161,7 +182,8 @@ std::shared_ptr<PreparedAnnotationEdit> prepareAnnotationEdit(std::shared_ptr<do
     QSet<AnnotationId> used;
     for (const AnnotationObject& annotation : std::as_const(edit.layer.objects)) {
         if (annotation.id.isNull() || seen.contains(annotation.id)) {
-            return fail(QStringLiteral("标注层包含空或重复 AnnotationId"));
+            return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                    "标注层包含空或重复 AnnotationId"));
         }
         seen.insert(annotation.id);
         const auto image = images.constFind(annotation.id);
@@ -170,28 +192,34 @@ std::shared_ptr<PreparedAnnotationEdit> prepareAnnotationEdit(std::shared_ptr<do
         if (isImageAnnotation(annotation)) {
             if (!doc::domain::isNonBlank(annotation.imageAsset.hash)) {
                 if (!hasImage || image->isNull()) {
-                    return fail(QStringLiteral("新贴纸或光栅标注缺少有效图像像素"));
+                    return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                            "新贴纸或光栅标注缺少有效图像像素"));
                 }
                 // Stands in for the asset until the pixels are stored.
                 probe.imageAsset = ImageAssetRef{QStringLiteral("pending-annotation-image"), QString(),
                                                  image->size(), pageDpi};
             } else if (hasImage) {
-                return fail(QStringLiteral("已有内容资产的标注不能重复提交新图像像素"));
+                return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                        "已有内容资产的标注不能重复提交新图像像素"));
             }
             if (!probe.isValid() || !isAnnotationAssetConsistent(probe)) {
-                return fail(QStringLiteral("贴纸或光栅标注数据无效"));
+                return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                        "贴纸或光栅标注数据无效"));
             }
         } else if (hasImage) {
-            return fail(QStringLiteral("纯矢量或文字标注不能携带新图像像素"));
+            return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                    "纯矢量或文字标注不能携带新图像像素"));
         } else if (!annotation.isValid() || !isAnnotationAssetConsistent(annotation)) {
-            return fail(QStringLiteral("标注形状数据无效"));
+            return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                    "标注形状数据无效"));
         }
         if (hasImage) {
             used.insert(annotation.id);
         }
     }
     if (used.size() != images.size()) {
-        return fail(QStringLiteral("新标注图像没有对应的贴纸或光栅 shape"));
+        return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                "新标注图像没有对应的贴纸或光栅 shape"));
     }
     prepared->leases.reserve(images.size());
     for (AnnotationObject& annotation : edit.layer.objects) {
@@ -201,8 +229,11 @@ std::shared_ptr<PreparedAnnotationEdit> prepareAnnotationEdit(std::shared_ptr<do
         LeasedImage put = storeLosslessImage(prepared->assetStore, images.value(annotation.id), pageDpi);
         if (!put.lease) {
             return fail(!put.error.isEmpty() ? put.error
-                            : put.stored      ? QStringLiteral("无法接管标注图像资产引用")
-                                              : QStringLiteral("无法无损保存标注图像资产"));
+                        : put.stored
+                            ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                          "无法接管标注图像资产引用")
+                            : QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                          "无法无损保存标注图像资产"));
         }
         annotation.imageAsset = put.ref;
         prepared->leases.push_back(std::move(put.lease));
@@ -210,7 +241,8 @@ std::shared_ptr<PreparedAnnotationEdit> prepareAnnotationEdit(std::shared_ptr<do
     edit.newImages.clear();
     for (const AnnotationObject& annotation : std::as_const(edit.layer.objects)) {
         if (!annotation.isValid() || !isAnnotationAssetConsistent(annotation)) {
-            return fail(QStringLiteral("无损入库后的标注形状仍不完整"));
+            return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                    "无损入库后的标注形状仍不完整"));
         }
     }
     return prepared;
@@ -222,13 +254,15 @@ AnnotationEditResult commitPreparedAnnotationEdit(EditWorkspace& workspace, cons
         return refusedEdit(prepared.error);
     }
     if (!prepared.assetStore || !workspace.usesAssetStore(prepared.assetStore.get())) {
-        return refusedEdit(QStringLiteral("标注资产与工作区不属于同一仓库"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注资产与工作区不属于同一仓库"));
     }
     // The page fingerprint covers the annotations, so this also catches an
     // annotation commit that kept the image revision.
     const PageRecord* page = workspace.findPage(prepared.request.pageId);
     if (page == nullptr || page->fingerprint != prepared.expectedPageFingerprint) {
-        return refusedEdit(QStringLiteral("标注资产准备期间目标页面已经变化"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注资产准备期间目标页面已经变化"));
     }
     return commitAnnotationEdit(workspace, prepared.request);
 }
@@ -239,7 +273,8 @@ AnnotationEditResult EditWorkspaceFacade::setAnnotationLayer(const AnnotationEdi
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->alive) {
-        return refusedEdit(QStringLiteral("编辑工作区门面已经失效"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "编辑工作区门面已经失效"));
     }
     if (request.newImages.isEmpty()) {
         const AnnotationEditResult result = commitAnnotationEdit(s->workspace, request);
@@ -249,29 +284,35 @@ AnnotationEditResult EditWorkspaceFacade::setAnnotationLayer(const AnnotationEdi
         return result;
     }
     if (!s->workspaceOpen()) {
-        return refusedEdit(QStringLiteral("当前没有打开的编辑工作区"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "当前没有打开的编辑工作区"));
     }
     if (!s->isCurrentIdentity(request.workspaceId, request.workspaceGeneration)) {
-        return refusedEdit(QStringLiteral("标注请求所属工作区已经变化"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注请求所属工作区已经变化"));
     }
     const WorkspaceSnapshot& snapshot = s->snapshot();
     if (!snapshot.editable) {
-        return refusedEdit(QStringLiteral("当前文档为只读模式，不能修改标注"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "当前文档为只读模式，不能修改标注"));
     }
     const PageRecord* page = snapshot.findPage(request.pageId);
     if (page == nullptr || page->imageRevision != request.imageRevision
         || page->materializationState != static_cast<int>(doc::domain::PageMaterializationState::Materialized)
         || page->dpi <= 0 || page->fingerprint.isEmpty()) {
-        return refusedEdit(QStringLiteral("标注目标页面尚未准备完成或已经变化"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "标注目标页面尚未准备完成或已经变化"));
     }
     if (s->operations.hasRunning(OperationKind::AnnotationAssets)) {
-        return refusedEdit(QStringLiteral("已有图像标注正在保存，请稍候"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "已有图像标注正在保存，请稍候"));
     }
     const OperationContext context =
         s->operations.begin(OperationKind::AnnotationAssets, kAnnotationAssetsKey, snapshot.workspaceId,
                             snapshot.generation, page->id, page->imageRevision);
     if (!context.isValid()) {
-        return refusedEdit(QStringLiteral("无法登记图像标注资产任务"));
+        return refusedEdit(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                       "无法登记图像标注资产任务"));
     }
     using Watcher = QFutureWatcher<std::shared_ptr<PreparedAnnotationEdit>>;
     auto* watcher = new Watcher(QCoreApplication::instance());
@@ -303,7 +344,8 @@ void EditWorkspaceFacade::onAnnotationAssetTaskFinished(const std::weak_ptr<Stat
         outcome.status = 2;
     } else {
         if (!prepared) {
-            outcome.message = QStringLiteral("标注资产任务没有返回结果");
+            outcome.message = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                          "标注资产任务没有返回结果");
         } else if (!prepared->error.isEmpty()) {
             outcome.message = prepared->error;
         } else {
@@ -311,7 +353,11 @@ void EditWorkspaceFacade::onAnnotationAssetTaskFinished(const std::weak_ptr<Stat
             if (result.accepted) {
                 outcome.status = 0;
             } else {
-                outcome.message = result.message.isEmpty() ? QStringLiteral("标注图像资产提交失败") : result.message;
+                outcome.message =
+                    result.message.isEmpty()
+                        ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_annotations",
+                                                      "标注图像资产提交失败")
+                        : result.message;
             }
         }
         s->operations.finish(context);

@@ -2,6 +2,8 @@
 
 #include "doc-app/workspace/error_text.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 DocumentBatchJob EditWorkspaceFacade::applyDocumentBatch(const DocumentBatchRequest& request, QString* error)
@@ -9,19 +11,22 @@ DocumentBatchJob EditWorkspaceFacade::applyDocumentBatch(const DocumentBatchRequ
     clearError(error);
     const std::shared_ptr<State> s = state;
     if (!s || !s->documentBatch) {
-        failWith(error, QStringLiteral("文档批处理控制器不可用"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_batch",
+                                                    "文档批处理控制器不可用"));
         return {};
     }
     if (!s->captureSessionId.isNull()) {
         // A batch is one undo step over the whole document, which a capture
         // still delivering pages would leave incomplete.
         if (s->captureRunning) {
-            failWith(error, QStringLiteral("扫描会话仍在追加页面，暂不能执行整本文档批处理"));
+            failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_batch",
+                                                        "扫描会话仍在追加页面，暂不能执行整本文档批处理"));
             return {};
         }
         for (const PageRecord& page : s->snapshot().pages) {
             if (page.materializationState != static_cast<int>(doc::domain::PageMaterializationState::Materialized)) {
-                failWith(error, QStringLiteral("采集会话仍有页面正在补齐，暂不能执行整本文档批处理"));
+                failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_batch",
+                                                            "采集会话仍有页面正在补齐，暂不能执行整本文档批处理"));
                 return {};
             }
         }
@@ -41,7 +46,10 @@ DocumentBatchJob EditWorkspaceFacade::applyDocumentBatch(const DocumentBatchRequ
         publishState(s);
         return job;
     }
-    failWith(error, refusal->isEmpty() ? QStringLiteral("文档批处理任务未能启动") : *refusal);
+    failWith(error, refusal->isEmpty()
+                        ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_batch",
+                                                      "文档批处理任务未能启动")
+                        : *refusal);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "doc-app/facade/edit_workspace_facade_state.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,16 +21,20 @@ QString fileNameOf(const QString& path)
 EditActionResult EditWorkspaceFacade::saveCapturePages(const std::shared_ptr<State>& s)
 {
     if (!s || !s->captureSessions || !s->exportCoordinator) {
-        return EditActionResult::refused(QStringLiteral("采集页面保存服务不可用"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_capture_save", "采集页面保存服务不可用"));
     }
     if (s->outputOperation) {
-        return EditActionResult::refused(QStringLiteral("当前已有保存或导出任务正在执行"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_capture_save", "当前已有保存或导出任务正在执行"));
     }
     const WorkspaceViewState view = buildViewState(*s);
     if (!view.captureSaveAllowed) {
-        return EditActionResult::refused(view.captureSaveBlockedReason.isEmpty()
-                                             ? QStringLiteral("当前采集页面暂时不能覆盖保存")
-                                             : view.captureSaveBlockedReason);
+        return EditActionResult::refused(
+            view.captureSaveBlockedReason.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_capture_save",
+                                              "当前采集页面暂时不能覆盖保存")
+                : view.captureSaveBlockedReason);
     }
 
     // Only the pages that differ from what their files hold are written.
@@ -47,10 +52,16 @@ EditActionResult EditWorkspaceFacade::saveCapturePages(const std::shared_ptr<Sta
         const QString path = s->capturePagePaths.value(page.id.uuid);
         const QFileInfo file(path);
         if (path.isEmpty() || !file.exists() || !file.isFile()) {
-            return EditActionResult::refused(QStringLiteral("采集页面图片不存在：%1").arg(fileNameOf(path)));
+            return EditActionResult::refused(
+                QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_capture_save",
+                                            "采集页面图片不存在：%1")
+                    .arg(fileNameOf(path)));
         }
         if (!file.isWritable()) {
-            return EditActionResult::refused(QStringLiteral("采集页面图片为只读，无法覆盖：%1").arg(file.fileName()));
+            return EditActionResult::refused(
+                QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_capture_save",
+                                            "采集页面图片为只读，无法覆盖：%1")
+                    .arg(file.fileName()));
         }
         PageRecord written = page;
         written.source.path = path;
@@ -70,11 +81,15 @@ EditActionResult EditWorkspaceFacade::saveCapturePages(const std::shared_ptr<Sta
     changed.currentPageId = pageIds.first();
     const doc::domain::OutputSnapshotBuildResult build = doc::domain::buildOutputDocumentSnapshot(changed);
     if (build.needsMaterialization()) {
-        return EditActionResult::refused(QStringLiteral("等待采集页面保存完成"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_capture_save", "等待采集页面保存完成"));
     }
     if (!build.isReady()) {
-        return EditActionResult::refused(build.error.isEmpty() ? QStringLiteral("无法捕获采集页保存快照")
-                                                               : build.error);
+        return EditActionResult::refused(
+            build.error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_capture_save",
+                                              "无法捕获采集页保存快照")
+                : build.error);
     }
     // Saved with this fingerprint, the whole workspace is clean afterwards.
     auto snapshot = std::make_shared<doc::domain::OutputDocumentSnapshot>(*build.snapshot);
@@ -83,7 +98,8 @@ EditActionResult EditWorkspaceFacade::saveCapturePages(const std::shared_ptr<Sta
     const OperationContext context =
         s->operations.begin(OperationKind::Save, kCaptureSaveKey, changed.workspaceId, changed.generation);
     if (!context.isValid()) {
-        return EditActionResult::refused(QStringLiteral("无法登记采集页保存任务"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_capture_save", "无法登记采集页保存任务"));
     }
     auto job = std::make_shared<OutputJob>();
     job->context = context;
@@ -117,7 +133,10 @@ EditActionResult EditWorkspaceFacade::saveCapturePages(const std::shared_ptr<Sta
         s->operations.cancel(context);
         publishState(s);
     }
-    return EditActionResult::refused(error.isEmpty() ? QStringLiteral("采集页保存请求未被接受") : error);
+    return EditActionResult::refused(
+        error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_capture_save",
+                                                      "采集页保存请求未被接受")
+                        : error);
 }
 
 } // namespace doc::app

@@ -1,5 +1,7 @@
 #include "doc-app/facade/edit_workspace_facade_state.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 namespace {
@@ -19,7 +21,8 @@ OutputSnapshotBuildResult captureExportSnapshot(const WorkspaceSnapshot& snapsho
     OutputSnapshotBuildResult failed;
     if (snapshot.sourceKind != 1 || request.pageIds.isEmpty() || request.pageIds.size() != request.pageRevisions.size()
         || request.targetPath != snapshot.sourcePath) {
-        failed.error = QStringLiteral("目录图片覆盖请求的来源、页面或版本无效");
+        failed.error = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_export",
+                                                   "目录图片覆盖请求的来源、页面或版本无效");
         return failed;
     }
     WorkspaceSnapshot selected = snapshot;
@@ -29,7 +32,8 @@ OutputSnapshotBuildResult captureExportSnapshot(const WorkspaceSnapshot& snapsho
         const PageId& id = request.pageIds.at(i);
         const PageRecord* page = id.isNull() ? nullptr : snapshot.findPage(id);
         if (page == nullptr || seen.contains(id) || page->imageRevision != request.pageRevisions.at(i)) {
-            failed.error = QStringLiteral("目录图片覆盖请求包含失效或重复页面");
+            failed.error = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_export",
+                                                       "目录图片覆盖请求包含失效或重复页面");
             return failed;
         }
         seen.insert(id);
@@ -52,37 +56,47 @@ EditActionResult EditWorkspaceFacade::exportDocument(const WorkspaceExportReques
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->alive || !s->exportCoordinator) {
-        return EditActionResult::refused(QStringLiteral("工作区导出协调器不可用"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_export", "工作区导出协调器不可用"));
     }
     if (!s->workspaceOpen()) {
-        return EditActionResult::refused(QStringLiteral("当前没有可导出的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_export", "当前没有可导出的编辑工作区"));
     }
     if (s->operations.hasRunning(OperationKind::Export)) {
-        return EditActionResult::refused(QStringLiteral("当前已有导出任务正在执行"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_export", "当前已有导出任务正在执行"));
     }
     if (s->outputOperation) {
-        return EditActionResult::refused(QStringLiteral("当前已有保存或导出任务正在执行"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_export", "当前已有保存或导出任务正在执行"));
     }
     if (!s->isCurrentIdentity(request.workspaceId, request.generation)) {
-        return EditActionResult::refused(QStringLiteral("导出请求属于旧工作区或旧代际"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_export", "导出请求属于旧工作区或旧代际"));
     }
     const WorkspaceSnapshot& snapshot = s->snapshot();
     const OutputSnapshotBuildResult build = captureExportSnapshot(snapshot, request.request);
     if (!build.isReady()) {
         if (build.needsMaterialization()) {
-            return EditActionResult::refused(QStringLiteral("导出所需页面仍在后台准备，请稍后重试"));
+            return EditActionResult::refused(QCoreApplication::translate(
+                "Quillo::doc-app/facade/edit_workspace_facade_export", "导出所需页面仍在后台准备，请稍后重试"));
         }
-        return EditActionResult::refused(build.error.isEmpty() ? QStringLiteral("无法捕获完整的导出快照")
-                                                               : build.error);
+        return EditActionResult::refused(
+            build.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_export",
+                                                                "无法捕获完整的导出快照")
+                                  : build.error);
     }
     if (doc::domain::isSha256Digest(request.confirmedFingerprint)
         && request.confirmedFingerprint != build.snapshot->workspaceFingerprint) {
-        return EditActionResult::refused(QStringLiteral("导出预览后的文档内容已更新，请重新确认"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_export", "导出预览后的文档内容已更新，请重新确认"));
     }
     const OperationContext context =
         s->operations.begin(OperationKind::Export, kExportKey, snapshot.workspaceId, snapshot.generation);
     if (!context.isValid()) {
-        return EditActionResult::refused(QStringLiteral("无法登记导出任务"));
+        return EditActionResult::refused(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_export", "无法登记导出任务"));
     }
     s->outputOperation = context;
     publishState(s);
@@ -95,7 +109,10 @@ EditActionResult EditWorkspaceFacade::exportDocument(const WorkspaceExportReques
         s->operations.cancel(context);
         publishState(s);
     }
-    return EditActionResult::refused(error.isEmpty() ? QStringLiteral("导出请求未被接受") : error);
+    return EditActionResult::refused(
+        error.isEmpty()
+            ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_export", "导出请求未被接受")
+            : error);
 }
 
 bool EditWorkspaceFacade::cancelExport()
@@ -174,7 +191,10 @@ void EditWorkspaceFacade::onSnapshotExportFinished(const std::weak_ptr<State>& w
         QString message;
         if (status == 1) {
             result = 1;
-            message = outcome.message.isEmpty() ? QStringLiteral("用户取消了保存") : outcome.message;
+            message = outcome.message.isEmpty()
+                          ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_export",
+                                                        "用户取消了保存")
+                          : outcome.message;
         } else if (status == 0) {
             CaptureEditSaveRequest request;
             request.token = CaptureSessionToken{saved.sessionId, saved.sessionRevision};
@@ -186,7 +206,10 @@ void EditWorkspaceFacade::onSnapshotExportFinished(const std::weak_ptr<State>& w
                 ? s->saveEditedCapturePages(request)
                 : CaptureSessionCommitResult{};
             if (!committed.succeeded()) {
-                message = committed.error.isEmpty() ? QStringLiteral("采集会话页面版本更新失败") : committed.error;
+                message = committed.error.isEmpty()
+                              ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_export",
+                                                            "采集会话页面版本更新失败")
+                              : committed.error;
             } else {
                 result = 0;
                 s->captureRevision = committed.revision;
@@ -198,7 +221,10 @@ void EditWorkspaceFacade::onSnapshotExportFinished(const std::weak_ptr<State>& w
                 }
             }
         } else {
-            message = outcome.message.isEmpty() ? QStringLiteral("采集页图片覆盖保存失败") : outcome.message;
+            message = outcome.message.isEmpty()
+                          ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_export",
+                                                        "采集页图片覆盖保存失败")
+                          : outcome.message;
         }
         s->pendingCaptureSave.reset();
         s->outputOperation.reset();

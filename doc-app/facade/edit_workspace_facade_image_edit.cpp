@@ -14,18 +14,22 @@ namespace {
 QString checkImageEditRequest(const EditWorkspaceFacade::State& s, const WorkspaceImageEditRequest& request)
 {
     if (!s.workspaceOpen()) {
-        return QStringLiteral("当前没有打开的编辑工作区");
+        return QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                           "当前没有打开的编辑工作区");
     }
     if (!s.isCurrentIdentity(request.workspaceId, request.generation)) {
-        return QStringLiteral("图像编辑请求属于旧工作区或旧代际");
+        return QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                           "图像编辑请求属于旧工作区或旧代际");
     }
     const PageRecord* page = s.workspace.findPage(request.pageId);
     if (page == nullptr || request.imageRevision == 0 || request.imageRevision != page->imageRevision
         || !isMaterializedPage(*page)) {
-        return QStringLiteral("图像编辑目标页或像素 revision 已失效");
+        return QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                           "图像编辑目标页或像素 revision 已失效");
     }
     if (!isSinglePageImageEdit(request.invocation)) {
-        return QStringLiteral("图像编辑请求的工具或参数无效");
+        return QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                           "图像编辑请求的工具或参数无效");
     }
     return {};
 }
@@ -50,7 +54,8 @@ quint64 EditWorkspaceFacade::requestImagePreview(const WorkspaceImageEditRequest
     clearError(error);
     const std::shared_ptr<State> s = state;
     if (!s || !s->imageEdit) {
-        failWith(error, QStringLiteral("图像预览控制器不可用"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                                    "图像预览控制器不可用"));
         return 0;
     }
     const QString refusal = checkImageEditRequest(*s, request);
@@ -59,7 +64,8 @@ quint64 EditWorkspaceFacade::requestImagePreview(const WorkspaceImageEditRequest
         return 0;
     }
     if (!request.invocation.preview) {
-        failWith(error, QStringLiteral("图像预览请求没有声明 previewRequested"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                                    "图像预览请求没有声明 previewRequested"));
         return 0;
     }
     const std::weak_ptr<State> weak = s;
@@ -72,7 +78,8 @@ quint64 EditWorkspaceFacade::requestImagePreview(const WorkspaceImageEditRequest
     if (previewId != 0 && s->imageEdit) {
         publishState(s);
     } else if (error != nullptr && error->isEmpty()) {
-        *error = QStringLiteral("图像预览任务未能启动");
+        *error = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                             "图像预览任务未能启动");
     }
     return previewId;
 }
@@ -82,7 +89,8 @@ ImageEditJob EditWorkspaceFacade::applyImage(const WorkspaceImageEditRequest& re
     clearError(error);
     const std::shared_ptr<State> s = state;
     if (!s || !s->imageEdit) {
-        failWith(error, QStringLiteral("图像应用控制器不可用"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                                    "图像应用控制器不可用"));
         return {};
     }
     const QString refusal = checkImageEditRequest(*s, request);
@@ -91,7 +99,8 @@ ImageEditJob EditWorkspaceFacade::applyImage(const WorkspaceImageEditRequest& re
         return {};
     }
     if (request.invocation.preview) {
-        failWith(error, QStringLiteral("正式图像应用不能携带预览标记"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                                    "正式图像应用不能携带预览标记"));
         return {};
     }
     const std::weak_ptr<State> weak = s;
@@ -104,7 +113,8 @@ ImageEditJob EditWorkspaceFacade::applyImage(const WorkspaceImageEditRequest& re
     if (job.isValid() && s->imageEdit) {
         publishState(s);
     } else if (error != nullptr && error->isEmpty()) {
-        *error = QStringLiteral("图像应用任务未能启动");
+        *error = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                             "图像应用任务未能启动");
     }
     return job;
 }
@@ -133,12 +143,14 @@ QImage EditWorkspaceFacade::readImagePreview(quint64 previewId, QString* error) 
     clearError(error);
     const std::shared_ptr<State> s = state;
     if (!s || !s->imageEdit) {
-        failWith(error, QStringLiteral("图像预览控制器不可用"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                                    "图像预览控制器不可用"));
         return {};
     }
     const ImageEditStatus status = s->imageEdit->status();
     if (!isReadablePreview(*s, status, previewId)) {
-        failWith(error, QStringLiteral("当前没有可读取的图像预览"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                                    "当前没有可读取的图像预览"));
         return {};
     }
     FacadePreviewSlot& slot = s->imageToolPreviewSlot;
@@ -179,30 +191,39 @@ EditActionResult EditWorkspaceFacade::commitSelectionResult(const WorkspaceSelec
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->imageEdit) {
-        return EditActionResult::refused(QStringLiteral("图像应用控制器不可用"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_image_edit", "图像应用控制器不可用"));
     }
     if (!s->workspaceOpen()) {
-        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_image_edit", "当前没有打开的编辑工作区"));
     }
     if (!s->isCurrentIdentity(request.workspaceId, request.generation)) {
-        return EditActionResult::refused(QStringLiteral("框选结果属于旧工作区或旧代际"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_image_edit", "框选结果属于旧工作区或旧代际"));
     }
     const PageRecord* page = s->workspace.findPage(request.pageId);
     if (page == nullptr || request.imageRevision == 0 || request.imageRevision != page->imageRevision
         || !isMaterializedPage(*page)) {
-        return EditActionResult::refused(QStringLiteral("框选结果目标页或像素 revision 已失效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_image_edit", "框选结果目标页或像素 revision 已失效"));
     }
     if (request.image.isNull() || request.image.size() != page->pixelSize) {
-        return EditActionResult::refused(QStringLiteral("框选结果为空或改变了页面像素尺寸"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_image_edit", "框选结果为空或改变了页面像素尺寸"));
     }
     if (request.historyName.trimmed().isEmpty()) {
-        return EditActionResult::refused(QStringLiteral("框选结果缺少历史名称"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_image_edit", "框选结果缺少历史名称"));
     }
     const SelectionCommitResult committed =
         s->imageEdit->commitSelectionResult(request.pageId, request.imageRevision, request.image, request.historyName);
     if (!committed.accepted) {
-        return EditActionResult::refused(committed.error.isEmpty() ? QStringLiteral("框选结果未能提交")
-                                                                   : committed.error);
+        return EditActionResult::refused(
+            committed.error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_image_edit",
+                                              "框选结果未能提交")
+                : committed.error);
     }
     if (committed.changed) {
         cancelStaleImagePreview(*s);

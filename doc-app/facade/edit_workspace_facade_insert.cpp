@@ -39,7 +39,10 @@ void prepareCaptureSessionPages(const CaptureSessionHandoff& handoff, doc::filei
                                 PreparedInsertPages& prepared)
 {
     if (!handoff.isUsable() || handoff.lease->store() != store) {
-        prepared.error = handoff.error.isEmpty() ? QStringLiteral("采集会话资产移交无效") : handoff.error;
+        prepared.error = handoff.error.isEmpty()
+                             ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert",
+                                                           "采集会话资产移交无效")
+                             : handoff.error;
         return;
     }
     prepared.sessionLease = handoff.lease;
@@ -87,7 +90,8 @@ std::shared_ptr<PreparedInsertPages> preparePages(const std::shared_ptr<doc::fil
     prepared->sourceKind = static_cast<int>(request.source.index());
     prepared->historyName = request.historyName.trimmed();
     if (prepared->historyName.isEmpty()) {
-        prepared->historyName = QStringLiteral("插入页面");
+        prepared->historyName =
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert", "插入页面");
     }
     if (const auto* handoff = std::get_if<CaptureSessionHandoff>(&request.source)) {
         prepareCaptureSessionPages(*handoff, store.get(), *prepared);
@@ -117,8 +121,10 @@ std::shared_ptr<PreparedInsertPages> preparePages(const std::shared_ptr<doc::fil
         }
     }
     if (images.isEmpty()) {
-        prepared->error = prepared->warnings.isEmpty() ? QStringLiteral("未读取到可插入页面")
-                                                       : prepared->warnings.join(QStringLiteral("；"));
+        prepared->error = prepared->warnings.isEmpty()
+                              ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert",
+                                                            "未读取到可插入页面")
+                              : prepared->warnings.join(QStringLiteral("；"));
         return prepared;
     }
     writeInsertPageImages(store, images, prepared.get());
@@ -137,36 +143,44 @@ bool isValidInsertSource(const WorkspaceInsertPagesSource& source, QString* erro
     };
     if (const auto* images = std::get_if<QList<QImage>>(&source)) {
         if (images->isEmpty()) {
-            return refuse(QStringLiteral("没有可插入的图像"));
+            return refuse(
+                QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert", "没有可插入的图像"));
         }
         for (const QImage& image : *images) {
             if (image.isNull()) {
-                return refuse(QStringLiteral("插入图像包含空页面"));
+                return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert",
+                                                          "插入图像包含空页面"));
             }
         }
         return true;
     }
     if (const auto* files = std::get_if<InsertPageFiles>(&source)) {
         if (files->paths.isEmpty() || files->dpi <= 0) {
-            return refuse(QStringLiteral("没有有效的插入文件或分辨率"));
+            return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert",
+                                                      "没有有效的插入文件或分辨率"));
         }
         for (const QString& path : files->paths) {
             if (path.trimmed().isEmpty()) {
-                return refuse(QStringLiteral("插入文件路径不能为空"));
+                return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert",
+                                                          "插入文件路径不能为空"));
             }
         }
         return true;
     }
     const CaptureSessionHandoff& handoff = std::get<CaptureSessionHandoff>(source);
     if (!handoff.isUsable()) {
-        return refuse(handoff.error.isEmpty() ? QStringLiteral("采集会话移交无效") : handoff.error);
+        return refuse(
+            handoff.error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert", "采集会话移交无效")
+                : handoff.error);
     }
     for (const CaptureSessionPage& page : handoff.session.pages) {
         if (isInsertableCapturePage(page)) {
             return true;
         }
     }
-    return refuse(QStringLiteral("采集会话没有可插入页面"));
+    return refuse(
+        QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert", "采集会话没有可插入页面"));
 }
 
 LeasedImage storeLosslessImage(const std::shared_ptr<doc::fileio::ImageAssetStore>& store, const QImage& image,
@@ -202,17 +216,22 @@ bool writeInsertPageImages(const std::shared_ptr<doc::fileio::ImageAssetStore>& 
         return false;
     };
     if (!store) {
-        return fail(QStringLiteral("无法写入插页无损图像资产"));
+        return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert",
+                                                "无法写入插页无损图像资产"));
     }
     for (const InsertPageImage& item : images) {
         if (item.image.isNull()) {
-            return fail(QStringLiteral("插入图像包含空页面"));
+            return fail(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert",
+                                                    "插入图像包含空页面"));
         }
         LeasedImage put = storeLosslessImage(store, item.image, item.dpi);
         if (!put.lease) {
             return fail(!put.error.isEmpty() ? put.error
-                            : put.stored      ? QStringLiteral("无法接管插页图像资产引用")
-                                              : QStringLiteral("无法写入插页无损图像资产"));
+                        : put.stored
+                            ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert",
+                                                          "无法接管插页图像资产引用")
+                            : QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert",
+                                                          "无法写入插页无损图像资产"));
         }
         std::unique_ptr<doc::fileio::ImageAssetLease> lease = std::move(put.lease);
         PageRecord page;
@@ -244,29 +263,35 @@ EditActionResult EditWorkspaceFacade::insertPages(const WorkspaceInsertPagesRequ
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->alive || !s->workspaceOpen()) {
-        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_insert", "当前没有打开的编辑工作区"));
     }
     const WorkspaceSnapshot& snapshot = s->snapshot();
     if (!s->isCurrentIdentity(request.workspaceId, request.generation)) {
-        return EditActionResult::refused(QStringLiteral("插页请求所属工作区已经失效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_insert", "插页请求所属工作区已经失效"));
     }
     if (!snapshot.editable) {
-        return EditActionResult::refused(QStringLiteral("当前文档不允许插入页面"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_insert", "当前文档不允许插入页面"));
     }
     QString sourceError;
     if (!isValidInsertSource(request.source, &sourceError)) {
         return EditActionResult::refused(sourceError);
     }
     if (!request.beforePage.isNull() && snapshot.findPage(request.beforePage) == nullptr) {
-        return EditActionResult::refused(QStringLiteral("插入位置对应的页面已经不存在"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_insert", "插入位置对应的页面已经不存在"));
     }
     if (s->operations.hasRunning(OperationKind::PageStructure)) {
-        return EditActionResult::refused(QStringLiteral("已有插页任务正在处理"));
+        return EditActionResult::refused(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert", "已有插页任务正在处理"));
     }
     const OperationContext context = s->operations.begin(OperationKind::PageStructure, kInsertPagesKey,
                                                          snapshot.workspaceId, snapshot.generation);
     if (!context.isValid()) {
-        return EditActionResult::refused(QStringLiteral("无法登记插页任务"));
+        return EditActionResult::refused(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert", "无法登记插页任务"));
     }
     using Watcher = QFutureWatcher<std::shared_ptr<PreparedInsertPages>>;
     auto* watcher = new Watcher(QCoreApplication::instance());
@@ -313,7 +338,10 @@ void EditWorkspaceFacade::commitInsertedPages(const std::weak_ptr<State>& weak,
                 storeThumbnail(*s, it.key(), it.value());
             }
         } else {
-            outcome.message = error.isEmpty() ? QStringLiteral("插入页面失败") : error;
+            outcome.message =
+                error.isEmpty()
+                    ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_insert", "插入页面失败")
+                    : error;
         }
     }
     s->operations.finish(prepared->context);

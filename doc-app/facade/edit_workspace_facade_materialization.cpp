@@ -1,5 +1,7 @@
 #include "doc-app/facade/edit_workspace_facade_state.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 namespace {
@@ -116,10 +118,12 @@ EditActionResult EditWorkspaceFacade::setCurrentPage(const PageId& pageId)
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->workspaceOpen()) {
-        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_materialization", "当前没有打开的编辑工作区"));
     }
     if (!s->workspace.setCurrentPage(pageId)) {
-        return EditActionResult::refused(QStringLiteral("目标页面已不存在或身份无效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_materialization", "目标页面已不存在或身份无效"));
     }
     cancelStaleImagePreview(*s);
     prioritizeMaterialization(s, pageId);
@@ -152,11 +156,13 @@ EditActionResult EditWorkspaceFacade::prepareOutputPages()
 {
     const std::shared_ptr<State> s = state;
     if (!canPrepareOutput(s.get())) {
-        return EditActionResult::refused(QStringLiteral("当前没有可准备的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_materialization", "当前没有可准备的编辑工作区"));
     }
     const QList<PageRecord>& pages = s->snapshot().pages;
     if (pages.isEmpty()) {
-        return EditActionResult::refused(QStringLiteral("当前没有可准备的输出页面"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_materialization", "当前没有可准备的输出页面"));
     }
     bool allMaterialized = true;
     for (const PageRecord& page : pages) {
@@ -164,7 +170,8 @@ EditActionResult EditWorkspaceFacade::prepareOutputPages()
             continue;
         }
         if (!hasStableSource(page)) {
-            return EditActionResult::refused(QStringLiteral("输出页面缺少可重新物化的稳定来源"));
+            return EditActionResult::refused(QCoreApplication::translate(
+                "Quillo::doc-app/facade/edit_workspace_facade_materialization", "输出页面缺少可重新物化的稳定来源"));
         }
         allMaterialized = false;
     }
@@ -189,27 +196,33 @@ EditActionResult EditWorkspaceFacade::prepareSelectedOutputPages(const QList<Pag
 {
     const std::shared_ptr<State> s = state;
     if (!canPrepareOutput(s.get())) {
-        return EditActionResult::refused(QStringLiteral("当前没有可准备的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_materialization", "当前没有可准备的编辑工作区"));
     }
     if (pageIds.isEmpty()) {
-        return EditActionResult::refused(QStringLiteral("没有选择需要准备的输出页面"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_materialization", "没有选择需要准备的输出页面"));
     }
     QSet<PageId> seen;
     QList<PageId> needed;
     for (const PageId& id : pageIds) {
         if (id.isNull() || seen.contains(id)) {
-            return EditActionResult::refused(QStringLiteral("输出选页包含空或重复 PageId"));
+            return EditActionResult::refused(QCoreApplication::translate(
+                "Quillo::doc-app/facade/edit_workspace_facade_materialization", "输出选页包含空或重复 PageId"));
         }
         seen.insert(id);
         const PageRecord* page = s->workspace.findPage(id);
         if (page == nullptr) {
-            return EditActionResult::refused(QStringLiteral("所选输出页面已经不存在"));
+            return EditActionResult::refused(QCoreApplication::translate(
+                "Quillo::doc-app/facade/edit_workspace_facade_materialization", "所选输出页面已经不存在"));
         }
         if (isMaterializedPage(*page)) {
             continue;
         }
         if (!hasStableSource(*page)) {
-            return EditActionResult::refused(QStringLiteral("所选输出页面缺少可重新物化的稳定来源"));
+            return EditActionResult::refused(
+                QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_materialization",
+                                            "所选输出页面缺少可重新物化的稳定来源"));
         }
         needed.append(id);
     }

@@ -2,6 +2,8 @@
 
 #include "doc-app/workspace/page_load_state.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 namespace {
@@ -111,7 +113,10 @@ EditActionResult EditWorkspaceFacade::openCaptureSession(const CaptureSessionHan
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->alive || !handoff.isUsable()) {
-        return EditActionResult::refused(handoff.error.isEmpty() ? QStringLiteral("采集会话移交无效") : handoff.error);
+        return EditActionResult::refused(
+            handoff.error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_open", "采集会话移交无效")
+                : handoff.error);
     }
     const CaptureSessionRepository::Session& session = handoff.session;
     if (s->workspaceOpen() && s->captureSessionId == session.sessionId) {
@@ -127,13 +132,16 @@ EditActionResult EditWorkspaceFacade::openCaptureSession(const CaptureSessionHan
         return setCurrentPage(preferred);
     }
     if (s->safeLeavePending || saveOrExportRunning(s->operations)) {
-        return EditActionResult::refused(QStringLiteral("编辑器正在保存或导出，暂时不能打开采集会话"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_open", "编辑器正在保存或导出，暂时不能打开采集会话"));
     }
     if (handoff.lease->store() != s->assetStore.get()) {
-        return EditActionResult::refused(QStringLiteral("采集会话与编辑器没有共用图像资产仓"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_open", "采集会话与编辑器没有共用图像资产仓"));
     }
     if (session.pages.isEmpty()) {
-        return EditActionResult::refused(QStringLiteral("采集会话没有页面"));
+        return EditActionResult::refused(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_open", "采集会话没有页面"));
     }
 
     WorkspaceSnapshot snapshot;
@@ -157,7 +165,10 @@ EditActionResult EditWorkspaceFacade::openCaptureSession(const CaptureSessionHan
     }
     QString error;
     if (!s->workspace.reset(snapshot, &error)) {
-        return EditActionResult::refused(error.isEmpty() ? QStringLiteral("无法打开采集会话") : error);
+        return EditActionResult::refused(
+            error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_open", "无法打开采集会话")
+                : error);
     }
 
     s->captureSessionId = session.sessionId;
@@ -191,13 +202,15 @@ EditActionResult EditWorkspaceFacade::appendCapturedPages(const CaptureSessionHa
     const std::shared_ptr<State> s = state;
     const CaptureSessionRepository::Session& session = handoff.session;
     if (!s || !s->workspaceOpen() || !handoff.isUsable() || session.sessionId != s->captureSessionId) {
-        return EditActionResult::refused(QStringLiteral("当前编辑工作区不是该采集会话"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_open", "当前编辑工作区不是该采集会话"));
     }
     if (session.revision <= s->captureRevision) {
         return EditActionResult::accepted();
     }
     if (handoff.lease->store() != s->assetStore.get()) {
-        return EditActionResult::refused(QStringLiteral("采集会话资产仓已经失效"));
+        return EditActionResult::refused(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_open", "采集会话资产仓已经失效"));
     }
     const bool wasRunning = s->captureRunning;
     s->captureRunning = !session.frozen;
@@ -251,14 +264,17 @@ EditActionResult EditWorkspaceFacade::appendCapturedPages(const CaptureSessionHa
         }
         if (capture.summary.state == static_cast<int>(CapturePageState::Ready)
             && (!doc::domain::isNonBlank(capture.imageAsset.hash) || !handoff.lease->contains(capture.imageAsset))) {
-            return refuse(QStringLiteral("新采集页的资产租约不完整"));
+            return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_open",
+                                                      "新采集页的资产租约不完整"));
         }
         appended.append(workspacePageFromCapture(capture, s->snapshot().sourcePath, static_cast<int>(i)));
     }
     if (!appended.isEmpty()) {
         QString error;
         if (!s->workspace.appendCapturePages(appended, &error)) {
-            return refuse(error.isEmpty() ? QStringLiteral("无法追加新采集页") : error);
+            return refuse(error.isEmpty() ? QCoreApplication::translate(
+                                                "Quillo::doc-app/facade/edit_workspace_facade_open", "无法追加新采集页")
+                                          : error);
         }
         for (const CaptureSessionPage& capture : session.pages) {
             s->captureKnownPages.insert(pageIdOf(capture));

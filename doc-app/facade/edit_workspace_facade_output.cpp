@@ -2,6 +2,8 @@
 
 #include "doc-app/workspace/error_text.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 namespace {
@@ -21,10 +23,12 @@ OutputSnapshotBuildResult buildSelectedOutputWorkspace(const WorkspaceSnapshot& 
                                                        const WorkspacePrintRequest& request)
 {
     if (request.pageIds.isEmpty()) {
-        return failedBuild(QStringLiteral("选页打印请求没有目标页面"));
+        return failedBuild(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                       "选页打印请求没有目标页面"));
     }
     if (!request.expectedRevisions.isEmpty() && request.expectedRevisions.size() != request.pageIds.size()) {
-        return failedBuild(QStringLiteral("打印页面版本与 PageId 数量不一致"));
+        return failedBuild(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                       "打印页面版本与 PageId 数量不一致"));
     }
     WorkspaceSnapshot selected = snapshot;
     selected.pages.clear();
@@ -32,15 +36,18 @@ OutputSnapshotBuildResult buildSelectedOutputWorkspace(const WorkspaceSnapshot& 
     for (qsizetype i = 0; i < request.pageIds.size(); ++i) {
         const PageId& id = request.pageIds.at(i);
         if (id.isNull() || seen.contains(id)) {
-            return failedBuild(QStringLiteral("打印请求包含空或重复 PageId"));
+            return failedBuild(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                           "打印请求包含空或重复 PageId"));
         }
         seen.insert(id);
         const PageRecord* page = snapshot.findPage(id);
         if (page == nullptr) {
-            return failedBuild(QStringLiteral("打印目标页面已不存在"));
+            return failedBuild(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                           "打印目标页面已不存在"));
         }
         if (!request.expectedRevisions.isEmpty() && request.expectedRevisions.at(i) != page->imageRevision) {
-            return failedBuild(QStringLiteral("打印目标页面像素版本已更新"));
+            return failedBuild(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                           "打印目标页面像素版本已更新"));
         }
         selected.pages.append(*page);
     }
@@ -90,11 +97,13 @@ OutputPreviewResult EditWorkspaceFacade::captureOutputSnapshot(const OutputPrevi
     clearError(error);
     const std::shared_ptr<State> s = state;
     if (!s || !s->alive || !s->assetStore || !s->workspaceOpen()) {
-        failWith(error, QStringLiteral("当前没有可输出的编辑工作区"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                    "当前没有可输出的编辑工作区"));
         return {};
     }
     if (!s->isCurrentIdentity(request.workspaceId, request.generation)) {
-        failWith(error, QStringLiteral("输出页面请求属于旧工作区或旧代际"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                    "输出页面请求属于旧工作区或旧代际"));
         return {};
     }
     const OutputSnapshotBuildResult build = doc::domain::buildOutputDocumentSnapshot(s->snapshot());
@@ -102,9 +111,13 @@ OutputPreviewResult EditWorkspaceFacade::captureOutputSnapshot(const OutputPrevi
         return renderOutputPreview(*build.snapshot, *s->assetStore, request, error);
     }
     if (build.needsMaterialization()) {
-        failWith(error, QStringLiteral("输出所需页面仍在后台准备，请稍后重试"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                    "输出所需页面仍在后台准备，请稍后重试"));
     } else {
-        failWith(error, build.error.isEmpty() ? QStringLiteral("无法捕获完整的输出快照") : build.error);
+        failWith(error, build.error.isEmpty()
+                            ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                          "无法捕获完整的输出快照")
+                            : build.error);
     }
     return {};
 }
@@ -114,11 +127,13 @@ WorkspacePrintSnapshot EditWorkspaceFacade::capturePrintSnapshot(const Workspace
     clearError(error);
     const std::shared_ptr<State> s = state;
     if (!s || !s->alive || !s->assetStore || !s->workspaceOpen()) {
-        failWith(error, QStringLiteral("当前没有可打印的编辑工作区"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                    "当前没有可打印的编辑工作区"));
         return {};
     }
     if (!s->isCurrentIdentity(request.workspaceId, request.generation)) {
-        failWith(error, QStringLiteral("打印请求属于旧工作区或旧代际"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                    "打印请求属于旧工作区或旧代际"));
         return {};
     }
     const WorkspaceSnapshot& snapshot = s->snapshot();
@@ -131,7 +146,8 @@ WorkspacePrintSnapshot EditWorkspaceFacade::capturePrintSnapshot(const Workspace
         build = buildSelectedOutputWorkspace(snapshot, request);
         break;
     case 2:
-        build = failedBuild(QStringLiteral("打印快照捕获范围无效"));
+        build = failedBuild(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output", "打印快照捕获范围无效"));
         break;
     default:
         break;
@@ -145,11 +161,13 @@ WorkspacePrintSnapshot EditWorkspaceFacade::capturePrintSnapshot(const Workspace
                                               error);
     }
     if (build.needsMaterialization()) {
-        failWith(error, QStringLiteral("打印所需页面仍在后台准备，请稍后重试"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                    "打印所需页面仍在后台准备，请稍后重试"));
     } else if (!build.error.isEmpty()) {
         failWith(error, build.error);
     } else {
-        failWith(error, QStringLiteral("无法捕获完整的打印快照"));
+        failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_output",
+                                                    "无法捕获完整的打印快照"));
     }
     return {};
 }

@@ -2,21 +2,32 @@
 
 #include "doc-app/workspace/edit_command.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 EditActionResult EditWorkspaceFacade::movePages(const PageId& page, const PageId& beforePage)
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->workspaceOpen()) {
-        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_order", "当前没有打开的编辑工作区"));
     }
     if (!s->snapshot().editable) {
-        return EditActionResult::refused(QStringLiteral("当前文档不允许调整页序"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_order", "当前文档不允许调整页序"));
     }
     // The command itself refuses a page or anchor that is not there.
     QString error;
-    if (!s->workspace.applyCommand(EditCommand{QStringLiteral("移动页面"), PageMove{page, beforePage}}, &error)) {
-        return EditActionResult::refused(error.isEmpty() ? QStringLiteral("移动页面失败") : error);
+    if (!s->workspace.applyCommand(
+            EditCommand{
+                QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_order", "移动页面"),
+                PageMove{page, beforePage}},
+            &error)) {
+        return EditActionResult::refused(
+            error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_order", "移动页面失败")
+                : error);
     }
     publishState(s);
     return EditActionResult::accepted();
@@ -27,18 +38,26 @@ EditActionResult EditWorkspaceFacade::deletePages(const QList<PageId>& pages, co
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->workspaceOpen()) {
-        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_order", "当前没有打开的编辑工作区"));
     }
     if (!s->snapshot().editable) {
-        return EditActionResult::refused(QStringLiteral("当前文档不允许删除页面"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_order", "当前文档不允许删除页面"));
     }
     QString name = historyName.trimmed();
     if (name.isEmpty()) {
-        name = pages.size() == 1 ? QStringLiteral("删除页面") : QStringLiteral("批量删除页面");
+        name = pages.size() == 1
+                   ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_order", "删除页面")
+                   : QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_order",
+                                                 "批量删除页面");
     }
     QString error;
     if (!s->workspace.applyCommand(EditCommand{name, PageDeletion{pages, preferredCurrentPage}}, &error)) {
-        return EditActionResult::refused(error.isEmpty() ? QStringLiteral("删除页面失败") : error);
+        return EditActionResult::refused(
+            error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_order", "删除页面失败")
+                : error);
     }
     reconcileAfterDocumentChange(*s);
     publishState(s);

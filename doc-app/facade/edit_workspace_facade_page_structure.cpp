@@ -84,14 +84,18 @@ bool writeDerivedPage(const std::shared_ptr<doc::fileio::ImageAssetStore>& store
                       const PageRecord& source, const AnnotationLayer& layer, PreparedPageStructure* prepared)
 {
     if (!store || image.isNull()) {
-        prepared->error = QStringLiteral("派生页面图像无效");
+        prepared->error = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                      "派生页面图像无效");
         return false;
     }
     LeasedImage put = storeLosslessImage(store, image, source.dpi);
     if (!put.lease) {
-        prepared->error = !put.error.isEmpty() ? put.error
-            : put.stored                       ? QStringLiteral("无法接管页面结构资产引用")
-                                               : QStringLiteral("无法写入页面结构无损资产");
+        prepared->error =
+            !put.error.isEmpty() ? put.error
+            : put.stored ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                       "无法接管页面结构资产引用")
+                         : QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                       "无法写入页面结构无损资产");
         return false;
     }
     PageRecord page;
@@ -127,18 +131,27 @@ std::shared_ptr<PreparedPageStructure> preparePageSplit(const std::shared_ptr<do
     const ImageReadResult read = ImageReadService::forStore(store)->readOriginal(page.imageAsset);
     const QImage image = read.image();
     if (image.isNull()) {
-        prepared->error = read.error.isEmpty() ? QStringLiteral("无法读取待拆分页面图像") : read.error;
+        prepared->error =
+            read.error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                              "无法读取待拆分页面图像")
+                : read.error;
         return prepared;
     }
     doc::imaging::GeometryMapping mapping;
     const QList<QImage> pieces = doc::imaging::splitPageImage(image, qtOrientation(direction), position, &mapping);
     if (pieces.size() != 2 || !mapping.isValid()) {
-        prepared->error = QStringLiteral("无法生成拆分页图像");
+        prepared->error = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                      "无法生成拆分页图像");
         return prepared;
     }
     const AnnotationLayerSplitResult layers = splitAnnotationLayer(layerOnCanvas(page), mapping);
     if (!layers.succeeded() || layers.layers->size() != 2) {
-        prepared->error = layers.message.isEmpty() ? QStringLiteral("无法安全映射拆分页标注") : layers.message;
+        prepared->error =
+            layers.message.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                              "无法安全映射拆分页标注")
+                : layers.message;
         return prepared;
     }
     for (int i = 0; i < 2; ++i) {
@@ -166,22 +179,30 @@ std::shared_ptr<PreparedPageStructure> preparePageMerge(const std::shared_ptr<do
     const ImageReadResult first = reader->readOriginal(earlier.imageAsset);
     const ImageReadResult second = reader->readOriginal(later.imageAsset);
     if (first.image().isNull() || second.image().isNull()) {
-        prepared->error = !first.error.isEmpty() ? first.error
-            : !second.error.isEmpty()            ? second.error
-                                                 : QStringLiteral("无法读取待合并页面图像");
+        prepared->error =
+            !first.error.isEmpty() ? first.error
+            : !second.error.isEmpty()
+                ? second.error
+                : QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                              "无法读取待合并页面图像");
         return prepared;
     }
     doc::imaging::GeometryMapping mapping;
     const QImage merged =
         doc::imaging::mergePageImages(first.image(), second.image(), qtOrientation(direction), &mapping);
     if (merged.isNull() || !mapping.isValid()) {
-        prepared->error = QStringLiteral("无法生成合并页面图像");
+        prepared->error = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                      "无法生成合并页面图像");
         return prepared;
     }
     const AnnotationLayerMappingResult layer =
         mergeAnnotationLayers({layerOnCanvas(earlier), layerOnCanvas(later)}, mapping);
     if (!layer.succeeded()) {
-        prepared->error = layer.message.isEmpty() ? QStringLiteral("无法安全映射合并页面标注") : layer.message;
+        prepared->error =
+            layer.message.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                              "无法安全映射合并页面标注")
+                : layer.message;
         return prepared;
     }
     writeDerivedPage(store, merged, earlier, *layer.layer, prepared.get());
@@ -218,50 +239,65 @@ EditActionResult EditWorkspaceFacade::splitPage(const WorkspacePageSplitRequest&
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->alive || !s->workspaceOpen()) {
-        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "当前没有打开的编辑工作区"));
     }
     if (static_cast<unsigned int>(request.direction) >= 2U) {
-        return EditActionResult::refused(QStringLiteral("页面拆分方向无效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "页面拆分方向无效"));
     }
     if (!s->isCurrentIdentity(request.workspaceId, request.generation)) {
-        return EditActionResult::refused(QStringLiteral("页面拆分请求所属工作区已经失效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "页面拆分请求所属工作区已经失效"));
     }
     const WorkspaceSnapshot& snapshot = s->snapshot();
     if (!snapshot.editable) {
-        return EditActionResult::refused(QStringLiteral("当前文档不允许拆分页面"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "当前文档不允许拆分页面"));
     }
     const PageRecord* page = snapshot.findPage(request.page);
     if (page == nullptr || page->imageRevision != request.expectedImageRevision || !isMaterializedPage(*page)
         || !page->pixelSize.isValid() || page->pixelSize.isEmpty()) {
-        return EditActionResult::refused(QStringLiteral("待拆分页面尚未准备完成或像素已变化"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "待拆分页面尚未准备完成或像素已变化"));
     }
     if (!(request.guide.width() > 0) || !(request.guide.height() > 0)) {
-        return EditActionResult::refused(QStringLiteral("页面拆分引导线无效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "页面拆分引导线无效"));
     }
     const bool leftRight = request.direction == PageStructureDirection::LeftRight;
     const double centre = leftRight ? request.guide.center().x() : request.guide.center().y();
     if (!std::isfinite(centre)) {
-        return EditActionResult::refused(QStringLiteral("页面拆分位置无效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "页面拆分位置无效"));
     }
     const int extent = leftRight ? page->pixelSize.width() : page->pixelSize.height();
     // Compared before the conversion, so a far-off guide cannot overflow it.
     const double position = std::round(extent * centre);
     if (position < kMinimumSplitPiece || position > extent - kMinimumSplitPiece) {
-        return EditActionResult::refused(QStringLiteral("分割位置过于靠边，请把虚线拖回页面中间一些再确认"));
+        return EditActionResult::refused(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                        "分割位置过于靠边，请把虚线拖回页面中间一些再确认"));
     }
     if (s->operations.hasRunning(OperationKind::PageStructure)) {
-        return EditActionResult::refused(QStringLiteral("已有页面结构任务正在处理"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "已有页面结构任务正在处理"));
     }
     QString leaseError;
     std::shared_ptr<doc::fileio::ImageAssetLease> lease =
         doc::fileio::ImageAssetLease::acquire(s->assetStore, {page->imageAsset}, &leaseError);
     if (!lease) {
-        return EditActionResult::refused(leaseError.isEmpty() ? QStringLiteral("无法保护待拆分页面资产") : leaseError);
+        return EditActionResult::refused(
+            leaseError.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                              "无法保护待拆分页面资产")
+                : leaseError);
     }
     const OperationContext context = s->operations.begin(OperationKind::PageStructure, kSplitKey, snapshot.workspaceId,
                                                          snapshot.generation, page->id, page->imageRevision);
     if (!context.isValid()) {
-        return EditActionResult::refused(QStringLiteral("无法登记页面拆分任务"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "无法登记页面拆分任务"));
     }
     const std::weak_ptr<State> weak = s;
     startPageStructureTask(
@@ -278,30 +314,37 @@ EditActionResult EditWorkspaceFacade::mergePages(const WorkspacePageMergeRequest
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->alive || !s->workspaceOpen()) {
-        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "当前没有打开的编辑工作区"));
     }
     if (static_cast<unsigned int>(request.direction) >= 2U) {
-        return EditActionResult::refused(QStringLiteral("页面合并方向无效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "页面合并方向无效"));
     }
     if (!s->isCurrentIdentity(request.workspaceId, request.generation)) {
-        return EditActionResult::refused(QStringLiteral("页面合并请求所属工作区已经失效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "页面合并请求所属工作区已经失效"));
     }
     const WorkspaceSnapshot& snapshot = s->snapshot();
     if (!snapshot.editable) {
-        return EditActionResult::refused(QStringLiteral("当前文档不允许合并页面"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "当前文档不允许合并页面"));
     }
     if (request.firstPage.isNull() || request.secondPage.isNull() || request.firstPage == request.secondPage) {
-        return EditActionResult::refused(QStringLiteral("请选择两个不同页面进行合并"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "请选择两个不同页面进行合并"));
     }
     const PageRecord* first = snapshot.findPage(request.firstPage);
     const PageRecord* second = snapshot.findPage(request.secondPage);
     if (first == nullptr || second == nullptr || first->imageRevision != request.firstImageRevision
         || second->imageRevision != request.secondImageRevision || !isMaterializedPage(*first)
         || !isMaterializedPage(*second)) {
-        return EditActionResult::refused(QStringLiteral("待合并页面尚未准备完成或像素已变化"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "待合并页面尚未准备完成或像素已变化"));
     }
     if (s->operations.hasRunning(OperationKind::PageStructure)) {
-        return EditActionResult::refused(QStringLiteral("已有页面结构任务正在处理"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "已有页面结构任务正在处理"));
     }
     const qsizetype firstIndex = pageIndex(snapshot, first->id);
     const qsizetype secondIndex = pageIndex(snapshot, second->id);
@@ -311,12 +354,17 @@ EditActionResult EditWorkspaceFacade::mergePages(const WorkspacePageMergeRequest
     std::shared_ptr<doc::fileio::ImageAssetLease> lease = doc::fileio::ImageAssetLease::acquire(
         s->assetStore, {earlier.imageAsset, later.imageAsset}, &leaseError);
     if (!lease) {
-        return EditActionResult::refused(leaseError.isEmpty() ? QStringLiteral("无法保护待合并页面资产") : leaseError);
+        return EditActionResult::refused(
+            leaseError.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                              "无法保护待合并页面资产")
+                : leaseError);
     }
     const OperationContext context = s->operations.begin(OperationKind::PageStructure, kMergeKey, snapshot.workspaceId,
                                                          snapshot.generation, earlier.id, earlier.imageRevision);
     if (!context.isValid()) {
-        return EditActionResult::refused(QStringLiteral("无法登记页面合并任务"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "无法登记页面合并任务"));
     }
     const std::weak_ptr<State> weak = s;
     startPageStructureTask(
@@ -355,20 +403,31 @@ void EditWorkspaceFacade::onPageStructureTaskFinished(const std::weak_ptr<State>
         std::optional<EditCommand> command;
         if (prepared->editKind == PageStructureEditKind::Merge && prepared->sourcePages.size() == 2
             && prepared->pages.size() == 1) {
-            command = EditCommand{leftRight ? QStringLiteral("左右合并页面") : QStringLiteral("上下合并页面"),
-                                  PageMerge{prepared->sourcePages.at(0), prepared->sourcePages.at(1),
-                                            prepared->pages.at(0)}};
+            command = EditCommand{
+                leftRight ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                        "左右合并页面")
+                          : QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                        "上下合并页面"),
+                PageMerge{prepared->sourcePages.at(0), prepared->sourcePages.at(1), prepared->pages.at(0)}};
         } else if (prepared->editKind == PageStructureEditKind::Split && prepared->sourcePages.size() == 1
                    && prepared->pages.size() == 2) {
-            command = EditCommand{leftRight ? QStringLiteral("左右分割页面") : QStringLiteral("上下分割页面"),
-                                  PageSplit{prepared->sourcePages.at(0), prepared->pages.at(0),
-                                            prepared->pages.at(1)}};
+            command = EditCommand{
+                leftRight ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                        "左右分割页面")
+                          : QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                        "上下分割页面"),
+                PageSplit{prepared->sourcePages.at(0), prepared->pages.at(0), prepared->pages.at(1)}};
         }
         QString error;
         if (!command) {
-            outcome.message = QStringLiteral("页面结构任务结果不完整");
+            outcome.message = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                          "页面结构任务结果不完整");
         } else if (!s->workspace.applyCommand(*command, &error)) {
-            outcome.message = error.isEmpty() ? QStringLiteral("页面结构命令提交失败") : error;
+            outcome.message =
+                error.isEmpty()
+                    ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_page_structure",
+                                                  "页面结构命令提交失败")
+                    : error;
         } else {
             outcome.status = 0;
             for (const PageRecord& page : prepared->pages) {

@@ -3,6 +3,7 @@
 #include "doc-app/workspace/error_text.h"
 #include "doc-imaging/tools/tool_validation.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace doc::app {
@@ -28,25 +29,31 @@ OperationContext EditWorkspaceFacade::recognizePage(const WorkspaceRecognitionRe
         return OperationContext{};
     };
     if (!s || !s->recognition) {
-        return refuse(QStringLiteral("识别控制器不可用"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_recognition",
+                                                  "识别控制器不可用"));
     }
     if (!s->workspaceOpen()) {
-        return refuse(QStringLiteral("当前没有打开的编辑工作区"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_recognition",
+                                                  "当前没有打开的编辑工作区"));
     }
     if (!s->isCurrentIdentity(request.workspaceId, request.generation)) {
-        return refuse(QStringLiteral("识别请求属于旧工作区或旧代际"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_recognition",
+                                                  "识别请求属于旧工作区或旧代际"));
     }
     const PageRecord* page = s->workspace.findPage(request.pageId);
     if (page == nullptr || request.imageRevision == 0 || request.imageRevision != page->imageRevision
         || !isMaterializedPage(*page)) {
-        return refuse(QStringLiteral("识别目标页或像素 revision 已失效"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_recognition",
+                                                  "识别目标页或像素 revision 已失效"));
     }
     if (request.image.isNull()) {
-        return refuse(QStringLiteral("识别图像为空"));
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_recognition", "识别图像为空"));
     }
     const bool selection = request.kind == static_cast<int>(WorkspaceRecognitionKind::SelectionText);
     if (!imageFitsPage(request.image, page->pixelSize, selection)) {
-        return refuse(QStringLiteral("识别图像与目标页面不匹配"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_recognition",
+                                                  "识别图像与目标页面不匹配"));
     }
     const RecognitionImageInput input{request.pageId, request.imageRevision, request.image};
     OperationContext started;
@@ -79,14 +86,17 @@ OperationContext EditWorkspaceFacade::detectBlankPages(const WorkspaceBlankPageD
         return OperationContext{};
     };
     if (!s || !s->recognition || !s->workspaceOpen()) {
-        return refuse(QStringLiteral("空白页检测控制器不可用"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_recognition",
+                                                  "空白页检测控制器不可用"));
     }
     if (!s->isCurrentIdentity(request.workspaceId, request.generation)) {
-        return refuse(QStringLiteral("空白页检测请求属于旧工作区或旧代际"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_recognition",
+                                                  "空白页检测请求属于旧工作区或旧代际"));
     }
     if (request.pages.isEmpty() || request.invocation.type != doc::domain::ToolType::BatchBlankDetect
         || request.invocation.scope != doc::domain::ToolScope::DocumentBatch) {
-        return refuse(QStringLiteral("空白页检测请求的工具或页面集合无效"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_recognition",
+                                                  "空白页检测请求的工具或页面集合无效"));
     }
     const doc::imaging::ToolValidationResult validation = doc::imaging::validateToolInvocation(request.invocation);
     if (!validation.ok()) {
@@ -94,7 +104,8 @@ OperationContext EditWorkspaceFacade::detectBlankPages(const WorkspaceBlankPageD
     }
     const auto* parameters = std::get_if<doc::domain::BlankDetectToolParameters>(&request.invocation.parameters);
     if (parameters == nullptr) {
-        return refuse(QStringLiteral("空白页检测缺少类型化删除强度参数"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_recognition",
+                                                  "空白页检测缺少类型化删除强度参数"));
     }
     const OperationContext started = s->recognition->detectBlankPages(request.pages, parameters->strength, error);
     if (started.isValid()) {

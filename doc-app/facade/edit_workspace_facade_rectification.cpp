@@ -40,7 +40,8 @@ preparePageRectification(const std::shared_ptr<doc::fileio::ImageAssetStore>& st
     prepared->sourcePage = page.id;
     prepared->sourceRevision = page.imageRevision;
     if (!store || !rectifier || !sourceLease || sourceLease->store() == nullptr) {
-        prepared->error = QStringLiteral("自动展平任务依赖不完整");
+        prepared->error = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_rectification",
+                                                      "自动展平任务依赖不完整");
         return prepared;
     }
     const auto isCancelled = [cancelRequested] { return cancelRequested && cancelRequested->load(); };
@@ -60,7 +61,11 @@ preparePageRectification(const std::shared_ptr<doc::fileio::ImageAssetStore>& st
     const ImageReadResult read = ImageReadService::forStore(store)->readOriginal(page.imageAsset);
     const QImage image = read.image();
     if (image.isNull()) {
-        prepared->error = read.error.isEmpty() ? QStringLiteral("无法读取自动展平源图") : read.error;
+        prepared->error =
+            read.error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_rectification",
+                                              "无法读取自动展平源图")
+                : read.error;
         return prepared;
     }
     const WorkspacePageRectificationResult result = rectifier(image, cancelRequested.get());
@@ -70,7 +75,11 @@ preparePageRectification(const std::shared_ptr<doc::fileio::ImageAssetStore>& st
         return prepared;
     }
     if (!result.message.isEmpty() || result.pages.size() < 2) {
-        prepared->error = result.message.isEmpty() ? QStringLiteral("未能安全生成多个展平页面") : result.message;
+        prepared->error =
+            result.message.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_rectification",
+                                              "未能安全生成多个展平页面")
+                : result.message;
         return prepared;
     }
     QList<InsertPageImage> images;
@@ -84,7 +93,11 @@ preparePageRectification(const std::shared_ptr<doc::fileio::ImageAssetStore>& st
     }
     PreparedInsertPages scratch;
     if (!writeInsertPageImages(store, images, &scratch)) {
-        prepared->error = scratch.error.isEmpty() ? QStringLiteral("无法无损保存自动展平页面") : scratch.error;
+        prepared->error =
+            scratch.error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_rectification",
+                                              "无法无损保存自动展平页面")
+                : scratch.error;
         return prepared;
     }
     prepared->pages = std::move(scratch.pages);
@@ -99,44 +112,55 @@ EditActionResult EditWorkspaceFacade::rectifyPage(const WorkspacePageRectificati
 {
     const std::shared_ptr<State> s = state;
     if (!s || !s->alive || !s->workspaceOpen()) {
-        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_rectification", "当前没有打开的编辑工作区"));
     }
     if (!s->pageRectifier) {
-        return EditActionResult::refused(QStringLiteral("自动展平执行器不可用"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_rectification", "自动展平执行器不可用"));
     }
     // Only the two named dispositions: anything else must not reach the
     // destructive replacement of the original page.
     if (request.disposition != WorkspacePageRectificationDisposition::KeepOriginal
         && request.disposition != WorkspacePageRectificationDisposition::ReplaceOriginal) {
-        return EditActionResult::refused(QStringLiteral("自动展平页面处理方式无效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_rectification", "自动展平页面处理方式无效"));
     }
     if (!s->isCurrentIdentity(request.workspaceId, request.generation)) {
-        return EditActionResult::refused(QStringLiteral("自动展平请求所属工作区已经失效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_rectification", "自动展平请求所属工作区已经失效"));
     }
     const WorkspaceSnapshot& snapshot = s->snapshot();
     if (!snapshot.editable) {
-        return EditActionResult::refused(QStringLiteral("当前文档不允许自动展平"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_rectification", "当前文档不允许自动展平"));
     }
     const PageRecord* page = snapshot.findPage(request.page);
     if (page == nullptr || request.expectedImageRevision == 0 || request.expectedImageRevision != page->imageRevision
         || !isMaterializedPage(*page)) {
-        return EditActionResult::refused(QStringLiteral("自动展平目标页或像素版本已经失效"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_rectification", "自动展平目标页或像素版本已经失效"));
     }
     if (s->operations.hasRunning(OperationKind::PageStructure)) {
-        return EditActionResult::refused(QStringLiteral("已有页面结构任务正在处理"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_rectification", "已有页面结构任务正在处理"));
     }
     QString leaseError;
     std::shared_ptr<doc::fileio::ImageAssetLease> sourceLease =
         doc::fileio::ImageAssetLease::acquire(s->assetStore, {page->imageAsset}, &leaseError);
     if (!sourceLease) {
-        return EditActionResult::refused(leaseError.isEmpty() ? QStringLiteral("无法保护自动展平源图资产")
-                                                              : leaseError);
+        return EditActionResult::refused(
+            leaseError.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_rectification",
+                                              "无法保护自动展平源图资产")
+                : leaseError);
     }
     const OperationContext context = s->operations.begin(OperationKind::PageStructure, kRectificationKey,
                                                          snapshot.workspaceId, snapshot.generation, page->id,
                                                          request.expectedImageRevision);
     if (!context.isValid()) {
-        return EditActionResult::refused(QStringLiteral("无法登记自动展平任务"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_rectification", "无法登记自动展平任务"));
     }
     auto cancelRequested = std::make_shared<std::atomic<bool>>(false);
     s->pendingRectification = PendingRectification{context, cancelRequested};
@@ -192,10 +216,12 @@ void EditWorkspaceFacade::commitPageRectification(const std::weak_ptr<State>& we
                     break;
                 }
             }
-            command.historyName = QStringLiteral("自动展平并插入页面");
+            command.historyName = QCoreApplication::translate(
+                "Quillo::doc-app/facade/edit_workspace_facade_rectification", "自动展平并插入页面");
             command.change = PageInsertion{prepared->pages, beforePage};
         } else {
-            command.historyName = QStringLiteral("自动展平并替换原图");
+            command.historyName = QCoreApplication::translate(
+                "Quillo::doc-app/facade/edit_workspace_facade_rectification", "自动展平并替换原图");
             command.change = PageReplacement{prepared->sourcePage, prepared->sourceRevision, prepared->pages};
         }
         QString error;
@@ -208,7 +234,11 @@ void EditWorkspaceFacade::commitPageRectification(const std::weak_ptr<State>& we
                 storeThumbnail(*s, it.key(), it.value());
             }
         } else {
-            outcome.message = error.isEmpty() ? QStringLiteral("自动展平页面提交失败") : error;
+            outcome.message =
+                error.isEmpty()
+                    ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_rectification",
+                                                  "自动展平页面提交失败")
+                    : error;
         }
     }
     s->operations.finish(prepared->context);

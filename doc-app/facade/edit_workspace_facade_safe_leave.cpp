@@ -2,6 +2,8 @@
 
 #include "doc-app/workspace/error_text.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 namespace {
@@ -36,13 +38,16 @@ bool EditWorkspaceFacade::requestSafeLeave(EditLeaveAction action, ISafeLeavePro
     clearError(error);
     const std::shared_ptr<State> s = state;
     if (!s || !s->alive || !s->output) {
-        return failWith(error, QStringLiteral("安全离开编排不可用"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                           "安全离开编排不可用"));
     }
     if (static_cast<int>(action) < 0 || static_cast<int>(action) > kLastLeaveAction) {
-        return failWith(error, QStringLiteral("安全离开动作无效"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                           "安全离开动作无效"));
     }
     if (s->safeLeavePending || s->safeLeaveSave) {
-        return failWith(error, QStringLiteral("已有安全离开请求正在等待结果"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                           "已有安全离开请求正在等待结果"));
     }
     pruneOutputJobs(*s);
     const WorkspaceSnapshot& snapshot = s->snapshot();
@@ -53,14 +58,18 @@ bool EditWorkspaceFacade::requestSafeLeave(EditLeaveAction action, ISafeLeavePro
     if (s->operations.hasRunning(OperationKind::WorkspaceOpen)) {
         if (!s->session || !s->session->cancelOpen()) {
             s->safeLeavePending = false;
-            return failWith(error, QStringLiteral("正在打开的文档无法安全取消"));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                        "正在打开的文档无法安全取消"));
         }
         if (!s->alive || !s->safeLeavePending) {
             return false;
         }
         if (s->operations.hasRunning(OperationKind::WorkspaceOpen)) {
             s->safeLeavePending = false;
-            return failWith(error, QStringLiteral("取消打开期间又启动了新的打开任务"));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                        "取消打开期间又启动了新的打开任务"));
         }
     }
 
@@ -78,7 +87,9 @@ bool EditWorkspaceFacade::requestSafeLeave(EditLeaveAction action, ISafeLeavePro
             waiting.fingerprint = job->workspaceFingerprint();
         } else {
             s->safeLeavePending = false;
-            return failWith(error, QStringLiteral("当前保存任务不属于可复用的普通保存"));
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                        "当前保存任务不属于可复用的普通保存"));
         }
         s->safeLeaveSave = waiting;
         return true;
@@ -97,14 +108,21 @@ bool EditWorkspaceFacade::requestSafeLeave(EditLeaveAction action, ISafeLeavePro
     if (!s->safeLeavePending || !s->isCurrentIdentity(s->safeLeaveRequest.workspaceId,
                                                       s->safeLeaveRequest.generation)) {
         s->safeLeavePending = false;
-        return failWith(error, QStringLiteral("提示期间编辑工作区已经切换"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                           "提示期间编辑工作区已经切换"));
     }
     if (choice < 0 || choice > static_cast<int>(SafeLeaveChoice::Cancel)) {
-        postSafeLeaveOutcome(s, false, 2, QStringLiteral("安全离开提示返回了无效选择"), false);
+        postSafeLeaveOutcome(s, false, 2,
+                             QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                         "安全离开提示返回了无效选择"),
+                             false);
         return true;
     }
     if (choice == static_cast<int>(SafeLeaveChoice::Cancel)) {
-        postSafeLeaveOutcome(s, false, 1, QStringLiteral("用户取消了安全离开"), false);
+        postSafeLeaveOutcome(s, false, 1,
+                             QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                         "用户取消了安全离开"),
+                             false);
         return true;
     }
     if (choice == static_cast<int>(SafeLeaveChoice::Discard)) {
@@ -121,12 +139,19 @@ bool EditWorkspaceFacade::requestSafeLeave(EditLeaveAction action, ISafeLeavePro
     if (!started.ok) {
         s->safeLeaveSave.reset();
         postSafeLeaveOutcome(s, false, 2,
-                             started.message.isEmpty() ? QStringLiteral("离开前保存未能启动") : started.message, true);
+                             started.message.isEmpty()
+                                 ? QCoreApplication::translate(
+                                       "Quillo::doc-app/facade/edit_workspace_facade_safe_leave", "离开前保存未能启动")
+                                 : started.message,
+                             true);
     } else if (s->safeLeaveSave && !s->safeLeaveSave->saveOperation.isValid()) {
         // Nothing had to be written.
         s->safeLeaveSave.reset();
         if (s->workspace.hasUnsavedChanges()) {
-            postSafeLeaveOutcome(s, false, 2, QStringLiteral("保存未完成，当前文档仍有未保存的更改"), true);
+            postSafeLeaveOutcome(s, false, 2,
+                                 QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                             "保存未完成，当前文档仍有未保存的更改"),
+                                 true);
         } else {
             postSafeLeaveOutcome(s, true, 0, QString(), true);
         }
@@ -153,15 +178,20 @@ void EditWorkspaceFacade::resolveSafeLeaveSave(const std::shared_ptr<State>& s, 
     }
     if (!outcome.approved && outcome.message.isEmpty()) {
         if (!sameRequest) {
-            outcome.message = QStringLiteral("安全离开请求身份与保存任务不一致");
+            outcome.message = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                          "安全离开请求身份与保存任务不一致");
         } else if (!sameWorkspace) {
-            outcome.message = QStringLiteral("保存结果属于已经失效的工作区");
+            outcome.message = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                          "保存结果属于已经失效的工作区");
         } else if (!sameContent) {
-            outcome.message = QStringLiteral("保存结果与等待离开的快照不一致");
+            outcome.message = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                          "保存结果与等待离开的快照不一致");
         } else if (s->workspace.hasUnsavedChanges()) {
-            outcome.message = QStringLiteral("保存期间工作区再次发生修改");
+            outcome.message = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                          "保存期间工作区再次发生修改");
         } else {
-            outcome.message = QStringLiteral("保存未成功，不能离开当前工作区");
+            outcome.message = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                          "保存未成功，不能离开当前工作区");
         }
     }
     validateSafeLeaveOutcome(*s, outcome);
@@ -178,7 +208,10 @@ void EditWorkspaceFacade::abandonSafeLeaveSave(const std::shared_ptr<State>& s, 
         return;
     }
     s->safeLeaveSave.reset();
-    postSafeLeaveOutcome(s, false, 2, QStringLiteral("离开前的保存已中止，当前文档仍有未保存的更改"), true);
+    postSafeLeaveOutcome(s, false, 2,
+                         QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                     "离开前的保存已中止，当前文档仍有未保存的更改"),
+                         true);
 }
 
 void EditWorkspaceFacade::postSafeLeaveOutcome(const std::shared_ptr<State>& s, bool approved, int status,
@@ -206,7 +239,11 @@ void EditWorkspaceFacade::finishSafeLeave(const std::weak_ptr<State>& weak, Safe
             if (!closed) {
                 outcome.approved = false;
                 outcome.status = 2;
-                outcome.message = error.isEmpty() ? QStringLiteral("无法关闭当前编辑工作区") : error;
+                outcome.message =
+                    error.isEmpty()
+                        ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                      "无法关闭当前编辑工作区")
+                        : error;
             }
         }
     }
@@ -233,11 +270,14 @@ void EditWorkspaceFacade::validateSafeLeaveOutcome(const State& s, SafeLeaveOutc
     QString refusal;
     if (outcome.action != request.action || current.workspaceId != request.workspaceId
         || current.generation != request.generation) {
-        refusal = QStringLiteral("安全离开结果属于已经失效的工作区");
+        refusal = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                              "安全离开结果属于已经失效的工作区");
     } else if (outcome.status == 0 && s.workspace.hasUnsavedChanges()) {
-        refusal = QStringLiteral("离开结果等待期间工作区再次发生修改");
+        refusal = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                              "离开结果等待期间工作区再次发生修改");
     } else if (outcome.status == 1 && s.workspace.changeCount() != request.changeCount) {
-        refusal = QStringLiteral("确认丢弃后工作区又发生了新的修改");
+        refusal = QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                              "确认丢弃后工作区又发生了新的修改");
     }
     if (!refusal.isEmpty()) {
         outcome.approved = false;
@@ -249,7 +289,8 @@ bool EditWorkspaceFacade::closeWorkspace(State& s, QString* error)
 {
     clearError(error);
     if (!s.alive) {
-        return failWith(error, QStringLiteral("编辑工作区已经失效"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_safe_leave",
+                                                           "编辑工作区已经失效"));
     }
     const WorkspaceId closing = s.snapshot().workspaceId;
     if (!s.workspace.close(error)) {

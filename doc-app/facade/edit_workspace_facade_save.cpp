@@ -1,5 +1,6 @@
 #include "doc-app/facade/edit_workspace_facade_state.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace doc::app {
@@ -39,32 +40,39 @@ EditActionResult EditWorkspaceFacade::save()
 EditActionResult EditWorkspaceFacade::startSave(const std::shared_ptr<State>& s, bool fromSafeLeave)
 {
     if (!s || !s->output || !s->alive) {
-        return EditActionResult::refused(QStringLiteral("工作区输出控制器不可用"));
+        return EditActionResult::refused(
+            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_save", "工作区输出控制器不可用"));
     }
     if (!s->workspaceOpen()) {
-        return EditActionResult::refused(QStringLiteral("当前没有打开的编辑工作区"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_save", "当前没有打开的编辑工作区"));
     }
     if (!fromSafeLeave && s->safeLeavePending) {
-        return EditActionResult::refused(QStringLiteral("安全离开请求正在等待结果，不能重复保存"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_save", "安全离开请求正在等待结果，不能重复保存"));
     }
     const OperationRegistry& operations = s->operations;
     if (operations.hasRunning(OperationKind::Save)) {
-        return EditActionResult::refused(QStringLiteral("当前已有保存任务正在运行"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_save", "当前已有保存任务正在运行"));
     }
     if (operations.hasRunning(OperationKind::WorkspaceOpen) || operations.hasRunning(OperationKind::ImagePreview)
         || operations.hasRunning(OperationKind::ImageApply)) {
-        return EditActionResult::refused(QStringLiteral("当前仍在打开、预览或应用图像，请稍候保存"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_save", "当前仍在打开、预览或应用图像，请稍候保存"));
     }
     const WorkspaceSnapshot& snapshot = s->snapshot();
     if (!snapshot.editable) {
-        return EditActionResult::refused(QStringLiteral("当前文档处于只读查看模式，不能覆盖保存"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_save", "当前文档处于只读查看模式，不能覆盖保存"));
     }
     if (!s->captureSessionId.isNull()) {
         return saveCapturePages(s);
     }
     const QString format = QFileInfo(snapshot.sourcePath).suffix().toLower();
     if (snapshot.sourcePath.trimmed().isEmpty() || format.isEmpty()) {
-        return EditActionResult::refused(QStringLiteral("当前工作区缺少有效源路径或格式"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_save", "当前工作区缺少有效源路径或格式"));
     }
     // A PDF or OFD already holding this state is not rendered again.
     if ((snapshot.sourceKind == 2 || snapshot.sourceKind == 3)
@@ -79,21 +87,25 @@ EditActionResult EditWorkspaceFacade::startSave(const std::shared_ptr<State>& s,
     if (build.isReady()) {
         const OutputJob job = startPreparedSave(s, request, build.snapshot);
         if (!job.isValid()) {
-            return EditActionResult::refused(QStringLiteral("无法启动当前来源保存任务"));
+            return EditActionResult::refused(QCoreApplication::translate(
+                "Quillo::doc-app/facade/edit_workspace_facade_save", "无法启动当前来源保存任务"));
         }
         publishState(s);
         return EditActionResult::accepted();
     }
     if (!build.needsMaterialization()) {
-        return EditActionResult::refused(build.error.isEmpty() ? QStringLiteral("无法捕获完整的输出快照")
-                                                               : build.error);
+        return EditActionResult::refused(
+            build.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_save",
+                                                                "无法捕获完整的输出快照")
+                                  : build.error);
     }
 
     // Cold pages first: the save starts once the last of them is committed.
     const OperationContext context =
         s->operations.begin(OperationKind::Save, kSavePreparationKey, snapshot.workspaceId, snapshot.generation);
     if (!context.isValid()) {
-        return EditActionResult::refused(QStringLiteral("无法登记保存页面准备任务"));
+        return EditActionResult::refused(QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_save", "无法登记保存页面准备任务"));
     }
     s->savePreparation = SavePreparation{context,
                                          snapshot.workspaceId,
@@ -161,11 +173,16 @@ void EditWorkspaceFacade::continueSavePreparation(const std::shared_ptr<State>& 
     if (outcome != nullptr && outcome->context.pageId && preparation.pages.contains(*outcome->context.pageId)
         && (outcome->status == 1 || outcome->status == 2)) {
         failSavePreparation(s, outcome->status == 1 ? 1 : 2,
-                            outcome->message.isEmpty() ? QStringLiteral("保存所需页面准备失败") : outcome->message);
+                            outcome->message.isEmpty()
+                                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_save",
+                                                              "保存所需页面准备失败")
+                                : outcome->message);
         return;
     }
     if (s->workspace.changeCount() != preparation.changeCount) {
-        failSavePreparation(s, 2, QStringLiteral("页面准备期间工作区发生修改，请重新保存"));
+        failSavePreparation(s, 2,
+                            QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_save",
+                                                        "页面准备期间工作区发生修改，请重新保存"));
         return;
     }
     const doc::domain::OutputSnapshotBuildResult build = doc::domain::buildOutputDocumentSnapshot(s->snapshot());
@@ -174,7 +191,10 @@ void EditWorkspaceFacade::continueSavePreparation(const std::shared_ptr<State>& 
     }
     if (!build.isReady()) {
         failSavePreparation(s, 2,
-                            build.error.isEmpty() ? QStringLiteral("页面准备后仍无法捕获完整输出快照") : build.error);
+                            build.error.isEmpty()
+                                ? QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_save",
+                                                              "页面准备后仍无法捕获完整输出快照")
+                                : build.error);
         return;
     }
     const SavePreparation prepared = *s->savePreparation;
@@ -223,7 +243,8 @@ bool EditWorkspaceFacade::cancelSave()
             cancelled = true;
             postSaveOutcome(s, preparationJob(preparation.context),
                             saveResult(preparation.workspaceId, preparation.fingerprint, 1,
-                                       QStringLiteral("用户取消了保存")));
+                                       QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_save",
+                                                                   "用户取消了保存")));
         }
     }
     for (const OutputJob& job : QList<OutputJob>(s->runningOutputJobs)) {

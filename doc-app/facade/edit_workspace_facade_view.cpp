@@ -2,6 +2,7 @@
 
 #include "doc-imaging/geometry_mapping.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace doc::app {
@@ -50,13 +51,17 @@ bool isImageFileSuffix(const QString& path)
 QString captureSaveBlockedReason(const EditWorkspaceFacade::State& state, bool capturePending)
 {
     if (!state.captureSessions) {
-        return QStringLiteral("采集会话保存服务不可用");
+        return QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_view",
+                                           "采集会话保存服务不可用");
     }
     if (state.captureRunning || capturePending) {
-        return QStringLiteral("采集仍在进行或页面仍在处理；已就绪页面可以编辑，采集结束并完成自动保存后可保存");
+        return QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_view",
+            "采集仍在进行或页面仍在处理；已就绪页面可以编辑，采集结束并完成自动保存后可保存");
     }
     if (state.captureSaving) {
-        return QStringLiteral("正在自动保存采集页面，完成后可保存");
+        return QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_view",
+                                           "正在自动保存采集页面，完成后可保存");
     }
     const QList<PageRecord>& pages = state.snapshot().pages;
     bool sameOrder = pages.size() == state.captureBaselineOrder.size();
@@ -64,15 +69,19 @@ QString captureSaveBlockedReason(const EditWorkspaceFacade::State& state, bool c
         sameOrder = pages.at(i).id == state.captureBaselineOrder.at(i);
     }
     if (!sameOrder) {
-        return QStringLiteral("页面已插入、删除或重新排序，不能覆盖原采集文件，请导出 PDF/OFD 或将图片另存到新文件夹");
+        return QCoreApplication::translate(
+            "Quillo::doc-app/facade/edit_workspace_facade_view",
+            "页面已插入、删除或重新排序，不能覆盖原采集文件，请导出 PDF/OFD 或将图片另存到新文件夹");
     }
     for (const PageRecord& page : pages) {
         const QString path = state.capturePagePaths.value(page.id.uuid);
         if (path.isEmpty() || QFileInfo(path).isRelative() || !isImageFileSuffix(path)) {
-            return QStringLiteral("采集文件尚未保存成功");
+            return QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_view",
+                                               "采集文件尚未保存成功");
         }
         if (!state.captureBaselineFingerprints.contains(page.id)) {
-            return QStringLiteral("采集页面保存基线尚未就绪");
+            return QCoreApplication::translate("Quillo::doc-app/facade/edit_workspace_facade_view",
+                                               "采集页面保存基线尚未就绪");
         }
     }
     return {};

@@ -3,6 +3,7 @@
 #include "doc-app/images/image_read_service.h"
 #include "doc-domain/records/value_rules.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -110,7 +111,10 @@ bool drawAnnotation(QPainter& painter, const AnnotationObject& annotation, doc::
         const ImageReadResult read = readAssetImage(store, annotation.imageAsset);
         const QImage image = read.image();
         if (image.isNull()) {
-            *drawError = read.error.isEmpty() ? QStringLiteral("无法读取标注图像资产") : read.error;
+            *drawError = read.error.isEmpty()
+                             ? QCoreApplication::translate("Quillo::doc-app/output/output_page_composition",
+                                                           "无法读取标注图像资产")
+                             : read.error;
             return false;
         }
         painter.drawImage(annotation.rect, image);
@@ -160,17 +164,22 @@ QImage composeOutputPage(const OutputPage& page, doc::fileio::ImageAssetStore& s
     }
     if (page.id.isNull() || !doc::domain::isNonBlank(page.imageAsset.hash) || page.pixelSize.isEmpty()
         || page.dpi <= 0 || page.imageAsset.size != page.pixelSize || page.imageAsset.dpi != page.dpi) {
-        setError(error, QStringLiteral("输出页面的身份或图像元数据无效"));
+        setError(error, QCoreApplication::translate("Quillo::doc-app/output/output_page_composition",
+                                                    "输出页面的身份或图像元数据无效"));
         return QImage();
     }
     const ImageReadResult read = readAssetImage(store, page.imageAsset);
     QImage image = read.image();
     if (image.isNull()) {
-        setError(error, read.error.isEmpty() ? QStringLiteral("无法读取输出页面基础图像") : read.error);
+        setError(error, read.error.isEmpty()
+                            ? QCoreApplication::translate("Quillo::doc-app/output/output_page_composition",
+                                                          "无法读取输出页面基础图像")
+                            : read.error);
         return QImage();
     }
     if (image.size() != page.pixelSize) {
-        setError(error, QStringLiteral("基础图像尺寸与输出快照不一致"));
+        setError(error, QCoreApplication::translate("Quillo::doc-app/output/output_page_composition",
+                                                    "基础图像尺寸与输出快照不一致"));
         return QImage();
     }
     const doc::domain::AnnotationLayer& layer = page.annotations;
@@ -180,13 +189,15 @@ QImage composeOutputPage(const OutputPage& page, doc::fileio::ImageAssetStore& s
     }
     if (!doc::domain::fuzzyEqual(layer.canvasSize.width(), page.pixelSize.width())
         || !doc::domain::fuzzyEqual(layer.canvasSize.height(), page.pixelSize.height())) {
-        setError(error, QStringLiteral("标注画布尺寸与输出页面不一致"));
+        setError(error, QCoreApplication::translate("Quillo::doc-app/output/output_page_composition",
+                                                    "标注画布尺寸与输出页面不一致"));
         return QImage();
     }
     QImage canvas = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
     if (!painter.isActive()) {
-        setError(error, QStringLiteral("无法创建输出页面绘制上下文"));
+        setError(error, QCoreApplication::translate("Quillo::doc-app/output/output_page_composition",
+                                                    "无法创建输出页面绘制上下文"));
         return QImage();
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -196,13 +207,17 @@ QImage composeOutputPage(const OutputPage& page, doc::fileio::ImageAssetStore& s
         const QString label = itemLabel(annotation.id.uuid, i);
         if (!annotation.isValid()) {
             painter.end();
-            setError(error, QStringLiteral("输出标注 %1 无效").arg(label));
+            setError(error,
+                     QCoreApplication::translate("Quillo::doc-app/output/output_page_composition", "输出标注 %1 无效")
+                         .arg(label));
             return QImage();
         }
         QString drawError;
         if (!drawAnnotation(painter, annotation, store, &drawError)) {
             painter.end();
-            setError(error, QStringLiteral("输出标注 %1 绘制失败：%2").arg(label, drawError));
+            setError(error, QCoreApplication::translate("Quillo::doc-app/output/output_page_composition",
+                                                        "输出标注 %1 绘制失败：%2")
+                                .arg(label, drawError));
             return QImage();
         }
     }
@@ -218,11 +233,13 @@ OutputPreview renderOutputPreview(const OutputDocumentSnapshot& snapshot, doc::f
         error->clear();
     }
     if (request.workspaceId != snapshot.workspaceId || request.generation != snapshot.generation) {
-        setError(error, QStringLiteral("输出快照与请求身份不一致"));
+        setError(error, QCoreApplication::translate("Quillo::doc-app/output/output_page_composition",
+                                                    "输出快照与请求身份不一致"));
         return {};
     }
     if (request.maxEdge < 0) {
-        setError(error, QStringLiteral("输出页面预览尺寸无效"));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-app/output/output_page_composition", "输出页面预览尺寸无效"));
         return {};
     }
     QList<qsizetype> positions;
@@ -235,7 +252,10 @@ OutputPreview renderOutputPreview(const OutputDocumentSnapshot& snapshot, doc::f
         QString composeError;
         const QImage composed = composeOutputPage(page, store, &composeError);
         if (composed.isNull() || composed.size() != page.pixelSize) {
-            setError(error, composeError.isEmpty() ? QStringLiteral("无法合成输出页面可见内容") : composeError);
+            setError(error, composeError.isEmpty()
+                                ? QCoreApplication::translate("Quillo::doc-app/output/output_page_composition",
+                                                              "无法合成输出页面可见内容")
+                                : composeError);
             return {};
         }
         preview.pageIds.append(page.id);

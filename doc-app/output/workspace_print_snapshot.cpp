@@ -5,6 +5,8 @@
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace doc::app {
@@ -46,11 +48,13 @@ WorkspacePrintSnapshot WorkspacePrintSnapshot::create(std::shared_ptr<const Outp
         error->clear();
     }
     if (!snapshot || !store) {
-        setError(error, QStringLiteral("打印快照缺少输出文档或资产仓库"));
+        setError(error, QCoreApplication::translate("Quillo::doc-app/output/workspace_print_snapshot",
+                                                    "打印快照缺少输出文档或资产仓库"));
         return {};
     }
     if (request.workspaceId != snapshot->workspaceId || request.generation != snapshot->generation) {
-        setError(error, QStringLiteral("打印快照与请求身份不一致"));
+        setError(error, QCoreApplication::translate("Quillo::doc-app/output/workspace_print_snapshot",
+                                                    "打印快照与请求身份不一致"));
         return {};
     }
     QList<qsizetype> positions;
@@ -73,7 +77,10 @@ WorkspacePrintSnapshot WorkspacePrintSnapshot::create(std::shared_ptr<const Outp
     std::shared_ptr<doc::fileio::ImageAssetLease> lease
         = doc::fileio::ImageAssetLease::acquire(store, assets, &leaseError);
     if (!lease) {
-        setError(error, leaseError.isEmpty() ? QStringLiteral("无法保护打印快照图像资产") : leaseError);
+        setError(error, leaseError.isEmpty()
+                            ? QCoreApplication::translate("Quillo::doc-app/output/workspace_print_snapshot",
+                                                          "无法保护打印快照图像资产")
+                            : leaseError);
         return {};
     }
     auto state = std::make_shared<State>();
@@ -123,11 +130,13 @@ const OutputPage* WorkspacePrintSnapshot::checkedPage(qsizetype index, QString* 
         error->clear();
     }
     if (!isValid()) {
-        setError(error, QStringLiteral("打印快照已经失效"));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-app/output/workspace_print_snapshot", "打印快照已经失效"));
         return nullptr;
     }
     if (index < 0 || index >= state_->positions.size()) {
-        setError(error, QStringLiteral("打印页面序号超出快照范围"));
+        setError(error, QCoreApplication::translate("Quillo::doc-app/output/workspace_print_snapshot",
+                                                    "打印页面序号超出快照范围"));
         return nullptr;
     }
     return &state_->snapshot->pages.at(state_->positions.at(index));
@@ -140,7 +149,8 @@ QImage WorkspacePrintSnapshot::composePage(qsizetype index, int maxEdge, QString
         return QImage();
     }
     if (maxEdge < 0) {
-        setError(error, QStringLiteral("打印预览尺寸无效"));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-app/output/workspace_print_snapshot", "打印预览尺寸无效"));
         return QImage();
     }
     const QImage composed = composeOutputPage(*page, *state_->store, error);
@@ -157,7 +167,8 @@ QImage WorkspacePrintSnapshot::renderPage(qsizetype index, int dpi, QString* err
         return QImage();
     }
     if (dpi <= 0) {
-        setError(error, QStringLiteral("打印分辨率无效"));
+        setError(error,
+                 QCoreApplication::translate("Quillo::doc-app/output/workspace_print_snapshot", "打印分辨率无效"));
         return QImage();
     }
     const OutputPage& page = *checked;

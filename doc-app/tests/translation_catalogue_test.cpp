@@ -216,7 +216,9 @@ std::string invariantParts(const QString& text)
     return parts.join(QLatin1Char(' ')).toStdString();
 }
 
-TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
+// A user who picked Traditional Chinese or English must never meet a text
+// left in Simplified Chinese, nor one that lost an argument marker.
+TEST(TranslationCatalogues, EveryEntryIsTranslatedAndKeepsMarkersBreaksAndPatterns)
 {
     const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
     const QSet<QString> classes = qobjectClassNames(root, programSources(root));
@@ -233,9 +235,8 @@ TEST(TranslationCatalogues, TranslationsKeepMarkersBreaksAndPatterns)
             EXPECT_TRUE(isProgramContext(entry.context, classes)) << where;
             EXPECT_NE(entry.type, QLatin1String("obsolete")) << where;
             EXPECT_NE(entry.type, QLatin1String("vanished")) << where;
-            if (entry.type == QLatin1String("unfinished") || entry.translation.isEmpty()) {
-                continue;
-            }
+            EXPECT_NE(entry.type, QLatin1String("unfinished")) << where;
+            EXPECT_FALSE(entry.translation.trimmed().isEmpty()) << where;
             EXPECT_EQ(invariantParts(entry.translation), invariantParts(entry.source)) << where;
         }
     }
@@ -282,7 +283,8 @@ QSet<QString> qobjectClassNames(const QDir& root, const QStringList& sources)
 // reaches the Traditional Chinese or English user: a tr() outside a QObject
 // lands under a namespace or class name, a context held in a variable or a
 // text passed through a helper is skipped without a word. A QObject class
-// may translate under its own name.
+// may translate under its own name. Nor does it expand macros, so a text
+// marked through one is dropped from the catalogues at the next refresh.
 TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
 {
     const QDir root(QStringLiteral(QUILLO_TEST_SOURCE_DIR));
@@ -290,25 +292,45 @@ TEST(TranslationCatalogues, EveryProgramTextSitsUnderItsModuleContext)
     ASSERT_FALSE(sources.isEmpty());
 
     static const QRegularExpression variableContext(QStringLiteral(R"(\btranslate\(\s*(?!["\s]))"));
-    static const QRegularExpression trHelper(QStringLiteral(R"(^\s*QString\s+\w+\(const char\s*\*\s*\w+\)\s*$)"),
-                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression translatingMacro(
+        QStringLiteral(R"(^[ \t]*#[ \t]*define\b(?:[^\n]*\\\n)*[^\n]*(?:QT_TR(?:ANSLATE)?_NOOP|\btranslate\(|\btr\())"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression trHelper(
+        QStringLiteral(R"(^\s*QString\s+(\w+)\(const char\s*\*\s*\w+\)\s*$)"), QRegularExpression::MultilineOption);
+    const auto lineOf = [](const QString& text, qsizetype offset) { return text.left(offset).count(u'\n') + 1; };
     for (const QString& relative : sources) {
         QFile file(root.filePath(relative));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
         const QString text = QString::fromUtf8(file.readAll());
-        if (text.contains(QLatin1String("QT_TRANSLATE_NOOP"))) {
-            continue;
+        for (auto it = translatingMacro.globalMatch(text); it.hasNext();) {
+            ADD_FAILURE() << relative.toStdString() << ":" << lineOf(text, it.next().capturedStart())
+                          << ": texts are marked through a macro";
         }
-        for (auto it = variableContext.globalMatch(text); it.hasNext();) {
-            const int line = text.left(it.next().capturedStart()).count(QLatin1Char('\n')) + 1;
-            ADD_FAILURE() << relative.toStdString() << ":" << line << ": translation context is not a literal";
+        // A file that marks its texts with QT_TRANSLATE_NOOP may hand them to
+        // a helper, but a bare literal given to that helper is never marked.
+        const bool marksTexts = text.contains(QLatin1String("QT_TRANSLATE_NOOP"));
+        if (!marksTexts) {
+            for (auto it = variableContext.globalMatch(text); it.hasNext();) {
+                ADD_FAILURE() << relative.toStdString() << ":" << lineOf(text, it.next().capturedStart())
+                              << ": translation context is not a literal";
+            }
         }
         for (auto it = trHelper.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             const int end = text.indexOf(QLatin1Char('}'), match.capturedEnd());
-            if (text.mid(match.capturedEnd(), end - match.capturedEnd()).contains(QLatin1String("translate("))) {
-                const int line = text.left(match.capturedStart()).count(QLatin1Char('\n')) + 1;
-                ADD_FAILURE() << relative.toStdString() << ":" << line << ": texts reach translate() through a helper";
+            if (!text.mid(match.capturedEnd(), end - match.capturedEnd()).contains(QLatin1String("translate("))) {
+                continue;
+            }
+            if (!marksTexts) {
+                ADD_FAILURE() << relative.toStdString() << ":" << lineOf(text, match.capturedStart())
+                              << ": texts reach translate() through a helper";
+                continue;
+            }
+            const QRegularExpression literalCall(
+                QStringLiteral(R"(\b%1\(\s*")").arg(QRegularExpression::escape(match.captured(1))));
+            for (auto call = literalCall.globalMatch(text); call.hasNext();) {
+                ADD_FAILURE() << relative.toStdString() << ":" << lineOf(text, call.next().capturedStart())
+                              << ": a literal reaches translate() through a helper unmarked";
             }
         }
     }

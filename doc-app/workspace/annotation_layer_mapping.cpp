@@ -2,6 +2,7 @@
 
 #include "doc-app/workspace/image_identity.h"
 
+#include <QCoreApplication>
 #include <QPainterPath>
 #include <QSet>
 
@@ -449,7 +450,10 @@ AnnotationLayerSplitResult splitAnnotationLayer(const AnnotationLayer& layer, co
         return failedSplit(check.code, check.message, check.layerIndex, check.annotationIndex);
     }
     if (!canvasEqual(layer.canvasSize, mapping.sourceSize)) {
-        return failedSplit(Code::CanvasMismatch, QStringLiteral("拆分源画布与标注图层画布不一致"), 0, -1);
+        return failedSplit(Code::CanvasMismatch,
+                           QCoreApplication::translate("Quillo::doc-app/workspace/annotation_layer_mapping",
+                                                       "拆分源画布与标注图层画布不一致"),
+                           0, -1);
     }
     QList<AnnotationLayer> layers;
     layers.reserve(mapping.pieces.size());

@@ -6,6 +6,8 @@
 #include "doc-app/workspace/image_identity.h"
 #include "doc-imaging/tools/tool_registry.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace doc::app {
@@ -28,31 +30,38 @@ PreparedEditCommand buildBatchCommitCommand(const EditWorkspace& workspace, cons
 {
     const doc::imaging::ToolRegistration* registration = doc::imaging::findToolRegistration(job.tool.type);
     if (registration == nullptr || pages.isEmpty()) {
-        return refused(QStringLiteral("批处理提交缺少工具描述或页面结果"));
+        return refused(QCoreApplication::translate("Quillo::doc-app/workspace/document_batch_commit",
+                                                   "批处理提交缺少工具描述或页面结果"));
     }
     BatchImageReplacement batch;
     QList<AnnotationReplacement> annotations;
     for (const DocumentBatchCommitPage& result : pages) {
         const PageRecord* page = workspace.findPage(result.pageId);
         if (page == nullptr || page->imageRevision != result.revision || !sameImageContent(page->imageAsset, result.input)) {
-            return refused(QStringLiteral("批处理提交前页面或 imageRevision 已变化"));
+            return refused(QCoreApplication::translate("Quillo::doc-app/workspace/document_batch_commit",
+                                                       "批处理提交前页面或 imageRevision 已变化"));
         }
         if (!doc::imaging::isValidMappedImageAsset({result.output, result.mapping}) || result.output.size.width() <= 0
             || result.output.size.height() <= 0 || result.output.dpi < 1) {
-            return refused(QStringLiteral("批处理执行器返回了无效图像或 GeometryMapping"));
+            return refused(QCoreApplication::translate("Quillo::doc-app/workspace/document_batch_commit",
+                                                       "批处理执行器返回了无效图像或 GeometryMapping"));
         }
         if (result.mapping.kind == GeometryKind::Structure) {
-            return refused(QStringLiteral("逐页批处理不接受 split/merge 结构结果"));
+            return refused(QCoreApplication::translate("Quillo::doc-app/workspace/document_batch_commit",
+                                                       "逐页批处理不接受 split/merge 结构结果"));
         }
         const int kind = static_cast<int>(result.mapping.kind) + 1;
         if (registration->expectedGeometry != kind && registration->alternativeGeometry != kind) {
-            return refused(QStringLiteral("批处理结果 GeometryKind 与 ToolInvocation 不一致"));
+            return refused(QCoreApplication::translate("Quillo::doc-app/workspace/document_batch_commit",
+                                                       "批处理结果 GeometryKind 与 ToolInvocation 不一致"));
         }
         if (!fuzzyEqualSize(result.mapping.sourceSize, QSizeF(result.input.size))) {
-            return refused(QStringLiteral("批处理几何映射源尺寸与捕获输入不一致"));
+            return refused(QCoreApplication::translate("Quillo::doc-app/workspace/document_batch_commit",
+                                                       "批处理几何映射源尺寸与捕获输入不一致"));
         }
         if (!fuzzyEqualSize(result.mapping.resultSize, QSizeF(result.output.size))) {
-            return refused(QStringLiteral("批处理几何映射输出尺寸与结果图像不一致"));
+            return refused(QCoreApplication::translate("Quillo::doc-app/workspace/document_batch_commit",
+                                                       "批处理几何映射输出尺寸与结果图像不一致"));
         }
         batch.replacements.append(ImageReplacement{result.pageId, result.output, result.revision});
         if (result.mapping.kind == GeometryKind::Identity) {
@@ -61,18 +70,25 @@ PreparedEditCommand buildBatchCommitCommand(const EditWorkspace& workspace, cons
         AnnotationLayer layer = page->annotations;
         if (!isPositiveFiniteSize(layer.canvasSize)) {
             if (!layer.isEmpty()) {
-                return refused(QStringLiteral("批处理页面的非空标注层缺少有效画布"));
+                return refused(QCoreApplication::translate("Quillo::doc-app/workspace/document_batch_commit",
+                                                           "批处理页面的非空标注层缺少有效画布"));
             }
             layer.canvasSize = result.mapping.sourceSize;
         }
         const AnnotationLayerMappingResult mapped = mapAnnotationLayer(layer, result.mapping);
         if (!mapped.succeeded()) {
-            return refused(mapped.message.isEmpty() ? QStringLiteral("批处理页面标注映射失败") : mapped.message);
+            return refused(mapped.message.isEmpty()
+                               ? QCoreApplication::translate("Quillo::doc-app/workspace/document_batch_commit",
+                                                             "批处理页面标注映射失败")
+                               : mapped.message);
         }
         annotations.append(AnnotationReplacement{result.pageId, *mapped.layer});
     }
 
-    const QString name = job.label.trimmed().isEmpty() ? QStringLiteral("文档批处理") : job.label;
+    const QString name =
+        job.label.trimmed().isEmpty()
+            ? QCoreApplication::translate("Quillo::doc-app/workspace/document_batch_commit", "文档批处理")
+            : job.label;
     PreparedEditCommand prepared;
     if (annotations.isEmpty()) {
         prepared.command = EditCommand{name, std::move(batch)};

@@ -3,6 +3,8 @@
 #include "doc-app/workspace/error_text.h"
 #include "doc-domain/fingerprint/persistent_fingerprint.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <limits>
 
@@ -284,7 +286,8 @@ struct DraftApplier {
 bool advancePageRevision(quint64* revision, QString* error)
 {
     if (revision == nullptr || *revision == std::numeric_limits<quint64>::max()) {
-        return failWith(error, QStringLiteral("页面 revision 时钟已耗尽"));
+        return failWith(
+            error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_command", "页面 revision 时钟已耗尽"));
     }
     ++*revision;
     return true;

@@ -6,6 +6,7 @@
 #include "doc-domain/output/output_document_snapshot.h"
 #include "doc-fileio/assets/image_asset_store.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 #include <algorithm>
@@ -20,12 +21,16 @@ constexpr quint64 kExhaustedRevision = std::numeric_limits<quint64>::max();
 bool validateInput(const WorkspaceSnapshot& snapshot, const QString& prefix, QString* error)
 {
     if (static_cast<unsigned int>(snapshot.sourceKind) > 3U) {
-        return failWith(error, prefix + QStringLiteral("包含无效文档来源"));
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace", "%1包含无效文档来源")
+                            .arg(prefix));
     }
     for (const PageRecord& page : snapshot.pages) {
         if (static_cast<unsigned int>(page.materializationState) >= 4U) {
             const QString id = page.id.isNull() ? QStringLiteral("<null>") : page.id.toString();
-            return failWith(error, prefix + QStringLiteral("包含无效页面物化状态：") + id);
+            return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace",
+                                                               "%1包含无效页面物化状态：%2")
+                                       .arg(prefix, id));
         }
     }
     return true;
@@ -66,7 +71,8 @@ bool EditWorkspace::usesAssetStore(const doc::fileio::ImageAssetStore* store) co
 bool EditWorkspace::nextRevision(quint64* clock, QString* error)
 {
     if (clock == nullptr || *clock == kExhaustedRevision) {
-        return failWith(error, QStringLiteral("页面 revision 时钟已耗尽"));
+        return failWith(
+            error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace", "页面 revision 时钟已耗尽"));
     }
     ++*clock;
     return true;
@@ -97,7 +103,8 @@ bool EditWorkspace::reconcileRevisions(WorkspaceSnapshot* target, quint64* clock
 {
     clearError(error);
     if (target == nullptr || clock == nullptr) {
-        return failWith(error, QStringLiteral("缺少 revision 协调输入"));
+        return failWith(
+            error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace", "缺少 revision 协调输入"));
     }
     for (PageRecord& page : target->pages) {
         const PageRecord* live = current_.findPage(page.id);
@@ -131,9 +138,12 @@ bool EditWorkspace::checkSnapshot(const WorkspaceSnapshot& snapshot, const Works
                                   const QSet<PageId>& pageIds, QString* error) const
 {
     if (snapshot.workspaceId != reference.workspaceId || snapshot.generation != reference.generation) {
-        return failWith(error, QStringLiteral("历史快照的工作区身份或 generation 不一致"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace",
+                                                           "历史快照的工作区身份或 generation 不一致"));
     }
-    if (!validateInput(snapshot, QStringLiteral("待发布工作区快照"), error)) {
+    if (!validateInput(snapshot,
+                       QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace", "待发布工作区快照"),
+                       error)) {
         return false;
     }
     QSet<PageId> seen;
@@ -160,7 +170,8 @@ bool EditWorkspace::publish(WorkspaceSnapshot current, WorkspaceSnapshot initial
 {
     clearError(error);
     if (current.workspaceId.isNull() || !usedWorkspaceIds.contains(current.workspaceId)) {
-        return failWith(error, QStringLiteral("待发布工作区缺少已登记的 WorkspaceId"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace",
+                                                           "待发布工作区缺少已登记的 WorkspaceId"));
     }
     if (!checkSnapshot(current, current, registeredPageIds, error)
         || !checkSnapshot(initial, current, registeredPageIds, error)) {
@@ -168,7 +179,8 @@ bool EditWorkspace::publish(WorkspaceSnapshot current, WorkspaceSnapshot initial
     }
     for (const HistoryEntry& entry : history) {
         if (!entry.before || !entry.after) {
-            return failWith(error, QStringLiteral("待发布历史包含空快照节点"));
+            return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace",
+                                                               "待发布历史包含空快照节点"));
         }
         if (!checkSnapshot(*entry.before, current, registeredPageIds, error)
             || !checkSnapshot(*entry.after, current, registeredPageIds, error)) {
@@ -210,7 +222,8 @@ bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
     if (snapshot.generation == 0) {
         snapshot.generation = 1;
     }
-    if (!validateInput(snapshot, QStringLiteral("reset 输入"), error)) {
+    if (!validateInput(snapshot, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace", "reset 输入"),
+                       error)) {
         return false;
     }
 
@@ -229,7 +242,8 @@ bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
     QSet<PageId> pageIds;
     if (sameWorkspace) {
         if (snapshot.generation <= current_.generation) {
-            return failWith(error, QStringLiteral("同一工作区 reset 必须使 generation 严格递增"));
+            return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace",
+                                                               "同一工作区 reset 必须使 generation 严格递增"));
         }
         for (const PageRecord& page : snapshot.pages) {
             if (registeredPageIds_.contains(page.id) && current_.findPage(page.id) == nullptr) {
@@ -240,7 +254,9 @@ bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
         pageIds = registeredPageIds_ + snapshotIds;
     } else {
         if (usedWorkspaceIds_.contains(snapshot.workspaceId)) {
-            return failWith(error, QStringLiteral("工作区身份已使用，不能回切：%1").arg(snapshot.workspaceId.toString()));
+            return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace",
+                                                               "工作区身份已使用，不能回切：%1")
+                                       .arg(snapshot.workspaceId.toString()));
         }
         usedIds.insert(snapshot.workspaceId);
         pageIds = snapshotIds;
@@ -249,7 +265,8 @@ bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
     quint64 clock = sameWorkspace ? revisionClock_ : 0;
     for (const PageRecord& page : snapshot.pages) {
         if (page.imageRevision == kExhaustedRevision) {
-            return failWith(error, QStringLiteral("reset 输入的页面 revision 已耗尽"));
+            return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace",
+                                                               "reset 输入的页面 revision 已耗尽"));
         }
         clock = std::max(clock, page.imageRevision);
     }
@@ -272,7 +289,8 @@ bool EditWorkspace::reset(WorkspaceSnapshot snapshot, QString* error)
         }
     }
     if (clock == kExhaustedRevision) {
-        return failWith(error, QStringLiteral("reset 后的页面 revision 时钟已耗尽"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace",
+                                                           "reset 后的页面 revision 时钟已耗尽"));
     }
 
     normalizeCurrentPage(snapshot);

@@ -3,6 +3,7 @@
 #include "doc-app/workspace/error_text.h"
 #include "doc-domain/fingerprint/persistent_fingerprint.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -78,19 +79,22 @@ bool EditWorkspace::synchronizeCapturePages(QList<PageRecord> appended, const QS
 {
     clearError(error);
     if (!isOpen()) {
-        return failWith(error, QStringLiteral("当前没有打开编辑工作区"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace_capture",
+                                                           "当前没有打开编辑工作区"));
     }
     if (appended.isEmpty() && removed.isEmpty()) {
         return true;
     }
     if (!removed.isEmpty()) {
-        const QString imageBearing = QStringLiteral("不能自动移除已有图像的采集页");
+        const QString imageBearing = QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace_capture",
+                                                                 "不能自动移除已有图像的采集页");
         if (!removable(current_, removed) || !removable(initial_, removed)) {
             return failWith(error, imageBearing);
         }
         for (const HistoryEntry& entry : history_) {
             if (!entry.before || !entry.after) {
-                return failWith(error, QStringLiteral("采集页移除时发现损坏的编辑历史"));
+                return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace_capture",
+                                                                   "采集页移除时发现损坏的编辑历史"));
             }
             if (!removable(*entry.before, removed) || !removable(*entry.after, removed)) {
                 return failWith(error, imageBearing);
@@ -100,7 +104,8 @@ bool EditWorkspace::synchronizeCapturePages(QList<PageRecord> appended, const QS
     QSet<PageId> appendedIds;
     for (const PageRecord& page : appended) {
         if (page.id.isNull() || registeredPageIds_.contains(page.id) || appendedIds.contains(page.id)) {
-            return failWith(error, QStringLiteral("采集追加页面必须使用全新且唯一的 Page ID"));
+            return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace_capture",
+                                                               "采集追加页面必须使用全新且唯一的 Page ID"));
         }
         appendedIds.insert(page.id);
     }
@@ -138,7 +143,8 @@ bool EditWorkspace::synchronizeCapturePages(QList<PageRecord> appended, const QS
     history.reserve(history_.size());
     for (const HistoryEntry& entry : history_) {
         if (!entry.before || !entry.after) {
-            return failWith(error, QStringLiteral("采集追加时发现损坏的编辑历史"));
+            return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace_capture",
+                                                               "采集追加时发现损坏的编辑历史"));
         }
         HistoryEntry rewritten{entry.name, std::make_shared<WorkspaceSnapshot>(rewrite(*entry.before)),
                                std::make_shared<WorkspaceSnapshot>(rewrite(*entry.after))};

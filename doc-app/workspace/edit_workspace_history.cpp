@@ -3,6 +3,8 @@
 #include "doc-app/workspace/error_text.h"
 #include "doc-domain/output/output_document_snapshot.h"
 
+#include <QCoreApplication>
+
 namespace doc::app {
 
 QString EditWorkspace::undoDescription() const
@@ -115,7 +117,8 @@ bool EditWorkspace::undo(QString* error)
     }
     const HistoryEntry& entry = history_.at(historyCursor_ - 1);
     if (!entry.before) {
-        return failWith(error, QStringLiteral("撤销历史缺少 before 快照"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace_history",
+                                                           "撤销历史缺少 before 快照"));
     }
     return publishHistoryMove(*entry.before, historyCursor_ - 1, error);
 }
@@ -128,7 +131,8 @@ bool EditWorkspace::redo(QString* error)
     }
     const HistoryEntry& entry = history_.at(historyCursor_);
     if (!entry.after) {
-        return failWith(error, QStringLiteral("恢复历史缺少 after 快照"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/edit_workspace_history",
+                                                           "恢复历史缺少 after 快照"));
     }
     return publishHistoryMove(*entry.after, historyCursor_ + 1, error);
 }

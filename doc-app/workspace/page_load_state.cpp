@@ -5,6 +5,7 @@
 #include "doc-domain/fingerprint/persistent_fingerprint.h"
 #include "doc-domain/output/output_document_snapshot.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <cmath>
@@ -85,7 +86,8 @@ struct ColdPageCommitter {
         if (known == map.cend()) {
             map.insert(oldFingerprint, snapshot.workspaceFingerprint);
         } else if (known.value() != snapshot.workspaceFingerprint) {
-            return failWith(error, QStringLiteral("等价冷页快照产生了冲突的物化指纹"));
+            return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
+                                                               "等价冷页快照产生了冲突的物化指纹"));
         }
         return true;
     }
@@ -118,14 +120,17 @@ bool validatePageLoadTarget(EditWorkspace& workspace, const WorkspaceId& workspa
     clearError(error);
     const WorkspaceSnapshot& current = workspace.snapshot();
     if (!workspace.isOpen() || current.workspaceId != workspaceId || current.generation != generation) {
-        return failWith(error, QStringLiteral("页面加载状态属于已经失效的工作区"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
+                                                           "页面加载状态属于已经失效的工作区"));
     }
     if (newState > 3U || newState == static_cast<unsigned int>(kMaterialized)) {
-        return failWith(error, QStringLiteral("页面加载运行态无效"));
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state", "页面加载运行态无效"));
     }
     const PageRecord* page = current.findPage(pageId);
     if (page == nullptr || expectedRevision == 0 || expectedRevision != page->imageRevision || !isColdPage(*page)) {
-        return failWith(error, QStringLiteral("页面加载状态目标或 revision 已失效"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
+                                                           "页面加载状态目标或 revision 已失效"));
     }
     workspace.current_.findPageForEdit(pageId)->materializationState = static_cast<int>(newState);
     return true;
@@ -136,28 +141,34 @@ bool validateMaterializationResult(EditWorkspace& workspace, const Materializati
     clearError(error);
     const WorkspaceSnapshot& current = workspace.snapshot();
     if (!workspace.isOpen() || current.workspaceId != commit.workspaceId || current.generation != commit.generation) {
-        return failWith(error, QStringLiteral("物化结果属于已经失效的工作区"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
+                                                           "物化结果属于已经失效的工作区"));
     }
     const PageRecord* live = current.findPage(commit.page);
     if (live == nullptr || commit.inputRevision == 0 || commit.inputRevision != live->imageRevision) {
-        return failWith(error, QStringLiteral("物化目标页或输入 revision 已失效"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
+                                                           "物化目标页或输入 revision 已失效"));
     }
     if (!isColdPage(*live)) {
-        return failWith(error, QStringLiteral("目标页已经完成物化"));
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state", "目标页已经完成物化"));
     }
     const bool metadataComplete = doc::domain::isNonBlank(commit.image.hash) && commit.image.size.isValid()
         && !commit.image.size.isEmpty() && commit.image.dpi > 0 && positiveFinite(commit.physicalSize.width())
         && positiveFinite(commit.physicalSize.height()) && !commit.colorMode.trimmed().isEmpty();
     if (!metadataComplete) {
-        return failWith(error, QStringLiteral("物化结果的图像或页面元数据无效"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
+                                                           "物化结果的图像或页面元数据无效"));
     }
     if (!live->annotations.isEmpty()
         && (sizesDiffer(live->annotations.canvasSize.width(), commit.image.size.width())
             || sizesDiffer(live->annotations.canvasSize.height(), commit.image.size.height()))) {
-        return failWith(error, QStringLiteral("冷页标注坐标空间与物化图像不一致"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
+                                                           "冷页标注坐标空间与物化图像不一致"));
     }
     if (workspace.revisionClock() == std::numeric_limits<quint64>::max()) {
-        return failWith(error, QStringLiteral("页面 revision 时钟已耗尽"));
+        return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
+                                                           "页面 revision 时钟已耗尽"));
     }
 
     const PageRecord coldPage = *live;
@@ -183,7 +194,8 @@ bool validateMaterializationResult(EditWorkspace& workspace, const Materializati
     };
     for (HistoryEntry& entry : history) {
         if (!entry.before || !entry.after) {
-            return failWith(error, QStringLiteral("物化期间发现空历史快照节点"));
+            return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
+                                                               "物化期间发现空历史快照节点"));
         }
         if (!rewriteSide(entry.before, error) || !rewriteSide(entry.after, error)) {
             return false;
@@ -194,7 +206,8 @@ bool validateMaterializationResult(EditWorkspace& workspace, const Materializati
     for (HistoryEntry& entry : history) {
         for (std::shared_ptr<const WorkspaceSnapshot>* side : {&entry.before, &entry.after}) {
             if (!*side) {
-                return failWith(error, QStringLiteral("指纹迁移期间发现空历史快照节点"));
+                return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
+                                                                   "指纹迁移期间发现空历史快照节点"));
             }
             if (needsMigration(**side, map)) {
                 auto copy = std::make_shared<WorkspaceSnapshot>(**side);

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace doc::convert {
 
@@ -239,6 +237,7 @@ std::optional<std::string_view> nameOf(std::string_view message, uint32_t nameFi
 
 struct Node {
     std::string_view whole;
+    std::string_view payload; // the NodeProto itself
     std::vector<std::string_view> inputs;
     std::vector<std::string_view> outputs;
     std::string_view name;
@@ -261,6 +260,7 @@ std::optional<Node> readNode(const Field& nodeField)
     }
     Node node;
     node.whole = nodeField.whole;
+    node.payload = nodeField.payload;
     for (const Field& field : *fields) {
         if (field.wire != Bytes) {
             continue;
@@ -582,46 +582,117 @@ std::string fusedNode(const Chain& chain, const Node& last)
     return field;
 }
 
+// A model read far enough to rewrite its main graph.
+struct ParsedModel {
+    std::vector<Field> modelFields;
+    std::size_t graphAt = 0; // index of the graph among modelFields
+    std::vector<Field> graphFields;
+    Graph graph;
+};
+
+std::optional<ParsedModel> parseModel(std::string_view model)
+{
+    ParsedModel parsed;
+    auto modelFields = readFields(model);
+    if (!modelFields) {
+        return std::nullopt;
+    }
+    parsed.modelFields = std::move(*modelFields);
+    const auto graphField =
+        std::find_if(parsed.modelFields.begin(), parsed.modelFields.end(),
+                     [](const Field& f) { return f.number == kModelGraph && f.wire == Bytes; });
+    if (graphField == parsed.modelFields.end()) {
+        return std::nullopt;
+    }
+    parsed.graphAt = static_cast<std::size_t>(graphField - parsed.modelFields.begin());
+    auto graphFields = readFields(graphField->payload);
+    if (!graphFields) {
+        return std::nullopt;
+    }
+    parsed.graphFields = std::move(*graphFields);
+    auto graph = readGraph(parsed.graphFields);
+    if (!graph) {
+        return std::nullopt;
+    }
+    parsed.graph = std::move(*graph);
+    return parsed;
+}
+
+enum NodeRole { Kept, Dropped, Rewritten };
+
+// The model with its graph rewritten: nodes dropped or replaced by their
+// role, other graph fields left out where `dropped` says so. The new graph is
+// written straight into the model: a model is megabytes and each fresh copy
+// costs its pages.
+std::string rewrittenModel(const ParsedModel& parsed, const std::vector<NodeRole>& roles,
+                           const std::unordered_map<std::size_t, std::string>& replacements,
+                           const std::function<bool(const Field&)>& dropped, std::size_t sizeHint)
+{
+    std::vector<std::string_view> graphPieces;
+    graphPieces.reserve(parsed.graphFields.size());
+    std::size_t nodeIndex = 0;
+    for (const Field& field : parsed.graphFields) {
+        if (field.number != kGraphNode || field.wire != Bytes) {
+            if (!dropped(field)) {
+                graphPieces.push_back(field.whole);
+            }
+            continue;
+        }
+        const std::size_t index = nodeIndex++;
+        if (roles[index] == Kept) {
+            graphPieces.push_back(field.whole);
+        } else if (roles[index] == Rewritten) {
+            graphPieces.push_back(replacements.at(index));
+        }
+    }
+    std::size_t graphSize = 0;
+    for (const std::string_view piece : graphPieces) {
+        graphSize += piece.size();
+    }
+    std::string bytes;
+    bytes.reserve(sizeHint + 64);
+    for (std::size_t i = 0; i < parsed.modelFields.size(); ++i) {
+        if (i != parsed.graphAt) {
+            bytes.append(parsed.modelFields[i].whole);
+            continue;
+        }
+        writeKey(bytes, kModelGraph, Bytes);
+        writeVarint(bytes, graphSize);
+        for (const std::string_view piece : graphPieces) {
+            bytes.append(piece);
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 FusedModel fuseAffineHardSwish(std::string_view model)
 {
     FusedModel result;
-    const auto modelFields = readFields(model);
-    if (!modelFields) {
+    auto parsed = parseModel(model);
+    if (!parsed) {
         return result;
     }
-    const auto graphField = std::find_if(modelFields->begin(), modelFields->end(),
-                                         [](const Field& f) { return f.number == kModelGraph && f.wire == Bytes; });
-    if (graphField == modelFields->end()) {
-        return result;
-    }
-    const auto graphFields = readFields(graphField->payload);
-    if (!graphFields) {
-        return result;
-    }
-    const auto graph = readGraph(*graphFields);
-    if (!graph) {
-        return result;
-    }
+    const Graph* graph = &parsed->graph;
 
     // Chains are found in node order and never share a node.
-    std::vector<int> role(graph->nodes.size(), 0); // 0 kept, 1 dropped, 2 replaced by a fused node
+    std::vector<NodeRole> role(graph->nodes.size(), Kept);
     std::unordered_map<std::size_t, std::string> replacements;
     std::vector<std::string_view> fusedInputs;
     for (std::size_t i = 0; i < graph->nodes.size(); ++i) {
         const auto chain = chainFrom(*graph, i);
         if (!chain || std::any_of(chain->nodes.begin(), chain->nodes.end(),
-                                  [&](std::size_t n) { return role[n] != 0; })) {
+                                  [&](std::size_t n) { return role[n] != Kept; })) {
             continue;
         }
         // The fused node takes the place of the chain's last node: its input
         // is computed before the chain starts and its readers come after it.
         for (const std::size_t n : chain->nodes) {
-            role[n] = 1;
+            role[n] = Dropped;
         }
         const std::size_t last = chain->nodes.front();
-        role[last] = 2;
+        role[last] = Rewritten;
         replacements[last] = fusedNode(*chain, graph->nodes[last]);
         fusedInputs.push_back(chain->input);
         ++result.fused;
@@ -634,7 +705,7 @@ FusedModel fuseAffineHardSwish(std::string_view model)
     // every constant left unread.
     std::unordered_set<std::string_view> stillRead(fusedInputs.begin(), fusedInputs.end());
     for (std::size_t i = 0; i < graph->nodes.size(); ++i) {
-        if (role[i] == 0) {
+        if (role[i] == Kept) {
             stillRead.insert(graph->nodes[i].inputs.begin(), graph->nodes[i].inputs.end());
         }
     }
@@ -643,51 +714,20 @@ FusedModel fuseAffineHardSwish(std::string_view model)
     };
     for (std::size_t i = 0; i < graph->nodes.size(); ++i) {
         const Node& node = graph->nodes[i];
-        if (role[i] == 0 && node.isStandard("Constant") && node.outputs.size() == 1 && unread(node.outputs.front())) {
-            role[i] = 1;
+        if (role[i] == Kept && node.isStandard("Constant") && node.outputs.size() == 1 &&
+            unread(node.outputs.front())) {
+            role[i] = Dropped;
         }
     }
 
-    // The new graph is written straight into the model: a model is megabytes
-    // and each fresh copy costs its pages.
-    std::vector<std::string_view> graphPieces;
-    graphPieces.reserve(graphFields->size());
-    std::size_t nodeIndex = 0;
-    for (const Field& field : *graphFields) {
-        if (field.number == kGraphInitializer && field.wire == Bytes) {
-            const auto name = nameOf(field.payload, kTensorName);
-            if (name && unread(*name)) {
-                continue;
-            }
+    const auto unreadInitializer = [&](const Field& field) {
+        if (field.number != kGraphInitializer || field.wire != Bytes) {
+            return false;
         }
-        if (field.number != kGraphNode || field.wire != Bytes) {
-            graphPieces.push_back(field.whole);
-            continue;
-        }
-        const std::size_t index = nodeIndex++;
-        if (role[index] == 0) {
-            graphPieces.push_back(field.whole);
-        } else if (role[index] == 2) {
-            graphPieces.push_back(replacements[index]);
-        }
-    }
-    std::size_t graphSize = 0;
-    for (const std::string_view piece : graphPieces) {
-        graphSize += piece.size();
-    }
-
-    result.bytes.reserve(model.size() + 64);
-    for (const Field& field : *modelFields) {
-        if (&field != &*graphField) {
-            result.bytes.append(field.whole);
-            continue;
-        }
-        writeKey(result.bytes, kModelGraph, Bytes);
-        writeVarint(result.bytes, graphSize);
-        for (const std::string_view piece : graphPieces) {
-            result.bytes.append(piece);
-        }
-    }
+        const auto name = nameOf(field.payload, kTensorName);
+        return name && unread(*name);
+    };
+    result.bytes = rewrittenModel(*parsed, role, replacements, unreadInitializer, model.size());
     std::string opset;
     writeBytes(opset, kOpsetDomain, kFusedOpDomain);
     writeKey(opset, kOpsetVersion, Varint);
@@ -698,41 +738,247 @@ FusedModel fuseAffineHardSwish(std::string_view model)
 
 namespace {
 
-template <bool kInputAffine>
-void affineHardSwishOf(const float* x, float* y, std::size_t count, const AffineHardSwish& p)
+constexpr uint32_t kAttributeInt = 3;
+constexpr uint32_t kGraphValueInfo = 13;
+
+bool isBlockedLayoutOp(const Node& node, std::string_view op)
 {
-    // Each step rounds to float exactly as the separate operators do; the
-    // build does not contract a multiply and an add into one instruction.
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // The operand order of max and min keeps a NaN as the scalar code does.
-    const __m128 three = _mm_set1_ps(3.0f);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 six = _mm_set1_ps(6.0f);
-    const __m128 scale = _mm_set1_ps(p.scale);
-    const __m128 bias = _mm_set1_ps(p.bias);
-    const __m128 inputScale = _mm_set1_ps(p.inputScale);
-    const __m128 inputBias = _mm_set1_ps(p.inputBias);
-    for (; i + 4 <= count; i += 4) {
-        __m128 v = _mm_loadu_ps(x + i);
-        if constexpr (kInputAffine) {
-            v = _mm_add_ps(_mm_mul_ps(v, inputScale), inputBias);
-        }
-        const __m128 clipped = _mm_min_ps(six, _mm_max_ps(zero, _mm_add_ps(v, three)));
-        const __m128 swish = _mm_div_ps(_mm_mul_ps(v, clipped), six);
-        _mm_storeu_ps(y + i, _mm_add_ps(_mm_mul_ps(swish, scale), bias));
+    return node.opType == op && node.domain == kBlockedLayoutDomain;
+}
+
+// An integer attribute, or `absent` when the node has none of that name.
+std::optional<int64_t> attributeInt(const Node& node, std::string_view name, int64_t absent)
+{
+    if (node.attributes.count(name) == 0) {
+        return absent;
     }
+    const auto field = attributeField(node, name, kAttributeInt, Varint);
+    return field ? std::optional<int64_t>(static_cast<int64_t>(field->value)) : std::nullopt;
+}
+
+// The first dimension of every initializer of the graph, by name.
+std::unordered_map<std::string_view, int64_t> leadingDimensions(const std::vector<Field>& graphFields)
+{
+    std::unordered_map<std::string_view, int64_t> dimensions;
+    for (const Field& field : graphFields) {
+        if (field.number != kGraphInitializer || field.wire != Bytes) {
+            continue;
+        }
+        const auto tensor = readFields(field.payload);
+        if (!tensor) {
+            continue;
+        }
+        std::optional<int64_t> first;
+        std::string_view name;
+        for (const Field& part : *tensor) {
+            if (part.number == kTensorName && part.wire == Bytes) {
+                name = part.payload;
+            } else if (part.number == kTensorDims && !first) {
+                uint64_t value = part.value;
+                std::size_t pos = 0;
+                if (part.wire == Bytes && !readVarint(part.payload, pos, value)) {
+                    break;
+                }
+                first = static_cast<int64_t>(value);
+            }
+        }
+        if (first && !name.empty()) {
+            dimensions[name] = *first;
+        }
+    }
+    return dimensions;
+}
+
+// The node again with one input and one output, every other field kept.
+std::string renamedNode(const Node& node, std::string_view input, std::string_view output)
+{
+    std::string payload;
+    writeBytes(payload, kNodeInput, input);
+    writeBytes(payload, kNodeOutput, output);
+    const auto fields = readFields(node.payload); // read before, so it cannot fail here
+    for (const Field& field : *fields) {
+        if (field.number != kNodeInput && field.number != kNodeOutput) {
+            payload.append(field.whole);
+        }
+    }
+    std::string field;
+    writeBytes(field, kGraphNode, payload);
+    return field;
+}
+
+// The two layout conversions around a fused node, by node index.
+struct Bypass {
+    std::size_t reorderOutput = 0; // blocked to plain, read only by the fused node
+    std::size_t reorderInput = 0;  // plain to blocked, the fused node's only reader
+};
+
+// Whether the fused node at `index` sits between a pair of layout changes it
+// can do without: its input is a blocked tensor with no padding channels (the
+// convolution writing it has exactly as many output channels as the plain
+// tensor), and everything it writes goes straight back into the blocked layout.
+std::optional<Bypass> bypassAround(const Graph& graph, const std::unordered_map<std::string_view, int64_t>& leading,
+                                   std::size_t index)
+{
+    const Node& fused = graph.nodes[index];
+    if (fused.opType != kAffineHardSwishOp || fused.domain != kFusedOpDomain || fused.inputs.size() != 1 ||
+        fused.outputs.size() != 1) {
+        return std::nullopt;
+    }
+    Bypass bypass;
+    const auto before = graph.producer.find(fused.inputs.front());
+    std::size_t reader = 0;
+    if (before == graph.producer.end() || graph.soleReader(fused.inputs.front(), &reader) != &fused ||
+        graph.inputs.count(fused.inputs.front()) != 0) {
+        return std::nullopt;
+    }
+    bypass.reorderOutput = before->second;
+    const Node& toPlain = graph.nodes[bypass.reorderOutput];
+    if (!isBlockedLayoutOp(toPlain, "ReorderOutput") || toPlain.inputs.size() != 1 || toPlain.outputs.size() != 1 ||
+        attributeInt(toPlain, "channels_last", 0) != 0) {
+        return std::nullopt;
+    }
+    const auto channels = attributeInt(toPlain, "channels", -1);
+    const auto source = graph.producer.find(toPlain.inputs.front());
+    if (!channels || *channels <= 0 || source == graph.producer.end()) {
+        return std::nullopt;
+    }
+    const Node& convolution = graph.nodes[source->second];
+    if (!isBlockedLayoutOp(convolution, "Conv") || convolution.inputs.size() < 2) {
+        return std::nullopt;
+    }
+    const auto filters = leading.find(convolution.inputs[1]);
+    if (filters == leading.end() || filters->second != *channels) {
+        return std::nullopt;
+    }
+    const Node* toBlocked = graph.soleReader(fused.outputs.front(), &bypass.reorderInput);
+    if (toBlocked == nullptr || !isBlockedLayoutOp(*toBlocked, "ReorderInput") || toBlocked->inputs.size() != 1 ||
+        toBlocked->outputs.size() != 1 || attributeInt(*toBlocked, "channels_last", 0) != 0 ||
+        graph.outputs.count(toBlocked->outputs.front()) != 0) {
+        return std::nullopt;
+    }
+    return bypass;
+}
+
+} // namespace
+
+BypassedModel bypassBlockedReorders(std::string_view model)
+{
+    BypassedModel result;
+    const auto parsed = parseModel(model);
+    if (!parsed) {
+        return result;
+    }
+    const Graph& graph = parsed->graph;
+    const auto leading = leadingDimensions(parsed->graphFields);
+
+    std::vector<NodeRole> role(graph.nodes.size(), Kept);
+    std::unordered_map<std::size_t, std::string> replacements;
+    std::unordered_set<std::string_view> gone; // values no node writes any more
+    for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
+        const auto bypass = bypassAround(graph, leading, i);
+        if (!bypass || role[bypass->reorderOutput] != Kept || role[bypass->reorderInput] != Kept) {
+            continue;
+        }
+        const Node& toPlain = graph.nodes[bypass->reorderOutput];
+        const Node& toBlocked = graph.nodes[bypass->reorderInput];
+        role[bypass->reorderOutput] = Dropped;
+        role[bypass->reorderInput] = Dropped;
+        role[i] = Rewritten;
+        replacements[i] = renamedNode(graph.nodes[i], toPlain.inputs.front(), toBlocked.outputs.front());
+        gone.insert(toPlain.outputs.front());
+        gone.insert(graph.nodes[i].outputs.front());
+        ++result.bypassed;
+    }
+    if (result.bypassed == 0) {
+        return result;
+    }
+
+    // Shapes recorded for the values that went were the plain layout's.
+    const auto goneValue = [&](const Field& field) {
+        if (field.number != kGraphValueInfo || field.wire != Bytes) {
+            return false;
+        }
+        const auto name = nameOf(field.payload, kValueInfoName);
+        return name && gone.count(*name) != 0;
+    };
+    result.bytes = rewrittenModel(*parsed, role, replacements, goneValue, model.size());
+    return result;
+}
+
+namespace {
+
+#if defined(__GNUC__)
+#define QUILLO_ALWAYS_INLINE __attribute__((always_inline)) inline
+// Four and eight floats as one value; the compiler lowers the operators to
+// the processor's vector instructions.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
+#else
+#define QUILLO_ALWAYS_INLINE inline
 #endif
-    for (; i < count; ++i) {
-        float v = x[i];
+
+// The activation over whole groups of `Lanes` values (a float, or a vector of
+// them); returns how many it did. Each step rounds to float exactly as the
+// separate operator does, and the comparisons keep a NaN and a negative zero
+// as std::max and std::min do. The build does not contract a multiply and an
+// add into one instruction.
+template <typename Lanes, bool kInputAffine>
+QUILLO_ALWAYS_INLINE std::size_t affineHardSwishLanes(const float* x, float* y, std::size_t count,
+                                                      const AffineHardSwish& p)
+{
+    constexpr std::size_t kWidth = sizeof(Lanes) / sizeof(float);
+    const Lanes zero{};
+    const Lanes six = zero + 6.0f;
+    std::size_t i = 0;
+    for (; i + kWidth <= count; i += kWidth) {
+        Lanes v;
+        std::memcpy(&v, x + i, sizeof v);
         if constexpr (kInputAffine) {
             v = v * p.inputScale + p.inputBias;
         }
-        const float shifted = v + 3.0f;
-        const float clipped = std::min(std::max(shifted, 0.0f), 6.0f);
-        const float swish = (v * clipped) / 6.0f;
-        y[i] = swish * p.scale + p.bias;
+        const Lanes shifted = v + 3.0f;
+        const Lanes low = shifted < 0.0f ? zero : shifted;
+        const Lanes clipped = low > 6.0f ? six : low;
+        const Lanes swish = (v * clipped) / 6.0f;
+        const Lanes result = swish * p.scale + p.bias;
+        std::memcpy(y + i, &result, sizeof result);
     }
+    return i;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QUILLO_AVX2_ACTIVATION 1
+
+// Eight lanes where the processor has them: the division, which bounds the
+// pass, goes twice as fast. The function is built for AVX2 without FMA, so
+// no multiply and add can be merged.
+template <bool kInputAffine>
+__attribute__((target("avx2"))) std::size_t affineHardSwishWide(const float* x, float* y, std::size_t count,
+                                                                 const AffineHardSwish& p)
+{
+    return affineHardSwishLanes<Float8, kInputAffine>(x, y, count, p);
+}
+
+bool hasAvx2()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
+template <bool kInputAffine>
+void affineHardSwishOf(const float* x, float* y, std::size_t count, const AffineHardSwish& parameters)
+{
+    std::size_t done = 0;
+#ifdef QUILLO_AVX2_ACTIVATION
+    if (hasAvx2()) {
+        done = affineHardSwishWide<kInputAffine>(x, y, count, parameters);
+    }
+#endif
+#if defined(__GNUC__)
+    done += affineHardSwishLanes<Float4, kInputAffine>(x + done, y + done, count - done, parameters);
+#endif
+    affineHardSwishLanes<float, kInputAffine>(x + done, y + done, count - done, parameters);
 }
 
 } // namespace

@@ -30,6 +30,24 @@ struct FusedModel {
 // be read, or holds no such chain, gives an empty result.
 FusedModel fuseAffineHardSwish(std::string_view model);
 
+// The domain of the runtime's operators on tensors in its blocked channel
+// layout (channels in groups of the vector width).
+inline constexpr const char* kBlockedLayoutDomain = "com.microsoft.nchwc";
+
+struct BypassedModel {
+    std::string bytes;     // the rewritten model; empty when nothing changed
+    std::size_t bypassed = 0; // fused nodes that now work on blocked tensors
+};
+
+// Rewrites a model the runtime has already optimised for its blocked channel
+// layout. The runtime knows nothing of the fused activation, so it converts
+// every such node's input to the plain layout and its output back. The
+// activation is elementwise, so where the blocked tensor holds no padding
+// channels it gives the same numbers on the blocked tensor directly, and both
+// conversions go. Everything else stays as it is; a model that cannot be
+// read, or has no such pair, gives an empty result.
+BypassedModel bypassBlockedReorders(std::string_view model);
+
 struct AffineHardSwish {
     float scale = 1.0f;
     float bias = 0.0f;

@@ -7,11 +7,17 @@
 #include <onnxruntime_cxx_api.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+
+#ifdef _WIN32
+#include <random>
+#endif
 
 namespace doc::convert {
 
@@ -118,6 +124,86 @@ void copyOutput(const InferenceTensorView& view, std::vector<T>& target)
     target.assign(data, data + view.elementCount);
 }
 
+// A folder of its own below the system's temporary folder that only this
+// user can open, removed with its contents when it goes.
+class PrivateTempFolder {
+public:
+    PrivateTempFolder()
+    {
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        if (ec) {
+            return;
+        }
+#ifdef _WIN32
+        // The temporary folder of a Windows account is its own already.
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && m_path.empty(); ++attempt) {
+            const fs::path candidate = base / ("quillo-model-" + std::to_string(random()));
+            if (fs::create_directory(candidate, ec) && !ec) {
+                m_path = candidate;
+            }
+        }
+#else
+        std::string pattern = (base / "quillo-model-XXXXXX").string(); // mkdtemp makes it 0700
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            m_path = pattern;
+        }
+#endif
+    }
+    ~PrivateTempFolder()
+    {
+        if (!m_path.empty()) {
+            std::error_code ec;
+            fs::remove_all(m_path, ec);
+        }
+    }
+    PrivateTempFolder(const PrivateTempFolder&) = delete;
+    PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+using SessionOptionsAt = std::function<Ort::SessionOptions(GraphOptimizationLevel)>;
+
+std::unique_ptr<Ort::Session> blockedLayoutSession(Ort::Env& environment, const std::string& fusedModel,
+                                                   const SessionOptionsAt& sessionOptions)
+{
+    // The runtime optimises the model once and writes the result, the fused
+    // activations are moved onto its blocked tensors, and the session runs
+    // that graph as it stands. Anything unexpected leaves the usual way.
+    try {
+        std::vector<char> optimised;
+        {
+            const PrivateTempFolder folder;
+            if (folder.path().empty()) {
+                return nullptr;
+            }
+            const fs::path file = folder.path() / "optimised.onnx";
+            Ort::SessionOptions writing = sessionOptions(ORT_ENABLE_ALL);
+            addFusedActivationOps(writing);
+            writing.SetOptimizedModelFilePath(file.c_str());
+            // The runtime warns that the written graph suits this processor
+            // alone; it is read back here and nowhere else.
+            writing.SetLogSeverityLevel(ORT_LOGGING_LEVEL_ERROR);
+            const Ort::Session optimising(environment, fusedModel.data(), fusedModel.size(), writing);
+            optimised = readWholeFile(file);
+        }
+        const BypassedModel bypassed = bypassBlockedReorders(std::string_view(optimised.data(), optimised.size()));
+        if (bypassed.bypassed == 0) {
+            return nullptr;
+        }
+        Ort::SessionOptions running = sessionOptions(ORT_DISABLE_ALL);
+        addFusedActivationOps(running);
+        return std::make_unique<Ort::Session>(environment, bypassed.bytes.data(), bypassed.bytes.size(), running);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 InferenceResult failedRun(int code, std::string message)
 {
     InferenceResult result;
@@ -197,42 +283,53 @@ Status OnnxInferenceEngine::initialize(const std::wstring& modelPath, const Infe
     }
 
     try {
-        Ort::SessionOptions sessionOptions;
-        if (options.intraOpThreads > 0) {
-            sessionOptions.SetIntraOpNumThreads(options.intraOpThreads);
-        }
-        if (options.interOpThreads > 0) {
-            sessionOptions.SetInterOpNumThreads(options.interOpThreads);
-        }
-        if (!options.cpuMemArena) {
-            sessionOptions.DisableCpuMemArena();
-        }
-        if (!options.memoryPattern) {
-            sessionOptions.DisableMemPattern();
-        }
-        if (options.disableKleidiAi) {
-            sessionOptions.AddConfigEntry("mlas.disable_kleidiai", "1");
-        }
-        if (!options.allowSpinning) {
-            sessionOptions.AddConfigEntry("session.intra_op.allow_spinning", "0");
-            sessionOptions.AddConfigEntry("session.inter_op.allow_spinning", "0");
-        }
-        sessionOptions.SetGraphOptimizationLevel(options.graphOptimization ? ORT_ENABLE_ALL : ORT_DISABLE_ALL);
+        const auto sessionOptions = [&options](GraphOptimizationLevel level) {
+            Ort::SessionOptions sessionOptions;
+            if (options.intraOpThreads > 0) {
+                sessionOptions.SetIntraOpNumThreads(options.intraOpThreads);
+            }
+            if (options.interOpThreads > 0) {
+                sessionOptions.SetInterOpNumThreads(options.interOpThreads);
+            }
+            if (!options.cpuMemArena) {
+                sessionOptions.DisableCpuMemArena();
+            }
+            if (!options.memoryPattern) {
+                sessionOptions.DisableMemPattern();
+            }
+            if (options.disableKleidiAi) {
+                sessionOptions.AddConfigEntry("mlas.disable_kleidiai", "1");
+            }
+            if (!options.allowSpinning) {
+                sessionOptions.AddConfigEntry("session.intra_op.allow_spinning", "0");
+                sessionOptions.AddConfigEntry("session.inter_op.allow_spinning", "0");
+            }
+            sessionOptions.SetGraphOptimizationLevel(level);
+            return sessionOptions;
+        };
+        const GraphOptimizationLevel level = options.graphOptimization ? ORT_ENABLE_ALL : ORT_DISABLE_ALL;
 
-        auto session = [&] {
+        auto session = [&]() -> std::unique_ptr<Ort::Session> {
             const std::vector<char> bytes = readWholeFile(modelFile);
             // Activation chains run as one pass each with the same numbers;
             // a model the runtime will not take in that form loads as it is.
             const FusedModel fused = fuseAffineHardSwish(std::string_view(bytes.data(), bytes.size()));
             if (fused.fused > 0) {
-                addFusedActivationOps(sessionOptions);
+                if (options.graphOptimization) {
+                    if (auto blocked = blockedLayoutSession(m_state->environment, fused.bytes, sessionOptions)) {
+                        return blocked;
+                    }
+                }
+                Ort::SessionOptions fusedOptions = sessionOptions(level);
+                addFusedActivationOps(fusedOptions);
                 try {
                     return std::make_unique<Ort::Session>(m_state->environment, fused.bytes.data(), fused.bytes.size(),
-                                                          sessionOptions);
+                                                          fusedOptions);
                 } catch (const Ort::Exception&) {
                 }
             }
-            return std::make_unique<Ort::Session>(m_state->environment, bytes.data(), bytes.size(), sessionOptions);
+            const Ort::SessionOptions plainOptions = sessionOptions(level);
+            return std::make_unique<Ort::Session>(m_state->environment, bytes.data(), bytes.size(), plainOptions);
         }();
         std::wstring absolutePath = widePath(modelFile);
         m_state->session.swap(session);

@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace doc::convert {
@@ -87,12 +89,13 @@ std::string constantNode(const std::string& name, float value)
     return node;
 }
 
-std::string vectorValue(const std::string& name)
+// A float tensor value of the given dimensions, each already encoded.
+std::string floatValue(const std::string& name, const std::vector<std::string>& dims)
 {
-    std::string dim;
-    bytes(dim, 2, "n");
     std::string shape;
-    bytes(shape, 1, dim);
+    for (const std::string& dim : dims) {
+        bytes(shape, 1, dim);
+    }
     std::string tensorType;
     number(tensorType, 1, 1);
     bytes(tensorType, 2, shape);
@@ -102,6 +105,13 @@ std::string vectorValue(const std::string& name)
     bytes(info, 1, name);
     bytes(info, 2, type);
     return info;
+}
+
+std::string vectorValue(const std::string& name)
+{
+    std::string dim;
+    bytes(dim, 2, "n");
+    return floatValue(name, {dim});
 }
 
 // Input "x", the given constants and nodes, and the named outputs.
@@ -136,6 +146,89 @@ std::string model(int opset, const std::vector<std::pair<std::string, float>>& c
     number(result, 1, 7);
     bytes(result, 7, graph);
     bytes(result, 8, opsetImport);
+    return result;
+}
+
+std::string intAttribute(const std::string& name, int64_t value)
+{
+    std::string attribute;
+    bytes(attribute, 1, name);
+    number(attribute, 3, static_cast<uint64_t>(value));
+    number(attribute, 20, 2);
+    return attribute;
+}
+
+std::string floatTensor(const std::string& name, const std::vector<int64_t>& dims, const std::vector<float>& values)
+{
+    std::string tensor;
+    for (const int64_t dim : dims) {
+        number(tensor, 1, static_cast<uint64_t>(dim));
+    }
+    number(tensor, 2, 1);
+    bytes(tensor, 8, name);
+    std::string raw(values.size() * sizeof(float), '\0');
+    std::memcpy(raw.data(), values.data(), raw.size());
+    bytes(tensor, 9, raw);
+    return tensor;
+}
+
+std::string tensorValue(const std::string& name, const std::vector<int64_t>& dims)
+{
+    std::vector<std::string> encoded;
+    for (const int64_t value : dims) {
+        std::string dim;
+        number(dim, 1, static_cast<uint64_t>(value));
+        encoded.push_back(dim);
+    }
+    return floatValue(name, encoded);
+}
+
+struct DomainNode {
+    std::string domain;
+    Node node;
+};
+
+// Input "x" of the given shape, initializers, nodes of any domain and outputs
+// of unknown shape, importing the standard, blocked-layout and fused domains.
+std::string domainModel(const std::vector<int64_t>& inputShape, const std::vector<std::string>& initializers,
+                        const std::vector<DomainNode>& nodes, const std::vector<std::string>& outputs)
+{
+    std::string graph;
+    for (const DomainNode& entry : nodes) {
+        std::string encoded;
+        for (const std::string& input : entry.node.inputs) {
+            bytes(encoded, 1, input);
+        }
+        bytes(encoded, 2, entry.node.output);
+        bytes(encoded, 4, entry.node.op);
+        for (const std::string& attribute : entry.node.attributes) {
+            bytes(encoded, 5, attribute);
+        }
+        if (!entry.domain.empty()) {
+            bytes(encoded, 7, entry.domain);
+        }
+        bytes(graph, 1, encoded);
+    }
+    bytes(graph, 2, "blocked");
+    for (const std::string& initializer : initializers) {
+        bytes(graph, 5, initializer);
+    }
+    bytes(graph, 11, tensorValue("x", inputShape));
+    for (const std::string& output : outputs) {
+        std::string info;
+        bytes(info, 1, output);
+        bytes(graph, 12, info);
+    }
+    std::string result;
+    number(result, 1, 7);
+    bytes(result, 7, graph);
+    const std::pair<std::string, int> imports[] = {{"", 13}, {kBlockedLayoutDomain, 1}, {kFusedOpDomain, 1}};
+    for (const auto& [domain, version] : imports) {
+        std::string opsetImport;
+        bytes(opsetImport, 1, domain);
+        number(opsetImport, 2, static_cast<uint64_t>(version));
+        bytes(result, 8, opsetImport);
+    }
     return result;
 }
 
@@ -198,28 +291,43 @@ std::string chainModel(const ChainShape& shape)
 }
 
 // Values around every corner of the activation: the clip bounds, signed
-// zeros, values too small for normal floats, huge values and infinities.
+// zeros, values too small for normal floats, huge values, infinities and NaNs.
 std::vector<float> probeValues()
 {
     std::vector<float> values = {0.0f, -0.0f, 3.0f, -3.0f, 3.0000002f, -2.9999998f, 6.0f, -6.0f,
                                  std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
                                  std::numeric_limits<float>::min(), 1e-30f, -1e-30f, 1e30f, -1e30f,
                                  std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> around(-9.0f, 9.0f);
-    for (int i = 0; i < 40000; ++i) {
+    // 40023 values: seven past a multiple of eight, so groups of eight, of
+    // four and single values are all computed.
+    for (int i = 0; i < 40002; ++i) {
         values.push_back(around(random));
     }
     return values;
 }
 
-// The model's first output for input "x", run by the runtime as the model stands.
-std::vector<float> runPlain(const std::string& bytes, const std::vector<float>& input, std::vector<int64_t> shape)
+Ort::Env& testEnvironment()
 {
     static Ort::Env environment(ORT_LOGGING_LEVEL_ERROR, "activation-fusion-test");
+    return environment;
+}
+
+// The model's first output for input "x", run by the runtime as the model
+// stands, or with no graph optimisation at all (which needs the fused operator).
+std::vector<float> runPlain(const std::string& bytes, const std::vector<float>& input, std::vector<int64_t> shape,
+                            bool asWritten = false)
+{
+    Ort::Env& environment = testEnvironment();
     Ort::SessionOptions options;
     options.SetIntraOpNumThreads(1);
+    if (asWritten) {
+        options.SetGraphOptimizationLevel(ORT_DISABLE_ALL);
+        addFusedActivationOps(options);
+    }
     Ort::Session session(environment, bytes.data(), bytes.size(), options);
     const auto memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
     Ort::Value tensor = Ort::Value::CreateTensor<float>(memory, const_cast<float*>(input.data()), input.size(),
@@ -308,6 +416,44 @@ TEST(ActivationFusionTest, FusesOnlyTheExactChainAndKeepsEveryBit)
     }
 }
 
+// Points the system's temporary folder elsewhere while it lives.
+class TemporaryFolderOverride {
+public:
+    explicit TemporaryFolderOverride(const std::filesystem::path& folder)
+    {
+        if (const char* old = std::getenv("TMPDIR")) {
+            m_old = old;
+        }
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderOverride()
+    {
+        if (m_old) {
+            ::setenv("TMPDIR", m_old->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+    TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+// The model as the runtime writes it after its own optimisations.
+std::string optimisedByRuntime(const std::string& bytes)
+{
+    TempDir folder;
+    const auto file = folder.path() / "optimised.onnx";
+    Ort::SessionOptions options;
+    options.SetGraphOptimizationLevel(ORT_ENABLE_ALL);
+    options.SetOptimizedModelFilePath(file.c_str());
+    addFusedActivationOps(options);
+    const Ort::Session optimising(testEnvironment(), bytes.data(), bytes.size(), options);
+    return readFile(file);
+}
+
 TEST(ActivationFusionTest, OcrModelsComputeTheSameBitsFused)
 {
     struct Case {
@@ -324,7 +470,14 @@ TEST(ActivationFusionTest, OcrModelsComputeTheSameBitsFused)
         SCOPED_TRACE(path.string());
         const std::string bytes = readFile(path);
         ASSERT_FALSE(bytes.empty());
-        EXPECT_GT(fuseAffineHardSwish(bytes).fused, 10u);
+        const FusedModel fused = fuseAffineHardSwish(bytes);
+        EXPECT_GT(fused.fused, 10u);
+        // Where the runtime lays tensors out in channel blocks, most fused
+        // nodes lose the conversions around them.
+        const std::string optimised = optimisedByRuntime(fused.bytes);
+        if (optimised.find(kBlockedLayoutDomain) != std::string::npos) {
+            EXPECT_GT(bypassBlockedReorders(optimised).bypassed, 10u);
+        }
 
         std::size_t count = 1;
         for (const int64_t dim : c.shape) {
@@ -338,7 +491,94 @@ TEST(ActivationFusionTest, OcrModelsComputeTheSameBitsFused)
         }
         const std::vector<float> expected = runPlain(bytes, input, c.shape);
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(differingValues(runThroughEngine(path, input, c.shape, 2), expected), 0u);
+        // The optimised graph passes through a private temporary folder; one
+        // that cannot be made leaves the model loading as it always did.
+        for (const bool usableTemporaryFolder : {true, false}) {
+            for (const int threads : {1, 2}) {
+                SCOPED_TRACE(::testing::Message() << threads << " threads, temporary folder usable "
+                                                << usableTemporaryFolder);
+                TempDir temporary;
+                const TemporaryFolderOverride redirect(usableTemporaryFolder ? temporary.path()
+                                                                             : temporary.path() / "missing");
+                EXPECT_EQ(differingValues(runThroughEngine(path, input, c.shape, threads), expected), 0u);
+                EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << "a temporary file was left behind";
+            }
+        }
+    }
+}
+
+// A convolution writing blocked channels, the conversion to the plain layout,
+// a fused activation and the conversion back, as the runtime optimises the
+// OCR models; each case perturbs one part.
+struct BlockedShape {
+    const char* label;
+    int64_t channels = 16;      // what the conversion to the plain layout keeps
+    bool channelsLast = false;  // the conversion back writes channels last
+    const char* exposed = "";   // a value that is also an output of the graph
+    bool bypassed = true;
+};
+
+std::string blockedModel(const BlockedShape& shape, const std::vector<int64_t>& inputShape)
+{
+    using onnx::DomainNode;
+    constexpr int64_t kFilters = 16;
+    std::vector<float> weights(static_cast<std::size_t>(kFilters * inputShape[1]));
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> weight(-0.5f, 0.5f);
+    for (float& value : weights) {
+        value = weight(random);
+    }
+    const std::string blocked = kBlockedLayoutDomain;
+    const std::vector<DomainNode> nodes = {
+        {blocked, {"ReorderInput", {"x"}, "xb", {}}},
+        {blocked, {"Conv", {"xb", "w"}, "cb", {}}},
+        {blocked, {"ReorderOutput", {"cb"}, "c", {onnx::intAttribute("channels", shape.channels)}}},
+        {kFusedOpDomain,
+         {kAffineHardSwishOp,
+          {"c"},
+          "f",
+          {onnx::floatAttribute("scale", 0.4283067f), onnx::floatAttribute("bias", -0.0837866f),
+           onnx::floatAttribute("input_scale", 2.1642313f), onnx::floatAttribute("input_bias", 0.4336767f)}}},
+        {blocked, {"ReorderInput", {"f"}, "fb", {onnx::intAttribute("channels_last", shape.channelsLast ? 1 : 0)}}},
+        {blocked,
+         {"ReorderOutput",
+          {"fb"},
+          "y",
+          {onnx::intAttribute("channels", shape.channels),
+           onnx::intAttribute("channels_last", shape.channelsLast ? 1 : 0)}}},
+    };
+    std::vector<std::string> outputs = {"y"};
+    if (*shape.exposed != '\0') {
+        outputs.push_back(shape.exposed);
+    }
+    return onnx::domainModel(inputShape, {onnx::floatTensor("w", {kFilters, inputShape[1], 1, 1}, weights)}, nodes,
+                             outputs);
+}
+
+TEST(ActivationFusionTest, FusedNodesWorkOnBlockedTensorsOnlyWhereThatIsExact)
+{
+    const BlockedShape shapes[] = {
+        {"no padding channels"},
+        {"padding channels", 12, false, "", false},
+        {"back to channels last", 16, true, "", false},
+        {"plain value read elsewhere", 16, false, "c", false},
+        {"fused value read elsewhere", 16, false, "f", false},
+    };
+    const std::vector<int64_t> inputShape = {1, 16, 50, 50};
+    std::vector<float> input = probeValues();
+    input.resize(16 * 50 * 50);
+    for (const BlockedShape& shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        const std::string bytes = blockedModel(shape, inputShape);
+        const BypassedModel bypassed = bypassBlockedReorders(bytes);
+        EXPECT_EQ(bypassed.bypassed, shape.bypassed ? 1u : 0u);
+        EXPECT_EQ(bypassed.bytes.empty(), !shape.bypassed);
+        if (!bypassed.bytes.empty()) {
+            EXPECT_EQ(bypassed.bytes.find("ReorderOutput"), bypassed.bytes.rfind("ReorderOutput"));
+            const std::vector<float> expected = runPlain(bytes, input, inputShape, true);
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(differingValues(runPlain(bypassed.bytes, input, inputShape, true), expected), 0u);
+        }
     }
 }
 
@@ -350,6 +590,9 @@ TEST(ActivationFusionTest, UnreadableModelsAreLeftAlone)
         const FusedModel fused = fuseAffineHardSwish(bytes);
         EXPECT_EQ(fused.fused, 0u);
         EXPECT_TRUE(fused.bytes.empty());
+        const BypassedModel bypassed = bypassBlockedReorders(bytes);
+        EXPECT_EQ(bypassed.bypassed, 0u);
+        EXPECT_TRUE(bypassed.bytes.empty());
     }
 }
 

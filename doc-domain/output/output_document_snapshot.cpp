@@ -3,6 +3,7 @@
 #include "doc-domain/output/output_document_fingerprint.h"
 #include "doc-domain/records/value_rules.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSet>
 
@@ -240,7 +241,8 @@ bool OutputDocumentSnapshot::resolvePages(const QList<PageId>& pageIds, const QL
         positions->clear();
     }
     if (!expectedRevisions.isEmpty() && expectedRevisions.size() != pageIds.size()) {
-        return fail(QStringLiteral("输出页面版本与 PageId 数量不一致"));
+        return fail(QCoreApplication::translate("Quillo::doc-domain/output/output_document_snapshot",
+                                                "输出页面版本与 PageId 数量不一致"));
     }
     QList<qsizetype> found;
     if (pageIds.isEmpty()) {
@@ -257,15 +259,18 @@ bool OutputDocumentSnapshot::resolvePages(const QList<PageId>& pageIds, const QL
         for (qsizetype k = 0; k < pageIds.size(); ++k) {
             const PageId& id = pageIds.at(k);
             if (id.isNull() || requested.contains(id)) {
-                return fail(QStringLiteral("输出页面请求包含空或重复 PageId"));
+                return fail(QCoreApplication::translate("Quillo::doc-domain/output/output_document_snapshot",
+                                                        "输出页面请求包含空或重复 PageId"));
             }
             requested.insert(id);
             const auto it = index.constFind(id);
             if (it == index.constEnd()) {
-                return fail(QStringLiteral("输出目标页面已不存在"));
+                return fail(QCoreApplication::translate("Quillo::doc-domain/output/output_document_snapshot",
+                                                        "输出目标页面已不存在"));
             }
             if (!expectedRevisions.isEmpty() && pages.at(it.value()).imageRevision != expectedRevisions.at(k)) {
-                return fail(QStringLiteral("输出目标页面像素版本已更新"));
+                return fail(QCoreApplication::translate("Quillo::doc-domain/output/output_document_snapshot",
+                                                        "输出目标页面像素版本已更新"));
             }
             found.append(it.value());
         }

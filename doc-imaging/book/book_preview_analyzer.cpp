@@ -53,7 +53,8 @@ BookPreviewAnalysisResult analyseFrame(const BookPreviewAnalyzer::SharedState& s
 
     if (!state.segmenter) {
         result.status = int(BookPreviewStatus::ModelUnavailable);
-        result.message = QStringLiteral("页面实例分割模型不可用");
+        result.message =
+            QCoreApplication::translate("Quillo::doc-imaging/book/book_preview_analyzer", "页面实例分割模型不可用");
     } else {
         const doc::vision::PageInstanceResult segmentation = state.segmenter->segment(analysis, nullptr);
         result.status = int(segmentation.status);
@@ -70,7 +71,8 @@ BookPreviewAnalysisResult analyseFrame(const BookPreviewAnalyzer::SharedState& s
             const qsizetype count = segmentation.pages.size();
             if (count >= 3) {
                 result.status = int(BookPreviewStatus::TooManyPages);
-                result.message = QStringLiteral("同时识别到过多页面，无法确定当前书页");
+                result.message = QCoreApplication::translate("Quillo::doc-imaging/book/book_preview_analyzer",
+                                                             "同时识别到过多页面，无法确定当前书页");
             } else if (count == 1) {
                 QElapsedTimer fitTimer;
                 fitTimer.start();
@@ -103,7 +105,8 @@ BookPreviewAnalysisResult analyseFrame(const BookPreviewAnalyzer::SharedState& s
                 }
             } else {
                 result.status = int(BookPreviewStatus::NoPage);
-                result.message = QStringLiteral("未识别到当前书页");
+                result.message =
+                    QCoreApplication::translate("Quillo::doc-imaging/book/book_preview_analyzer", "未识别到当前书页");
             }
         }
     }

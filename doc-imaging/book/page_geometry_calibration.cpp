@@ -1,5 +1,6 @@
 #include "doc-imaging/book/page_geometry_calibration.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -45,7 +46,9 @@ PageGeometryCalibration loadPageGeometryCalibration(const QString& modelRoot, QS
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) {
-            *error = QStringLiteral("无法读取页面几何校准文件: %1").arg(path);
+            *error = QCoreApplication::translate("Quillo::doc-imaging/book/page_geometry_calibration",
+                                                 "无法读取页面几何校准文件: %1")
+                         .arg(path);
         }
         return calibration;
     }
@@ -53,7 +56,9 @@ PageGeometryCalibration loadPageGeometryCalibration(const QString& modelRoot, QS
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         if (error) {
-            *error = QStringLiteral("页面几何校准文件无效: %1").arg(parseError.errorString());
+            *error = QCoreApplication::translate("Quillo::doc-imaging/book/page_geometry_calibration",
+                                                 "页面几何校准文件无效: %1")
+                         .arg(parseError.errorString());
         }
         return calibration;
     }

@@ -23,13 +23,6 @@
 
 namespace {
 
-const char* const kContext = "Quillo::doc-ui/dialogs/singletoolpreviewdialog";
-
-QString text(const char* source)
-{
-    return QCoreApplication::translate(kContext, source);
-}
-
 // Previews run on a copy no longer than this on its long side, so a
 // parameter change answers quickly even on a 24-megapixel page.
 constexpr int kPreviewLongSide = 1200;
@@ -107,12 +100,14 @@ SingleToolPreviewDialog::SingleToolPreviewDialog(QWidget* parent, const QImage& 
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancel = new QPushButton(text("取消"), card_);
+    auto* cancel =
+        new QPushButton(QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "取消"), card_);
     cancel->setObjectName(QStringLiteral("singleToolPreviewCancel"));
     cancel->setStyleSheet(QString::fromLatin1(kSecondaryStyle));
     cancel->setFixedHeight(32);
     connect(cancel, &QPushButton::clicked, this, [this] { finish(0); });
-    auto* apply = new QPushButton(text("应用"), card_);
+    auto* apply =
+        new QPushButton(QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "应用"), card_);
     apply->setObjectName(QStringLiteral("singleToolPreviewApply"));
     apply->setStyleSheet(QString::fromLatin1(kPrimaryStyle));
     apply->setFixedHeight(32);
@@ -144,10 +139,18 @@ void SingleToolPreviewDialog::buildForm(QVBoxLayout* layout)
         connect(rotatePanel_, &RotateParamPanel::parametersChanged, this, &SingleToolPreviewDialog::schedulePreview);
     } else if (p == QLatin1String("crop-panel")) {
         engineToolId_ = QStringLiteral("crop");
-        addInt(layout, QStringLiteral("marginLeft"), text("左边裁去（%）"), 0, 45, 5);
-        addInt(layout, QStringLiteral("marginTop"), text("上边裁去（%）"), 0, 45, 5);
-        addInt(layout, QStringLiteral("marginRight"), text("右边裁去（%）"), 0, 45, 5);
-        addInt(layout, QStringLiteral("marginBottom"), text("下边裁去（%）"), 0, 45, 5);
+        addInt(layout, QStringLiteral("marginLeft"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "左边裁去（%）"), 0, 45,
+               5);
+        addInt(layout, QStringLiteral("marginTop"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "上边裁去（%）"), 0, 45,
+               5);
+        addInt(layout, QStringLiteral("marginRight"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "右边裁去（%）"), 0, 45,
+               5);
+        addInt(layout, QStringLiteral("marginBottom"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "下边裁去（%）"), 0, 45,
+               5);
         // The four margins travel as one normalised crop rectangle.
         const QList<Field> margins = fields_;
         fields_ = {{QStringLiteral("selection"), [margins] {
@@ -159,28 +162,50 @@ void SingleToolPreviewDialog::buildForm(QVBoxLayout* layout)
                     }}};
     } else if (p == QLatin1String("resize-panel")) {
         engineToolId_ = QStringLiteral("resize");
-        addInt(layout, QStringLiteral("width"), text("宽度（像素）"), 1, 20000, std::max(1, source_.width()));
-        addInt(layout, QStringLiteral("height"), text("高度（像素）"), 1, 20000, std::max(1, source_.height()));
-        addInt(layout, QStringLiteral("quality"), text("质量"), 1, 100, 90);
-        addChoice(layout, QStringLiteral("scaleMode"), text("缩放方式"),
-                  {{text("适应"), QStringLiteral("fit")}, {text("填充"), QStringLiteral("fill")},
-                   {text("拉伸"), QStringLiteral("stretch")}},
+        addInt(layout, QStringLiteral("width"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "宽度（像素）"), 1, 20000,
+               std::max(1, source_.width()));
+        addInt(layout, QStringLiteral("height"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "高度（像素）"), 1, 20000,
+               std::max(1, source_.height()));
+        addInt(layout, QStringLiteral("quality"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "质量"), 1, 100, 90);
+        addChoice(layout, QStringLiteral("scaleMode"),
+                  QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "缩放方式"),
+                  {{QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "适应"),
+                    QStringLiteral("fit")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "填充"),
+                    QStringLiteral("fill")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "拉伸"),
+                    QStringLiteral("stretch")}},
                   0);
     } else if (p == QLatin1String("doc-head-panel")) {
-        addChoice(layout, QStringLiteral("__engine"), text("标题颜色"),
-                  {{text("红头"), QStringLiteral("doc-red-head")}, {text("绿头"), QStringLiteral("doc-green-head")},
-                   {text("黑头"), QStringLiteral("doc-black-head")}},
+        addChoice(layout, QStringLiteral("__engine"),
+                  QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "标题颜色"),
+                  {{QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "红头"),
+                    QStringLiteral("doc-red-head")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "绿头"),
+                    QStringLiteral("doc-green-head")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "黑头"),
+                    QStringLiteral("doc-black-head")}},
                   0);
-        addText(layout, QStringLiteral("target"), text("目标颜色"), QStringLiteral("#D0021B"));
+        addText(layout, QStringLiteral("target"),
+                QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "目标颜色"),
+                QStringLiteral("#D0021B"));
     } else if (p == QLatin1String("color-adjust-panel")) {
         engineToolId_ = QStringLiteral("color-adjust-combo");
-        addInt(layout, QStringLiteral("contrast"), text("对比度"), -100, 100, 20);
-        addInt(layout, QStringLiteral("sharpness"), text("锐度"), -100, 100, 0);
-        addInt(layout, QStringLiteral("clarity"), text("清晰度"), -100, 100, 0);
-        addInt(layout, QStringLiteral("saturation"), text("饱和度"), -100, 100, 0);
+        addInt(layout, QStringLiteral("contrast"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "对比度"), -100, 100, 20);
+        addInt(layout, QStringLiteral("sharpness"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "锐度"), -100, 100, 0);
+        addInt(layout, QStringLiteral("clarity"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "清晰度"), -100, 100, 0);
+        addInt(layout, QStringLiteral("saturation"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "饱和度"), -100, 100, 0);
     } else if (p == QLatin1String("text-weight-panel")) {
         engineToolId_ = QStringLiteral("text-weight");
-        addInt(layout, QStringLiteral("factor"), text("粗细"), -100, 100, 30);
+        addInt(layout, QStringLiteral("factor"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "粗细"), -100, 100, 30);
     } else if (p == QLatin1String("color-mode-panel")) {
         engineToolId_ = QStringLiteral("color");
         const char* const modes[] = {QT_TRANSLATE_NOOP("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "彩色"),
@@ -196,55 +221,102 @@ void SingleToolPreviewDialog::buildForm(QVBoxLayout* layout)
                                      QT_TRANSLATE_NOOP("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "自动优化")};
         QList<std::pair<QString, QVariant>> choices;
         for (int i = 0; i < static_cast<int>(std::size(modes)); ++i) {
-            choices.append({text(modes[i]), i});
+            choices.append(
+                {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", modes[i]), i});
         }
-        addChoice(layout, QStringLiteral("mode"), text("色彩模式"), choices, 1);
+        addChoice(layout, QStringLiteral("mode"),
+                  QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "色彩模式"), choices,
+                  1);
     } else if (p == QLatin1String("document-enhance-panel")) {
         engineToolId_ = QStringLiteral("document-enhance");
-        addChoice(layout, QStringLiteral("mode"), text("模式"),
-                  {{text("彩色"), QStringLiteral("color")}, {text("白底印章"), QStringLiteral("seal-on-white")},
-                   {text("灰度"), QStringLiteral("gray")}, {text("黑白"), QStringLiteral("bw")}},
+        addChoice(layout, QStringLiteral("mode"),
+                  QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "模式"),
+                  {{QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "彩色"),
+                    QStringLiteral("color")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "白底印章"),
+                    QStringLiteral("seal-on-white")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "灰度"),
+                    QStringLiteral("gray")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "黑白"),
+                    QStringLiteral("bw")}},
                   0);
-        addInt(layout, QStringLiteral("strength"), text("强度"), 0, 100, 72);
-        addInt(layout, QStringLiteral("despeckle"), text("去斑"), 0, 2, 1);
-        addBool(layout, QStringLiteral("preserveColor"), text("保留彩色"), false);
+        addInt(layout, QStringLiteral("strength"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "强度"), 0, 100, 72);
+        addInt(layout, QStringLiteral("despeckle"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "去斑"), 0, 2, 1);
+        addBool(layout, QStringLiteral("preserveColor"),
+                QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "保留彩色"), false);
     } else if (p == QLatin1String("round-corner")) {
         engineToolId_ = QStringLiteral("round-corner");
-        addInt(layout, QStringLiteral("radius"), text("圆角半径"), 1, 1000, 30);
+        addInt(layout, QStringLiteral("radius"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "圆角半径"), 1, 1000, 30);
     } else if (p == QLatin1String("watermark-panel")) {
         engineToolId_ = QStringLiteral("watermark");
         fields_.append({QStringLiteral("type"), [] { return QVariant(QStringLiteral("text")); }});
-        addText(layout, QStringLiteral("text"), text("水印文字"), text("仅供内部使用"));
-        addText(layout, QStringLiteral("fontFamily"), text("字体"), QApplication::font().family());
-        addInt(layout, QStringLiteral("fontSize"), text("字号"), 1, 1000, 32);
-        addInt(layout, QStringLiteral("opacity"), text("不透明度"), 0, 100, 30);
-        addDouble(layout, QStringLiteral("angle"), text("角度"), -180, 180, -30, 1);
-        addText(layout, QStringLiteral("color"), text("颜色"), QStringLiteral("#808080"));
-        addChoice(layout, QStringLiteral("mode"), text("布局"),
-                  {{text("平铺"), QStringLiteral("tile")}, {text("居中"), QStringLiteral("center")},
-                   {text("对角"), QStringLiteral("diagonal")}, {text("页眉"), QStringLiteral("header")},
-                   {text("页脚"), QStringLiteral("footer")}},
+        addText(layout, QStringLiteral("text"),
+                QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "水印文字"),
+                QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "仅供内部使用"));
+        addText(layout, QStringLiteral("fontFamily"),
+                QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "字体"),
+                QApplication::font().family());
+        addInt(layout, QStringLiteral("fontSize"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "字号"), 1, 1000, 32);
+        addInt(layout, QStringLiteral("opacity"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "不透明度"), 0, 100, 30);
+        addDouble(layout, QStringLiteral("angle"),
+                  QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "角度"), -180, 180, -30,
+                  1);
+        addText(layout, QStringLiteral("color"),
+                QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "颜色"),
+                QStringLiteral("#808080"));
+        addChoice(layout, QStringLiteral("mode"),
+                  QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "布局"),
+                  {{QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "平铺"),
+                    QStringLiteral("tile")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "居中"),
+                    QStringLiteral("center")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "对角"),
+                    QStringLiteral("diagonal")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "页眉"),
+                    QStringLiteral("header")},
+                   {QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "页脚"),
+                    QStringLiteral("footer")}},
                   0);
     } else if (p == QLatin1String("hole-fill")) {
         engineToolId_ = QStringLiteral("hole-fill");
-        addBool(layout, QStringLiteral("left"), text("左侧"), true);
-        addBool(layout, QStringLiteral("right"), text("右侧"), true);
-        addBool(layout, QStringLiteral("top"), text("上侧"), false);
-        addBool(layout, QStringLiteral("bottom"), text("下侧"), false);
-        addInt(layout, QStringLiteral("minDiameter"), text("最小孔径（像素）"), 1, 10000, 8);
-        addInt(layout, QStringLiteral("maxDiameter"), text("最大孔径（像素）"), 1, 10000, 60);
+        addBool(layout, QStringLiteral("left"),
+                QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "左侧"), true);
+        addBool(layout, QStringLiteral("right"),
+                QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "右侧"), true);
+        addBool(layout, QStringLiteral("top"),
+                QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "上侧"), false);
+        addBool(layout, QStringLiteral("bottom"),
+                QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "下侧"), false);
+        addInt(layout, QStringLiteral("minDiameter"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "最小孔径（像素）"), 1,
+               10000, 8);
+        addInt(layout, QStringLiteral("maxDiameter"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "最大孔径（像素）"), 1,
+               10000, 60);
     } else if (p == QLatin1String("remove-watermark")) {
         engineToolId_ = QStringLiteral("remove-watermark");
-        addInt(layout, QStringLiteral("strength"), text("强度"), 0, 100, 55);
+        addInt(layout, QStringLiteral("strength"),
+               QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "强度"), 0, 100, 55);
     } else if (p == QLatin1String("remove-border")) {
         engineToolId_ = QStringLiteral("remove-border");
-        addDouble(layout, QStringLiteral("sensitivity"), text("灵敏度"), 0.01, 100, 5, 2);
+        addDouble(layout, QStringLiteral("sensitivity"),
+                  QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "灵敏度"), 0.01, 100, 5,
+                  2);
     } else if (p == QLatin1String("document-unwarp")) {
         engineToolId_ = QStringLiteral("document-unwarp");
     } else if (p == QLatin1String("deskew")) {
         engineToolId_ = QStringLiteral("deskew");
-        addDouble(layout, QStringLiteral("maxAngle"), text("最大角度"), 0.01, 45, 10, 2);
-        addDouble(layout, QStringLiteral("minConfidence"), text("最低置信度"), 0, 1, 0.03, 2);
+        addDouble(layout, QStringLiteral("maxAngle"),
+                  QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "最大角度"), 0.01, 45,
+                  10, 2);
+        addDouble(layout, QStringLiteral("minConfidence"),
+                  QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "最低置信度"), 0, 1,
+                  0.03, 2);
     }
 }
 
@@ -381,7 +453,8 @@ void SingleToolPreviewDialog::requestPreview()
         return;
     }
     pendingRequest_ = ++nextRequest_;
-    statusLabel_->setText(text("正在生成预览…"));
+    statusLabel_->setText(
+        QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "正在生成预览…"));
     emit externalPreviewRequested(pendingRequest_, engine, parameters());
 }
 
@@ -392,7 +465,10 @@ void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const 
     }
     pendingRequest_ = 0;
     if (image.isNull()) {
-        statusLabel_->setText(error.isEmpty() ? text("图像预览未能生成") : error);
+        statusLabel_->setText(
+            error.isEmpty()
+                ? QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "图像预览未能生成")
+                : error);
         return;
     }
     statusLabel_->clear();

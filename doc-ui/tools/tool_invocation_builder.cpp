@@ -16,7 +16,7 @@ namespace {
 
 using namespace doc::domain;
 
-const char* const kContext = "doc::ui::EditWorkspaceImageToolBinder";
+const char* const kContext = "Quillo::doc-ui/tools/tool_invocation_builder";
 
 QString text(const char* source)
 {
@@ -132,7 +132,7 @@ Built buildCrop(const QString& engine, const QVariantMap& options)
 {
     const QRectF selection = options.value(QStringLiteral("selection")).toRectF();
     if (engine != QLatin1String("crop") || !doc::imaging::isNormalizedRectInsidePage(selection)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "请设置有效的裁剪区域"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "请设置有效的裁剪区域"));
     }
     Built built = made(ToolType::Crop);
     built.selection = selection;
@@ -145,7 +145,7 @@ Built buildRotate(const QString& engine, const QVariantMap& options)
     if (engine == QLatin1String("quick-transform")) {
         const QStringList commands = options.value(QStringLiteral("commands")).toStringList();
         if (commands.isEmpty()) {
-            return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "请先选择旋转或翻转操作"));
+            return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "请先选择旋转或翻转操作"));
         }
         static const char* const kCommands[] = {"left90", "right90", "rotate180", "flip-h", "flip-v"};
         for (const QString& command : commands) {
@@ -157,20 +157,20 @@ Built buildRotate(const QString& engine, const QVariantMap& options)
                 }
             }
             if (index < 0) {
-                return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "旋转弹窗返回了未注册的快捷操作"));
+                return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "旋转弹窗返回了未注册的快捷操作"));
             }
             parameters.commands.append(static_cast<QuickTransformCommand>(index));
         }
         parameters.mode = RotateMode::QuickTransform;
     } else if (engine == QLatin1String("rotate-custom")) {
         if (!readBoundedDouble(options, QStringLiteral("angle"), -180.0, 180.0, parameters.angle)) {
-            return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "自定义旋转角度缺失或超出范围"));
+            return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "自定义旋转角度缺失或超出范围"));
         }
         parameters.mode = RotateMode::CustomAngle;
     } else if (engine == QLatin1String("auto-orient-text")) {
         parameters.mode = RotateMode::AutoOrientText;
     } else {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "旋转弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "旋转弹窗返回了未注册的工具类型"));
     }
     return made(ToolType::Rotate, parameters);
 }
@@ -178,8 +178,8 @@ Built buildRotate(const QString& engine, const QVariantMap& options)
 Built buildResize(const QString& engine, const QVariantMap& options, bool unified)
 {
     if (engine != QLatin1String("resize")) {
-        return fail(unified ? QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "统一规格弹窗返回了未注册的工具类型")
-                            : QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "尺寸调整弹窗返回了未注册的工具类型"));
+        return fail(unified ? QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "统一规格弹窗返回了未注册的工具类型")
+                            : QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "尺寸调整弹窗返回了未注册的工具类型"));
     }
     int width = 0;
     int height = 0;
@@ -194,8 +194,8 @@ Built buildResize(const QString& engine, const QVariantMap& options, bool unifie
     }
     ok = ok && readScaleMode(options, parameters.scaleMode);
     if (!ok) {
-        return fail(unified ? QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "统一规格的尺寸或缩放模式无效")
-                            : QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "尺寸、质量参数缺失或超出范围"));
+        return fail(unified ? QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "统一规格的尺寸或缩放模式无效")
+                            : QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "尺寸、质量参数缺失或超出范围"));
     }
     parameters.targetSize = QSize(width, height);
     return made(unified ? ToolType::BatchUnifiedSize : ToolType::Resize, parameters);
@@ -204,11 +204,11 @@ Built buildResize(const QString& engine, const QVariantMap& options, bool unifie
 Built buildBlankDetect(const QString& engine, const QVariantMap& options)
 {
     if (engine != QLatin1String("blank-detect")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "空白页检测弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "空白页检测弹窗返回了未注册的工具类型"));
     }
     BlankDetectToolParameters parameters;
     if (!readBoundedInt(options, QStringLiteral("strength"), -50, 50, parameters.strength)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "空白页删除强度缺失或超出范围"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "空白页删除强度缺失或超出范围"));
     }
     return made(ToolType::BatchBlankDetect, parameters);
 }
@@ -223,14 +223,14 @@ Built buildDocHead(const QString& engine, const QVariantMap& options)
     } else if (engine == QLatin1String("doc-black-head")) {
         parameters.kind = DocHeadKind::BlackHead;
     } else {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "红/绿头弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "红/绿头弹窗返回了未注册的工具类型"));
     }
     if (!hasOption(options, QStringLiteral("target"))) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "红/绿头目标颜色缺失"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "红/绿头目标颜色缺失"));
     }
     parameters.target = colourOption(options.value(QStringLiteral("target")));
     if (!parameters.target.isValid()) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "红/绿头目标颜色无效"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "红/绿头目标颜色无效"));
     }
     return made(ToolType::DocHead, parameters);
 }
@@ -238,14 +238,14 @@ Built buildDocHead(const QString& engine, const QVariantMap& options)
 Built buildColorAdjust(const QString& engine, const QVariantMap& options)
 {
     if (engine != QLatin1String("color-adjust-combo")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "颜色调整弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "颜色调整弹窗返回了未注册的工具类型"));
     }
     ColorAdjustToolParameters parameters;
     if (!readPercentAdjust(options, QStringLiteral("contrast"), parameters.contrast)
         || !readPercentAdjust(options, QStringLiteral("sharpness"), parameters.sharpness)
         || !readPercentAdjust(options, QStringLiteral("clarity"), parameters.clarity)
         || !readPercentAdjust(options, QStringLiteral("saturation"), parameters.saturation)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "颜色调整参数缺失或超出 -100 到 100"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "颜色调整参数缺失或超出 -100 到 100"));
     }
     return made(ToolType::ColorAdjust, parameters);
 }
@@ -253,11 +253,11 @@ Built buildColorAdjust(const QString& engine, const QVariantMap& options)
 Built buildTextWeight(const QString& engine, const QVariantMap& options)
 {
     if (engine != QLatin1String("text-weight")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "文字粗细弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "文字粗细弹窗返回了未注册的工具类型"));
     }
     TextWeightToolParameters parameters;
     if (!readPercentAdjust(options, QStringLiteral("factor"), parameters.factor)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "文字粗细参数缺失或超出 -100 到 100"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "文字粗细参数缺失或超出 -100 到 100"));
     }
     return made(ToolType::TextWeight, parameters);
 }
@@ -265,14 +265,14 @@ Built buildTextWeight(const QString& engine, const QVariantMap& options)
 Built buildColorMode(const QString& engine, const QVariantMap& options)
 {
     if (engine != QLatin1String("color")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "色彩模式弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "色彩模式弹窗返回了未注册的工具类型"));
     }
     if (!hasOption(options, QStringLiteral("mode"))) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "色彩模式参数缺失"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "色彩模式参数缺失"));
     }
     ColorModeToolParameters parameters;
     if (!readBoundedInt(options, QStringLiteral("mode"), 0, 10, parameters.mode)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "色彩模式参数超出已注册范围"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "色彩模式参数超出已注册范围"));
     }
     return made(ToolType::ColorMode, parameters);
 }
@@ -280,11 +280,11 @@ Built buildColorMode(const QString& engine, const QVariantMap& options)
 Built buildDocumentEnhance(const QString& engine, const QVariantMap& options)
 {
     if (engine != QLatin1String("document-enhance")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "文档增强弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "文档增强弹窗返回了未注册的工具类型"));
     }
     for (const char* key : {"mode", "strength", "despeckle", "preserveColor"}) {
         if (!hasOption(options, QLatin1String(key))) {
-            return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "文档增强参数不完整"));
+            return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "文档增强参数不完整"));
         }
     }
     DocumentEnhanceToolParameters parameters;
@@ -298,11 +298,11 @@ Built buildDocumentEnhance(const QString& engine, const QVariantMap& options)
     } else if (mode == QLatin1String("bw")) {
         parameters.mode = DocumentEnhanceMode::BlackWhite;
     } else {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "文档增强模式未注册"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "文档增强模式未注册"));
     }
     if (!readBoundedInt(options, QStringLiteral("strength"), 0, 100, parameters.strength)
         || !readBoundedInt(options, QStringLiteral("despeckle"), 0, 2, parameters.despeckle)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "文档增强强度或去斑参数超出范围"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "文档增强强度或去斑参数超出范围"));
     }
     parameters.preserveColor = options.value(QStringLiteral("preserveColor")).toBool();
     parameters.removeBorder = false;
@@ -312,11 +312,11 @@ Built buildDocumentEnhance(const QString& engine, const QVariantMap& options)
 Built buildRoundCorner(const QString& engine, const QVariantMap& options)
 {
     if (engine != QLatin1String("round-corner")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "去圆角弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "去圆角弹窗返回了未注册的工具类型"));
     }
     RoundCornerToolParameters parameters;
     if (!readBoundedInt(options, QStringLiteral("radius"), 1, 1000, parameters.radius)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "去圆角半径缺失或超出范围"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "去圆角半径缺失或超出范围"));
     }
     return made(ToolType::RoundCorner, parameters);
 }
@@ -324,7 +324,7 @@ Built buildRoundCorner(const QString& engine, const QVariantMap& options)
 Built buildWatermark(const QString& engine, const QVariantMap& options, bool batch)
 {
     if (engine != QLatin1String("watermark") || options.value(QStringLiteral("type")).toString() != QLatin1String("text")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "当前只支持已注册的文字水印参数"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "当前只支持已注册的文字水印参数"));
     }
     WatermarkToolParameters parameters;
     parameters.text = options.value(QStringLiteral("text")).toString();
@@ -332,13 +332,13 @@ Built buildWatermark(const QString& engine, const QVariantMap& options, bool bat
     if (!readBoundedInt(options, QStringLiteral("fontSize"), 1, 1000, parameters.fontSize)
         || !readBoundedInt(options, QStringLiteral("opacity"), 0, 100, parameters.opacity)
         || !readBoundedDouble(options, QStringLiteral("angle"), -180.0, 180.0, parameters.angle)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "文字水印字号、不透明度或角度无效"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "文字水印字号、不透明度或角度无效"));
     }
     parameters.color = QColor::fromString(options.value(QStringLiteral("color")).toString());
     const std::optional<WatermarkLayout> layout = parseWatermarkLayout(options.value(QStringLiteral("mode")).toString());
     if (parameters.text.trimmed().isEmpty() || parameters.fontFamily.trimmed().isEmpty() || !parameters.color.isValid()
         || !layout) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "文字水印内容、字体、颜色或布局无效"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "文字水印内容、字体、颜色或布局无效"));
     }
     parameters.layout = *layout;
     return made(batch ? ToolType::BatchWatermark : ToolType::Watermark, parameters);
@@ -347,7 +347,7 @@ Built buildWatermark(const QString& engine, const QVariantMap& options, bool bat
 Built buildHoleFill(const QString& engine, const QVariantMap& options)
 {
     if (engine != QLatin1String("hole-fill")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "孔洞填充弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "孔洞填充弹窗返回了未注册的工具类型"));
     }
     HoleFillToolParameters parameters;
     if (hasOption(options, QStringLiteral("holeMinRadiusMm")) || hasOption(options, QStringLiteral("holeMaxRadiusMm"))) {
@@ -355,14 +355,14 @@ Built buildHoleFill(const QString& engine, const QVariantMap& options)
         if (!readBoundedDouble(options, QStringLiteral("holeMinRadiusMm"), 1.0, 100.0, range.minMm)
             || !readBoundedDouble(options, QStringLiteral("holeMaxRadiusMm"), 1.0, 100.0, range.maxMm)
             || range.minMm > range.maxMm) {
-            return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "孔洞填充半径范围无效"));
+            return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "孔洞填充半径范围无效"));
         }
         parameters.radiusRangeMm = range;
         return made(ToolType::HoleFill, parameters);
     }
     for (const char* key : {"left", "right", "top", "bottom"}) {
         if (!hasOption(options, QLatin1String(key))) {
-            return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "孔洞填充检测区域参数不完整"));
+            return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "孔洞填充检测区域参数不完整"));
         }
     }
     parameters.left = options.value(QStringLiteral("left")).toBool();
@@ -373,7 +373,7 @@ Built buildHoleFill(const QString& engine, const QVariantMap& options)
                            && readBoundedInt(options, QStringLiteral("maxDiameter"), parameters.minDiameter, 10000,
                                              parameters.maxDiameter);
     if (!diameters || !(parameters.left || parameters.right || parameters.top || parameters.bottom)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "孔洞填充检测区域或孔径范围无效"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "孔洞填充检测区域或孔径范围无效"));
     }
     return made(ToolType::HoleFill, parameters);
 }
@@ -381,11 +381,11 @@ Built buildHoleFill(const QString& engine, const QVariantMap& options)
 Built buildRemoveWatermark(const QString& engine, const QVariantMap& options)
 {
     if (engine != QLatin1String("remove-watermark")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "去水印弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "去水印弹窗返回了未注册的工具类型"));
     }
     RemoveWatermarkToolParameters parameters;
     if (!readBoundedInt(options, QStringLiteral("strength"), 0, 100, parameters.strength)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "去水印强度缺失或超出范围"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "去水印强度缺失或超出范围"));
     }
     return made(ToolType::RemoveWatermark, parameters);
 }
@@ -393,11 +393,11 @@ Built buildRemoveWatermark(const QString& engine, const QVariantMap& options)
 Built buildRemoveBorder(const QString& engine, const QVariantMap& options)
 {
     if (engine != QLatin1String("remove-border")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "去黑边弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "去黑边弹窗返回了未注册的工具类型"));
     }
     RemoveBorderToolParameters parameters;
     if (!readBoundedDouble(options, QStringLiteral("sensitivity"), 0.01, 100.0, parameters.sensitivity)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "去黑边灵敏度缺失或超出范围"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "去黑边灵敏度缺失或超出范围"));
     }
     return made(ToolType::RemoveBorder, parameters);
 }
@@ -405,7 +405,7 @@ Built buildRemoveBorder(const QString& engine, const QVariantMap& options)
 Built buildDocumentUnwarp(const QString& engine)
 {
     if (engine != QLatin1String("document-unwarp")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "自动展平弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "自动展平弹窗返回了未注册的工具类型"));
     }
     return made(ToolType::DocumentUnwarp);
 }
@@ -413,12 +413,12 @@ Built buildDocumentUnwarp(const QString& engine)
 Built buildDeskew(const QString& engine, const QVariantMap& options)
 {
     if (engine != QLatin1String("deskew")) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "自动纠偏弹窗返回了未注册的工具类型"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "自动纠偏弹窗返回了未注册的工具类型"));
     }
     DeskewToolParameters parameters;
     if (!readBoundedDouble(options, QStringLiteral("maxAngle"), 0.01, 45.0, parameters.maxAngle)
         || !readBoundedDouble(options, QStringLiteral("minConfidence"), 0.0, 1.0, parameters.minConfidence)) {
-        return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "自动纠偏角度或置信度参数无效"));
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "自动纠偏角度或置信度参数无效"));
     }
     return made(ToolType::Deskew, parameters);
 }
@@ -476,7 +476,7 @@ Built buildForPanel(const QString& panel, const QString& engine, const QVariantM
     if (panel == QLatin1String("deskew")) {
         return buildDeskew(engine, options);
     }
-    return fail(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "当前图像工具尚未接入类型化工作区"));
+    return fail(QT_TRANSLATE_NOOP("Quillo::doc-ui/tools/tool_invocation_builder", "当前图像工具尚未接入类型化工作区"));
 }
 
 } // namespace

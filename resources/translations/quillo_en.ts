@@ -116,6 +116,28 @@
     </message>
 </context>
 <context>
+    <name>ImageCompareWindow</name>
+    <message>
+        <source>同屏对比</source>
+        <translation>Compare side by side</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/file_batch_coordinator</name>
+    <message>
+        <source>批量处理服务不可用</source>
+        <translation>Batch processing is not available</translation>
+    </message>
+    <message>
+        <source>准备中… 共 %1 项</source>
+        <translation>Preparing… %1 items in all</translation>
+    </message>
+    <message>
+        <source>批量处理进行中</source>
+        <translation>Batch processing is running</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/classification/document_source_classifier</name>
     <message>
         <source>所有支持的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
@@ -124,6 +146,619 @@
     <message>
         <source>支持插入的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
         <translation>Files that can be inserted (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;Image files (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF files (*.pdf);;OFD files (*.ofd)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/document_batch_controller</name>
+    <message>
+        <source>文档批处理的资产存储与编辑工作区不一致</source>
+        <translation>The document batch&apos;s asset store differs from the edit workspace&apos;s</translation>
+    </message>
+    <message>
+        <source>文档批处理 ToolInvocation 或页面集合无效</source>
+        <translation>The document batch&apos;s ToolInvocation or page set is invalid</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>当前编辑工作区缺少稳定身份</source>
+        <translation>The edit workspace has no stable identity</translation>
+    </message>
+    <message>
+        <source>文档批处理没有目标页</source>
+        <translation>The document batch has no target pages</translation>
+    </message>
+    <message>
+        <source>批处理目标页重复、缺失或没有有效图像输入</source>
+        <translation>The batch target pages are repeated, missing or have no valid image input</translation>
+    </message>
+    <message>
+        <source>无法为批处理输入取得资产租约</source>
+        <translation>Cannot lease the assets of the batch input</translation>
+    </message>
+    <message>
+        <source>文档批处理控制器已经停止</source>
+        <translation>Document batch processing has stopped</translation>
+    </message>
+    <message>
+        <source>无法登记文档批处理任务</source>
+        <translation>Cannot register the document batch</translation>
+    </message>
+    <message>
+        <source>文档批处理已被更新任务替代</source>
+        <translation>The document batch was replaced by a newer one</translation>
+    </message>
+    <message>
+        <source>文档批处理执行器抛出未知异常</source>
+        <translation>The document batch runner raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>批处理结果对应的文档、页面或 revision 已失效</source>
+        <translation>The document, page or revision of the batch result is no longer valid</translation>
+    </message>
+    <message>
+        <source>文档批处理页面执行失败</source>
+        <translation>Processing a page of the document batch failed</translation>
+    </message>
+    <message>
+        <source>文档批处理已取消</source>
+        <translation>Document batch processing cancelled</translation>
+    </message>
+    <message>
+        <source>批处理成功结果未转移与输出匹配的唯一资产租约</source>
+        <translation>A successful batch result did not hand over the one asset lease matching its output</translation>
+    </message>
+    <message>
+        <source>批处理提交前文档、页面或 revision 已变化</source>
+        <translation>The document, page or revision changed before the batch was applied</translation>
+    </message>
+    <message>
+        <source>批处理命令准备抛出未知异常</source>
+        <translation>Preparing the batch command raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>批处理命令准备失败</source>
+        <translation>Preparing the batch command failed</translation>
+    </message>
+    <message>
+        <source>批处理提交资格已被更新任务替代</source>
+        <translation>The right to apply the batch passed to a newer one</translation>
+    </message>
+    <message>
+        <source>批处理原子提交失败</source>
+        <translation>Applying the batch as one step failed</translation>
+    </message>
+    <message>
+        <source>批处理命令网关抛出未知异常</source>
+        <translation>The batch command gateway raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>无法启动文档批处理</source>
+        <translation>Cannot start document batch processing</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_apply</name>
+    <message>
+        <source>无法登记图像应用任务</source>
+        <translation>Cannot register applying the image</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>Image editing has stopped</translation>
+    </message>
+    <message>
+        <source>图像应用任务已被更新请求替代</source>
+        <translation>Applying the image was replaced by a newer request</translation>
+    </message>
+    <message>
+        <source>图像结果对应的文档、页面或 revision 已失效</source>
+        <translation>The document, page or revision of the image result is no longer valid</translation>
+    </message>
+    <message>
+        <source>图像应用执行失败</source>
+        <translation>Applying the image failed</translation>
+    </message>
+    <message>
+        <source>图像应用已取消</source>
+        <translation>Applying the image was cancelled</translation>
+    </message>
+    <message>
+        <source>图像结果提交工作区失败</source>
+        <translation>Could not apply the image result to the workspace</translation>
+    </message>
+    <message>
+        <source>框选结果资产仓库与工作区不一致</source>
+        <translation>The selection result&apos;s asset store differs from the workspace&apos;s</translation>
+    </message>
+    <message>
+        <source>当前工作区不能修改页面图像</source>
+        <translation>This workspace cannot change page images</translation>
+    </message>
+    <message>
+        <source>框选结果绑定的页面或像素 revision 已失效</source>
+        <translation>The page or pixel revision of the selection result is no longer valid</translation>
+    </message>
+    <message>
+        <source>框选结果为空或改变了页面像素尺寸</source>
+        <translation>The selection result is empty or changed the page&apos;s pixel size</translation>
+    </message>
+    <message>
+        <source>框选结果缺少历史名称</source>
+        <translation>The selection result has no history name</translation>
+    </message>
+    <message>
+        <source>无法无损保存框选结果</source>
+        <translation>Cannot store the selection result losslessly</translation>
+    </message>
+    <message>
+        <source>无法接管框选结果资产引用</source>
+        <translation>Cannot take over the selection result&apos;s asset reference</translation>
+    </message>
+    <message>
+        <source>框选结果准备期间目标页面已经变化</source>
+        <translation>The page changed while the selection result was being prepared</translation>
+    </message>
+    <message>
+        <source>框选结果提交工作区失败</source>
+        <translation>Could not apply the selection result to the workspace</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_edit_controller</name>
+    <message>
+        <source>图像编辑</source>
+        <translation>Image edit</translation>
+    </message>
+    <message>
+        <source>图像编辑资产仓库与当前工作区的资产仓库不一致</source>
+        <translation>The image edit asset store differs from the workspace&apos;s</translation>
+    </message>
+    <message>
+        <source>图像编辑请求的 ToolInvocation 无效或路由错误</source>
+        <translation>The image edit request&apos;s ToolInvocation is invalid or misrouted</translation>
+    </message>
+    <message>
+        <source>预览请求必须使用 previewRequested=true</source>
+        <translation>A preview request must use previewRequested=true</translation>
+    </message>
+    <message>
+        <source>正式应用必须使用 previewRequested=false 且 previewScale=1.0</source>
+        <translation>A final apply must use previewRequested=false and previewScale=1.0</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>图像编辑目标页不存在</source>
+        <translation>The page to edit does not exist</translation>
+    </message>
+    <message>
+        <source>目标页没有可用的图像输入或 revision</source>
+        <translation>The page has no usable image input or revision</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>Image editing has stopped</translation>
+    </message>
+    <message>
+        <source>无法取得图像编辑输入资产的短租约</source>
+        <translation>Cannot take a short lease on the image edit input asset</translation>
+    </message>
+    <message>
+        <source>图像预览执行器抛出未知异常</source>
+        <translation>The image preview runner raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>图像应用执行器抛出未知异常</source>
+        <translation>The image apply runner raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>无法启动图像应用任务</source>
+        <translation>Cannot start applying the image</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器不可用</source>
+        <translation>Image editing is not available</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_preview_pipeline</name>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>Image editing has stopped</translation>
+    </message>
+    <message>
+        <source>连续预览中间值已被更新值替代</source>
+        <translation>An intermediate value of a continuous preview was replaced by a newer one</translation>
+    </message>
+    <message>
+        <source>预览请求绑定的页面已经失效</source>
+        <translation>The page of the preview request is no longer valid</translation>
+    </message>
+    <message>
+        <source>无法登记图像预览任务</source>
+        <translation>Cannot register the image preview</translation>
+    </message>
+    <message>
+        <source>预览结果已被更新的参数替代</source>
+        <translation>The preview result was replaced by newer settings</translation>
+    </message>
+    <message>
+        <source>预览结果属于过期、删除或已替代的页面任务</source>
+        <translation>The preview result belongs to a page task that is outdated, deleted or replaced</translation>
+    </message>
+    <message>
+        <source>图像预览执行失败</source>
+        <translation>Image preview failed</translation>
+    </message>
+    <message>
+        <source>图像预览已取消</source>
+        <translation>Image preview cancelled</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/recognition_controller</name>
+    <message>
+        <source>识别执行器提交任务时抛出未知异常</source>
+        <translation>The recognition runner raised an unknown exception while submitting the task</translation>
+    </message>
+    <message>
+        <source>识别执行器返回了错误的结果类型</source>
+        <translation>The recognition runner returned the wrong result type</translation>
+    </message>
+    <message>
+        <source>无法读取空白页检测输入图像</source>
+        <translation>Cannot read the image for blank page detection</translation>
+    </message>
+    <message>
+        <source>空白页检测异常：%1</source>
+        <translation>Blank page detection error: %1</translation>
+    </message>
+    <message>
+        <source>空白页检测发生未知异常</source>
+        <translation>Blank page detection raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>空白页检测执行器返回了错误的结果类型</source>
+        <translation>The blank page detection runner returned the wrong result type</translation>
+    </message>
+    <message>
+        <source>空白页检测服务未完整装配</source>
+        <translation>Blank page detection is not fully set up</translation>
+    </message>
+    <message>
+        <source>空白页检测目标或删除强度无效</source>
+        <translation>Invalid blank page detection target or removal strength</translation>
+    </message>
+    <message>
+        <source>空白页检测：没有可检测的图像页</source>
+        <translation>Blank page detection: no image pages to check</translation>
+    </message>
+    <message>
+        <source>无法保护空白页检测输入资产</source>
+        <translation>Cannot protect the blank page detection input assets</translation>
+    </message>
+    <message>
+        <source>无法登记空白页检测任务</source>
+        <translation>Cannot register blank page detection</translation>
+    </message>
+    <message>
+        <source>空白页检测执行器拒绝了任务</source>
+        <translation>The blank page detection runner refused the task</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/workspace_materialization_controller</name>
+    <message>
+        <source>页面物化已取消</source>
+        <translation>Page preparation cancelled</translation>
+    </message>
+    <message>
+        <source>页面物化结果身份与任务不一致</source>
+        <translation>The page preparation result does not match its task</translation>
+    </message>
+    <message>
+        <source>页面物化执行器返回了无效终态</source>
+        <translation>The page preparation runner returned an invalid final state</translation>
+    </message>
+    <message>
+        <source>页面物化失败</source>
+        <translation>Page preparation failed</translation>
+    </message>
+    <message>
+        <source>页面物化结果已经过期</source>
+        <translation>The page preparation result is outdated</translation>
+    </message>
+    <message>
+        <source>页面物化结果没有移交匹配的输出资产租约</source>
+        <translation>The page preparation result did not hand over a matching output asset lease</translation>
+    </message>
+    <message>
+        <source>页面物化结果无法提交</source>
+        <translation>The page preparation result cannot be applied</translation>
+    </message>
+    <message>
+        <source>页面物化控制器不可用</source>
+        <translation>Page preparation is not available</translation>
+    </message>
+    <message>
+        <source>页面物化资产仓库与工作区不一致</source>
+        <translation>The page preparation asset store differs from the workspace&apos;s</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>页面物化目标或来源无效</source>
+        <translation>Invalid page preparation target or source</translation>
+    </message>
+    <message>
+        <source>目标页面已经完成物化</source>
+        <translation>The page is already prepared</translation>
+    </message>
+    <message>
+        <source>页面物化控制器已经停止</source>
+        <translation>Page preparation has stopped</translation>
+    </message>
+    <message>
+        <source>目标页面已经在物化中</source>
+        <translation>The page is already being prepared</translation>
+    </message>
+    <message>
+        <source>无法登记页面物化任务</source>
+        <translation>Cannot register page preparation</translation>
+    </message>
+    <message>
+        <source>页面物化执行器拒绝任务</source>
+        <translation>The page preparation runner refused the task</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/workspace_session_controller</name>
+    <message>
+        <source>loader 的已物化页面缺少资产租约</source>
+        <translation>A prepared page from the loader has no asset lease</translation>
+    </message>
+    <message>
+        <source>loader 资产租约与编辑工作区不属于同一仓库</source>
+        <translation>The loader&apos;s asset lease and the edit workspace are not in the same store</translation>
+    </message>
+    <message>
+        <source>loader 资产租约未覆盖页面资源：%1</source>
+        <translation>The loader&apos;s asset lease does not cover the page resource: %1</translation>
+    </message>
+    <message>
+        <source>打开期间工作区已切换，已丢弃旧结果</source>
+        <translation>The workspace changed while opening; the old result was discarded</translation>
+    </message>
+    <message>
+        <source>loader 结果的 request token 或 operation id 不匹配</source>
+        <translation>The request token or operation id of the loader result does not match</translation>
+    </message>
+    <message>
+        <source>loader 成功结果不包含任何页面</source>
+        <translation>The loader&apos;s successful result contains no pages</translation>
+    </message>
+    <message>
+        <source>loader 返回了重复 PageId</source>
+        <translation>The loader returned a repeated PageId</translation>
+    </message>
+    <message>
+        <source>文档 loader 抛出未知异常</source>
+        <translation>The document loader raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>打开任务执行器提交时抛出未知异常</source>
+        <translation>The open task runner raised an unknown exception while submitting</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/core_structured_export_runner</name>
+    <message>
+        <source>双层 PDF</source>
+        <translation>Dual-layer PDF</translation>
+    </message>
+    <message>
+        <source>双层 OFD</source>
+        <translation>Dual-layer OFD</translation>
+    </message>
+    <message>
+        <source>OCR 文本</source>
+        <translation>OCR text</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>当前导出方式暂不可用</source>
+        <translation>This export method is not available right now</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>Unknown export format: %1</translation>
+    </message>
+    <message>
+        <source>已有导出任务正在进行，请稍候</source>
+        <translation>An export is already running. Please wait.</translation>
+    </message>
+    <message>
+        <source>导出%1</source>
+        <translation>Export %1</translation>
+    </message>
+    <message>
+        <source>无页面可导出</source>
+        <translation>No pages to export</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/document_export_coordinator</name>
+    <message>
+        <source>第 %1 页是多页文件中的一页，不能单独覆盖保存：%2</source>
+        <translation>Page %1 is one page of a multi-page file and cannot be saved over on its own: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 页与第 %2 页来自同一文件，不能分别覆盖保存：%3</source>
+        <translation>Pages %1 and %2 come from the same file and cannot be saved over separately: %3</translation>
+    </message>
+    <message>
+        <source>已另存为：%1</source>
+        <translation>Saved as: %1</translation>
+    </message>
+    <message>
+        <source>另存为失败：%1</source>
+        <translation>Save as failed: %1</translation>
+    </message>
+    <message>
+        <source>正在保存</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>正在另存为</source>
+        <translation>Saving as</translation>
+    </message>
+    <message>
+        <source>准备页面</source>
+        <translation>Preparing pages</translation>
+    </message>
+    <message>
+        <source>批量保存已取消：已完成 %1/%2 个文件</source>
+        <translation>Batch save cancelled: %1 of %2 files done</translation>
+    </message>
+    <message>
+        <source>批量保存完成：已覆盖 %1/%2 个文件</source>
+        <translation>Batch save finished: %1 of %2 files overwritten</translation>
+    </message>
+    <message>
+        <source>批量另存为完成：已生成 %1/%2 份副本</source>
+        <translation>Batch save as finished: %1 of %2 copies created</translation>
+    </message>
+    <message>
+        <source>；首个失败：%1</source>
+        <translation>; first failure: %1</translation>
+    </message>
+    <message>
+        <source>已导出：%1</source>
+        <translation>Exported: %1</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>导出任务缺少不可变页面源</source>
+        <translation>The export has no fixed page source</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>导出任务未返回明确结果</source>
+        <translation>The export returned no clear result</translation>
+    </message>
+    <message>
+        <source>导出选页包含失效、空或重复 PageId</source>
+        <translation>The pages chosen for export include invalid, empty or repeated page IDs</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>导出页面序号无效</source>
+        <translation>Invalid export page number</translation>
+    </message>
+    <message>
+        <source>导出页面资源申请已取消</source>
+        <translation>Reserving resources for the export page was cancelled</translation>
+    </message>
+    <message>
+        <source>第 %1 页合成失败</source>
+        <translation>Composing page %1 failed</translation>
+    </message>
+    <message>
+        <source>当前已有导出任务正在执行</source>
+        <translation>An export is already running</translation>
+    </message>
+    <message>
+        <source>快照导出请求缺少快照、资产、路径或格式</source>
+        <translation>The export request lacks a snapshot, assets, a path or a format</translation>
+    </message>
+    <message>
+        <source>无法从不可变快照构建导出任务</source>
+        <translation>Cannot build the export from the fixed snapshot</translation>
+    </message>
+    <message>
+        <source>单图另存为必须且只能选择一页</source>
+        <translation>Saving a single image as a copy needs exactly one page</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>Unknown export format: %1</translation>
+    </message>
+    <message>
+        <source>导出计划无效</source>
+        <translation>Invalid export plan</translation>
+    </message>
+    <message>
+        <source>「%1」需要结构化导出运行时，当前不可用</source>
+        <translation>“%1” needs the structured export runtime, which is not available</translation>
+    </message>
+    <message>
+        <source>导出后端未启动任务</source>
+        <translation>The export back end did not start the job</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/export_page_selection</name>
+    <message>
+        <source>输出快照的来源、页面或资产仓库为空</source>
+        <translation>The output snapshot&apos;s source, pages or asset store is empty</translation>
+    </message>
+    <message>
+        <source>导出选页的版本与 PageId 数量不一致</source>
+        <translation>The versions of the export pages do not match the number of PageIds</translation>
+    </message>
+    <message>
+        <source>导出选页中的页面像素版本已更新</source>
+        <translation>The pixel version of an export page has changed</translation>
+    </message>
+    <message>
+        <source>无法保护导出任务使用的图像资产</source>
+        <translation>Cannot protect the image assets used by the export</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/legacy_export_document_adapter</name>
+    <message>
+        <source>导出选页包含空或重复 PageId</source>
+        <translation>The export pages include an empty or repeated PageId</translation>
+    </message>
+    <message>
+        <source>导出选页中的页面已不存在</source>
+        <translation>A page chosen for export no longer exists</translation>
+    </message>
+    <message>
+        <source>无法解析导出适配文档第 %1 页</source>
+        <translation>Cannot read page %1 of the export document</translation>
+    </message>
+    <message>
+        <source>无法构造导出适配文档第 %1 页</source>
+        <translation>Cannot build page %1 of the export document</translation>
+    </message>
+    <message>
+        <source>无法暂存导出适配文档第 %1 页</source>
+        <translation>Cannot stage page %1 of the export document</translation>
+    </message>
+    <message>
+        <source>导出适配文档第 %1 页的资产尺寸与快照不一致</source>
+        <translation>The asset size of page %1 of the export document does not match the snapshot</translation>
     </message>
 </context>
 <context>
@@ -146,6 +781,1322 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/edit/folder_browse_controller</name>
+    <message>
+        <source>高清预览结果身份不匹配</source>
+        <translation>The high-resolution preview result does not match its request</translation>
+    </message>
+    <message>
+        <source>高清预览结果为空</source>
+        <translation>The high-resolution preview result is empty</translation>
+    </message>
+    <message>
+        <source>文件夹路径为空</source>
+        <translation>The folder path is empty</translation>
+    </message>
+    <message>
+        <source>文件夹枚举器抛出未知异常</source>
+        <translation>The folder listing raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>目录枚举执行器提交时抛出未知异常</source>
+        <translation>The folder listing runner raised an unknown exception while submitting</translation>
+    </message>
+    <message>
+        <source>目录枚举任务未被执行器接受</source>
+        <translation>The folder listing task was not accepted by the runner</translation>
+    </message>
+    <message>
+        <source>高清预览 loader 抛出未知异常</source>
+        <translation>The high-resolution preview loader raised an unknown exception</translation>
+    </message>
+    <message>
+        <source>高清预览执行器提交时抛出未知异常</source>
+        <translation>The high-resolution preview runner raised an unknown exception while submitting</translation>
+    </message>
+    <message>
+        <source>高清预览任务未被执行器接受</source>
+        <translation>The high-resolution preview task was not accepted by the runner</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/edit/qt_folder_browse_services</name>
+    <message>
+        <source>高清预览: %1（双击打开编辑）</source>
+        <translation>High-resolution preview: %1 (double-click to edit)</translation>
+    </message>
+    <message>
+        <source>高清预览第 1 页，共 %1 页：%2（双击打开全部页面）</source>
+        <translation>High-resolution preview of page 1 of %1: %2 (double-click to open all pages)</translation>
+    </message>
+    <message>
+        <source>文件夹不存在或路径无效：%1</source>
+        <translation>The folder does not exist or the path is invalid: %1</translation>
+    </message>
+    <message>
+        <source>高清预览任务身份或取消令牌无效</source>
+        <translation>The high-resolution preview task identity or cancel token is invalid</translation>
+    </message>
+    <message>
+        <source>无法读取文件首页预览</source>
+        <translation>Cannot read the preview of the file&apos;s first page</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/image_edit_executor</name>
+    <message>
+        <source>图像执行网关已经停止</source>
+        <translation>The image runner gateway has stopped</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/image_tool_run</name>
+    <message>
+        <source>未识别到唯一且边界可靠的单页，已保留完整原图</source>
+        <translation>No single page with reliable edges was found; the whole original image was kept</translation>
+    </message>
+    <message>
+        <source>图像执行网关缺少资产仓库</source>
+        <translation>The image runner gateway has no asset store</translation>
+    </message>
+    <message>
+        <source>图像执行请求缺少完整任务身份或输入资产</source>
+        <translation>The image run request lacks a complete task identity or input asset</translation>
+    </message>
+    <message>
+        <source>图像执行范围或预览标记与任务类型不一致</source>
+        <translation>The image run scope or preview mark does not match the task type</translation>
+    </message>
+    <message>
+        <source>工具没有注册到图像编辑控制器</source>
+        <translation>The tool is not registered with image editing</translation>
+    </message>
+    <message>
+        <source>该工具的页面元数据结果尚未接入，已拒绝执行</source>
+        <translation>This tool&apos;s page metadata result is not connected yet; the run was refused</translation>
+    </message>
+    <message>
+        <source>该工具尚未提供可验证的真实几何映射，已拒绝执行</source>
+        <translation>This tool does not yet give a verifiable geometry mapping; the run was refused</translation>
+    </message>
+    <message>
+        <source>类型化工具无法映射到真实图像引擎</source>
+        <translation>The typed tool cannot be mapped to an image engine</translation>
+    </message>
+    <message>
+        <source>无法读取图像编辑输入资产</source>
+        <translation>Cannot read the image edit input asset</translation>
+    </message>
+    <message>
+        <source>图像编辑资产的实际尺寸与捕获元数据不一致</source>
+        <translation>The actual size of the image edit asset does not match the captured metadata</translation>
+    </message>
+    <message>
+        <source>图像编辑预览代理尺寸无效</source>
+        <translation>Invalid image edit preview proxy size</translation>
+    </message>
+    <message>
+        <source>无法生成图像工具预览代理</source>
+        <translation>Cannot create the image tool preview proxy</translation>
+    </message>
+    <message>
+        <source>真实图像算法没有产生有效输出</source>
+        <translation>The image algorithm produced no valid output</translation>
+    </message>
+    <message>
+        <source>真实图像算法返回的几何映射与输入输出画布不一致</source>
+        <translation>The geometry mapping returned by the image algorithm does not match the input and output canvases</translation>
+    </message>
+    <message>
+        <source>PixelOnly 工具改变了图像尺寸，输出未提交</source>
+        <translation>A PixelOnly tool changed the image size; the output was not applied</translation>
+    </message>
+    <message>
+        <source>无法无损保存图像编辑输出</source>
+        <translation>Cannot store the image edit output losslessly</translation>
+    </message>
+    <message>
+        <source>无法接管图像编辑输出资产</source>
+        <translation>Cannot take over the image edit output asset</translation>
+    </message>
+    <message>
+        <source>无法回收未移交的图像输出资产</source>
+        <translation>Cannot reclaim the image output asset that was not handed over</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/workspace_document_loader_gateway</name>
+    <message>
+        <source>首屏页面物化失败</source>
+        <translation>Preparing the first page failed</translation>
+    </message>
+    <message>
+        <source>无法发布首屏无损图像资产</source>
+        <translation>Cannot publish the first page&apos;s lossless image asset</translation>
+    </message>
+    <message>
+        <source>无法接管首屏图像资产引用</source>
+        <translation>Cannot take over the first page&apos;s image asset reference</translation>
+    </message>
+    <message>
+        <source>缺少图像资产仓库</source>
+        <translation>The image asset store is missing</translation>
+    </message>
+    <message>
+        <source>图片序列不包含可读取文件</source>
+        <translation>The image sequence contains no readable files</translation>
+    </message>
+    <message>
+        <source>图片序列文件不存在：%1</source>
+        <translation>A file of the image sequence does not exist: %1</translation>
+    </message>
+    <message>
+        <source>无法识别图片序列文件：%1</source>
+        <translation>A file of the image sequence is not recognised: %1</translation>
+    </message>
+    <message>
+        <source>无法定位首屏图片来源</source>
+        <translation>Cannot find the image source of the first page</translation>
+    </message>
+    <message>
+        <source>无法识别文档来源</source>
+        <translation>The document source is not recognised</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/workspace_materialization_executor</name>
+    <message>
+        <source>无法回收未移交的页面资产</source>
+        <translation>Cannot reclaim the page assets that were not handed over</translation>
+    </message>
+    <message>
+        <source>无法识别页面来源格式</source>
+        <translation>The page source format is not recognised</translation>
+    </message>
+    <message>
+        <source>页面来源缺少有效格式身份</source>
+        <translation>The page source has no valid format identity</translation>
+    </message>
+    <message>
+        <source>页面物化执行器缺少资产仓库</source>
+        <translation>The page preparation runner has no asset store</translation>
+    </message>
+    <message>
+        <source>页面物化任务缺少完整稳定身份</source>
+        <translation>The page preparation task lacks a complete stable identity</translation>
+    </message>
+    <message>
+        <source>页面物化已取消</source>
+        <translation>Page preparation cancelled</translation>
+    </message>
+    <message>
+        <source>无法恢复页面来源描述</source>
+        <translation>Cannot restore the page source description</translation>
+    </message>
+    <message>
+        <source>页面预览生成失败</source>
+        <translation>Creating the page preview failed</translation>
+    </message>
+    <message>
+        <source>页面解码或渲染失败</source>
+        <translation>Decoding or rendering the page failed</translation>
+    </message>
+    <message>
+        <source>无法无损发布页面资产</source>
+        <translation>Cannot publish the page asset losslessly</translation>
+    </message>
+    <message>
+        <source>无法接管页面资产引用</source>
+        <translation>Cannot take over the page asset reference</translation>
+    </message>
+    <message>
+        <source>页面物化异常：%1</source>
+        <translation>Page preparation error: %1</translation>
+    </message>
+    <message>
+        <source>页面物化发生未知异常</source>
+        <translation>Page preparation raised an unknown exception</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade</name>
+    <message>
+        <source>工作区资产仓库不能为空</source>
+        <translation>The workspace asset store must not be empty</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少资产仓库</source>
+        <translation>The workspace facade has no asset store</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少文档 loader</source>
+        <translation>The workspace facade has no document loader</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少打开任务执行器</source>
+        <translation>The workspace facade has no open task runner</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少页面物化执行器</source>
+        <translation>The workspace facade has no page preparation runner</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少图像任务执行器</source>
+        <translation>The workspace facade has no image task runner</translation>
+    </message>
+    <message>
+        <source>识别网关和任务执行器必须成对注入</source>
+        <translation>The recognition gateway and its task runner must be given together</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少输出网关</source>
+        <translation>The workspace facade has no output gateway</translation>
+    </message>
+    <message>
+        <source>工作区门面需要有效的 Qt 应用事件循环</source>
+        <translation>The workspace facade needs a running Qt application event loop</translation>
+    </message>
+    <message>
+        <source>工作区门面必须在 Qt 应用线程创建</source>
+        <translation>The workspace facade must be created on the Qt application thread</translation>
+    </message>
+    <message>
+        <source>工作区门面依赖不完整</source>
+        <translation>The workspace facade is missing a dependency</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_annotations</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>标注请求缺少完整的工作区或页面身份</source>
+        <translation>The annotation request lacks a complete workspace or page identity</translation>
+    </message>
+    <message>
+        <source>标注历史名称不能为空</source>
+        <translation>The annotation history name must not be empty</translation>
+    </message>
+    <message>
+        <source>新贴纸或光栅像素必须先完成无损资产准备</source>
+        <translation>New sticker or raster pixels must first be stored losslessly</translation>
+    </message>
+    <message>
+        <source>标注请求所属工作区已经变化</source>
+        <translation>The workspace of this annotation request has changed</translation>
+    </message>
+    <message>
+        <source>当前文档为只读模式，不能修改标注</source>
+        <translation>The document is read-only; annotations cannot be changed</translation>
+    </message>
+    <message>
+        <source>标注目标页面已经不存在</source>
+        <translation>The page of the annotation no longer exists</translation>
+    </message>
+    <message>
+        <source>标注目标页图像 revision 已变化</source>
+        <translation>The image revision of the annotated page has changed</translation>
+    </message>
+    <message>
+        <source>标注目标页缺少有效像素尺寸</source>
+        <translation>The annotated page has no valid pixel size</translation>
+    </message>
+    <message>
+        <source>标注画布尺寸与目标页像素尺寸不一致</source>
+        <translation>The annotation canvas size does not match the page&apos;s pixel size</translation>
+    </message>
+    <message>
+        <source>标注身份不能为空</source>
+        <translation>The annotation identity must not be empty</translation>
+    </message>
+    <message>
+        <source>同一标注层不能包含重复的 AnnotationId</source>
+        <translation>An annotation layer cannot hold the same AnnotationId twice</translation>
+    </message>
+    <message>
+        <source>标注形状数据无效</source>
+        <translation>Invalid annotation shape data</translation>
+    </message>
+    <message>
+        <source>提交标注命令失败</source>
+        <translation>Could not apply the annotation command</translation>
+    </message>
+    <message>
+        <source>标注资产仓库不可用</source>
+        <translation>The annotation asset store is not available</translation>
+    </message>
+    <message>
+        <source>标注资产准备缺少页面元数据</source>
+        <translation>Preparing annotation assets lacks the page metadata</translation>
+    </message>
+    <message>
+        <source>标注资产准备没有新图像输入</source>
+        <translation>Preparing annotation assets got no new image</translation>
+    </message>
+    <message>
+        <source>新标注图像缺少稳定 ID 或像素</source>
+        <translation>A new annotation image lacks a stable ID or pixels</translation>
+    </message>
+    <message>
+        <source>新标注图像包含重复 AnnotationId</source>
+        <translation>The new annotation images repeat an AnnotationId</translation>
+    </message>
+    <message>
+        <source>标注层包含空或重复 AnnotationId</source>
+        <translation>The annotation layer holds an empty or repeated AnnotationId</translation>
+    </message>
+    <message>
+        <source>新贴纸或光栅标注缺少有效图像像素</source>
+        <translation>A new sticker or raster annotation has no valid image pixels</translation>
+    </message>
+    <message>
+        <source>已有内容资产的标注不能重复提交新图像像素</source>
+        <translation>An annotation that already has a content asset cannot take new image pixels</translation>
+    </message>
+    <message>
+        <source>贴纸或光栅标注数据无效</source>
+        <translation>Invalid sticker or raster annotation data</translation>
+    </message>
+    <message>
+        <source>纯矢量或文字标注不能携带新图像像素</source>
+        <translation>Vector or text annotations cannot carry new image pixels</translation>
+    </message>
+    <message>
+        <source>新标注图像没有对应的贴纸或光栅 shape</source>
+        <translation>A new annotation image has no matching sticker or raster shape</translation>
+    </message>
+    <message>
+        <source>无法接管标注图像资产引用</source>
+        <translation>Cannot take over the annotation image asset reference</translation>
+    </message>
+    <message>
+        <source>无法无损保存标注图像资产</source>
+        <translation>Cannot store the annotation image asset losslessly</translation>
+    </message>
+    <message>
+        <source>无损入库后的标注形状仍不完整</source>
+        <translation>The annotation shapes are still incomplete after lossless storing</translation>
+    </message>
+    <message>
+        <source>标注资产与工作区不属于同一仓库</source>
+        <translation>The annotation assets and the workspace are not in the same store</translation>
+    </message>
+    <message>
+        <source>标注资产准备期间目标页面已经变化</source>
+        <translation>The page changed while its annotation assets were being prepared</translation>
+    </message>
+    <message>
+        <source>编辑工作区门面已经失效</source>
+        <translation>The edit workspace facade is no longer valid</translation>
+    </message>
+    <message>
+        <source>标注目标页面尚未准备完成或已经变化</source>
+        <translation>The annotated page is not ready yet or has changed</translation>
+    </message>
+    <message>
+        <source>已有图像标注正在保存，请稍候</source>
+        <translation>Image annotations are already being saved. Please wait.</translation>
+    </message>
+    <message>
+        <source>无法登记图像标注资产任务</source>
+        <translation>Cannot register the image annotation asset task</translation>
+    </message>
+    <message>
+        <source>标注资产任务没有返回结果</source>
+        <translation>The annotation asset task returned no result</translation>
+    </message>
+    <message>
+        <source>标注图像资产提交失败</source>
+        <translation>Could not apply the annotation image assets</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_batch</name>
+    <message>
+        <source>文档批处理控制器不可用</source>
+        <translation>Document batch processing is not available</translation>
+    </message>
+    <message>
+        <source>扫描会话仍在追加页面，暂不能执行整本文档批处理</source>
+        <translation>The scan session is still adding pages; whole-document batch processing cannot run yet</translation>
+    </message>
+    <message>
+        <source>采集会话仍有页面正在补齐，暂不能执行整本文档批处理</source>
+        <translation>The capture session is still completing pages; whole-document batch processing cannot run yet</translation>
+    </message>
+    <message>
+        <source>文档批处理任务未能启动</source>
+        <translation>The document batch could not be started</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_capture_save</name>
+    <message>
+        <source>采集页面保存服务不可用</source>
+        <translation>Saving captured pages is not available</translation>
+    </message>
+    <message>
+        <source>当前已有保存或导出任务正在执行</source>
+        <translation>A save or export is already running</translation>
+    </message>
+    <message>
+        <source>当前采集页面暂时不能覆盖保存</source>
+        <translation>The captured page cannot be saved over right now</translation>
+    </message>
+    <message>
+        <source>采集页面图片不存在：%1</source>
+        <translation>The captured page image does not exist: %1</translation>
+    </message>
+    <message>
+        <source>采集页面图片为只读，无法覆盖：%1</source>
+        <translation>The captured page image is read-only and cannot be overwritten: %1</translation>
+    </message>
+    <message>
+        <source>等待采集页面保存完成</source>
+        <translation>Waiting for the captured pages to be saved</translation>
+    </message>
+    <message>
+        <source>无法捕获采集页保存快照</source>
+        <translation>Cannot take a snapshot of the captured pages to save</translation>
+    </message>
+    <message>
+        <source>无法登记采集页保存任务</source>
+        <translation>Cannot register saving the captured pages</translation>
+    </message>
+    <message>
+        <source>采集页保存请求未被接受</source>
+        <translation>The request to save captured pages was not accepted</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_export</name>
+    <message>
+        <source>目录图片覆盖请求的来源、页面或版本无效</source>
+        <translation>The request to overwrite folder images has an invalid source, page or version</translation>
+    </message>
+    <message>
+        <source>目录图片覆盖请求包含失效或重复页面</source>
+        <translation>The request to overwrite folder images contains invalid or repeated pages</translation>
+    </message>
+    <message>
+        <source>工作区导出协调器不可用</source>
+        <translation>The workspace export coordinator is not available</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的编辑工作区</source>
+        <translation>No edit workspace to export</translation>
+    </message>
+    <message>
+        <source>当前已有导出任务正在执行</source>
+        <translation>An export is already running</translation>
+    </message>
+    <message>
+        <source>当前已有保存或导出任务正在执行</source>
+        <translation>A save or export is already running</translation>
+    </message>
+    <message>
+        <source>导出请求属于旧工作区或旧代际</source>
+        <translation>The export request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>导出所需页面仍在后台准备，请稍后重试</source>
+        <translation>The pages for the export are still being prepared. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的导出快照</source>
+        <translation>Cannot take a complete export snapshot</translation>
+    </message>
+    <message>
+        <source>导出预览后的文档内容已更新，请重新确认</source>
+        <translation>The document changed after the export preview. Please confirm again.</translation>
+    </message>
+    <message>
+        <source>无法登记导出任务</source>
+        <translation>Cannot register the export</translation>
+    </message>
+    <message>
+        <source>导出请求未被接受</source>
+        <translation>The export request was not accepted</translation>
+    </message>
+    <message>
+        <source>用户取消了保存</source>
+        <translation>Saving was cancelled</translation>
+    </message>
+    <message>
+        <source>采集会话页面版本更新失败</source>
+        <translation>Could not update the capture session page versions</translation>
+    </message>
+    <message>
+        <source>采集页图片覆盖保存失败</source>
+        <translation>Could not save over the captured page images</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_history</name>
+    <message>
+        <source>当前没有可撤销的编辑</source>
+        <translation>Nothing to undo</translation>
+    </message>
+    <message>
+        <source>撤销失败</source>
+        <translation>Undo failed</translation>
+    </message>
+    <message>
+        <source>当前没有可恢复的编辑</source>
+        <translation>Nothing to redo</translation>
+    </message>
+    <message>
+        <source>恢复失败</source>
+        <translation>Redo failed</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>恢复初始状态失败</source>
+        <translation>Could not return to the initial state</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_image_edit</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>图像编辑请求属于旧工作区或旧代际</source>
+        <translation>The image edit request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>图像编辑目标页或像素 revision 已失效</source>
+        <translation>The page or pixel revision of the image edit is no longer valid</translation>
+    </message>
+    <message>
+        <source>图像编辑请求的工具或参数无效</source>
+        <translation>The image edit request has an invalid tool or settings</translation>
+    </message>
+    <message>
+        <source>图像预览控制器不可用</source>
+        <translation>Image preview is not available</translation>
+    </message>
+    <message>
+        <source>图像预览请求没有声明 previewRequested</source>
+        <translation>The image preview request does not declare previewRequested</translation>
+    </message>
+    <message>
+        <source>图像预览任务未能启动</source>
+        <translation>The image preview could not be started</translation>
+    </message>
+    <message>
+        <source>图像应用控制器不可用</source>
+        <translation>Applying images is not available</translation>
+    </message>
+    <message>
+        <source>正式图像应用不能携带预览标记</source>
+        <translation>A final image apply cannot carry a preview mark</translation>
+    </message>
+    <message>
+        <source>图像应用任务未能启动</source>
+        <translation>The image apply could not be started</translation>
+    </message>
+    <message>
+        <source>当前没有可读取的图像预览</source>
+        <translation>There is no image preview to read</translation>
+    </message>
+    <message>
+        <source>框选结果属于旧工作区或旧代际</source>
+        <translation>The selection result belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>框选结果目标页或像素 revision 已失效</source>
+        <translation>The page or pixel revision of the selection result is no longer valid</translation>
+    </message>
+    <message>
+        <source>框选结果为空或改变了页面像素尺寸</source>
+        <translation>The selection result is empty or changed the page&apos;s pixel size</translation>
+    </message>
+    <message>
+        <source>框选结果缺少历史名称</source>
+        <translation>The selection result has no history name</translation>
+    </message>
+    <message>
+        <source>框选结果未能提交</source>
+        <translation>The selection result could not be applied</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_insert</name>
+    <message>
+        <source>采集会话资产移交无效</source>
+        <translation>The capture session asset hand-over is invalid</translation>
+    </message>
+    <message>
+        <source>插入页面</source>
+        <translation>Insert pages</translation>
+    </message>
+    <message>
+        <source>未读取到可插入页面</source>
+        <translation>No pages to insert were read</translation>
+    </message>
+    <message>
+        <source>没有可插入的图像</source>
+        <translation>No images to insert</translation>
+    </message>
+    <message>
+        <source>插入图像包含空页面</source>
+        <translation>The images to insert include an empty page</translation>
+    </message>
+    <message>
+        <source>没有有效的插入文件或分辨率</source>
+        <translation>No valid files or resolution to insert</translation>
+    </message>
+    <message>
+        <source>插入文件路径不能为空</source>
+        <translation>The path of a file to insert must not be empty</translation>
+    </message>
+    <message>
+        <source>采集会话移交无效</source>
+        <translation>The capture session hand-over is invalid</translation>
+    </message>
+    <message>
+        <source>采集会话没有可插入页面</source>
+        <translation>The capture session has no pages to insert</translation>
+    </message>
+    <message>
+        <source>无法写入插页无损图像资产</source>
+        <translation>Cannot store the inserted page images losslessly</translation>
+    </message>
+    <message>
+        <source>无法接管插页图像资产引用</source>
+        <translation>Cannot take over the inserted page image asset reference</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>插页请求所属工作区已经失效</source>
+        <translation>The workspace of this insert request is no longer valid</translation>
+    </message>
+    <message>
+        <source>当前文档不允许插入页面</source>
+        <translation>This document does not allow inserting pages</translation>
+    </message>
+    <message>
+        <source>插入位置对应的页面已经不存在</source>
+        <translation>The page at the insert position no longer exists</translation>
+    </message>
+    <message>
+        <source>已有插页任务正在处理</source>
+        <translation>Pages are already being inserted</translation>
+    </message>
+    <message>
+        <source>无法登记插页任务</source>
+        <translation>Cannot register inserting the pages</translation>
+    </message>
+    <message>
+        <source>插入页面失败</source>
+        <translation>Inserting pages failed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_materialization</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>目标页面已不存在或身份无效</source>
+        <translation>The page no longer exists or its identity is invalid</translation>
+    </message>
+    <message>
+        <source>当前没有可准备的编辑工作区</source>
+        <translation>No edit workspace to prepare</translation>
+    </message>
+    <message>
+        <source>当前没有可准备的输出页面</source>
+        <translation>No output pages to prepare</translation>
+    </message>
+    <message>
+        <source>输出页面缺少可重新物化的稳定来源</source>
+        <translation>An output page has no stable source to prepare it again</translation>
+    </message>
+    <message>
+        <source>没有选择需要准备的输出页面</source>
+        <translation>No output pages were chosen for preparation</translation>
+    </message>
+    <message>
+        <source>输出选页包含空或重复 PageId</source>
+        <translation>The chosen output pages include an empty or repeated PageId</translation>
+    </message>
+    <message>
+        <source>所选输出页面已经不存在</source>
+        <translation>The chosen output pages no longer exist</translation>
+    </message>
+    <message>
+        <source>所选输出页面缺少可重新物化的稳定来源</source>
+        <translation>The chosen output pages have no stable source to prepare them again</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_open</name>
+    <message>
+        <source>采集会话移交无效</source>
+        <translation>The capture session hand-over is invalid</translation>
+    </message>
+    <message>
+        <source>编辑器正在保存或导出，暂时不能打开采集会话</source>
+        <translation>The editor is saving or exporting; the capture session cannot be opened right now</translation>
+    </message>
+    <message>
+        <source>采集会话与编辑器没有共用图像资产仓</source>
+        <translation>The capture session and the editor do not share an image asset store</translation>
+    </message>
+    <message>
+        <source>采集会话没有页面</source>
+        <translation>The capture session has no pages</translation>
+    </message>
+    <message>
+        <source>无法打开采集会话</source>
+        <translation>Cannot open the capture session</translation>
+    </message>
+    <message>
+        <source>当前编辑工作区不是该采集会话</source>
+        <translation>The current edit workspace is not this capture session</translation>
+    </message>
+    <message>
+        <source>采集会话资产仓已经失效</source>
+        <translation>The capture session asset store is no longer valid</translation>
+    </message>
+    <message>
+        <source>新采集页的资产租约不完整</source>
+        <translation>The asset lease of the newly captured pages is incomplete</translation>
+    </message>
+    <message>
+        <source>无法追加新采集页</source>
+        <translation>Cannot add the newly captured pages</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_output</name>
+    <message>
+        <source>选页打印请求没有目标页面</source>
+        <translation>The print request for chosen pages has no pages</translation>
+    </message>
+    <message>
+        <source>打印页面版本与 PageId 数量不一致</source>
+        <translation>The print page versions do not match the number of PageIds</translation>
+    </message>
+    <message>
+        <source>打印请求包含空或重复 PageId</source>
+        <translation>The print request includes an empty or repeated PageId</translation>
+    </message>
+    <message>
+        <source>打印目标页面已不存在</source>
+        <translation>A page to print no longer exists</translation>
+    </message>
+    <message>
+        <source>打印目标页面像素版本已更新</source>
+        <translation>The pixel version of a page to print has changed</translation>
+    </message>
+    <message>
+        <source>当前没有可输出的编辑工作区</source>
+        <translation>No edit workspace to output</translation>
+    </message>
+    <message>
+        <source>输出页面请求属于旧工作区或旧代际</source>
+        <translation>The output page request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>输出所需页面仍在后台准备，请稍后重试</source>
+        <translation>The pages for the output are still being prepared. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的输出快照</source>
+        <translation>Cannot take a complete output snapshot</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的编辑工作区</source>
+        <translation>No edit workspace to print</translation>
+    </message>
+    <message>
+        <source>打印请求属于旧工作区或旧代际</source>
+        <translation>The print request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>打印快照捕获范围无效</source>
+        <translation>Invalid print snapshot range</translation>
+    </message>
+    <message>
+        <source>打印所需页面仍在后台准备，请稍后重试</source>
+        <translation>The pages for printing are still being prepared. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的打印快照</source>
+        <translation>Cannot take a complete print snapshot</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_page_order</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>当前文档不允许调整页序</source>
+        <translation>This document does not allow reordering pages</translation>
+    </message>
+    <message>
+        <source>移动页面</source>
+        <translation>Move page</translation>
+    </message>
+    <message>
+        <source>移动页面失败</source>
+        <translation>Could not move the page</translation>
+    </message>
+    <message>
+        <source>当前文档不允许删除页面</source>
+        <translation>This document does not allow deleting pages</translation>
+    </message>
+    <message>
+        <source>删除页面</source>
+        <translation>Delete page</translation>
+    </message>
+    <message>
+        <source>批量删除页面</source>
+        <translation>Delete pages</translation>
+    </message>
+    <message>
+        <source>删除页面失败</source>
+        <translation>Could not delete the page</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_page_structure</name>
+    <message>
+        <source>派生页面图像无效</source>
+        <translation>Invalid derived page image</translation>
+    </message>
+    <message>
+        <source>无法接管页面结构资产引用</source>
+        <translation>Cannot take over the page structure asset reference</translation>
+    </message>
+    <message>
+        <source>无法写入页面结构无损资产</source>
+        <translation>Cannot store the page structure asset losslessly</translation>
+    </message>
+    <message>
+        <source>无法读取待拆分页面图像</source>
+        <translation>Cannot read the page image to split</translation>
+    </message>
+    <message>
+        <source>无法生成拆分页图像</source>
+        <translation>Cannot create the split page images</translation>
+    </message>
+    <message>
+        <source>无法安全映射拆分页标注</source>
+        <translation>Cannot map the annotations of the split page safely</translation>
+    </message>
+    <message>
+        <source>无法读取待合并页面图像</source>
+        <translation>Cannot read the page images to merge</translation>
+    </message>
+    <message>
+        <source>无法生成合并页面图像</source>
+        <translation>Cannot create the merged page image</translation>
+    </message>
+    <message>
+        <source>无法安全映射合并页面标注</source>
+        <translation>Cannot map the annotations of the merged page safely</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>页面拆分方向无效</source>
+        <translation>Invalid page split direction</translation>
+    </message>
+    <message>
+        <source>页面拆分请求所属工作区已经失效</source>
+        <translation>The workspace of this split request is no longer valid</translation>
+    </message>
+    <message>
+        <source>当前文档不允许拆分页面</source>
+        <translation>This document does not allow splitting pages</translation>
+    </message>
+    <message>
+        <source>待拆分页面尚未准备完成或像素已变化</source>
+        <translation>The page to split is not ready yet or its pixels have changed</translation>
+    </message>
+    <message>
+        <source>页面拆分引导线无效</source>
+        <translation>Invalid page split guide</translation>
+    </message>
+    <message>
+        <source>页面拆分位置无效</source>
+        <translation>Invalid page split position</translation>
+    </message>
+    <message>
+        <source>分割位置过于靠边，请把虚线拖回页面中间一些再确认</source>
+        <translation>The split is too close to the edge. Drag the dashed line further into the page, then confirm.</translation>
+    </message>
+    <message>
+        <source>已有页面结构任务正在处理</source>
+        <translation>A page structure task is already running</translation>
+    </message>
+    <message>
+        <source>无法保护待拆分页面资产</source>
+        <translation>Cannot protect the assets of the page to split</translation>
+    </message>
+    <message>
+        <source>无法登记页面拆分任务</source>
+        <translation>Cannot register the page split</translation>
+    </message>
+    <message>
+        <source>页面合并方向无效</source>
+        <translation>Invalid page merge direction</translation>
+    </message>
+    <message>
+        <source>页面合并请求所属工作区已经失效</source>
+        <translation>The workspace of this merge request is no longer valid</translation>
+    </message>
+    <message>
+        <source>当前文档不允许合并页面</source>
+        <translation>This document does not allow merging pages</translation>
+    </message>
+    <message>
+        <source>请选择两个不同页面进行合并</source>
+        <translation>Please choose two different pages to merge</translation>
+    </message>
+    <message>
+        <source>待合并页面尚未准备完成或像素已变化</source>
+        <translation>The pages to merge are not ready yet or their pixels have changed</translation>
+    </message>
+    <message>
+        <source>无法保护待合并页面资产</source>
+        <translation>Cannot protect the assets of the pages to merge</translation>
+    </message>
+    <message>
+        <source>无法登记页面合并任务</source>
+        <translation>Cannot register the page merge</translation>
+    </message>
+    <message>
+        <source>左右合并页面</source>
+        <translation>Merge pages side by side</translation>
+    </message>
+    <message>
+        <source>上下合并页面</source>
+        <translation>Merge pages top to bottom</translation>
+    </message>
+    <message>
+        <source>左右分割页面</source>
+        <translation>Split page left and right</translation>
+    </message>
+    <message>
+        <source>上下分割页面</source>
+        <translation>Split page top and bottom</translation>
+    </message>
+    <message>
+        <source>页面结构任务结果不完整</source>
+        <translation>The page structure task result is incomplete</translation>
+    </message>
+    <message>
+        <source>页面结构命令提交失败</source>
+        <translation>Could not apply the page structure command</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_recognition</name>
+    <message>
+        <source>识别控制器不可用</source>
+        <translation>Recognition is not available</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>识别请求属于旧工作区或旧代际</source>
+        <translation>The recognition request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>识别目标页或像素 revision 已失效</source>
+        <translation>The page or pixel revision to recognise is no longer valid</translation>
+    </message>
+    <message>
+        <source>识别图像为空</source>
+        <translation>The image to recognise is empty</translation>
+    </message>
+    <message>
+        <source>识别图像与目标页面不匹配</source>
+        <translation>The image to recognise does not match the page</translation>
+    </message>
+    <message>
+        <source>空白页检测控制器不可用</source>
+        <translation>Blank page detection is not available</translation>
+    </message>
+    <message>
+        <source>空白页检测请求属于旧工作区或旧代际</source>
+        <translation>The blank page detection request belongs to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>空白页检测请求的工具或页面集合无效</source>
+        <translation>The blank page detection request has an invalid tool or page set</translation>
+    </message>
+    <message>
+        <source>空白页检测缺少类型化删除强度参数</source>
+        <translation>Blank page detection lacks its typed removal strength</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_rectification</name>
+    <message>
+        <source>自动展平任务依赖不完整</source>
+        <translation>Automatic flattening is missing a dependency</translation>
+    </message>
+    <message>
+        <source>无法读取自动展平源图</source>
+        <translation>Cannot read the image to flatten</translation>
+    </message>
+    <message>
+        <source>未能安全生成多个展平页面</source>
+        <translation>Could not create several flattened pages safely</translation>
+    </message>
+    <message>
+        <source>无法无损保存自动展平页面</source>
+        <translation>Cannot store the flattened pages losslessly</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>自动展平执行器不可用</source>
+        <translation>Automatic flattening is not available</translation>
+    </message>
+    <message>
+        <source>自动展平页面处理方式无效</source>
+        <translation>Invalid way to handle the flattened pages</translation>
+    </message>
+    <message>
+        <source>自动展平请求所属工作区已经失效</source>
+        <translation>The workspace of this flattening request is no longer valid</translation>
+    </message>
+    <message>
+        <source>当前文档不允许自动展平</source>
+        <translation>This document does not allow automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动展平目标页或像素版本已经失效</source>
+        <translation>The page or pixel version to flatten is no longer valid</translation>
+    </message>
+    <message>
+        <source>已有页面结构任务正在处理</source>
+        <translation>A page structure task is already running</translation>
+    </message>
+    <message>
+        <source>无法保护自动展平源图资产</source>
+        <translation>Cannot protect the image asset to flatten</translation>
+    </message>
+    <message>
+        <source>无法登记自动展平任务</source>
+        <translation>Cannot register the automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动展平并插入页面</source>
+        <translation>Flatten automatically and insert pages</translation>
+    </message>
+    <message>
+        <source>自动展平并替换原图</source>
+        <translation>Flatten automatically and replace the original</translation>
+    </message>
+    <message>
+        <source>自动展平页面提交失败</source>
+        <translation>Could not apply the flattened pages</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_safe_leave</name>
+    <message>
+        <source>安全离开编排不可用</source>
+        <translation>Leaving safely is not available</translation>
+    </message>
+    <message>
+        <source>安全离开动作无效</source>
+        <translation>Invalid leave action</translation>
+    </message>
+    <message>
+        <source>已有安全离开请求正在等待结果</source>
+        <translation>A request to leave is already waiting for its result</translation>
+    </message>
+    <message>
+        <source>正在打开的文档无法安全取消</source>
+        <translation>The document being opened cannot be cancelled safely</translation>
+    </message>
+    <message>
+        <source>取消打开期间又启动了新的打开任务</source>
+        <translation>A new open started while the previous one was being cancelled</translation>
+    </message>
+    <message>
+        <source>当前保存任务不属于可复用的普通保存</source>
+        <translation>The running save is not an ordinary save that can be reused</translation>
+    </message>
+    <message>
+        <source>提示期间编辑工作区已经切换</source>
+        <translation>The edit workspace changed while the prompt was shown</translation>
+    </message>
+    <message>
+        <source>安全离开提示返回了无效选择</source>
+        <translation>The leave prompt returned an invalid choice</translation>
+    </message>
+    <message>
+        <source>用户取消了安全离开</source>
+        <translation>Leaving was cancelled</translation>
+    </message>
+    <message>
+        <source>离开前保存未能启动</source>
+        <translation>Saving before leaving could not be started</translation>
+    </message>
+    <message>
+        <source>保存未完成，当前文档仍有未保存的更改</source>
+        <translation>Saving did not finish; the document still has unsaved changes</translation>
+    </message>
+    <message>
+        <source>安全离开请求身份与保存任务不一致</source>
+        <translation>The leave request does not match the save task</translation>
+    </message>
+    <message>
+        <source>保存结果属于已经失效的工作区</source>
+        <translation>The save result belongs to a workspace that is no longer valid</translation>
+    </message>
+    <message>
+        <source>保存结果与等待离开的快照不一致</source>
+        <translation>The save result does not match the snapshot waiting to leave</translation>
+    </message>
+    <message>
+        <source>保存期间工作区再次发生修改</source>
+        <translation>The workspace changed again during the save</translation>
+    </message>
+    <message>
+        <source>保存未成功，不能离开当前工作区</source>
+        <translation>Saving did not succeed; the workspace cannot be left</translation>
+    </message>
+    <message>
+        <source>离开前的保存已中止，当前文档仍有未保存的更改</source>
+        <translation>Saving before leaving was stopped; the document still has unsaved changes</translation>
+    </message>
+    <message>
+        <source>无法关闭当前编辑工作区</source>
+        <translation>Cannot close the edit workspace</translation>
+    </message>
+    <message>
+        <source>安全离开结果属于已经失效的工作区</source>
+        <translation>The leave result belongs to a workspace that is no longer valid</translation>
+    </message>
+    <message>
+        <source>离开结果等待期间工作区再次发生修改</source>
+        <translation>The workspace changed again while waiting to leave</translation>
+    </message>
+    <message>
+        <source>确认丢弃后工作区又发生了新的修改</source>
+        <translation>The workspace changed again after discarding was confirmed</translation>
+    </message>
+    <message>
+        <source>编辑工作区已经失效</source>
+        <translation>The edit workspace is no longer valid</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_save</name>
+    <message>
+        <source>工作区输出控制器不可用</source>
+        <translation>Workspace output is not available</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>安全离开请求正在等待结果，不能重复保存</source>
+        <translation>A request to leave is waiting for its result; cannot save again</translation>
+    </message>
+    <message>
+        <source>当前已有保存任务正在运行</source>
+        <translation>A save is already running</translation>
+    </message>
+    <message>
+        <source>当前仍在打开、预览或应用图像，请稍候保存</source>
+        <translation>Still opening, previewing or applying images. Please wait before saving.</translation>
+    </message>
+    <message>
+        <source>当前文档处于只读查看模式，不能覆盖保存</source>
+        <translation>The document is open read-only and cannot be saved over</translation>
+    </message>
+    <message>
+        <source>当前工作区缺少有效源路径或格式</source>
+        <translation>The workspace has no valid source path or format</translation>
+    </message>
+    <message>
+        <source>无法启动当前来源保存任务</source>
+        <translation>Cannot start saving to the source</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的输出快照</source>
+        <translation>Cannot take a complete output snapshot</translation>
+    </message>
+    <message>
+        <source>无法登记保存页面准备任务</source>
+        <translation>Cannot register preparing the pages to save</translation>
+    </message>
+    <message>
+        <source>保存所需页面准备失败</source>
+        <translation>Preparing the pages to save failed</translation>
+    </message>
+    <message>
+        <source>页面准备期间工作区发生修改，请重新保存</source>
+        <translation>The workspace changed while the pages were being prepared. Please save again.</translation>
+    </message>
+    <message>
+        <source>页面准备后仍无法捕获完整输出快照</source>
+        <translation>Still cannot take a complete output snapshot after preparing the pages</translation>
+    </message>
+    <message>
+        <source>用户取消了保存</source>
+        <translation>Saving was cancelled</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_view</name>
+    <message>
+        <source>采集会话保存服务不可用</source>
+        <translation>Saving capture sessions is not available</translation>
+    </message>
+    <message>
+        <source>采集仍在进行或页面仍在处理；已就绪页面可以编辑，采集结束并完成自动保存后可保存</source>
+        <translation>Capture is still running or pages are still being processed; ready pages can be edited, and saving is possible once capture ends and the automatic save finishes</translation>
+    </message>
+    <message>
+        <source>正在自动保存采集页面，完成后可保存</source>
+        <translation>Saving the captured pages automatically; you can save once it finishes</translation>
+    </message>
+    <message>
+        <source>页面已插入、删除或重新排序，不能覆盖原采集文件，请导出 PDF/OFD 或将图片另存到新文件夹</source>
+        <translation>Pages were inserted, deleted or reordered, so the original capture files cannot be overwritten. Please export PDF/OFD or save the images to a new folder.</translation>
+    </message>
+    <message>
+        <source>采集文件尚未保存成功</source>
+        <translation>The capture files have not been saved yet</translation>
+    </message>
+    <message>
+        <source>采集页面保存基线尚未就绪</source>
+        <translation>The baseline for saving captured pages is not ready yet</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/images/image_read_service</name>
     <message>
         <source>缩略图尺寸无效</source>
@@ -158,6 +2109,84 @@
     <message>
         <source>图像读取失败</source>
         <translation>Could not read the image</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/output/output_page_composition</name>
+    <message>
+        <source>无法读取标注图像资产</source>
+        <translation>Cannot read the annotation image asset</translation>
+    </message>
+    <message>
+        <source>输出页面的身份或图像元数据无效</source>
+        <translation>The output page&apos;s identity or image metadata is invalid</translation>
+    </message>
+    <message>
+        <source>无法读取输出页面基础图像</source>
+        <translation>Cannot read the output page&apos;s base image</translation>
+    </message>
+    <message>
+        <source>基础图像尺寸与输出快照不一致</source>
+        <translation>The base image size does not match the output snapshot</translation>
+    </message>
+    <message>
+        <source>标注画布尺寸与输出页面不一致</source>
+        <translation>The annotation canvas size does not match the output page</translation>
+    </message>
+    <message>
+        <source>无法创建输出页面绘制上下文</source>
+        <translation>Cannot create the drawing context of the output page</translation>
+    </message>
+    <message>
+        <source>输出标注 %1 无效</source>
+        <translation>Output annotation %1 is invalid</translation>
+    </message>
+    <message>
+        <source>输出标注 %1 绘制失败：%2</source>
+        <translation>Drawing output annotation %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>输出快照与请求身份不一致</source>
+        <translation>The output snapshot does not match the request</translation>
+    </message>
+    <message>
+        <source>输出页面预览尺寸无效</source>
+        <translation>Invalid output page preview size</translation>
+    </message>
+    <message>
+        <source>无法合成输出页面可见内容</source>
+        <translation>Cannot compose the visible content of the output page</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/output/workspace_print_snapshot</name>
+    <message>
+        <source>打印快照缺少输出文档或资产仓库</source>
+        <translation>The print snapshot lacks its output document or asset store</translation>
+    </message>
+    <message>
+        <source>打印快照与请求身份不一致</source>
+        <translation>The print snapshot does not match the request</translation>
+    </message>
+    <message>
+        <source>无法保护打印快照图像资产</source>
+        <translation>Cannot protect the print snapshot&apos;s image assets</translation>
+    </message>
+    <message>
+        <source>打印快照已经失效</source>
+        <translation>The print snapshot is no longer valid</translation>
+    </message>
+    <message>
+        <source>打印页面序号超出快照范围</source>
+        <translation>The print page number is outside the snapshot</translation>
+    </message>
+    <message>
+        <source>打印预览尺寸无效</source>
+        <translation>Invalid print preview size</translation>
+    </message>
+    <message>
+        <source>打印分辨率无效</source>
+        <translation>Invalid print resolution</translation>
     </message>
 </context>
 <context>
@@ -235,10 +2264,255 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-app/workspace/edit_workspace_facade</name>
+    <name>Quillo::doc-app/workspace/annotation_layer_mapping</name>
     <message>
-        <source>工作区资产仓库不能为空</source>
-        <translation>The workspace asset store must not be empty</translation>
+        <source>拆分源画布与标注图层画布不一致</source>
+        <translation>The split source canvas differs from the annotation layer canvas</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/document_batch_commit</name>
+    <message>
+        <source>批处理提交缺少工具描述或页面结果</source>
+        <translation>The batch commit lacks a tool description or page results</translation>
+    </message>
+    <message>
+        <source>批处理提交前页面或 imageRevision 已变化</source>
+        <translation>The page or imageRevision changed before the batch was applied</translation>
+    </message>
+    <message>
+        <source>批处理执行器返回了无效图像或 GeometryMapping</source>
+        <translation>The batch runner returned an invalid image or GeometryMapping</translation>
+    </message>
+    <message>
+        <source>逐页批处理不接受 split/merge 结构结果</source>
+        <translation>A page-by-page batch does not accept split/merge structure results</translation>
+    </message>
+    <message>
+        <source>批处理结果 GeometryKind 与 ToolInvocation 不一致</source>
+        <translation>The batch result&apos;s GeometryKind does not match the ToolInvocation</translation>
+    </message>
+    <message>
+        <source>批处理几何映射源尺寸与捕获输入不一致</source>
+        <translation>The batch geometry mapping&apos;s source size does not match the captured input</translation>
+    </message>
+    <message>
+        <source>批处理几何映射输出尺寸与结果图像不一致</source>
+        <translation>The batch geometry mapping&apos;s output size does not match the result image</translation>
+    </message>
+    <message>
+        <source>批处理页面的非空标注层缺少有效画布</source>
+        <translation>A non-empty annotation layer of a batch page has no valid canvas</translation>
+    </message>
+    <message>
+        <source>批处理页面标注映射失败</source>
+        <translation>Mapping the annotations of a batch page failed</translation>
+    </message>
+    <message>
+        <source>文档批处理</source>
+        <translation>Document batch</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_command</name>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>The page revision clock is exhausted</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace</name>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>The page revision clock is exhausted</translation>
+    </message>
+    <message>
+        <source>缺少 revision 协调输入</source>
+        <translation>The revision coordination input is missing</translation>
+    </message>
+    <message>
+        <source>历史快照的工作区身份或 generation 不一致</source>
+        <translation>The workspace identity or generation of the history snapshot does not match</translation>
+    </message>
+    <message>
+        <source>待发布工作区快照</source>
+        <translation>The workspace snapshot to publish</translation>
+    </message>
+    <message>
+        <source>待发布工作区缺少已登记的 WorkspaceId</source>
+        <translation>The workspace to publish has no registered WorkspaceId</translation>
+    </message>
+    <message>
+        <source>待发布历史包含空快照节点</source>
+        <translation>The history to publish contains an empty snapshot node</translation>
+    </message>
+    <message>
+        <source>reset 输入</source>
+        <translation>The reset input</translation>
+    </message>
+    <message>
+        <source>同一工作区 reset 必须使 generation 严格递增</source>
+        <translation>A reset of the same workspace must strictly increase the generation</translation>
+    </message>
+    <message>
+        <source>工作区身份已使用，不能回切：%1</source>
+        <translation>The workspace identity was already used and cannot be switched back to: %1</translation>
+    </message>
+    <message>
+        <source>reset 输入的页面 revision 已耗尽</source>
+        <translation>The page revisions of the reset input are exhausted</translation>
+    </message>
+    <message>
+        <source>reset 后的页面 revision 时钟已耗尽</source>
+        <translation>The page revision clock is exhausted after the reset</translation>
+    </message>
+    <message>
+        <source>%1包含无效文档来源</source>
+        <translation>%1 contains an invalid document source</translation>
+    </message>
+    <message>
+        <source>%1包含无效页面物化状态：%2</source>
+        <translation>%1 contains an invalid page preparation state: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace_capture</name>
+    <message>
+        <source>当前没有打开编辑工作区</source>
+        <translation>No edit workspace is open</translation>
+    </message>
+    <message>
+        <source>不能自动移除已有图像的采集页</source>
+        <translation>A captured page that already has an image cannot be removed automatically</translation>
+    </message>
+    <message>
+        <source>采集页移除时发现损坏的编辑历史</source>
+        <translation>Removing a captured page found a damaged edit history</translation>
+    </message>
+    <message>
+        <source>采集追加页面必须使用全新且唯一的 Page ID</source>
+        <translation>Pages added by capture must use new and unique Page IDs</translation>
+    </message>
+    <message>
+        <source>采集追加时发现损坏的编辑历史</source>
+        <translation>Adding captured pages found a damaged edit history</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace_history</name>
+    <message>
+        <source>撤销历史缺少 before 快照</source>
+        <translation>The undo history has no before snapshot</translation>
+    </message>
+    <message>
+        <source>恢复历史缺少 after 快照</source>
+        <translation>The redo history has no after snapshot</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/image_edit_command_builder</name>
+    <message>
+        <source>图像执行器成功结果没有移交输出资产租约</source>
+        <translation>A successful image run did not hand over the output asset lease</translation>
+    </message>
+    <message>
+        <source>图像执行器成功结果的资产租约必须且只能覆盖输出资产</source>
+        <translation>The asset lease of a successful image run must cover exactly the output asset</translation>
+    </message>
+    <message>
+        <source>图像执行器返回了无效的图像或几何映射</source>
+        <translation>The image runner returned an invalid image or geometry mapping</translation>
+    </message>
+    <message>
+        <source>图像执行结果缺少有效像素尺寸或 DPI</source>
+        <translation>The image run result has no valid pixel size or DPI</translation>
+    </message>
+    <message>
+        <source>单页图像控制器不接受拆分或合并结构结果</source>
+        <translation>Single-page image editing does not accept split or merge results</translation>
+    </message>
+    <message>
+        <source>执行结果的 GeometryKind 与强类型工具协议不一致</source>
+        <translation>The result&apos;s GeometryKind does not match the typed tool protocol</translation>
+    </message>
+    <message>
+        <source>图像执行请求的预览代理尺寸无效</source>
+        <translation>The preview proxy size of the image run request is invalid</translation>
+    </message>
+    <message>
+        <source>几何映射源尺寸与预览代理不一致</source>
+        <translation>The geometry mapping&apos;s source size does not match the preview proxy</translation>
+    </message>
+    <message>
+        <source>几何映射源尺寸与任务输入图像不一致</source>
+        <translation>The geometry mapping&apos;s source size does not match the task&apos;s input image</translation>
+    </message>
+    <message>
+        <source>几何映射输出尺寸与结果图像不一致</source>
+        <translation>The geometry mapping&apos;s output size does not match the result image</translation>
+    </message>
+    <message>
+        <source>应用前目标页图像 revision 已变化</source>
+        <translation>The page&apos;s image revision changed before applying</translation>
+    </message>
+    <message>
+        <source>非空标注层缺少有效源画布，无法安全映射</source>
+        <translation>A non-empty annotation layer has no valid source canvas and cannot be mapped safely</translation>
+    </message>
+    <message>
+        <source>页面标注几何映射失败</source>
+        <translation>Mapping the page annotations&apos; geometry failed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/page_load_state</name>
+    <message>
+        <source>等价冷页快照产生了冲突的物化指纹</source>
+        <translation>Equivalent cold page snapshots produced conflicting preparation fingerprints</translation>
+    </message>
+    <message>
+        <source>页面加载状态属于已经失效的工作区</source>
+        <translation>The page load state belongs to a workspace that is no longer valid</translation>
+    </message>
+    <message>
+        <source>页面加载运行态无效</source>
+        <translation>Invalid page load running state</translation>
+    </message>
+    <message>
+        <source>页面加载状态目标或 revision 已失效</source>
+        <translation>The target or revision of the page load state is no longer valid</translation>
+    </message>
+    <message>
+        <source>物化结果属于已经失效的工作区</source>
+        <translation>The preparation result belongs to a workspace that is no longer valid</translation>
+    </message>
+    <message>
+        <source>物化目标页或输入 revision 已失效</source>
+        <translation>The page or input revision to prepare is no longer valid</translation>
+    </message>
+    <message>
+        <source>目标页已经完成物化</source>
+        <translation>The page is already prepared</translation>
+    </message>
+    <message>
+        <source>物化结果的图像或页面元数据无效</source>
+        <translation>The image or page metadata of the preparation result is invalid</translation>
+    </message>
+    <message>
+        <source>冷页标注坐标空间与物化图像不一致</source>
+        <translation>The annotation coordinate space of the cold page does not match the prepared image</translation>
+    </message>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>The page revision clock is exhausted</translation>
+    </message>
+    <message>
+        <source>物化期间发现空历史快照节点</source>
+        <translation>An empty history snapshot node was found during preparation</translation>
+    </message>
+    <message>
+        <source>指纹迁移期间发现空历史快照节点</source>
+        <translation>An empty history snapshot node was found while moving fingerprints</translation>
     </message>
 </context>
 <context>
@@ -351,6 +2625,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-audit/device_settings</name>
+    <message>
+        <source>设备绑定信息不完整</source>
+        <translation>The device binding information is incomplete</translation>
+    </message>
+    <message>
+        <source>无法持久保存设备绑定信息</source>
+        <translation>Cannot keep the device binding information</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-domain/logging/runtime_log</name>
     <message>
         <source>请选择保存位置。</source>
@@ -363,6 +2648,25 @@
     <message>
         <source>导出失败，请检查保存位置是否可写。</source>
         <translation>Export failed. Please check that the location is writable.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-domain/output/output_document_snapshot</name>
+    <message>
+        <source>输出页面版本与 PageId 数量不一致</source>
+        <translation>The output page versions do not match the number of PageIds</translation>
+    </message>
+    <message>
+        <source>输出页面请求包含空或重复 PageId</source>
+        <translation>The output page request includes an empty or repeated PageId</translation>
+    </message>
+    <message>
+        <source>输出目标页面已不存在</source>
+        <translation>An output page no longer exists</translation>
+    </message>
+    <message>
+        <source>输出目标页面像素版本已更新</source>
+        <translation>The pixel version of an output page has changed</translation>
     </message>
 </context>
 <context>
@@ -496,10 +2800,6 @@
         <translation>The source page cache is not readable yet</translation>
     </message>
     <message>
-        <source>无法重置图像资产读取位置 %1：%2</source>
-        <translation>Cannot rewind the image asset %1: %2</translation>
-    </message>
-    <message>
         <source>图像资产编码无效 %1：%2</source>
         <translation>Invalid image asset encoding %1: %2</translation>
     </message>
@@ -534,6 +2834,10 @@
     <message>
         <source>无法清理未引用图像资产：%1</source>
         <translation>Cannot remove the unreferenced image asset: %1</translation>
+    </message>
+    <message>
+        <source>计算图像资产哈希失败</source>
+        <translation>Could not compute the image asset hash</translation>
     </message>
 </context>
 <context>
@@ -905,6 +3209,21 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-imaging/book/book_preview_analyzer</name>
+    <message>
+        <source>页面实例分割模型不可用</source>
+        <translation>The page segmentation model is unavailable</translation>
+    </message>
+    <message>
+        <source>同时识别到过多页面，无法确定当前书页</source>
+        <translation>Too many pages were found at once; the current book page cannot be told apart</translation>
+    </message>
+    <message>
+        <source>未识别到当前书页</source>
+        <translation>The current book page was not found</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-imaging/book/book_rectification_engine</name>
     <message>
         <source>书籍校正边界无效</source>
@@ -936,6 +3255,17 @@
     <message>
         <source>已清理边缘手指并重建纸张背景；被遮挡文字无法恢复，可从原图重新处理</source>
         <translation>Fingers at the page edges were removed and the paper rebuilt; covered text cannot be restored, so process the original again if needed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/book/page_geometry_calibration</name>
+    <message>
+        <source>无法读取页面几何校准文件: %1</source>
+        <translation>Cannot read the page geometry calibration file: %1</translation>
+    </message>
+    <message>
+        <source>页面几何校准文件无效: %1</source>
+        <translation>Invalid page geometry calibration file: %1</translation>
     </message>
 </context>
 <context>
@@ -1069,6 +3399,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-imaging/processor/image_processor_backend</name>
+    <message>
+        <source>处理失败，请调整设置后重试</source>
+        <translation>Processing failed. Please change the settings and try again.</translation>
+    </message>
+    <message>
+        <source>处理第 %1/%2 张</source>
+        <translation>Processing image %1 of %2</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-imaging/tools/page_utility_tool</name>
     <message>
         <source>书页四边界无法建立曲面展平网格</source>
@@ -1077,6 +3418,152 @@
     <message>
         <source>页面边界不足以建立文字结构展平网格</source>
         <translation>The page boundary is not enough for a text-structure flattening grid</translation>
+    </message>
+    <message>
+        <source>检测到曲面单页，将使用四边界与文字行自动展平</source>
+        <translation>A curved page was found; it will be flattened automatically along its four edges and text lines</translation>
+    </message>
+    <message>
+        <source>检测到平整单页，将执行四点透视矫正</source>
+        <translation>A flat page was found; its perspective will be corrected from four corners</translation>
+    </message>
+    <message>
+        <source>未能安全处理当前页面，已保留完整原图</source>
+        <translation>The current page could not be processed safely; the whole original image was kept</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/tools/tool_engine_routing</name>
+    <message>
+        <source>该工具由识别或文档控制器执行，不进入图像引擎</source>
+        <translation>This tool is run by the recognition or document controller, not by the image engine</translation>
+    </message>
+    <message>
+        <source>强类型工具没有匹配的图像引擎路由</source>
+        <translation>No image engine route matches this typed tool</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/tools/tool_validation</name>
+    <message>
+        <source>旋转模式未注册</source>
+        <translation>Unknown rotation mode</translation>
+    </message>
+    <message>
+        <source>快捷旋转至少需要一个命令</source>
+        <translation>Quick rotation needs at least one command</translation>
+    </message>
+    <message>
+        <source>快捷旋转命令未注册</source>
+        <translation>Unknown quick rotation command</translation>
+    </message>
+    <message>
+        <source>自定义旋转角度必须位于 -180 到 180 度</source>
+        <translation>The custom rotation angle must be between -180 and 180 degrees</translation>
+    </message>
+    <message>
+        <source>目标图像尺寸无效</source>
+        <translation>Invalid target image size</translation>
+    </message>
+    <message>
+        <source>缩放模式未注册</source>
+        <translation>Unknown scaling mode</translation>
+    </message>
+    <message>
+        <source>缩放质量必须位于 1 到 100</source>
+        <translation>The scaling quality must be between 1 and 100</translation>
+    </message>
+    <message>
+        <source>公文标题类型未注册</source>
+        <translation>Unknown official document heading type</translation>
+    </message>
+    <message>
+        <source>公文标题目标颜色无效</source>
+        <translation>Invalid target colour for the official document heading</translation>
+    </message>
+    <message>
+        <source>色彩调节值必须位于 -100 到 100</source>
+        <translation>Colour adjustment values must be between -100 and 100</translation>
+    </message>
+    <message>
+        <source>文字粗细必须位于 -100 到 100</source>
+        <translation>Text weight must be between -100 and 100</translation>
+    </message>
+    <message>
+        <source>色彩模式超出已注册范围</source>
+        <translation>The colour mode is outside the known range</translation>
+    </message>
+    <message>
+        <source>文档增强参数超出有效范围</source>
+        <translation>Document enhancement settings are out of range</translation>
+    </message>
+    <message>
+        <source>文字水印参数无效</source>
+        <translation>Invalid text watermark settings</translation>
+    </message>
+    <message>
+        <source>空白页删除强度必须位于 -50 到 50</source>
+        <translation>The blank page removal strength must be between -50 and 50</translation>
+    </message>
+    <message>
+        <source>孔洞填充半径范围无效</source>
+        <translation>Invalid radius range for hole filling</translation>
+    </message>
+    <message>
+        <source>孔洞检测区域或孔径范围无效</source>
+        <translation>Invalid hole search area or diameter range</translation>
+    </message>
+    <message>
+        <source>去水印强度必须位于 0 到 100</source>
+        <translation>The watermark removal strength must be between 0 and 100</translation>
+    </message>
+    <message>
+        <source>去黑边灵敏度无效</source>
+        <translation>Invalid dark border sensitivity</translation>
+    </message>
+    <message>
+        <source>自动纠偏参数无效</source>
+        <translation>Invalid automatic deskew settings</translation>
+    </message>
+    <message>
+        <source>圆角半径无效</source>
+        <translation>Invalid corner radius</translation>
+    </message>
+    <message>
+        <source>工具参数类型与注册声明不一致</source>
+        <translation>The tool setting types do not match the tool&apos;s registration</translation>
+    </message>
+    <message>
+        <source>工具未注册</source>
+        <translation>Unknown tool</translation>
+    </message>
+    <message>
+        <source>工具调用必须指定唯一且已注册的执行范围</source>
+        <translation>A tool call must name exactly one known scope</translation>
+    </message>
+    <message>
+        <source>工具不支持当前单页或批量范围</source>
+        <translation>The tool does not support this single-page or batch scope</translation>
+    </message>
+    <message>
+        <source>工具不支持预览</source>
+        <translation>The tool does not support preview</translation>
+    </message>
+    <message>
+        <source>预览缩放比例无效</source>
+        <translation>Invalid preview scale</translation>
+    </message>
+    <message>
+        <source>选区必须是页面内有效的归一化矩形</source>
+        <translation>The selection must be a valid normalised rectangle inside the page</translation>
+    </message>
+    <message>
+        <source>该工具不接受选区</source>
+        <translation>This tool does not take a selection</translation>
+    </message>
+    <message>
+        <source>该工具必须提供选区</source>
+        <translation>This tool needs a selection</translation>
     </message>
 </context>
 <context>
@@ -1169,6 +3656,352 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend</name>
+    <message>
+        <source>另存为失败</source>
+        <translation>Save as failed</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>另存为完成</source>
+        <translation>Save as finished</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>Unknown export format: %1</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>当前导出方式暂不可用</source>
+        <translation>This export method is not available right now</translation>
+    </message>
+    <message>
+        <source>JPG 图片</source>
+        <translation>JPG image</translation>
+    </message>
+    <message>
+        <source>PNG 图片</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>BMP 图片</source>
+        <translation>BMP image</translation>
+    </message>
+    <message>
+        <source>TIFF 图片</source>
+        <translation>TIFF image</translation>
+    </message>
+    <message>
+        <source>该导出计划未绑定格式执行器：%1</source>
+        <translation>No format writer is bound to this export plan: %1</translation>
+    </message>
+    <message>
+        <source>正在另存为 PDF</source>
+        <translation>Saving as PDF</translation>
+    </message>
+    <message>
+        <source>正在导出 PDF</source>
+        <translation>Exporting PDF</translation>
+    </message>
+    <message>
+        <source>正在另存为 OFD</source>
+        <translation>Saving as OFD</translation>
+    </message>
+    <message>
+        <source>正在导出 OFD</source>
+        <translation>Exporting OFD</translation>
+    </message>
+    <message>
+        <source>正在写出文件</source>
+        <translation>Writing the file</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend_images</name>
+    <message>
+        <source>第 %1 页无法读取</source>
+        <translation>Cannot read page %1</translation>
+    </message>
+    <message>
+        <source>正在导出%1</source>
+        <translation>Exporting %1</translation>
+    </message>
+    <message>
+        <source>正在写出 %1 张</source>
+        <translation>Writing %1 images</translation>
+    </message>
+    <message>
+        <source>另存为已取消</source>
+        <translation>Save as cancelled</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>已将 %1 页合并导出为%2：%3</source>
+        <translation>Exported %1 pages as one %2: %3</translation>
+    </message>
+    <message>
+        <source>已导出 %1：%2</source>
+        <translation>Exported %1: %2</translation>
+    </message>
+    <message>
+        <source>已导出 %1 张%2到：%3</source>
+        <translation>Exported %1 pages (%2) to: %3</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>正在写出 %1 / %2</source>
+        <translation>Writing %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend_split</name>
+    <message>
+        <source>当前逐页导出方式暂不可用</source>
+        <translation>Page-by-page export is not available right now</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式</source>
+        <translation>Unknown export format</translation>
+    </message>
+    <message>
+        <source>逐页导出需要至少 2 页文档</source>
+        <translation>Page-by-page export needs a document of at least 2 pages</translation>
+    </message>
+    <message>
+        <source>正在逐页导出 %1</source>
+        <translation>Exporting %1 page by page</translation>
+    </message>
+    <message>
+        <source>准备导出 %1 页</source>
+        <translation>Preparing to export %1 pages</translation>
+    </message>
+    <message>
+        <source>另存为已取消</source>
+        <translation>Save as cancelled</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>已逐页导出 %1 个 %2 到：%3</source>
+        <translation>Exported %1 pages one by one (%2) to: %3</translation>
+    </message>
+    <message>
+        <source>逐页导出失败</source>
+        <translation>Page-by-page export failed</translation>
+    </message>
+    <message>
+        <source>逐页导出失败：%1</source>
+        <translation>Page-by-page export failed: %1</translation>
+    </message>
+    <message>
+        <source>正在处理 %1 / %2</source>
+        <translation>Processing %1 / %2</translation>
+    </message>
+    <message>
+        <source>第 %1 页导出失败</source>
+        <translation>Exporting page %1 failed</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2</source>
+        <translation>Done %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/planning/conversion_planner</name>
+    <message>
+        <source>校验当前文档</source>
+        <translation>Checking the current document</translation>
+    </message>
+    <message>
+        <source>等待有效文档</source>
+        <translation>Waiting for a valid document</translation>
+    </message>
+    <message>
+        <source>准备页面位图数据</source>
+        <translation>Preparing page bitmaps</translation>
+    </message>
+    <message>
+        <source>准备可检索文本层</source>
+        <translation>Preparing the searchable text layer</translation>
+    </message>
+    <message>
+        <source>正在准备页面和表格内容</source>
+        <translation>Preparing pages and tables</translation>
+    </message>
+    <message>
+        <source>写出%1</source>
+        <translation>Writing %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/planning/export_request_builder</name>
+    <message>
+        <source>未选择保存位置</source>
+        <translation>No save location chosen</translation>
+    </message>
+    <message>
+        <source>导出计划无效</source>
+        <translation>Invalid export plan</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/registry/export_format_registry</name>
+    <message>
+        <source>DOCX(版式)</source>
+        <translation>DOCX (layout)</translation>
+    </message>
+    <message>
+        <source>导出版式还原 Word 文档</source>
+        <translation>Export a Word document that keeps the page layout</translation>
+    </message>
+    <message>
+        <source>导出已识别的表格为 Excel 文档</source>
+        <translation>Export the recognised tables as an Excel workbook</translation>
+    </message>
+    <message>
+        <source>国标 OFD 版式文档</source>
+        <translation>OFD fixed-layout document (national standard)</translation>
+    </message>
+    <message>
+        <source>双层OFD(OCR)</source>
+        <translation>Dual-layer OFD (OCR)</translation>
+    </message>
+    <message>
+        <source>OFD 含 OCR 文本层，可搜索可复制</source>
+        <translation>OFD with an OCR text layer, searchable and copyable</translation>
+    </message>
+    <message>
+        <source>通用 PDF 文档</source>
+        <translation>Standard PDF document</translation>
+    </message>
+    <message>
+        <source>双层PDF(OCR)</source>
+        <translation>Dual-layer PDF (OCR)</translation>
+    </message>
+    <message>
+        <source>PDF 含 OCR 文本层，可搜索可复制</source>
+        <translation>PDF with an OCR text layer, searchable and copyable</translation>
+    </message>
+    <message>
+        <source>导出已识别的纯文本</source>
+        <translation>Export the recognised plain text</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>PDF 文件</source>
+        <translation>PDF document</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>双层 PDF (含 OCR 文本层)</source>
+        <translation>Dual-layer PDF (with OCR text layer)</translation>
+    </message>
+    <message>
+        <source>双层 PDF (含 OCR 文本层) (*.pdf)</source>
+        <translation>Dual-layer PDF (with OCR text layer) (*.pdf)</translation>
+    </message>
+    <message>
+        <source>OFD 文件</source>
+        <translation>OFD document</translation>
+    </message>
+    <message>
+        <source>OFD 文件 (*.ofd)</source>
+        <translation>OFD document (*.ofd)</translation>
+    </message>
+    <message>
+        <source>双层 OFD (含 OCR 文本层)</source>
+        <translation>Dual-layer OFD (with OCR text layer)</translation>
+    </message>
+    <message>
+        <source>双层 OFD (含 OCR 文本层) (*.ofd)</source>
+        <translation>Dual-layer OFD (with OCR text layer) (*.ofd)</translation>
+    </message>
+    <message>
+        <source>Word 文档（版式）</source>
+        <translation>Word document (layout)</translation>
+    </message>
+    <message>
+        <source>Word 文档（版式） (*.docx)</source>
+        <translation>Word document (layout) (*.docx)</translation>
+    </message>
+    <message>
+        <source>Excel 文档 (OCR)</source>
+        <translation>Excel workbook (OCR)</translation>
+    </message>
+    <message>
+        <source>Excel 文档 (OCR) (*.xlsx)</source>
+        <translation>Excel workbook (OCR) (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>纯文本 (OCR)</source>
+        <translation>Plain text (OCR)</translation>
+    </message>
+    <message>
+        <source>纯文本 (OCR) (*.txt)</source>
+        <translation>Plain text (OCR) (*.txt)</translation>
+    </message>
+    <message>
+        <source>JPG 图片</source>
+        <translation>JPG image</translation>
+    </message>
+    <message>
+        <source>JPG 图片 (*.jpg *.jpeg)</source>
+        <translation>JPG image (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>PNG 图片</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>BMP 图片</source>
+        <translation>BMP image</translation>
+    </message>
+    <message>
+        <source>BMP 图片 (*.bmp)</source>
+        <translation>BMP image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>TIFF 图片</source>
+        <translation>TIFF image</translation>
+    </message>
+    <message>
+        <source>TIFF 图片 (*.tif *.tiff)</source>
+        <translation>TIFF image (*.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/clipboard/clipboardimagewriter</name>
     <message>
         <source>复制失败：图像为空</source>
@@ -1177,6 +4010,13 @@
     <message>
         <source>复制失败：系统剪贴板不可用</source>
         <translation>Copy failed: the system clipboard is not available</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/batchprogressdialog</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1219,7 +4059,709 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/edit/edit_workspace_presenter</name>
+    <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
+    <message>
+        <source>彩色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>智能增强</source>
+        <translation>Smart enhancement</translation>
+    </message>
+    <message>
+        <source>公文</source>
+        <translation>Official document</translation>
+    </message>
+    <message>
+        <source>白底印章</source>
+        <translation>Seal on white</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>ID background pattern</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>Colour enhancement</translation>
+    </message>
+    <message>
+        <source>古籍</source>
+        <translation>Ancient book</translation>
+    </message>
+    <message>
+        <source>不优化</source>
+        <translation>No optimisation</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>Automatic optimisation</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>左边裁去（%）</source>
+        <translation>Trim left (%)</translation>
+    </message>
+    <message>
+        <source>上边裁去（%）</source>
+        <translation>Trim top (%)</translation>
+    </message>
+    <message>
+        <source>右边裁去（%）</source>
+        <translation>Trim right (%)</translation>
+    </message>
+    <message>
+        <source>下边裁去（%）</source>
+        <translation>Trim bottom (%)</translation>
+    </message>
+    <message>
+        <source>宽度（像素）</source>
+        <translation>Width (pixels)</translation>
+    </message>
+    <message>
+        <source>高度（像素）</source>
+        <translation>Height (pixels)</translation>
+    </message>
+    <message>
+        <source>质量</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>缩放方式</source>
+        <translation>Scaling</translation>
+    </message>
+    <message>
+        <source>适应</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>拉伸</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>标题颜色</source>
+        <translation>Heading colour</translation>
+    </message>
+    <message>
+        <source>红头</source>
+        <translation>Red heading</translation>
+    </message>
+    <message>
+        <source>绿头</source>
+        <translation>Green heading</translation>
+    </message>
+    <message>
+        <source>黑头</source>
+        <translation>Black heading</translation>
+    </message>
+    <message>
+        <source>目标颜色</source>
+        <translation>Target colour</translation>
+    </message>
+    <message>
+        <source>对比度</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>锐度</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>清晰度</source>
+        <translation>Clarity</translation>
+    </message>
+    <message>
+        <source>饱和度</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>粗细</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>强度</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>去斑</source>
+        <translation>Despeckle</translation>
+    </message>
+    <message>
+        <source>保留彩色</source>
+        <translation>Keep colour</translation>
+    </message>
+    <message>
+        <source>圆角半径</source>
+        <translation>Corner radius</translation>
+    </message>
+    <message>
+        <source>水印文字</source>
+        <translation>Watermark text</translation>
+    </message>
+    <message>
+        <source>仅供内部使用</source>
+        <translation>For internal use only</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>布局</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>平铺</source>
+        <translation>Tile</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>对角</source>
+        <translation>Diagonal</translation>
+    </message>
+    <message>
+        <source>页眉</source>
+        <translation>Header</translation>
+    </message>
+    <message>
+        <source>页脚</source>
+        <translation>Footer</translation>
+    </message>
+    <message>
+        <source>左侧</source>
+        <translation>Left side</translation>
+    </message>
+    <message>
+        <source>右侧</source>
+        <translation>Right side</translation>
+    </message>
+    <message>
+        <source>上侧</source>
+        <translation>Top side</translation>
+    </message>
+    <message>
+        <source>下侧</source>
+        <translation>Bottom side</translation>
+    </message>
+    <message>
+        <source>最小孔径（像素）</source>
+        <translation>Smallest hole (pixels)</translation>
+    </message>
+    <message>
+        <source>最大孔径（像素）</source>
+        <translation>Largest hole (pixels)</translation>
+    </message>
+    <message>
+        <source>灵敏度</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message>
+        <source>最大角度</source>
+        <translation>Largest angle</translation>
+    </message>
+    <message>
+        <source>最低置信度</source>
+        <translation>Lowest confidence</translation>
+    </message>
+    <message>
+        <source>正在生成预览…</source>
+        <translation>Creating the preview…</translation>
+    </message>
+    <message>
+        <source>图像预览未能生成</source>
+        <translation>The image preview could not be created</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>
+    <message>
+        <source>领域标注画布与当前页面像素尺寸不一致</source>
+        <translation>The annotation canvas does not match the current page&apos;s pixel size</translation>
+    </message>
+    <message>
+        <source>领域标注对象无效</source>
+        <translation>Invalid annotation object</translation>
+    </message>
+    <message>
+        <source>同一领域标注层中存在重复的稳定 ID</source>
+        <translation>The annotation layer contains a repeated stable ID</translation>
+    </message>
+    <message>
+        <source>领域贴纸或光栅标注的资产数据无效</source>
+        <translation>Invalid asset data of a sticker or raster annotation</translation>
+    </message>
+    <message>
+        <source>领域标注包含非有限坐标或路径</source>
+        <translation>An annotation contains non-finite coordinates or paths</translation>
+    </message>
+    <message>
+        <source>领域标注包含无效或不可显示的画笔样式</source>
+        <translation>An annotation contains an invalid or undrawable pen style</translation>
+    </message>
+    <message>
+        <source>领域文字标注缺少文本、颜色或有效文字框</source>
+        <translation>A text annotation lacks its text, colour or a valid text box</translation>
+    </message>
+    <message>
+        <source>贴纸或光栅标注缺少匹配的已解码像素</source>
+        <translation>A sticker or raster annotation has no matching decoded pixels</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_render_state</name>
+    <message>
+        <source>编辑画布尚未初始化或线程不匹配</source>
+        <translation>The edit canvas is not set up yet or is on the wrong thread</translation>
+    </message>
+    <message>
+        <source>当前页面已就绪，但没有可显示的图像</source>
+        <translation>The current page is ready but has no image to show</translation>
+    </message>
+    <message>
+        <source>当前页面缺少完整的工作区、页面或 revision 身份</source>
+        <translation>The current page lacks a complete workspace, page or revision identity</translation>
+    </message>
+    <message>
+        <source>页面像素尺寸与可显示图像尺寸不一致</source>
+        <translation>The page&apos;s pixel size does not match the image shown</translation>
+    </message>
+    <message>
+        <source>页面 revision 未变化但像素尺寸发生改变</source>
+        <translation>The page&apos;s pixel size changed while its revision did not</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder</name>
+    <message>
+        <source>拖拽框选要擦除的区域，点击勾确认</source>
+        <translation>Drag a box around the area to erase, then click the tick to confirm</translation>
+    </message>
+    <message>
+        <source>拖拽框选要保留的区域，点击勾确认</source>
+        <translation>Drag a box around the area to keep, then click the tick to confirm</translation>
+    </message>
+    <message>
+        <source>拖拽框选要复制的区域，点击勾确认复制到剪贴板</source>
+        <translation>Drag a box around the area to copy, then click the tick to copy it to the clipboard</translation>
+    </message>
+    <message>
+        <source>拖拽框选要保留的区域，点击勾确认裁剪</source>
+        <translation>Drag a box around the area to keep, then click the tick to crop</translation>
+    </message>
+    <message>
+        <source>拖动中间虚线调整左右分割位置，点击勾确认拆分为两页</source>
+        <translation>Drag the dashed line to set where to split left and right, then click the tick to make two pages</translation>
+    </message>
+    <message>
+        <source>拖动中间虚线调整上下分割位置，点击勾确认拆分为两页</source>
+        <translation>Drag the dashed line to set where to split top and bottom, then click the tick to make two pages</translation>
+    </message>
+    <message>
+        <source>标注视图尚未初始化或线程不匹配</source>
+        <translation>The annotation view is not set up yet or is on the wrong thread</translation>
+    </message>
+    <message>
+        <source>基础画布拒绝了当前页面</source>
+        <translation>The base canvas refused the current page</translation>
+    </message>
+    <message>
+        <source>基础画布没有可绑定的页面图像</source>
+        <translation>The base canvas has no page image to bind</translation>
+    </message>
+    <message>
+        <source>当前标注层缺少同一帧的稳定页面身份</source>
+        <translation>The annotation layer has no stable page identity for the same frame</translation>
+    </message>
+    <message>
+        <source>当前标注层包含尚未支持的对象</source>
+        <translation>The annotation layer contains objects that are not supported yet</translation>
+    </message>
+    <message>
+        <source>当前页面不接受标注修改，已请求恢复工作区状态</source>
+        <translation>The current page does not accept annotation changes; the workspace state is being restored</translation>
+    </message>
+    <message>
+        <source>画布标注无法完整转换，已请求恢复工作区状态</source>
+        <translation>The canvas annotations could not be converted completely; the workspace state is being restored</translation>
+    </message>
+    <message>
+        <source>编辑工作区已经关闭</source>
+        <translation>The edit workspace is already closed</translation>
+    </message>
+    <message>
+        <source>标注修改被工作区拒绝，已请求恢复真实状态</source>
+        <translation>The workspace refused the annotation change; its actual state is being restored</translation>
+    </message>
+    <message>
+        <source>请先打开一张图片或文档</source>
+        <translation>Please open an image or document first</translation>
+    </message>
+    <message>
+        <source>至少需要两页文档才可执行页面合并</source>
+        <translation>Merging pages needs a document of at least two pages</translation>
+    </message>
+    <message>
+        <source>在图像上点击即可输入文字，拖拽可指定文本框范围</source>
+        <translation>Click on the image to type text, or drag to set the text box</translation>
+    </message>
+    <message>
+        <source>贴纸图片无效</source>
+        <translation>Invalid sticker image</translation>
+    </message>
+    <message>
+        <source>贴纸目标页面已经变化，请重新选择</source>
+        <translation>The page for the sticker has changed. Please choose again.</translation>
+    </message>
+    <message>
+        <source>当前画布不能插入贴纸</source>
+        <translation>Stickers cannot be inserted on this canvas</translation>
+    </message>
+    <message>
+        <source>内擦除</source>
+        <translation>Erase inside</translation>
+    </message>
+    <message>
+        <source>正在执行内擦除...</source>
+        <translation>Erasing inside...</translation>
+    </message>
+    <message>
+        <source>外擦除</source>
+        <translation>Erase outside</translation>
+    </message>
+    <message>
+        <source>正在执行外擦除...</source>
+        <translation>Erasing outside...</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>正在执行裁剪...</source>
+        <translation>Cropping...</translation>
+    </message>
+    <message>
+        <source>已取消内擦除</source>
+        <translation>Erase inside cancelled</translation>
+    </message>
+    <message>
+        <source>已取消外擦除</source>
+        <translation>Erase outside cancelled</translation>
+    </message>
+    <message>
+        <source>已取消复制选区</source>
+        <translation>Copy selection cancelled</translation>
+    </message>
+    <message>
+        <source>已取消裁剪</source>
+        <translation>Crop cancelled</translation>
+    </message>
+    <message>
+        <source>已取消左右分割</source>
+        <translation>Left and right split cancelled</translation>
+    </message>
+    <message>
+        <source>已取消上下分割</source>
+        <translation>Top and bottom split cancelled</translation>
+    </message>
+    <message>
+        <source>请选择两张页面，再次点击「左右合并」后拼成一页</source>
+        <translation>Select two pages, then click “Merge side by side” again to join them into one page</translation>
+    </message>
+    <message>
+        <source>请选择两张页面，再次点击「上下合并」后拼成一页</source>
+        <translation>Select two pages, then click “Merge top to bottom” again to join them into one page</translation>
+    </message>
+    <message>
+        <source>请先在左侧缩略图里选择两张要合并的页面</source>
+        <translation>First select the two pages to merge in the thumbnails on the left</translation>
+    </message>
+    <message>
+        <source>页面合并请求所属工作区已经失效</source>
+        <translation>The workspace of this merge request is no longer valid</translation>
+    </message>
+    <message>
+        <source>页面合并任务未能启动</source>
+        <translation>The page merge could not be started</translation>
+    </message>
+    <message>
+        <source>操作失败：当前页面已经变化</source>
+        <translation>Failed: the current page has changed</translation>
+    </message>
+    <message>
+        <source>操作失败：选区无效</source>
+        <translation>Failed: invalid selection</translation>
+    </message>
+    <message>
+        <source>页面拆分任务未能启动</source>
+        <translation>The page split could not be started</translation>
+    </message>
+    <message>
+        <source>复制失败：选区图像为空</source>
+        <translation>Copy failed: the selected image is empty</translation>
+    </message>
+    <message>
+        <source>已复制选区到剪贴板（%1×%2）</source>
+        <translation>Selection copied to the clipboard (%1×%2)</translation>
+    </message>
+    <message>
+        <source>选区操作未能启动</source>
+        <translation>The selection action could not be started</translation>
+    </message>
+    <message>
+        <source>框选移动结果对应的页面已经变化</source>
+        <translation>The page of the moved selection has changed</translation>
+    </message>
+    <message>
+        <source>框选移动/缩放</source>
+        <translation>Move/resize selection</translation>
+    </message>
+    <message>
+        <source>框选移动结果未能提交</source>
+        <translation>The moved selection could not be applied</translation>
+    </message>
+    <message>
+        <source>批注修改</source>
+        <translation>Annotation change</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder</name>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>调整图片大小</source>
+        <translation>Resize image</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>Uniform size</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>Red/green letterhead</translation>
+    </message>
+    <message>
+        <source>色相对比度</source>
+        <translation>Contrast and sharpness</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>Text weight</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>文档增强</source>
+        <translation>Document enhancement</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>Fill rounded corners</translation>
+    </message>
+    <message>
+        <source>图文水印</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>批量文字水印</source>
+        <translation>Batch text watermark</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>Fill punch holes</translation>
+    </message>
+    <message>
+        <source>去水印</source>
+        <translation>Remove watermark</translation>
+    </message>
+    <message>
+        <source>去除黑边</source>
+        <translation>Remove dark borders</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>Automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动纠偏</source>
+        <translation>Automatic deskew</translation>
+    </message>
+    <message>
+        <source>图像处理</source>
+        <translation>Image processing</translation>
+    </message>
+    <message>
+        <source>当前页面暂时不能使用%1</source>
+        <translation>%1 cannot be used on the current page right now</translation>
+    </message>
+    <message>
+        <source>识别到多个页面</source>
+        <translation>Several pages found</translation>
+    </message>
+    <message>
+        <source>识别到 %1 个页面。可以保留当前原图并在其后插入展平页，也可以用展平页替换当前原图。</source>
+        <translation>%1 pages were found. You can keep the original image and insert the flattened pages after it, or replace the original with the flattened pages.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>不保留原图（替换）</source>
+        <translation>Don&apos;t keep the original (replace)</translation>
+    </message>
+    <message>
+        <source>保留原图（在后面插入）</source>
+        <translation>Keep the original (insert after it)</translation>
+    </message>
+    <message>
+        <source>图像工具预览尺寸无效</source>
+        <translation>Invalid image tool preview size</translation>
+    </message>
+    <message>
+        <source>无法启动图像工具预览</source>
+        <translation>Cannot start the image tool preview</translation>
+    </message>
+    <message>
+        <source>预览绑定的页面已经变化，请关闭后重试</source>
+        <translation>The page of this preview has changed. Please close it and try again.</translation>
+    </message>
+    <message>
+        <source>图像工具预览没有返回可显示图像</source>
+        <translation>The image tool preview returned no image to show</translation>
+    </message>
+    <message>
+        <source>图像工具预览已取消</source>
+        <translation>Image tool preview cancelled</translation>
+    </message>
+    <message>
+        <source>图像工具预览失败</source>
+        <translation>Image tool preview failed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_presenter</name>
+    <message>
+        <source>编辑工作区尚未初始化</source>
+        <translation>The edit workspace is not set up yet</translation>
+    </message>
+    <message>
+        <source>打开请求无效或无法启动</source>
+        <translation>The open request is invalid or cannot be started</translation>
+    </message>
+    <message>
+        <source>文档批处理请求序号无效</source>
+        <translation>Invalid document batch request number</translation>
+    </message>
+    <message>
+        <source>目标文档批处理已经结束或被替代</source>
+        <translation>The document batch has already ended or been replaced</translation>
+    </message>
+    <message>
+        <source>图像预览请求序号无效</source>
+        <translation>Invalid image preview request number</translation>
+    </message>
+    <message>
+        <source>目标图像预览已经结束或被替代</source>
+        <translation>The image preview has already ended or been replaced</translation>
+    </message>
+    <message>
+        <source>保存已结束或已进入文件发布阶段</source>
+        <translation>The save has ended or is already publishing the file</translation>
+    </message>
+    <message>
+        <source>导出任务已结束或不可取消</source>
+        <translation>The export has ended or cannot be cancelled</translation>
+    </message>
+    <message>
+        <source>文档批处理没有有效工作区或目标页</source>
+        <translation>The document batch has no valid workspace or target pages</translation>
+    </message>
+    <message>
+        <source>批处理页面属于旧工作区或旧代际</source>
+        <translation>The batch pages belong to an old workspace or generation</translation>
+    </message>
+    <message>
+        <source>批处理页面尚未准备完成或像素已变化</source>
+        <translation>The batch pages are not ready yet or their pixels have changed</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse</name>
+    <message>
+        <source>浏览批处理服务已经安装</source>
+        <translation>Batch processing is already installed</translation>
+    </message>
+    <message>
+        <source>浏览批处理服务必须非空且没有 QObject parent</source>
+        <translation>Batch processing must be present and have no QObject parent</translation>
+    </message>
+    <message>
+        <source>浏览批处理服务尚未初始化</source>
+        <translation>Batch processing is not set up yet</translation>
+    </message>
+    <message>
+        <source>浏览批处理目标为空</source>
+        <translation>No batch processing targets</translation>
+    </message>
+    <message>
+        <source>上一个批量任务还在进行中，请稍候。</source>
+        <translation>The previous batch job is still running. Please wait.</translation>
+    </message>
     <message>
         <source>文件夹浏览服务已经安装</source>
         <translation>Folder browsing is already installed</translation>
@@ -1229,12 +4771,970 @@
         <translation>Folder browsing is missing a dependency</translation>
     </message>
     <message>
-        <source>浏览批处理服务已经安装</source>
-        <translation>Batch processing is already installed</translation>
+        <source>文件夹浏览服务尚未初始化</source>
+        <translation>Folder browsing is not set up yet</translation>
     </message>
     <message>
-        <source>浏览批处理服务必须非空且没有 QObject parent</source>
-        <translation>Batch processing must be present and have no QObject parent</translation>
+        <source>无法打开所选文件夹</source>
+        <translation>The selected folder cannot be opened</translation>
+    </message>
+    <message>
+        <source>文件夹预览目标无效</source>
+        <translation>Invalid folder preview target</translation>
+    </message>
+    <message>
+        <source>无法启动所选文件的高清预览</source>
+        <translation>Cannot start the high-resolution preview of the selected file</translation>
+    </message>
+    <message>
+        <source>原文件夹浏览会话已经失效</source>
+        <translation>The previous folder browsing session is no longer valid</translation>
+    </message>
+    <message>
+        <source>无法恢复原文件的目录预览</source>
+        <translation>Cannot restore the folder preview of the original file</translation>
+    </message>
+    <message>
+        <source>指定的采集文件已不在当前目录中</source>
+        <translation>The chosen captured file is no longer in the current folder</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_actions</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的文档</source>
+        <translation>There is no document to export</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再导出</source>
+        <translation>Still processing or previewing. Please wait before exporting.</translation>
+    </message>
+    <message>
+        <source>正在准备导出预览，请稍后再导出</source>
+        <translation>Preparing the export preview. Please export again shortly.</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的文档。</source>
+        <translation>There is no document to export.</translation>
+    </message>
+    <message>
+        <source>导出：没有可导出的页面</source>
+        <translation>Export: no pages to export</translation>
+    </message>
+    <message>
+        <source>导出预览准备失败，请稍后重试</source>
+        <translation>The export preview could not be prepared. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>导出预览后页面已更新，请重新确认</source>
+        <translation>The pages changed after the export preview. Please confirm again.</translation>
+    </message>
+    <message>
+        <source>导出失败：无效的页面范围</source>
+        <translation>Export failed: invalid page range</translation>
+    </message>
+    <message>
+        <source>导出失败：未识别的目标格式</source>
+        <translation>Export failed: unknown target format</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的文档</source>
+        <translation>There is no document to print</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再打印</source>
+        <translation>Still processing or previewing. Please wait before printing.</translation>
+    </message>
+    <message>
+        <source>打印文档</source>
+        <translation>Print document</translation>
+    </message>
+    <message>
+        <source>正在准备打印预览，请稍后再打印</source>
+        <translation>Preparing the print preview. Please print again shortly.</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的文档。</source>
+        <translation>There is no document to print.</translation>
+    </message>
+    <message>
+        <source>重置文档</source>
+        <translation>Reset document</translation>
+    </message>
+    <message>
+        <source>将撤销所有编辑，恢复到文件打开时的初始状态。此操作不可撤销，确定继续？</source>
+        <translation>All edits will be undone and the document returns to how it was when the file was opened. This cannot be undone. Continue?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>已重置到初始状态</source>
+        <translation>Reset to the initial state</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_browse</name>
+    <message>
+        <source>已移动页面顺序</source>
+        <translation>Page order changed</translation>
+    </message>
+    <message>
+        <source>移动页面失败</source>
+        <translation>Could not move the page</translation>
+    </message>
+    <message>
+        <source>删除页面</source>
+        <translation>Delete page</translation>
+    </message>
+    <message>
+        <source>当前文档只有 1 页，不能删除最后一页。</source>
+        <translation>The document has only 1 page; the last page cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>已删除第 %1 页</source>
+        <translation>Page %1 deleted</translation>
+    </message>
+    <message>
+        <source>删除页面失败</source>
+        <translation>Could not delete the page</translation>
+    </message>
+    <message>
+        <source>批量删除页面</source>
+        <translation>Delete pages</translation>
+    </message>
+    <message>
+        <source>当前文档至少需要保留 1 页，不能删除全部页面。</source>
+        <translation>The document must keep at least 1 page; not all pages can be deleted.</translation>
+    </message>
+    <message>
+        <source>已删除 %1 页</source>
+        <translation>Pages deleted: %1</translation>
+    </message>
+    <message>
+        <source>批量删除页面失败</source>
+        <translation>Could not delete the pages</translation>
+    </message>
+    <message>
+        <source>正在打开文件…</source>
+        <translation>Opening the file…</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_chrome</name>
+    <message>
+        <source>原始查看 · %1 / %2</source>
+        <translation>Original view · %1 / %2</translation>
+    </message>
+    <message>
+        <source>分辨率: %1 DPI | 色彩模式: %2 | %3 / %4</source>
+        <translation>Resolution: %1 DPI | Colour mode: %2 | %3 / %4</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_openmode</name>
+    <message>
+        <source>当前页准备失败</source>
+        <translation>Preparing the current page failed</translation>
+    </message>
+    <message>
+        <source>双层OFD不能编辑</source>
+        <translation>Dual-layer OFD cannot be edited</translation>
+    </message>
+    <message>
+        <source>双层PDF不能编辑</source>
+        <translation>Dual-layer PDF cannot be edited</translation>
+    </message>
+    <message>
+        <source>当前文件不能编辑</source>
+        <translation>This file cannot be edited</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_panels</name>
+    <message>
+        <source>JPEG 图像</source>
+        <translation>JPEG image</translation>
+    </message>
+    <message>
+        <source>PNG 图像</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>TIFF 图像</source>
+        <translation>TIFF image</translation>
+    </message>
+    <message>
+        <source>BMP 图像</source>
+        <translation>BMP image</translation>
+    </message>
+    <message>
+        <source>GIF 图像</source>
+        <translation>GIF image</translation>
+    </message>
+    <message>
+        <source>WebP 图像</source>
+        <translation>WebP image</translation>
+    </message>
+    <message>
+        <source>PDF 页面</source>
+        <translation>PDF page</translation>
+    </message>
+    <message>
+        <source>OFD 页面</source>
+        <translation>OFD page</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>%1 file</translation>
+    </message>
+    <message>
+        <source>页面图像</source>
+        <translation>Page image</translation>
+    </message>
+    <message>
+        <source>TIFF 页面</source>
+        <translation>TIFF page</translation>
+    </message>
+    <message>
+        <source>单页 PDF</source>
+        <translation>Single-page PDF</translation>
+    </message>
+    <message>
+        <source>单页 OFD</source>
+        <translation>Single-page OFD</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>彩色（含透明通道）</source>
+        <translation>Colour (with transparency)</translation>
+    </message>
+    <message>
+        <source>彩色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>当前页面暂时不能执行识别</source>
+        <translation>The current page cannot be recognised right now</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+点击可复制</source>
+        <translation>%1
+%2
+Click to copy</translation>
+    </message>
+    <message>
+        <source>复制内容</source>
+        <translation>Copy content</translation>
+    </message>
+    <message>
+        <source>复制含格式文本</source>
+        <translation>Copy formatted text</translation>
+    </message>
+    <message>
+        <source>已复制条码内容</source>
+        <translation>Barcode content copied</translation>
+    </message>
+    <message>
+        <source>已复制条码结果</source>
+        <translation>Barcode results copied</translation>
+    </message>
+    <message>
+        <source>页面属性</source>
+        <translation>Page properties</translation>
+    </message>
+    <message>
+        <source>采集页面</source>
+        <translation>Captured page</translation>
+    </message>
+    <message>
+        <source>所属文档</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>所属文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>输出状态</source>
+        <translation>Output state</translation>
+    </message>
+    <message>
+        <source>保存中…</source>
+        <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>File size</translation>
+    </message>
+    <message>
+        <source>%1（%2 字节）</source>
+        <translation>%1 (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>预览尺寸</source>
+        <translation>Preview size</translation>
+    </message>
+    <message>
+        <source>当前渲染尺寸</source>
+        <translation>Current render size</translation>
+    </message>
+    <message>
+        <source>图像尺寸</source>
+        <translation>Image size</translation>
+    </message>
+    <message>
+        <source>%1 × %2 像素</source>
+        <translation>%1 × %2 pixels</translation>
+    </message>
+    <message>
+        <source>渲染分辨率</source>
+        <translation>Render resolution</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>%1 DPI（%2 × %3 毫米）</source>
+        <translation>%1 DPI (%2 × %3 mm)</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>页码</source>
+        <translation>Page number</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Location</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_save</name>
+    <message>
+        <source>JPG 图片 (*.jpg *.jpeg)</source>
+        <translation>JPG image (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>BMP 图片 (*.bmp)</source>
+        <translation>BMP image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>TIFF 图片 (*.tif *.tiff)</source>
+        <translation>TIFF image (*.tif *.tiff)</translation>
+    </message>
+    <message>
+        <source>WEBP 图片 (*.webp)</source>
+        <translation>WEBP image (*.webp)</translation>
+    </message>
+    <message>
+        <source>GIF 图片 (*.gif)</source>
+        <translation>GIF image (*.gif)</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再保存</source>
+        <translation>Still processing or previewing. Please wait before saving.</translation>
+    </message>
+    <message>
+        <source>保存：当前没有可保存的文档</source>
+        <translation>Save: there is no document to save</translation>
+    </message>
+    <message>
+        <source>保存失败：当前文档处于只读查看模式，不能覆盖保存</source>
+        <translation>Save failed: the document is open read-only and cannot be saved over</translation>
+    </message>
+    <message>
+        <source>保存：没有需要保存的修改</source>
+        <translation>Save: there are no changes to save</translation>
+    </message>
+    <message>
+        <source>当前采集页面暂时不能覆盖保存</source>
+        <translation>The captured page cannot be saved over right now</translation>
+    </message>
+    <message>
+        <source>无法直接保存，请使用「导出」。</source>
+        <translation>This cannot be saved directly. Please use “Export”.</translation>
+    </message>
+    <message>
+        <source>导出多页文档</source>
+        <translation>Export multi-page document</translation>
+    </message>
+    <message>
+        <source>当前图片文档已经变为多页结构，不能再覆盖保存回原图片。
+请导出为 PDF 或 OFD。</source>
+        <translation>This image document now has several pages and can no longer be saved over the original image.
+Please export it as PDF or OFD.</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>导出 OFD</source>
+        <translation>Export OFD</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已取消保存：多页图片文档请改用导出</source>
+        <translation>Save cancelled: please export multi-page image documents</translation>
+    </message>
+    <message>
+        <source>导出已取消：未识别的导出格式</source>
+        <translation>Export cancelled: unknown export format</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>已取消导出</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>另存为：当前没有可保存的文档</source>
+        <translation>Save as: there is no document to save</translation>
+    </message>
+    <message>
+        <source>另存为失败：未识别的目标格式</source>
+        <translation>Save as failed: unknown target format</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将按原格式生成副本）</source>
+        <translation>Choose the output folder (copies are made in the original format)</translation>
+    </message>
+    <message>
+        <source>当前图片文档已经变为多页结构，无法再按原图片格式另存为单个副本。
+请改用“导出为”选择 PDF 或 OFD。</source>
+        <translation>This image document now has several pages and can no longer be saved as a single copy in the original image format.
+Please use “Export as” and choose PDF or OFD.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>已取消另存为：多页图片文档请改用导出</source>
+        <translation>Save as cancelled: please export multi-page image documents</translation>
+    </message>
+    <message>
+        <source>另存为失败，请重新打开文档后重试。</source>
+        <translation>Save as failed. Please reopen the document and try again.</translation>
+    </message>
+    <message>
+        <source>另存为失败：未识别的导出格式</source>
+        <translation>Save as failed: unknown export format</translation>
+    </message>
+    <message>
+        <source>复制失败：图像为空</source>
+        <translation>Copy failed: the image is empty</translation>
+    </message>
+    <message>
+        <source>复制失败：写入系统剪贴板失败</source>
+        <translation>Copy failed: could not write to the system clipboard</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_setup</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>暂无可编辑的文档</source>
+        <translation>No document to edit</translation>
+    </message>
+    <message>
+        <source>先采集或导入文档，即可开始编辑。</source>
+        <translation>Capture or import a document to start editing.</translation>
+    </message>
+    <message>
+        <source>打印任务已完成</source>
+        <translation>Print job finished</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_setup_navigation</name>
+    <message>
+        <source>正在扫描文件夹…</source>
+        <translation>Scanning the folder…</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_sticker</name>
+    <message>
+        <source>选择贴纸图片</source>
+        <translation>Choose a sticker image</translation>
+    </message>
+    <message>
+        <source>图片 (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message>
+        <source>无法加载图片：%1</source>
+        <translation>Cannot load the image: %1</translation>
+    </message>
+    <message>
+        <source>已插入贴纸：%1</source>
+        <translation>Sticker inserted: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>Batch processing is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>Batch export is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>Batch printing is not connected to the edit page yet</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_workspace</name>
+    <message>
+        <source>文档已打开</source>
+        <translation>Document opened</translation>
+    </message>
+    <message>
+        <source>打开文档失败</source>
+        <translation>Could not open the document</translation>
+    </message>
+    <message>
+        <source>已取消打开文档</source>
+        <translation>Opening the document was cancelled</translation>
+    </message>
+    <message>
+        <source>打开请求无效</source>
+        <translation>Invalid open request</translation>
+    </message>
+    <message>
+        <source>无法启动文档打开任务</source>
+        <translation>Cannot start opening the document</translation>
+    </message>
+    <message>
+        <source>文档打开结果无效</source>
+        <translation>Invalid result from opening the document</translation>
+    </message>
+    <message>
+        <source>图像处理失败</source>
+        <translation>Image processing failed</translation>
+    </message>
+    <message>
+        <source>已预览「%1」（未保存）</source>
+        <translation>Previewing “%1” (not saved)</translation>
+    </message>
+    <message>
+        <source>图像处理</source>
+        <translation>Image processing</translation>
+    </message>
+    <message>
+        <source>识别请求已经失效</source>
+        <translation>The recognition request is no longer valid</translation>
+    </message>
+    <message>
+        <source>OCR 当前不可用</source>
+        <translation>OCR is not available right now</translation>
+    </message>
+    <message>
+        <source>条码识别当前不可用</source>
+        <translation>Barcode recognition is not available right now</translation>
+    </message>
+    <message>
+        <source>OCR 识别失败</source>
+        <translation>OCR failed</translation>
+    </message>
+    <message>
+        <source>条码识别失败</source>
+        <translation>Barcode recognition failed</translation>
+    </message>
+    <message>
+        <source>OCR 未识别到文字</source>
+        <translation>OCR found no text</translation>
+    </message>
+    <message>
+        <source>OCR 完成（%1 行）：%2</source>
+        <translation>OCR finished (%1 lines): %2</translation>
+    </message>
+    <message>
+        <source>选区内未识别到文字</source>
+        <translation>No text found in the selection</translation>
+    </message>
+    <message>
+        <source>已识别并复制到剪贴板（%1 行）</source>
+        <translation>Recognised and copied to the clipboard (%1 lines)</translation>
+    </message>
+    <message>
+        <source>未识别到条码</source>
+        <translation>No barcode found</translation>
+    </message>
+    <message>
+        <source>识别到 %1 个条码</source>
+        <translation>Barcodes found: %1</translation>
+    </message>
+    <message>
+        <source>无法启动识别任务</source>
+        <translation>Cannot start recognition</translation>
+    </message>
+    <message>
+        <source>插入采集页面失败，文档未发生变化</source>
+        <translation>Inserting the captured pages failed; the document was not changed</translation>
+    </message>
+    <message>
+        <source>已插入 %1 页</source>
+        <translation>Pages inserted: %1</translation>
+    </message>
+    <message>
+        <source>已插入 %1 页采集结果</source>
+        <translation>Captured pages inserted: %1</translation>
+    </message>
+    <message>
+        <source>多页面展平未完成，文档没有发生变化</source>
+        <translation>Flattening several pages did not finish; the document was not changed</translation>
+    </message>
+    <message>
+        <source>已取消多页面展平</source>
+        <translation>Flattening several pages cancelled</translation>
+    </message>
+    <message>
+        <source>已用 %1 个展平页面替换原图</source>
+        <translation>The original image was replaced by %1 flattened pages</translation>
+    </message>
+    <message>
+        <source>已展平并插入 %1 个页面（原图保留）</source>
+        <translation>Flattened and inserted %1 pages (original kept)</translation>
+    </message>
+    <message>
+        <source>已将所选两页合并为一张上下拼接页</source>
+        <translation>The two selected pages were merged into one page, top to bottom</translation>
+    </message>
+    <message>
+        <source>已将所选两页合并为一张左右拼接页</source>
+        <translation>The two selected pages were merged into one page, side by side</translation>
+    </message>
+    <message>
+        <source>已按虚线位置拆分为上下两页</source>
+        <translation>Split at the dashed line into top and bottom pages</translation>
+    </message>
+    <message>
+        <source>已按虚线位置拆分为左右两页</source>
+        <translation>Split at the dashed line into left and right pages</translation>
+    </message>
+    <message>
+        <source>页面合并失败，文档未发生变化</source>
+        <translation>Merging the pages failed; the document was not changed</translation>
+    </message>
+    <message>
+        <source>页面拆分失败，文档未发生变化</source>
+        <translation>Splitting the page failed; the document was not changed</translation>
+    </message>
+    <message>
+        <source>页面准备失败</source>
+        <translation>Preparing the page failed</translation>
+    </message>
+    <message>
+        <source>图像标注失败，页面未发生变化</source>
+        <translation>Annotating the image failed; the page was not changed</translation>
+    </message>
+    <message>
+        <source>批量处理已应用，可一次撤销全部页面</source>
+        <translation>Batch processing applied; one undo reverts all pages</translation>
+    </message>
+    <message>
+        <source>批量处理失败，文档未发生变化</source>
+        <translation>Batch processing failed; the document was not changed</translation>
+    </message>
+    <message>
+        <source>批量处理已取消</source>
+        <translation>Batch processing cancelled</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save failed</translation>
+    </message>
+    <message>
+        <source>已取消保存</source>
+        <translation>Save cancelled</translation>
+    </message>
+    <message>
+        <source>已保存开始时的版本，当前仍有未保存更改</source>
+        <translation>The version from when saving began was saved; there are still unsaved changes</translation>
+    </message>
+    <message>
+        <source>文档已保存</source>
+        <translation>Document saved</translation>
+    </message>
+    <message>
+        <source>保存失败，已保留当前文档</source>
+        <translation>Save failed; the current document was kept</translation>
+    </message>
+    <message>
+        <source>已取消操作，当前文档保持不变</source>
+        <translation>Cancelled; the current document is unchanged</translation>
+    </message>
+    <message>
+        <source>处理失败</source>
+        <translation>Processing failed</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>已保存到:
+%1</source>
+        <translation>Saved to:
+%1</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹，请手动前往导出目录查看。</source>
+        <translation>Cannot open the folder. Please go to the export folder yourself.</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>文档的更改已保存。</source>
+        <translation>The changes to the document were saved.</translation>
+    </message>
+    <message>
+        <source>已保留当前文档</source>
+        <translation>The current document was kept</translation>
+    </message>
+    <message>
+        <source>原文件夹浏览会话已经失效</source>
+        <translation>The previous folder browsing session is no longer valid</translation>
+    </message>
+    <message>
+        <source>工作区保存入口不可用</source>
+        <translation>Saving is not available in the workspace</translation>
+    </message>
+    <message>
+        <source>未保存的更改</source>
+        <translation>Unsaved changes</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>丢弃</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，返回文件列表会关闭当前文档，是否继续？</source>
+        <translation>The document has unsaved changes. Going back to the file list closes it. Continue?</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，打开新文件会替换当前文档，是否继续？</source>
+        <translation>The document has unsaved changes. Opening a new file replaces it. Continue?</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，打开新文件夹会替换当前文档，是否继续？</source>
+        <translation>The document has unsaved changes. Opening a new folder replaces it. Continue?</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，确定要退出吗？</source>
+        <translation>The document has unsaved changes. Quit anyway?</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，确定要返回吗？</source>
+        <translation>The document has unsaved changes. Go back anyway?</translation>
+    </message>
+    <message>
+        <source>所选文件已经不在当前目录列表中</source>
+        <translation>The selected file is no longer in the current folder list</translation>
+    </message>
+    <message>
+        <source>当前编辑页不是工作区后端</source>
+        <translation>This edit page is not backed by a workspace</translation>
+    </message>
+    <message>
+        <source>文档打开来源不能为空或格式无效</source>
+        <translation>The document source is empty or its format is invalid</translation>
+    </message>
+    <message>
+        <source>文件夹浏览入口不可用</source>
+        <translation>Folder browsing is not available</translation>
+    </message>
+    <message>
+        <source>插入页面</source>
+        <translation>Insert pages</translation>
+    </message>
+    <message>
+        <source>正在读取插入文件…</source>
+        <translation>Reading the files to insert…</translation>
+    </message>
+    <message>
+        <source>插入采集页</source>
+        <translation>Insert captured pages</translation>
+    </message>
+    <message>
+        <source>工作区安全离开入口不可用</source>
+        <translation>Leaving the workspace safely is not available</translation>
+    </message>
+    <message>
+        <source>请先在左侧列表中勾选要批量处理的文件或页面</source>
+        <translation>First tick the files or pages to process in the list on the left</translation>
+    </message>
+    <message>
+        <source>当前目录选择已经失效，请重新勾选文件</source>
+        <translation>The folder selection is no longer valid. Please tick the files again.</translation>
+    </message>
+    <message>
+        <source>目录选择包含失效文件，请重新勾选</source>
+        <translation>The folder selection contains files that are gone. Please tick them again.</translation>
+    </message>
+    <message>
+        <source>编辑工作区尚未初始化</source>
+        <translation>The edit workspace is not set up yet</translation>
+    </message>
+    <message>
+        <source>采集插页位置无效</source>
+        <translation>Invalid position for inserting captured pages</translation>
+    </message>
+    <message>
+        <source>请先打开文档后再插入采集页面</source>
+        <translation>Open a document before inserting captured pages</translation>
+    </message>
+    <message>
+        <source>当前文档不支持采集插页</source>
+        <translation>This document does not accept captured pages</translation>
+    </message>
+    <message>
+        <source>仅 PDF / OFD 文档支持采集插页</source>
+        <translation>Only PDF / OFD documents accept captured pages</translation>
+    </message>
+    <message>
+        <source>当前页面正在处理，请稍后再插入</source>
+        <translation>The current page is being processed. Please insert again shortly.</translation>
+    </message>
+    <message>
+        <source>采集插页位置已失效，请重新选择</source>
+        <translation>The insert position is no longer valid. Please choose again.</translation>
+    </message>
+    <message>
+        <source>采集插页位置已变化，请重新选择</source>
+        <translation>The insert position has changed. Please choose again.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_workspace_render</name>
+    <message>
+        <source>正在识别…</source>
+        <translation>Recognising…</translation>
+    </message>
+    <message>
+        <source>正在批量处理页面…</source>
+        <translation>Processing pages in batch…</translation>
+    </message>
+    <message>
+        <source>正在处理图像…</source>
+        <translation>Processing the image…</translation>
+    </message>
+    <message>
+        <source>工作区返回了无效的界面状态</source>
+        <translation>The workspace returned an invalid interface state</translation>
+    </message>
+    <message>
+        <source>正在保存文档</source>
+        <translation>Saving the document</translation>
+    </message>
+    <message>
+        <source>正在准备页面并写入源文件…</source>
+        <translation>Preparing pages and writing the source file…</translation>
+    </message>
+    <message>
+        <source>正在生成高清预览…</source>
+        <translation>Creating a high-resolution preview…</translation>
+    </message>
+    <message>
+        <source>准备中…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
+        <source>准备中… 共 %1 项</source>
+        <translation>Preparing… %1 items in all</translation>
     </message>
 </context>
 <context>
@@ -1309,10 +5809,34 @@
     </message>
 </context>
 <context>
-    <name>ImageCompareWindow</name>
+    <name>Quillo::doc-ui/print/print_service</name>
     <message>
-        <source>同屏对比</source>
-        <translation>Compare side by side</translation>
+        <source>打印机无法开始打印</source>
+        <translation>The printer cannot start printing</translation>
+    </message>
+    <message>
+        <source>第 %1 页无法渲染</source>
+        <translation>Cannot render page %1</translation>
+    </message>
+    <message>
+        <source>打印机无法开始新的一页</source>
+        <translation>The printer cannot start a new page</translation>
+    </message>
+    <message>
+        <source>不支持打印的文件：%1</source>
+        <translation>This file cannot be printed: %1</translation>
+    </message>
+    <message>
+        <source>没有可读取的源文件</source>
+        <translation>No readable source file</translation>
+    </message>
+    <message>
+        <source>无可打印的内容</source>
+        <translation>Nothing to print</translation>
+    </message>
+    <message>
+        <source>打印失败，请检查打印机状态。</source>
+        <translation>Printing failed. Please check the printer.</translation>
     </message>
 </context>
 <context>
@@ -1534,6 +6058,356 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/tools/tool_invocation_builder</name>
+    <message>
+        <source>请设置有效的裁剪区域</source>
+        <translation>Please set a valid crop area</translation>
+    </message>
+    <message>
+        <source>请先选择旋转或翻转操作</source>
+        <translation>Please choose a rotation or flip first</translation>
+    </message>
+    <message>
+        <source>旋转弹窗返回了未注册的快捷操作</source>
+        <translation>The rotation dialog returned an unknown quick action</translation>
+    </message>
+    <message>
+        <source>自定义旋转角度缺失或超出范围</source>
+        <translation>The custom rotation angle is missing or out of range</translation>
+    </message>
+    <message>
+        <source>旋转弹窗返回了未注册的工具类型</source>
+        <translation>The rotation dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>统一规格弹窗返回了未注册的工具类型</source>
+        <translation>The uniform size dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>尺寸调整弹窗返回了未注册的工具类型</source>
+        <translation>The resize dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>统一规格的尺寸或缩放模式无效</source>
+        <translation>Invalid size or scaling mode for uniform size</translation>
+    </message>
+    <message>
+        <source>尺寸、质量参数缺失或超出范围</source>
+        <translation>The size or quality is missing or out of range</translation>
+    </message>
+    <message>
+        <source>空白页检测弹窗返回了未注册的工具类型</source>
+        <translation>The blank page dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>空白页删除强度缺失或超出范围</source>
+        <translation>The blank page removal strength is missing or out of range</translation>
+    </message>
+    <message>
+        <source>红/绿头弹窗返回了未注册的工具类型</source>
+        <translation>The red/green heading dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>红/绿头目标颜色缺失</source>
+        <translation>The red/green heading target colour is missing</translation>
+    </message>
+    <message>
+        <source>红/绿头目标颜色无效</source>
+        <translation>Invalid red/green heading target colour</translation>
+    </message>
+    <message>
+        <source>颜色调整弹窗返回了未注册的工具类型</source>
+        <translation>The colour adjustment dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>颜色调整参数缺失或超出 -100 到 100</source>
+        <translation>A colour adjustment value is missing or outside -100 to 100</translation>
+    </message>
+    <message>
+        <source>文字粗细弹窗返回了未注册的工具类型</source>
+        <translation>The text weight dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>文字粗细参数缺失或超出 -100 到 100</source>
+        <translation>The text weight is missing or outside -100 to 100</translation>
+    </message>
+    <message>
+        <source>色彩模式弹窗返回了未注册的工具类型</source>
+        <translation>The colour mode dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>色彩模式参数缺失</source>
+        <translation>The colour mode is missing</translation>
+    </message>
+    <message>
+        <source>色彩模式参数超出已注册范围</source>
+        <translation>The colour mode is outside the known range</translation>
+    </message>
+    <message>
+        <source>文档增强弹窗返回了未注册的工具类型</source>
+        <translation>The document enhancement dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>文档增强参数不完整</source>
+        <translation>The document enhancement settings are incomplete</translation>
+    </message>
+    <message>
+        <source>文档增强模式未注册</source>
+        <translation>Unknown document enhancement mode</translation>
+    </message>
+    <message>
+        <source>文档增强强度或去斑参数超出范围</source>
+        <translation>The document enhancement strength or despeckle value is out of range</translation>
+    </message>
+    <message>
+        <source>去圆角弹窗返回了未注册的工具类型</source>
+        <translation>The rounded corner dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>去圆角半径缺失或超出范围</source>
+        <translation>The corner radius is missing or out of range</translation>
+    </message>
+    <message>
+        <source>当前只支持已注册的文字水印参数</source>
+        <translation>Only the known text watermark settings are supported</translation>
+    </message>
+    <message>
+        <source>文字水印字号、不透明度或角度无效</source>
+        <translation>Invalid text watermark font size, opacity or angle</translation>
+    </message>
+    <message>
+        <source>文字水印内容、字体、颜色或布局无效</source>
+        <translation>Invalid text watermark text, font, colour or layout</translation>
+    </message>
+    <message>
+        <source>孔洞填充弹窗返回了未注册的工具类型</source>
+        <translation>The hole filling dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>孔洞填充半径范围无效</source>
+        <translation>Invalid radius range for hole filling</translation>
+    </message>
+    <message>
+        <source>孔洞填充检测区域参数不完整</source>
+        <translation>The hole search area settings are incomplete</translation>
+    </message>
+    <message>
+        <source>孔洞填充检测区域或孔径范围无效</source>
+        <translation>Invalid hole search area or diameter range</translation>
+    </message>
+    <message>
+        <source>去水印弹窗返回了未注册的工具类型</source>
+        <translation>The watermark removal dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>去水印强度缺失或超出范围</source>
+        <translation>The watermark removal strength is missing or out of range</translation>
+    </message>
+    <message>
+        <source>去黑边弹窗返回了未注册的工具类型</source>
+        <translation>The dark border dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>去黑边灵敏度缺失或超出范围</source>
+        <translation>The dark border sensitivity is missing or out of range</translation>
+    </message>
+    <message>
+        <source>自动展平弹窗返回了未注册的工具类型</source>
+        <translation>The automatic flattening dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>自动纠偏弹窗返回了未注册的工具类型</source>
+        <translation>The automatic deskew dialog returned an unknown tool type</translation>
+    </message>
+    <message>
+        <source>自动纠偏角度或置信度参数无效</source>
+        <translation>Invalid automatic deskew angle or confidence</translation>
+    </message>
+    <message>
+        <source>当前图像工具尚未接入类型化工作区</source>
+        <translation>This image tool is not connected to the typed workspace yet</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/tools/tool_registry</name>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>图像调整</source>
+        <translation>Image adjustment</translation>
+    </message>
+    <message>
+        <source>90° 旋转、翻转、自定义角度、自动识别文字方向</source>
+        <translation>90° turns, flips, any angle, automatic text orientation</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>按比例裁去图像边缘，可将同一比例用于多张图片</source>
+        <translation>Trim the image edges by proportion; the same proportion can be used for many images</translation>
+    </message>
+    <message>
+        <source>调整图片大小</source>
+        <translation>Resize image</translation>
+    </message>
+    <message>
+        <source>按目标尺寸或比例缩放</source>
+        <translation>Scale to a target size or by a ratio</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>Red/green letterhead</translation>
+    </message>
+    <message>
+        <source>公文优化</source>
+        <translation>Official documents</translation>
+    </message>
+    <message>
+        <source>自动识别并增强公文顶部红/绿标题，尽量保护正文与印章</source>
+        <translation>Find and strengthen the red or green heading of an official document while protecting the body text and seals</translation>
+    </message>
+    <message>
+        <source>色相对比度</source>
+        <translation>Contrast and sharpness</translation>
+    </message>
+    <message>
+        <source>色彩调整</source>
+        <translation>Colour adjustment</translation>
+    </message>
+    <message>
+        <source>对比度 + 锐度 调节</source>
+        <translation>Adjust contrast and sharpness</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>Text weight</translation>
+    </message>
+    <message>
+        <source>增强或减淡文字笔画</source>
+        <translation>Strengthen or lighten the strokes of text</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>彩色/灰度/黑白/自动/白底印章/证件底纹</source>
+        <translation>Colour / grey / black and white / automatic / seal on white / ID background</translation>
+    </message>
+    <message>
+        <source>文档增强</source>
+        <translation>Document enhancement</translation>
+    </message>
+    <message>
+        <source>智能处理</source>
+        <translation>Smart processing</translation>
+    </message>
+    <message>
+        <source>提白纸面、增强文字、清理灰底和小污点</source>
+        <translation>Whiten the paper, strengthen text, clean grey backgrounds and small specks</translation>
+    </message>
+    <message>
+        <source>文字提取</source>
+        <translation>Extract text</translation>
+    </message>
+    <message>
+        <source>无需联网，识别并提取当前页面中的文字</source>
+        <translation>Recognise and extract the text of the current page, offline</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>Automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动识别页面并校正透视或弯曲变形</source>
+        <translation>Find the page and correct perspective or curvature</translation>
+    </message>
+    <message>
+        <source>二维码/条码</source>
+        <translation>QR code / barcode</translation>
+    </message>
+    <message>
+        <source>识别二维码和常见条形码，结果可一键复制</source>
+        <translation>Read QR codes and common barcodes; copy the results with one click</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>Fill rounded corners</translation>
+    </message>
+    <message>
+        <source>仅识别并自然补齐证件/卡片原有圆角，直角资料保持不变</source>
+        <translation>Fills only the rounded corners of ID cards and cards; square documents stay as they are</translation>
+    </message>
+    <message>
+        <source>图文水印</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>为当前页面添加文字水印，支持字体、颜色、位置和模式调整</source>
+        <translation>Add a text watermark to the current page, with font, colour, position and mode</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>Uniform size</translation>
+    </message>
+    <message>
+        <source>批量专属</source>
+        <translation>Batch only</translation>
+    </message>
+    <message>
+        <source>将所有页面统一到同一尺寸</source>
+        <translation>Bring every page to the same size</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>Find blank pages</translation>
+    </message>
+    <message>
+        <source>识别并选中疑似空白扫描页</source>
+        <translation>Find and select scanned pages that look blank</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>Fill punch holes</translation>
+    </message>
+    <message>
+        <source>装订孔/穿孔位置自动填充纸张底色</source>
+        <translation>Fill binding and punch holes with the paper colour</translation>
+    </message>
+    <message>
+        <source>去水印</source>
+        <translation>Remove watermark</translation>
+    </message>
+    <message>
+        <source>自动淡化常见浅色文字水印、平铺水印和底纹水印</source>
+        <translation>Fade common light text, tiled and background watermarks</translation>
+    </message>
+    <message>
+        <source>批量添加文字水印</source>
+        <translation>Add a text watermark to many pages</translation>
+    </message>
+    <message>
+        <source>去除黑边</source>
+        <translation>Remove dark borders</translation>
+    </message>
+    <message>
+        <source>检测与边缘相连的扫描暗边并修复为纸张底色（不裁切尺寸）</source>
+        <translation>Find dark scan borders touching the edge and paint them in the paper colour (the size stays)</translation>
+    </message>
+    <message>
+        <source>自动纠偏</source>
+        <translation>Automatic deskew</translation>
+    </message>
+    <message>
+        <source>霍夫线检测倾角并旋转校正</source>
+        <translation>Measure the skew from straight lines and rotate it away</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
     <message>
         <source>关闭</source>
@@ -1564,10 +6438,92 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/barcoderesultpanel</name>
+    <message>
+        <source>条码识别结果</source>
+        <translation>Barcode results</translation>
+    </message>
+    <message>
+        <source>全部复制</source>
+        <translation>Copy all</translation>
+    </message>
+    <message>
+        <source>关闭条码识别结果</source>
+        <translation>Close the barcode results</translation>
+    </message>
+    <message>
+        <source>未识别到条码</source>
+        <translation>No barcode found</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/browsefilewidget</name>
     <message>
         <source>双击打开</source>
         <translation>Double-click to open</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/canvascontextbar</name>
+    <message>
+        <source>线宽</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>块度</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>强度</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>搜索字体</source>
+        <translation>Search fonts</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>字色</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>选择文字颜色</source>
+        <translation>Choose the text colour</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>选择描边颜色</source>
+        <translation>Choose the stroke colour</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>选择填充颜色</source>
+        <translation>Choose the fill colour</translation>
     </message>
 </context>
 <context>
@@ -1680,7 +6636,159 @@ Use an HTTPS address if you can. Only an administrator on a trusted internal net
     </message>
     <message>
         <source>我是管理员，仍使用 HTTP</source>
-        <translation>I'm the administrator, use HTTP</translation>
+        <translation>I&apos;m the administrator, use HTTP</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/exportformatpopover</name>
+    <message>
+        <source>选择导出格式</source>
+        <translation>Choose the export format</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/exportpreviewdialog</name>
+    <message>
+        <source>导出预览</source>
+        <translation>Export preview</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>页码范围</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>Page %1 / %2</translation>
+    </message>
+    <message>
+        <source>无法生成预览</source>
+        <translation>Cannot create the preview</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel</name>
+    <message>
+        <source>返回文件夹文件列表</source>
+        <translation>Back to the folder&apos;s file list</translation>
+    </message>
+    <message>
+        <source>页面预览</source>
+        <translation>Page preview</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add files</translation>
+    </message>
+    <message>
+        <source>暂无页面</source>
+        <translation>No pages yet</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>删除选中页面</source>
+        <translation>Delete the checked pages</translation>
+    </message>
+    <message>
+        <source>按格式全选</source>
+        <translation>Select by format</translation>
+    </message>
+    <message>
+        <source>已选 0/0</source>
+        <translation>0/0 selected</translation>
+    </message>
+    <message>
+        <source>切换单列/双列</source>
+        <translation>One or two columns</translation>
+    </message>
+    <message>
+        <source>全部图片</source>
+        <translation>All images</translation>
+    </message>
+    <message>
+        <source>全部 PDF</source>
+        <translation>All PDF</translation>
+    </message>
+    <message>
+        <source>全部 OFD</source>
+        <translation>All OFD</translation>
+    </message>
+    <message>
+        <source>暂无可打开的保存位置</source>
+        <translation>No location to open yet</translation>
+    </message>
+    <message>
+        <source>点击打开文件所在文件夹</source>
+        <translation>Click to open the folder of the file</translation>
+    </message>
+    <message>
+        <source>无法打开此位置：%1</source>
+        <translation>Cannot open this location: %1</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>（未找到支持的文件，深度≤%1）</source>
+        <translation>(No supported files found, depth ≤ %1)</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>%1 · %2 项</source>
+        <translation>%1 · %2 items</translation>
+    </message>
+    <message>
+        <source>切换单列</source>
+        <translation>One column</translation>
+    </message>
+    <message>
+        <source>切换双列</source>
+        <translation>Two columns</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel_selection</name>
+    <message>
+        <source>待合并 %1/2</source>
+        <translation>%1/2 to merge</translation>
+    </message>
+    <message>
+        <source>已选 %1/%2</source>
+        <translation>%1/%2 selected</translation>
     </message>
 </context>
 <context>
@@ -1808,6 +6916,86 @@ For questions or suggestions, contact us:
     <message>
         <source>3. 常见问题</source>
         <translation>3. Frequently asked questions</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/insertpagestrip</name>
+    <message>
+        <source>从电脑插入到此处</source>
+        <translation>Insert files here</translation>
+    </message>
+    <message>
+        <source>扫描仪采集插入到此处</source>
+        <translation>Scan and insert here</translation>
+    </message>
+    <message>
+        <source>高拍仪采集插入到此处</source>
+        <translation>Capture with the document camera and insert here</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/ocrresultpanel</name>
+    <message>
+        <source>OCR 识别结果</source>
+        <translation>OCR results</translation>
+    </message>
+    <message>
+        <source> 复制</source>
+        <translation> Copy</translation>
+    </message>
+    <message>
+        <source>收起 OCR 结果</source>
+        <translation>Hide the OCR results</translation>
+    </message>
+    <message>
+        <source>OCR 识别文字将显示在这里</source>
+        <translation>Recognised text appears here</translation>
+    </message>
+    <message>
+        <source>%1 行</source>
+        <translation>%1 lines</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/pagethumbnail</name>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/rotateparampanel</name>
+    <message>
+        <source>快捷旋转</source>
+        <translation>Quick rotation</translation>
+    </message>
+    <message>
+        <source>左转 90°</source>
+        <translation>Rotate left 90°</translation>
+    </message>
+    <message>
+        <source>右转 90°</source>
+        <translation>Rotate right 90°</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>Rotate 180°</translation>
+    </message>
+    <message>
+        <source>自动识别方向</source>
+        <translation>Automatic orientation</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>任意角度</source>
+        <translation>Any angle</translation>
     </message>
 </context>
 <context>
@@ -2169,493 +7357,6 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/widgets/zoomcontrol</name>
-    <message>
-        <source>缩小</source>
-        <translation>Zoom out</translation>
-    </message>
-    <message>
-        <source>放大</source>
-        <translation>Zoom in</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/tools/tool_registry</name>
-    <message>
-        <source>旋转</source>
-        <translation>Rotate</translation>
-    </message>
-    <message>
-        <source>图像调整</source>
-        <translation>Image adjustment</translation>
-    </message>
-    <message>
-        <source>90° 旋转、翻转、自定义角度、自动识别文字方向</source>
-        <translation>90° turns, flips, any angle, automatic text orientation</translation>
-    </message>
-    <message>
-        <source>裁剪</source>
-        <translation>Crop</translation>
-    </message>
-    <message>
-        <source>按比例裁去图像边缘，可将同一比例用于多张图片</source>
-        <translation>Trim the image edges by proportion; the same proportion can be used for many images</translation>
-    </message>
-    <message>
-        <source>调整图片大小</source>
-        <translation>Resize image</translation>
-    </message>
-    <message>
-        <source>按目标尺寸或比例缩放</source>
-        <translation>Scale to a target size or by a ratio</translation>
-    </message>
-    <message>
-        <source>红/绿头文件</source>
-        <translation>Red/green letterhead</translation>
-    </message>
-    <message>
-        <source>公文优化</source>
-        <translation>Official documents</translation>
-    </message>
-    <message>
-        <source>自动识别并增强公文顶部红/绿标题，尽量保护正文与印章</source>
-        <translation>Find and strengthen the red or green heading of an official document while protecting the body text and seals</translation>
-    </message>
-    <message>
-        <source>色相对比度</source>
-        <translation>Contrast and sharpness</translation>
-    </message>
-    <message>
-        <source>色彩调整</source>
-        <translation>Colour adjustment</translation>
-    </message>
-    <message>
-        <source>对比度 + 锐度 调节</source>
-        <translation>Adjust contrast and sharpness</translation>
-    </message>
-    <message>
-        <source>文字粗细</source>
-        <translation>Text weight</translation>
-    </message>
-    <message>
-        <source>增强或减淡文字笔画</source>
-        <translation>Strengthen or lighten the strokes of text</translation>
-    </message>
-    <message>
-        <source>色彩模式</source>
-        <translation>Colour mode</translation>
-    </message>
-    <message>
-        <source>彩色/灰度/黑白/自动/白底印章/证件底纹</source>
-        <translation>Colour / grey / black and white / automatic / seal on white / ID background</translation>
-    </message>
-    <message>
-        <source>文档增强</source>
-        <translation>Document enhancement</translation>
-    </message>
-    <message>
-        <source>智能处理</source>
-        <translation>Smart processing</translation>
-    </message>
-    <message>
-        <source>提白纸面、增强文字、清理灰底和小污点</source>
-        <translation>Whiten the paper, strengthen text, clean grey backgrounds and small specks</translation>
-    </message>
-    <message>
-        <source>文字提取</source>
-        <translation>Extract text</translation>
-    </message>
-    <message>
-        <source>无需联网，识别并提取当前页面中的文字</source>
-        <translation>Recognise and extract the text of the current page, offline</translation>
-    </message>
-    <message>
-        <source>自动展平</source>
-        <translation>Automatic flattening</translation>
-    </message>
-    <message>
-        <source>自动识别页面并校正透视或弯曲变形</source>
-        <translation>Find the page and correct perspective or curvature</translation>
-    </message>
-    <message>
-        <source>二维码/条码</source>
-        <translation>QR code / barcode</translation>
-    </message>
-    <message>
-        <source>识别二维码和常见条形码，结果可一键复制</source>
-        <translation>Read QR codes and common barcodes; copy the results with one click</translation>
-    </message>
-    <message>
-        <source>去圆角留白</source>
-        <translation>Fill rounded corners</translation>
-    </message>
-    <message>
-        <source>仅识别并自然补齐证件/卡片原有圆角，直角资料保持不变</source>
-        <translation>Fills only the rounded corners of ID cards and cards; square documents stay as they are</translation>
-    </message>
-    <message>
-        <source>图文水印</source>
-        <translation>Watermark</translation>
-    </message>
-    <message>
-        <source>为当前页面添加文字水印，支持字体、颜色、位置和模式调整</source>
-        <translation>Add a text watermark to the current page, with font, colour, position and mode</translation>
-    </message>
-    <message>
-        <source>统一规格</source>
-        <translation>Uniform size</translation>
-    </message>
-    <message>
-        <source>批量专属</source>
-        <translation>Batch only</translation>
-    </message>
-    <message>
-        <source>将所有页面统一到同一尺寸</source>
-        <translation>Bring every page to the same size</translation>
-    </message>
-    <message>
-        <source>检测空白页</source>
-        <translation>Find blank pages</translation>
-    </message>
-    <message>
-        <source>识别并选中疑似空白扫描页</source>
-        <translation>Find and select scanned pages that look blank</translation>
-    </message>
-    <message>
-        <source>孔洞填充</source>
-        <translation>Fill punch holes</translation>
-    </message>
-    <message>
-        <source>装订孔/穿孔位置自动填充纸张底色</source>
-        <translation>Fill binding and punch holes with the paper colour</translation>
-    </message>
-    <message>
-        <source>去水印</source>
-        <translation>Remove watermark</translation>
-    </message>
-    <message>
-        <source>自动淡化常见浅色文字水印、平铺水印和底纹水印</source>
-        <translation>Fade common light text, tiled and background watermarks</translation>
-    </message>
-    <message>
-        <source>批量添加文字水印</source>
-        <translation>Add a text watermark to many pages</translation>
-    </message>
-    <message>
-        <source>去除黑边</source>
-        <translation>Remove dark borders</translation>
-    </message>
-    <message>
-        <source>检测与边缘相连的扫描暗边并修复为纸张底色（不裁切尺寸）</source>
-        <translation>Find dark scan borders touching the edge and paint them in the paper colour (the size stays)</translation>
-    </message>
-    <message>
-        <source>自动纠偏</source>
-        <translation>Automatic deskew</translation>
-    </message>
-    <message>
-        <source>霍夫线检测倾角并旋转校正</source>
-        <translation>Measure the skew from straight lines and rotate it away</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>保存设置</source>
-        <translation>Save settings</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/barcoderesultpanel</name>
-    <message>
-        <source>条码识别结果</source>
-        <translation>Barcode results</translation>
-    </message>
-    <message>
-        <source>全部复制</source>
-        <translation>Copy all</translation>
-    </message>
-    <message>
-        <source>关闭条码识别结果</source>
-        <translation>Close the barcode results</translation>
-    </message>
-    <message>
-        <source>未识别到条码</source>
-        <translation>No barcode found</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/browsefilewidget</name>
-    <message>
-        <source>双击打开</source>
-        <translation>Double-click to open</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/canvascontextbar</name>
-    <message>
-        <source>线宽</source>
-        <translation>Width</translation>
-    </message>
-    <message>
-        <source>块度</source>
-        <translation>Block</translation>
-    </message>
-    <message>
-        <source>强度</source>
-        <translation>Strength</translation>
-    </message>
-    <message>
-        <source>字号</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <source>字体</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>搜索字体</source>
-        <translation>Search fonts</translation>
-    </message>
-    <message>
-        <source>加粗</source>
-        <translation>Bold</translation>
-    </message>
-    <message>
-        <source>填充</source>
-        <translation>Fill</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>字色</source>
-        <translation>Text</translation>
-    </message>
-    <message>
-        <source>选择文字颜色</source>
-        <translation>Choose the text colour</translation>
-    </message>
-    <message>
-        <source>颜色</source>
-        <translation>Colour</translation>
-    </message>
-    <message>
-        <source>选择描边颜色</source>
-        <translation>Choose the stroke colour</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>选择填充颜色</source>
-        <translation>Choose the fill colour</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/exportformatpopover</name>
-    <message>
-        <source>选择导出格式</source>
-        <translation>Choose the export format</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/filepanel</name>
-    <message>
-        <source>返回文件夹文件列表</source>
-        <translation>Back to the folder's file list</translation>
-    </message>
-    <message>
-        <source>页面预览</source>
-        <translation>Page preview</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add files</translation>
-    </message>
-    <message>
-        <source>暂无页面</source>
-        <translation>No pages yet</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>All</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>删除选中页面</source>
-        <translation>Delete the checked pages</translation>
-    </message>
-    <message>
-        <source>按格式全选</source>
-        <translation>Select by format</translation>
-    </message>
-    <message>
-        <source>已选 0/0</source>
-        <translation>0/0 selected</translation>
-    </message>
-    <message>
-        <source>切换单列/双列</source>
-        <translation>One or two columns</translation>
-    </message>
-    <message>
-        <source>全部图片</source>
-        <translation>All images</translation>
-    </message>
-    <message>
-        <source>全部 PDF</source>
-        <translation>All PDF</translation>
-    </message>
-    <message>
-        <source>全部 OFD</source>
-        <translation>All OFD</translation>
-    </message>
-    <message>
-        <source>暂无可打开的保存位置</source>
-        <translation>No location to open yet</translation>
-    </message>
-    <message>
-        <source>点击打开文件所在文件夹</source>
-        <translation>Click to open the folder of the file</translation>
-    </message>
-    <message>
-        <source>无法打开此位置：%1</source>
-        <translation>Cannot open this location: %1</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>打开文件夹</source>
-        <translation>Open folder</translation>
-    </message>
-    <message>
-        <source>（未找到支持的文件，深度≤%1）</source>
-        <translation>(No supported files found, depth ≤ %1)</translation>
-    </message>
-    <message>
-        <source>文件列表</source>
-        <translation>Files</translation>
-    </message>
-    <message>
-        <source>%1 · %2 项</source>
-        <translation>%1 · %2 items</translation>
-    </message>
-    <message>
-        <source>切换单列</source>
-        <translation>One column</translation>
-    </message>
-    <message>
-        <source>切换双列</source>
-        <translation>Two columns</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/filepanel_selection</name>
-    <message>
-        <source>待合并 %1/2</source>
-        <translation>%1/2 to merge</translation>
-    </message>
-    <message>
-        <source>已选 %1/%2</source>
-        <translation>%1/%2 selected</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/insertpagestrip</name>
-    <message>
-        <source>从电脑插入到此处</source>
-        <translation>Insert files here</translation>
-    </message>
-    <message>
-        <source>扫描仪采集插入到此处</source>
-        <translation>Scan and insert here</translation>
-    </message>
-    <message>
-        <source>高拍仪采集插入到此处</source>
-        <translation>Capture with the document camera and insert here</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/ocrresultpanel</name>
-    <message>
-        <source>OCR 识别结果</source>
-        <translation>OCR results</translation>
-    </message>
-    <message>
-        <source> 复制</source>
-        <translation> Copy</translation>
-    </message>
-    <message>
-        <source>收起 OCR 结果</source>
-        <translation>Hide the OCR results</translation>
-    </message>
-    <message>
-        <source>OCR 识别文字将显示在这里</source>
-        <translation>Recognised text appears here</translation>
-    </message>
-    <message>
-        <source>%1 行</source>
-        <translation>%1 lines</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/pagethumbnail</name>
-    <message>
-        <source>第 %1 页</source>
-        <translation>Page %1</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/rotateparampanel</name>
-    <message>
-        <source>快捷旋转</source>
-        <translation>Quick rotation</translation>
-    </message>
-    <message>
-        <source>左转 90°</source>
-        <translation>Rotate left 90°</translation>
-    </message>
-    <message>
-        <source>右转 90°</source>
-        <translation>Rotate right 90°</translation>
-    </message>
-    <message>
-        <source>旋转 180°</source>
-        <translation>Rotate 180°</translation>
-    </message>
-    <message>
-        <source>自动识别方向</source>
-        <translation>Automatic orientation</translation>
-    </message>
-    <message>
-        <source>水平翻转</source>
-        <translation>Flip horizontally</translation>
-    </message>
-    <message>
-        <source>垂直翻转</source>
-        <translation>Flip vertically</translation>
-    </message>
-    <message>
-        <source>任意角度</source>
-        <translation>Any angle</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-ui/widgets/toolsidebar</name>
     <message>
         <source>单张</source>
@@ -2676,6 +7377,17 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>敬请期待</source>
         <translation>Coming soon</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/zoomcontrol</name>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
     </message>
 </context>
 <context>

@@ -116,6 +116,28 @@
     </message>
 </context>
 <context>
+    <name>ImageCompareWindow</name>
+    <message>
+        <source>同屏对比</source>
+        <translation>同屏比對</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/file_batch_coordinator</name>
+    <message>
+        <source>批量处理服务不可用</source>
+        <translation>批次處理服務無法使用</translation>
+    </message>
+    <message>
+        <source>准备中… 共 %1 项</source>
+        <translation>準備中… 共 %1 項</translation>
+    </message>
+    <message>
+        <source>批量处理进行中</source>
+        <translation>批次處理進行中</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/classification/document_source_classifier</name>
     <message>
         <source>所有支持的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
@@ -124,6 +146,619 @@
     <message>
         <source>支持插入的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
         <translation>可插入的檔案 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;影像檔案 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 檔案 (*.pdf);;OFD 檔案 (*.ofd)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/document_batch_controller</name>
+    <message>
+        <source>文档批处理的资产存储与编辑工作区不一致</source>
+        <translation>文件批次處理的資產儲存與編輯工作區不一致</translation>
+    </message>
+    <message>
+        <source>文档批处理 ToolInvocation 或页面集合无效</source>
+        <translation>文件批次處理的 ToolInvocation 或頁面集合無效</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>当前编辑工作区缺少稳定身份</source>
+        <translation>目前編輯工作區缺少穩定身分</translation>
+    </message>
+    <message>
+        <source>文档批处理没有目标页</source>
+        <translation>文件批次處理沒有目標頁</translation>
+    </message>
+    <message>
+        <source>批处理目标页重复、缺失或没有有效图像输入</source>
+        <translation>批次處理目標頁重複、遺失或沒有有效的影像輸入</translation>
+    </message>
+    <message>
+        <source>无法为批处理输入取得资产租约</source>
+        <translation>無法為批次處理輸入取得資產租約</translation>
+    </message>
+    <message>
+        <source>文档批处理控制器已经停止</source>
+        <translation>文件批次處理控制器已經停止</translation>
+    </message>
+    <message>
+        <source>无法登记文档批处理任务</source>
+        <translation>無法登記文件批次處理工作</translation>
+    </message>
+    <message>
+        <source>文档批处理已被更新任务替代</source>
+        <translation>文件批次處理已被更新的工作取代</translation>
+    </message>
+    <message>
+        <source>文档批处理执行器抛出未知异常</source>
+        <translation>文件批次處理執行器擲回未知例外</translation>
+    </message>
+    <message>
+        <source>批处理结果对应的文档、页面或 revision 已失效</source>
+        <translation>批次處理結果對應的文件、頁面或 revision 已失效</translation>
+    </message>
+    <message>
+        <source>文档批处理页面执行失败</source>
+        <translation>文件批次處理頁面執行失敗</translation>
+    </message>
+    <message>
+        <source>文档批处理已取消</source>
+        <translation>文件批次處理已取消</translation>
+    </message>
+    <message>
+        <source>批处理成功结果未转移与输出匹配的唯一资产租约</source>
+        <translation>批次處理成功結果未移交與輸出相符的唯一資產租約</translation>
+    </message>
+    <message>
+        <source>批处理提交前文档、页面或 revision 已变化</source>
+        <translation>批次處理提交前文件、頁面或 revision 已變更</translation>
+    </message>
+    <message>
+        <source>批处理命令准备抛出未知异常</source>
+        <translation>批次處理命令準備擲回未知例外</translation>
+    </message>
+    <message>
+        <source>批处理命令准备失败</source>
+        <translation>批次處理命令準備失敗</translation>
+    </message>
+    <message>
+        <source>批处理提交资格已被更新任务替代</source>
+        <translation>批次處理提交資格已被更新的工作取代</translation>
+    </message>
+    <message>
+        <source>批处理原子提交失败</source>
+        <translation>批次處理不可分割提交失敗</translation>
+    </message>
+    <message>
+        <source>批处理命令网关抛出未知异常</source>
+        <translation>批次處理命令閘道擲回未知例外</translation>
+    </message>
+    <message>
+        <source>无法启动文档批处理</source>
+        <translation>無法啟動文件批次處理</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_apply</name>
+    <message>
+        <source>无法登记图像应用任务</source>
+        <translation>無法登記影像套用工作</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>影像編輯控制器已經停止</translation>
+    </message>
+    <message>
+        <source>图像应用任务已被更新请求替代</source>
+        <translation>影像套用工作已被更新的要求取代</translation>
+    </message>
+    <message>
+        <source>图像结果对应的文档、页面或 revision 已失效</source>
+        <translation>影像結果對應的文件、頁面或 revision 已失效</translation>
+    </message>
+    <message>
+        <source>图像应用执行失败</source>
+        <translation>影像套用執行失敗</translation>
+    </message>
+    <message>
+        <source>图像应用已取消</source>
+        <translation>影像套用已取消</translation>
+    </message>
+    <message>
+        <source>图像结果提交工作区失败</source>
+        <translation>影像結果提交工作區失敗</translation>
+    </message>
+    <message>
+        <source>框选结果资产仓库与工作区不一致</source>
+        <translation>框選結果資產倉庫與工作區不一致</translation>
+    </message>
+    <message>
+        <source>当前工作区不能修改页面图像</source>
+        <translation>目前工作區不能修改頁面影像</translation>
+    </message>
+    <message>
+        <source>框选结果绑定的页面或像素 revision 已失效</source>
+        <translation>框選結果綁定的頁面或像素 revision 已失效</translation>
+    </message>
+    <message>
+        <source>框选结果为空或改变了页面像素尺寸</source>
+        <translation>框選結果為空或改變了頁面像素尺寸</translation>
+    </message>
+    <message>
+        <source>框选结果缺少历史名称</source>
+        <translation>框選結果缺少歷史名稱</translation>
+    </message>
+    <message>
+        <source>无法无损保存框选结果</source>
+        <translation>無法無損儲存框選結果</translation>
+    </message>
+    <message>
+        <source>无法接管框选结果资产引用</source>
+        <translation>無法接管框選結果資產參照</translation>
+    </message>
+    <message>
+        <source>框选结果准备期间目标页面已经变化</source>
+        <translation>框選結果準備期間目標頁面已經變更</translation>
+    </message>
+    <message>
+        <source>框选结果提交工作区失败</source>
+        <translation>框選結果提交工作區失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_edit_controller</name>
+    <message>
+        <source>图像编辑</source>
+        <translation>影像編輯</translation>
+    </message>
+    <message>
+        <source>图像编辑资产仓库与当前工作区的资产仓库不一致</source>
+        <translation>影像編輯資產倉庫與目前工作區的資產倉庫不一致</translation>
+    </message>
+    <message>
+        <source>图像编辑请求的 ToolInvocation 无效或路由错误</source>
+        <translation>影像編輯要求的 ToolInvocation 無效或路由錯誤</translation>
+    </message>
+    <message>
+        <source>预览请求必须使用 previewRequested=true</source>
+        <translation>預覽要求必須使用 previewRequested=true</translation>
+    </message>
+    <message>
+        <source>正式应用必须使用 previewRequested=false 且 previewScale=1.0</source>
+        <translation>正式套用必須使用 previewRequested=false 且 previewScale=1.0</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>图像编辑目标页不存在</source>
+        <translation>影像編輯目標頁不存在</translation>
+    </message>
+    <message>
+        <source>目标页没有可用的图像输入或 revision</source>
+        <translation>目標頁沒有可用的影像輸入或 revision</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>影像編輯控制器已經停止</translation>
+    </message>
+    <message>
+        <source>无法取得图像编辑输入资产的短租约</source>
+        <translation>無法取得影像編輯輸入資產的短租約</translation>
+    </message>
+    <message>
+        <source>图像预览执行器抛出未知异常</source>
+        <translation>影像預覽執行器擲回未知例外</translation>
+    </message>
+    <message>
+        <source>图像应用执行器抛出未知异常</source>
+        <translation>影像套用執行器擲回未知例外</translation>
+    </message>
+    <message>
+        <source>无法启动图像应用任务</source>
+        <translation>無法啟動影像套用工作</translation>
+    </message>
+    <message>
+        <source>图像编辑控制器不可用</source>
+        <translation>影像編輯控制器無法使用</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/image_preview_pipeline</name>
+    <message>
+        <source>图像编辑控制器已经停止</source>
+        <translation>影像編輯控制器已經停止</translation>
+    </message>
+    <message>
+        <source>连续预览中间值已被更新值替代</source>
+        <translation>連續預覽中間值已被更新的值取代</translation>
+    </message>
+    <message>
+        <source>预览请求绑定的页面已经失效</source>
+        <translation>預覽要求綁定的頁面已經失效</translation>
+    </message>
+    <message>
+        <source>无法登记图像预览任务</source>
+        <translation>無法登記影像預覽工作</translation>
+    </message>
+    <message>
+        <source>预览结果已被更新的参数替代</source>
+        <translation>預覽結果已被更新的參數取代</translation>
+    </message>
+    <message>
+        <source>预览结果属于过期、删除或已替代的页面任务</source>
+        <translation>預覽結果屬於過期、刪除或已取代的頁面工作</translation>
+    </message>
+    <message>
+        <source>图像预览执行失败</source>
+        <translation>影像預覽執行失敗</translation>
+    </message>
+    <message>
+        <source>图像预览已取消</source>
+        <translation>影像預覽已取消</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/recognition_controller</name>
+    <message>
+        <source>识别执行器提交任务时抛出未知异常</source>
+        <translation>辨識執行器提交工作時擲回未知例外</translation>
+    </message>
+    <message>
+        <source>识别执行器返回了错误的结果类型</source>
+        <translation>辨識執行器傳回了錯誤的結果類型</translation>
+    </message>
+    <message>
+        <source>无法读取空白页检测输入图像</source>
+        <translation>無法讀取空白頁偵測的輸入影像</translation>
+    </message>
+    <message>
+        <source>空白页检测异常：%1</source>
+        <translation>空白頁偵測異常：%1</translation>
+    </message>
+    <message>
+        <source>空白页检测发生未知异常</source>
+        <translation>空白頁偵測發生未知例外</translation>
+    </message>
+    <message>
+        <source>空白页检测执行器返回了错误的结果类型</source>
+        <translation>空白頁偵測執行器傳回了錯誤的結果類型</translation>
+    </message>
+    <message>
+        <source>空白页检测服务未完整装配</source>
+        <translation>空白頁偵測服務未完整裝配</translation>
+    </message>
+    <message>
+        <source>空白页检测目标或删除强度无效</source>
+        <translation>空白頁偵測目標或刪除強度無效</translation>
+    </message>
+    <message>
+        <source>空白页检测：没有可检测的图像页</source>
+        <translation>空白頁偵測：沒有可偵測的影像頁</translation>
+    </message>
+    <message>
+        <source>无法保护空白页检测输入资产</source>
+        <translation>無法保護空白頁偵測的輸入資產</translation>
+    </message>
+    <message>
+        <source>无法登记空白页检测任务</source>
+        <translation>無法登記空白頁偵測工作</translation>
+    </message>
+    <message>
+        <source>空白页检测执行器拒绝了任务</source>
+        <translation>空白頁偵測執行器拒絕了工作</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/workspace_materialization_controller</name>
+    <message>
+        <source>页面物化已取消</source>
+        <translation>頁面實體化已取消</translation>
+    </message>
+    <message>
+        <source>页面物化结果身份与任务不一致</source>
+        <translation>頁面實體化結果身分與工作不一致</translation>
+    </message>
+    <message>
+        <source>页面物化执行器返回了无效终态</source>
+        <translation>頁面實體化執行器傳回了無效的終止狀態</translation>
+    </message>
+    <message>
+        <source>页面物化失败</source>
+        <translation>頁面實體化失敗</translation>
+    </message>
+    <message>
+        <source>页面物化结果已经过期</source>
+        <translation>頁面實體化結果已經過期</translation>
+    </message>
+    <message>
+        <source>页面物化结果没有移交匹配的输出资产租约</source>
+        <translation>頁面實體化結果沒有移交相符的輸出資產租約</translation>
+    </message>
+    <message>
+        <source>页面物化结果无法提交</source>
+        <translation>頁面實體化結果無法提交</translation>
+    </message>
+    <message>
+        <source>页面物化控制器不可用</source>
+        <translation>頁面實體化控制器無法使用</translation>
+    </message>
+    <message>
+        <source>页面物化资产仓库与工作区不一致</source>
+        <translation>頁面實體化資產倉庫與工作區不一致</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>页面物化目标或来源无效</source>
+        <translation>頁面實體化目標或來源無效</translation>
+    </message>
+    <message>
+        <source>目标页面已经完成物化</source>
+        <translation>目標頁面已經完成實體化</translation>
+    </message>
+    <message>
+        <source>页面物化控制器已经停止</source>
+        <translation>頁面實體化控制器已經停止</translation>
+    </message>
+    <message>
+        <source>目标页面已经在物化中</source>
+        <translation>目標頁面已經在實體化中</translation>
+    </message>
+    <message>
+        <source>无法登记页面物化任务</source>
+        <translation>無法登記頁面實體化工作</translation>
+    </message>
+    <message>
+        <source>页面物化执行器拒绝任务</source>
+        <translation>頁面實體化執行器拒絕工作</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/controllers/workspace_session_controller</name>
+    <message>
+        <source>loader 的已物化页面缺少资产租约</source>
+        <translation>loader 的已實體化頁面缺少資產租約</translation>
+    </message>
+    <message>
+        <source>loader 资产租约与编辑工作区不属于同一仓库</source>
+        <translation>loader 資產租約與編輯工作區不屬於同一個倉庫</translation>
+    </message>
+    <message>
+        <source>loader 资产租约未覆盖页面资源：%1</source>
+        <translation>loader 資產租約未涵蓋頁面資源：%1</translation>
+    </message>
+    <message>
+        <source>打开期间工作区已切换，已丢弃旧结果</source>
+        <translation>開啟期間工作區已切換，已捨棄舊結果</translation>
+    </message>
+    <message>
+        <source>loader 结果的 request token 或 operation id 不匹配</source>
+        <translation>loader 結果的 request token 或 operation id 不相符</translation>
+    </message>
+    <message>
+        <source>loader 成功结果不包含任何页面</source>
+        <translation>loader 成功結果不包含任何頁面</translation>
+    </message>
+    <message>
+        <source>loader 返回了重复 PageId</source>
+        <translation>loader 傳回了重複的 PageId</translation>
+    </message>
+    <message>
+        <source>文档 loader 抛出未知异常</source>
+        <translation>文件 loader 擲回未知例外</translation>
+    </message>
+    <message>
+        <source>打开任务执行器提交时抛出未知异常</source>
+        <translation>開啟工作執行器提交時擲回未知例外</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/core_structured_export_runner</name>
+    <message>
+        <source>双层 PDF</source>
+        <translation>雙層 PDF</translation>
+    </message>
+    <message>
+        <source>双层 OFD</source>
+        <translation>雙層 OFD</translation>
+    </message>
+    <message>
+        <source>OCR 文本</source>
+        <translation>OCR 文字</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>匯出失敗</translation>
+    </message>
+    <message>
+        <source>当前导出方式暂不可用</source>
+        <translation>目前的匯出方式暫時無法使用</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>無法辨識的匯出格式：%1</translation>
+    </message>
+    <message>
+        <source>已有导出任务正在进行，请稍候</source>
+        <translation>已有匯出工作正在進行，請稍候</translation>
+    </message>
+    <message>
+        <source>导出%1</source>
+        <translation>匯出%1</translation>
+    </message>
+    <message>
+        <source>无页面可导出</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/document_export_coordinator</name>
+    <message>
+        <source>第 %1 页是多页文件中的一页，不能单独覆盖保存：%2</source>
+        <translation>第 %1 頁是多頁檔案中的一頁，不能單獨覆寫儲存：%2</translation>
+    </message>
+    <message>
+        <source>第 %1 页与第 %2 页来自同一文件，不能分别覆盖保存：%3</source>
+        <translation>第 %1 頁與第 %2 頁來自同一個檔案，不能分別覆寫儲存：%3</translation>
+    </message>
+    <message>
+        <source>已另存为：%1</source>
+        <translation>已另存為：%1</translation>
+    </message>
+    <message>
+        <source>另存为失败：%1</source>
+        <translation>另存新檔失敗：%1</translation>
+    </message>
+    <message>
+        <source>正在保存</source>
+        <translation>正在儲存</translation>
+    </message>
+    <message>
+        <source>正在另存为</source>
+        <translation>正在另存新檔</translation>
+    </message>
+    <message>
+        <source>准备页面</source>
+        <translation>準備頁面</translation>
+    </message>
+    <message>
+        <source>批量保存已取消：已完成 %1/%2 个文件</source>
+        <translation>批次儲存已取消：已完成 %1/%2 個檔案</translation>
+    </message>
+    <message>
+        <source>批量保存完成：已覆盖 %1/%2 个文件</source>
+        <translation>批次儲存完成：已覆寫 %1/%2 個檔案</translation>
+    </message>
+    <message>
+        <source>批量另存为完成：已生成 %1/%2 份副本</source>
+        <translation>批次另存新檔完成：已產生 %1/%2 份副本</translation>
+    </message>
+    <message>
+        <source>；首个失败：%1</source>
+        <translation>；第一個失敗：%1</translation>
+    </message>
+    <message>
+        <source>已导出：%1</source>
+        <translation>已匯出：%1</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>匯出失敗：%1</translation>
+    </message>
+    <message>
+        <source>导出任务缺少不可变页面源</source>
+        <translation>匯出工作缺少不可變的頁面來源</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>导出任务未返回明确结果</source>
+        <translation>匯出工作未傳回明確結果</translation>
+    </message>
+    <message>
+        <source>导出选页包含失效、空或重复 PageId</source>
+        <translation>匯出選頁包含失效、空白或重複的 PageId</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>导出页面序号无效</source>
+        <translation>匯出頁面序號無效</translation>
+    </message>
+    <message>
+        <source>导出页面资源申请已取消</source>
+        <translation>匯出頁面資源申請已取消</translation>
+    </message>
+    <message>
+        <source>第 %1 页合成失败</source>
+        <translation>第 %1 頁合成失敗</translation>
+    </message>
+    <message>
+        <source>当前已有导出任务正在执行</source>
+        <translation>目前已有匯出工作正在執行</translation>
+    </message>
+    <message>
+        <source>快照导出请求缺少快照、资产、路径或格式</source>
+        <translation>快照匯出要求缺少快照、資產、路徑或格式</translation>
+    </message>
+    <message>
+        <source>无法从不可变快照构建导出任务</source>
+        <translation>無法從不可變快照建立匯出工作</translation>
+    </message>
+    <message>
+        <source>单图另存为必须且只能选择一页</source>
+        <translation>單張圖片另存新檔必須且只能選擇一頁</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>無法辨識的匯出格式：%1</translation>
+    </message>
+    <message>
+        <source>导出计划无效</source>
+        <translation>匯出計畫無效</translation>
+    </message>
+    <message>
+        <source>「%1」需要结构化导出运行时，当前不可用</source>
+        <translation>「%1」需要結構化匯出執行環境，目前無法使用</translation>
+    </message>
+    <message>
+        <source>导出后端未启动任务</source>
+        <translation>匯出後端未啟動工作</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/export_page_selection</name>
+    <message>
+        <source>输出快照的来源、页面或资产仓库为空</source>
+        <translation>輸出快照的來源、頁面或資產倉庫為空</translation>
+    </message>
+    <message>
+        <source>导出选页的版本与 PageId 数量不一致</source>
+        <translation>匯出選頁的版本與 PageId 數量不一致</translation>
+    </message>
+    <message>
+        <source>导出选页中的页面像素版本已更新</source>
+        <translation>匯出選頁中的頁面像素版本已更新</translation>
+    </message>
+    <message>
+        <source>无法保护导出任务使用的图像资产</source>
+        <translation>無法保護匯出工作使用的影像資產</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/legacy_export_document_adapter</name>
+    <message>
+        <source>导出选页包含空或重复 PageId</source>
+        <translation>匯出選頁包含空白或重複的 PageId</translation>
+    </message>
+    <message>
+        <source>导出选页中的页面已不存在</source>
+        <translation>匯出選頁中的頁面已不存在</translation>
+    </message>
+    <message>
+        <source>无法解析导出适配文档第 %1 页</source>
+        <translation>無法解析匯出轉接文件第 %1 頁</translation>
+    </message>
+    <message>
+        <source>无法构造导出适配文档第 %1 页</source>
+        <translation>無法建構匯出轉接文件第 %1 頁</translation>
+    </message>
+    <message>
+        <source>无法暂存导出适配文档第 %1 页</source>
+        <translation>無法暫存匯出轉接文件第 %1 頁</translation>
+    </message>
+    <message>
+        <source>导出适配文档第 %1 页的资产尺寸与快照不一致</source>
+        <translation>匯出轉接文件第 %1 頁的資產尺寸與快照不一致</translation>
     </message>
 </context>
 <context>
@@ -146,6 +781,1322 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/edit/folder_browse_controller</name>
+    <message>
+        <source>高清预览结果身份不匹配</source>
+        <translation>高畫質預覽結果身分不相符</translation>
+    </message>
+    <message>
+        <source>高清预览结果为空</source>
+        <translation>高畫質預覽結果為空</translation>
+    </message>
+    <message>
+        <source>文件夹路径为空</source>
+        <translation>資料夾路徑為空</translation>
+    </message>
+    <message>
+        <source>文件夹枚举器抛出未知异常</source>
+        <translation>資料夾列舉器擲回未知例外</translation>
+    </message>
+    <message>
+        <source>目录枚举执行器提交时抛出未知异常</source>
+        <translation>目錄列舉執行器提交時擲回未知例外</translation>
+    </message>
+    <message>
+        <source>目录枚举任务未被执行器接受</source>
+        <translation>目錄列舉工作未被執行器接受</translation>
+    </message>
+    <message>
+        <source>高清预览 loader 抛出未知异常</source>
+        <translation>高畫質預覽 loader 擲回未知例外</translation>
+    </message>
+    <message>
+        <source>高清预览执行器提交时抛出未知异常</source>
+        <translation>高畫質預覽執行器提交時擲回未知例外</translation>
+    </message>
+    <message>
+        <source>高清预览任务未被执行器接受</source>
+        <translation>高畫質預覽工作未被執行器接受</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/edit/qt_folder_browse_services</name>
+    <message>
+        <source>高清预览: %1（双击打开编辑）</source>
+        <translation>高畫質預覽: %1（按兩下開啟編輯）</translation>
+    </message>
+    <message>
+        <source>高清预览第 1 页，共 %1 页：%2（双击打开全部页面）</source>
+        <translation>高畫質預覽第 1 頁，共 %1 頁：%2（按兩下開啟全部頁面）</translation>
+    </message>
+    <message>
+        <source>文件夹不存在或路径无效：%1</source>
+        <translation>資料夾不存在或路徑無效：%1</translation>
+    </message>
+    <message>
+        <source>高清预览任务身份或取消令牌无效</source>
+        <translation>高畫質預覽工作身分或取消權杖無效</translation>
+    </message>
+    <message>
+        <source>无法读取文件首页预览</source>
+        <translation>無法讀取檔案首頁預覽</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/image_edit_executor</name>
+    <message>
+        <source>图像执行网关已经停止</source>
+        <translation>影像執行閘道已經停止</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/image_tool_run</name>
+    <message>
+        <source>未识别到唯一且边界可靠的单页，已保留完整原图</source>
+        <translation>未辨識到唯一且邊界可靠的單頁，已保留完整原圖</translation>
+    </message>
+    <message>
+        <source>图像执行网关缺少资产仓库</source>
+        <translation>影像執行閘道缺少資產倉庫</translation>
+    </message>
+    <message>
+        <source>图像执行请求缺少完整任务身份或输入资产</source>
+        <translation>影像執行要求缺少完整的工作身分或輸入資產</translation>
+    </message>
+    <message>
+        <source>图像执行范围或预览标记与任务类型不一致</source>
+        <translation>影像執行範圍或預覽標記與工作類型不一致</translation>
+    </message>
+    <message>
+        <source>工具没有注册到图像编辑控制器</source>
+        <translation>工具沒有註冊到影像編輯控制器</translation>
+    </message>
+    <message>
+        <source>该工具的页面元数据结果尚未接入，已拒绝执行</source>
+        <translation>該工具的頁面中繼資料結果尚未接入，已拒絕執行</translation>
+    </message>
+    <message>
+        <source>该工具尚未提供可验证的真实几何映射，已拒绝执行</source>
+        <translation>該工具尚未提供可驗證的真實幾何對應，已拒絕執行</translation>
+    </message>
+    <message>
+        <source>类型化工具无法映射到真实图像引擎</source>
+        <translation>型別化工具無法對應到真實影像引擎</translation>
+    </message>
+    <message>
+        <source>无法读取图像编辑输入资产</source>
+        <translation>無法讀取影像編輯輸入資產</translation>
+    </message>
+    <message>
+        <source>图像编辑资产的实际尺寸与捕获元数据不一致</source>
+        <translation>影像編輯資產的實際尺寸與擷取的中繼資料不一致</translation>
+    </message>
+    <message>
+        <source>图像编辑预览代理尺寸无效</source>
+        <translation>影像編輯預覽代理尺寸無效</translation>
+    </message>
+    <message>
+        <source>无法生成图像工具预览代理</source>
+        <translation>無法產生影像工具預覽代理</translation>
+    </message>
+    <message>
+        <source>真实图像算法没有产生有效输出</source>
+        <translation>真實影像演算法沒有產生有效輸出</translation>
+    </message>
+    <message>
+        <source>真实图像算法返回的几何映射与输入输出画布不一致</source>
+        <translation>真實影像演算法傳回的幾何對應與輸入輸出畫布不一致</translation>
+    </message>
+    <message>
+        <source>PixelOnly 工具改变了图像尺寸，输出未提交</source>
+        <translation>PixelOnly 工具改變了影像尺寸，輸出未提交</translation>
+    </message>
+    <message>
+        <source>无法无损保存图像编辑输出</source>
+        <translation>無法無損儲存影像編輯輸出</translation>
+    </message>
+    <message>
+        <source>无法接管图像编辑输出资产</source>
+        <translation>無法接管影像編輯輸出資產</translation>
+    </message>
+    <message>
+        <source>无法回收未移交的图像输出资产</source>
+        <translation>無法回收未移交的影像輸出資產</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/workspace_document_loader_gateway</name>
+    <message>
+        <source>首屏页面物化失败</source>
+        <translation>首屏頁面實體化失敗</translation>
+    </message>
+    <message>
+        <source>无法发布首屏无损图像资产</source>
+        <translation>無法發佈首屏無損影像資產</translation>
+    </message>
+    <message>
+        <source>无法接管首屏图像资产引用</source>
+        <translation>無法接管首屏影像資產參照</translation>
+    </message>
+    <message>
+        <source>缺少图像资产仓库</source>
+        <translation>缺少影像資產倉庫</translation>
+    </message>
+    <message>
+        <source>图片序列不包含可读取文件</source>
+        <translation>圖片序列不包含可讀取的檔案</translation>
+    </message>
+    <message>
+        <source>图片序列文件不存在：%1</source>
+        <translation>圖片序列檔案不存在：%1</translation>
+    </message>
+    <message>
+        <source>无法识别图片序列文件：%1</source>
+        <translation>無法辨識圖片序列檔案：%1</translation>
+    </message>
+    <message>
+        <source>无法定位首屏图片来源</source>
+        <translation>無法定位首屏圖片來源</translation>
+    </message>
+    <message>
+        <source>无法识别文档来源</source>
+        <translation>無法辨識文件來源</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/executors/workspace_materialization_executor</name>
+    <message>
+        <source>无法回收未移交的页面资产</source>
+        <translation>無法回收未移交的頁面資產</translation>
+    </message>
+    <message>
+        <source>无法识别页面来源格式</source>
+        <translation>無法辨識頁面來源格式</translation>
+    </message>
+    <message>
+        <source>页面来源缺少有效格式身份</source>
+        <translation>頁面來源缺少有效的格式身分</translation>
+    </message>
+    <message>
+        <source>页面物化执行器缺少资产仓库</source>
+        <translation>頁面實體化執行器缺少資產倉庫</translation>
+    </message>
+    <message>
+        <source>页面物化任务缺少完整稳定身份</source>
+        <translation>頁面實體化工作缺少完整的穩定身分</translation>
+    </message>
+    <message>
+        <source>页面物化已取消</source>
+        <translation>頁面實體化已取消</translation>
+    </message>
+    <message>
+        <source>无法恢复页面来源描述</source>
+        <translation>無法還原頁面來源描述</translation>
+    </message>
+    <message>
+        <source>页面预览生成失败</source>
+        <translation>頁面預覽產生失敗</translation>
+    </message>
+    <message>
+        <source>页面解码或渲染失败</source>
+        <translation>頁面解碼或轉譯失敗</translation>
+    </message>
+    <message>
+        <source>无法无损发布页面资产</source>
+        <translation>無法無損發佈頁面資產</translation>
+    </message>
+    <message>
+        <source>无法接管页面资产引用</source>
+        <translation>無法接管頁面資產參照</translation>
+    </message>
+    <message>
+        <source>页面物化异常：%1</source>
+        <translation>頁面實體化異常：%1</translation>
+    </message>
+    <message>
+        <source>页面物化发生未知异常</source>
+        <translation>頁面實體化發生未知例外</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade</name>
+    <message>
+        <source>工作区资产仓库不能为空</source>
+        <translation>工作區資產倉庫不能為空</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少资产仓库</source>
+        <translation>工作區門面缺少資產倉庫</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少文档 loader</source>
+        <translation>工作區門面缺少文件 loader</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少打开任务执行器</source>
+        <translation>工作區門面缺少開啟工作執行器</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少页面物化执行器</source>
+        <translation>工作區門面缺少頁面實體化執行器</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少图像任务执行器</source>
+        <translation>工作區門面缺少影像工作執行器</translation>
+    </message>
+    <message>
+        <source>识别网关和任务执行器必须成对注入</source>
+        <translation>辨識閘道和工作執行器必須成對注入</translation>
+    </message>
+    <message>
+        <source>工作区门面缺少输出网关</source>
+        <translation>工作區門面缺少輸出閘道</translation>
+    </message>
+    <message>
+        <source>工作区门面需要有效的 Qt 应用事件循环</source>
+        <translation>工作區門面需要有效的 Qt 應用程式事件迴圈</translation>
+    </message>
+    <message>
+        <source>工作区门面必须在 Qt 应用线程创建</source>
+        <translation>工作區門面必須在 Qt 應用程式執行緒建立</translation>
+    </message>
+    <message>
+        <source>工作区门面依赖不完整</source>
+        <translation>工作區門面的相依元件不完整</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_annotations</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>标注请求缺少完整的工作区或页面身份</source>
+        <translation>註解要求缺少完整的工作區或頁面身分</translation>
+    </message>
+    <message>
+        <source>标注历史名称不能为空</source>
+        <translation>註解歷史名稱不能為空</translation>
+    </message>
+    <message>
+        <source>新贴纸或光栅像素必须先完成无损资产准备</source>
+        <translation>新貼圖或點陣像素必須先完成無損資產準備</translation>
+    </message>
+    <message>
+        <source>标注请求所属工作区已经变化</source>
+        <translation>註解要求所屬的工作區已經變更</translation>
+    </message>
+    <message>
+        <source>当前文档为只读模式，不能修改标注</source>
+        <translation>目前文件為唯讀模式，不能修改註解</translation>
+    </message>
+    <message>
+        <source>标注目标页面已经不存在</source>
+        <translation>註解目標頁面已經不存在</translation>
+    </message>
+    <message>
+        <source>标注目标页图像 revision 已变化</source>
+        <translation>註解目標頁影像 revision 已變更</translation>
+    </message>
+    <message>
+        <source>标注目标页缺少有效像素尺寸</source>
+        <translation>註解目標頁缺少有效的像素尺寸</translation>
+    </message>
+    <message>
+        <source>标注画布尺寸与目标页像素尺寸不一致</source>
+        <translation>註解畫布尺寸與目標頁像素尺寸不一致</translation>
+    </message>
+    <message>
+        <source>标注身份不能为空</source>
+        <translation>註解身分不能為空</translation>
+    </message>
+    <message>
+        <source>同一标注层不能包含重复的 AnnotationId</source>
+        <translation>同一註解層不能包含重複的 AnnotationId</translation>
+    </message>
+    <message>
+        <source>标注形状数据无效</source>
+        <translation>註解形狀資料無效</translation>
+    </message>
+    <message>
+        <source>提交标注命令失败</source>
+        <translation>提交註解命令失敗</translation>
+    </message>
+    <message>
+        <source>标注资产仓库不可用</source>
+        <translation>註解資產倉庫無法使用</translation>
+    </message>
+    <message>
+        <source>标注资产准备缺少页面元数据</source>
+        <translation>註解資產準備缺少頁面中繼資料</translation>
+    </message>
+    <message>
+        <source>标注资产准备没有新图像输入</source>
+        <translation>註解資產準備沒有新的影像輸入</translation>
+    </message>
+    <message>
+        <source>新标注图像缺少稳定 ID 或像素</source>
+        <translation>新註解影像缺少穩定 ID 或像素</translation>
+    </message>
+    <message>
+        <source>新标注图像包含重复 AnnotationId</source>
+        <translation>新註解影像包含重複的 AnnotationId</translation>
+    </message>
+    <message>
+        <source>标注层包含空或重复 AnnotationId</source>
+        <translation>註解層包含空白或重複的 AnnotationId</translation>
+    </message>
+    <message>
+        <source>新贴纸或光栅标注缺少有效图像像素</source>
+        <translation>新貼圖或點陣註解缺少有效的影像像素</translation>
+    </message>
+    <message>
+        <source>已有内容资产的标注不能重复提交新图像像素</source>
+        <translation>已有內容資產的註解不能重複提交新影像像素</translation>
+    </message>
+    <message>
+        <source>贴纸或光栅标注数据无效</source>
+        <translation>貼圖或點陣註解資料無效</translation>
+    </message>
+    <message>
+        <source>纯矢量或文字标注不能携带新图像像素</source>
+        <translation>純向量或文字註解不能攜帶新影像像素</translation>
+    </message>
+    <message>
+        <source>新标注图像没有对应的贴纸或光栅 shape</source>
+        <translation>新註解影像沒有對應的貼圖或點陣 shape</translation>
+    </message>
+    <message>
+        <source>无法接管标注图像资产引用</source>
+        <translation>無法接管註解影像資產參照</translation>
+    </message>
+    <message>
+        <source>无法无损保存标注图像资产</source>
+        <translation>無法無損儲存註解影像資產</translation>
+    </message>
+    <message>
+        <source>无损入库后的标注形状仍不完整</source>
+        <translation>無損入庫後的註解形狀仍不完整</translation>
+    </message>
+    <message>
+        <source>标注资产与工作区不属于同一仓库</source>
+        <translation>註解資產與工作區不屬於同一個倉庫</translation>
+    </message>
+    <message>
+        <source>标注资产准备期间目标页面已经变化</source>
+        <translation>註解資產準備期間目標頁面已經變更</translation>
+    </message>
+    <message>
+        <source>编辑工作区门面已经失效</source>
+        <translation>編輯工作區門面已經失效</translation>
+    </message>
+    <message>
+        <source>标注目标页面尚未准备完成或已经变化</source>
+        <translation>註解目標頁面尚未準備完成或已經變更</translation>
+    </message>
+    <message>
+        <source>已有图像标注正在保存，请稍候</source>
+        <translation>已有影像註解正在儲存，請稍候</translation>
+    </message>
+    <message>
+        <source>无法登记图像标注资产任务</source>
+        <translation>無法登記影像註解資產工作</translation>
+    </message>
+    <message>
+        <source>标注资产任务没有返回结果</source>
+        <translation>註解資產工作沒有傳回結果</translation>
+    </message>
+    <message>
+        <source>标注图像资产提交失败</source>
+        <translation>註解影像資產提交失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_batch</name>
+    <message>
+        <source>文档批处理控制器不可用</source>
+        <translation>文件批次處理控制器無法使用</translation>
+    </message>
+    <message>
+        <source>扫描会话仍在追加页面，暂不能执行整本文档批处理</source>
+        <translation>掃描工作階段仍在追加頁面，暫時不能執行整份文件批次處理</translation>
+    </message>
+    <message>
+        <source>采集会话仍有页面正在补齐，暂不能执行整本文档批处理</source>
+        <translation>擷取工作階段仍有頁面正在補齊，暫時不能執行整份文件批次處理</translation>
+    </message>
+    <message>
+        <source>文档批处理任务未能启动</source>
+        <translation>文件批次處理工作未能啟動</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_capture_save</name>
+    <message>
+        <source>采集页面保存服务不可用</source>
+        <translation>擷取頁面儲存服務無法使用</translation>
+    </message>
+    <message>
+        <source>当前已有保存或导出任务正在执行</source>
+        <translation>目前已有儲存或匯出工作正在執行</translation>
+    </message>
+    <message>
+        <source>当前采集页面暂时不能覆盖保存</source>
+        <translation>目前擷取頁面暫時不能覆寫儲存</translation>
+    </message>
+    <message>
+        <source>采集页面图片不存在：%1</source>
+        <translation>擷取頁面圖片不存在：%1</translation>
+    </message>
+    <message>
+        <source>采集页面图片为只读，无法覆盖：%1</source>
+        <translation>擷取頁面圖片為唯讀，無法覆寫：%1</translation>
+    </message>
+    <message>
+        <source>等待采集页面保存完成</source>
+        <translation>等待擷取頁面儲存完成</translation>
+    </message>
+    <message>
+        <source>无法捕获采集页保存快照</source>
+        <translation>無法取得擷取頁的儲存快照</translation>
+    </message>
+    <message>
+        <source>无法登记采集页保存任务</source>
+        <translation>無法登記擷取頁儲存工作</translation>
+    </message>
+    <message>
+        <source>采集页保存请求未被接受</source>
+        <translation>擷取頁儲存要求未被接受</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_export</name>
+    <message>
+        <source>目录图片覆盖请求的来源、页面或版本无效</source>
+        <translation>目錄圖片覆寫要求的來源、頁面或版本無效</translation>
+    </message>
+    <message>
+        <source>目录图片覆盖请求包含失效或重复页面</source>
+        <translation>目錄圖片覆寫要求包含失效或重複的頁面</translation>
+    </message>
+    <message>
+        <source>工作区导出协调器不可用</source>
+        <translation>工作區匯出協調器無法使用</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的编辑工作区</source>
+        <translation>目前沒有可匯出的編輯工作區</translation>
+    </message>
+    <message>
+        <source>当前已有导出任务正在执行</source>
+        <translation>目前已有匯出工作正在執行</translation>
+    </message>
+    <message>
+        <source>当前已有保存或导出任务正在执行</source>
+        <translation>目前已有儲存或匯出工作正在執行</translation>
+    </message>
+    <message>
+        <source>导出请求属于旧工作区或旧代际</source>
+        <translation>匯出要求屬於舊工作區或舊世代</translation>
+    </message>
+    <message>
+        <source>导出所需页面仍在后台准备，请稍后重试</source>
+        <translation>匯出所需的頁面仍在背景準備，請稍後再試一次</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的导出快照</source>
+        <translation>無法取得完整的匯出快照</translation>
+    </message>
+    <message>
+        <source>导出预览后的文档内容已更新，请重新确认</source>
+        <translation>匯出預覽後的文件內容已更新，請重新確認</translation>
+    </message>
+    <message>
+        <source>无法登记导出任务</source>
+        <translation>無法登記匯出工作</translation>
+    </message>
+    <message>
+        <source>导出请求未被接受</source>
+        <translation>匯出要求未被接受</translation>
+    </message>
+    <message>
+        <source>用户取消了保存</source>
+        <translation>使用者取消了儲存</translation>
+    </message>
+    <message>
+        <source>采集会话页面版本更新失败</source>
+        <translation>擷取工作階段頁面版本更新失敗</translation>
+    </message>
+    <message>
+        <source>采集页图片覆盖保存失败</source>
+        <translation>擷取頁圖片覆寫儲存失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_history</name>
+    <message>
+        <source>当前没有可撤销的编辑</source>
+        <translation>目前沒有可復原的編輯</translation>
+    </message>
+    <message>
+        <source>撤销失败</source>
+        <translation>復原失敗</translation>
+    </message>
+    <message>
+        <source>当前没有可恢复的编辑</source>
+        <translation>目前沒有可重做的編輯</translation>
+    </message>
+    <message>
+        <source>恢复失败</source>
+        <translation>重做失敗</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>恢复初始状态失败</source>
+        <translation>還原初始狀態失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_image_edit</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>图像编辑请求属于旧工作区或旧代际</source>
+        <translation>影像編輯要求屬於舊工作區或舊世代</translation>
+    </message>
+    <message>
+        <source>图像编辑目标页或像素 revision 已失效</source>
+        <translation>影像編輯目標頁或像素 revision 已失效</translation>
+    </message>
+    <message>
+        <source>图像编辑请求的工具或参数无效</source>
+        <translation>影像編輯要求的工具或參數無效</translation>
+    </message>
+    <message>
+        <source>图像预览控制器不可用</source>
+        <translation>影像預覽控制器無法使用</translation>
+    </message>
+    <message>
+        <source>图像预览请求没有声明 previewRequested</source>
+        <translation>影像預覽要求沒有宣告 previewRequested</translation>
+    </message>
+    <message>
+        <source>图像预览任务未能启动</source>
+        <translation>影像預覽工作未能啟動</translation>
+    </message>
+    <message>
+        <source>图像应用控制器不可用</source>
+        <translation>影像套用控制器無法使用</translation>
+    </message>
+    <message>
+        <source>正式图像应用不能携带预览标记</source>
+        <translation>正式影像套用不能攜帶預覽標記</translation>
+    </message>
+    <message>
+        <source>图像应用任务未能启动</source>
+        <translation>影像套用工作未能啟動</translation>
+    </message>
+    <message>
+        <source>当前没有可读取的图像预览</source>
+        <translation>目前沒有可讀取的影像預覽</translation>
+    </message>
+    <message>
+        <source>框选结果属于旧工作区或旧代际</source>
+        <translation>框選結果屬於舊工作區或舊世代</translation>
+    </message>
+    <message>
+        <source>框选结果目标页或像素 revision 已失效</source>
+        <translation>框選結果目標頁或像素 revision 已失效</translation>
+    </message>
+    <message>
+        <source>框选结果为空或改变了页面像素尺寸</source>
+        <translation>框選結果為空或改變了頁面像素尺寸</translation>
+    </message>
+    <message>
+        <source>框选结果缺少历史名称</source>
+        <translation>框選結果缺少歷史名稱</translation>
+    </message>
+    <message>
+        <source>框选结果未能提交</source>
+        <translation>框選結果未能提交</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_insert</name>
+    <message>
+        <source>采集会话资产移交无效</source>
+        <translation>擷取工作階段資產移交無效</translation>
+    </message>
+    <message>
+        <source>插入页面</source>
+        <translation>插入頁面</translation>
+    </message>
+    <message>
+        <source>未读取到可插入页面</source>
+        <translation>未讀取到可插入的頁面</translation>
+    </message>
+    <message>
+        <source>没有可插入的图像</source>
+        <translation>沒有可插入的影像</translation>
+    </message>
+    <message>
+        <source>插入图像包含空页面</source>
+        <translation>插入影像包含空白頁面</translation>
+    </message>
+    <message>
+        <source>没有有效的插入文件或分辨率</source>
+        <translation>沒有有效的插入檔案或解析度</translation>
+    </message>
+    <message>
+        <source>插入文件路径不能为空</source>
+        <translation>插入檔案路徑不能為空</translation>
+    </message>
+    <message>
+        <source>采集会话移交无效</source>
+        <translation>擷取工作階段移交無效</translation>
+    </message>
+    <message>
+        <source>采集会话没有可插入页面</source>
+        <translation>擷取工作階段沒有可插入的頁面</translation>
+    </message>
+    <message>
+        <source>无法写入插页无损图像资产</source>
+        <translation>無法寫入插頁的無損影像資產</translation>
+    </message>
+    <message>
+        <source>无法接管插页图像资产引用</source>
+        <translation>無法接管插頁影像資產參照</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>插页请求所属工作区已经失效</source>
+        <translation>插頁要求所屬的工作區已經失效</translation>
+    </message>
+    <message>
+        <source>当前文档不允许插入页面</source>
+        <translation>目前文件不允許插入頁面</translation>
+    </message>
+    <message>
+        <source>插入位置对应的页面已经不存在</source>
+        <translation>插入位置對應的頁面已經不存在</translation>
+    </message>
+    <message>
+        <source>已有插页任务正在处理</source>
+        <translation>已有插頁工作正在處理</translation>
+    </message>
+    <message>
+        <source>无法登记插页任务</source>
+        <translation>無法登記插頁工作</translation>
+    </message>
+    <message>
+        <source>插入页面失败</source>
+        <translation>插入頁面失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_materialization</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>目标页面已不存在或身份无效</source>
+        <translation>目標頁面已不存在或身分無效</translation>
+    </message>
+    <message>
+        <source>当前没有可准备的编辑工作区</source>
+        <translation>目前沒有可準備的編輯工作區</translation>
+    </message>
+    <message>
+        <source>当前没有可准备的输出页面</source>
+        <translation>目前沒有可準備的輸出頁面</translation>
+    </message>
+    <message>
+        <source>输出页面缺少可重新物化的稳定来源</source>
+        <translation>輸出頁面缺少可重新實體化的穩定來源</translation>
+    </message>
+    <message>
+        <source>没有选择需要准备的输出页面</source>
+        <translation>沒有選擇需要準備的輸出頁面</translation>
+    </message>
+    <message>
+        <source>输出选页包含空或重复 PageId</source>
+        <translation>輸出選頁包含空白或重複的 PageId</translation>
+    </message>
+    <message>
+        <source>所选输出页面已经不存在</source>
+        <translation>所選輸出頁面已經不存在</translation>
+    </message>
+    <message>
+        <source>所选输出页面缺少可重新物化的稳定来源</source>
+        <translation>所選輸出頁面缺少可重新實體化的穩定來源</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_open</name>
+    <message>
+        <source>采集会话移交无效</source>
+        <translation>擷取工作階段移交無效</translation>
+    </message>
+    <message>
+        <source>编辑器正在保存或导出，暂时不能打开采集会话</source>
+        <translation>編輯器正在儲存或匯出，暫時不能開啟擷取工作階段</translation>
+    </message>
+    <message>
+        <source>采集会话与编辑器没有共用图像资产仓</source>
+        <translation>擷取工作階段與編輯器沒有共用影像資產倉庫</translation>
+    </message>
+    <message>
+        <source>采集会话没有页面</source>
+        <translation>擷取工作階段沒有頁面</translation>
+    </message>
+    <message>
+        <source>无法打开采集会话</source>
+        <translation>無法開啟擷取工作階段</translation>
+    </message>
+    <message>
+        <source>当前编辑工作区不是该采集会话</source>
+        <translation>目前的編輯工作區不是該擷取工作階段</translation>
+    </message>
+    <message>
+        <source>采集会话资产仓已经失效</source>
+        <translation>擷取工作階段資產倉庫已經失效</translation>
+    </message>
+    <message>
+        <source>新采集页的资产租约不完整</source>
+        <translation>新擷取頁的資產租約不完整</translation>
+    </message>
+    <message>
+        <source>无法追加新采集页</source>
+        <translation>無法追加新擷取頁</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_output</name>
+    <message>
+        <source>选页打印请求没有目标页面</source>
+        <translation>選頁列印要求沒有目標頁面</translation>
+    </message>
+    <message>
+        <source>打印页面版本与 PageId 数量不一致</source>
+        <translation>列印頁面版本與 PageId 數量不一致</translation>
+    </message>
+    <message>
+        <source>打印请求包含空或重复 PageId</source>
+        <translation>列印要求包含空白或重複的 PageId</translation>
+    </message>
+    <message>
+        <source>打印目标页面已不存在</source>
+        <translation>列印目標頁面已不存在</translation>
+    </message>
+    <message>
+        <source>打印目标页面像素版本已更新</source>
+        <translation>列印目標頁面像素版本已更新</translation>
+    </message>
+    <message>
+        <source>当前没有可输出的编辑工作区</source>
+        <translation>目前沒有可輸出的編輯工作區</translation>
+    </message>
+    <message>
+        <source>输出页面请求属于旧工作区或旧代际</source>
+        <translation>輸出頁面要求屬於舊工作區或舊世代</translation>
+    </message>
+    <message>
+        <source>输出所需页面仍在后台准备，请稍后重试</source>
+        <translation>輸出所需的頁面仍在背景準備，請稍後再試一次</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的输出快照</source>
+        <translation>無法取得完整的輸出快照</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的编辑工作区</source>
+        <translation>目前沒有可列印的編輯工作區</translation>
+    </message>
+    <message>
+        <source>打印请求属于旧工作区或旧代际</source>
+        <translation>列印要求屬於舊工作區或舊世代</translation>
+    </message>
+    <message>
+        <source>打印快照捕获范围无效</source>
+        <translation>列印快照擷取範圍無效</translation>
+    </message>
+    <message>
+        <source>打印所需页面仍在后台准备，请稍后重试</source>
+        <translation>列印所需的頁面仍在背景準備，請稍後再試一次</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的打印快照</source>
+        <translation>無法取得完整的列印快照</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_page_order</name>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>当前文档不允许调整页序</source>
+        <translation>目前文件不允許調整頁序</translation>
+    </message>
+    <message>
+        <source>移动页面</source>
+        <translation>移動頁面</translation>
+    </message>
+    <message>
+        <source>移动页面失败</source>
+        <translation>移動頁面失敗</translation>
+    </message>
+    <message>
+        <source>当前文档不允许删除页面</source>
+        <translation>目前文件不允許刪除頁面</translation>
+    </message>
+    <message>
+        <source>删除页面</source>
+        <translation>刪除頁面</translation>
+    </message>
+    <message>
+        <source>批量删除页面</source>
+        <translation>批次刪除頁面</translation>
+    </message>
+    <message>
+        <source>删除页面失败</source>
+        <translation>刪除頁面失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_page_structure</name>
+    <message>
+        <source>派生页面图像无效</source>
+        <translation>衍生頁面影像無效</translation>
+    </message>
+    <message>
+        <source>无法接管页面结构资产引用</source>
+        <translation>無法接管頁面結構資產參照</translation>
+    </message>
+    <message>
+        <source>无法写入页面结构无损资产</source>
+        <translation>無法寫入頁面結構無損資產</translation>
+    </message>
+    <message>
+        <source>无法读取待拆分页面图像</source>
+        <translation>無法讀取待拆分的頁面影像</translation>
+    </message>
+    <message>
+        <source>无法生成拆分页图像</source>
+        <translation>無法產生拆分頁影像</translation>
+    </message>
+    <message>
+        <source>无法安全映射拆分页标注</source>
+        <translation>無法安全對應拆分頁的註解</translation>
+    </message>
+    <message>
+        <source>无法读取待合并页面图像</source>
+        <translation>無法讀取待合併的頁面影像</translation>
+    </message>
+    <message>
+        <source>无法生成合并页面图像</source>
+        <translation>無法產生合併頁面影像</translation>
+    </message>
+    <message>
+        <source>无法安全映射合并页面标注</source>
+        <translation>無法安全對應合併頁面的註解</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>页面拆分方向无效</source>
+        <translation>頁面拆分方向無效</translation>
+    </message>
+    <message>
+        <source>页面拆分请求所属工作区已经失效</source>
+        <translation>頁面拆分要求所屬的工作區已經失效</translation>
+    </message>
+    <message>
+        <source>当前文档不允许拆分页面</source>
+        <translation>目前文件不允許拆分頁面</translation>
+    </message>
+    <message>
+        <source>待拆分页面尚未准备完成或像素已变化</source>
+        <translation>待拆分頁面尚未準備完成或像素已變更</translation>
+    </message>
+    <message>
+        <source>页面拆分引导线无效</source>
+        <translation>頁面拆分引導線無效</translation>
+    </message>
+    <message>
+        <source>页面拆分位置无效</source>
+        <translation>頁面拆分位置無效</translation>
+    </message>
+    <message>
+        <source>分割位置过于靠边，请把虚线拖回页面中间一些再确认</source>
+        <translation>分割位置過於靠邊，請把虛線拖回頁面中間一些再確認</translation>
+    </message>
+    <message>
+        <source>已有页面结构任务正在处理</source>
+        <translation>已有頁面結構工作正在處理</translation>
+    </message>
+    <message>
+        <source>无法保护待拆分页面资产</source>
+        <translation>無法保護待拆分頁面的資產</translation>
+    </message>
+    <message>
+        <source>无法登记页面拆分任务</source>
+        <translation>無法登記頁面拆分工作</translation>
+    </message>
+    <message>
+        <source>页面合并方向无效</source>
+        <translation>頁面合併方向無效</translation>
+    </message>
+    <message>
+        <source>页面合并请求所属工作区已经失效</source>
+        <translation>頁面合併要求所屬的工作區已經失效</translation>
+    </message>
+    <message>
+        <source>当前文档不允许合并页面</source>
+        <translation>目前文件不允許合併頁面</translation>
+    </message>
+    <message>
+        <source>请选择两个不同页面进行合并</source>
+        <translation>請選擇兩個不同的頁面進行合併</translation>
+    </message>
+    <message>
+        <source>待合并页面尚未准备完成或像素已变化</source>
+        <translation>待合併頁面尚未準備完成或像素已變更</translation>
+    </message>
+    <message>
+        <source>无法保护待合并页面资产</source>
+        <translation>無法保護待合併頁面的資產</translation>
+    </message>
+    <message>
+        <source>无法登记页面合并任务</source>
+        <translation>無法登記頁面合併工作</translation>
+    </message>
+    <message>
+        <source>左右合并页面</source>
+        <translation>左右合併頁面</translation>
+    </message>
+    <message>
+        <source>上下合并页面</source>
+        <translation>上下合併頁面</translation>
+    </message>
+    <message>
+        <source>左右分割页面</source>
+        <translation>左右分割頁面</translation>
+    </message>
+    <message>
+        <source>上下分割页面</source>
+        <translation>上下分割頁面</translation>
+    </message>
+    <message>
+        <source>页面结构任务结果不完整</source>
+        <translation>頁面結構工作結果不完整</translation>
+    </message>
+    <message>
+        <source>页面结构命令提交失败</source>
+        <translation>頁面結構命令提交失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_recognition</name>
+    <message>
+        <source>识别控制器不可用</source>
+        <translation>辨識控制器無法使用</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>识别请求属于旧工作区或旧代际</source>
+        <translation>辨識要求屬於舊工作區或舊世代</translation>
+    </message>
+    <message>
+        <source>识别目标页或像素 revision 已失效</source>
+        <translation>辨識目標頁或像素 revision 已失效</translation>
+    </message>
+    <message>
+        <source>识别图像为空</source>
+        <translation>辨識影像為空</translation>
+    </message>
+    <message>
+        <source>识别图像与目标页面不匹配</source>
+        <translation>辨識影像與目標頁面不相符</translation>
+    </message>
+    <message>
+        <source>空白页检测控制器不可用</source>
+        <translation>空白頁偵測控制器無法使用</translation>
+    </message>
+    <message>
+        <source>空白页检测请求属于旧工作区或旧代际</source>
+        <translation>空白頁偵測要求屬於舊工作區或舊世代</translation>
+    </message>
+    <message>
+        <source>空白页检测请求的工具或页面集合无效</source>
+        <translation>空白頁偵測要求的工具或頁面集合無效</translation>
+    </message>
+    <message>
+        <source>空白页检测缺少类型化删除强度参数</source>
+        <translation>空白頁偵測缺少型別化的刪除強度參數</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_rectification</name>
+    <message>
+        <source>自动展平任务依赖不完整</source>
+        <translation>自動展平工作的相依元件不完整</translation>
+    </message>
+    <message>
+        <source>无法读取自动展平源图</source>
+        <translation>無法讀取自動展平的來源影像</translation>
+    </message>
+    <message>
+        <source>未能安全生成多个展平页面</source>
+        <translation>未能安全產生多個展平頁面</translation>
+    </message>
+    <message>
+        <source>无法无损保存自动展平页面</source>
+        <translation>無法無損儲存自動展平頁面</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>自动展平执行器不可用</source>
+        <translation>自動展平執行器無法使用</translation>
+    </message>
+    <message>
+        <source>自动展平页面处理方式无效</source>
+        <translation>自動展平頁面處理方式無效</translation>
+    </message>
+    <message>
+        <source>自动展平请求所属工作区已经失效</source>
+        <translation>自動展平要求所屬的工作區已經失效</translation>
+    </message>
+    <message>
+        <source>当前文档不允许自动展平</source>
+        <translation>目前文件不允許自動展平</translation>
+    </message>
+    <message>
+        <source>自动展平目标页或像素版本已经失效</source>
+        <translation>自動展平目標頁或像素版本已經失效</translation>
+    </message>
+    <message>
+        <source>已有页面结构任务正在处理</source>
+        <translation>已有頁面結構工作正在處理</translation>
+    </message>
+    <message>
+        <source>无法保护自动展平源图资产</source>
+        <translation>無法保護自動展平來源影像資產</translation>
+    </message>
+    <message>
+        <source>无法登记自动展平任务</source>
+        <translation>無法登記自動展平工作</translation>
+    </message>
+    <message>
+        <source>自动展平并插入页面</source>
+        <translation>自動展平並插入頁面</translation>
+    </message>
+    <message>
+        <source>自动展平并替换原图</source>
+        <translation>自動展平並取代原圖</translation>
+    </message>
+    <message>
+        <source>自动展平页面提交失败</source>
+        <translation>自動展平頁面提交失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_safe_leave</name>
+    <message>
+        <source>安全离开编排不可用</source>
+        <translation>安全離開協調無法使用</translation>
+    </message>
+    <message>
+        <source>安全离开动作无效</source>
+        <translation>安全離開動作無效</translation>
+    </message>
+    <message>
+        <source>已有安全离开请求正在等待结果</source>
+        <translation>已有安全離開要求正在等待結果</translation>
+    </message>
+    <message>
+        <source>正在打开的文档无法安全取消</source>
+        <translation>正在開啟的文件無法安全取消</translation>
+    </message>
+    <message>
+        <source>取消打开期间又启动了新的打开任务</source>
+        <translation>取消開啟期間又啟動了新的開啟工作</translation>
+    </message>
+    <message>
+        <source>当前保存任务不属于可复用的普通保存</source>
+        <translation>目前的儲存工作不屬於可重複使用的一般儲存</translation>
+    </message>
+    <message>
+        <source>提示期间编辑工作区已经切换</source>
+        <translation>提示期間編輯工作區已經切換</translation>
+    </message>
+    <message>
+        <source>安全离开提示返回了无效选择</source>
+        <translation>安全離開提示傳回了無效的選擇</translation>
+    </message>
+    <message>
+        <source>用户取消了安全离开</source>
+        <translation>使用者取消了安全離開</translation>
+    </message>
+    <message>
+        <source>离开前保存未能启动</source>
+        <translation>離開前的儲存未能啟動</translation>
+    </message>
+    <message>
+        <source>保存未完成，当前文档仍有未保存的更改</source>
+        <translation>儲存未完成，目前文件仍有未儲存的變更</translation>
+    </message>
+    <message>
+        <source>安全离开请求身份与保存任务不一致</source>
+        <translation>安全離開要求身分與儲存工作不一致</translation>
+    </message>
+    <message>
+        <source>保存结果属于已经失效的工作区</source>
+        <translation>儲存結果屬於已經失效的工作區</translation>
+    </message>
+    <message>
+        <source>保存结果与等待离开的快照不一致</source>
+        <translation>儲存結果與等待離開的快照不一致</translation>
+    </message>
+    <message>
+        <source>保存期间工作区再次发生修改</source>
+        <translation>儲存期間工作區再次發生修改</translation>
+    </message>
+    <message>
+        <source>保存未成功，不能离开当前工作区</source>
+        <translation>儲存未成功，不能離開目前工作區</translation>
+    </message>
+    <message>
+        <source>离开前的保存已中止，当前文档仍有未保存的更改</source>
+        <translation>離開前的儲存已中止，目前文件仍有未儲存的變更</translation>
+    </message>
+    <message>
+        <source>无法关闭当前编辑工作区</source>
+        <translation>無法關閉目前的編輯工作區</translation>
+    </message>
+    <message>
+        <source>安全离开结果属于已经失效的工作区</source>
+        <translation>安全離開結果屬於已經失效的工作區</translation>
+    </message>
+    <message>
+        <source>离开结果等待期间工作区再次发生修改</source>
+        <translation>等待離開結果期間工作區再次發生修改</translation>
+    </message>
+    <message>
+        <source>确认丢弃后工作区又发生了新的修改</source>
+        <translation>確認捨棄後工作區又發生了新的修改</translation>
+    </message>
+    <message>
+        <source>编辑工作区已经失效</source>
+        <translation>編輯工作區已經失效</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_save</name>
+    <message>
+        <source>工作区输出控制器不可用</source>
+        <translation>工作區輸出控制器無法使用</translation>
+    </message>
+    <message>
+        <source>当前没有打开的编辑工作区</source>
+        <translation>目前沒有開啟的編輯工作區</translation>
+    </message>
+    <message>
+        <source>安全离开请求正在等待结果，不能重复保存</source>
+        <translation>安全離開要求正在等待結果，不能重複儲存</translation>
+    </message>
+    <message>
+        <source>当前已有保存任务正在运行</source>
+        <translation>目前已有儲存工作正在執行</translation>
+    </message>
+    <message>
+        <source>当前仍在打开、预览或应用图像，请稍候保存</source>
+        <translation>目前仍在開啟、預覽或套用影像，請稍候再儲存</translation>
+    </message>
+    <message>
+        <source>当前文档处于只读查看模式，不能覆盖保存</source>
+        <translation>目前文件處於唯讀檢視模式，不能覆寫儲存</translation>
+    </message>
+    <message>
+        <source>当前工作区缺少有效源路径或格式</source>
+        <translation>目前工作區缺少有效的來源路徑或格式</translation>
+    </message>
+    <message>
+        <source>无法启动当前来源保存任务</source>
+        <translation>無法啟動目前來源的儲存工作</translation>
+    </message>
+    <message>
+        <source>无法捕获完整的输出快照</source>
+        <translation>無法取得完整的輸出快照</translation>
+    </message>
+    <message>
+        <source>无法登记保存页面准备任务</source>
+        <translation>無法登記儲存頁面準備工作</translation>
+    </message>
+    <message>
+        <source>保存所需页面准备失败</source>
+        <translation>儲存所需的頁面準備失敗</translation>
+    </message>
+    <message>
+        <source>页面准备期间工作区发生修改，请重新保存</source>
+        <translation>頁面準備期間工作區發生修改，請重新儲存</translation>
+    </message>
+    <message>
+        <source>页面准备后仍无法捕获完整输出快照</source>
+        <translation>頁面準備後仍無法取得完整的輸出快照</translation>
+    </message>
+    <message>
+        <source>用户取消了保存</source>
+        <translation>使用者取消了儲存</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/facade/edit_workspace_facade_view</name>
+    <message>
+        <source>采集会话保存服务不可用</source>
+        <translation>擷取工作階段儲存服務無法使用</translation>
+    </message>
+    <message>
+        <source>采集仍在进行或页面仍在处理；已就绪页面可以编辑，采集结束并完成自动保存后可保存</source>
+        <translation>擷取仍在進行或頁面仍在處理；已就緒的頁面可以編輯，擷取結束並完成自動儲存後即可儲存</translation>
+    </message>
+    <message>
+        <source>正在自动保存采集页面，完成后可保存</source>
+        <translation>正在自動儲存擷取頁面，完成後即可儲存</translation>
+    </message>
+    <message>
+        <source>页面已插入、删除或重新排序，不能覆盖原采集文件，请导出 PDF/OFD 或将图片另存到新文件夹</source>
+        <translation>頁面已插入、刪除或重新排序，不能覆寫原擷取檔案，請匯出 PDF/OFD 或將圖片另存到新資料夾</translation>
+    </message>
+    <message>
+        <source>采集文件尚未保存成功</source>
+        <translation>擷取檔案尚未儲存成功</translation>
+    </message>
+    <message>
+        <source>采集页面保存基线尚未就绪</source>
+        <translation>擷取頁面儲存基準尚未就緒</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/images/image_read_service</name>
     <message>
         <source>缩略图尺寸无效</source>
@@ -158,6 +2109,84 @@
     <message>
         <source>图像读取失败</source>
         <translation>影像讀取失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/output/output_page_composition</name>
+    <message>
+        <source>无法读取标注图像资产</source>
+        <translation>無法讀取註解影像資產</translation>
+    </message>
+    <message>
+        <source>输出页面的身份或图像元数据无效</source>
+        <translation>輸出頁面的身分或影像中繼資料無效</translation>
+    </message>
+    <message>
+        <source>无法读取输出页面基础图像</source>
+        <translation>無法讀取輸出頁面的基礎影像</translation>
+    </message>
+    <message>
+        <source>基础图像尺寸与输出快照不一致</source>
+        <translation>基礎影像尺寸與輸出快照不一致</translation>
+    </message>
+    <message>
+        <source>标注画布尺寸与输出页面不一致</source>
+        <translation>註解畫布尺寸與輸出頁面不一致</translation>
+    </message>
+    <message>
+        <source>无法创建输出页面绘制上下文</source>
+        <translation>無法建立輸出頁面的繪製內容</translation>
+    </message>
+    <message>
+        <source>输出标注 %1 无效</source>
+        <translation>輸出註解 %1 無效</translation>
+    </message>
+    <message>
+        <source>输出标注 %1 绘制失败：%2</source>
+        <translation>輸出註解 %1 繪製失敗：%2</translation>
+    </message>
+    <message>
+        <source>输出快照与请求身份不一致</source>
+        <translation>輸出快照與要求身分不一致</translation>
+    </message>
+    <message>
+        <source>输出页面预览尺寸无效</source>
+        <translation>輸出頁面預覽尺寸無效</translation>
+    </message>
+    <message>
+        <source>无法合成输出页面可见内容</source>
+        <translation>無法合成輸出頁面的可見內容</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/output/workspace_print_snapshot</name>
+    <message>
+        <source>打印快照缺少输出文档或资产仓库</source>
+        <translation>列印快照缺少輸出文件或資產倉庫</translation>
+    </message>
+    <message>
+        <source>打印快照与请求身份不一致</source>
+        <translation>列印快照與要求身分不一致</translation>
+    </message>
+    <message>
+        <source>无法保护打印快照图像资产</source>
+        <translation>無法保護列印快照的影像資產</translation>
+    </message>
+    <message>
+        <source>打印快照已经失效</source>
+        <translation>列印快照已經失效</translation>
+    </message>
+    <message>
+        <source>打印页面序号超出快照范围</source>
+        <translation>列印頁面序號超出快照範圍</translation>
+    </message>
+    <message>
+        <source>打印预览尺寸无效</source>
+        <translation>列印預覽尺寸無效</translation>
+    </message>
+    <message>
+        <source>打印分辨率无效</source>
+        <translation>列印解析度無效</translation>
     </message>
 </context>
 <context>
@@ -235,10 +2264,255 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-app/workspace/edit_workspace_facade</name>
+    <name>Quillo::doc-app/workspace/annotation_layer_mapping</name>
     <message>
-        <source>工作区资产仓库不能为空</source>
-        <translation>工作區資產倉庫不能為空</translation>
+        <source>拆分源画布与标注图层画布不一致</source>
+        <translation>拆分來源畫布與註解圖層畫布不一致</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/document_batch_commit</name>
+    <message>
+        <source>批处理提交缺少工具描述或页面结果</source>
+        <translation>批次處理提交缺少工具描述或頁面結果</translation>
+    </message>
+    <message>
+        <source>批处理提交前页面或 imageRevision 已变化</source>
+        <translation>批次處理提交前頁面或 imageRevision 已變更</translation>
+    </message>
+    <message>
+        <source>批处理执行器返回了无效图像或 GeometryMapping</source>
+        <translation>批次處理執行器傳回了無效的影像或 GeometryMapping</translation>
+    </message>
+    <message>
+        <source>逐页批处理不接受 split/merge 结构结果</source>
+        <translation>逐頁批次處理不接受 split/merge 結構結果</translation>
+    </message>
+    <message>
+        <source>批处理结果 GeometryKind 与 ToolInvocation 不一致</source>
+        <translation>批次處理結果 GeometryKind 與 ToolInvocation 不一致</translation>
+    </message>
+    <message>
+        <source>批处理几何映射源尺寸与捕获输入不一致</source>
+        <translation>批次處理幾何對應來源尺寸與擷取的輸入不一致</translation>
+    </message>
+    <message>
+        <source>批处理几何映射输出尺寸与结果图像不一致</source>
+        <translation>批次處理幾何對應輸出尺寸與結果影像不一致</translation>
+    </message>
+    <message>
+        <source>批处理页面的非空标注层缺少有效画布</source>
+        <translation>批次處理頁面的非空註解層缺少有效畫布</translation>
+    </message>
+    <message>
+        <source>批处理页面标注映射失败</source>
+        <translation>批次處理頁面註解對應失敗</translation>
+    </message>
+    <message>
+        <source>文档批处理</source>
+        <translation>文件批次處理</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_command</name>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>頁面 revision 時鐘已耗盡</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace</name>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>頁面 revision 時鐘已耗盡</translation>
+    </message>
+    <message>
+        <source>缺少 revision 协调输入</source>
+        <translation>缺少 revision 協調輸入</translation>
+    </message>
+    <message>
+        <source>历史快照的工作区身份或 generation 不一致</source>
+        <translation>歷史快照的工作區身分或 generation 不一致</translation>
+    </message>
+    <message>
+        <source>待发布工作区快照</source>
+        <translation>待發佈工作區快照</translation>
+    </message>
+    <message>
+        <source>待发布工作区缺少已登记的 WorkspaceId</source>
+        <translation>待發佈工作區缺少已登記的 WorkspaceId</translation>
+    </message>
+    <message>
+        <source>待发布历史包含空快照节点</source>
+        <translation>待發佈歷史包含空白快照節點</translation>
+    </message>
+    <message>
+        <source>reset 输入</source>
+        <translation>reset 輸入</translation>
+    </message>
+    <message>
+        <source>同一工作区 reset 必须使 generation 严格递增</source>
+        <translation>同一工作區 reset 必須使 generation 嚴格遞增</translation>
+    </message>
+    <message>
+        <source>工作区身份已使用，不能回切：%1</source>
+        <translation>工作區身分已使用，不能切回：%1</translation>
+    </message>
+    <message>
+        <source>reset 输入的页面 revision 已耗尽</source>
+        <translation>reset 輸入的頁面 revision 已耗盡</translation>
+    </message>
+    <message>
+        <source>reset 后的页面 revision 时钟已耗尽</source>
+        <translation>reset 後的頁面 revision 時鐘已耗盡</translation>
+    </message>
+    <message>
+        <source>%1包含无效文档来源</source>
+        <translation>%1包含無效的文件來源</translation>
+    </message>
+    <message>
+        <source>%1包含无效页面物化状态：%2</source>
+        <translation>%1包含無效的頁面實體化狀態：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace_capture</name>
+    <message>
+        <source>当前没有打开编辑工作区</source>
+        <translation>目前沒有開啟編輯工作區</translation>
+    </message>
+    <message>
+        <source>不能自动移除已有图像的采集页</source>
+        <translation>不能自動移除已有影像的擷取頁</translation>
+    </message>
+    <message>
+        <source>采集页移除时发现损坏的编辑历史</source>
+        <translation>擷取頁移除時發現損毀的編輯歷史</translation>
+    </message>
+    <message>
+        <source>采集追加页面必须使用全新且唯一的 Page ID</source>
+        <translation>擷取追加頁面必須使用全新且唯一的 Page ID</translation>
+    </message>
+    <message>
+        <source>采集追加时发现损坏的编辑历史</source>
+        <translation>擷取追加時發現損毀的編輯歷史</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/edit_workspace_history</name>
+    <message>
+        <source>撤销历史缺少 before 快照</source>
+        <translation>復原歷史缺少 before 快照</translation>
+    </message>
+    <message>
+        <source>恢复历史缺少 after 快照</source>
+        <translation>重做歷史缺少 after 快照</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/image_edit_command_builder</name>
+    <message>
+        <source>图像执行器成功结果没有移交输出资产租约</source>
+        <translation>影像執行器成功結果沒有移交輸出資產租約</translation>
+    </message>
+    <message>
+        <source>图像执行器成功结果的资产租约必须且只能覆盖输出资产</source>
+        <translation>影像執行器成功結果的資產租約必須且只能涵蓋輸出資產</translation>
+    </message>
+    <message>
+        <source>图像执行器返回了无效的图像或几何映射</source>
+        <translation>影像執行器傳回了無效的影像或幾何對應</translation>
+    </message>
+    <message>
+        <source>图像执行结果缺少有效像素尺寸或 DPI</source>
+        <translation>影像執行結果缺少有效的像素尺寸或 DPI</translation>
+    </message>
+    <message>
+        <source>单页图像控制器不接受拆分或合并结构结果</source>
+        <translation>單頁影像控制器不接受拆分或合併結構結果</translation>
+    </message>
+    <message>
+        <source>执行结果的 GeometryKind 与强类型工具协议不一致</source>
+        <translation>執行結果的 GeometryKind 與強型別工具協定不一致</translation>
+    </message>
+    <message>
+        <source>图像执行请求的预览代理尺寸无效</source>
+        <translation>影像執行要求的預覽代理尺寸無效</translation>
+    </message>
+    <message>
+        <source>几何映射源尺寸与预览代理不一致</source>
+        <translation>幾何對應來源尺寸與預覽代理不一致</translation>
+    </message>
+    <message>
+        <source>几何映射源尺寸与任务输入图像不一致</source>
+        <translation>幾何對應來源尺寸與工作輸入影像不一致</translation>
+    </message>
+    <message>
+        <source>几何映射输出尺寸与结果图像不一致</source>
+        <translation>幾何對應輸出尺寸與結果影像不一致</translation>
+    </message>
+    <message>
+        <source>应用前目标页图像 revision 已变化</source>
+        <translation>套用前目標頁影像 revision 已變更</translation>
+    </message>
+    <message>
+        <source>非空标注层缺少有效源画布，无法安全映射</source>
+        <translation>非空註解層缺少有效的來源畫布，無法安全對應</translation>
+    </message>
+    <message>
+        <source>页面标注几何映射失败</source>
+        <translation>頁面註解幾何對應失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/workspace/page_load_state</name>
+    <message>
+        <source>等价冷页快照产生了冲突的物化指纹</source>
+        <translation>等價冷頁快照產生了衝突的實體化指紋</translation>
+    </message>
+    <message>
+        <source>页面加载状态属于已经失效的工作区</source>
+        <translation>頁面載入狀態屬於已經失效的工作區</translation>
+    </message>
+    <message>
+        <source>页面加载运行态无效</source>
+        <translation>頁面載入執行狀態無效</translation>
+    </message>
+    <message>
+        <source>页面加载状态目标或 revision 已失效</source>
+        <translation>頁面載入狀態目標或 revision 已失效</translation>
+    </message>
+    <message>
+        <source>物化结果属于已经失效的工作区</source>
+        <translation>實體化結果屬於已經失效的工作區</translation>
+    </message>
+    <message>
+        <source>物化目标页或输入 revision 已失效</source>
+        <translation>實體化目標頁或輸入 revision 已失效</translation>
+    </message>
+    <message>
+        <source>目标页已经完成物化</source>
+        <translation>目標頁已經完成實體化</translation>
+    </message>
+    <message>
+        <source>物化结果的图像或页面元数据无效</source>
+        <translation>實體化結果的影像或頁面中繼資料無效</translation>
+    </message>
+    <message>
+        <source>冷页标注坐标空间与物化图像不一致</source>
+        <translation>冷頁註解座標空間與實體化影像不一致</translation>
+    </message>
+    <message>
+        <source>页面 revision 时钟已耗尽</source>
+        <translation>頁面 revision 時鐘已耗盡</translation>
+    </message>
+    <message>
+        <source>物化期间发现空历史快照节点</source>
+        <translation>實體化期間發現空白歷史快照節點</translation>
+    </message>
+    <message>
+        <source>指纹迁移期间发现空历史快照节点</source>
+        <translation>指紋遷移期間發現空白歷史快照節點</translation>
     </message>
 </context>
 <context>
@@ -351,6 +2625,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-audit/device_settings</name>
+    <message>
+        <source>设备绑定信息不完整</source>
+        <translation>裝置綁定資訊不完整</translation>
+    </message>
+    <message>
+        <source>无法持久保存设备绑定信息</source>
+        <translation>無法永久儲存裝置綁定資訊</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-domain/logging/runtime_log</name>
     <message>
         <source>请选择保存位置。</source>
@@ -363,6 +2648,25 @@
     <message>
         <source>导出失败，请检查保存位置是否可写。</source>
         <translation>匯出失敗，請檢查儲存位置是否可寫入。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-domain/output/output_document_snapshot</name>
+    <message>
+        <source>输出页面版本与 PageId 数量不一致</source>
+        <translation>輸出頁面版本與 PageId 數量不一致</translation>
+    </message>
+    <message>
+        <source>输出页面请求包含空或重复 PageId</source>
+        <translation>輸出頁面要求包含空白或重複的 PageId</translation>
+    </message>
+    <message>
+        <source>输出目标页面已不存在</source>
+        <translation>輸出目標頁面已不存在</translation>
+    </message>
+    <message>
+        <source>输出目标页面像素版本已更新</source>
+        <translation>輸出目標頁面像素版本已更新</translation>
     </message>
 </context>
 <context>
@@ -496,10 +2800,6 @@
         <translation>來源頁面快取尚無法讀取</translation>
     </message>
     <message>
-        <source>无法重置图像资产读取位置 %1：%2</source>
-        <translation>無法重設影像資產讀取位置 %1：%2</translation>
-    </message>
-    <message>
         <source>图像资产编码无效 %1：%2</source>
         <translation>影像資產編碼無效 %1：%2</translation>
     </message>
@@ -534,6 +2834,10 @@
     <message>
         <source>无法清理未引用图像资产：%1</source>
         <translation>無法清除未參照的影像資產：%1</translation>
+    </message>
+    <message>
+        <source>计算图像资产哈希失败</source>
+        <translation>計算影像資產雜湊失敗</translation>
     </message>
 </context>
 <context>
@@ -905,6 +3209,21 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-imaging/book/book_preview_analyzer</name>
+    <message>
+        <source>页面实例分割模型不可用</source>
+        <translation>頁面實例分割模型無法使用</translation>
+    </message>
+    <message>
+        <source>同时识别到过多页面，无法确定当前书页</source>
+        <translation>同時辨識到過多頁面，無法確定目前書頁</translation>
+    </message>
+    <message>
+        <source>未识别到当前书页</source>
+        <translation>未辨識到目前書頁</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-imaging/book/book_rectification_engine</name>
     <message>
         <source>书籍校正边界无效</source>
@@ -936,6 +3255,17 @@
     <message>
         <source>已清理边缘手指并重建纸张背景；被遮挡文字无法恢复，可从原图重新处理</source>
         <translation>已清理邊緣手指並重建紙張背景；被遮擋文字無法復原，可從原圖重新處理</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/book/page_geometry_calibration</name>
+    <message>
+        <source>无法读取页面几何校准文件: %1</source>
+        <translation>無法讀取頁面幾何校準檔案: %1</translation>
+    </message>
+    <message>
+        <source>页面几何校准文件无效: %1</source>
+        <translation>頁面幾何校準檔案無效: %1</translation>
     </message>
 </context>
 <context>
@@ -1069,6 +3399,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-imaging/processor/image_processor_backend</name>
+    <message>
+        <source>处理失败，请调整设置后重试</source>
+        <translation>處理失敗，請調整設定後再試一次</translation>
+    </message>
+    <message>
+        <source>处理第 %1/%2 张</source>
+        <translation>處理第 %1/%2 張</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-imaging/tools/page_utility_tool</name>
     <message>
         <source>书页四边界无法建立曲面展平网格</source>
@@ -1077,6 +3418,152 @@
     <message>
         <source>页面边界不足以建立文字结构展平网格</source>
         <translation>頁面邊界不足以建立文字結構展平網格</translation>
+    </message>
+    <message>
+        <source>检测到曲面单页，将使用四边界与文字行自动展平</source>
+        <translation>偵測到曲面單頁，將使用四邊界與文字行自動展平</translation>
+    </message>
+    <message>
+        <source>检测到平整单页，将执行四点透视矫正</source>
+        <translation>偵測到平整單頁，將執行四點透視校正</translation>
+    </message>
+    <message>
+        <source>未能安全处理当前页面，已保留完整原图</source>
+        <translation>未能安全處理目前頁面，已保留完整原圖</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/tools/tool_engine_routing</name>
+    <message>
+        <source>该工具由识别或文档控制器执行，不进入图像引擎</source>
+        <translation>此工具由辨識或文件控制器執行，不進入影像引擎</translation>
+    </message>
+    <message>
+        <source>强类型工具没有匹配的图像引擎路由</source>
+        <translation>強型別工具沒有相符的影像引擎路由</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-imaging/tools/tool_validation</name>
+    <message>
+        <source>旋转模式未注册</source>
+        <translation>旋轉模式未註冊</translation>
+    </message>
+    <message>
+        <source>快捷旋转至少需要一个命令</source>
+        <translation>快速旋轉至少需要一個命令</translation>
+    </message>
+    <message>
+        <source>快捷旋转命令未注册</source>
+        <translation>快速旋轉命令未註冊</translation>
+    </message>
+    <message>
+        <source>自定义旋转角度必须位于 -180 到 180 度</source>
+        <translation>自訂旋轉角度必須介於 -180 到 180 度</translation>
+    </message>
+    <message>
+        <source>目标图像尺寸无效</source>
+        <translation>目標影像尺寸無效</translation>
+    </message>
+    <message>
+        <source>缩放模式未注册</source>
+        <translation>縮放模式未註冊</translation>
+    </message>
+    <message>
+        <source>缩放质量必须位于 1 到 100</source>
+        <translation>縮放品質必須介於 1 到 100</translation>
+    </message>
+    <message>
+        <source>公文标题类型未注册</source>
+        <translation>公文標題類型未註冊</translation>
+    </message>
+    <message>
+        <source>公文标题目标颜色无效</source>
+        <translation>公文標題目標顏色無效</translation>
+    </message>
+    <message>
+        <source>色彩调节值必须位于 -100 到 100</source>
+        <translation>色彩調整值必須介於 -100 到 100</translation>
+    </message>
+    <message>
+        <source>文字粗细必须位于 -100 到 100</source>
+        <translation>文字粗細必須介於 -100 到 100</translation>
+    </message>
+    <message>
+        <source>色彩模式超出已注册范围</source>
+        <translation>色彩模式超出已註冊範圍</translation>
+    </message>
+    <message>
+        <source>文档增强参数超出有效范围</source>
+        <translation>文件增強參數超出有效範圍</translation>
+    </message>
+    <message>
+        <source>文字水印参数无效</source>
+        <translation>文字浮水印參數無效</translation>
+    </message>
+    <message>
+        <source>空白页删除强度必须位于 -50 到 50</source>
+        <translation>空白頁刪除強度必須介於 -50 到 50</translation>
+    </message>
+    <message>
+        <source>孔洞填充半径范围无效</source>
+        <translation>孔洞填補半徑範圍無效</translation>
+    </message>
+    <message>
+        <source>孔洞检测区域或孔径范围无效</source>
+        <translation>孔洞偵測區域或孔徑範圍無效</translation>
+    </message>
+    <message>
+        <source>去水印强度必须位于 0 到 100</source>
+        <translation>去除浮水印強度必須介於 0 到 100</translation>
+    </message>
+    <message>
+        <source>去黑边灵敏度无效</source>
+        <translation>去除黑邊靈敏度無效</translation>
+    </message>
+    <message>
+        <source>自动纠偏参数无效</source>
+        <translation>自動校正傾斜參數無效</translation>
+    </message>
+    <message>
+        <source>圆角半径无效</source>
+        <translation>圓角半徑無效</translation>
+    </message>
+    <message>
+        <source>工具参数类型与注册声明不一致</source>
+        <translation>工具參數類型與註冊宣告不一致</translation>
+    </message>
+    <message>
+        <source>工具未注册</source>
+        <translation>工具未註冊</translation>
+    </message>
+    <message>
+        <source>工具调用必须指定唯一且已注册的执行范围</source>
+        <translation>工具呼叫必須指定唯一且已註冊的執行範圍</translation>
+    </message>
+    <message>
+        <source>工具不支持当前单页或批量范围</source>
+        <translation>工具不支援目前的單頁或批次範圍</translation>
+    </message>
+    <message>
+        <source>工具不支持预览</source>
+        <translation>工具不支援預覽</translation>
+    </message>
+    <message>
+        <source>预览缩放比例无效</source>
+        <translation>預覽縮放比例無效</translation>
+    </message>
+    <message>
+        <source>选区必须是页面内有效的归一化矩形</source>
+        <translation>選取範圍必須是頁面內有效的正規化矩形</translation>
+    </message>
+    <message>
+        <source>该工具不接受选区</source>
+        <translation>此工具不接受選取範圍</translation>
+    </message>
+    <message>
+        <source>该工具必须提供选区</source>
+        <translation>此工具必須提供選取範圍</translation>
     </message>
 </context>
 <context>
@@ -1169,6 +3656,352 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend</name>
+    <message>
+        <source>另存为失败</source>
+        <translation>另存新檔失敗</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>匯出失敗</translation>
+    </message>
+    <message>
+        <source>另存为完成</source>
+        <translation>另存新檔完成</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>匯出完成</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>無法辨識的匯出格式：%1</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>当前导出方式暂不可用</source>
+        <translation>目前的匯出方式暫時無法使用</translation>
+    </message>
+    <message>
+        <source>JPG 图片</source>
+        <translation>JPG 圖片</translation>
+    </message>
+    <message>
+        <source>PNG 图片</source>
+        <translation>PNG 圖片</translation>
+    </message>
+    <message>
+        <source>BMP 图片</source>
+        <translation>BMP 圖片</translation>
+    </message>
+    <message>
+        <source>TIFF 图片</source>
+        <translation>TIFF 圖片</translation>
+    </message>
+    <message>
+        <source>该导出计划未绑定格式执行器：%1</source>
+        <translation>此匯出計畫未綁定格式執行器：%1</translation>
+    </message>
+    <message>
+        <source>正在另存为 PDF</source>
+        <translation>正在另存為 PDF</translation>
+    </message>
+    <message>
+        <source>正在导出 PDF</source>
+        <translation>正在匯出 PDF</translation>
+    </message>
+    <message>
+        <source>正在另存为 OFD</source>
+        <translation>正在另存為 OFD</translation>
+    </message>
+    <message>
+        <source>正在导出 OFD</source>
+        <translation>正在匯出 OFD</translation>
+    </message>
+    <message>
+        <source>正在写出文件</source>
+        <translation>正在寫入檔案</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend_images</name>
+    <message>
+        <source>第 %1 页无法读取</source>
+        <translation>第 %1 頁無法讀取</translation>
+    </message>
+    <message>
+        <source>正在导出%1</source>
+        <translation>正在匯出%1</translation>
+    </message>
+    <message>
+        <source>正在写出 %1 张</source>
+        <translation>正在寫入 %1 張</translation>
+    </message>
+    <message>
+        <source>另存为已取消</source>
+        <translation>另存新檔已取消</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>已将 %1 页合并导出为%2：%3</source>
+        <translation>已將 %1 頁合併匯出為%2：%3</translation>
+    </message>
+    <message>
+        <source>已导出 %1：%2</source>
+        <translation>已匯出 %1：%2</translation>
+    </message>
+    <message>
+        <source>已导出 %1 张%2到：%3</source>
+        <translation>已匯出 %1 張%2到：%3</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>匯出失敗</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>匯出失敗：%1</translation>
+    </message>
+    <message>
+        <source>正在写出 %1 / %2</source>
+        <translation>正在寫入 %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/export_format_executor_backend_split</name>
+    <message>
+        <source>当前逐页导出方式暂不可用</source>
+        <translation>目前的逐頁匯出方式暫時無法使用</translation>
+    </message>
+    <message>
+        <source>未识别的导出格式</source>
+        <translation>無法辨識的匯出格式</translation>
+    </message>
+    <message>
+        <source>逐页导出需要至少 2 页文档</source>
+        <translation>逐頁匯出需要至少 2 頁的文件</translation>
+    </message>
+    <message>
+        <source>正在逐页导出 %1</source>
+        <translation>正在逐頁匯出 %1</translation>
+    </message>
+    <message>
+        <source>准备导出 %1 页</source>
+        <translation>準備匯出 %1 頁</translation>
+    </message>
+    <message>
+        <source>另存为已取消</source>
+        <translation>另存新檔已取消</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>已逐页导出 %1 个 %2 到：%3</source>
+        <translation>已逐頁匯出 %1 個 %2 到：%3</translation>
+    </message>
+    <message>
+        <source>逐页导出失败</source>
+        <translation>逐頁匯出失敗</translation>
+    </message>
+    <message>
+        <source>逐页导出失败：%1</source>
+        <translation>逐頁匯出失敗：%1</translation>
+    </message>
+    <message>
+        <source>正在处理 %1 / %2</source>
+        <translation>正在處理 %1 / %2</translation>
+    </message>
+    <message>
+        <source>第 %1 页导出失败</source>
+        <translation>第 %1 頁匯出失敗</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2</source>
+        <translation>已完成 %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/planning/conversion_planner</name>
+    <message>
+        <source>校验当前文档</source>
+        <translation>檢查目前文件</translation>
+    </message>
+    <message>
+        <source>等待有效文档</source>
+        <translation>等待有效的文件</translation>
+    </message>
+    <message>
+        <source>准备页面位图数据</source>
+        <translation>準備頁面點陣圖資料</translation>
+    </message>
+    <message>
+        <source>准备可检索文本层</source>
+        <translation>準備可搜尋的文字層</translation>
+    </message>
+    <message>
+        <source>正在准备页面和表格内容</source>
+        <translation>正在準備頁面和表格內容</translation>
+    </message>
+    <message>
+        <source>写出%1</source>
+        <translation>寫入%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/planning/export_request_builder</name>
+    <message>
+        <source>未选择保存位置</source>
+        <translation>未選擇儲存位置</translation>
+    </message>
+    <message>
+        <source>导出计划无效</source>
+        <translation>匯出計畫無效</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/registry/export_format_registry</name>
+    <message>
+        <source>DOCX(版式)</source>
+        <translation>DOCX(版面)</translation>
+    </message>
+    <message>
+        <source>导出版式还原 Word 文档</source>
+        <translation>匯出保留版面配置的 Word 文件</translation>
+    </message>
+    <message>
+        <source>导出已识别的表格为 Excel 文档</source>
+        <translation>將已辨識的表格匯出為 Excel 文件</translation>
+    </message>
+    <message>
+        <source>国标 OFD 版式文档</source>
+        <translation>國家標準 OFD 版式文件</translation>
+    </message>
+    <message>
+        <source>双层OFD(OCR)</source>
+        <translation>雙層OFD(OCR)</translation>
+    </message>
+    <message>
+        <source>OFD 含 OCR 文本层，可搜索可复制</source>
+        <translation>OFD 含 OCR 文字層，可搜尋、可複製</translation>
+    </message>
+    <message>
+        <source>通用 PDF 文档</source>
+        <translation>通用 PDF 文件</translation>
+    </message>
+    <message>
+        <source>双层PDF(OCR)</source>
+        <translation>雙層PDF(OCR)</translation>
+    </message>
+    <message>
+        <source>PDF 含 OCR 文本层，可搜索可复制</source>
+        <translation>PDF 含 OCR 文字層，可搜尋、可複製</translation>
+    </message>
+    <message>
+        <source>导出已识别的纯文本</source>
+        <translation>匯出已辨識的純文字</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>PDF 文件</source>
+        <translation>PDF 文件</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>双层 PDF (含 OCR 文本层)</source>
+        <translation>雙層 PDF (含 OCR 文字層)</translation>
+    </message>
+    <message>
+        <source>双层 PDF (含 OCR 文本层) (*.pdf)</source>
+        <translation>雙層 PDF (含 OCR 文字層) (*.pdf)</translation>
+    </message>
+    <message>
+        <source>OFD 文件</source>
+        <translation>OFD 文件</translation>
+    </message>
+    <message>
+        <source>OFD 文件 (*.ofd)</source>
+        <translation>OFD 文件 (*.ofd)</translation>
+    </message>
+    <message>
+        <source>双层 OFD (含 OCR 文本层)</source>
+        <translation>雙層 OFD (含 OCR 文字層)</translation>
+    </message>
+    <message>
+        <source>双层 OFD (含 OCR 文本层) (*.ofd)</source>
+        <translation>雙層 OFD (含 OCR 文字層) (*.ofd)</translation>
+    </message>
+    <message>
+        <source>Word 文档（版式）</source>
+        <translation>Word 文件（版面）</translation>
+    </message>
+    <message>
+        <source>Word 文档（版式） (*.docx)</source>
+        <translation>Word 文件（版面） (*.docx)</translation>
+    </message>
+    <message>
+        <source>Excel 文档 (OCR)</source>
+        <translation>Excel 文件 (OCR)</translation>
+    </message>
+    <message>
+        <source>Excel 文档 (OCR) (*.xlsx)</source>
+        <translation>Excel 文件 (OCR) (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>纯文本 (OCR)</source>
+        <translation>純文字 (OCR)</translation>
+    </message>
+    <message>
+        <source>纯文本 (OCR) (*.txt)</source>
+        <translation>純文字 (OCR) (*.txt)</translation>
+    </message>
+    <message>
+        <source>JPG 图片</source>
+        <translation>JPG 圖片</translation>
+    </message>
+    <message>
+        <source>JPG 图片 (*.jpg *.jpeg)</source>
+        <translation>JPG 圖片 (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>PNG 图片</source>
+        <translation>PNG 圖片</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG 圖片 (*.png)</translation>
+    </message>
+    <message>
+        <source>BMP 图片</source>
+        <translation>BMP 圖片</translation>
+    </message>
+    <message>
+        <source>BMP 图片 (*.bmp)</source>
+        <translation>BMP 圖片 (*.bmp)</translation>
+    </message>
+    <message>
+        <source>TIFF 图片</source>
+        <translation>TIFF 圖片</translation>
+    </message>
+    <message>
+        <source>TIFF 图片 (*.tif *.tiff)</source>
+        <translation>TIFF 圖片 (*.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/clipboard/clipboardimagewriter</name>
     <message>
         <source>复制失败：图像为空</source>
@@ -1177,6 +4010,13 @@
     <message>
         <source>复制失败：系统剪贴板不可用</source>
         <translation>複製失敗：系統剪貼簿無法使用</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/batchprogressdialog</name>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -1219,7 +4059,709 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/edit/edit_workspace_presenter</name>
+    <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
+    <message>
+        <source>彩色</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>灰階</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>智能增强</source>
+        <translation>智慧增強</translation>
+    </message>
+    <message>
+        <source>公文</source>
+        <translation>公文</translation>
+    </message>
+    <message>
+        <source>白底印章</source>
+        <translation>白底印章</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>證件底紋</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>彩色增強</translation>
+    </message>
+    <message>
+        <source>古籍</source>
+        <translation>古籍</translation>
+    </message>
+    <message>
+        <source>不优化</source>
+        <translation>不最佳化</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>自動最佳化</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>套用</translation>
+    </message>
+    <message>
+        <source>左边裁去（%）</source>
+        <translation>左邊裁去（%）</translation>
+    </message>
+    <message>
+        <source>上边裁去（%）</source>
+        <translation>上邊裁去（%）</translation>
+    </message>
+    <message>
+        <source>右边裁去（%）</source>
+        <translation>右邊裁去（%）</translation>
+    </message>
+    <message>
+        <source>下边裁去（%）</source>
+        <translation>下邊裁去（%）</translation>
+    </message>
+    <message>
+        <source>宽度（像素）</source>
+        <translation>寬度（像素）</translation>
+    </message>
+    <message>
+        <source>高度（像素）</source>
+        <translation>高度（像素）</translation>
+    </message>
+    <message>
+        <source>质量</source>
+        <translation>品質</translation>
+    </message>
+    <message>
+        <source>缩放方式</source>
+        <translation>縮放方式</translation>
+    </message>
+    <message>
+        <source>适应</source>
+        <translation>適應</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>填滿</translation>
+    </message>
+    <message>
+        <source>拉伸</source>
+        <translation>延展</translation>
+    </message>
+    <message>
+        <source>标题颜色</source>
+        <translation>標題顏色</translation>
+    </message>
+    <message>
+        <source>红头</source>
+        <translation>紅頭</translation>
+    </message>
+    <message>
+        <source>绿头</source>
+        <translation>綠頭</translation>
+    </message>
+    <message>
+        <source>黑头</source>
+        <translation>黑頭</translation>
+    </message>
+    <message>
+        <source>目标颜色</source>
+        <translation>目標顏色</translation>
+    </message>
+    <message>
+        <source>对比度</source>
+        <translation>對比</translation>
+    </message>
+    <message>
+        <source>锐度</source>
+        <translation>銳利度</translation>
+    </message>
+    <message>
+        <source>清晰度</source>
+        <translation>清晰度</translation>
+    </message>
+    <message>
+        <source>饱和度</source>
+        <translation>飽和度</translation>
+    </message>
+    <message>
+        <source>粗细</source>
+        <translation>粗細</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>强度</source>
+        <translation>強度</translation>
+    </message>
+    <message>
+        <source>去斑</source>
+        <translation>去斑</translation>
+    </message>
+    <message>
+        <source>保留彩色</source>
+        <translation>保留彩色</translation>
+    </message>
+    <message>
+        <source>圆角半径</source>
+        <translation>圓角半徑</translation>
+    </message>
+    <message>
+        <source>水印文字</source>
+        <translation>浮水印文字</translation>
+    </message>
+    <message>
+        <source>仅供内部使用</source>
+        <translation>僅供內部使用</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>字級</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>顏色</translation>
+    </message>
+    <message>
+        <source>布局</source>
+        <translation>版面配置</translation>
+    </message>
+    <message>
+        <source>平铺</source>
+        <translation>平鋪</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>置中</translation>
+    </message>
+    <message>
+        <source>对角</source>
+        <translation>對角</translation>
+    </message>
+    <message>
+        <source>页眉</source>
+        <translation>頁首</translation>
+    </message>
+    <message>
+        <source>页脚</source>
+        <translation>頁尾</translation>
+    </message>
+    <message>
+        <source>左侧</source>
+        <translation>左側</translation>
+    </message>
+    <message>
+        <source>右侧</source>
+        <translation>右側</translation>
+    </message>
+    <message>
+        <source>上侧</source>
+        <translation>上側</translation>
+    </message>
+    <message>
+        <source>下侧</source>
+        <translation>下側</translation>
+    </message>
+    <message>
+        <source>最小孔径（像素）</source>
+        <translation>最小孔徑（像素）</translation>
+    </message>
+    <message>
+        <source>最大孔径（像素）</source>
+        <translation>最大孔徑（像素）</translation>
+    </message>
+    <message>
+        <source>灵敏度</source>
+        <translation>靈敏度</translation>
+    </message>
+    <message>
+        <source>最大角度</source>
+        <translation>最大角度</translation>
+    </message>
+    <message>
+        <source>最低置信度</source>
+        <translation>最低信賴度</translation>
+    </message>
+    <message>
+        <source>正在生成预览…</source>
+        <translation>正在產生預覽…</translation>
+    </message>
+    <message>
+        <source>图像预览未能生成</source>
+        <translation>影像預覽未能產生</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>
+    <message>
+        <source>领域标注画布与当前页面像素尺寸不一致</source>
+        <translation>領域註解畫布與目前頁面像素尺寸不一致</translation>
+    </message>
+    <message>
+        <source>领域标注对象无效</source>
+        <translation>領域註解物件無效</translation>
+    </message>
+    <message>
+        <source>同一领域标注层中存在重复的稳定 ID</source>
+        <translation>同一領域註解層中存在重複的穩定 ID</translation>
+    </message>
+    <message>
+        <source>领域贴纸或光栅标注的资产数据无效</source>
+        <translation>領域貼圖或點陣註解的資產資料無效</translation>
+    </message>
+    <message>
+        <source>领域标注包含非有限坐标或路径</source>
+        <translation>領域註解包含非有限座標或路徑</translation>
+    </message>
+    <message>
+        <source>领域标注包含无效或不可显示的画笔样式</source>
+        <translation>領域註解包含無效或無法顯示的畫筆樣式</translation>
+    </message>
+    <message>
+        <source>领域文字标注缺少文本、颜色或有效文字框</source>
+        <translation>領域文字註解缺少文字、顏色或有效的文字方塊</translation>
+    </message>
+    <message>
+        <source>贴纸或光栅标注缺少匹配的已解码像素</source>
+        <translation>貼圖或點陣註解缺少相符的已解碼像素</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_render_state</name>
+    <message>
+        <source>编辑画布尚未初始化或线程不匹配</source>
+        <translation>編輯畫布尚未初始化或執行緒不相符</translation>
+    </message>
+    <message>
+        <source>当前页面已就绪，但没有可显示的图像</source>
+        <translation>目前頁面已就緒，但沒有可顯示的影像</translation>
+    </message>
+    <message>
+        <source>当前页面缺少完整的工作区、页面或 revision 身份</source>
+        <translation>目前頁面缺少完整的工作區、頁面或 revision 身分</translation>
+    </message>
+    <message>
+        <source>页面像素尺寸与可显示图像尺寸不一致</source>
+        <translation>頁面像素尺寸與可顯示影像尺寸不一致</translation>
+    </message>
+    <message>
+        <source>页面 revision 未变化但像素尺寸发生改变</source>
+        <translation>頁面 revision 未變更但像素尺寸發生改變</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder</name>
+    <message>
+        <source>拖拽框选要擦除的区域，点击勾确认</source>
+        <translation>拖曳框選要擦除的區域，點選勾號確認</translation>
+    </message>
+    <message>
+        <source>拖拽框选要保留的区域，点击勾确认</source>
+        <translation>拖曳框選要保留的區域，點選勾號確認</translation>
+    </message>
+    <message>
+        <source>拖拽框选要复制的区域，点击勾确认复制到剪贴板</source>
+        <translation>拖曳框選要複製的區域，點選勾號確認複製到剪貼簿</translation>
+    </message>
+    <message>
+        <source>拖拽框选要保留的区域，点击勾确认裁剪</source>
+        <translation>拖曳框選要保留的區域，點選勾號確認裁切</translation>
+    </message>
+    <message>
+        <source>拖动中间虚线调整左右分割位置，点击勾确认拆分为两页</source>
+        <translation>拖曳中間虛線調整左右分割位置，點選勾號確認拆分為兩頁</translation>
+    </message>
+    <message>
+        <source>拖动中间虚线调整上下分割位置，点击勾确认拆分为两页</source>
+        <translation>拖曳中間虛線調整上下分割位置，點選勾號確認拆分為兩頁</translation>
+    </message>
+    <message>
+        <source>标注视图尚未初始化或线程不匹配</source>
+        <translation>註解檢視尚未初始化或執行緒不相符</translation>
+    </message>
+    <message>
+        <source>基础画布拒绝了当前页面</source>
+        <translation>基礎畫布拒絕了目前頁面</translation>
+    </message>
+    <message>
+        <source>基础画布没有可绑定的页面图像</source>
+        <translation>基礎畫布沒有可綁定的頁面影像</translation>
+    </message>
+    <message>
+        <source>当前标注层缺少同一帧的稳定页面身份</source>
+        <translation>目前註解層缺少同一影格的穩定頁面身分</translation>
+    </message>
+    <message>
+        <source>当前标注层包含尚未支持的对象</source>
+        <translation>目前註解層包含尚未支援的物件</translation>
+    </message>
+    <message>
+        <source>当前页面不接受标注修改，已请求恢复工作区状态</source>
+        <translation>目前頁面不接受註解修改，已要求還原工作區狀態</translation>
+    </message>
+    <message>
+        <source>画布标注无法完整转换，已请求恢复工作区状态</source>
+        <translation>畫布註解無法完整轉換，已要求還原工作區狀態</translation>
+    </message>
+    <message>
+        <source>编辑工作区已经关闭</source>
+        <translation>編輯工作區已經關閉</translation>
+    </message>
+    <message>
+        <source>标注修改被工作区拒绝，已请求恢复真实状态</source>
+        <translation>註解修改被工作區拒絕，已要求還原實際狀態</translation>
+    </message>
+    <message>
+        <source>请先打开一张图片或文档</source>
+        <translation>請先開啟一張圖片或文件</translation>
+    </message>
+    <message>
+        <source>至少需要两页文档才可执行页面合并</source>
+        <translation>至少需要兩頁文件才可執行頁面合併</translation>
+    </message>
+    <message>
+        <source>在图像上点击即可输入文字，拖拽可指定文本框范围</source>
+        <translation>在影像上點選即可輸入文字，拖曳可指定文字方塊範圍</translation>
+    </message>
+    <message>
+        <source>贴纸图片无效</source>
+        <translation>貼圖圖片無效</translation>
+    </message>
+    <message>
+        <source>贴纸目标页面已经变化，请重新选择</source>
+        <translation>貼圖目標頁面已經變更，請重新選擇</translation>
+    </message>
+    <message>
+        <source>当前画布不能插入贴纸</source>
+        <translation>目前畫布不能插入貼圖</translation>
+    </message>
+    <message>
+        <source>内擦除</source>
+        <translation>內擦除</translation>
+    </message>
+    <message>
+        <source>正在执行内擦除...</source>
+        <translation>正在執行內擦除...</translation>
+    </message>
+    <message>
+        <source>外擦除</source>
+        <translation>外擦除</translation>
+    </message>
+    <message>
+        <source>正在执行外擦除...</source>
+        <translation>正在執行外擦除...</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>正在执行裁剪...</source>
+        <translation>正在執行裁切...</translation>
+    </message>
+    <message>
+        <source>已取消内擦除</source>
+        <translation>已取消內擦除</translation>
+    </message>
+    <message>
+        <source>已取消外擦除</source>
+        <translation>已取消外擦除</translation>
+    </message>
+    <message>
+        <source>已取消复制选区</source>
+        <translation>已取消複製選取範圍</translation>
+    </message>
+    <message>
+        <source>已取消裁剪</source>
+        <translation>已取消裁切</translation>
+    </message>
+    <message>
+        <source>已取消左右分割</source>
+        <translation>已取消左右分割</translation>
+    </message>
+    <message>
+        <source>已取消上下分割</source>
+        <translation>已取消上下分割</translation>
+    </message>
+    <message>
+        <source>请选择两张页面，再次点击「左右合并」后拼成一页</source>
+        <translation>請選擇兩張頁面，再次點選「左右合併」後拼成一頁</translation>
+    </message>
+    <message>
+        <source>请选择两张页面，再次点击「上下合并」后拼成一页</source>
+        <translation>請選擇兩張頁面，再次點選「上下合併」後拼成一頁</translation>
+    </message>
+    <message>
+        <source>请先在左侧缩略图里选择两张要合并的页面</source>
+        <translation>請先在左側縮圖中選擇兩張要合併的頁面</translation>
+    </message>
+    <message>
+        <source>页面合并请求所属工作区已经失效</source>
+        <translation>頁面合併要求所屬的工作區已經失效</translation>
+    </message>
+    <message>
+        <source>页面合并任务未能启动</source>
+        <translation>頁面合併工作未能啟動</translation>
+    </message>
+    <message>
+        <source>操作失败：当前页面已经变化</source>
+        <translation>操作失敗：目前頁面已經變更</translation>
+    </message>
+    <message>
+        <source>操作失败：选区无效</source>
+        <translation>操作失敗：選取範圍無效</translation>
+    </message>
+    <message>
+        <source>页面拆分任务未能启动</source>
+        <translation>頁面拆分工作未能啟動</translation>
+    </message>
+    <message>
+        <source>复制失败：选区图像为空</source>
+        <translation>複製失敗：選取範圍的影像為空</translation>
+    </message>
+    <message>
+        <source>已复制选区到剪贴板（%1×%2）</source>
+        <translation>已複製選取範圍到剪貼簿（%1×%2）</translation>
+    </message>
+    <message>
+        <source>选区操作未能启动</source>
+        <translation>選取範圍操作未能啟動</translation>
+    </message>
+    <message>
+        <source>框选移动结果对应的页面已经变化</source>
+        <translation>框選移動結果對應的頁面已經變更</translation>
+    </message>
+    <message>
+        <source>框选移动/缩放</source>
+        <translation>框選移動/縮放</translation>
+    </message>
+    <message>
+        <source>框选移动结果未能提交</source>
+        <translation>框選移動結果未能提交</translation>
+    </message>
+    <message>
+        <source>批注修改</source>
+        <translation>註解修改</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder</name>
+    <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>调整图片大小</source>
+        <translation>調整圖片大小</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>統一規格</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>紅/綠頭文件</translation>
+    </message>
+    <message>
+        <source>色相对比度</source>
+        <translation>色相對比度</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>文字粗細</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>文档增强</source>
+        <translation>文件增強</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>去圓角留白</translation>
+    </message>
+    <message>
+        <source>图文水印</source>
+        <translation>圖文浮水印</translation>
+    </message>
+    <message>
+        <source>批量文字水印</source>
+        <translation>批次文字浮水印</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>孔洞填補</translation>
+    </message>
+    <message>
+        <source>去水印</source>
+        <translation>去除浮水印</translation>
+    </message>
+    <message>
+        <source>去除黑边</source>
+        <translation>去除黑邊</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>自動展平</translation>
+    </message>
+    <message>
+        <source>自动纠偏</source>
+        <translation>自動校正傾斜</translation>
+    </message>
+    <message>
+        <source>图像处理</source>
+        <translation>影像處理</translation>
+    </message>
+    <message>
+        <source>当前页面暂时不能使用%1</source>
+        <translation>目前頁面暫時不能使用%1</translation>
+    </message>
+    <message>
+        <source>识别到多个页面</source>
+        <translation>辨識到多個頁面</translation>
+    </message>
+    <message>
+        <source>识别到 %1 个页面。可以保留当前原图并在其后插入展平页，也可以用展平页替换当前原图。</source>
+        <translation>辨識到 %1 個頁面。可以保留目前的原圖並在其後插入展平頁，也可以用展平頁取代目前的原圖。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>不保留原图（替换）</source>
+        <translation>不保留原圖（取代）</translation>
+    </message>
+    <message>
+        <source>保留原图（在后面插入）</source>
+        <translation>保留原圖（在後面插入）</translation>
+    </message>
+    <message>
+        <source>图像工具预览尺寸无效</source>
+        <translation>影像工具預覽尺寸無效</translation>
+    </message>
+    <message>
+        <source>无法启动图像工具预览</source>
+        <translation>無法啟動影像工具預覽</translation>
+    </message>
+    <message>
+        <source>预览绑定的页面已经变化，请关闭后重试</source>
+        <translation>預覽綁定的頁面已經變更，請關閉後再試一次</translation>
+    </message>
+    <message>
+        <source>图像工具预览没有返回可显示图像</source>
+        <translation>影像工具預覽沒有傳回可顯示的影像</translation>
+    </message>
+    <message>
+        <source>图像工具预览已取消</source>
+        <translation>影像工具預覽已取消</translation>
+    </message>
+    <message>
+        <source>图像工具预览失败</source>
+        <translation>影像工具預覽失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_presenter</name>
+    <message>
+        <source>编辑工作区尚未初始化</source>
+        <translation>編輯工作區尚未初始化</translation>
+    </message>
+    <message>
+        <source>打开请求无效或无法启动</source>
+        <translation>開啟要求無效或無法啟動</translation>
+    </message>
+    <message>
+        <source>文档批处理请求序号无效</source>
+        <translation>文件批次處理要求序號無效</translation>
+    </message>
+    <message>
+        <source>目标文档批处理已经结束或被替代</source>
+        <translation>目標文件批次處理已經結束或被取代</translation>
+    </message>
+    <message>
+        <source>图像预览请求序号无效</source>
+        <translation>影像預覽要求序號無效</translation>
+    </message>
+    <message>
+        <source>目标图像预览已经结束或被替代</source>
+        <translation>目標影像預覽已經結束或被取代</translation>
+    </message>
+    <message>
+        <source>保存已结束或已进入文件发布阶段</source>
+        <translation>儲存已結束或已進入檔案發佈階段</translation>
+    </message>
+    <message>
+        <source>导出任务已结束或不可取消</source>
+        <translation>匯出工作已結束或無法取消</translation>
+    </message>
+    <message>
+        <source>文档批处理没有有效工作区或目标页</source>
+        <translation>文件批次處理沒有有效的工作區或目標頁</translation>
+    </message>
+    <message>
+        <source>批处理页面属于旧工作区或旧代际</source>
+        <translation>批次處理頁面屬於舊工作區或舊世代</translation>
+    </message>
+    <message>
+        <source>批处理页面尚未准备完成或像素已变化</source>
+        <translation>批次處理頁面尚未準備完成或像素已變更</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse</name>
+    <message>
+        <source>浏览批处理服务已经安装</source>
+        <translation>瀏覽批次處理服務已經安裝</translation>
+    </message>
+    <message>
+        <source>浏览批处理服务必须非空且没有 QObject parent</source>
+        <translation>瀏覽批次處理服務必須非空且沒有 QObject parent</translation>
+    </message>
+    <message>
+        <source>浏览批处理服务尚未初始化</source>
+        <translation>瀏覽批次處理服務尚未初始化</translation>
+    </message>
+    <message>
+        <source>浏览批处理目标为空</source>
+        <translation>瀏覽批次處理目標為空</translation>
+    </message>
+    <message>
+        <source>上一个批量任务还在进行中，请稍候。</source>
+        <translation>上一個批次工作還在進行中，請稍候。</translation>
+    </message>
     <message>
         <source>文件夹浏览服务已经安装</source>
         <translation>資料夾瀏覽服務已經安裝</translation>
@@ -1229,12 +4771,970 @@
         <translation>資料夾瀏覽服務的相依元件不完整</translation>
     </message>
     <message>
-        <source>浏览批处理服务已经安装</source>
-        <translation>瀏覽批次處理服務已經安裝</translation>
+        <source>文件夹浏览服务尚未初始化</source>
+        <translation>資料夾瀏覽服務尚未初始化</translation>
     </message>
     <message>
-        <source>浏览批处理服务必须非空且没有 QObject parent</source>
-        <translation>瀏覽批次處理服務必須非空且沒有 QObject parent</translation>
+        <source>无法打开所选文件夹</source>
+        <translation>無法開啟所選資料夾</translation>
+    </message>
+    <message>
+        <source>文件夹预览目标无效</source>
+        <translation>資料夾預覽目標無效</translation>
+    </message>
+    <message>
+        <source>无法启动所选文件的高清预览</source>
+        <translation>無法啟動所選檔案的高畫質預覽</translation>
+    </message>
+    <message>
+        <source>原文件夹浏览会话已经失效</source>
+        <translation>原資料夾瀏覽工作階段已經失效</translation>
+    </message>
+    <message>
+        <source>无法恢复原文件的目录预览</source>
+        <translation>無法還原原始檔案的目錄預覽</translation>
+    </message>
+    <message>
+        <source>指定的采集文件已不在当前目录中</source>
+        <translation>指定的擷取檔案已不在目前目錄中</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_actions</name>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的文档</source>
+        <translation>目前沒有可匯出的文件</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再导出</source>
+        <translation>目前仍在處理或預覽，請稍候再匯出</translation>
+    </message>
+    <message>
+        <source>正在准备导出预览，请稍后再导出</source>
+        <translation>正在準備匯出預覽，請稍後再匯出</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>当前没有可导出的文档。</source>
+        <translation>目前沒有可匯出的文件。</translation>
+    </message>
+    <message>
+        <source>导出：没有可导出的页面</source>
+        <translation>匯出：沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>导出预览准备失败，请稍后重试</source>
+        <translation>匯出預覽準備失敗，請稍後再試一次</translation>
+    </message>
+    <message>
+        <source>导出预览后页面已更新，请重新确认</source>
+        <translation>匯出預覽後頁面已更新，請重新確認</translation>
+    </message>
+    <message>
+        <source>导出失败：无效的页面范围</source>
+        <translation>匯出失敗：無效的頁面範圍</translation>
+    </message>
+    <message>
+        <source>导出失败：未识别的目标格式</source>
+        <translation>匯出失敗：無法辨識的目標格式</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的文档</source>
+        <translation>目前沒有可列印的文件</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再打印</source>
+        <translation>目前仍在處理或預覽，請稍候再列印</translation>
+    </message>
+    <message>
+        <source>打印文档</source>
+        <translation>列印文件</translation>
+    </message>
+    <message>
+        <source>正在准备打印预览，请稍后再打印</source>
+        <translation>正在準備列印預覽，請稍後再列印</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>当前没有可打印的文档。</source>
+        <translation>目前沒有可列印的文件。</translation>
+    </message>
+    <message>
+        <source>重置文档</source>
+        <translation>重設文件</translation>
+    </message>
+    <message>
+        <source>将撤销所有编辑，恢复到文件打开时的初始状态。此操作不可撤销，确定继续？</source>
+        <translation>將復原所有編輯，還原到檔案開啟時的初始狀態。此操作無法復原，確定繼續？</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重設</translation>
+    </message>
+    <message>
+        <source>已重置到初始状态</source>
+        <translation>已重設為初始狀態</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_browse</name>
+    <message>
+        <source>已移动页面顺序</source>
+        <translation>已移動頁面順序</translation>
+    </message>
+    <message>
+        <source>移动页面失败</source>
+        <translation>移動頁面失敗</translation>
+    </message>
+    <message>
+        <source>删除页面</source>
+        <translation>刪除頁面</translation>
+    </message>
+    <message>
+        <source>当前文档只有 1 页，不能删除最后一页。</source>
+        <translation>目前文件只有 1 頁，不能刪除最後一頁。</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>已删除第 %1 页</source>
+        <translation>已刪除第 %1 頁</translation>
+    </message>
+    <message>
+        <source>删除页面失败</source>
+        <translation>刪除頁面失敗</translation>
+    </message>
+    <message>
+        <source>批量删除页面</source>
+        <translation>批次刪除頁面</translation>
+    </message>
+    <message>
+        <source>当前文档至少需要保留 1 页，不能删除全部页面。</source>
+        <translation>目前文件至少需要保留 1 頁，不能刪除全部頁面。</translation>
+    </message>
+    <message>
+        <source>已删除 %1 页</source>
+        <translation>已刪除 %1 頁</translation>
+    </message>
+    <message>
+        <source>批量删除页面失败</source>
+        <translation>批次刪除頁面失敗</translation>
+    </message>
+    <message>
+        <source>正在打开文件…</source>
+        <translation>正在開啟檔案…</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_chrome</name>
+    <message>
+        <source>原始查看 · %1 / %2</source>
+        <translation>原始檢視 · %1 / %2</translation>
+    </message>
+    <message>
+        <source>分辨率: %1 DPI | 色彩模式: %2 | %3 / %4</source>
+        <translation>解析度: %1 DPI | 色彩模式: %2 | %3 / %4</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_openmode</name>
+    <message>
+        <source>当前页准备失败</source>
+        <translation>目前頁面準備失敗</translation>
+    </message>
+    <message>
+        <source>双层OFD不能编辑</source>
+        <translation>雙層OFD不能編輯</translation>
+    </message>
+    <message>
+        <source>双层PDF不能编辑</source>
+        <translation>雙層PDF不能編輯</translation>
+    </message>
+    <message>
+        <source>当前文件不能编辑</source>
+        <translation>目前檔案不能編輯</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_panels</name>
+    <message>
+        <source>JPEG 图像</source>
+        <translation>JPEG 影像</translation>
+    </message>
+    <message>
+        <source>PNG 图像</source>
+        <translation>PNG 影像</translation>
+    </message>
+    <message>
+        <source>TIFF 图像</source>
+        <translation>TIFF 影像</translation>
+    </message>
+    <message>
+        <source>BMP 图像</source>
+        <translation>BMP 影像</translation>
+    </message>
+    <message>
+        <source>GIF 图像</source>
+        <translation>GIF 影像</translation>
+    </message>
+    <message>
+        <source>WebP 图像</source>
+        <translation>WebP 影像</translation>
+    </message>
+    <message>
+        <source>PDF 页面</source>
+        <translation>PDF 頁面</translation>
+    </message>
+    <message>
+        <source>OFD 页面</source>
+        <translation>OFD 頁面</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>%1 檔案</translation>
+    </message>
+    <message>
+        <source>页面图像</source>
+        <translation>頁面影像</translation>
+    </message>
+    <message>
+        <source>TIFF 页面</source>
+        <translation>TIFF 頁面</translation>
+    </message>
+    <message>
+        <source>单页 PDF</source>
+        <translation>單頁 PDF</translation>
+    </message>
+    <message>
+        <source>单页 OFD</source>
+        <translation>單頁 OFD</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>灰階</translation>
+    </message>
+    <message>
+        <source>彩色（含透明通道）</source>
+        <translation>彩色（含透明色版）</translation>
+    </message>
+    <message>
+        <source>彩色</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>当前页面暂时不能执行识别</source>
+        <translation>目前頁面暫時不能執行辨識</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+点击可复制</source>
+        <translation>%1
+%2
+點選即可複製</translation>
+    </message>
+    <message>
+        <source>复制内容</source>
+        <translation>複製內容</translation>
+    </message>
+    <message>
+        <source>复制含格式文本</source>
+        <translation>複製含格式文字</translation>
+    </message>
+    <message>
+        <source>已复制条码内容</source>
+        <translation>已複製條碼內容</translation>
+    </message>
+    <message>
+        <source>已复制条码结果</source>
+        <translation>已複製條碼結果</translation>
+    </message>
+    <message>
+        <source>页面属性</source>
+        <translation>頁面屬性</translation>
+    </message>
+    <message>
+        <source>采集页面</source>
+        <translation>擷取頁面</translation>
+    </message>
+    <message>
+        <source>所属文档</source>
+        <translation>所屬文件</translation>
+    </message>
+    <message>
+        <source>所属文件</source>
+        <translation>所屬檔案</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>類型</translation>
+    </message>
+    <message>
+        <source>输出状态</source>
+        <translation>輸出狀態</translation>
+    </message>
+    <message>
+        <source>保存中…</source>
+        <translation>儲存中…</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>檔案大小</translation>
+    </message>
+    <message>
+        <source>%1（%2 字节）</source>
+        <translation>%1（%2 位元組）</translation>
+    </message>
+    <message>
+        <source>预览尺寸</source>
+        <translation>預覽尺寸</translation>
+    </message>
+    <message>
+        <source>当前渲染尺寸</source>
+        <translation>目前轉譯尺寸</translation>
+    </message>
+    <message>
+        <source>图像尺寸</source>
+        <translation>影像尺寸</translation>
+    </message>
+    <message>
+        <source>%1 × %2 像素</source>
+        <translation>%1 × %2 像素</translation>
+    </message>
+    <message>
+        <source>渲染分辨率</source>
+        <translation>轉譯解析度</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>解析度</translation>
+    </message>
+    <message>
+        <source>%1 DPI（%2 × %3 毫米）</source>
+        <translation>%1 DPI（%2 × %3 公釐）</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>页码</source>
+        <translation>頁碼</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>修改時間</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>位置</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_save</name>
+    <message>
+        <source>JPG 图片 (*.jpg *.jpeg)</source>
+        <translation>JPG 圖片 (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>BMP 图片 (*.bmp)</source>
+        <translation>BMP 圖片 (*.bmp)</translation>
+    </message>
+    <message>
+        <source>TIFF 图片 (*.tif *.tiff)</source>
+        <translation>TIFF 圖片 (*.tif *.tiff)</translation>
+    </message>
+    <message>
+        <source>WEBP 图片 (*.webp)</source>
+        <translation>WEBP 圖片 (*.webp)</translation>
+    </message>
+    <message>
+        <source>GIF 图片 (*.gif)</source>
+        <translation>GIF 圖片 (*.gif)</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG 圖片 (*.png)</translation>
+    </message>
+    <message>
+        <source>当前仍在处理或预览，请稍候再保存</source>
+        <translation>目前仍在處理或預覽，請稍候再儲存</translation>
+    </message>
+    <message>
+        <source>保存：当前没有可保存的文档</source>
+        <translation>儲存：目前沒有可儲存的文件</translation>
+    </message>
+    <message>
+        <source>保存失败：当前文档处于只读查看模式，不能覆盖保存</source>
+        <translation>儲存失敗：目前文件處於唯讀檢視模式，不能覆寫儲存</translation>
+    </message>
+    <message>
+        <source>保存：没有需要保存的修改</source>
+        <translation>儲存：沒有需要儲存的修改</translation>
+    </message>
+    <message>
+        <source>当前采集页面暂时不能覆盖保存</source>
+        <translation>目前擷取頁面暫時不能覆寫儲存</translation>
+    </message>
+    <message>
+        <source>无法直接保存，请使用「导出」。</source>
+        <translation>無法直接儲存，請使用「匯出」。</translation>
+    </message>
+    <message>
+        <source>导出多页文档</source>
+        <translation>匯出多頁文件</translation>
+    </message>
+    <message>
+        <source>当前图片文档已经变为多页结构，不能再覆盖保存回原图片。
+请导出为 PDF 或 OFD。</source>
+        <translation>目前圖片文件已經變為多頁結構，不能再覆寫儲存回原圖片。
+請匯出為 PDF 或 OFD。</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>匯出 PDF</translation>
+    </message>
+    <message>
+        <source>导出 OFD</source>
+        <translation>匯出 OFD</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>已取消保存：多页图片文档请改用导出</source>
+        <translation>已取消儲存：多頁圖片文件請改用匯出</translation>
+    </message>
+    <message>
+        <source>导出已取消：未识别的导出格式</source>
+        <translation>匯出已取消：無法辨識的匯出格式</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>已取消导出</source>
+        <translation>已取消匯出</translation>
+    </message>
+    <message>
+        <source>另存为：当前没有可保存的文档</source>
+        <translation>另存新檔：目前沒有可儲存的文件</translation>
+    </message>
+    <message>
+        <source>另存为失败：未识别的目标格式</source>
+        <translation>另存新檔失敗：無法辨識的目標格式</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将按原格式生成副本）</source>
+        <translation>選擇輸出資料夾（將依原格式產生副本）</translation>
+    </message>
+    <message>
+        <source>当前图片文档已经变为多页结构，无法再按原图片格式另存为单个副本。
+请改用“导出为”选择 PDF 或 OFD。</source>
+        <translation>目前圖片文件已經變為多頁結構，無法再依原圖片格式另存為單一副本。
+請改用「匯出為」選擇 PDF 或 OFD。</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>已取消另存为：多页图片文档请改用导出</source>
+        <translation>已取消另存新檔：多頁圖片文件請改用匯出</translation>
+    </message>
+    <message>
+        <source>另存为失败，请重新打开文档后重试。</source>
+        <translation>另存新檔失敗，請重新開啟文件後再試一次。</translation>
+    </message>
+    <message>
+        <source>另存为失败：未识别的导出格式</source>
+        <translation>另存新檔失敗：無法辨識的匯出格式</translation>
+    </message>
+    <message>
+        <source>复制失败：图像为空</source>
+        <translation>複製失敗：影像為空</translation>
+    </message>
+    <message>
+        <source>复制失败：写入系统剪贴板失败</source>
+        <translation>複製失敗：寫入系統剪貼簿失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_setup</name>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>暂无可编辑的文档</source>
+        <translation>暫無可編輯的文件</translation>
+    </message>
+    <message>
+        <source>先采集或导入文档，即可开始编辑。</source>
+        <translation>先擷取或匯入文件，即可開始編輯。</translation>
+    </message>
+    <message>
+        <source>打印任务已完成</source>
+        <translation>列印工作已完成</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_setup_navigation</name>
+    <message>
+        <source>正在扫描文件夹…</source>
+        <translation>正在掃描資料夾…</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_sticker</name>
+    <message>
+        <source>选择贴纸图片</source>
+        <translation>選擇貼圖圖片</translation>
+    </message>
+    <message>
+        <source>图片 (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>圖片 (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message>
+        <source>无法加载图片：%1</source>
+        <translation>無法載入圖片：%1</translation>
+    </message>
+    <message>
+        <source>已插入贴纸：%1</source>
+        <translation>已插入貼圖：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>批次處理尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>批次匯出尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>批次列印尚未接入編輯頁</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_workspace</name>
+    <message>
+        <source>文档已打开</source>
+        <translation>文件已開啟</translation>
+    </message>
+    <message>
+        <source>打开文档失败</source>
+        <translation>開啟文件失敗</translation>
+    </message>
+    <message>
+        <source>已取消打开文档</source>
+        <translation>已取消開啟文件</translation>
+    </message>
+    <message>
+        <source>打开请求无效</source>
+        <translation>開啟要求無效</translation>
+    </message>
+    <message>
+        <source>无法启动文档打开任务</source>
+        <translation>無法啟動文件開啟工作</translation>
+    </message>
+    <message>
+        <source>文档打开结果无效</source>
+        <translation>文件開啟結果無效</translation>
+    </message>
+    <message>
+        <source>图像处理失败</source>
+        <translation>影像處理失敗</translation>
+    </message>
+    <message>
+        <source>已预览「%1」（未保存）</source>
+        <translation>已預覽「%1」（未儲存）</translation>
+    </message>
+    <message>
+        <source>图像处理</source>
+        <translation>影像處理</translation>
+    </message>
+    <message>
+        <source>识别请求已经失效</source>
+        <translation>辨識要求已經失效</translation>
+    </message>
+    <message>
+        <source>OCR 当前不可用</source>
+        <translation>OCR 目前無法使用</translation>
+    </message>
+    <message>
+        <source>条码识别当前不可用</source>
+        <translation>條碼辨識目前無法使用</translation>
+    </message>
+    <message>
+        <source>OCR 识别失败</source>
+        <translation>OCR 辨識失敗</translation>
+    </message>
+    <message>
+        <source>条码识别失败</source>
+        <translation>條碼辨識失敗</translation>
+    </message>
+    <message>
+        <source>OCR 未识别到文字</source>
+        <translation>OCR 未辨識到文字</translation>
+    </message>
+    <message>
+        <source>OCR 完成（%1 行）：%2</source>
+        <translation>OCR 完成（%1 行）：%2</translation>
+    </message>
+    <message>
+        <source>选区内未识别到文字</source>
+        <translation>選取範圍內未辨識到文字</translation>
+    </message>
+    <message>
+        <source>已识别并复制到剪贴板（%1 行）</source>
+        <translation>已辨識並複製到剪貼簿（%1 行）</translation>
+    </message>
+    <message>
+        <source>未识别到条码</source>
+        <translation>未辨識到條碼</translation>
+    </message>
+    <message>
+        <source>识别到 %1 个条码</source>
+        <translation>辨識到 %1 個條碼</translation>
+    </message>
+    <message>
+        <source>无法启动识别任务</source>
+        <translation>無法啟動辨識工作</translation>
+    </message>
+    <message>
+        <source>插入采集页面失败，文档未发生变化</source>
+        <translation>插入擷取頁面失敗，文件未變更</translation>
+    </message>
+    <message>
+        <source>已插入 %1 页</source>
+        <translation>已插入 %1 頁</translation>
+    </message>
+    <message>
+        <source>已插入 %1 页采集结果</source>
+        <translation>已插入 %1 頁擷取結果</translation>
+    </message>
+    <message>
+        <source>多页面展平未完成，文档没有发生变化</source>
+        <translation>多頁面展平未完成，文件未變更</translation>
+    </message>
+    <message>
+        <source>已取消多页面展平</source>
+        <translation>已取消多頁面展平</translation>
+    </message>
+    <message>
+        <source>已用 %1 个展平页面替换原图</source>
+        <translation>已用 %1 個展平頁面取代原圖</translation>
+    </message>
+    <message>
+        <source>已展平并插入 %1 个页面（原图保留）</source>
+        <translation>已展平並插入 %1 個頁面（原圖保留）</translation>
+    </message>
+    <message>
+        <source>已将所选两页合并为一张上下拼接页</source>
+        <translation>已將所選兩頁合併為一張上下拼接頁</translation>
+    </message>
+    <message>
+        <source>已将所选两页合并为一张左右拼接页</source>
+        <translation>已將所選兩頁合併為一張左右拼接頁</translation>
+    </message>
+    <message>
+        <source>已按虚线位置拆分为上下两页</source>
+        <translation>已依虛線位置拆分為上下兩頁</translation>
+    </message>
+    <message>
+        <source>已按虚线位置拆分为左右两页</source>
+        <translation>已依虛線位置拆分為左右兩頁</translation>
+    </message>
+    <message>
+        <source>页面合并失败，文档未发生变化</source>
+        <translation>頁面合併失敗，文件未變更</translation>
+    </message>
+    <message>
+        <source>页面拆分失败，文档未发生变化</source>
+        <translation>頁面拆分失敗，文件未變更</translation>
+    </message>
+    <message>
+        <source>页面准备失败</source>
+        <translation>頁面準備失敗</translation>
+    </message>
+    <message>
+        <source>图像标注失败，页面未发生变化</source>
+        <translation>影像註解失敗，頁面未變更</translation>
+    </message>
+    <message>
+        <source>批量处理已应用，可一次撤销全部页面</source>
+        <translation>批次處理已套用，可一次復原全部頁面</translation>
+    </message>
+    <message>
+        <source>批量处理失败，文档未发生变化</source>
+        <translation>批次處理失敗，文件未變更</translation>
+    </message>
+    <message>
+        <source>批量处理已取消</source>
+        <translation>批次處理已取消</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>儲存失敗</translation>
+    </message>
+    <message>
+        <source>已取消保存</source>
+        <translation>已取消儲存</translation>
+    </message>
+    <message>
+        <source>已保存开始时的版本，当前仍有未保存更改</source>
+        <translation>已儲存開始時的版本，目前仍有未儲存的變更</translation>
+    </message>
+    <message>
+        <source>文档已保存</source>
+        <translation>文件已儲存</translation>
+    </message>
+    <message>
+        <source>保存失败，已保留当前文档</source>
+        <translation>儲存失敗，已保留目前文件</translation>
+    </message>
+    <message>
+        <source>已取消操作，当前文档保持不变</source>
+        <translation>已取消操作，目前文件保持不變</translation>
+    </message>
+    <message>
+        <source>处理失败</source>
+        <translation>處理失敗</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>匯出完成</translation>
+    </message>
+    <message>
+        <source>已保存到:
+%1</source>
+        <translation>已儲存到:
+%1</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹，请手动前往导出目录查看。</source>
+        <translation>無法開啟資料夾，請手動前往匯出目錄檢視。</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>儲存成功</translation>
+    </message>
+    <message>
+        <source>文档的更改已保存。</source>
+        <translation>文件的變更已儲存。</translation>
+    </message>
+    <message>
+        <source>已保留当前文档</source>
+        <translation>已保留目前文件</translation>
+    </message>
+    <message>
+        <source>原文件夹浏览会话已经失效</source>
+        <translation>原資料夾瀏覽工作階段已經失效</translation>
+    </message>
+    <message>
+        <source>工作区保存入口不可用</source>
+        <translation>工作區儲存入口無法使用</translation>
+    </message>
+    <message>
+        <source>未保存的更改</source>
+        <translation>未儲存的變更</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>丢弃</source>
+        <translation>捨棄</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，返回文件列表会关闭当前文档，是否继续？</source>
+        <translation>目前文件有未儲存的變更，返回檔案清單會關閉目前文件，是否繼續？</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，打开新文件会替换当前文档，是否继续？</source>
+        <translation>目前文件有未儲存的變更，開啟新檔案會取代目前文件，是否繼續？</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，打开新文件夹会替换当前文档，是否继续？</source>
+        <translation>目前文件有未儲存的變更，開啟新資料夾會取代目前文件，是否繼續？</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，确定要退出吗？</source>
+        <translation>目前文件有未儲存的變更，確定要結束嗎？</translation>
+    </message>
+    <message>
+        <source>当前文档有未保存的更改，确定要返回吗？</source>
+        <translation>目前文件有未儲存的變更，確定要返回嗎？</translation>
+    </message>
+    <message>
+        <source>所选文件已经不在当前目录列表中</source>
+        <translation>所選檔案已經不在目前的目錄清單中</translation>
+    </message>
+    <message>
+        <source>当前编辑页不是工作区后端</source>
+        <translation>目前編輯頁不是工作區後端</translation>
+    </message>
+    <message>
+        <source>文档打开来源不能为空或格式无效</source>
+        <translation>文件開啟來源不能為空或格式無效</translation>
+    </message>
+    <message>
+        <source>文件夹浏览入口不可用</source>
+        <translation>資料夾瀏覽入口無法使用</translation>
+    </message>
+    <message>
+        <source>插入页面</source>
+        <translation>插入頁面</translation>
+    </message>
+    <message>
+        <source>正在读取插入文件…</source>
+        <translation>正在讀取插入檔案…</translation>
+    </message>
+    <message>
+        <source>插入采集页</source>
+        <translation>插入擷取頁</translation>
+    </message>
+    <message>
+        <source>工作区安全离开入口不可用</source>
+        <translation>工作區安全離開入口無法使用</translation>
+    </message>
+    <message>
+        <source>请先在左侧列表中勾选要批量处理的文件或页面</source>
+        <translation>請先在左側清單中勾選要批次處理的檔案或頁面</translation>
+    </message>
+    <message>
+        <source>当前目录选择已经失效，请重新勾选文件</source>
+        <translation>目前的目錄選擇已經失效，請重新勾選檔案</translation>
+    </message>
+    <message>
+        <source>目录选择包含失效文件，请重新勾选</source>
+        <translation>目錄選擇包含失效的檔案，請重新勾選</translation>
+    </message>
+    <message>
+        <source>编辑工作区尚未初始化</source>
+        <translation>編輯工作區尚未初始化</translation>
+    </message>
+    <message>
+        <source>采集插页位置无效</source>
+        <translation>擷取插頁位置無效</translation>
+    </message>
+    <message>
+        <source>请先打开文档后再插入采集页面</source>
+        <translation>請先開啟文件後再插入擷取頁面</translation>
+    </message>
+    <message>
+        <source>当前文档不支持采集插页</source>
+        <translation>目前文件不支援擷取插頁</translation>
+    </message>
+    <message>
+        <source>仅 PDF / OFD 文档支持采集插页</source>
+        <translation>僅 PDF / OFD 文件支援擷取插頁</translation>
+    </message>
+    <message>
+        <source>当前页面正在处理，请稍后再插入</source>
+        <translation>目前頁面正在處理，請稍後再插入</translation>
+    </message>
+    <message>
+        <source>采集插页位置已失效，请重新选择</source>
+        <translation>擷取插頁位置已失效，請重新選擇</translation>
+    </message>
+    <message>
+        <source>采集插页位置已变化，请重新选择</source>
+        <translation>擷取插頁位置已變更，請重新選擇</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_workspace_render</name>
+    <message>
+        <source>正在识别…</source>
+        <translation>正在辨識…</translation>
+    </message>
+    <message>
+        <source>正在批量处理页面…</source>
+        <translation>正在批次處理頁面…</translation>
+    </message>
+    <message>
+        <source>正在处理图像…</source>
+        <translation>正在處理影像…</translation>
+    </message>
+    <message>
+        <source>工作区返回了无效的界面状态</source>
+        <translation>工作區傳回了無效的介面狀態</translation>
+    </message>
+    <message>
+        <source>正在保存文档</source>
+        <translation>正在儲存文件</translation>
+    </message>
+    <message>
+        <source>正在准备页面并写入源文件…</source>
+        <translation>正在準備頁面並寫入來源檔案…</translation>
+    </message>
+    <message>
+        <source>正在生成高清预览…</source>
+        <translation>正在產生高畫質預覽…</translation>
+    </message>
+    <message>
+        <source>准备中…</source>
+        <translation>準備中…</translation>
+    </message>
+    <message>
+        <source>准备中… 共 %1 项</source>
+        <translation>準備中… 共 %1 項</translation>
     </message>
 </context>
 <context>
@@ -1309,10 +5809,34 @@
     </message>
 </context>
 <context>
-    <name>ImageCompareWindow</name>
+    <name>Quillo::doc-ui/print/print_service</name>
     <message>
-        <source>同屏对比</source>
-        <translation>同屏比對</translation>
+        <source>打印机无法开始打印</source>
+        <translation>印表機無法開始列印</translation>
+    </message>
+    <message>
+        <source>第 %1 页无法渲染</source>
+        <translation>第 %1 頁無法轉譯</translation>
+    </message>
+    <message>
+        <source>打印机无法开始新的一页</source>
+        <translation>印表機無法開始新的一頁</translation>
+    </message>
+    <message>
+        <source>不支持打印的文件：%1</source>
+        <translation>不支援列印的檔案：%1</translation>
+    </message>
+    <message>
+        <source>没有可读取的源文件</source>
+        <translation>沒有可讀取的來源檔案</translation>
+    </message>
+    <message>
+        <source>无可打印的内容</source>
+        <translation>沒有可列印的內容</translation>
+    </message>
+    <message>
+        <source>打印失败，请检查打印机状态。</source>
+        <translation>列印失敗，請檢查印表機狀態。</translation>
     </message>
 </context>
 <context>
@@ -1534,6 +6058,356 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/tools/tool_invocation_builder</name>
+    <message>
+        <source>请设置有效的裁剪区域</source>
+        <translation>請設定有效的裁切區域</translation>
+    </message>
+    <message>
+        <source>请先选择旋转或翻转操作</source>
+        <translation>請先選擇旋轉或翻轉操作</translation>
+    </message>
+    <message>
+        <source>旋转弹窗返回了未注册的快捷操作</source>
+        <translation>旋轉對話方塊傳回了未註冊的快速操作</translation>
+    </message>
+    <message>
+        <source>自定义旋转角度缺失或超出范围</source>
+        <translation>自訂旋轉角度遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>旋转弹窗返回了未注册的工具类型</source>
+        <translation>旋轉對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>统一规格弹窗返回了未注册的工具类型</source>
+        <translation>統一規格對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>尺寸调整弹窗返回了未注册的工具类型</source>
+        <translation>尺寸調整對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>统一规格的尺寸或缩放模式无效</source>
+        <translation>統一規格的尺寸或縮放模式無效</translation>
+    </message>
+    <message>
+        <source>尺寸、质量参数缺失或超出范围</source>
+        <translation>尺寸、品質參數遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>空白页检测弹窗返回了未注册的工具类型</source>
+        <translation>空白頁偵測對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>空白页删除强度缺失或超出范围</source>
+        <translation>空白頁刪除強度遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>红/绿头弹窗返回了未注册的工具类型</source>
+        <translation>紅/綠頭對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>红/绿头目标颜色缺失</source>
+        <translation>紅/綠頭目標顏色遺失</translation>
+    </message>
+    <message>
+        <source>红/绿头目标颜色无效</source>
+        <translation>紅/綠頭目標顏色無效</translation>
+    </message>
+    <message>
+        <source>颜色调整弹窗返回了未注册的工具类型</source>
+        <translation>顏色調整對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>颜色调整参数缺失或超出 -100 到 100</source>
+        <translation>顏色調整參數遺失或超出 -100 到 100</translation>
+    </message>
+    <message>
+        <source>文字粗细弹窗返回了未注册的工具类型</source>
+        <translation>文字粗細對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>文字粗细参数缺失或超出 -100 到 100</source>
+        <translation>文字粗細參數遺失或超出 -100 到 100</translation>
+    </message>
+    <message>
+        <source>色彩模式弹窗返回了未注册的工具类型</source>
+        <translation>色彩模式對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>色彩模式参数缺失</source>
+        <translation>色彩模式參數遺失</translation>
+    </message>
+    <message>
+        <source>色彩模式参数超出已注册范围</source>
+        <translation>色彩模式參數超出已註冊範圍</translation>
+    </message>
+    <message>
+        <source>文档增强弹窗返回了未注册的工具类型</source>
+        <translation>文件增強對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>文档增强参数不完整</source>
+        <translation>文件增強參數不完整</translation>
+    </message>
+    <message>
+        <source>文档增强模式未注册</source>
+        <translation>文件增強模式未註冊</translation>
+    </message>
+    <message>
+        <source>文档增强强度或去斑参数超出范围</source>
+        <translation>文件增強強度或去斑參數超出範圍</translation>
+    </message>
+    <message>
+        <source>去圆角弹窗返回了未注册的工具类型</source>
+        <translation>去圓角對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>去圆角半径缺失或超出范围</source>
+        <translation>去圓角半徑遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>当前只支持已注册的文字水印参数</source>
+        <translation>目前只支援已註冊的文字浮水印參數</translation>
+    </message>
+    <message>
+        <source>文字水印字号、不透明度或角度无效</source>
+        <translation>文字浮水印字級、不透明度或角度無效</translation>
+    </message>
+    <message>
+        <source>文字水印内容、字体、颜色或布局无效</source>
+        <translation>文字浮水印內容、字型、顏色或版面配置無效</translation>
+    </message>
+    <message>
+        <source>孔洞填充弹窗返回了未注册的工具类型</source>
+        <translation>孔洞填補對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>孔洞填充半径范围无效</source>
+        <translation>孔洞填補半徑範圍無效</translation>
+    </message>
+    <message>
+        <source>孔洞填充检测区域参数不完整</source>
+        <translation>孔洞填補偵測區域參數不完整</translation>
+    </message>
+    <message>
+        <source>孔洞填充检测区域或孔径范围无效</source>
+        <translation>孔洞填補偵測區域或孔徑範圍無效</translation>
+    </message>
+    <message>
+        <source>去水印弹窗返回了未注册的工具类型</source>
+        <translation>去除浮水印對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>去水印强度缺失或超出范围</source>
+        <translation>去除浮水印強度遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>去黑边弹窗返回了未注册的工具类型</source>
+        <translation>去除黑邊對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>去黑边灵敏度缺失或超出范围</source>
+        <translation>去除黑邊靈敏度遺失或超出範圍</translation>
+    </message>
+    <message>
+        <source>自动展平弹窗返回了未注册的工具类型</source>
+        <translation>自動展平對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>自动纠偏弹窗返回了未注册的工具类型</source>
+        <translation>自動校正傾斜對話方塊傳回了未註冊的工具類型</translation>
+    </message>
+    <message>
+        <source>自动纠偏角度或置信度参数无效</source>
+        <translation>自動校正傾斜角度或信賴度參數無效</translation>
+    </message>
+    <message>
+        <source>当前图像工具尚未接入类型化工作区</source>
+        <translation>目前的影像工具尚未接入型別化工作區</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/tools/tool_registry</name>
+    <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>图像调整</source>
+        <translation>影像調整</translation>
+    </message>
+    <message>
+        <source>90° 旋转、翻转、自定义角度、自动识别文字方向</source>
+        <translation>90° 旋轉、翻轉、自訂角度、自動辨識文字方向</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>按比例裁去图像边缘，可将同一比例用于多张图片</source>
+        <translation>按比例裁去影像邊緣，可將同一比例套用於多張圖片</translation>
+    </message>
+    <message>
+        <source>调整图片大小</source>
+        <translation>調整圖片大小</translation>
+    </message>
+    <message>
+        <source>按目标尺寸或比例缩放</source>
+        <translation>依目標尺寸或比例縮放</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>紅/綠頭文件</translation>
+    </message>
+    <message>
+        <source>公文优化</source>
+        <translation>公文最佳化</translation>
+    </message>
+    <message>
+        <source>自动识别并增强公文顶部红/绿标题，尽量保护正文与印章</source>
+        <translation>自動辨識並增強公文頂部紅/綠標題，盡量保護內文與印章</translation>
+    </message>
+    <message>
+        <source>色相对比度</source>
+        <translation>色相對比度</translation>
+    </message>
+    <message>
+        <source>色彩调整</source>
+        <translation>色彩調整</translation>
+    </message>
+    <message>
+        <source>对比度 + 锐度 调节</source>
+        <translation>對比度 + 銳利度 調整</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>文字粗細</translation>
+    </message>
+    <message>
+        <source>增强或减淡文字笔画</source>
+        <translation>加強或減淡文字筆畫</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>彩色/灰度/黑白/自动/白底印章/证件底纹</source>
+        <translation>彩色/灰階/黑白/自動/白底印章/證件底紋</translation>
+    </message>
+    <message>
+        <source>文档增强</source>
+        <translation>文件增強</translation>
+    </message>
+    <message>
+        <source>智能处理</source>
+        <translation>智慧處理</translation>
+    </message>
+    <message>
+        <source>提白纸面、增强文字、清理灰底和小污点</source>
+        <translation>提亮紙面、增強文字、清除灰底和小污點</translation>
+    </message>
+    <message>
+        <source>文字提取</source>
+        <translation>文字擷取</translation>
+    </message>
+    <message>
+        <source>无需联网，识别并提取当前页面中的文字</source>
+        <translation>無需連網，辨識並擷取目前頁面中的文字</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>自動展平</translation>
+    </message>
+    <message>
+        <source>自动识别页面并校正透视或弯曲变形</source>
+        <translation>自動辨識頁面並校正透視或彎曲變形</translation>
+    </message>
+    <message>
+        <source>二维码/条码</source>
+        <translation>QR 碼/條碼</translation>
+    </message>
+    <message>
+        <source>识别二维码和常见条形码，结果可一键复制</source>
+        <translation>辨識 QR 碼和常見條碼，結果可一鍵複製</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>去圓角留白</translation>
+    </message>
+    <message>
+        <source>仅识别并自然补齐证件/卡片原有圆角，直角资料保持不变</source>
+        <translation>僅辨識並自然補齊證件/卡片原有圓角，直角資料保持不變</translation>
+    </message>
+    <message>
+        <source>图文水印</source>
+        <translation>圖文浮水印</translation>
+    </message>
+    <message>
+        <source>为当前页面添加文字水印，支持字体、颜色、位置和模式调整</source>
+        <translation>為目前頁面加入文字浮水印，支援字型、顏色、位置和模式調整</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>統一規格</translation>
+    </message>
+    <message>
+        <source>批量专属</source>
+        <translation>批次專屬</translation>
+    </message>
+    <message>
+        <source>将所有页面统一到同一尺寸</source>
+        <translation>將所有頁面統一為同一尺寸</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>偵測空白頁</translation>
+    </message>
+    <message>
+        <source>识别并选中疑似空白扫描页</source>
+        <translation>辨識並選取疑似空白的掃描頁</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>孔洞填補</translation>
+    </message>
+    <message>
+        <source>装订孔/穿孔位置自动填充纸张底色</source>
+        <translation>裝訂孔/穿孔位置自動填補紙張底色</translation>
+    </message>
+    <message>
+        <source>去水印</source>
+        <translation>去除浮水印</translation>
+    </message>
+    <message>
+        <source>自动淡化常见浅色文字水印、平铺水印和底纹水印</source>
+        <translation>自動淡化常見淺色文字浮水印、平鋪浮水印和底紋浮水印</translation>
+    </message>
+    <message>
+        <source>批量添加文字水印</source>
+        <translation>批次加入文字浮水印</translation>
+    </message>
+    <message>
+        <source>去除黑边</source>
+        <translation>去除黑邊</translation>
+    </message>
+    <message>
+        <source>检测与边缘相连的扫描暗边并修复为纸张底色（不裁切尺寸）</source>
+        <translation>偵測與邊緣相連的掃描暗邊並修復為紙張底色（不裁切尺寸）</translation>
+    </message>
+    <message>
+        <source>自动纠偏</source>
+        <translation>自動校正傾斜</translation>
+    </message>
+    <message>
+        <source>霍夫线检测倾角并旋转校正</source>
+        <translation>以霍夫線偵測傾角並旋轉校正</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
     <message>
         <source>关闭</source>
@@ -1564,10 +6438,92 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/barcoderesultpanel</name>
+    <message>
+        <source>条码识别结果</source>
+        <translation>條碼辨識結果</translation>
+    </message>
+    <message>
+        <source>全部复制</source>
+        <translation>全部複製</translation>
+    </message>
+    <message>
+        <source>关闭条码识别结果</source>
+        <translation>關閉條碼辨識結果</translation>
+    </message>
+    <message>
+        <source>未识别到条码</source>
+        <translation>未辨識到條碼</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/browsefilewidget</name>
     <message>
         <source>双击打开</source>
         <translation>按兩下開啟</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/canvascontextbar</name>
+    <message>
+        <source>线宽</source>
+        <translation>線寬</translation>
+    </message>
+    <message>
+        <source>块度</source>
+        <translation>塊度</translation>
+    </message>
+    <message>
+        <source>强度</source>
+        <translation>強度</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>字級</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>搜索字体</source>
+        <translation>搜尋字型</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>粗體</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>填滿</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>字色</source>
+        <translation>字色</translation>
+    </message>
+    <message>
+        <source>选择文字颜色</source>
+        <translation>選擇文字顏色</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>顏色</translation>
+    </message>
+    <message>
+        <source>选择描边颜色</source>
+        <translation>選擇描邊顏色</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>选择填充颜色</source>
+        <translation>選擇填滿顏色</translation>
     </message>
 </context>
 <context>
@@ -1681,6 +6637,158 @@
     <message>
         <source>我是管理员，仍使用 HTTP</source>
         <translation>我是管理員，仍使用 HTTP</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/exportformatpopover</name>
+    <message>
+        <source>选择导出格式</source>
+        <translation>選擇匯出格式</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/exportpreviewdialog</name>
+    <message>
+        <source>导出预览</source>
+        <translation>匯出預覽</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>上一頁</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>下一頁</translation>
+    </message>
+    <message>
+        <source>页码范围</source>
+        <translation>頁碼範圍</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>第 %1 / %2 頁</translation>
+    </message>
+    <message>
+        <source>无法生成预览</source>
+        <translation>無法產生預覽</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel</name>
+    <message>
+        <source>返回文件夹文件列表</source>
+        <translation>返回資料夾檔案清單</translation>
+    </message>
+    <message>
+        <source>页面预览</source>
+        <translation>頁面預覽</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>新增檔案</translation>
+    </message>
+    <message>
+        <source>暂无页面</source>
+        <translation>暫無頁面</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>反向選取</translation>
+    </message>
+    <message>
+        <source>删除选中页面</source>
+        <translation>刪除選取的頁面</translation>
+    </message>
+    <message>
+        <source>按格式全选</source>
+        <translation>依格式全選</translation>
+    </message>
+    <message>
+        <source>已选 0/0</source>
+        <translation>已選 0/0</translation>
+    </message>
+    <message>
+        <source>切换单列/双列</source>
+        <translation>切換單欄/雙欄</translation>
+    </message>
+    <message>
+        <source>全部图片</source>
+        <translation>全部圖片</translation>
+    </message>
+    <message>
+        <source>全部 PDF</source>
+        <translation>全部 PDF</translation>
+    </message>
+    <message>
+        <source>全部 OFD</source>
+        <translation>全部 OFD</translation>
+    </message>
+    <message>
+        <source>暂无可打开的保存位置</source>
+        <translation>暫無可開啟的儲存位置</translation>
+    </message>
+    <message>
+        <source>点击打开文件所在文件夹</source>
+        <translation>按一下開啟檔案所在資料夾</translation>
+    </message>
+    <message>
+        <source>无法打开此位置：%1</source>
+        <translation>無法開啟此位置：%1</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>開啟檔案</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>（未找到支持的文件，深度≤%1）</source>
+        <translation>（未找到支援的檔案，深度≤%1）</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>檔案清單</translation>
+    </message>
+    <message>
+        <source>%1 · %2 项</source>
+        <translation>%1 · %2 項</translation>
+    </message>
+    <message>
+        <source>切换单列</source>
+        <translation>切換單欄</translation>
+    </message>
+    <message>
+        <source>切换双列</source>
+        <translation>切換雙欄</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/filepanel_selection</name>
+    <message>
+        <source>待合并 %1/2</source>
+        <translation>待合併 %1/2</translation>
+    </message>
+    <message>
+        <source>已选 %1/%2</source>
+        <translation>已選 %1/%2</translation>
     </message>
 </context>
 <context>
@@ -1808,6 +6916,86 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>3. 常见问题</source>
         <translation>3. 常見問題</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/insertpagestrip</name>
+    <message>
+        <source>从电脑插入到此处</source>
+        <translation>從電腦插入到此處</translation>
+    </message>
+    <message>
+        <source>扫描仪采集插入到此处</source>
+        <translation>掃描器擷取插入到此處</translation>
+    </message>
+    <message>
+        <source>高拍仪采集插入到此处</source>
+        <translation>高拍儀擷取插入到此處</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/ocrresultpanel</name>
+    <message>
+        <source>OCR 识别结果</source>
+        <translation>OCR 辨識結果</translation>
+    </message>
+    <message>
+        <source> 复制</source>
+        <translation> 複製</translation>
+    </message>
+    <message>
+        <source>收起 OCR 结果</source>
+        <translation>收起 OCR 結果</translation>
+    </message>
+    <message>
+        <source>OCR 识别文字将显示在这里</source>
+        <translation>OCR 辨識文字將顯示在這裡</translation>
+    </message>
+    <message>
+        <source>%1 行</source>
+        <translation>%1 行</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/pagethumbnail</name>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/rotateparampanel</name>
+    <message>
+        <source>快捷旋转</source>
+        <translation>快速旋轉</translation>
+    </message>
+    <message>
+        <source>左转 90°</source>
+        <translation>左轉 90°</translation>
+    </message>
+    <message>
+        <source>右转 90°</source>
+        <translation>右轉 90°</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>旋轉 180°</translation>
+    </message>
+    <message>
+        <source>自动识别方向</source>
+        <translation>自動辨識方向</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>水平翻轉</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>垂直翻轉</translation>
+    </message>
+    <message>
+        <source>任意角度</source>
+        <translation>任意角度</translation>
     </message>
 </context>
 <context>
@@ -2169,493 +7357,6 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/widgets/zoomcontrol</name>
-    <message>
-        <source>缩小</source>
-        <translation>縮小</translation>
-    </message>
-    <message>
-        <source>放大</source>
-        <translation>放大</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/tools/tool_registry</name>
-    <message>
-        <source>旋转</source>
-        <translation>旋轉</translation>
-    </message>
-    <message>
-        <source>图像调整</source>
-        <translation>影像調整</translation>
-    </message>
-    <message>
-        <source>90° 旋转、翻转、自定义角度、自动识别文字方向</source>
-        <translation>90° 旋轉、翻轉、自訂角度、自動辨識文字方向</translation>
-    </message>
-    <message>
-        <source>裁剪</source>
-        <translation>裁切</translation>
-    </message>
-    <message>
-        <source>按比例裁去图像边缘，可将同一比例用于多张图片</source>
-        <translation>按比例裁去影像邊緣，可將同一比例套用於多張圖片</translation>
-    </message>
-    <message>
-        <source>调整图片大小</source>
-        <translation>調整圖片大小</translation>
-    </message>
-    <message>
-        <source>按目标尺寸或比例缩放</source>
-        <translation>依目標尺寸或比例縮放</translation>
-    </message>
-    <message>
-        <source>红/绿头文件</source>
-        <translation>紅/綠頭文件</translation>
-    </message>
-    <message>
-        <source>公文优化</source>
-        <translation>公文最佳化</translation>
-    </message>
-    <message>
-        <source>自动识别并增强公文顶部红/绿标题，尽量保护正文与印章</source>
-        <translation>自動辨識並增強公文頂部紅/綠標題，盡量保護內文與印章</translation>
-    </message>
-    <message>
-        <source>色相对比度</source>
-        <translation>色相對比度</translation>
-    </message>
-    <message>
-        <source>色彩调整</source>
-        <translation>色彩調整</translation>
-    </message>
-    <message>
-        <source>对比度 + 锐度 调节</source>
-        <translation>對比度 + 銳利度 調整</translation>
-    </message>
-    <message>
-        <source>文字粗细</source>
-        <translation>文字粗細</translation>
-    </message>
-    <message>
-        <source>增强或减淡文字笔画</source>
-        <translation>加強或減淡文字筆畫</translation>
-    </message>
-    <message>
-        <source>色彩模式</source>
-        <translation>色彩模式</translation>
-    </message>
-    <message>
-        <source>彩色/灰度/黑白/自动/白底印章/证件底纹</source>
-        <translation>彩色/灰階/黑白/自動/白底印章/證件底紋</translation>
-    </message>
-    <message>
-        <source>文档增强</source>
-        <translation>文件增強</translation>
-    </message>
-    <message>
-        <source>智能处理</source>
-        <translation>智慧處理</translation>
-    </message>
-    <message>
-        <source>提白纸面、增强文字、清理灰底和小污点</source>
-        <translation>提亮紙面、增強文字、清除灰底和小污點</translation>
-    </message>
-    <message>
-        <source>文字提取</source>
-        <translation>文字擷取</translation>
-    </message>
-    <message>
-        <source>无需联网，识别并提取当前页面中的文字</source>
-        <translation>無需連網，辨識並擷取目前頁面中的文字</translation>
-    </message>
-    <message>
-        <source>自动展平</source>
-        <translation>自動展平</translation>
-    </message>
-    <message>
-        <source>自动识别页面并校正透视或弯曲变形</source>
-        <translation>自動辨識頁面並校正透視或彎曲變形</translation>
-    </message>
-    <message>
-        <source>二维码/条码</source>
-        <translation>QR 碼/條碼</translation>
-    </message>
-    <message>
-        <source>识别二维码和常见条形码，结果可一键复制</source>
-        <translation>辨識 QR 碼和常見條碼，結果可一鍵複製</translation>
-    </message>
-    <message>
-        <source>去圆角留白</source>
-        <translation>去圓角留白</translation>
-    </message>
-    <message>
-        <source>仅识别并自然补齐证件/卡片原有圆角，直角资料保持不变</source>
-        <translation>僅辨識並自然補齊證件/卡片原有圓角，直角資料保持不變</translation>
-    </message>
-    <message>
-        <source>图文水印</source>
-        <translation>圖文浮水印</translation>
-    </message>
-    <message>
-        <source>为当前页面添加文字水印，支持字体、颜色、位置和模式调整</source>
-        <translation>為目前頁面加入文字浮水印，支援字型、顏色、位置和模式調整</translation>
-    </message>
-    <message>
-        <source>统一规格</source>
-        <translation>統一規格</translation>
-    </message>
-    <message>
-        <source>批量专属</source>
-        <translation>批次專屬</translation>
-    </message>
-    <message>
-        <source>将所有页面统一到同一尺寸</source>
-        <translation>將所有頁面統一為同一尺寸</translation>
-    </message>
-    <message>
-        <source>检测空白页</source>
-        <translation>偵測空白頁</translation>
-    </message>
-    <message>
-        <source>识别并选中疑似空白扫描页</source>
-        <translation>辨識並選取疑似空白的掃描頁</translation>
-    </message>
-    <message>
-        <source>孔洞填充</source>
-        <translation>孔洞填補</translation>
-    </message>
-    <message>
-        <source>装订孔/穿孔位置自动填充纸张底色</source>
-        <translation>裝訂孔/穿孔位置自動填補紙張底色</translation>
-    </message>
-    <message>
-        <source>去水印</source>
-        <translation>去除浮水印</translation>
-    </message>
-    <message>
-        <source>自动淡化常见浅色文字水印、平铺水印和底纹水印</source>
-        <translation>自動淡化常見淺色文字浮水印、平鋪浮水印和底紋浮水印</translation>
-    </message>
-    <message>
-        <source>批量添加文字水印</source>
-        <translation>批次加入文字浮水印</translation>
-    </message>
-    <message>
-        <source>去除黑边</source>
-        <translation>去除黑邊</translation>
-    </message>
-    <message>
-        <source>检测与边缘相连的扫描暗边并修复为纸张底色（不裁切尺寸）</source>
-        <translation>偵測與邊緣相連的掃描暗邊並修復為紙張底色（不裁切尺寸）</translation>
-    </message>
-    <message>
-        <source>自动纠偏</source>
-        <translation>自動校正傾斜</translation>
-    </message>
-    <message>
-        <source>霍夫线检测倾角并旋转校正</source>
-        <translation>以霍夫線偵測傾角並旋轉校正</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/appsettingsdialog</name>
-    <message>
-        <source>关闭</source>
-        <translation>關閉</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>保存设置</source>
-        <translation>儲存設定</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/barcoderesultpanel</name>
-    <message>
-        <source>条码识别结果</source>
-        <translation>條碼辨識結果</translation>
-    </message>
-    <message>
-        <source>全部复制</source>
-        <translation>全部複製</translation>
-    </message>
-    <message>
-        <source>关闭条码识别结果</source>
-        <translation>關閉條碼辨識結果</translation>
-    </message>
-    <message>
-        <source>未识别到条码</source>
-        <translation>未辨識到條碼</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/browsefilewidget</name>
-    <message>
-        <source>双击打开</source>
-        <translation>按兩下開啟</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/canvascontextbar</name>
-    <message>
-        <source>线宽</source>
-        <translation>線寬</translation>
-    </message>
-    <message>
-        <source>块度</source>
-        <translation>塊度</translation>
-    </message>
-    <message>
-        <source>强度</source>
-        <translation>強度</translation>
-    </message>
-    <message>
-        <source>字号</source>
-        <translation>字級</translation>
-    </message>
-    <message>
-        <source>字体</source>
-        <translation>字型</translation>
-    </message>
-    <message>
-        <source>搜索字体</source>
-        <translation>搜尋字型</translation>
-    </message>
-    <message>
-        <source>加粗</source>
-        <translation>粗體</translation>
-    </message>
-    <message>
-        <source>填充</source>
-        <translation>填滿</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>刪除</translation>
-    </message>
-    <message>
-        <source>字色</source>
-        <translation>字色</translation>
-    </message>
-    <message>
-        <source>选择文字颜色</source>
-        <translation>選擇文字顏色</translation>
-    </message>
-    <message>
-        <source>颜色</source>
-        <translation>顏色</translation>
-    </message>
-    <message>
-        <source>选择描边颜色</source>
-        <translation>選擇描邊顏色</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>無</translation>
-    </message>
-    <message>
-        <source>选择填充颜色</source>
-        <translation>選擇填滿顏色</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/exportformatpopover</name>
-    <message>
-        <source>选择导出格式</source>
-        <translation>選擇匯出格式</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/filepanel</name>
-    <message>
-        <source>返回文件夹文件列表</source>
-        <translation>返回資料夾檔案清單</translation>
-    </message>
-    <message>
-        <source>页面预览</source>
-        <translation>頁面預覽</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>新增檔案</translation>
-    </message>
-    <message>
-        <source>暂无页面</source>
-        <translation>暫無頁面</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>全選</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>反向選取</translation>
-    </message>
-    <message>
-        <source>删除选中页面</source>
-        <translation>刪除選取的頁面</translation>
-    </message>
-    <message>
-        <source>按格式全选</source>
-        <translation>依格式全選</translation>
-    </message>
-    <message>
-        <source>已选 0/0</source>
-        <translation>已選 0/0</translation>
-    </message>
-    <message>
-        <source>切换单列/双列</source>
-        <translation>切換單欄/雙欄</translation>
-    </message>
-    <message>
-        <source>全部图片</source>
-        <translation>全部圖片</translation>
-    </message>
-    <message>
-        <source>全部 PDF</source>
-        <translation>全部 PDF</translation>
-    </message>
-    <message>
-        <source>全部 OFD</source>
-        <translation>全部 OFD</translation>
-    </message>
-    <message>
-        <source>暂无可打开的保存位置</source>
-        <translation>暫無可開啟的儲存位置</translation>
-    </message>
-    <message>
-        <source>点击打开文件所在文件夹</source>
-        <translation>按一下開啟檔案所在資料夾</translation>
-    </message>
-    <message>
-        <source>无法打开此位置：%1</source>
-        <translation>無法開啟此位置：%1</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>開啟檔案</translation>
-    </message>
-    <message>
-        <source>打开文件夹</source>
-        <translation>開啟資料夾</translation>
-    </message>
-    <message>
-        <source>（未找到支持的文件，深度≤%1）</source>
-        <translation>（未找到支援的檔案，深度≤%1）</translation>
-    </message>
-    <message>
-        <source>文件列表</source>
-        <translation>檔案清單</translation>
-    </message>
-    <message>
-        <source>%1 · %2 项</source>
-        <translation>%1 · %2 項</translation>
-    </message>
-    <message>
-        <source>切换单列</source>
-        <translation>切換單欄</translation>
-    </message>
-    <message>
-        <source>切换双列</source>
-        <translation>切換雙欄</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/filepanel_selection</name>
-    <message>
-        <source>待合并 %1/2</source>
-        <translation>待合併 %1/2</translation>
-    </message>
-    <message>
-        <source>已选 %1/%2</source>
-        <translation>已選 %1/%2</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/insertpagestrip</name>
-    <message>
-        <source>从电脑插入到此处</source>
-        <translation>從電腦插入到此處</translation>
-    </message>
-    <message>
-        <source>扫描仪采集插入到此处</source>
-        <translation>掃描器擷取插入到此處</translation>
-    </message>
-    <message>
-        <source>高拍仪采集插入到此处</source>
-        <translation>高拍儀擷取插入到此處</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/ocrresultpanel</name>
-    <message>
-        <source>OCR 识别结果</source>
-        <translation>OCR 辨識結果</translation>
-    </message>
-    <message>
-        <source> 复制</source>
-        <translation> 複製</translation>
-    </message>
-    <message>
-        <source>收起 OCR 结果</source>
-        <translation>收起 OCR 結果</translation>
-    </message>
-    <message>
-        <source>OCR 识别文字将显示在这里</source>
-        <translation>OCR 辨識文字將顯示在這裡</translation>
-    </message>
-    <message>
-        <source>%1 行</source>
-        <translation>%1 行</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/pagethumbnail</name>
-    <message>
-        <source>第 %1 页</source>
-        <translation>第 %1 頁</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/rotateparampanel</name>
-    <message>
-        <source>快捷旋转</source>
-        <translation>快速旋轉</translation>
-    </message>
-    <message>
-        <source>左转 90°</source>
-        <translation>左轉 90°</translation>
-    </message>
-    <message>
-        <source>右转 90°</source>
-        <translation>右轉 90°</translation>
-    </message>
-    <message>
-        <source>旋转 180°</source>
-        <translation>旋轉 180°</translation>
-    </message>
-    <message>
-        <source>自动识别方向</source>
-        <translation>自動辨識方向</translation>
-    </message>
-    <message>
-        <source>水平翻转</source>
-        <translation>水平翻轉</translation>
-    </message>
-    <message>
-        <source>垂直翻转</source>
-        <translation>垂直翻轉</translation>
-    </message>
-    <message>
-        <source>任意角度</source>
-        <translation>任意角度</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-ui/widgets/toolsidebar</name>
     <message>
         <source>单张</source>
@@ -2676,6 +7377,17 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>敬请期待</source>
         <translation>敬請期待</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/zoomcontrol</name>
+    <message>
+        <source>缩小</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>放大</translation>
     </message>
 </context>
 <context>

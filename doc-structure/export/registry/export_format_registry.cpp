@@ -67,31 +67,34 @@ ExportOutputFormat row(const char* id, const char* choice, const char* label, co
             QString::fromLatin1(extension), recognitionLevel, multiPage};
 }
 
-#define QUILLO_FORMAT_TEXT(text) QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", text)
-
 QList<ExportOutputFormat> makeFormats()
 {
+    // Each text carries its context literally: the catalogue scanner does not expand macros.
     return {
-        row("pdf", "pdf", QUILLO_FORMAT_TEXT("PDF 文件"), QUILLO_FORMAT_TEXT("PDF 文件 (*.pdf)"), ".pdf", 0, 1),
-        row("dual_pdf", "dual_pdf", QUILLO_FORMAT_TEXT("双层 PDF (含 OCR 文本层)"),
-            QUILLO_FORMAT_TEXT("双层 PDF (含 OCR 文本层) (*.pdf)"), ".pdf", 1, 1),
-        row("ofd", "ofd", QUILLO_FORMAT_TEXT("OFD 文件"), QUILLO_FORMAT_TEXT("OFD 文件 (*.ofd)"), ".ofd", 0, 1),
-        row("dual_ofd", "dual_ofd", QUILLO_FORMAT_TEXT("双层 OFD (含 OCR 文本层)"),
-            QUILLO_FORMAT_TEXT("双层 OFD (含 OCR 文本层) (*.ofd)"), ".ofd", 1, 1),
-        row("docx", "docx", QUILLO_FORMAT_TEXT("Word 文档（版式）"), QUILLO_FORMAT_TEXT("Word 文档（版式） (*.docx)"),
-            ".docx", 2, 1),
-        row("xlsx", "xlsx", QUILLO_FORMAT_TEXT("Excel 文档 (OCR)"), QUILLO_FORMAT_TEXT("Excel 文档 (OCR) (*.xlsx)"),
-            ".xlsx", 2, 1),
-        row("txt", "txt", QUILLO_FORMAT_TEXT("纯文本 (OCR)"), QUILLO_FORMAT_TEXT("纯文本 (OCR) (*.txt)"), ".txt", 1, 1),
-        row("jpg", "image", QUILLO_FORMAT_TEXT("JPG 图片"), QUILLO_FORMAT_TEXT("JPG 图片 (*.jpg *.jpeg)"), ".jpg", 0, 0),
-        row("png", "image", QUILLO_FORMAT_TEXT("PNG 图片"), QUILLO_FORMAT_TEXT("PNG 图片 (*.png)"), ".png", 0, 0),
-        row("bmp", "image", QUILLO_FORMAT_TEXT("BMP 图片"), QUILLO_FORMAT_TEXT("BMP 图片 (*.bmp)"), ".bmp", 0, 0),
-        row("tiff", "image", QUILLO_FORMAT_TEXT("TIFF 图片"), QUILLO_FORMAT_TEXT("TIFF 图片 (*.tif *.tiff)"), ".tif",
-            0, 1),
+        row("pdf", "pdf", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "PDF 文件"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "PDF 文件 (*.pdf)"), ".pdf", 0, 1),
+        row("dual_pdf", "dual_pdf", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "双层 PDF (含 OCR 文本层)"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "双层 PDF (含 OCR 文本层) (*.pdf)"), ".pdf", 1, 1),
+        row("ofd", "ofd", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "OFD 文件"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "OFD 文件 (*.ofd)"), ".ofd", 0, 1),
+        row("dual_ofd", "dual_ofd", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "双层 OFD (含 OCR 文本层)"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "双层 OFD (含 OCR 文本层) (*.ofd)"), ".ofd", 1, 1),
+        row("docx", "docx", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "Word 文档（版式）"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "Word 文档（版式） (*.docx)"), ".docx", 2, 1),
+        row("xlsx", "xlsx", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "Excel 文档 (OCR)"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "Excel 文档 (OCR) (*.xlsx)"), ".xlsx", 2, 1),
+        row("txt", "txt", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "纯文本 (OCR)"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "纯文本 (OCR) (*.txt)"), ".txt", 1, 1),
+        row("jpg", "image", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "JPG 图片"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "JPG 图片 (*.jpg *.jpeg)"), ".jpg", 0, 0),
+        row("png", "image", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "PNG 图片"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "PNG 图片 (*.png)"), ".png", 0, 0),
+        row("bmp", "image", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "BMP 图片"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "BMP 图片 (*.bmp)"), ".bmp", 0, 0),
+        row("tiff", "image", QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "TIFF 图片"),
+            QT_TRANSLATE_NOOP("Quillo::doc-structure/export/registry/export_format_registry", "TIFF 图片 (*.tif *.tiff)"), ".tif", 0, 1),
     };
 }
-
-#undef QUILLO_FORMAT_TEXT
 
 const QList<ExportOutputFormat>& formats()
 {

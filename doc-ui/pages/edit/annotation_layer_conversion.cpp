@@ -2,6 +2,7 @@
 
 #include "doc-domain/records/value_rules.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <cmath>
@@ -263,7 +264,8 @@ CanvasShapeConversion canvasShapesFromAnnotationLayer(const doc::domain::Annotat
     const double height = layer.canvasSize.height();
     if (!pageSize.isValid() || pageSize.isEmpty() || !finite(width) || !finite(height) || width <= 0 || height <= 0
         || !sameMagnitude(width, pageSize.width()) || !sameMagnitude(height, pageSize.height())) {
-        result.fail(-1, QStringLiteral("领域标注画布与当前页面像素尺寸不一致"));
+        result.fail(-1, QCoreApplication::translate("Quillo::doc-ui/pages/edit/annotation_layer_conversion",
+                                                    "领域标注画布与当前页面像素尺寸不一致"));
         return result;
     }
     QList<AnnotationShape> shapes;
@@ -274,28 +276,34 @@ CanvasShapeConversion canvasShapesFromAnnotationLayer(const doc::domain::Annotat
     for (int i = 0; i < layer.objects.size(); ++i) {
         const AnnotationObject& object = layer.objects.at(i);
         if (!object.isValid()) {
-            result.fail(i, QStringLiteral("领域标注对象无效"));
+            result.fail(i, QCoreApplication::translate("Quillo::doc-ui/pages/edit/annotation_layer_conversion",
+                                                       "领域标注对象无效"));
             return result;
         }
         if (seen.contains(object.id)) {
-            result.fail(i, QStringLiteral("同一领域标注层中存在重复的稳定 ID"));
+            result.fail(i, QCoreApplication::translate("Quillo::doc-ui/pages/edit/annotation_layer_conversion",
+                                                       "同一领域标注层中存在重复的稳定 ID"));
             return result;
         }
         if (!objectAssetMatchesKind(object)) {
-            result.fail(i, QStringLiteral("领域贴纸或光栅标注的资产数据无效"));
+            result.fail(i, QCoreApplication::translate("Quillo::doc-ui/pages/edit/annotation_layer_conversion",
+                                                       "领域贴纸或光栅标注的资产数据无效"));
             return result;
         }
         if (!finiteGeometry(object.path, object.startPoint, object.endPoint, object.rect)) {
-            result.fail(i, QStringLiteral("领域标注包含非有限坐标或路径"));
+            result.fail(i, QCoreApplication::translate("Quillo::doc-ui/pages/edit/annotation_layer_conversion",
+                                                       "领域标注包含非有限坐标或路径"));
             return result;
         }
         if (!strokeDisplayable(object)) {
-            result.fail(i, QStringLiteral("领域标注包含无效或不可显示的画笔样式"));
+            result.fail(i, QCoreApplication::translate("Quillo::doc-ui/pages/edit/annotation_layer_conversion",
+                                                       "领域标注包含无效或不可显示的画笔样式"));
             return result;
         }
         if (object.kind == AnnotationObject::Text
             && (object.text.isEmpty() || !object.textColor.isValid() || !positiveBox(object.rect))) {
-            result.fail(i, QStringLiteral("领域文字标注缺少文本、颜色或有效文字框"));
+            result.fail(i, QCoreApplication::translate("Quillo::doc-ui/pages/edit/annotation_layer_conversion",
+                                                       "领域文字标注缺少文本、颜色或有效文字框"));
             return result;
         }
 
@@ -317,7 +325,8 @@ CanvasShapeConversion canvasShapesFromAnnotationLayer(const doc::domain::Annotat
         if (isImageObjectKind(object.kind)) {
             const QImage decoded = pixels.value(object.id);
             if (decoded.isNull() || decoded.size() != object.imageAsset.size) {
-                result.fail(i, QStringLiteral("贴纸或光栅标注缺少匹配的已解码像素"));
+                result.fail(i, QCoreApplication::translate("Quillo::doc-ui/pages/edit/annotation_layer_conversion",
+                                                           "贴纸或光栅标注缺少匹配的已解码像素"));
                 return result;
             }
             shape.image = decoded;

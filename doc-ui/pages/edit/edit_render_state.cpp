@@ -2,6 +2,7 @@
 
 #include "doc-ui/widgets/imageviewer.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace doc::ui {
@@ -39,7 +40,8 @@ EditRenderCheck EditRenderState::reject(int code, const QString& message)
 EditRenderCheck EditRenderState::validateRenderState(const EditViewState& state)
 {
     if (!m_viewer || QThread::currentThread() != m_viewer->thread()) {
-        return {EditRenderCheck::Rejected, QStringLiteral("编辑画布尚未初始化或线程不匹配")};
+        return {EditRenderCheck::Rejected, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_render_state",
+                                                                       "编辑画布尚未初始化或线程不匹配")};
     }
     const EditViewPageEntry* entry = nullptr;
     if (state.documentOpen && !state.currentPageId.isNull()) {
@@ -58,20 +60,28 @@ EditRenderCheck EditRenderState::validateRenderState(const EditViewState& state)
 
     const QImage& image = state.currentPageImage;
     if (image.isNull()) {
-        return reject(EditRenderCheck::Rejected, QStringLiteral("当前页面已就绪，但没有可显示的图像"));
+        return reject(EditRenderCheck::Rejected,
+                      QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_render_state",
+                                                  "当前页面已就绪，但没有可显示的图像"));
     }
     if (state.workspaceId.isNull() || state.generation == 0 || entry->pageId.isNull() || entry->revision == 0) {
-        return reject(EditRenderCheck::Rejected, QStringLiteral("当前页面缺少完整的工作区、页面或 revision 身份"));
+        return reject(EditRenderCheck::Rejected,
+                      QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_render_state",
+                                                  "当前页面缺少完整的工作区、页面或 revision 身份"));
     }
     const QSize size = entry->pixelSize;
     if (!size.isValid() || size.isEmpty() || size != image.size()) {
-        return reject(EditRenderCheck::Rejected, QStringLiteral("页面像素尺寸与可显示图像尺寸不一致"));
+        return reject(EditRenderCheck::Rejected,
+                      QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_render_state",
+                                                  "页面像素尺寸与可显示图像尺寸不一致"));
     }
 
     const EditPageIdentity identity{state.workspaceId, state.generation, entry->pageId, entry->revision};
     if (m_hasShownIdentity && identity == m_shown) {
         if (m_shownPixelSize != size) {
-            return reject(EditRenderCheck::Rejected, QStringLiteral("页面 revision 未变化但像素尺寸发生改变"));
+            return reject(EditRenderCheck::Rejected,
+                          QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_render_state",
+                                                      "页面 revision 未变化但像素尺寸发生改变"));
         }
         if (m_viewer->hasImage()) {
             return {EditRenderCheck::Unchanged, QString()};

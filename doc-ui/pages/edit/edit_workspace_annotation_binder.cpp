@@ -44,18 +44,18 @@ struct SelectionTool {
 
 const SelectionTool kSelectionTools[] = {
     {CanvasToolBar::EraseInside, ImageViewer::SelectionEraseInside,
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "拖拽框选要擦除的区域，点击勾确认")},
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "拖拽框选要擦除的区域，点击勾确认")},
     {CanvasToolBar::EraseOutside, ImageViewer::SelectionEraseOutside,
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "拖拽框选要保留的区域，点击勾确认")},
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "拖拽框选要保留的区域，点击勾确认")},
     {CanvasToolBar::CopySelection, ImageViewer::SelectionCopy,
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "拖拽框选要复制的区域，点击勾确认复制到剪贴板")},
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "拖拽框选要复制的区域，点击勾确认复制到剪贴板")},
     {CanvasToolBar::Crop, ImageViewer::SelectionCrop,
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "拖拽框选要保留的区域，点击勾确认裁剪")},
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "拖拽框选要保留的区域，点击勾确认裁剪")},
     {CanvasToolBar::SplitLeftRight, ImageViewer::SelectionSplitLeftRight,
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder",
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder",
                        "拖动中间虚线调整左右分割位置，点击勾确认拆分为两页")},
     {CanvasToolBar::SplitTopBottom, ImageViewer::SelectionSplitTopBottom,
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder",
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder",
                        "拖动中间虚线调整上下分割位置，点击勾确认拆分为两页")},
 };
 
@@ -94,7 +94,8 @@ doc::app::AnnotationEditRequest annotationRequest(const AnnotationEditViewBindin
     for (const PendingAnnotationPixels& pixels : converted.pending) {
         request.newImages.append({pixels.id, pixels.image});
     }
-    request.historyName = QStringLiteral("批注修改");
+    request.historyName =
+        QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "批注修改");
     return request;
 }
 
@@ -183,7 +184,7 @@ AnnotationBindResult EditWorkspaceAnnotationBinder::bindView(const EditViewState
                                                              bool singlePageMode)
 {
     if (!currentThreadMatches()) {
-        return {AnnotationBindOutcome::Rejected, QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "标注视图尚未初始化或线程不匹配")};
+        return {AnnotationBindOutcome::Rejected, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "标注视图尚未初始化或线程不匹配")};
     }
     const auto detach = [this]() {
         const bool wasBound = m_boundView.has_value();
@@ -201,13 +202,13 @@ AnnotationBindResult EditWorkspaceAnnotationBinder::bindView(const EditViewState
         return detach();
     }
     if (canvas.kind == 4) {
-        return reject(canvas.message.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "基础画布拒绝了当前页面") : canvas.message);
+        return reject(canvas.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "基础画布拒绝了当前页面") : canvas.message);
     }
     if (!state.documentOpen || state.currentPageId.isNull()) {
         return detach();
     }
     if (!m_viewer || !m_viewer->hasImage() || (canvas.kind != 0 && canvas.kind != 2 && canvas.kind != 3)) {
-        return reject(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "基础画布没有可绑定的页面图像"));
+        return reject(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "基础画布没有可绑定的页面图像"));
     }
 
     const EditViewPageEntry* entry = nullptr;
@@ -223,14 +224,14 @@ AnnotationBindResult EditWorkspaceAnnotationBinder::bindView(const EditViewState
         || target.pageRevision != entry->revision || entry->materialization != 2 || !entry->pixelSize.isValid()
         || entry->pixelSize.isEmpty() || state.currentPageImage.isNull()
         || state.currentPageImage.size() != entry->pixelSize) {
-        return reject(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "当前标注层缺少同一帧的稳定页面身份"));
+        return reject(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "当前标注层缺少同一帧的稳定页面身份"));
     }
     const QSize pixelSize = entry->pixelSize;
 
     const CanvasShapeConversion stateShapes =
         canvasShapesFromAnnotationLayer(state.annotationLayer, pixelSize, state.stickerImages);
     if (!stateShapes.succeeded()) {
-        return reject(stateShapes.error.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "当前标注层包含尚未支持的对象") : stateShapes.error);
+        return reject(stateShapes.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "当前标注层包含尚未支持的对象") : stateShapes.error);
     }
 
     const bool editable = singlePageMode && !state.opening && !state.annotationSaving
@@ -357,14 +358,14 @@ void EditWorkspaceAnnotationBinder::onAnnotationsChanged()
         || !m_boundView->binding.isValid()) {
         m_pendingCommit.reset();
         m_refreshRequested = true;
-        emit authoritativeRefreshRequested(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "当前页面不接受标注修改，已请求恢复工作区状态"));
+        emit authoritativeRefreshRequested(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "当前页面不接受标注修改，已请求恢复工作区状态"));
         return;
     }
     const BoundAnnotationView snapshot = *m_boundView;
     const CanvasAnnotationConversion converted =
         annotationLayerFromCanvasShapes(m_viewer->annotationShapes(), snapshot.pixelSize);
     if (!converted.succeeded()) {
-        requestAuthoritativeRefresh(converted.error.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "画布标注无法完整转换，已请求恢复工作区状态")
+        requestAuthoritativeRefresh(converted.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "画布标注无法完整转换，已请求恢复工作区状态")
                                                               : converted.error);
         return;
     }
@@ -378,7 +379,7 @@ void EditWorkspaceAnnotationBinder::onAnnotationsChanged()
     m_pendingCommit = PendingAnnotationCommit{snapshot.binding, *converted.layer, restoreTool, lastRaster};
 
     const QPointer<EditWorkspaceAnnotationBinder> self(this);
-    EditRequestResult result{false, QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "编辑工作区已经关闭"), 0, false};
+    EditRequestResult result{false, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "编辑工作区已经关闭"), 0, false};
     if (m_presenter) {
         result = m_presenter->handleRequest(annotationRequest(snapshot.binding, converted));
     }
@@ -386,7 +387,7 @@ void EditWorkspaceAnnotationBinder::onAnnotationsChanged()
         return;
     }
     if (!result.accepted) {
-        requestAuthoritativeRefresh(result.message.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "标注修改被工作区拒绝，已请求恢复真实状态")
+        requestAuthoritativeRefresh(result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "标注修改被工作区拒绝，已请求恢复真实状态")
                                                              : result.message);
         return;
     }
@@ -411,10 +412,10 @@ void EditWorkspaceAnnotationBinder::onToolActivated(Tool tool)
         if (selectionOk && m_viewer->hasImage()) {
             m_viewer->setAnnotationTool(0);
             m_viewer->setSelectionActionMode(selection->mode);
-            emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", selection->hint));
+            emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", selection->hint));
         } else {
             cancelCanvasModes();
-            emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "请先打开一张图片或文档"));
+            emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "请先打开一张图片或文档"));
         }
         return;
     }
@@ -429,7 +430,7 @@ void EditWorkspaceAnnotationBinder::onToolActivated(Tool tool)
             }
         } else {
             cancelCanvasModes();
-            emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "至少需要两页文档才可执行页面合并"));
+            emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "至少需要两页文档才可执行页面合并"));
         }
         return;
     case CanvasToolBar::Sticker:
@@ -438,7 +439,7 @@ void EditWorkspaceAnnotationBinder::onToolActivated(Tool tool)
             emit stickerImageRequested(m_boundView->binding);
         } else {
             cancelCanvasModes();
-            emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "请先打开一张图片或文档"));
+            emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "请先打开一张图片或文档"));
         }
         return;
     default:
@@ -449,7 +450,7 @@ void EditWorkspaceAnnotationBinder::onToolActivated(Tool tool)
             m_viewer->setSelectionActionMode(ImageViewer::SelectionActionNone);
             m_viewer->setAnnotationTool(*viewerTool);
             if (tool == CanvasToolBar::Text) {
-                emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "在图像上点击即可输入文字，拖拽可指定文本框范围"));
+                emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "在图像上点击即可输入文字，拖拽可指定文本框范围"));
             }
         } else {
             m_viewer->setAnnotationTool(0);
@@ -476,14 +477,14 @@ bool EditWorkspaceAnnotationBinder::insertStickerImage(const AnnotationEditViewB
         return false;
     };
     if (image.isNull()) {
-        return fail(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "贴纸图片无效"));
+        return fail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "贴纸图片无效"));
     }
     if (!m_viewer || !boundEditable() || !m_boundView->binding.matches(binding)) {
-        return fail(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "贴纸目标页面已经变化，请重新选择"));
+        return fail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "贴纸目标页面已经变化，请重新选择"));
     }
     AnnotationItem* item = m_viewer->annotationItem();
     if (!m_viewer->hasImage() || !item || item->boundingRect().width() <= 0 || item->boundingRect().height() <= 0) {
-        return fail(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "当前画布不能插入贴纸"));
+        return fail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "当前画布不能插入贴纸"));
     }
     item->addSticker(image, item->boundingRect().center(), 0.4);
     return true;

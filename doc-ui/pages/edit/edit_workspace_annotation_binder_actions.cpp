@@ -24,23 +24,23 @@ struct ImageAction {
 
 const ImageAction kImageActions[] = {
     {ImageViewer::SelectionEraseInside, doc::domain::ToolType::SelectionClear,
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "内擦除"),
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "正在执行内擦除...")},
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "内擦除"),
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "正在执行内擦除...")},
     {ImageViewer::SelectionEraseOutside, doc::domain::ToolType::CropInvertFill,
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "外擦除"),
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "正在执行外擦除...")},
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "外擦除"),
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "正在执行外擦除...")},
     {ImageViewer::SelectionCrop, doc::domain::ToolType::Crop,
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "裁剪"),
-     QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "正在执行裁剪...")},
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "裁剪"),
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "正在执行裁剪...")},
 };
 
 const char* const kCancelMessages[] = {
-    QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "已取消内擦除"),
-    QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "已取消外擦除"),
-    QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "已取消复制选区"),
-    QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "已取消裁剪"),
-    QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "已取消左右分割"),
-    QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceAnnotationBinder", "已取消上下分割"),
+    QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "已取消内擦除"),
+    QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "已取消外擦除"),
+    QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "已取消复制选区"),
+    QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "已取消裁剪"),
+    QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "已取消左右分割"),
+    QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "已取消上下分割"),
 };
 
 EditPageIdentity identityOf(const AnnotationEditViewBinding& binding)
@@ -75,7 +75,7 @@ void EditWorkspaceAnnotationBinder::exitMergeSelection()
 void EditWorkspaceAnnotationBinder::enterMergeSelection(int tool)
 {
     if (!m_boundView || !m_boundView->mergeEnabled) {
-        emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "至少需要两页文档才可执行页面合并"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "至少需要两页文档才可执行页面合并"));
         return;
     }
     if (m_viewer) {
@@ -84,8 +84,8 @@ void EditWorkspaceAnnotationBinder::enterMergeSelection(int tool)
     }
     m_mergeTool = tool;
     emit mergeSelectionModeChanged(true);
-    emit statusMessage(tool == CanvasToolBar::MergeLeftRight ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "请选择两张页面，再次点击「左右合并」后拼成一页")
-                                                             : QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "请选择两张页面，再次点击「上下合并」后拼成一页"));
+    emit statusMessage(tool == CanvasToolBar::MergeLeftRight ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "请选择两张页面，再次点击「左右合并」后拼成一页")
+                                                             : QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "请选择两张页面，再次点击「上下合并」后拼成一页"));
 }
 
 bool EditWorkspaceAnnotationBinder::submitMergeSelection(const QList<doc::domain::PageId>& pageIds)
@@ -95,7 +95,7 @@ bool EditWorkspaceAnnotationBinder::submitMergeSelection(const QList<doc::domain
         return false;
     }
     if (pageIds.size() != 2) {
-        emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "请先在左侧缩略图里选择两张要合并的页面"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "请先在左侧缩略图里选择两张要合并的页面"));
         return false;
     }
     const EditViewState state = m_presenter->state();
@@ -111,7 +111,7 @@ bool EditWorkspaceAnnotationBinder::submitMergeSelection(const QList<doc::domain
     }
     if (!first || !second || !state.documentOpen || state.workspaceId != m_boundView->binding.workspaceId
         || state.generation != m_boundView->binding.generation) {
-        emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "页面合并请求所属工作区已经失效"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "页面合并请求所属工作区已经失效"));
         return false;
     }
     doc::app::WorkspacePageMergeRequest request;
@@ -124,7 +124,7 @@ bool EditWorkspaceAnnotationBinder::submitMergeSelection(const QList<doc::domain
     request.direction = m_mergeTool == CanvasToolBar::MergeTopBottom ? doc::app::PageStructureDirection::TopBottom
                                                                        : doc::app::PageStructureDirection::LeftRight;
     const QPointer<EditWorkspaceAnnotationBinder> self(this);
-    EditRequestResult result{false, QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "编辑工作区已经关闭"), 0, false};
+    EditRequestResult result{false, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "编辑工作区已经关闭"), 0, false};
     if (m_presenter) {
         result = m_presenter->handleRequest(std::move(request));
     }
@@ -135,7 +135,7 @@ bool EditWorkspaceAnnotationBinder::submitMergeSelection(const QList<doc::domain
         cancelCanvasModes();
         return true;
     }
-    emit statusMessage(result.message.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "页面合并任务未能启动") : result.message);
+    emit statusMessage(result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "页面合并任务未能启动") : result.message);
     return false;
 }
 
@@ -148,12 +148,12 @@ void EditWorkspaceAnnotationBinder::applySelectionAction(ImageViewer::SelectionA
     if (!m_boundView || !m_boundView->annotationsEditable || !m_boundView->selectionActionsEnabled
         || m_boundView->pageImage.isNull() || m_boundView->pageImage.size() != m_boundView->pixelSize) {
         cancelCanvasModes();
-        emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "操作失败：当前页面已经变化"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "操作失败：当前页面已经变化"));
         return;
     }
     if (!(normalizedRect.width() > 0.0) || !(normalizedRect.height() > 0.0)) {
         cancelCanvasModes();
-        emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "操作失败：选区无效"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "操作失败：选区无效"));
         return;
     }
     const AnnotationEditViewBinding binding = m_boundView->binding;
@@ -170,18 +170,18 @@ void EditWorkspaceAnnotationBinder::applySelectionAction(ImageViewer::SelectionA
         request.direction = mode == ImageViewer::SelectionSplitTopBottom ? doc::app::PageStructureDirection::TopBottom
                                                                           : doc::app::PageStructureDirection::LeftRight;
         request.guide = normalizedRect;
-        EditRequestResult result{false, QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "编辑工作区已经关闭"), 0, false};
+        EditRequestResult result{false, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "编辑工作区已经关闭"), 0, false};
         if (m_presenter) {
             result = m_presenter->handleRequest(std::move(request));
         }
         if (self && !result.accepted) {
-            emit statusMessage(result.message.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "页面拆分任务未能启动") : result.message);
+            emit statusMessage(result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "页面拆分任务未能启动") : result.message);
         }
         return;
     }
 
     if (!doc::imaging::isNormalizedRectInsidePage(normalizedRect)) {
-        emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "操作失败：选区无效"));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "操作失败：选区无效"));
         return;
     }
 
@@ -193,12 +193,12 @@ void EditWorkspaceAnnotationBinder::applySelectionAction(ImageViewer::SelectionA
         const QRect inside = pixels.intersected(pageImage.rect());
         const QImage copy = inside.isEmpty() ? QImage() : pageImage.copy(inside);
         if (copy.isNull()) {
-            emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "复制失败：选区图像为空"));
+            emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "复制失败：选区图像为空"));
             return;
         }
         emit clipboardImageReady(copy);
         if (self) {
-            emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "已复制选区到剪贴板（%1×%2）").arg(inside.width()).arg(inside.height()));
+            emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "已复制选区到剪贴板（%1×%2）").arg(inside.width()).arg(inside.height()));
         }
         return;
     }
@@ -211,18 +211,18 @@ void EditWorkspaceAnnotationBinder::applySelectionAction(ImageViewer::SelectionA
         request.target = identityOf(binding);
         request.tool = action.tool;
         request.selection = normalizedRect;
-        request.label = QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", action.label);
+        request.label = QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", action.label);
         request.previewScale = 1.0;
-        emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", action.started));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", action.started));
         if (!self) {
             return;
         }
-        EditRequestResult result{false, QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "编辑工作区已经关闭"), 0, false};
+        EditRequestResult result{false, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "编辑工作区已经关闭"), 0, false};
         if (m_presenter) {
             result = m_presenter->handleRequest(std::move(request));
         }
         if (self && !result.accepted) {
-            emit statusMessage(result.message.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "选区操作未能启动") : result.message);
+            emit statusMessage(result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "选区操作未能启动") : result.message);
         }
         return;
     }
@@ -232,7 +232,7 @@ void EditWorkspaceAnnotationBinder::onSelectionActionCancelled(ImageViewer::Sele
 {
     cancelCanvasModes();
     if (mode >= ImageViewer::SelectionEraseInside && mode <= ImageViewer::SelectionSplitTopBottom) {
-        emit statusMessage(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", kCancelMessages[mode - 1]));
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", kCancelMessages[mode - 1]));
     }
 }
 
@@ -240,20 +240,20 @@ void EditWorkspaceAnnotationBinder::onImageModifiedBySelection(const QImage& ima
 {
     if (!m_boundView || !m_boundView->annotationsEditable || !m_boundView->selectionActionsEnabled || image.isNull()
         || image.size() != m_boundView->pixelSize) {
-        requestAuthoritativeRefresh(QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "框选移动结果对应的页面已经变化"));
+        requestAuthoritativeRefresh(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "框选移动结果对应的页面已经变化"));
         return;
     }
     SelectionResultCommitRequest request;
     request.target = identityOf(m_boundView->binding);
     request.result = image;
-    request.label = QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "框选移动/缩放");
+    request.label = QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "框选移动/缩放");
     const QPointer<EditWorkspaceAnnotationBinder> self(this);
-    EditRequestResult result{false, QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "编辑工作区已经关闭"), 0, false};
+    EditRequestResult result{false, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "编辑工作区已经关闭"), 0, false};
     if (m_presenter) {
         result = m_presenter->handleRequest(std::move(request));
     }
     if (self && !result.accepted) {
-        requestAuthoritativeRefresh(result.message.isEmpty() ? QCoreApplication::translate("doc::ui::EditWorkspaceAnnotationBinder", "框选移动结果未能提交") : result.message);
+        requestAuthoritativeRefresh(result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_annotation_binder", "框选移动结果未能提交") : result.message);
     }
 }
 

@@ -14,7 +14,7 @@ namespace doc::ui {
 
 namespace {
 
-const char* const kContext = "doc::ui::EditWorkspaceImageToolBinder";
+const char* const kContext = "Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder";
 
 QString binderText(const char* source)
 {
@@ -27,23 +27,23 @@ struct TitleRow {
 };
 
 const TitleRow kTitles[] = {
-    {"rotate-panel", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "旋转")},
-    {"crop-panel", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "裁剪")},
-    {"resize-panel", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "调整图片大小")},
-    {"batch-unified-size", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "统一规格")},
-    {"doc-head-panel", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "红/绿头文件")},
-    {"color-adjust-panel", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "色相对比度")},
-    {"text-weight-panel", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "文字粗细")},
-    {"color-mode-panel", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "色彩模式")},
-    {"document-enhance-panel", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "文档增强")},
-    {"round-corner", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "去圆角留白")},
-    {"watermark-panel", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "图文水印")},
-    {"watermark", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "批量文字水印")},
-    {"hole-fill", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "孔洞填充")},
-    {"remove-watermark", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "去水印")},
-    {"remove-border", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "去除黑边")},
-    {"document-unwarp", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "自动展平")},
-    {"deskew", QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "自动纠偏")},
+    {"rotate-panel", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "旋转")},
+    {"crop-panel", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "裁剪")},
+    {"resize-panel", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "调整图片大小")},
+    {"batch-unified-size", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "统一规格")},
+    {"doc-head-panel", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "红/绿头文件")},
+    {"color-adjust-panel", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "色相对比度")},
+    {"text-weight-panel", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "文字粗细")},
+    {"color-mode-panel", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "色彩模式")},
+    {"document-enhance-panel", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "文档增强")},
+    {"round-corner", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "去圆角留白")},
+    {"watermark-panel", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "图文水印")},
+    {"watermark", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "批量文字水印")},
+    {"hole-fill", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "孔洞填充")},
+    {"remove-watermark", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "去水印")},
+    {"remove-border", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "去除黑边")},
+    {"document-unwarp", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "自动展平")},
+    {"deskew", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "自动纠偏")},
 };
 
 // The panels that open the preview dialog from the single-page tab.
@@ -86,7 +86,7 @@ QString imageToolTitle(const QString& panelId)
             return binderText(row.title);
         }
     }
-    return binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "图像处理"));
+    return binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "图像处理"));
 }
 
 EditWorkspaceImageToolBinder::EditWorkspaceImageToolBinder(ToolSidebar* sidebar, EditWorkspacePresenter* presenter,
@@ -132,7 +132,7 @@ void EditWorkspaceImageToolBinder::runToolPreview(const QString& panelId)
     }
     if (!m_presenter || !m_page || !m_pageUsable || !m_currentBinding.isComplete() || m_currentImage.isNull()
         || m_dialog) {
-        emit statusMessage(binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "当前页面暂时不能使用%1"))
+        emit statusMessage(binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "当前页面暂时不能使用%1"))
                                .arg(imageToolTitle(panelId)));
         return;
     }
@@ -176,16 +176,16 @@ void EditWorkspaceImageToolBinder::runToolPreview(const QString& panelId)
 
     if (severalPages && panel == QLatin1String("document-unwarp")) {
         auto* choice = new OverlayDialog(m_page ? static_cast<QWidget*>(m_page.data()) : nullptr);
-        choice->setTitle(binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "识别到多个页面")));
+        choice->setTitle(binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "识别到多个页面")));
         choice->setMessage(
-            binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder",
+            binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder",
                                          "识别到 %1 个页面。可以保留当前原图并在其后插入展平页，也可以用展平页替换当前原图。"))
                 .arg(pageCount));
-        choice->addButton(binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "取消")),
+        choice->addButton(binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "取消")),
                           QStringLiteral("cancel"), false);
-        choice->addButton(binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "不保留原图（替换）")),
+        choice->addButton(binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "不保留原图（替换）")),
                           QStringLiteral("replace"), false);
-        choice->addButton(binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "保留原图（在后面插入）")),
+        choice->addButton(binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "保留原图（在后面插入）")),
                           QStringLiteral("keep"), true);
         const QString answer = choice->exec();
         if (!self || !m_presenter) {
@@ -241,7 +241,7 @@ void EditWorkspaceImageToolBinder::onExternalPreviewRequested(quint64 requestId,
     if (pageSide <= 0 || dialogSide <= 0 || dialogSide > pageSide) {
         m_dialog->setExternalPreviewResult(
             requestId, QImage(),
-            binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "图像工具预览尺寸无效")));
+            binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "图像工具预览尺寸无效")));
         return;
     }
     request->previewScale = static_cast<double>(dialogSide) / static_cast<double>(pageSide);
@@ -261,7 +261,7 @@ void EditWorkspaceImageToolBinder::onExternalPreviewRequested(quint64 requestId,
         requestId, QImage(),
         !sent.message.isEmpty()
             ? sent.message
-            : binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "无法启动图像工具预览")));
+            : binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "无法启动图像工具预览")));
 }
 
 void EditWorkspaceImageToolBinder::setViewState(const EditViewState& state)
@@ -284,7 +284,7 @@ void EditWorkspaceImageToolBinder::setViewState(const EditViewState& state)
     changed.requestId = m_workspacePreviewId;
     changed.binding = m_previewBinding;
     changed.message = binderText(
-        QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "预览绑定的页面已经变化，请关闭后重试"));
+        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "预览绑定的页面已经变化，请关闭后重试"));
     deliverPreviewResult(changed);
 }
 
@@ -300,18 +300,18 @@ void EditWorkspaceImageToolBinder::deliverPreviewResult(const EditViewImagePrevi
         image = preview.image;
         if (image.isNull()) {
             error = binderText(
-                QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "图像工具预览没有返回可显示图像"));
+                QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "图像工具预览没有返回可显示图像"));
         }
         break;
     case 3:
         error = !preview.message.isEmpty()
                     ? preview.message
-                    : binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "图像工具预览已取消"));
+                    : binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "图像工具预览已取消"));
         break;
     case 4:
         error = !preview.message.isEmpty()
                     ? preview.message
-                    : binderText(QT_TRANSLATE_NOOP("doc::ui::EditWorkspaceImageToolBinder", "图像工具预览失败"));
+                    : binderText(QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "图像工具预览失败"));
         break;
     default:
         return;

@@ -2,6 +2,7 @@
 
 #include "doc-domain/records/value_rules.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -14,7 +15,12 @@ namespace {
 
 using doc::app::EditActionResult;
 
-const QString kNoFacade = QStringLiteral("编辑工作区尚未初始化");
+// Translated when needed rather than at start-up, so it follows the language
+// the user chose.
+QString noFacade()
+{
+    return QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter", "编辑工作区尚未初始化");
+}
 
 template <typename... Ts>
 struct Overloaded : Ts... {
@@ -129,7 +135,7 @@ EditViewState EditWorkspacePresenter::state()
 EditRequestResult EditWorkspacePresenter::handleRequest(EditUiRequest&& request)
 {
     if (!facade_) {
-        return refused(kNoFacade);
+        return refused(noFacade());
     }
     doc::app::EditWorkspaceFacade& facade = *facade_;
     return std::visit(
@@ -137,7 +143,8 @@ EditRequestResult EditWorkspacePresenter::handleRequest(EditUiRequest&& request)
             [&](doc::app::WorkspaceOpenRequest& open) {
                 const doc::app::WorkspaceOpenHandle handle = facade.openDocument(open);
                 if (!handle.isValid()) {
-                    return refused(QStringLiteral("打开请求无效或无法启动"));
+                    return refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter",
+                                                               "打开请求无效或无法启动"));
                 }
                 if (folderBrowseController_ && !folderBrowseController_->state().listingId.isNull()) {
                     pendingOpenId_ = handle.requestToken;
@@ -171,10 +178,13 @@ EditRequestResult EditWorkspacePresenter::handleRequest(EditUiRequest&& request)
             [&](PageBatchRequest& batch) { return handleBatch(batch); },
             [&](CancelDocumentBatchRequest& cancel) {
                 if (cancel.jobId == 0) {
-                    return refused(QStringLiteral("文档批处理请求序号无效"));
+                    return refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter",
+                                                               "文档批处理请求序号无效"));
                 }
                 if (!facade.cancelDocumentBatch(cancel.jobId)) {
-                    return refused(QStringLiteral("目标文档批处理已经结束或被替代"), cancel.jobId);
+                    return refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter",
+                                                               "目标文档批处理已经结束或被替代"),
+                                   cancel.jobId);
                 }
                 return EditRequestResult{true, QString(), cancel.jobId, false};
             },
@@ -198,10 +208,13 @@ EditRequestResult EditWorkspacePresenter::handleRequest(EditUiRequest&& request)
             [&](doc::app::WorkspaceInsertPagesRequest& insert) { return fromAction(facade.insertPages(insert)); },
             [&](CancelImagePreviewRequest& cancel) {
                 if (cancel.previewRequestId == 0) {
-                    return refused(QStringLiteral("图像预览请求序号无效"));
+                    return refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter",
+                                                               "图像预览请求序号无效"));
                 }
                 if (!facade.cancelImagePreview(cancel.previewRequestId)) {
-                    return refused(QStringLiteral("目标图像预览已经结束或被替代"), cancel.previewRequestId);
+                    return refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter",
+                                                               "目标图像预览已经结束或被替代"),
+                                   cancel.previewRequestId);
                 }
                 return EditRequestResult{true, QString(), cancel.previewRequestId, false};
             },
@@ -223,15 +236,19 @@ EditRequestResult EditWorkspacePresenter::handleRequest(EditUiRequest&& request)
             [&](ResetToOriginalRequest&) { return fromAction(facade.resetToOriginal()); },
             [&](SaveRequest&) { return fromAction(facade.save()); },
             [&](CancelSaveRequest&) {
-                return facade.cancelSave() ? EditRequestResult{true, QString(), 0, false}
-                                           : refused(QStringLiteral("保存已结束或已进入文件发布阶段"));
+                return facade.cancelSave()
+                           ? EditRequestResult{true, QString(), 0, false}
+                           : refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter",
+                                                                 "保存已结束或已进入文件发布阶段"));
             },
             [&](doc::app::WorkspaceExportRequest& exportRequest) {
                 return fromAction(facade.exportDocument(exportRequest));
             },
             [&](CancelExportRequest&) {
-                return facade.cancelExport() ? EditRequestResult{true, QString(), 0, false}
-                                             : refused(QStringLiteral("导出任务已结束或不可取消"));
+                return facade.cancelExport()
+                           ? EditRequestResult{true, QString(), 0, false}
+                           : refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter",
+                                                                 "导出任务已结束或不可取消"));
             },
         },
         request);
@@ -241,7 +258,8 @@ EditRequestResult EditWorkspacePresenter::handleBatch(const PageBatchRequest& re
 {
     const doc::app::WorkspaceViewState current = facade_->currentState();
     if (!current.documentOpen || request.targets.isEmpty()) {
-        return refused(QStringLiteral("文档批处理没有有效工作区或目标页"));
+        return refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter",
+                                                   "文档批处理没有有效工作区或目标页"));
     }
     const doc::domain::WorkspaceSnapshot& snapshot = current.snapshot;
     QList<doc::domain::PageId> pages;
@@ -249,13 +267,15 @@ EditRequestResult EditWorkspacePresenter::handleBatch(const PageBatchRequest& re
     for (const BatchPageTarget& target : request.targets) {
         if (!target.isComplete() || target.workspaceId != snapshot.workspaceId
             || static_cast<quint64>(target.generation) != snapshot.generation) {
-            return refused(QStringLiteral("批处理页面属于旧工作区或旧代际"));
+            return refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter",
+                                                       "批处理页面属于旧工作区或旧代际"));
         }
         const doc::domain::PageRecord* page = snapshot.findPage(target.pageId);
         if (!page || page->imageRevision != static_cast<quint64>(target.revision)
             || page->materializationState != static_cast<int>(doc::domain::PageMaterializationState::Materialized)
             || !doc::domain::isNonBlank(page->imageAsset.hash)) {
-            return refused(QStringLiteral("批处理页面尚未准备完成或像素已变化"));
+            return refused(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter",
+                                                       "批处理页面尚未准备完成或像素已变化"));
         }
         pages.append(target.pageId);
     }
@@ -285,7 +305,7 @@ EditActionResult EditWorkspacePresenter::openCaptureSession(const doc::app::Capt
                                                             const doc::domain::PageId& pageToShow)
 {
     if (!facade_) {
-        return EditActionResult::refused(kNoFacade);
+        return EditActionResult::refused(noFacade());
     }
     return facade_->openCaptureSession(handoff, pageToShow.uuid);
 }
@@ -293,7 +313,7 @@ EditActionResult EditWorkspacePresenter::openCaptureSession(const doc::app::Capt
 EditActionResult EditWorkspacePresenter::appendCaptureSessionPages(const doc::app::CaptureSessionHandoff& handoff)
 {
     if (!facade_) {
-        return EditActionResult::refused(kNoFacade);
+        return EditActionResult::refused(noFacade());
     }
     return facade_->appendCapturedPages(handoff);
 }
@@ -303,7 +323,7 @@ doc::app::WorkspacePrintSnapshot EditWorkspacePresenter::capturePrintSnapshot(co
 {
     if (!facade_) {
         if (error) {
-            *error = kNoFacade;
+            *error = noFacade();
         }
         return {};
     }
@@ -315,7 +335,7 @@ doc::app::OutputPreviewResult EditWorkspacePresenter::captureOutputSnapshot(cons
 {
     if (!facade_) {
         if (error) {
-            *error = kNoFacade;
+            *error = noFacade();
         }
         return {};
     }
@@ -325,7 +345,7 @@ doc::app::OutputPreviewResult EditWorkspacePresenter::captureOutputSnapshot(cons
 EditActionResult EditWorkspacePresenter::prepareOutputPages()
 {
     if (!facade_) {
-        return EditActionResult::refused(kNoFacade);
+        return EditActionResult::refused(noFacade());
     }
     return facade_->prepareOutputPages();
 }
@@ -333,7 +353,7 @@ EditActionResult EditWorkspacePresenter::prepareOutputPages()
 EditActionResult EditWorkspacePresenter::prepareSelectedOutputPages(const QList<doc::domain::PageId>& pageIds)
 {
     if (!facade_) {
-        return EditActionResult::refused(kNoFacade);
+        return EditActionResult::refused(noFacade());
     }
     return facade_->prepareSelectedOutputPages(pageIds);
 }
@@ -343,7 +363,7 @@ bool EditWorkspacePresenter::requestSafeLeave(doc::app::EditLeaveAction action, 
 {
     if (!facade_) {
         if (error) {
-            *error = kNoFacade;
+            *error = noFacade();
         }
         return false;
     }

@@ -1,5 +1,6 @@
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace doc::ui {
@@ -36,11 +37,13 @@ bool EditWorkspacePresenter::installBrowseBatch(std::unique_ptr<FileBatchCoordin
 {
     clearError(error);
     if (browseBatchRunner_) {
-        setError(error, QStringLiteral("浏览批处理服务已经安装"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "浏览批处理服务已经安装"));
         return false;
     }
     if (!runner || runner->parent() != nullptr) {
-        setError(error, QStringLiteral("浏览批处理服务必须非空且没有 QObject parent"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "浏览批处理服务必须非空且没有 QObject parent"));
         return false;
     }
     connect(runner.get(), &FileBatchCoordinator::progressStarted, this,
@@ -56,15 +59,18 @@ bool EditWorkspacePresenter::startBrowseBatch(const FileBatchRequest& request, Q
 {
     clearError(error);
     if (!browseBatchRunner_) {
-        setError(error, QStringLiteral("浏览批处理服务尚未初始化"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "浏览批处理服务尚未初始化"));
         return false;
     }
     if (request.sourceFiles.isEmpty()) {
-        setError(error, QStringLiteral("浏览批处理目标为空"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "浏览批处理目标为空"));
         return false;
     }
     if (browseBatchRunner_->isRunning()) {
-        setError(error, QStringLiteral("上一个批量任务还在进行中，请稍候。"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "上一个批量任务还在进行中，请稍候。"));
         return false;
     }
     return browseBatchRunner_->start(request);
@@ -84,11 +90,13 @@ bool EditWorkspacePresenter::installFolderBrowse(std::unique_ptr<doc::app::Folde
 {
     clearError(error);
     if (folderBrowseController_) {
-        setError(error, QStringLiteral("文件夹浏览服务已经安装"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "文件夹浏览服务已经安装"));
         return false;
     }
     if (!provider || !loader || !executor) {
-        setError(error, QStringLiteral("文件夹浏览服务依赖不完整"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "文件夹浏览服务依赖不完整"));
         return false;
     }
     directoryProvider_ = std::move(provider);
@@ -104,7 +112,8 @@ bool EditWorkspacePresenter::openFolder(const QString& folderPath, const QString
 {
     clearError(error);
     if (!folderBrowseController_) {
-        setError(error, QStringLiteral("文件夹浏览服务尚未初始化"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "文件夹浏览服务尚未初始化"));
         return false;
     }
     const bool wasActive = folderBrowseActive_;
@@ -120,7 +129,8 @@ bool EditWorkspacePresenter::openFolder(const QString& folderPath, const QString
         folderBrowseActive_ = wasActive;
         activeBrowseFile_ = previousFile;
         pendingActivationPath_ = previousActivation;
-        setError(error, QStringLiteral("无法打开所选文件夹"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "无法打开所选文件夹"));
     }
     return accepted;
 }
@@ -129,13 +139,15 @@ bool EditWorkspacePresenter::previewBrowseFile(const doc::app::BrowseFileId& id,
 {
     clearError(error);
     if (!folderBrowseController_ || id.isNull()) {
-        setError(error, QStringLiteral("文件夹预览目标无效"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "文件夹预览目标无效"));
         return false;
     }
     const QPointer<EditWorkspacePresenter> self(this);
     const bool valid = folderBrowseController_->requestPreview(id).isValid();
     if (!valid && self) {
-        setError(error, QStringLiteral("无法启动所选文件的高清预览"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "无法启动所选文件的高清预览"));
     }
     return valid;
 }
@@ -158,7 +170,8 @@ bool EditWorkspacePresenter::returnToFolderBrowse(QString* error)
     clearError(error);
     if (!folderBrowseController_ || activeBrowseFile_.isNull()
         || !listsFile(folderBrowseController_->state(), activeBrowseFile_)) {
-        setError(error, QStringLiteral("原文件夹浏览会话已经失效"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "原文件夹浏览会话已经失效"));
         return false;
     }
     folderBrowseActive_ = true;
@@ -169,7 +182,8 @@ bool EditWorkspacePresenter::returnToFolderBrowse(QString* error)
     }
     if (!valid) {
         folderBrowseActive_ = false;
-        setError(error, QStringLiteral("无法恢复原文件的目录预览"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                    "无法恢复原文件的目录预览"));
         return false;
     }
     return true;
@@ -207,7 +221,8 @@ void EditWorkspacePresenter::folderBrowseMessagePosted(const doc::app::FolderBro
             if (found.isNull()) {
                 emit folderBrowseNotice(
                     {static_cast<int>(doc::app::FolderBrowseMessageKind::ListingFailed),
-                     QStringLiteral("指定的采集文件已不在当前目录中")});
+                     QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_workspace_presenter_browse",
+                                                 "指定的采集文件已不在当前目录中")});
                 return;
             }
             emit folderBrowseFileActivationRequested(found);

@@ -333,7 +333,8 @@ bool EditPage::appendCaptureSessionPages(const doc::app::CaptureSessionHandoff& 
     resetError(error);
     const doc::app::EditActionResult result =
         m_presenter ? m_presenter->appendCaptureSessionPages(handoff)
-                    : doc::app::EditActionResult::refused(QStringLiteral("编辑工作区尚未初始化"));
+                    : doc::app::EditActionResult::refused(QCoreApplication::translate(
+                          "Quillo::doc-ui/pages/edit/editpage_workspace", "编辑工作区尚未初始化"));
     if (!result.ok) {
         setError(error, result.message);
     }
@@ -348,32 +349,39 @@ bool EditPage::validateCaptureInsertAnchor(const doc::ui::WorkspaceInsertAnchor&
         return false;
     };
     if (!m_presenter) {
-        return fail(QStringLiteral("编辑工作区尚未初始化"));
+        return fail(
+            QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "编辑工作区尚未初始化"));
     }
     if (!validAnchorShape(anchor)) {
-        return fail(QStringLiteral("采集插页位置无效"));
+        return fail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "采集插页位置无效"));
     }
     const doc::ui::EditViewState state = m_presenter->state();
     if (!state.documentOpen || state.pages.isEmpty()) {
-        return fail(QStringLiteral("请先打开文档后再插入采集页面"));
+        return fail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace",
+                                                "请先打开文档后再插入采集页面"));
     }
     if (!state.editable) {
-        return fail(QStringLiteral("当前文档不支持采集插页"));
+        return fail(
+            QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace", "当前文档不支持采集插页"));
     }
     if (state.sourceType != 2 && state.sourceType != 3) {
-        return fail(QStringLiteral("仅 PDF / OFD 文档支持采集插页"));
+        return fail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace",
+                                                "仅 PDF / OFD 文档支持采集插页"));
     }
     if (state.opening || state.pageStructureRunning || state.mode != doc::ui::EditViewMode::Editable) {
-        return fail(QStringLiteral("当前页面正在处理，请稍后再插入"));
+        return fail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace",
+                                                "当前页面正在处理，请稍后再插入"));
     }
     if (anchor.workspaceId != state.workspaceId || static_cast<qint64>(anchor.generation) != state.generation
         || anchor.insertIndex > state.pages.size()) {
-        return fail(QStringLiteral("采集插页位置已失效，请重新选择"));
+        return fail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace",
+                                                "采集插页位置已失效，请重新选择"));
     }
     const doc::domain::PageId atIndex =
         anchor.insertIndex < state.pages.size() ? state.pages.at(anchor.insertIndex).pageId : doc::domain::PageId{};
     if (atIndex != anchor.beforePageId) {
-        return fail(QStringLiteral("采集插页位置已变化，请重新选择"));
+        return fail(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace",
+                                                "采集插页位置已变化，请重新选择"));
     }
     return true;
 }
