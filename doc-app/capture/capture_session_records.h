@@ -4,7 +4,9 @@
 #include "doc-imaging/book/book_geometry.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -68,6 +70,35 @@ struct CaptureSessionToken {
     quint64 revision = 0;
 };
 
+// One entry of a capture's result list: a page's metadata and, until the
+// page is stored, its pixels.
+struct CaptureItem {
+    QUuid pageId;
+    QString thumbnailPath;
+    QSize size;
+    QImage image;
+    QImage thumbnailImage;
+    int source = 0;
+    int dpi = 0;
+    int sequence = -1;
+    // A placeholder for a capture still being processed.
+    bool pending = false;
+    bool excluded = false;
+    QString taskId;
+    QString status;
+    QStringList warnings;
+    QList<CaptureBarcode> barcodes;
+    // The unprocessed capture, stored as the page's original.
+    QImage originalImage;
+    BookGeometry bookGeometry;
+    int bookSide = 0;
+    int bookSelection = 1;
+    bool hasBookGeometry = false;
+};
+
+// The queue item that shows a stored page; the images stay null.
+CaptureItem makeCaptureItem(const CapturePageSummary& summary);
+
 // The answer of the operations that store several pages of a session at
 // once; a null session id, no pages or an error text mean failure.
 struct CaptureSessionCommitResult {
@@ -94,3 +125,6 @@ struct CaptureEditSaveRequest {
 };
 
 } // namespace doc::app
+
+Q_DECLARE_METATYPE(doc::app::CaptureSessionToken)
+Q_DECLARE_METATYPE(doc::app::CaptureItem)

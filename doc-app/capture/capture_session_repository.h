@@ -1,12 +1,20 @@
 #pragma once
 
 #include "doc-app/capture/capture_session_records.h"
+#include "doc-fileio/assets/image_asset_types.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMetaType>
+#include <QMutex>
+#include <QPolygonF>
+#include <QSet>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace doc::fileio {
 class ImageAssetLease;
@@ -16,11 +24,24 @@ class ImageAssetStore;
 namespace doc::app {
 
 class ImageReadService;
+struct CaptureSessionHandoff;
 
-// The store of capture sessions that the capture pages fill and the editor
-// reads from. So far it carries the session record and its collaborators;
-// the manifests, the session table and its operations come with the
-// capture pages that create sessions.
+// A session's pages counted by state, its thumbnail bytes and the asset
+// store's cache figures; all zero for an unknown session.
+struct CaptureSessionStatistics {
+    qint64 pages = 0;
+    qint64 pending = 0;
+    qint64 ready = 0;
+    qint64 failed = 0;
+    qint64 thumbnailBytes = 0;
+    doc::fileio::ImageAssetCacheStatistics assetCache;
+};
+
+// The durable store of capture sessions that the capture pages fill and the
+// editor reads from. Every session lives in memory and in a JSON manifest of
+// its own under the root, so it survives a restart; the page pixels are
+// assets of the image asset store. Callable from any thread: one mutex
+// guards the table, and each change is on disk before the mutex is left.
 class CaptureSessionRepository {
 public:
     // One capture session as its snapshot and hand-off copy it.
@@ -42,7 +63,8 @@ public:
     };
 
     // A relative root is taken against the current directory; without a
-    // read service the store's own is used.
+    // read service the store's own is used. Loads the manifests under the
+    // root and removes frozen sessions untouched for seven days.
     CaptureSessionRepository(const QString& root, std::shared_ptr<doc::fileio::ImageAssetStore> assetStore,
                              std::shared_ptr<ImageReadService> readService);
     ~CaptureSessionRepository();
@@ -51,16 +73,73 @@ public:
     CaptureSessionRepository& operator=(const CaptureSessionRepository&) = delete;
 
     QString root() const { return root_; }
+
+    // The free bytes of the volume holding a folder, or nothing when it
+    // cannot be read; the volume's own figure unless replaced (tests).
+    using FreeSpaceProbe = std::function<std::optional<qint64>(const QString& folder)>;
+    void setFreeSpaceProbe(FreeSpaceProbe probe);
     std::shared_ptr<doc::fileio::ImageAssetStore> assetStore() const { return assetStore_; }
 
+    // A new empty session of the camera (1) or scanner (0) page; an empty
+    // token on failure.
+    CaptureSessionToken createSession(int source, QString* error = nullptr);
+    // Appends a pending placeholder page described by `item`; stores no
+    // pixels even when the item carries some.
+    bool appendPage(const QUuid& sessionId, const CaptureItem& item, QUuid* pageId = nullptr,
+                    QString* error = nullptr);
+    // Stores the finished pages of capture `sequence` and puts them where
+    // that capture's placeholders stood (at the end when there are none).
+    // `quality` 0, 1, 2 stores JPEG 85, 92, 97; anything else PNG.
+    CaptureSessionCommitResult commitCapturedPages(const QUuid& sessionId, int sequence,
+                                                   const QList<CaptureItem>& items, int quality);
+    // Deletes a session with its manifest, thumbnails, retry files and
+    // asset references.
+    bool removeSession(const QUuid& sessionId, QString* error = nullptr);
+
+    // A copy of the session; a null id and "采集会话不存在" when unknown.
+    Session sessionSnapshot(const QUuid& sessionId, QString* error = nullptr) const;
+    CaptureSessionStatistics sessionStatistics(const QUuid& sessionId) const;
+    // A snapshot with one lease over every page image it names.
+    CaptureSessionHandoff createHandoff(const QUuid& sessionId) const;
+    QString manifestPath(const QUuid& sessionId) const;
+
     // Records the pages the editor wrote over their published files in the
-    // session under a new revision. Synchronous; any thread.
+    // session under a new revision; only a finished session at the revision
+    // the editor opened takes them, and a failure changes nothing.
+    // Synchronous; any thread.
     CaptureSessionCommitResult saveEditedPages(const CaptureEditSaveRequest& request);
 
+    // The summary of a page about to be stored.
+    static CapturePageSummary makePage(const CaptureItem& item, const QUuid& pageId, const QString& thumbnail,
+                                       bool hasOriginalAsset);
+
+    // The manifest's pieces; pure, and lenient when reading.
+    static QJsonObject writePageJson(const CapturePageSummary& summary);
+    static CapturePageSummary readPageJson(const QJsonObject& object);
+    static QJsonObject writeAssetJson(const doc::domain::ImageAssetRef& ref);
+    static doc::domain::ImageAssetRef readAssetJson(const QJsonObject& object);
+    static QJsonArray writePointListJson(const QPolygonF& points);
+    static QPolygonF readPointListJson(const QJsonArray& array);
+
 private:
+    bool loadSessions(QString* error);
+    // Called with mutex_ held.
+    bool writeManifest(const Session& session, QString* error) const;
+    std::shared_ptr<Session> readManifest(const QString& filePath);
+    // Deletes the thumbnails and releases the assets of pages that were
+    // stored and are no longer wanted; empties the list.
+    void discardStoredPages(QList<CaptureSessionPage>& pages) const;
+    // Gives back the page's own references on its images.
+    void releasePageAssets(const CaptureSessionPage& page) const;
+    bool ensureRoot() const;
+    bool checkDiskCapacity(const QList<CaptureItem>& items, QString* error) const;
+
     QString root_;
     std::shared_ptr<doc::fileio::ImageAssetStore> assetStore_;
     std::shared_ptr<ImageReadService> readService_;
+    FreeSpaceProbe freeSpace_;
+    mutable QMutex mutex_;
+    QHash<QUuid, std::shared_ptr<Session>> sessions_;
 };
 
 // A consistent copy of one session handed to another component, with one

@@ -158,25 +158,34 @@ std::shared_ptr<ImageResourceGovernor::Lease> reserveOutput(const QSize& pixelSi
                                                       [token] { return tokenCancelled(token); });
 }
 
-// One composed page with the memory it is charged to.
+// One composed page with the memory it is charged to; for a PDF, the page
+// already encoded, its pixels and their memory given back.
 struct ComposedPage {
     QImage image;
     QString error;
     std::shared_ptr<ImageResourceGovernor::Lease> memory;
+    // Composed with the snapshot's pixel size.
+    bool composed = false;
+    ExportRasterWriter::PdfJpegPage jpeg;
 };
 
+// What a composer does with page k once composed, still on its pool thread.
+using PageFinish = std::function<void(ComposedPage& page, int k)>;
+
 // Composes the pages of one save ahead of the encoder, on the global pool:
-// while page i is encoded, pages i + 1 and i + 2 are read and composed.
+// while page i is encoded, pages i + 1 and i + 2 are read and composed (and,
+// given a finish step, encoded there as well).
 // Memory is admitted strictly in page order, so a page only ever waits for
 // pages before it to be encoded, never the other way round.
 class ComposeAhead {
 public:
     static constexpr int kWindow = 2;
 
-    ComposeAhead(SnapshotPtr snapshot, StorePtr store, TokenPtr token)
+    ComposeAhead(SnapshotPtr snapshot, StorePtr store, TokenPtr token, PageFinish finish)
         : snapshot_(std::move(snapshot))
         , store_(std::move(store))
         , token_(std::move(token))
+        , finish_(std::move(finish))
         , turn_(std::make_shared<Turn>())
     {
     }
@@ -229,8 +238,13 @@ private:
     void submit(int k)
     {
         futures_.insert(k, QtConcurrent::run(QThreadPool::globalInstance(),
-                                             [snapshot = snapshot_, store = store_, token = token_, turn = turn_, k] {
-                                                 return composeInTurn(snapshot, store, token, turn, k);
+                                             [snapshot = snapshot_, store = store_, token = token_, turn = turn_,
+                                              finish = finish_, k] {
+                                                 ComposedPage page = composeInTurn(snapshot, store, token, turn, k);
+                                                 if (finish && page.composed) {
+                                                     finish(page, k);
+                                                 }
+                                                 return page;
                                              }));
     }
 
@@ -257,6 +271,7 @@ private:
         turn->changed.notify_all();
         if (page.memory) {
             page.image = composeOutputPage(output, *store, &page.error);
+            page.composed = !page.image.isNull() && page.image.size() == output.pixelSize;
         }
         return page;
     }
@@ -264,6 +279,7 @@ private:
     SnapshotPtr snapshot_;
     StorePtr store_;
     TokenPtr token_;
+    PageFinish finish_;
     std::shared_ptr<Turn> turn_;
     QHash<int, QFuture<ComposedPage>> futures_;
     int submitted_ = 0;
@@ -280,24 +296,32 @@ struct StagedWrite {
     bool pageFailed = false;
     std::unique_ptr<ComposeAhead> pages;
 
-    // Page i composed as the user sees it, or null with pageFailed set.
-    QImage composePage(const SnapshotPtr& snapshot, const StorePtr& store, const TokenPtr& token, int i)
+    // Page i as its composer left it; pageFailed is set when it was not
+    // composed as the snapshot has it.
+    ComposedPage takePage(const SnapshotPtr& snapshot, const StorePtr& store, const TokenPtr& token, int i,
+                          const PageFinish& finish)
     {
         if (!pages) {
-            pages = std::make_unique<ComposeAhead>(snapshot, store, token);
+            pages = std::make_unique<ComposeAhead>(snapshot, store, token, finish);
         }
-        const ComposedPage page = pages->take(i);
+        ComposedPage page = pages->take(i);
         if (pageError.isEmpty()) {
             pageError = page.error;
         }
-        if (!page.image.isNull() && page.image.size() == snapshot->pages.at(i).pixelSize) {
-            return page.image;
+        if (!page.composed) {
+            pageFailed = true;
+            if (pageError.isEmpty()) {
+                pageError = QStringLiteral("%1 第 %2 页合成尺寸与输出快照不一致").arg(label).arg(i + 1);
+            }
         }
-        pageFailed = true;
-        if (pageError.isEmpty()) {
-            pageError = QStringLiteral("%1 第 %2 页合成尺寸与输出快照不一致").arg(label).arg(i + 1);
-        }
-        return QImage();
+        return page;
+    }
+
+    // Page i composed as the user sees it, or null with pageFailed set.
+    QImage composePage(const SnapshotPtr& snapshot, const StorePtr& store, const TokenPtr& token, int i)
+    {
+        const ComposedPage page = takePage(snapshot, store, token, i, {});
+        return pageFailed ? QImage() : page.image;
     }
 
     void finish()
@@ -341,19 +365,27 @@ OutputGatewayResult writeStagedSnapshot(const QString& label, const OutputReques
 OutputGatewayResult writePdfSnapshot(const OutputRequest& request, const SnapshotPtr& snapshot, const TokenPtr& token,
                                      const StorePtr& store)
 {
+    constexpr int kJpegQuality = 92;
+    // Each composer encodes its own page, so pages are encoded side by side
+    // and the writer only embeds them in order.
+    const PageFinish encode = [snapshot](ComposedPage& page, int k) {
+        const OutputPage& output = snapshot->pages.at(k);
+        int dpi = output.dpi;
+        const QImage image =
+            doc::fileio::downsampleExportPage(std::move(page.image), output.physicalSize, output.dpi, &dpi, k);
+        page.jpeg = ExportRasterWriter::encodePdfPage(image, dpi, k, kJpegQuality);
+        page.image = QImage();
+        page.memory.reset();
+    };
     return writeStagedSnapshot(QStringLiteral("PDF"), request, token, [&](StagedWrite& write) {
         ExportRasterWriter::PdfWriteOptions options;
-        options.jpegQuality = 92;
+        options.jpegQuality = kJpegQuality;
         options.isCancelled = [token] { return tokenCancelled(token); };
-        return ExportRasterWriter::writePdfPages(
+        return ExportRasterWriter::writePdfJpegPages(
             static_cast<int>(snapshot->pages.size()),
-            [&](int i, int* dpiOut) {
-                const QImage image = write.composePage(snapshot, store, token, i);
-                if (image.isNull()) {
-                    return QImage();
-                }
-                const OutputPage& page = snapshot->pages.at(i);
-                return doc::fileio::downsampleExportPage(image, page.physicalSize, page.dpi, dpiOut, i);
+            [&](int i) {
+                ComposedPage page = write.takePage(snapshot, store, token, i, encode);
+                return write.pageFailed ? ExportRasterWriter::PdfJpegPage{} : std::move(page.jpeg);
             },
             write.stagePath, &write.writerError, options);
     });

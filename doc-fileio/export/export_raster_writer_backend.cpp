@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 
 namespace doc::fileio {
@@ -50,6 +51,13 @@ int readJpegBlock(void* param, unsigned long position, unsigned char* buffer, un
     std::memcpy(buffer, bytes->constData() + position, size);
     return 1;
 }
+
+// A page's JPEG with the reader the document keeps of it until it is saved;
+// some PDFium builds keep the reader by address, so it stays put as well.
+struct EmbeddedJpeg {
+    QByteArray bytes;
+    FPDF_FILEACCESS access{};
+};
 
 struct DeviceSink : FPDF_FILEWRITE {
     QIODevice* device = nullptr;
@@ -91,10 +99,12 @@ private:
     FPDF_DOCUMENT m_document = nullptr;
 };
 
-// Brings a page to an opaque RGB888 image; transparent areas become white.
+// Brings a page to an opaque image the JPEG encoder takes as it is: RGB888,
+// or 32-bit RGB, whose rows the encoder reads as the same RGB bytes without
+// a 26 MB copy of the page. Transparent areas become white.
 QImage toOpaqueRgb(const QImage& image, int pageIndex)
 {
-    if (image.format() == QImage::Format_RGB888) {
+    if (image.format() == QImage::Format_RGB888 || image.format() == QImage::Format_RGB32) {
         return image;
     }
     QElapsedTimer timer;
@@ -119,53 +129,29 @@ QImage toOpaqueRgb(const QImage& image, int pageIndex)
     return converted;
 }
 
-// Encodes one page as JPEG and appends it to the document as a page of
-// pixels × 72 / dpi points that the picture fills.
-bool addJpegPage(FPDF_DOCUMENT document, const QImage& source, int dpi, int pageIndex, int pageCount, int quality,
-                 QString* error)
+// Appends an encoded page to the document as a page of pixels × 72 / dpi
+// points that the picture fills. The document reads the JPEG from
+// `embedded` only when it is saved, so the bytes are not copied once more
+// per page; `embedded` must outlive the document.
+bool addJpegPage(FPDF_DOCUMENT document, const ExportRasterWriter::PdfJpegPage& encoded, EmbeddedJpeg& embedded,
+                 int pageIndex, int pageCount, QString* error)
 {
-    QElapsedTimer pageTimer;
-    pageTimer.start();
-    const int pageNumber = pageIndex + 1;
-    if (source.isNull()) {
-        return failWith(error,
-                        QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
-                                                    "页面图像为空：第 %1 页")
-                            .arg(pageNumber));
-    }
-    const QImage rgb = toOpaqueRgb(source, pageIndex);
-
     QElapsedTimer step;
     step.start();
-    QByteArray jpeg;
-    {
-        QBuffer buffer(&jpeg);
-        if (rgb.isNull() || !buffer.open(QIODevice::WriteOnly) || !rgb.save(&buffer, "JPEG", quality)) {
-            return failWith(error,
-                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
-                                                        "JPEG 编码失败：第 %1 页")
-                                .arg(pageNumber));
-        }
+    const int pageNumber = pageIndex + 1;
+    if (!encoded.error.isEmpty()) {
+        return failWith(error, encoded.error);
     }
-    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.encode backend=pdfium page=%1 elapsedMs=%2 jpegBytes=%3 quality=%4 image=%5x%6 mp=%7 dpi=%8")
-                             .arg(pageIndex)
-                             .arg(step.elapsed())
-                             .arg(jpeg.size())
-                             .arg(quality)
-                             .arg(rgb.width())
-                             .arg(rgb.height())
-                             .arg(formatMegapixels(rgb.width(), rgb.height()))
-                             .arg(dpi);
-
-    step.restart();
-    if (jpeg.isEmpty() || rgb.width() < 1 || rgb.height() < 1) {
+    const QByteArray& jpeg = embedded.bytes;
+    const int dpi = effectivePdfDpi(encoded.dpi);
+    if (jpeg.isEmpty() || encoded.pixelSize.width() < 1 || encoded.pixelSize.height() < 1) {
         return failWith(error,
                         QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
                                                     "JPEG 页面为空：第 %1 页")
                             .arg(pageNumber));
     }
-    const double pageWidth = rgb.width() * 72.0 / dpi;
-    const double pageHeight = rgb.height() * 72.0 / dpi;
+    const double pageWidth = encoded.pixelSize.width() * 72.0 / dpi;
+    const double pageHeight = encoded.pixelSize.height() * 72.0 / dpi;
     {
         QMutexLocker lock(&pdfiumMutex());
         FPDF_PAGE page = FPDFPage_New(document, FPDF_GetPageCount(document), pageWidth, pageHeight);
@@ -183,12 +169,12 @@ bool addJpegPage(FPDF_DOCUMENT document, const QImage& source, int dpi, int page
                                                         "创建 PDF 图片对象失败：第 %1 页")
                                 .arg(pageNumber));
         }
-        FPDF_FILEACCESS access{};
+        FPDF_FILEACCESS& access = embedded.access;
         access.m_FileLen = static_cast<unsigned long>(jpeg.size());
         access.m_GetBlock = &readJpegBlock;
-        access.m_Param = &jpeg;
+        access.m_Param = &embedded.bytes;
         const bool lengthFits = quint64(jpeg.size()) <= std::numeric_limits<quint32>::max();
-        if (!lengthFits || !FPDFImageObj_LoadJpegFileInline(nullptr, 0, image, &access)) {
+        if (!lengthFits || !FPDFImageObj_LoadJpegFile(nullptr, 0, image, &access)) {
             FPDFPageObj_Destroy(image);
             FPDF_ClosePage(page);
             return failWith(error,
@@ -214,7 +200,7 @@ bool addJpegPage(FPDF_DOCUMENT document, const QImage& source, int dpi, int page
     qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.end backend=pdfium page=%1/%2 elapsedMs=%3")
                              .arg(pageNumber)
                              .arg(pageCount)
-                             .arg(pageTimer.elapsed());
+                             .arg(step.elapsed());
     return true;
 }
 
@@ -281,8 +267,60 @@ bool ExportRasterWriter::writePdf(const QList<QImage>& images, const QList<int>&
     return writePdfPages(int(images.size()), provider, path, error, options);
 }
 
+ExportRasterWriter::PdfJpegPage ExportRasterWriter::encodePdfPage(const QImage& image, int dpi, int pageIndex,
+                                                                  int quality)
+{
+    PdfJpegPage page;
+    page.dpi = dpi;
+    if (image.isNull()) {
+        page.error = QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                 "页面图像为空：第 %1 页")
+                         .arg(pageIndex + 1);
+        return page;
+    }
+    const QImage rgb = toOpaqueRgb(image, pageIndex);
+    QElapsedTimer step;
+    step.start();
+    QBuffer buffer(&page.jpeg);
+    if (rgb.isNull() || !buffer.open(QIODevice::WriteOnly) || !rgb.save(&buffer, "JPEG", quality)) {
+        page.jpeg.clear();
+        page.error = QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                 "JPEG 编码失败：第 %1 页")
+                         .arg(pageIndex + 1);
+        return page;
+    }
+    page.pixelSize = rgb.size();
+    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.encode backend=pdfium page=%1 elapsedMs=%2 jpegBytes=%3 quality=%4 image=%5x%6 mp=%7 dpi=%8")
+                             .arg(pageIndex)
+                             .arg(step.elapsed())
+                             .arg(page.jpeg.size())
+                             .arg(quality)
+                             .arg(rgb.width())
+                             .arg(rgb.height())
+                             .arg(formatMegapixels(rgb.width(), rgb.height()))
+                             .arg(effectivePdfDpi(dpi));
+    return page;
+}
+
 bool ExportRasterWriter::writePdfPages(int pageCount, const PageProvider& provider, const QString& path,
                                        QString* error, const PdfWriteOptions& options)
+{
+    if (!provider) {
+        return writePdfJpegPages(pageCount, {}, path, error, options);
+    }
+    const int quality = options.jpegQuality;
+    return writePdfJpegPages(
+        pageCount,
+        [&provider, quality](int pageIndex) {
+            int dpi = 300;
+            const QImage image = provider(pageIndex, &dpi);
+            return encodePdfPage(image, dpi, pageIndex, quality);
+        },
+        path, error, options);
+}
+
+bool ExportRasterWriter::writePdfJpegPages(int pageCount, const JpegPageProvider& provider, const QString& path,
+                                           QString* error, const PdfWriteOptions& options)
 {
     if (error) {
         error->clear();
@@ -293,6 +331,8 @@ bool ExportRasterWriter::writePdfPages(int pageCount, const PageProvider& provid
             QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "没有可写出的页面"));
     }
     ensurePdfiumInitialized();
+    // The pictures the document refers to; declared first, gone last.
+    std::deque<EmbeddedJpeg> jpegs;
     PdfDocument document;
     if (!document.get()) {
         return failWith(
@@ -306,9 +346,9 @@ bool ExportRasterWriter::writePdfPages(int pageCount, const PageProvider& provid
                 error,
                 QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "导出已取消"));
         }
-        int dpi = 300;
-        const QImage image = provider(pageIndex, &dpi);
-        if (!addJpegPage(document.get(), image, effectivePdfDpi(dpi), pageIndex, pageCount, options.jpegQuality, error)) {
+        ExportRasterWriter::PdfJpegPage page = provider(pageIndex);
+        jpegs.push_back(EmbeddedJpeg{std::move(page.jpeg)});
+        if (!addJpegPage(document.get(), page, jpegs.back(), pageIndex, pageCount, error)) {
             return false;
         }
         if (options.progress) {

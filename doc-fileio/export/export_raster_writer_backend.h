@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -19,6 +20,17 @@ public:
     // Produces page pageIndex; *dpi is preset to 300 and may be overwritten.
     // A null image means the page is missing.
     using PageProvider = std::function<QImage(int pageIndex, int* dpi)>;
+
+    // One PDF page's picture, encoded ahead of the document it goes into so
+    // that several pages can be encoded at once. A set error is the page's
+    // failure.
+    struct PdfJpegPage {
+        QByteArray jpeg;
+        QSize pixelSize;
+        int dpi = 300;
+        QString error;
+    };
+    using JpegPageProvider = std::function<PdfJpegPage(int pageIndex)>;
 
     struct PdfWriteOptions {
         int jpegQuality = -1;
@@ -46,6 +58,12 @@ public:
                          const PdfWriteOptions& options);
     static bool writePdfPages(int pageCount, const PageProvider& provider, const QString& path, QString* error,
                               const PdfWriteOptions& options);
+    // The page as writePdfPages encodes it; a dpi below 1 means 300. Safe to
+    // call from any thread.
+    static PdfJpegPage encodePdfPage(const QImage& image, int dpi, int pageIndex, int quality);
+    // Pages already encoded, embedded in page order.
+    static bool writePdfJpegPages(int pageCount, const JpegPageProvider& provider, const QString& path,
+                                  QString* error, const PdfWriteOptions& options);
     static bool writeMultipageTiff(const QList<QImage>& images, const QList<int>& dpis, const QString& path,
                                    QString* error, const TiffWriteOptions& options);
     static bool writeMultipageTiffPages(int pageCount, const PageProvider& provider, const QString& path,

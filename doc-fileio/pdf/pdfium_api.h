@@ -135,6 +135,8 @@ FPDF_BOOL FPDFImageObj_GetImageMetadata(FPDF_PAGEOBJECT image_object, FPDF_PAGE 
 FPDF_DOCUMENT FPDF_CreateNewDocument();
 FPDF_PAGE FPDFPage_New(FPDF_DOCUMENT document, int page_index, double width, double height);
 FPDF_PAGEOBJECT FPDFPageObj_NewImageObj(FPDF_DOCUMENT document);
+FPDF_BOOL FPDFImageObj_LoadJpegFile(FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT image_object,
+                                    FPDF_FILEACCESS* file_access);
 FPDF_BOOL FPDFImageObj_LoadJpegFileInline(FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT image_object,
                                           FPDF_FILEACCESS* file_access);
 FPDF_BOOL FPDFImageObj_SetBitmap(FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT image_object,

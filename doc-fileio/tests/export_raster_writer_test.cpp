@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <thread>
+#include <vector>
+
 using namespace doc::fileio;
 using namespace doc::fileio::test;
 
@@ -62,6 +65,20 @@ QList<ListedImage> listImages(const QString& pdf)
     return images;
 }
 
+// The PDF passes qpdf --check and has pages of these sizes in points.
+void expectPdfPages(const QString& pdf, const QList<QSizeF>& sizes)
+{
+    int code = -1;
+    runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+    EXPECT_EQ(code, 0);
+    PdfiumWrapper reader;
+    ASSERT_TRUE(reader.open(pdf));
+    ASSERT_EQ(reader.pageCount(), sizes.size());
+    for (int i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(reader.pageSize(i), sizes.at(i)) << "page " << i + 1;
+    }
+}
+
 class ExportRasterWriterTest : public TempDirTest
 {
 };
@@ -90,10 +107,7 @@ TEST_F(ExportRasterWriterTest, WritesAnImagePdfWithTheJpegsEmbeddedUnchanged)
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(progress, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(finalWrites, 1);
-
-    int code = -1;
-    runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, &code);
-    EXPECT_EQ(code, 0);
+    expectPdfPages(file, {QSizeF(144, 72), QSizeF(48, 24), QSizeF(72, 144)});
 
     const QList<ListedImage> listed = listImages(file);
     ASSERT_EQ(listed.size(), 3);
@@ -117,14 +131,64 @@ TEST_F(ExportRasterWriterTest, WritesAnImagePdfWithTheJpegsEmbeddedUnchanged)
 
     PdfiumWrapper reader;
     ASSERT_TRUE(reader.open(file));
-    ASSERT_EQ(reader.pageCount(), 3);
-    EXPECT_EQ(reader.pageSize(0), QSizeF(144, 72));
-    EXPECT_EQ(reader.pageSize(1), QSizeF(48, 24));
-    EXPECT_EQ(reader.pageSize(2), QSizeF(72, 144));
     const QImage rendered = reader.renderPage(1, 300);
     ASSERT_EQ(rendered.size(), QSize(200, 100));
     EXPECT_GE(qGray(rendered.pixel(170, 50)), 245) << "transparent areas become white";
     EXPECT_LE(qGray(rendered.pixel(30, 50)), 10);
+}
+
+// Whatever form a page comes in, its picture is the JPEG of its RGB888
+// form: straight 32-bit pages skip the conversion, not a byte of output.
+TEST_F(ExportRasterWriterTest, EveryOpaquePageFormatEncodesAsItsRgbForm)
+{
+    const QImage reference = patternImage(240, 130, QImage::Format_RGB888);
+    const QByteArray expected = jpegOf(reference, 92);
+    for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32,
+                                        QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBX8888}) {
+        SCOPED_TRACE(int(format));
+        const ExportRasterWriter::PdfJpegPage page =
+            ExportRasterWriter::encodePdfPage(reference.convertToFormat(format), 200, 0, 92);
+        EXPECT_TRUE(page.error.isEmpty());
+        EXPECT_EQ(page.pixelSize, reference.size());
+        EXPECT_EQ(page.dpi, 200);
+        EXPECT_EQ(page.jpeg, expected);
+    }
+}
+
+// Pages encoded ahead, on other threads and in any order, are embedded in
+// page order, each stream the encoder's bytes; a page whose encoding
+// failed fails the document with its own message.
+TEST_F(ExportRasterWriterTest, PagesEncodedAheadAreEmbeddedInPageOrder)
+{
+    const QImage pages[] = {patternImage(600, 300, QImage::Format_RGB32), patternImage(300, 600, QImage::Format_RGB888),
+                            patternImage(150, 150, QImage::Format_RGB32)};
+    const int dpis[] = {300, 150, 0};
+    ExportRasterWriter::PdfJpegPage encoded[3];
+    {
+        std::vector<std::thread> encoders;
+        for (int i = 2; i >= 0; --i) {
+            encoders.emplace_back([&, i] { encoded[i] = ExportRasterWriter::encodePdfPage(pages[i], dpis[i], i, 90); });
+        }
+        for (std::thread& encoder : encoders) {
+            encoder.join();
+        }
+    }
+    const QString file = path(QStringLiteral("ahead.pdf"));
+    QString error;
+    ASSERT_TRUE(ExportRasterWriter::writePdfJpegPages(3, [&](int i) { return encoded[i]; }, file, &error, {}))
+        << error.toStdString();
+    expectPdfPages(file, {QSizeF(144, 72), QSizeF(144, 288), QSizeF(36, 36)});
+    runTool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), file, path(QStringLiteral("ahead"))});
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(readBytes(path(QStringLiteral("ahead-00%1.jpg").arg(i))), encoded[i].jpeg);
+    }
+
+    encoded[1].error = QStringLiteral("JPEG 编码失败：第 2 页");
+    const QString failed = path(QStringLiteral("failed.pdf"));
+    EXPECT_FALSE(ExportRasterWriter::writePdfJpegPages(3, [&](int i) { return encoded[i]; }, failed, &error, {}));
+    EXPECT_EQ(error, encoded[1].error);
+    EXPECT_FALSE(QFileInfo::exists(failed));
 }
 
 TEST_F(ExportRasterWriterTest, TakesThreeHundredDpiWhenNoneIsGiven)

@@ -176,14 +176,23 @@ void MainWindow::connectPages()
         showPage(EditPageId);
         editPage->setActive(true);
     };
-    connect(scannerCapturePage, &ScannerCapturePage::editRequested, this, showEditor);
+    // Both capture pages hand their sessions over the same way; only the
+    // clear request says which page asked.
+    const auto connectCapture = [this, showEditor](auto* page, bool camera) {
+        using Page = std::remove_pointer_t<decltype(page)>;
+        connect(page, &Page::editRequested, this, showEditor);
+        connect(page, &Page::openCapturedSessionRequested, this, &MainWindow::onOpenCapturedSessionRequested);
+        connect(page, &Page::insertCapturedSessionRequested, this, &MainWindow::onInsertCapturedSessionRequested);
+        connect(page, &Page::captureSessionUpdated, this, &MainWindow::onCaptureSessionUpdated);
+        connect(page, &Page::clearCaptureSessionRequested, this,
+                [this, camera](const doc::app::CaptureSessionToken& token) { requestClearCaptureSession(token, camera); });
+        connect(page, &Page::statusMessage, this, &MainWindow::updateStatusBar);
+        connect(page, &Page::backRequested, this, &MainWindow::backToWelcome);
+    };
+    connectCapture(scannerCapturePage, false);
     connect(scannerCapturePage, &ScannerCapturePage::cameraCaptureRequested, this, &MainWindow::enterCameraCapture);
-    connect(scannerCapturePage, &ScannerCapturePage::statusMessage, this, &MainWindow::updateStatusBar);
-    connect(scannerCapturePage, &ScannerCapturePage::backRequested, this, &MainWindow::backToWelcome);
-    connect(cameraCapturePage, &CameraCapturePage::editRequested, this, showEditor);
+    connectCapture(cameraCapturePage, true);
     connect(cameraCapturePage, &CameraCapturePage::scannerCaptureRequested, this, &MainWindow::enterScannerCapture);
-    connect(cameraCapturePage, &CameraCapturePage::statusMessage, this, &MainWindow::updateStatusBar);
-    connect(cameraCapturePage, &CameraCapturePage::backRequested, this, &MainWindow::backToWelcome);
 }
 
 void MainWindow::updateStatusBar(const QString& info)
@@ -215,6 +224,13 @@ void MainWindow::onSafeLeaveApproved(doc::app::EditLeaveAction action)
         showPage(WelcomePageId);
         return;
     case Action::OpenFile:
+        // A capture session replacing the document leaves the same way as a file.
+        if (pendingCaptureOpen) {
+            const PendingCaptureOpen request = *std::exchange(pendingCaptureOpen, std::nullopt);
+            openCaptureSessionInEditor(request.token.sessionId, request.initialPageId);
+            return;
+        }
+        [[fallthrough]];
     case Action::OpenFolder: {
         std::optional<PendingOpenRequest> request = std::exchange(pendingOpen, std::nullopt);
         if (request && request->action == action) {
@@ -225,9 +241,11 @@ void MainWindow::onSafeLeaveApproved(doc::app::EditLeaveAction action)
         return;
     }
     case Action::ClearCaptureSession:
-        // Clearing a capture session is the capture pages' request; none can
-        // be pending while they are not available.
-        updateStatusBar(QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "清空批准结果没有对应的采集会话，已忽略"));
+        if (pendingCaptureClear) {
+            finishPendingCaptureClear();
+        } else {
+            updateStatusBar(QCoreApplication::translate("Quillo::doc-ui/shell/mainwindow", "清空批准结果没有对应的采集会话，已忽略"));
+        }
         return;
     case Action::ExitApplication:
         closeInProgress = false;
@@ -243,11 +261,29 @@ void MainWindow::onSafeLeaveApproved(doc::app::EditLeaveAction action)
 
 void MainWindow::onSafeLeaveRejected(doc::app::EditLeaveAction action)
 {
-    if (action == doc::app::EditLeaveAction::ExitApplication) {
+    using Action = doc::app::EditLeaveAction;
+    if (action == Action::ExitApplication) {
         closeInProgress = false;
+    }
+    // A refused capture hand-over or clear goes back to the capture page it came from.
+    std::optional<PageId> returnPage;
+    if (action == Action::OpenFile && pendingCaptureOpen) {
+        const PendingCaptureOpen request = *std::exchange(pendingCaptureOpen, std::nullopt);
+        if (request.returnPage >= 0) {
+            returnPage = static_cast<PageId>(request.returnPage);
+        }
     }
     if (pendingOpen && pendingOpen->action == action) {
         pendingOpen.reset();
+        returnPage.reset();
+    }
+    if (action == Action::ClearCaptureSession && pendingCaptureClear) {
+        const PendingCaptureClear request = *std::exchange(pendingCaptureClear, std::nullopt);
+        returnPage = static_cast<PageId>(request.returnPage);
+        tellCaptureCleared(request.fromCamera, request.token.sessionId);
+    }
+    if (returnPage && currentPage() == EditPageId) {
+        showPage(*returnPage);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-app/capture/capture_session_records.h"
 #include "doc-app/facade/edit_workspace_facade_records.h"
 #include "doc-app/startup/open_request_relay.h"
 #include "doc-ui/widgets/filepanel.h"
@@ -19,6 +20,7 @@ class WelcomePage;
 
 namespace doc::app {
 class CaptureSessionRepository;
+struct CaptureSessionHandoff;
 }
 
 namespace doc::ui {
@@ -30,6 +32,23 @@ struct PendingOpenRequest {
     QString path;
     bool fromRecent = false;
     doc::app::EditLeaveAction action = doc::app::EditLeaveAction::OpenFile;
+};
+
+// A capture session waiting until the editor has safely left its document.
+struct PendingCaptureOpen {
+    doc::app::CaptureSessionToken token;
+    QUuid initialPageId;
+    // The capture page to go back to when the leave is refused; -1 none.
+    int returnPage = -1;
+    bool restoreOnReject = false;
+};
+
+// A confirmed clear of a capture session the editor may still show.
+struct PendingCaptureClear {
+    // The revision the user saw when confirming.
+    doc::app::CaptureSessionToken token;
+    bool fromCamera = false;
+    int returnPage = 2;
 };
 
 // The program's one top-level window: the welcome, edit and capture pages in
@@ -58,6 +77,12 @@ public:
     bool openPath(const QString& path, bool fromRecent);
     bool runPendingOpen(const PendingOpenRequest& request);
     void beginCaptureInsert(const doc::ui::WorkspaceInsertAnchor& anchor, bool camera);
+    void onOpenCapturedSessionRequested(const doc::app::CaptureSessionToken& token, const QUuid& initialPageId);
+    void onInsertCapturedSessionRequested(const doc::app::CaptureSessionToken& token, int insertIndex);
+    void onCaptureSessionUpdated(const doc::app::CaptureSessionToken& token);
+    void requestClearCaptureSession(const doc::app::CaptureSessionToken& token, bool fromCamera);
+    bool openCaptureSessionInEditor(const QUuid& sessionId, const QUuid& initialPageId);
+    bool finishPendingCaptureClear();
 
 public slots:
     void openExternalPath(const QString& path) override;
@@ -83,6 +108,11 @@ private:
     void onSafeLeaveApproved(doc::app::EditLeaveAction action);
     void onSafeLeaveRejected(doc::app::EditLeaveAction action);
     void confirmClose();
+    bool confirmReplaceWithCapture();
+    bool confirmClearCaptureSession(qsizetype pageCount, bool editing, bool dirty);
+    doc::app::CaptureSessionHandoff captureHandoff(const QUuid& sessionId) const;
+    // Releases the asking capture page's wait for its clear request.
+    void tellCaptureCleared(bool fromCamera, const QUuid& sessionId);
 
     QStackedWidget* stack = nullptr;
     WelcomePage* welcomePage = nullptr;
@@ -92,6 +122,8 @@ private:
     QPointer<ImageCompareWindow> compareWindow;
     std::shared_ptr<doc::app::CaptureSessionRepository> captureSessions;
     std::optional<PendingOpenRequest> pendingOpen;
+    std::optional<PendingCaptureOpen> pendingCaptureOpen;
+    std::optional<PendingCaptureClear> pendingCaptureClear;
     bool closeInProgress = false;
     bool closeApproved = false;
     std::optional<doc::ui::WorkspaceInsertAnchor> pendingCaptureInsert;

@@ -5987,6 +5987,77 @@ Please use “Export as” and choose PDF or OFD.</translation>
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/shell/mainwindow_capture</name>
+    <message>
+        <source>已有文档切换请求正在等待确认</source>
+        <translation>A document switch request is already waiting for confirmation</translation>
+    </message>
+    <message>
+        <source>正在准备采集会话编辑工作区…</source>
+        <translation>Preparing the capture session editing workspace…</translation>
+    </message>
+    <message>
+        <source>新建采集</source>
+        <translation>New capture</translation>
+    </message>
+    <message>
+        <source>新的采集结果将替换当前文档，是否继续？</source>
+        <translation>The new capture result will replace the current document. Continue?</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>无法打开采集会话</source>
+        <translation>The capture session cannot be opened</translation>
+    </message>
+    <message>
+        <source>采集页面已直接移交到编辑器</source>
+        <translation>The captured pages were handed straight to the editor</translation>
+    </message>
+    <message>
+        <source>采集插页位置已失效，请重新选择</source>
+        <translation>The insert position is no longer valid; please choose again</translation>
+    </message>
+    <message>
+        <source>已有文档切换或清空请求正在等待处理</source>
+        <translation>A document switch or clear request is already waiting</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经失效</source>
+        <translation>The capture session to clear no longer exists</translation>
+    </message>
+    <message>
+        <source>清空当前采集</source>
+        <translation>Clear the current capture</translation>
+    </message>
+    <message>
+        <source>将删除页面队列中的 %1 页、相关自动保存结果%2，并开始一个新的空白采集文档。%3此操作不可撤销。</source>
+        <translation>This deletes the %1 pages in the page queue and the related autosaved results%2, and starts a new blank capture document. %3This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>，以及编辑器中的对应采集文档</source>
+        <translation>, as well as the matching capture document in the editor</translation>
+    </message>
+    <message>
+        <source>编辑器中的未保存修改也会被删除。</source>
+        <translation>Unsaved changes in the editor are deleted as well. </translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>无法清空当前采集</source>
+        <translation>The current capture cannot be cleared</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/tools/tool_invocation_builder</name>
     <message>
         <source>请设置有效的裁剪区域</source>

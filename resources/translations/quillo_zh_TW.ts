@@ -5987,6 +5987,77 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/shell/mainwindow_capture</name>
+    <message>
+        <source>已有文档切换请求正在等待确认</source>
+        <translation>已有文件切換要求正在等待確認</translation>
+    </message>
+    <message>
+        <source>正在准备采集会话编辑工作区…</source>
+        <translation>正在準備擷取工作階段編輯工作區…</translation>
+    </message>
+    <message>
+        <source>新建采集</source>
+        <translation>新增擷取</translation>
+    </message>
+    <message>
+        <source>新的采集结果将替换当前文档，是否继续？</source>
+        <translation>新的擷取結果將取代目前文件，是否繼續？</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>繼續</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>无法打开采集会话</source>
+        <translation>無法開啟擷取工作階段</translation>
+    </message>
+    <message>
+        <source>采集页面已直接移交到编辑器</source>
+        <translation>擷取頁面已直接移交到編輯器</translation>
+    </message>
+    <message>
+        <source>采集插页位置已失效，请重新选择</source>
+        <translation>擷取插頁位置已失效，請重新選擇</translation>
+    </message>
+    <message>
+        <source>已有文档切换或清空请求正在等待处理</source>
+        <translation>已有文件切換或清除要求正在等待處理</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经失效</source>
+        <translation>待清除的擷取工作階段已經失效</translation>
+    </message>
+    <message>
+        <source>清空当前采集</source>
+        <translation>清除目前擷取</translation>
+    </message>
+    <message>
+        <source>将删除页面队列中的 %1 页、相关自动保存结果%2，并开始一个新的空白采集文档。%3此操作不可撤销。</source>
+        <translation>將刪除頁面佇列中的 %1 頁、相關自動儲存結果%2，並開始一份新的空白擷取文件。%3此操作無法復原。</translation>
+    </message>
+    <message>
+        <source>，以及编辑器中的对应采集文档</source>
+        <translation>，以及編輯器中的對應擷取文件</translation>
+    </message>
+    <message>
+        <source>编辑器中的未保存修改也会被删除。</source>
+        <translation>編輯器中的未儲存修改也會被刪除。</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>无法清空当前采集</source>
+        <translation>無法清除目前擷取</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/tools/tool_invocation_builder</name>
     <message>
         <source>请设置有效的裁剪区域</source>
