@@ -138,6 +138,120 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/capture/capture_session_manifest</name>
+    <message>
+        <source>无法创建采集会话目录</source>
+        <translation>Cannot create the capture session folder</translation>
+    </message>
+    <message>
+        <source>无法写入采集会话清单：%1</source>
+        <translation>Cannot write the capture session manifest: %1</translation>
+    </message>
+    <message>
+        <source>无法原子提交采集会话清单：%1</source>
+        <translation>Cannot commit the capture session manifest atomically: %1</translation>
+    </message>
+    <message>
+        <source>缺少采集图像资产仓库</source>
+        <translation>The capture image asset store is missing</translation>
+    </message>
+    <message>
+        <source>无法创建采集会话目录：%1</source>
+        <translation>Cannot create the capture session folder: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_session_repository</name>
+    <message>
+        <source>采集会话不存在</source>
+        <translation>The capture session does not exist</translation>
+    </message>
+    <message>
+        <source>无法读取采集缓存磁盘状态</source>
+        <translation>Cannot read the state of the capture cache disk</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间不足，已停止继续采集</source>
+        <translation>Not enough free disk space; capturing has stopped</translation>
+    </message>
+    <message>
+        <source>缺少采集图像资产仓库</source>
+        <translation>The capture image asset store is missing</translation>
+    </message>
+    <message>
+        <source>无法创建采集会话目录：%1</source>
+        <translation>Cannot create the capture session folder: %1</translation>
+    </message>
+    <message>
+        <source>采集会话已经冻结</source>
+        <translation>The capture session is already frozen</translation>
+    </message>
+    <message>
+        <source>采集处理没有生成页面</source>
+        <translation>Capture processing produced no pages</translation>
+    </message>
+    <message>
+        <source>冻结会话不再接受新页面</source>
+        <translation>A frozen session accepts no new pages</translation>
+    </message>
+    <message>
+        <source>采集结果包含空图像</source>
+        <translation>The capture result contains an empty image</translation>
+    </message>
+    <message>
+        <source>采集页在写盘期间已被修改，无法原位回填</source>
+        <translation>The captured page changed while it was being written and cannot be filled in place</translation>
+    </message>
+    <message>
+        <source>无法删除采集会话清单</source>
+        <translation>Cannot delete the capture session manifest</translation>
+    </message>
+    <message>
+        <source>采集会话保存请求缺少有效版本</source>
+        <translation>The capture session save request has no valid revision</translation>
+    </message>
+    <message>
+        <source>采集会话保存请求缺少有效工作区指纹</source>
+        <translation>The capture session save request has no valid workspace fingerprint</translation>
+    </message>
+    <message>
+        <source>没有需要提交的采集页面</source>
+        <translation>There are no captured pages to commit</translation>
+    </message>
+    <message>
+        <source>采集会话资产仓库不可用</source>
+        <translation>The capture session asset store is unavailable</translation>
+    </message>
+    <message>
+        <source>采集会话版本已变化，请刷新后重试</source>
+        <translation>The capture session has changed; refresh and try again</translation>
+    </message>
+    <message>
+        <source>等待采集页面保存完成</source>
+        <translation>Waiting for the captured pages to be saved</translation>
+    </message>
+    <message>
+        <source>采集页面身份或已发布输出路径不匹配</source>
+        <translation>The captured page identity or published output path does not match</translation>
+    </message>
+    <message>
+        <source>无法读取已保存的采集页 %1：%2</source>
+        <translation>Cannot read the saved captured page %1: %2</translation>
+    </message>
+    <message>
+        <source>无法更新采集页 %1 的会话资产：%2</source>
+        <translation>Cannot update the session asset of captured page %1: %2</translation>
+    </message>
+    <message>
+        <source>采集会话版本在保存期间已变化</source>
+        <translation>The capture session changed while saving</translation>
+    </message>
+    <message>
+        <source>采集页面映射在保存期间已变化</source>
+        <translation>The captured page mapping changed while saving</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/classification/document_source_classifier</name>
     <message>
         <source>所有支持的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
@@ -2156,6 +2270,125 @@
     <message>
         <source>无法合成输出页面可见内容</source>
         <translation>Cannot compose the visible content of the output page</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/output/workspace_output_gateway</name>
+    <message>
+        <source>%1保存已取消，源文件未发布</source>
+        <translation>%1 save cancelled; the source file was not replaced</translation>
+    </message>
+    <message>
+        <source>无法原子发布 %1 源文件</source>
+        <translation>Cannot publish the %1 source file atomically</translation>
+    </message>
+    <message>
+        <source>%1 第 %2 页合成尺寸与输出快照不一致</source>
+        <translation>%1 page %2: the composed size does not match the output snapshot</translation>
+    </message>
+    <message>
+        <source>无法编码 %1 暂存文件</source>
+        <translation>Cannot encode the %1 staging file</translation>
+    </message>
+    <message>
+        <source>单图片</source>
+        <translation>Single image</translation>
+    </message>
+    <message>
+        <source>无法合成单图片页面的可见内容</source>
+        <translation>Cannot compose the visible content of the single-image page</translation>
+    </message>
+    <message>
+        <source>合成图片尺寸与输出快照不一致</source>
+        <translation>The composed image size does not match the output snapshot</translation>
+    </message>
+    <message>
+        <source>无法原子写回单图片源文件</source>
+        <translation>Cannot write the single-image source file back atomically</translation>
+    </message>
+    <message>
+        <source>工作区保存网关缺少图像资产仓库</source>
+        <translation>The workspace save gateway has no image asset store</translation>
+    </message>
+    <message>
+        <source>工作区保存缺少不可变输出快照</source>
+        <translation>The workspace save has no immutable output snapshot</translation>
+    </message>
+    <message>
+        <source>工作区保存缺少共享取消令牌</source>
+        <translation>The workspace save has no shared cancellation token</translation>
+    </message>
+    <message>
+        <source>工作区保存网关只接受覆盖保存请求</source>
+        <translation>The workspace save gateway accepts only save-over-source requests</translation>
+    </message>
+    <message>
+        <source>覆盖保存目标必须与快照源路径一致</source>
+        <translation>The save target must be the snapshot&apos;s source path</translation>
+    </message>
+    <message>
+        <source>%1 保存至少需要一页</source>
+        <translation>A %1 save needs at least one page</translation>
+    </message>
+    <message>
+        <source>%1 保存格式与源文件扩展名不一致</source>
+        <translation>The %1 save format does not match the source file&apos;s extension</translation>
+    </message>
+    <message>
+        <source>%1 输出第 %2 页的图像元数据无效</source>
+        <translation>%1 output page %2 has invalid image metadata</translation>
+    </message>
+    <message>
+        <source>TIFF 保存不支持当前文档来源</source>
+        <translation>TIFF saving does not support the current document&apos;s source</translation>
+    </message>
+    <message>
+        <source>TIFF 保存格式与源文件扩展名不一致</source>
+        <translation>The TIFF save format does not match the source file&apos;s extension</translation>
+    </message>
+    <message>
+        <source>TIFF 保存至少需要一页</source>
+        <translation>A TIFF save needs at least one page</translation>
+    </message>
+    <message>
+        <source>TIFF 输出第 %1 页的图像元数据无效</source>
+        <translation>TIFF output page %1 has invalid image metadata</translation>
+    </message>
+    <message>
+        <source>工作区保存网关暂不支持当前文档来源</source>
+        <translation>The workspace save gateway does not support the current document&apos;s source yet</translation>
+    </message>
+    <message>
+        <source>单图片保存必须且只能包含一页</source>
+        <translation>A single-image save must contain exactly one page</translation>
+    </message>
+    <message>
+        <source>单图片源文件扩展名不受支持：%1</source>
+        <translation>Unsupported single-image source file extension: %1</translation>
+    </message>
+    <message>
+        <source>保存格式与源文件扩展名不一致：%1 / %2</source>
+        <translation>The save format does not match the source file&apos;s extension: %1 / %2</translation>
+    </message>
+    <message>
+        <source>单图片输出页的图像元数据无效</source>
+        <translation>The single-image output page has invalid image metadata</translation>
+    </message>
+    <message>
+        <source>单图片输出任务从错误线程提交</source>
+        <translation>The single-image output task was submitted from the wrong thread</translation>
+    </message>
+    <message>
+        <source>单图片输出网关正在关闭</source>
+        <translation>The single-image output gateway is shutting down</translation>
+    </message>
+    <message>
+        <source>单图片保存发生异常：%1</source>
+        <translation>The single-image save failed with an exception: %1</translation>
+    </message>
+    <message>
+        <source>单图片保存发生未知异常</source>
+        <translation>The single-image save failed with an unknown exception</translation>
     </message>
 </context>
 <context>

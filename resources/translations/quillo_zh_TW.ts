@@ -138,6 +138,120 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/capture/capture_session_manifest</name>
+    <message>
+        <source>无法创建采集会话目录</source>
+        <translation>無法建立擷取工作階段資料夾</translation>
+    </message>
+    <message>
+        <source>无法写入采集会话清单：%1</source>
+        <translation>無法寫入擷取工作階段清單：%1</translation>
+    </message>
+    <message>
+        <source>无法原子提交采集会话清单：%1</source>
+        <translation>無法以不可分割的方式提交擷取工作階段清單：%1</translation>
+    </message>
+    <message>
+        <source>缺少采集图像资产仓库</source>
+        <translation>缺少擷取影像資產倉庫</translation>
+    </message>
+    <message>
+        <source>无法创建采集会话目录：%1</source>
+        <translation>無法建立擷取工作階段資料夾：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_session_repository</name>
+    <message>
+        <source>采集会话不存在</source>
+        <translation>擷取工作階段不存在</translation>
+    </message>
+    <message>
+        <source>无法读取采集缓存磁盘状态</source>
+        <translation>無法讀取擷取快取磁碟狀態</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间不足，已停止继续采集</source>
+        <translation>磁碟剩餘空間不足，已停止繼續擷取</translation>
+    </message>
+    <message>
+        <source>缺少采集图像资产仓库</source>
+        <translation>缺少擷取影像資產倉庫</translation>
+    </message>
+    <message>
+        <source>无法创建采集会话目录：%1</source>
+        <translation>無法建立擷取工作階段資料夾：%1</translation>
+    </message>
+    <message>
+        <source>采集会话已经冻结</source>
+        <translation>擷取工作階段已凍結</translation>
+    </message>
+    <message>
+        <source>采集处理没有生成页面</source>
+        <translation>擷取處理沒有產生頁面</translation>
+    </message>
+    <message>
+        <source>冻结会话不再接受新页面</source>
+        <translation>已凍結的工作階段不再接受新頁面</translation>
+    </message>
+    <message>
+        <source>采集结果包含空图像</source>
+        <translation>擷取結果包含空白影像</translation>
+    </message>
+    <message>
+        <source>采集页在写盘期间已被修改，无法原位回填</source>
+        <translation>擷取頁面在寫入磁碟期間已被修改，無法原位回填</translation>
+    </message>
+    <message>
+        <source>无法删除采集会话清单</source>
+        <translation>無法刪除擷取工作階段清單</translation>
+    </message>
+    <message>
+        <source>采集会话保存请求缺少有效版本</source>
+        <translation>擷取工作階段儲存要求缺少有效版本</translation>
+    </message>
+    <message>
+        <source>采集会话保存请求缺少有效工作区指纹</source>
+        <translation>擷取工作階段儲存要求缺少有效的工作區指紋</translation>
+    </message>
+    <message>
+        <source>没有需要提交的采集页面</source>
+        <translation>沒有需要提交的擷取頁面</translation>
+    </message>
+    <message>
+        <source>采集会话资产仓库不可用</source>
+        <translation>擷取工作階段資產倉庫無法使用</translation>
+    </message>
+    <message>
+        <source>采集会话版本已变化，请刷新后重试</source>
+        <translation>擷取工作階段版本已變更，請重新整理後再試</translation>
+    </message>
+    <message>
+        <source>等待采集页面保存完成</source>
+        <translation>等待擷取頁面儲存完成</translation>
+    </message>
+    <message>
+        <source>采集页面身份或已发布输出路径不匹配</source>
+        <translation>擷取頁面身分或已發布的輸出路徑不相符</translation>
+    </message>
+    <message>
+        <source>无法读取已保存的采集页 %1：%2</source>
+        <translation>無法讀取已儲存的擷取頁面 %1：%2</translation>
+    </message>
+    <message>
+        <source>无法更新采集页 %1 的会话资产：%2</source>
+        <translation>無法更新擷取頁面 %1 的工作階段資產：%2</translation>
+    </message>
+    <message>
+        <source>采集会话版本在保存期间已变化</source>
+        <translation>擷取工作階段版本在儲存期間已變更</translation>
+    </message>
+    <message>
+        <source>采集页面映射在保存期间已变化</source>
+        <translation>擷取頁面對應在儲存期間已變更</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/classification/document_source_classifier</name>
     <message>
         <source>所有支持的文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif *.pdf *.ofd);;图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tiff *.tif);;PDF 文件 (*.pdf);;OFD 文件 (*.ofd)</source>
@@ -2156,6 +2270,125 @@
     <message>
         <source>无法合成输出页面可见内容</source>
         <translation>無法合成輸出頁面的可見內容</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/output/workspace_output_gateway</name>
+    <message>
+        <source>%1保存已取消，源文件未发布</source>
+        <translation>%1儲存已取消，來源檔案未發布</translation>
+    </message>
+    <message>
+        <source>无法原子发布 %1 源文件</source>
+        <translation>無法以不可分割的方式發布 %1 來源檔案</translation>
+    </message>
+    <message>
+        <source>%1 第 %2 页合成尺寸与输出快照不一致</source>
+        <translation>%1 第 %2 頁合成尺寸與輸出快照不一致</translation>
+    </message>
+    <message>
+        <source>无法编码 %1 暂存文件</source>
+        <translation>無法編碼 %1 暫存檔案</translation>
+    </message>
+    <message>
+        <source>单图片</source>
+        <translation>單張影像</translation>
+    </message>
+    <message>
+        <source>无法合成单图片页面的可见内容</source>
+        <translation>無法合成單張影像頁面的可見內容</translation>
+    </message>
+    <message>
+        <source>合成图片尺寸与输出快照不一致</source>
+        <translation>合成影像尺寸與輸出快照不一致</translation>
+    </message>
+    <message>
+        <source>无法原子写回单图片源文件</source>
+        <translation>無法以不可分割的方式寫回單張影像來源檔案</translation>
+    </message>
+    <message>
+        <source>工作区保存网关缺少图像资产仓库</source>
+        <translation>工作區儲存閘道缺少影像資產倉庫</translation>
+    </message>
+    <message>
+        <source>工作区保存缺少不可变输出快照</source>
+        <translation>工作區儲存缺少不可變的輸出快照</translation>
+    </message>
+    <message>
+        <source>工作区保存缺少共享取消令牌</source>
+        <translation>工作區儲存缺少共用的取消權杖</translation>
+    </message>
+    <message>
+        <source>工作区保存网关只接受覆盖保存请求</source>
+        <translation>工作區儲存閘道只接受覆寫儲存要求</translation>
+    </message>
+    <message>
+        <source>覆盖保存目标必须与快照源路径一致</source>
+        <translation>覆寫儲存目標必須與快照來源路徑一致</translation>
+    </message>
+    <message>
+        <source>%1 保存至少需要一页</source>
+        <translation>%1 儲存至少需要一頁</translation>
+    </message>
+    <message>
+        <source>%1 保存格式与源文件扩展名不一致</source>
+        <translation>%1 儲存格式與來源檔案副檔名不一致</translation>
+    </message>
+    <message>
+        <source>%1 输出第 %2 页的图像元数据无效</source>
+        <translation>%1 輸出第 %2 頁的影像中繼資料無效</translation>
+    </message>
+    <message>
+        <source>TIFF 保存不支持当前文档来源</source>
+        <translation>TIFF 儲存不支援目前文件的來源</translation>
+    </message>
+    <message>
+        <source>TIFF 保存格式与源文件扩展名不一致</source>
+        <translation>TIFF 儲存格式與來源檔案副檔名不一致</translation>
+    </message>
+    <message>
+        <source>TIFF 保存至少需要一页</source>
+        <translation>TIFF 儲存至少需要一頁</translation>
+    </message>
+    <message>
+        <source>TIFF 输出第 %1 页的图像元数据无效</source>
+        <translation>TIFF 輸出第 %1 頁的影像中繼資料無效</translation>
+    </message>
+    <message>
+        <source>工作区保存网关暂不支持当前文档来源</source>
+        <translation>工作區儲存閘道暫不支援目前文件的來源</translation>
+    </message>
+    <message>
+        <source>单图片保存必须且只能包含一页</source>
+        <translation>單張影像儲存必須且只能包含一頁</translation>
+    </message>
+    <message>
+        <source>单图片源文件扩展名不受支持：%1</source>
+        <translation>不支援的單張影像來源檔案副檔名：%1</translation>
+    </message>
+    <message>
+        <source>保存格式与源文件扩展名不一致：%1 / %2</source>
+        <translation>儲存格式與來源檔案副檔名不一致：%1 / %2</translation>
+    </message>
+    <message>
+        <source>单图片输出页的图像元数据无效</source>
+        <translation>單張影像輸出頁面的影像中繼資料無效</translation>
+    </message>
+    <message>
+        <source>单图片输出任务从错误线程提交</source>
+        <translation>單張影像輸出工作從錯誤的執行緒提交</translation>
+    </message>
+    <message>
+        <source>单图片输出网关正在关闭</source>
+        <translation>單張影像輸出閘道正在關閉</translation>
+    </message>
+    <message>
+        <source>单图片保存发生异常：%1</source>
+        <translation>單張影像儲存發生例外狀況：%1</translation>
+    </message>
+    <message>
+        <source>单图片保存发生未知异常</source>
+        <translation>單張影像儲存發生未知的例外狀況</translation>
     </message>
 </context>
 <context>
