@@ -125,8 +125,8 @@ protected:
     {
         // The service runs up to six reads at once; a two-core machine's
         // background pool would hold the rest back and hide that limit.
-        poolThreads = doc::domain::backgroundPool()->maxThreadCount();
-        doc::domain::backgroundPool()->setMaxThreadCount(std::max(poolThreads, 8));
+        poolThreads = doc::domain::backgroundThreadCount();
+        doc::domain::setBackgroundThreadCount(std::max(poolThreads, 8));
         inner = std::shared_ptr<ContentAddressedImageAssetStore>(makeStore(kCacheBytes, 0));
         store = std::make_shared<GatedStore>(inner);
         service = ImageReadService::forStore(store);
@@ -135,9 +135,9 @@ protected:
     void TearDown() override
     {
         store->open();
-        doc::domain::backgroundPool()->waitForDone();
+        doc::domain::waitForBackgroundWork();
         QCoreApplication::processEvents();
-        doc::domain::backgroundPool()->setMaxThreadCount(poolThreads);
+        doc::domain::setBackgroundThreadCount(poolThreads);
     }
 
     ImageAssetRef putImage(const QImage& image)
@@ -216,7 +216,7 @@ TEST_F(ReadServiceTest, RefusedRequestsNeverCallBack)
     EXPECT_EQ(service->requestOriginal(ref, &receiver, {}), 0U);
     EXPECT_EQ(service->requestThumbnail(blank, ThumbnailSpec{}, &receiver, delivery.callback()), 0U);
     EXPECT_EQ(service->requestOriginal(ref, &elsewhere, delivery.callback()), 0U);
-    doc::domain::backgroundPool()->waitForDone();
+    doc::domain::waitForBackgroundWork();
     QCoreApplication::processEvents();
     EXPECT_EQ(delivery.calls, 0);
 }
@@ -288,7 +288,7 @@ TEST_F(ReadServiceTest, CancellingOneOfTwoWaitersStillDeliversToTheOther)
     service->cancel(cancelledTicket);
     store->open();
     ASSERT_TRUE(waitFor([&] { return kept.calls == 1; }));
-    doc::domain::backgroundPool()->waitForDone();
+    doc::domain::waitForBackgroundWork();
     QCoreApplication::processEvents();
     EXPECT_EQ(cancelled.calls, 0);
     service->cancel(0);
@@ -314,7 +314,7 @@ TEST_F(ReadServiceTest, CancellingTheOnlyWaiterOfAQueuedJobDropsItUndecoded)
     ASSERT_TRUE(waitFor([&] {
         return std::all_of(busyDeliveries.begin(), busyDeliveries.end(), [](const Delivery& d) { return d.calls == 1; });
     }));
-    doc::domain::backgroundPool()->waitForDone();
+    doc::domain::waitForBackgroundWork();
     QCoreApplication::processEvents();
     EXPECT_EQ(queuedDelivery.calls, 0);
     EXPECT_EQ(store->retainsOf(queued), 0) << "the cancelled job never started";
@@ -326,7 +326,7 @@ TEST_F(ReadServiceTest, CancellingAfterTheResultWasPostedSuppressesTheCallback)
     Delivery delivery;
     const quint64 ticket = service->requestOriginal(ref, &receiver, delivery.callback());
     // The job ends on the pool; its delivery waits in the event queue.
-    doc::domain::backgroundPool()->waitForDone();
+    doc::domain::waitForBackgroundWork();
     EXPECT_EQ(delivery.calls, 0);
     service->cancel(ticket);
     QCoreApplication::processEvents();
@@ -340,7 +340,7 @@ TEST_F(ReadServiceTest, ReceiverDestroyedBeforeDeliveryLosesItsResult)
     Delivery delivery;
     auto shortLived = std::make_unique<QObject>();
     service->requestOriginal(ref, shortLived.get(), delivery.callback());
-    doc::domain::backgroundPool()->waitForDone();
+    doc::domain::waitForBackgroundWork();
     shortLived.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(delivery.calls, 0);
@@ -506,7 +506,7 @@ TEST_F(ReadServiceTest, DestroyedServiceDeliversNothing)
     ASSERT_TRUE(waitFor([&] { return store->waitingAtGate() == 1; }));
     service.reset();
     store->open();
-    doc::domain::backgroundPool()->waitForDone();
+    doc::domain::waitForBackgroundWork();
     QCoreApplication::processEvents();
     EXPECT_EQ(delivery.calls, 0);
 }

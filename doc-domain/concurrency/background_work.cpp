@@ -1,36 +1,130 @@
 #include "doc-domain/concurrency/background_work.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace doc::domain {
 
 namespace {
 
-// Jobs may use other global services of the program, so they end while the
-// application object goes, as those of Qt's global pool do, not after the
-// services have been torn down at exit.
-struct BackgroundPool : QThreadPool {
-    BackgroundPool() { qAddPostRoutine(&waitForBackgroundWork); }
+class BackgroundQueue {
+public:
+    BackgroundQueue()
+    {
+        setThreadCount(std::max(1, QThread::idealThreadCount()));
+        // Jobs may use other global services of the program, so they end
+        // while the application object goes, not after the services have
+        // been torn down at exit.
+        qAddPostRoutine(&waitForBackgroundWork);
+    }
+
+    void start(std::function<void()> job)
+    {
+        std::unique_lock lock(mutex_);
+        jobs_.push_back(std::move(job));
+        startRunners(lock);
+    }
+
+    int threadCount()
+    {
+        const std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+    void setThreadCount(int count)
+    {
+        std::unique_lock lock(mutex_);
+        threads_ = std::max(1, count);
+        // Painting keeps a thread per core, as many as the whole pool had
+        // before background work ran there: the viewer's renders and other
+        // threads outside the pool still split their image work onto it.
+        QThreadPool* global = QThreadPool::globalInstance();
+        const int painting = std::max(1, QThread::idealThreadCount());
+        if (global->maxThreadCount() < threads_ + painting) {
+            global->setMaxThreadCount(threads_ + painting);
+        }
+        startRunners(lock);
+    }
+
+    void waitUntilIdle()
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return running_ == 0 && jobs_.empty(); });
+    }
+
+private:
+    // Starts a runner per waiting job while threads are left; unlocks.
+    void startRunners(std::unique_lock<std::mutex>& lock)
+    {
+        int toStart = 0;
+        while (running_ + toStart < threads_ && toStart < static_cast<int>(jobs_.size())) {
+            ++toStart;
+        }
+        running_ += toStart;
+        lock.unlock();
+        for (int i = 0; i < toStart; ++i) {
+            QThreadPool::globalInstance()->start([this] { run(); });
+        }
+    }
+
+    // A runner takes jobs until none is left, or until fewer threads are
+    // allowed than run.
+    void run()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                const std::lock_guard lock(mutex_);
+                if (jobs_.empty() || running_ > threads_) {
+                    --running_;
+                    if (running_ == 0 && jobs_.empty()) {
+                        idle_.notify_all();
+                    }
+                    return;
+                }
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> jobs_;
+    int running_ = 0;
+    int threads_ = 1;
 };
 
-Q_GLOBAL_STATIC(BackgroundPool, pool)
+Q_GLOBAL_STATIC(BackgroundQueue, queue)
 
 } // namespace
 
-QThreadPool* backgroundPool()
-{
-    return pool();
-}
-
 void startInBackground(std::function<void()> job)
 {
-    backgroundPool()->start(std::move(job));
+    queue()->start(std::move(job));
+}
+
+int backgroundThreadCount()
+{
+    return queue()->threadCount();
+}
+
+void setBackgroundThreadCount(int count)
+{
+    queue()->setThreadCount(count);
 }
 
 void waitForBackgroundWork()
 {
-    if (QThreadPool* running = pool()) {
-        running->waitForDone();
+    if (BackgroundQueue* running = queue()) {
+        running->waitUntilIdle();
     }
 }
 

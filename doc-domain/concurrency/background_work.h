@@ -1,35 +1,64 @@
 #pragma once
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
+#include <QPromise>
 
+#include <exception>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace doc::domain {
 
-// The pool for this program's long work: opening documents, rendering,
-// decoding and scaling pages, image tools. Qt's raster painting splits
-// large fills into pieces on Qt's global pool and waits for them on the GUI
-// thread; with long jobs holding every thread of that pool, one paint of a
-// scroll bar waited as long as a page took to render.
+// This program's long work: opening documents, rendering, decoding and
+// scaling pages, image tools.
 //
-// Its threads keep the normal priority: a thread inherits the priority of
-// the thread that starts it, and threads of Qt's global pool started from a
-// lowered one would then run the GUI thread's pieces of painting slowly.
-QThreadPool* backgroundPool();
+// Jobs run on threads of Qt's global pool, behind a queue of our own that
+// lets them hold at most backgroundThreadCount() of its threads. Qt's raster
+// painting splits large fills into pieces on that pool and waits for them on
+// the GUI thread, so the pool keeps threads free for those pieces.
+// Qt also splits image conversions and smooth scalings onto that pool, but
+// not when they run on one of its own threads: jobs there convert and scale
+// whole, and the GUI thread's pieces never queue behind pieces of theirs.
 
-// QtConcurrent::run on the background pool.
+// Starts a job; it runs as soon as a background thread is free.
+void startInBackground(std::function<void()> job);
+
+// Runs `function` in the background; the future holds its result or the
+// exception it threw. A future cancelled before the job starts skips it.
 template <typename Function>
 auto runInBackground(Function&& function)
 {
-    return QtConcurrent::run(backgroundPool(), std::forward<Function>(function));
+    using Result = std::invoke_result_t<std::decay_t<Function>&>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    startInBackground([promise, function = std::forward<Function>(function)]() mutable {
+        if (!promise->isCanceled()) {
+            try {
+                if constexpr (std::is_void_v<Result>) {
+                    function();
+                } else {
+                    promise->addResult(function());
+                }
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+        }
+        promise->finish();
+    });
+    return future;
 }
 
-// Starts a job on the background pool without a future.
-void startInBackground(std::function<void()> job);
+// How many jobs run at once (the machine's cores unless set).
+int backgroundThreadCount();
 
-// Waits without limit until the background pool is idle (at exit).
+// Lets `count` (at least one) jobs run at once; Qt's global pool grows so
+// that it keeps a thread per core free for painting besides them.
+void setBackgroundThreadCount(int count);
+
+// Waits without limit until no job runs or waits (at exit).
 void waitForBackgroundWork();
 
 } // namespace doc::domain

@@ -3,12 +3,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <stdexcept>
 
 namespace {
 
@@ -24,11 +27,10 @@ std::future<void> paintTallFill()
     });
 }
 
-// Occupies every thread of `pool`, through `start`, until released.
-void holdEveryThread(const QThreadPool* pool, QSemaphore& release,
-                     const std::function<void(std::function<void()>)>& start)
+// Occupies `count` threads, through `start`, until released.
+void holdThreads(int count, QSemaphore& release, const std::function<void(std::function<void()>)>& start)
 {
-    for (int i = 0; i < pool->maxThreadCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         start([&release] { release.acquire(); });
     }
 }
@@ -41,7 +43,8 @@ TEST(BackgroundWork, LongJobsLeaveQtsGlobalPoolFreeForPainting)
     {
         QSemaphore release;
         QThreadPool* global = QThreadPool::globalInstance();
-        holdEveryThread(global, release, [global](std::function<void()> job) { global->start(std::move(job)); });
+        holdThreads(global->maxThreadCount(), release,
+                    [global](std::function<void()> job) { global->start(std::move(job)); });
         std::future<void> fill = paintTallFill();
         const bool waited = fill.wait_for(300ms) == std::future_status::timeout;
         release.release(global->maxThreadCount());
@@ -51,15 +54,68 @@ TEST(BackgroundWork, LongJobsLeaveQtsGlobalPoolFreeForPainting)
             GTEST_SKIP() << "this Qt fills on the painting thread alone";
         }
     }
-    // Background jobs hold none of those threads.
+    // Background jobs, more than may run at once, hold all but one of them.
     QSemaphore release;
-    holdEveryThread(doc::domain::backgroundPool(), release,
-                    [](std::function<void()> job) { doc::domain::startInBackground(std::move(job)); });
+    const int jobs = doc::domain::backgroundThreadCount() + 2;
+    holdThreads(jobs, release, [](std::function<void()> job) { doc::domain::startInBackground(std::move(job)); });
     std::future<void> fill = paintTallFill();
     EXPECT_EQ(fill.wait_for(10s), std::future_status::ready);
-    release.release(doc::domain::backgroundPool()->maxThreadCount());
+    release.release(jobs);
     fill.wait();
     doc::domain::waitForBackgroundWork();
+}
+
+// Qt splits image conversions and scalings onto its global pool unless they
+// run on one of that pool's threads; background jobs run there, whole.
+TEST(BackgroundWork, JobsRunOnQtsGlobalPoolAndReportResultsAndFailures)
+{
+    QFuture<bool> onGlobalPool = doc::domain::runInBackground(
+        [] { return QThreadPool::globalInstance()->contains(QThread::currentThread()); });
+    EXPECT_TRUE(onGlobalPool.result());
+
+    QFuture<void> failing = doc::domain::runInBackground([] { throw std::runtime_error("broken page"); });
+    EXPECT_THROW(failing.waitForFinished(), std::runtime_error);
+}
+
+// Lowering the number of threads never strands queued jobs, and raising it
+// lets more run at once.
+TEST(BackgroundWork, ThreadCountLimitsJobsRunningAtOnce)
+{
+    const int before = doc::domain::backgroundThreadCount();
+    doc::domain::setBackgroundThreadCount(2);
+    std::atomic<int> running = 0;
+    std::atomic<int> most = 0;
+    std::atomic<int> done = 0;
+    for (int i = 0; i < 12; ++i) {
+        doc::domain::startInBackground([&] {
+            const int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            QThread::msleep(5);
+            --running;
+            ++done;
+        });
+    }
+    doc::domain::setBackgroundThreadCount(1);
+    doc::domain::waitForBackgroundWork();
+    EXPECT_EQ(done.load(), 12);
+    EXPECT_LE(most.load(), 2);
+
+    doc::domain::setBackgroundThreadCount(4);
+    QSemaphore started;
+    QSemaphore release;
+    for (int i = 0; i < 4; ++i) {
+        doc::domain::startInBackground([&] {
+            started.release();
+            release.acquire();
+        });
+    }
+    EXPECT_TRUE(started.tryAcquire(4, 10000));
+    release.release(4);
+    doc::domain::waitForBackgroundWork();
+    EXPECT_GT(QThreadPool::globalInstance()->maxThreadCount(), 4);
+    doc::domain::setBackgroundThreadCount(before);
 }
 
 } // namespace
