@@ -17,7 +17,12 @@ class BackgroundQueue {
 public:
     BackgroundQueue()
     {
-        setThreadCount(std::max(1, QThread::idealThreadCount()));
+        // A core stays for the GUI thread and its pieces of painting: with a
+        // job on every core each piece waited its turn for a core, and a pass
+        // of the event loop took several times its own CPU time. Two cores or
+        // fewer keep them all, or the work would take twice as long.
+        const int cores = std::max(1, QThread::idealThreadCount());
+        setThreadCount(cores > 2 ? cores - 1 : cores);
         // Jobs may use other global services of the program, so they end
         // while the application object goes, not after the services have
         // been torn down at exit.

@@ -51,7 +51,8 @@ auto runInBackground(Function&& function)
     return future;
 }
 
-// How many jobs run at once (the machine's cores unless set).
+// How many jobs run at once (unless set, the machine's cores but one when
+// it has more than two).
 int backgroundThreadCount();
 
 // Lets `count` (at least one) jobs run at once; Qt's global pool grows so
