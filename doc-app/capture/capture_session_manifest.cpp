@@ -245,21 +245,26 @@ bool CaptureSessionRepository::writeManifest(const Session& session, QString* er
 {
     if (root_.isEmpty() || !QDir().mkpath(root_)) {
         if (error) {
-            *error = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest", "无法创建采集会话目录");
+            *error =
+                QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest", "无法创建采集会话目录");
         }
         return false;
     }
     QSaveFile file(manifestPath(session.sessionId));
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) {
-            *error = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest", "无法写入采集会话清单：%1").arg(file.errorString());
+            *error = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest",
+                                                 "无法写入采集会话清单：%1")
+                         .arg(file.errorString());
         }
         return false;
     }
     const QByteArray json = QJsonDocument(manifestObject(session)).toJson(QJsonDocument::Compact);
     if (file.write(json) != json.size() || !file.commit()) {
         if (error) {
-            *error = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest", "无法原子提交采集会话清单：%1").arg(file.errorString());
+            *error = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest",
+                                                 "无法原子提交采集会话清单：%1")
+                         .arg(file.errorString());
         }
         return false;
     }
@@ -335,13 +340,16 @@ bool CaptureSessionRepository::loadSessions(QString* error)
 {
     if (!assetStore_) {
         if (error) {
-            *error = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest", "缺少采集图像资产仓库");
+            *error =
+                QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest", "缺少采集图像资产仓库");
         }
         return false;
     }
     if (!ensureRoot()) {
         if (error) {
-            *error = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest", "无法创建采集会话目录：%1").arg(root_);
+            *error = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest",
+                                                 "无法创建采集会话目录：%1")
+                         .arg(root_);
         }
         return false;
     }

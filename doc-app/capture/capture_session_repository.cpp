@@ -110,14 +110,20 @@ bool CaptureSessionRepository::checkDiskCapacity(const QList<CaptureItem>& items
     static constexpr qint64 kMustStayFree = 512LL * 1024 * 1024;
     const std::optional<qint64> available = freeSpace_(root_);
     if (!available) {
-        return fail(error, QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "无法读取采集缓存磁盘状态"), false);
+        return fail(error,
+                    QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                "无法读取采集缓存磁盘状态"),
+                    false);
     }
     qint64 needed = kHeadroom;
     for (const CaptureItem& item : items) {
         needed += qMax<qint64>(0, item.image.sizeInBytes()) + qMax<qint64>(0, item.originalImage.sizeInBytes());
     }
     if (*available < needed + kMustStayFree) {
-        return fail(error, QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "磁盘剩余空间不足，已停止继续采集"), false);
+        return fail(error,
+                    QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                "磁盘剩余空间不足，已停止继续采集"),
+                    false);
     }
     return true;
 }
@@ -138,10 +144,15 @@ CaptureSessionToken CaptureSessionRepository::createSession(int source, QString*
 {
     resetError(error);
     if (!assetStore_) {
-        return fail<CaptureSessionToken>(error, QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "缺少采集图像资产仓库"));
+        return fail<CaptureSessionToken>(
+            error,
+            QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "缺少采集图像资产仓库"));
     }
     if (!ensureRoot()) {
-        return fail<CaptureSessionToken>(error, QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "无法创建采集会话目录：%1").arg(root_));
+        return fail<CaptureSessionToken>(
+            error, QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                               "无法创建采集会话目录：%1")
+                       .arg(root_));
     }
     auto session = std::make_shared<Session>();
     session->sessionId = QUuid::createUuid();
@@ -167,7 +178,10 @@ bool CaptureSessionRepository::appendPage(const QUuid& sessionId, const CaptureI
             return fail<Session*>(error, sessionMissing(), nullptr);
         }
         if (session->frozen) {
-            return fail<Session*>(error, QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集会话已经冻结"), nullptr);
+            return fail<Session*>(
+                error,
+                QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集会话已经冻结"),
+                nullptr);
         }
         return session.get();
     };
@@ -236,10 +250,12 @@ CaptureSessionCommitResult CaptureSessionRepository::commitCapturedPages(const Q
         return result;
     };
     if (items.isEmpty()) {
-        return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集处理没有生成页面"));
+        return failWith(
+            QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集处理没有生成页面"));
     }
     if (!assetStore_) {
-        return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "缺少采集图像资产仓库"));
+        return failWith(
+            QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "缺少采集图像资产仓库"));
     }
     QString error;
     if (!checkDiskCapacity(items, &error)) {
@@ -257,7 +273,8 @@ CaptureSessionCommitResult CaptureSessionRepository::commitCapturedPages(const Q
         placeholders = placeholderIds(*session, sequence);
         // A frozen session still takes the result of a capture it shows placeholders for.
         if (session->frozen && placeholders.isEmpty()) {
-            return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "冻结会话不再接受新页面"));
+            return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                        "冻结会话不再接受新页面"));
         }
     }
 
@@ -273,7 +290,8 @@ CaptureSessionCommitResult CaptureSessionRepository::commitCapturedPages(const Q
     for (qsizetype i = 0; i < items.size(); ++i) {
         const CaptureItem& item = items.at(i);
         if (item.image.isNull()) {
-            return discardAndFail(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集结果包含空图像"));
+            return discardAndFail(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                              "采集结果包含空图像"));
         }
         const qint64 assetStart = timer.nsecsElapsed();
         const doc::fileio::ImageAssetMetadata options = assetOptions(item.dpi, quality);
@@ -323,7 +341,8 @@ CaptureSessionCommitResult CaptureSessionRepository::commitCapturedPages(const Q
             return discardAndFail(sessionMissing());
         }
         if (placeholderIds(*session, sequence) != placeholders) {
-            return discardAndFail(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集页在写盘期间已被修改，无法原位回填"));
+            return discardAndFail(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                              "采集页在写盘期间已被修改，无法原位回填"));
         }
         const Session kept = *session;
         qsizetype insertAt = session->pages.size();
@@ -403,7 +422,10 @@ bool CaptureSessionRepository::removeSession(const QUuid& sessionId, QString* er
     if (!QFile::remove(manifest) && QFileInfo::exists(manifest)) {
         const QMutexLocker lock(&mutex_);
         sessions_.insert(sessionId, session);
-        return fail(error, QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "无法删除采集会话清单"), false);
+        return fail(
+            error,
+            QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "无法删除采集会话清单"),
+            false);
     }
     QDir(QDir(root_).filePath(QStringLiteral("thumbnails/") + withoutBraces(sessionId))).removeRecursively();
     for (const CaptureSessionPage& page : std::as_const(session->pages)) {
@@ -532,16 +554,20 @@ CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const Captu
         return result;
     };
     if (request.token.sessionId.isNull()) {
-        return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集会话保存请求缺少有效版本"));
+        return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                    "采集会话保存请求缺少有效版本"));
     }
     if (request.workspaceFingerprint.size() != 32) {
-        return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集会话保存请求缺少有效工作区指纹"));
+        return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                    "采集会话保存请求缺少有效工作区指纹"));
     }
     if (request.pages.isEmpty()) {
-        return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "没有需要提交的采集页面"));
+        return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                    "没有需要提交的采集页面"));
     }
     if (!assetStore_) {
-        return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集会话资产仓库不可用"));
+        return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                    "采集会话资产仓库不可用"));
     }
     const auto settled = [](const Session& session) { return session.frozen && !session.saving; };
 
@@ -553,10 +579,12 @@ CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const Captu
             return failWith(sessionMissing());
         }
         if (session->revision != request.token.revision) {
-            return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集会话版本已变化，请刷新后重试"));
+            return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                        "采集会话版本已变化，请刷新后重试"));
         }
         if (!settled(*session)) {
-            return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "等待采集页面保存完成"));
+            return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                        "等待采集页面保存完成"));
         }
         QSet<QUuid> seen;
         for (const CaptureEditedPage& edited : request.pages) {
@@ -566,7 +594,8 @@ CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const Captu
             if (page == nullptr || seen.contains(edited.pageId) || published.isEmpty()
                 || cleanAbsolutePath(edited.filePath) != cleanAbsolutePath(published)
                 || !isSupportedCaptureImageSuffix(edited.filePath)) {
-                return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集页面身份或已发布输出路径不匹配"));
+                return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                            "采集页面身份或已发布输出路径不匹配"));
             }
             seen.insert(edited.pageId);
             dpis.append(qMax(1, page->summary.dpi));
@@ -583,7 +612,9 @@ CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const Captu
         const QImage image = reader.read();
         if (image.isNull()) {
             releaseStagedAssets(*assetStore_, staged);
-            return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "无法读取已保存的采集页 %1：%2").arg(name, reader.errorString()));
+            return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                        "无法读取已保存的采集页 %1：%2")
+                                .arg(name, reader.errorString()));
         }
         doc::fileio::ImageAssetMetadata options;
         options.dpi = dpis.at(i);
@@ -595,7 +626,9 @@ CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const Captu
                 assetStore_->release(put.ref);
             }
             releaseStagedAssets(*assetStore_, staged);
-            return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "无法更新采集页 %1 的会话资产：%2").arg(name, put.error));
+            return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                        "无法更新采集页 %1 的会话资产：%2")
+                                .arg(name, put.error));
         }
         staged.append(StagedEditedPage{edited.pageId, edited.filePath, put.ref});
     }
@@ -610,21 +643,24 @@ CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const Captu
         };
         const std::shared_ptr<Session> session = sessions_.value(request.token.sessionId);
         if (!session || session->revision != request.token.revision) {
-            return failLocked(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集会话版本在保存期间已变化"));
+            return failLocked(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                          "采集会话版本在保存期间已变化"));
         }
         if (!settled(*session)) {
-            return failLocked(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "等待采集页面保存完成"));
+            return failLocked(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                          "等待采集页面保存完成"));
         }
         const Session kept = *session;
         for (const StagedEditedPage& entry : std::as_const(staged)) {
-            auto page = std::find_if(session->pages.begin(), session->pages.end(), [&entry](const CaptureSessionPage& p) {
-                return p.summary.pageId == entry.pageId;
-            });
+            auto page =
+                std::find_if(session->pages.begin(), session->pages.end(),
+                             [&entry](const CaptureSessionPage& p) { return p.summary.pageId == entry.pageId; });
             const QString published = session->pagePaths.value(entry.pageId);
             if (page == session->pages.end() || published.isEmpty()
                 || cleanAbsolutePath(entry.filePath) != cleanAbsolutePath(published)) {
                 *session = kept;
-                return failLocked(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集页面映射在保存期间已变化"));
+                return failLocked(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
+                                                              "采集页面映射在保存期间已变化"));
             }
             replaced.append(*page);
             if (!page->summary.thumbnail.isEmpty()) {

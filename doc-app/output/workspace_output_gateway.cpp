@@ -103,7 +103,9 @@ bool requestedFormatMatches(const QString& requested, const SingleImageFormat& f
 
 OutputGatewayResult cancelledSaveResult(const QString& label)
 {
-    return makeResult(kCancelled, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "%1保存已取消，源文件未发布").arg(label));
+    return makeResult(kCancelled, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                              "%1保存已取消，源文件未发布")
+                                      .arg(label));
 }
 
 // Calls finishPublish when it goes, also when the publication throws.
@@ -148,8 +150,11 @@ OutputGatewayResult publishStaged(const QString& cancelLabel, const QString& fai
 OutputGatewayResult publishStagedSnapshot(const QString& label, const QString& stagePath, const QString& targetPath,
                                           const TokenPtr& token)
 {
-    return publishStaged(label + QLatin1Char(' '), QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "无法原子发布 %1 源文件").arg(label), stagePath,
-                         targetPath, token);
+    return publishStaged(
+        label + QLatin1Char(' '),
+        QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "无法原子发布 %1 源文件")
+            .arg(label),
+        stagePath, targetPath, token);
 }
 
 std::shared_ptr<ImageResourceGovernor::Lease> reserveOutput(const QSize& pixelSize, const TokenPtr& token)
@@ -312,7 +317,10 @@ struct StagedWrite {
         if (!page.composed) {
             pageFailed = true;
             if (pageError.isEmpty()) {
-                pageError = QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "%1 第 %2 页合成尺寸与输出快照不一致").arg(label).arg(i + 1);
+                pageError = QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                        "%1 第 %2 页合成尺寸与输出快照不一致")
+                                .arg(label)
+                                .arg(i + 1);
             }
         }
         return page;
@@ -357,8 +365,11 @@ OutputGatewayResult writeStagedSnapshot(const QString& label, const OutputReques
         if (!write.pageError.isEmpty()) {
             return makeResult(kFailed, write.pageError);
         }
-        return makeResult(kFailed, write.writerError.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "无法编码 %1 暂存文件").arg(label)
-                                                               : write.writerError);
+        return makeResult(kFailed, write.writerError.isEmpty()
+                                       ? QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                     "无法编码 %1 暂存文件")
+                                             .arg(label)
+                                       : write.writerError);
     }
     return publishStagedSnapshot(label, write.stagePath, request.targetPath, token);
 }
@@ -446,10 +457,14 @@ OutputGatewayResult writeSingleImage(const OutputRequest& request, const SingleI
     QString error;
     QImage image = composeOutputPage(page, *store, &error);
     if (image.isNull()) {
-        return makeResult(kFailed, error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "无法合成单图片页面的可见内容") : error);
+        return makeResult(kFailed, error.isEmpty()
+                                       ? QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                     "无法合成单图片页面的可见内容")
+                                       : error);
     }
     if (image.size() != page.pixelSize) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "合成图片尺寸与输出快照不一致"));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "合成图片尺寸与输出快照不一致"));
     }
     if (tokenCancelled(token)) {
         return cancelledSaveResult(label);
@@ -466,10 +481,14 @@ OutputGatewayResult writeSingleImage(const OutputRequest& request, const SingleI
         if (tokenCancelled(token)) {
             return cancelledSaveResult(label);
         }
-        return makeResult(kFailed, writerError.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "无法原子写回单图片源文件")
+        return makeResult(kFailed, writerError.isEmpty() ? QCoreApplication::translate(
+                                       "Quillo::doc-app/output/workspace_output_gateway", "无法原子写回单图片源文件")
                                                          : writerError.replace(stagePath, request.targetPath));
     }
-    return publishStaged(label, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "无法原子写回单图片源文件"), stagePath, request.targetPath, token);
+    return publishStaged(
+        label,
+        QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "无法原子写回单图片源文件"),
+        stagePath, request.targetPath, token);
 }
 
 // The first page (1-based) that lacks what every page writer needs, or 0.
@@ -489,20 +508,25 @@ OutputGatewayResult writeSnapshot(const OutputRequest& request, const SnapshotPt
                                   const StorePtr& store)
 {
     if (!store) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "工作区保存网关缺少图像资产仓库"));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "工作区保存网关缺少图像资产仓库"));
     }
     if (!snapshot) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "工作区保存缺少不可变输出快照"));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "工作区保存缺少不可变输出快照"));
     }
     if (!token) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "工作区保存缺少共享取消令牌"));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "工作区保存缺少共享取消令牌"));
     }
     if (static_cast<quint32>(request.kind) != 0U) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "工作区保存网关只接受覆盖保存请求"));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "工作区保存网关只接受覆盖保存请求"));
     }
     const QString target = normalizedSavePath(request.targetPath);
     if (target.isEmpty() || target != normalizedSavePath(snapshot->sourcePath)) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "覆盖保存目标必须与快照源路径一致"));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "覆盖保存目标必须与快照源路径一致"));
     }
     const QString suffix = QFileInfo(target).suffix().toLower();
     const QString format = request.format.trimmed().toLower();
@@ -510,47 +534,66 @@ OutputGatewayResult writeSnapshot(const OutputRequest& request, const SnapshotPt
     if (kind == 2 || kind == 3) {
         const QString label = kind == 2 ? QStringLiteral("PDF") : QStringLiteral("OFD");
         if (snapshot->pages.isEmpty()) {
-            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "%1 保存至少需要一页").arg(label));
+            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                   "%1 保存至少需要一页")
+                                           .arg(label));
         }
         if (suffix != label.toLower() || format != label.toLower()) {
-            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "%1 保存格式与源文件扩展名不一致").arg(label));
+            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                   "%1 保存格式与源文件扩展名不一致")
+                                           .arg(label));
         }
         if (const int bad = firstInvalidPage(*snapshot, true)) {
-            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "%1 输出第 %2 页的图像元数据无效").arg(label).arg(bad));
+            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                   "%1 输出第 %2 页的图像元数据无效")
+                                           .arg(label)
+                                           .arg(bad));
         }
         return kind == 2 ? writePdfSnapshot(request, snapshot, token, store)
                          : writeOfdSnapshot(request, snapshot, token, store);
     }
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
         if (kind != 0 && kind != 1) {
-            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "TIFF 保存不支持当前文档来源"));
+            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                   "TIFF 保存不支持当前文档来源"));
         }
         if (format != QLatin1String("tif") && format != QLatin1String("tiff")) {
-            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "TIFF 保存格式与源文件扩展名不一致"));
+            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                   "TIFF 保存格式与源文件扩展名不一致"));
         }
         if (snapshot->pages.isEmpty()) {
-            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "TIFF 保存至少需要一页"));
+            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                   "TIFF 保存至少需要一页"));
         }
         if (const int bad = firstInvalidPage(*snapshot, true)) {
-            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "TIFF 输出第 %1 页的图像元数据无效").arg(bad));
+            return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                   "TIFF 输出第 %1 页的图像元数据无效")
+                                           .arg(bad));
         }
         return writeTiffSnapshot(request, snapshot, token, store);
     }
     if (kind != 0) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "工作区保存网关暂不支持当前文档来源"));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "工作区保存网关暂不支持当前文档来源"));
     }
     if (snapshot->pages.size() != 1) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "单图片保存必须且只能包含一页"));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "单图片保存必须且只能包含一页"));
     }
     const std::optional<SingleImageFormat> single = singleImageFormatForSuffix(suffix);
     if (!single) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "单图片源文件扩展名不受支持：%1").arg(suffix));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "单图片源文件扩展名不受支持：%1")
+                                       .arg(suffix));
     }
     if (!requestedFormatMatches(request.format, *single)) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "保存格式与源文件扩展名不一致：%1 / %2").arg(request.format, suffix));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "保存格式与源文件扩展名不一致：%1 / %2")
+                                       .arg(request.format, suffix));
     }
     if (firstInvalidPage(*snapshot, false) != 0) {
-        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "单图片输出页的图像元数据无效"));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "单图片输出页的图像元数据无效"));
     }
     return writeSingleImage(request, *single, snapshot, token, store);
 }
@@ -579,7 +622,9 @@ void QtWorkspaceOutputGateway::submit(const OutputRequest& request, SnapshotPtr 
             this,
             [self, callback = std::move(onFinished)]() mutable {
                 if (self && callback) {
-                    callback(makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "单图片输出任务从错误线程提交")));
+                    callback(makeResult(kFailed,
+                                        QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                    "单图片输出任务从错误线程提交")));
                 }
             },
             Qt::QueuedConnection);
@@ -587,7 +632,9 @@ void QtWorkspaceOutputGateway::submit(const OutputRequest& request, SnapshotPtr 
     }
     if (!accepting) {
         if (onFinished) {
-            onFinished(makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "单图片输出网关正在关闭")));
+            onFinished(
+                makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                "单图片输出网关正在关闭")));
         }
         return;
     }
@@ -604,9 +651,13 @@ void QtWorkspaceOutputGateway::submit(const OutputRequest& request, SnapshotPtr 
                     result = writeSnapshot(request, snapshot, token, store);
                 } catch (const std::exception& error) {
                     result = makeResult(kFailed,
-                                        QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "单图片保存发生异常：%1").arg(QString::fromUtf8(error.what())));
+                                        QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                    "单图片保存发生异常：%1")
+                                            .arg(QString::fromUtf8(error.what())));
                 } catch (...) {
-                    result = makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "单图片保存发生未知异常"));
+                    result = makeResult(kFailed,
+                                        QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                    "单图片保存发生未知异常"));
                 }
             }
             if (!self) {

@@ -362,7 +362,7 @@ TEST_F(CaptureEditSaveTest, RequestsThatDoNotMatchTheSessionChangeNothing)
         {"one page twice", [](auto& r) { r.pages.append(r.pages.first()); }, "采集页面身份或已发布输出路径不匹配"},
         {"another file", [this](auto& r) { r.pages[0].filePath = files.at(1); }, "采集页面身份或已发布输出路径不匹配"},
         {"a WebP file", [&](auto& r) { r.pages[0].filePath = webp; }, "采集页面身份或已发布输出路径不匹配"},
-        {"a file that is not an image", [this](auto& r) {
+        {"a file that is not an image", [this](auto&) {
              QFile broken(files.at(2));
              ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
              broken.write("not an image");

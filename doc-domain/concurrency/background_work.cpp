@@ -67,10 +67,7 @@ private:
     // Starts a runner per waiting job while threads are left; unlocks.
     void startRunners(std::unique_lock<std::mutex>& lock)
     {
-        int toStart = 0;
-        while (running_ + toStart < threads_ && toStart < static_cast<int>(jobs_.size())) {
-            ++toStart;
-        }
+        const int toStart = std::max(0, std::min(threads_ - running_, static_cast<int>(jobs_.size())));
         running_ += toStart;
         lock.unlock();
         for (int i = 0; i < toStart; ++i) {
