@@ -913,6 +913,7 @@ namespace {
 // the processor's vector instructions.
 typedef float Float4 __attribute__((vector_size(16)));
 typedef float Float8 __attribute__((vector_size(32)));
+typedef float Float16 __attribute__((vector_size(64)));
 #else
 #define QUILLO_ALWAYS_INLINE inline
 #endif
@@ -921,7 +922,7 @@ typedef float Float8 __attribute__((vector_size(32)));
 // them); returns how many it did. Each step rounds to float exactly as the
 // separate operator does, and the comparisons keep a NaN and a negative zero
 // as std::max and std::min do. The build does not contract a multiply and an
-// add into one instruction.
+// add into one instruction (see CMakeLists.txt).
 template <typename Lanes, bool kInputAffine>
 QUILLO_ALWAYS_INLINE std::size_t affineHardSwishLanes(const float* x, float* y, std::size_t count,
                                                       const AffineHardSwish& p)
@@ -947,22 +948,35 @@ QUILLO_ALWAYS_INLINE std::size_t affineHardSwishLanes(const float* x, float* y, 
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-#define QUILLO_AVX2_ACTIVATION 1
+#define QUILLO_WIDE_ACTIVATION 1
 
-// Eight lanes where the processor has them: the division, which bounds the
-// pass, goes twice as fast. The function is built for AVX2 without FMA, so
-// no multiply and add can be merged.
+// Eight or sixteen lanes where the processor has them: the division, which
+// bounds the pass, goes that much faster. The file is built with
+// -ffp-contract=off, so no multiply and add are merged although AVX-512 has
+// the instruction.
 template <bool kInputAffine>
-__attribute__((target("avx2"))) std::size_t affineHardSwishWide(const float* x, float* y, std::size_t count,
+__attribute__((target("avx2"))) std::size_t affineHardSwishAvx2(const float* x, float* y, std::size_t count,
                                                                  const AffineHardSwish& p)
 {
     return affineHardSwishLanes<Float8, kInputAffine>(x, y, count, p);
 }
 
-bool hasAvx2()
+template <bool kInputAffine>
+__attribute__((target("avx512f"))) std::size_t affineHardSwishAvx512(const float* x, float* y, std::size_t count,
+                                                                     const AffineHardSwish& p)
 {
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
+    const std::size_t done = affineHardSwishLanes<Float16, kInputAffine>(x, y, count, p);
+    return done + affineHardSwishLanes<Float8, kInputAffine>(x + done, y + done, count - done, p);
+}
+
+enum class VectorWidth { Four, Eight, Sixteen };
+
+VectorWidth widestVectors()
+{
+    static const VectorWidth width = __builtin_cpu_supports("avx512f") ? VectorWidth::Sixteen
+                                     : __builtin_cpu_supports("avx2")  ? VectorWidth::Eight
+                                                                       : VectorWidth::Four;
+    return width;
 }
 #endif
 
@@ -970,9 +984,16 @@ template <bool kInputAffine>
 void affineHardSwishOf(const float* x, float* y, std::size_t count, const AffineHardSwish& parameters)
 {
     std::size_t done = 0;
-#ifdef QUILLO_AVX2_ACTIVATION
-    if (hasAvx2()) {
-        done = affineHardSwishWide<kInputAffine>(x, y, count, parameters);
+#ifdef QUILLO_WIDE_ACTIVATION
+    switch (widestVectors()) {
+    case VectorWidth::Sixteen:
+        done = affineHardSwishAvx512<kInputAffine>(x, y, count, parameters);
+        break;
+    case VectorWidth::Eight:
+        done = affineHardSwishAvx2<kInputAffine>(x, y, count, parameters);
+        break;
+    case VectorWidth::Four:
+        break;
     }
 #endif
 #if defined(__GNUC__)

@@ -302,9 +302,9 @@ std::vector<float> probeValues()
                                  std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> around(-9.0f, 9.0f);
-    // 40023 values: seven past a multiple of eight, so groups of eight, of
-    // four and single values are all computed.
-    for (int i = 0; i < 40002; ++i) {
+    // 40031 values: fifteen past a multiple of sixteen, so groups of
+    // sixteen, eight and four and single values are all computed.
+    for (int i = 0; i < 40010; ++i) {
         values.push_back(around(random));
     }
     return values;
