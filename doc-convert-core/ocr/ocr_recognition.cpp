@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace doc::convert {
 
@@ -72,45 +78,106 @@ bool isDecodable(const InferenceTensorView& output, std::size_t minimumDimension
            output.elementCount > 0 && output.data != nullptr;
 }
 
-// The largest value of a row (the first on ties) and whether the row reads
-// as probabilities: every value finite within -0.0001..1.0001 and a sum
-// within 0.8..1.2. One pass over the row in eight interleaved lanes; the sum
-// is a float, which only has to place the row on one side of those bounds.
-struct RowScan {
-    int64_t best = 0;
-    bool probabilities = false;
+// The row scanned in eight interleaved lanes: lane j sees the values at
+// j, j + 8, j + 16, ... and keeps its largest (the first on ties), that
+// value's index, a float sum, and whether every value was in range.
+constexpr int kScanLanes = 8;
+
+struct LaneScan {
+    float max[kScanLanes];
+    int64_t index[kScanLanes];
+    float sum[kScanLanes];
+    bool inRange = true;
+    int64_t scanned = 0; // values covered by the lanes: whole groups of eight
 };
 
-RowScan scanRow(const float* row, int64_t classes)
+void scanLanesPlain(const float* row, int64_t classes, LaneScan& lanes)
 {
-    constexpr int kLanes = 8;
-    float laneMax[kLanes];
-    int64_t laneIndex[kLanes];
-    float laneSum[kLanes];
-    bool inRange = true;
+    for (int j = 0; j < kScanLanes; ++j) {
+        lanes.max[j] = row[j];
+        lanes.index[j] = j;
+        lanes.sum[j] = 0.0f;
+    }
     int64_t k = 0;
-    if (classes >= kLanes) {
-        for (int j = 0; j < kLanes; ++j) {
-            laneMax[j] = row[j];
-            laneIndex[j] = j;
-            laneSum[j] = 0.0f;
-        }
-        for (; k + kLanes <= classes; k += kLanes) {
-            for (int j = 0; j < kLanes; ++j) {
-                const float v = row[k + j];
-                inRange &= v >= -0.0001f && v <= 1.0001f;
-                laneSum[j] += v;
-                if (v > laneMax[j]) {
-                    laneMax[j] = v;
-                    laneIndex[j] = k + j;
-                }
+    for (; k + kScanLanes <= classes; k += kScanLanes) {
+        for (int j = 0; j < kScanLanes; ++j) {
+            const float v = row[k + j];
+            lanes.inRange &= v >= -0.0001f && v <= 1.0001f;
+            lanes.sum[j] += v;
+            if (v > lanes.max[j]) {
+                lanes.max[j] = v;
+                lanes.index[j] = k + j;
             }
+        }
+    }
+    lanes.scanned = k;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QUILLO_AVX2_CTC_SCAN 1
+
+// The same lanes in one AVX2 register each: the same comparisons and float
+// additions lane for lane, so every result is the plain loop's. Indices are
+// 32-bit here, which the caller ensures is enough.
+__attribute__((target("avx2"))) void scanLanesAvx2(const float* row, int64_t classes, LaneScan& lanes)
+{
+    const __m256 low = _mm256_set1_ps(-0.0001f);
+    const __m256 high = _mm256_set1_ps(1.0001f);
+    const __m256i step = _mm256_set1_epi32(kScanLanes);
+    __m256 max = _mm256_loadu_ps(row);
+    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i position = index;
+    __m256 sum = _mm256_setzero_ps();
+    __m256 inRange = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    int64_t k = 0;
+    for (; k + kScanLanes <= classes; k += kScanLanes) {
+        const __m256 v = _mm256_loadu_ps(row + k);
+        // Ordered comparisons: a NaN is out of range and never larger.
+        inRange = _mm256_and_ps(inRange, _mm256_and_ps(_mm256_cmp_ps(v, low, _CMP_GE_OQ),
+                                                       _mm256_cmp_ps(v, high, _CMP_LE_OQ)));
+        sum = _mm256_add_ps(sum, v);
+        const __m256 larger = _mm256_cmp_ps(v, max, _CMP_GT_OQ);
+        max = _mm256_blendv_ps(max, v, larger);
+        index = _mm256_blendv_epi8(index, position, _mm256_castps_si256(larger));
+        position = _mm256_add_epi32(position, step);
+    }
+    alignas(32) int32_t indices[kScanLanes];
+    _mm256_storeu_ps(lanes.max, max);
+    _mm256_storeu_ps(lanes.sum, sum);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(indices), index);
+    for (int j = 0; j < kScanLanes; ++j) {
+        lanes.index[j] = indices[j];
+    }
+    lanes.inRange = _mm256_movemask_ps(inRange) == 0xff;
+    lanes.scanned = k;
+}
+
+bool hasAvx2()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
+} // namespace
+
+CtcRowScan scanCtcRow(const float* row, int64_t classes, bool plainCode)
+{
+    LaneScan lanes;
+    if (classes >= kScanLanes) {
+#ifdef QUILLO_AVX2_CTC_SCAN
+        if (!plainCode && hasAvx2() && classes <= std::numeric_limits<int32_t>::max()) {
+            scanLanesAvx2(row, classes, lanes);
+        } else
+#endif
+        {
+            scanLanesPlain(row, classes, lanes);
         }
     }
     // A NaN or infinity is out of range; such rows (and short ones) take
     // the plain scan, whose first-maximum rule they depend on.
-    RowScan scan;
-    if (!inRange || k == 0) {
+    CtcRowScan scan;
+    if (!lanes.inRange || lanes.scanned == 0) {
         double sum = 0.0;
         bool probabilities = true;
         for (int64_t i = 0; i < classes; ++i) {
@@ -125,16 +192,17 @@ RowScan scanRow(const float* row, int64_t classes)
         return scan;
     }
     float sum = 0.0f;
-    float bestValue = laneMax[0];
-    scan.best = laneIndex[0];
-    for (int j = 0; j < kLanes; ++j) {
-        sum += laneSum[j];
-        if (laneMax[j] > bestValue || (laneMax[j] == bestValue && laneIndex[j] < scan.best)) {
-            bestValue = laneMax[j];
-            scan.best = laneIndex[j];
+    float bestValue = lanes.max[0];
+    scan.best = lanes.index[0];
+    for (int j = 0; j < kScanLanes; ++j) {
+        sum += lanes.sum[j];
+        if (lanes.max[j] > bestValue || (lanes.max[j] == bestValue && lanes.index[j] < scan.best)) {
+            bestValue = lanes.max[j];
+            scan.best = lanes.index[j];
         }
     }
-    for (; k < classes; ++k) {
+    bool inRange = true;
+    for (int64_t k = lanes.scanned; k < classes; ++k) {
         const float v = row[k];
         inRange &= v >= -0.0001f && v <= 1.0001f;
         sum += v;
@@ -146,6 +214,8 @@ RowScan scanRow(const float* row, int64_t classes)
     scan.probabilities = inRange && sum >= 0.8 && sum <= 1.2;
     return scan;
 }
+
+namespace {
 
 LineRecognition fromDecoded(CtcDecoded decoded)
 {
@@ -310,7 +380,7 @@ CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t class
     int emitted = 0;
     for (int64_t t = 0; t < timeSteps; ++t) {
         const float* row = values + t * classes;
-        const RowScan scan = scanRow(row, classes);
+        const CtcRowScan scan = scanCtcRow(row, classes);
         const int64_t best = scan.best;
 
         double probability = 0.0;

@@ -57,6 +57,17 @@ const InferenceTensor* selectCtcLogitsOutput(const std::vector<InferenceTensor>&
                                              const std::vector<std::string>& dictionary, int64_t expectedBatch,
                                              std::string* error);
 
+// The largest value of a row of C values (the first on ties) and whether the
+// row reads as probabilities: every value finite within -0.0001..1.0001 and
+// a sum within 0.8..1.2 (a float sum, which only has to place the row on one
+// side of those bounds). Vector instructions are used where the processor has
+// them, with the same result; `plainCode` keeps to plain code.
+struct CtcRowScan {
+    int64_t best = 0;
+    bool probabilities = false;
+};
+CtcRowScan scanCtcRow(const float* row, int64_t classes, bool plainCode = false);
+
 // Greedy CTC over T x C values, rows of probabilities or of logits. Rows of
 // probabilities are read once each; only logit rows take exponentials.
 CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t classes,

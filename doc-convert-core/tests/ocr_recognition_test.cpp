@@ -1,12 +1,16 @@
 #include "doc-convert-core/ocr/ocr_recognition.h"
 
 #include "doc-convert-core/inference/onnx_inference_engine.h"
+#include "doc-convert-core/models/model_locator.h"
 #include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
+
+#include <opencv2/imgproc.hpp>
 
 namespace doc::convert {
 namespace {
@@ -137,6 +141,82 @@ TEST(CtcDecodingTest, WideRowsPickTheFirstLargestValue)
             EXPECT_NEAR(decoded.confidence, 1.0 / expSum, 1e-6);
         }
     }
+}
+
+// The row scan's vector path must give the plain path's class and verdict
+// for every row: ties between and within lanes, NaNs and infinities, rows
+// summing to just inside and outside the probability bounds, every tail.
+TEST(CtcDecodingTest, VectorRowScanMatchesThePlainScan)
+{
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const float levels[] = {0.0f, 0.0001f, 0.25f, 0.5f, -0.0f, 1.0f, 1.0001f, -0.0001f};
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> level(0, 7);
+    std::uniform_int_distribution<int> odd(0, 199);
+    std::uniform_real_distribution<float> logit(-20.0f, 20.0f);
+    int compared = 0;
+    for (const int classes : {8, 9, 15, 16, 17, 23, 37, 64, 6625}) {
+        for (int trial = 0; trial < 300; ++trial) {
+            std::vector<float> row(static_cast<std::size_t>(classes));
+            const int kind = trial % 4;
+            for (float& v : row) {
+                // Few distinct values, so the largest is nearly always tied.
+                v = kind == 3 ? logit(random) : levels[level(random)];
+                if (kind == 1 && odd(random) == 0) {
+                    v = odd(random) < 100 ? nan : (odd(random) < 100 ? inf : -inf);
+                }
+            }
+            if (kind == 2) {
+                // A probability row whose sum lands near a bound.
+                std::fill(row.begin(), row.end(), 0.0f);
+                const float target = trial % 8 < 4 ? 0.8f : 1.2f;
+                const float share = target / static_cast<float>(std::min(classes, 4));
+                for (int k = 0; k < std::min(classes, 4); ++k) {
+                    row[static_cast<std::size_t>((k * 5) % classes)] += share;
+                }
+                row[static_cast<std::size_t>(trial % classes)] += (trial % 3 - 1) * 1e-7f;
+            }
+            const CtcRowScan vector = scanCtcRow(row.data(), classes);
+            const CtcRowScan plain = scanCtcRow(row.data(), classes, true);
+            ASSERT_EQ(vector.best, plain.best) << classes << " classes, trial " << trial;
+            ASSERT_EQ(vector.probabilities, plain.probabilities) << classes << " classes, trial " << trial;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 2700);
+}
+
+// And on what the installed recogniser really writes for a line of text.
+TEST(CtcDecodingTest, VectorRowScanMatchesThePlainScanOnModelOutput)
+{
+    const ModelLocator locator(testing::installedModelsRoot().wstring(), 1);
+    OnnxInferenceEngine engine;
+    ASSERT_EQ(engine.initialize(locator.locate(ModelKind::ocr_recognition).modelPath, {}).code, 0);
+    cv::Mat crop(48, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+    cv::putText(crop, "Invoice 2026-12 total 4,560.00", {6, 34}, cv::FONT_HERSHEY_SIMPLEX, 0.75, {20, 20, 20}, 2);
+    const int width = recognitionTensorWidth(crop);
+    InferenceTensor input;
+    input.shape = {1, 3, kRecognitionInputHeight, width};
+    input.floatData = prepareRecognitionInput(crop, 3, kRecognitionInputHeight, width);
+    const InferenceResult result = engine.run({input});
+    ASSERT_EQ(result.status.code, 0);
+    ASSERT_FALSE(result.outputs.empty());
+    const InferenceTensor& output = result.outputs.front();
+    ASSERT_EQ(output.shape.size(), 3u);
+    const int64_t steps = output.shape[1];
+    const int64_t classes = output.shape[2];
+    ASSERT_GT(classes, 1000);
+    int characters = 0;
+    for (int64_t t = 0; t < steps; ++t) {
+        const float* row = output.floatData.data() + t * classes;
+        const CtcRowScan vector = scanCtcRow(row, classes);
+        const CtcRowScan plain = scanCtcRow(row, classes, true);
+        EXPECT_EQ(vector.best, plain.best) << "step " << t;
+        EXPECT_EQ(vector.probabilities, plain.probabilities) << "step " << t;
+        characters += plain.best != 0;
+    }
+    EXPECT_GT(characters, 10); // the model did read the line
 }
 
 TEST(CtcOutputSelectionTest, CandidatesAndErrorText)
