@@ -291,16 +291,26 @@ TextDetectionInput prepareTextDetectionInput(const PageImage& page)
         }
         blackValue[c] = lookup[c][0];
     }
-    for (int c = 0; c < 3; ++c) {
-        float* out = input.values.data() + plane * static_cast<std::size_t>(c);
-        std::fill(out, out + plane, blackValue[c]);
-        for (int y = 0; y < resizedHeight; ++y) {
+    // One pass over the pixels writes all three planes; only the padding
+    // right of and below the page is filled with black.
+    float* const planes[3] = {input.values.data(), input.values.data() + plane, input.values.data() + 2 * plane};
+    for (int y = 0; y < paddedHeight; ++y) {
+        const std::size_t offset = static_cast<std::size_t>(y) * static_cast<std::size_t>(paddedWidth);
+        float* const red = planes[0] + offset;
+        float* const green = planes[1] + offset;
+        float* const blue = planes[2] + offset;
+        int x = 0;
+        if (y < resizedHeight) {
             const uint8_t* row = raster.ptr<uint8_t>(y);
-            float* dst = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(paddedWidth);
-            for (int x = 0; x < resizedWidth; ++x) {
-                dst[x] = lookup[c][row[x * 3 + c]];
+            for (; x < resizedWidth; ++x) {
+                red[x] = lookup[0][row[x * 3]];
+                green[x] = lookup[1][row[x * 3 + 1]];
+                blue[x] = lookup[2][row[x * 3 + 2]];
             }
         }
+        std::fill(red + x, red + paddedWidth, blackValue[0]);
+        std::fill(green + x, green + paddedWidth, blackValue[1]);
+        std::fill(blue + x, blue + paddedWidth, blackValue[2]);
     }
     input.paddedWidth = paddedWidth;
     input.paddedHeight = paddedHeight;

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -257,14 +258,26 @@ std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, in
     cv::Mat resized;
     cv::resize(crop, resized, cv::Size(resizedWidth, height), 0, 0, cv::INTER_LINEAR);
 
+    // Each byte's value is worked out once; the table holds exactly what the
+    // expression gives.
+    static const std::array<float, 256> scaledByte = [] {
+        std::array<float, 256> table{};
+        for (int v = 0; v < 256; ++v) {
+            table[static_cast<std::size_t>(v)] = (static_cast<float>(v) / 255.0f - 0.5f) * 2.0f;
+        }
+        return table;
+    }();
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = resized.ptr<uint8_t>(y);
         const std::size_t rowOffset = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        float* blue = values.data() + rowOffset;
+        float* green = blue + plane;
+        float* red = green + plane;
         for (int x = 0; x < resizedWidth; ++x) {
             const uint8_t* px = row + x * 3;
-            for (int p = 0; p < 3; ++p) {
-                values[plane * p + rowOffset + x] = (static_cast<float>(px[2 - p]) / 255.0f - 0.5f) * 2.0f;
-            }
+            blue[x] = scaledByte[px[2]];
+            green[x] = scaledByte[px[1]];
+            red[x] = scaledByte[px[0]];
         }
     }
     return values;

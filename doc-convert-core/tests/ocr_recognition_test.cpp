@@ -285,6 +285,31 @@ TEST(RecognitionInputTest, TensorWidthTable)
     }
 }
 
+// Every byte value, in every plane, becomes exactly (v / 255 - 0.5) * 2: a
+// crop 48 high and 256 wide reaches the model unscaled.
+TEST(RecognitionInputTest, EveryByteValueIsScaledExactly)
+{
+    cv::Mat crop(48, 256, CV_8UC3);
+    for (int y = 0; y < crop.rows; ++y) {
+        for (int x = 0; x < crop.cols; ++x) {
+            crop.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uint8_t>(x), static_cast<uint8_t>(255 - x),
+                                                 static_cast<uint8_t>((x * 7 + y) % 256));
+        }
+    }
+    const std::vector<float> values = prepareRecognitionInput(crop, 3, 48, 320);
+    ASSERT_EQ(values.size(), 3u * 48 * 320);
+    const auto scaled = [](int v) { return (static_cast<float>(v) / 255.0f - 0.5f) * 2.0f; };
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x);
+            const cv::Vec3b rgb = crop.at<cv::Vec3b>(y, x);
+            ASSERT_EQ(values[at], scaled(rgb[2])) << y << "," << x;
+            ASSERT_EQ(values[48 * 320 + at], scaled(rgb[1])) << y << "," << x;
+            ASSERT_EQ(values[2 * 48 * 320 + at], scaled(rgb[0])) << y << "," << x;
+        }
+    }
+}
+
 TEST(RecognitionInputTest, PlanesAreBlueGreenRedAndPaddingIsZero)
 {
     const cv::Mat crop(48, 10, CV_8UC3, cv::Scalar(255, 0, 51)); // R 255, G 0, B 51

@@ -108,6 +108,38 @@ TEST(TextDetectorSizingTest, NormalisationAndBlackPadding)
     EXPECT_NEAR(at(2, 25, 30), -1.8044f, 1e-3);
 }
 
+// Every byte value, in every plane, becomes exactly (v / 255 - mean) / std;
+// the padding below and right of the page is normalised black.
+TEST(TextDetectorSizingTest, EveryByteValueIsNormalisedExactly)
+{
+    PageImage page = solidPage(250, 6, Rgb24, 0, 0, 0);
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            uint8_t* px = page.ownedPixels.data() + static_cast<std::size_t>(y) * page.stride + x * 3;
+            px[0] = static_cast<uint8_t>(x + y);
+            px[1] = static_cast<uint8_t>(255 - x);
+            px[2] = static_cast<uint8_t>((x * 7 + y) % 256);
+        }
+    }
+    const TextDetectionInput input = prepareTextDetectionInput(page);
+    ASSERT_EQ(input.paddedWidth, 256);
+    ASSERT_EQ(input.paddedHeight, 32);
+    const float mean[3] = {0.485f, 0.456f, 0.406f};
+    const float deviation[3] = {0.229f, 0.224f, 0.225f};
+    const std::size_t plane = 256 * 32;
+    for (int c = 0; c < 3; ++c) {
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                const bool inside = x < page.width && y < page.height;
+                const int v = inside ? page.ownedPixels[static_cast<std::size_t>(y) * page.stride + x * 3 + c] : 0;
+                const float expected = (static_cast<float>(v) / 255.0f - mean[c]) / deviation[c];
+                ASSERT_EQ(input.values[plane * c + static_cast<std::size_t>(y) * 256 + x], expected)
+                    << c << ":" << y << "," << x;
+            }
+        }
+    }
+}
+
 TEST(TextDetectorSizingTest, EveryPixelFormatGivesTheSameTensor)
 {
     const auto painted = [](int format) {
