@@ -244,7 +244,10 @@ doc::convert::InferenceOptions ocrInferenceOptions(int inferenceThreads, bool hi
     options.cpuMemArena = true;
     options.memoryPattern = highInferenceProfile;
     options.disableKleidiAi = false;
-    options.allowSpinning = true;
+    // The detector's pool threads would spin between its operators and on
+    // after it, on cores the line readers need: the pages come out as fast
+    // or faster without it, with less processor time.
+    options.allowSpinning = false;
     return options;
 }
 
