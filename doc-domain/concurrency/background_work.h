@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QImage>
 #include <QPromise>
 
 #include <exception>
@@ -61,5 +62,11 @@ void setBackgroundThreadCount(int count);
 
 // Waits without limit until no job runs or waits (at exit).
 void waitForBackgroundWork();
+
+// `image.convertToFormat(format)`, computed on the calling thread alone: the
+// same pixels and metadata. For threads outside Qt's global pool (a writer
+// of its own, say), whose large conversions Qt would otherwise split onto
+// that pool, where they hold the threads painting waits for.
+QImage convertedOnThisThread(const QImage& image, QImage::Format format);
 
 } // namespace doc::domain

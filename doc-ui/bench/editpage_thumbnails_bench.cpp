@@ -16,12 +16,16 @@
 // in wall time it also gives the GUI thread's CPU time in it and how often
 // the thread waited (voluntary context switches: a lock, a semaphore, I/O)
 // or was preempted by other threads (involuntary ones).
+// QUILLO_BENCH_TRACE=1 prints each new longest pass's start and end on the
+// monotonic clock, to find it in `perf record -k CLOCK_MONOTONIC -e
+// sched:sched_switch --call-graph dwarf` (what the GUI thread waited for).
 
 #include "doc-app/facade/edit_workspace_facade.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 #include "doc-ui/pages/edit/editpage.h"
 #include "doc-ui/print/print_service.h"
+#include "doc-ui/shell/apptheme.h"
 #include "doc-ui/widgets/filepanel.h"
 #include "resources/resources.h"
 #include "testing/generated_pdf.h"
@@ -101,6 +105,10 @@ int materializedPages(const doc::ui::EditViewState& state)
 void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
 {
     doc::resources::ensureResourcesLinked();
+    // The program's own look, as its main window sets it: what the style
+    // paints (slim flat scroll bars, say) is part of every pass.
+    AppTheme::installApplicationStyle();
+    qApp->setStyleSheet(AppTheme::applicationStyleSheet());
     QTemporaryDir scratch;
     const QString pdf = writeDocument(scratch.filePath(QStringLiteral("pages500.pdf")));
     if (pdf.isEmpty()) {
@@ -155,6 +163,8 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
         while (total.elapsed() < limitMs) {
             QElapsedTimer wall;
             wall.start();
+            timespec monoStart{};
+            clock_gettime(CLOCK_MONOTONIC, &monoStart);
             const double before = threadCpuMs();
             const ThreadSwitches switchesBefore = threadSwitches();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -166,6 +176,12 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
                 longestWall = passMs;
                 longestAt = total.elapsed() / 1000.0;
                 longestWallCpu = cpuMs;
+                if (qEnvironmentVariableIsSet("QUILLO_BENCH_TRACE")) {
+                    timespec monoEnd{};
+                    clock_gettime(CLOCK_MONOTONIC, &monoEnd);
+                    fprintf(stderr, "longest pass %.6f .. %.6f (%.1f ms)\n", monoStart.tv_sec + monoStart.tv_nsec / 1e9,
+                            monoEnd.tv_sec + monoEnd.tv_nsec / 1e9, passMs);
+                }
                 longestWallSwitches = {switchesAfter.waits - switchesBefore.waits,
                                        switchesAfter.preemptions - switchesBefore.preemptions};
             }
