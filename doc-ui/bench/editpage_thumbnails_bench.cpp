@@ -16,9 +16,10 @@
 // in wall time it also gives the GUI thread's CPU time in it and how often
 // the thread waited (voluntary context switches: a lock, a semaphore, I/O)
 // or was preempted by other threads (involuntary ones).
-// QUILLO_BENCH_TRACE=1 prints each new longest pass's start and end on the
-// monotonic clock, to find it in `perf record -k CLOCK_MONOTONIC -e
-// sched:sched_switch --call-graph dwarf` (what the GUI thread waited for).
+// QUILLO_BENCH_TRACE=1 prints every pass of 8 ms or more and each new
+// longest one with their start on the monotonic clock, to find them in
+// `perf record -k CLOCK_MONOTONIC` (-e sched:sched_switch --call-graph dwarf
+// shows what the GUI thread waited for, -e cpu-clock what it did).
 
 #include "doc-app/facade/edit_workspace_facade.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
@@ -171,6 +172,10 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
             const double cpuMs = threadCpuMs() - before;
             const double passMs = wall.nsecsElapsed() / 1e6;
             longestCpu = std::max(longestCpu, cpuMs);
+            if (passMs >= 8 && qEnvironmentVariableIsSet("QUILLO_BENCH_TRACE")) {
+                fprintf(stderr, "pass at %.3f s (monotonic %.6f): %.1f ms wall, %.1f ms cpu\n", total.elapsed() / 1000.0,
+                        monoStart.tv_sec + monoStart.tv_nsec / 1e9, passMs, cpuMs);
+            }
             if (passMs > longestWall) {
                 const ThreadSwitches switchesAfter = threadSwitches();
                 longestWall = passMs;
