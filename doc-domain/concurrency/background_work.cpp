@@ -2,6 +2,7 @@
 
 #include <QColorSpace>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QThread>
 #include <QThreadPool>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 
 namespace doc::domain {
@@ -95,7 +97,15 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job();
+            // A job that throws has failed alone: the program and the jobs
+            // after it go on, and the log says why.
+            try {
+                job();
+            } catch (const std::exception& exception) {
+                qWarning().noquote() << QStringLiteral("后台任务异常结束：%1").arg(QString::fromUtf8(exception.what()));
+            } catch (...) {
+                qWarning().noquote() << QStringLiteral("后台任务异常结束");
+            }
         }
     }
 

@@ -23,7 +23,8 @@ namespace doc::domain {
 // not when they run on one of its own threads: jobs there convert and scale
 // whole, and the GUI thread's pieces never queue behind pieces of theirs.
 
-// Starts a job; it runs as soon as a background thread is free.
+// Starts a job; it runs as soon as a background thread is free. A job that
+// throws ends alone, with a warning in the log.
 void startInBackground(std::function<void()> job);
 
 // Runs `function` in the background; the future holds its result or the

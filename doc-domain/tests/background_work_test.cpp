@@ -77,6 +77,14 @@ TEST(BackgroundWork, JobsRunOnQtsGlobalPoolAndReportResultsAndFailures)
 
     QFuture<void> failing = doc::domain::runInBackground([] { throw std::runtime_error("broken page"); });
     EXPECT_THROW(failing.waitForFinished(), std::runtime_error);
+
+    // A bare job that throws ends alone; the program and later jobs go on.
+    std::atomic<bool> ranAfter = false;
+    doc::domain::startInBackground([] { throw std::runtime_error("broken page"); });
+    doc::domain::startInBackground([] { throw 7; });
+    doc::domain::startInBackground([&ranAfter] { ranAfter = true; });
+    doc::domain::waitForBackgroundWork();
+    EXPECT_TRUE(ranAfter.load());
 }
 
 // Lowering the number of threads never strands queued jobs, and raising it
