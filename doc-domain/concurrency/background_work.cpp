@@ -1,12 +1,16 @@
 #include "doc-domain/concurrency/background_work.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 
 namespace doc::domain {
@@ -93,7 +97,15 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job();
+            // A job that throws has failed alone: the program and the jobs
+            // after it go on, and the log says why.
+            try {
+                job();
+            } catch (const std::exception& exception) {
+                qWarning().noquote() << QStringLiteral("后台任务异常结束：%1").arg(QString::fromUtf8(exception.what()));
+            } catch (...) {
+                qWarning().noquote() << QStringLiteral("后台任务异常结束");
+            }
         }
     }
 
@@ -130,4 +142,56 @@ void waitForBackgroundWork()
     }
 }
 
+QImage convertedOnThisThread(const QImage& image, QImage::Format format)
+{
+    // Qt splits a conversion of more than 2^16 pixels; strips below that are
+    // converted whole by the same per-pixel code.
+    constexpr qsizetype kPixelsConvertedWhole = 65535;
+    const int width = image.width();
+    const int height = image.height();
+    if (image.isNull() || image.format() == format || qsizetype(width) * height <= kPixelsConvertedWhole) {
+        return image.convertToFormat(format);
+    }
+    const int stripRows = std::max<int>(1, static_cast<int>(kPixelsConvertedWhole / width));
+    // The first strip carries the image's metadata through the conversion,
+    // so the result gets exactly what a whole conversion would give it.
+    QImage first = image.copy(0, 0, width, std::min(stripRows, height)).convertToFormat(format);
+    if (first.isNull()) {
+        return {};
+    }
+    QImage result(width, height, format);
+    if (result.isNull()) {
+        return {};
+    }
+    result.setColorTable(first.colorTable());
+    result.setColorSpace(first.colorSpace());
+    result.setDotsPerMeterX(first.dotsPerMeterX());
+    result.setDotsPerMeterY(first.dotsPerMeterY());
+    result.setOffset(first.offset());
+    result.setDevicePixelRatio(first.devicePixelRatio());
+    for (const QString& key : first.textKeys()) {
+        result.setText(key, first.text(key));
+    }
+    const qsizetype rowBytes = std::min<qsizetype>(first.bytesPerLine(), result.bytesPerLine());
+    for (int top = 0; top < height; top += stripRows) {
+        const int rows = std::min(stripRows, height - top);
+        QImage converted;
+        if (top == 0) {
+            converted = first;
+        } else {
+            // A view of the source rows with the source's colour space, which
+            // decides how a conversion treats the pixels.
+            QImage strip(image.constScanLine(top), width, rows, image.bytesPerLine(), image.format());
+            strip.setColorTable(image.colorTable());
+            strip.setColorSpace(image.colorSpace());
+            converted = strip.convertToFormat(format);
+        }
+        for (int row = 0; row < rows; ++row) {
+            std::memcpy(result.scanLine(top + row), converted.constScanLine(row), static_cast<size_t>(rowBytes));
+        }
+    }
+    return result;
+}
+
 } // namespace doc::domain
+

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QImage>
 #include <QPromise>
 
 #include <exception>
@@ -22,7 +23,8 @@ namespace doc::domain {
 // not when they run on one of its own threads: jobs there convert and scale
 // whole, and the GUI thread's pieces never queue behind pieces of theirs.
 
-// Starts a job; it runs as soon as a background thread is free.
+// Starts a job; it runs as soon as a background thread is free. A job that
+// throws ends alone, with a warning in the log.
 void startInBackground(std::function<void()> job);
 
 // Runs `function` in the background; the future holds its result or the
@@ -61,5 +63,11 @@ void setBackgroundThreadCount(int count);
 
 // Waits without limit until no job runs or waits (at exit).
 void waitForBackgroundWork();
+
+// `image.convertToFormat(format)`, computed on the calling thread alone: the
+// same pixels and metadata. For threads outside Qt's global pool (a writer
+// of its own, say), whose large conversions Qt would otherwise split onto
+// that pool, where they hold the threads painting waits for.
+QImage convertedOnThisThread(const QImage& image, QImage::Format format);
 
 } // namespace doc::domain

@@ -1,7 +1,8 @@
 #include "doc-domain/document/page_image_store.h"
 
+#include "doc-domain/concurrency/background_work.h"
+
 #include <QMutexLocker>
-#include <QtConcurrent/QtConcurrentRun>
 
 PageImageStore& PageImageStore::instance()
 {
@@ -77,7 +78,9 @@ void PageImageStore::touch(const QString& key)
 
 void PageImageStore::prefetch(const QList<PageImageRequest>& requests)
 {
-    (void)QtConcurrent::run([this, requests]() {
+    // Decoding pages ahead is background work: on Qt's global pool directly
+    // it would hold threads the GUI thread's painting waits for.
+    doc::domain::startInBackground([this, requests]() {
         for (const PageImageRequest& request : requests) {
             if (request.key.isEmpty() || request.filePath.isEmpty() || contains(request.key)) {
                 continue;

@@ -1,5 +1,6 @@
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 
+#include "doc-domain/concurrency/background_work.h"
 #include "doc-fileio/assets/asset_hash.h"
 
 #include <QColorSpace>
@@ -384,13 +385,16 @@ bool deeperThanEightBits(QImage::Format format)
 }
 
 // Source pages are kept without loss; gray pages shrink to one channel.
+// The writer's thread is not one of Qt's global pool, so the conversion is
+// kept on it: split onto that pool, a page's pieces held the threads the GUI
+// thread's painting waits for, while pages opened.
 QImage losslessSourceImage(const QImage& image)
 {
     if (image.hasAlphaChannel() || deeperThanEightBits(image.format())
         || image.format() == QImage::Format_Grayscale8 || !image.allGray()) {
         return image;
     }
-    return image.convertToFormat(QImage::Format_Grayscale8);
+    return doc::domain::convertedOnThisThread(image, QImage::Format_Grayscale8);
 }
 
 } // namespace

@@ -16,12 +16,17 @@
 // in wall time it also gives the GUI thread's CPU time in it and how often
 // the thread waited (voluntary context switches: a lock, a semaphore, I/O)
 // or was preempted by other threads (involuntary ones).
+// QUILLO_BENCH_TRACE=1 prints every pass of 8 ms or more and each new
+// longest one with their start on the monotonic clock, to find them in
+// `perf record -k CLOCK_MONOTONIC` (-e sched:sched_switch --call-graph dwarf
+// shows what the GUI thread waited for, -e cpu-clock what it did).
 
 #include "doc-app/facade/edit_workspace_facade.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 #include "doc-ui/pages/edit/editpage.h"
 #include "doc-ui/print/print_service.h"
+#include "doc-ui/shell/apptheme.h"
 #include "doc-ui/widgets/filepanel.h"
 #include "resources/resources.h"
 #include "testing/generated_pdf.h"
@@ -101,6 +106,10 @@ int materializedPages(const doc::ui::EditViewState& state)
 void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
 {
     doc::resources::ensureResourcesLinked();
+    // The program's own look, as its main window sets it: what the style
+    // paints (slim flat scroll bars, say) is part of every pass.
+    AppTheme::installApplicationStyle();
+    qApp->setStyleSheet(AppTheme::applicationStyleSheet());
     QTemporaryDir scratch;
     const QString pdf = writeDocument(scratch.filePath(QStringLiteral("pages500.pdf")));
     if (pdf.isEmpty()) {
@@ -155,17 +164,29 @@ void BM_ThumbnailsOf500PagesWhileScrolling(benchmark::State& state)
         while (total.elapsed() < limitMs) {
             QElapsedTimer wall;
             wall.start();
+            timespec monoStart{};
+            clock_gettime(CLOCK_MONOTONIC, &monoStart);
             const double before = threadCpuMs();
             const ThreadSwitches switchesBefore = threadSwitches();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             const double cpuMs = threadCpuMs() - before;
             const double passMs = wall.nsecsElapsed() / 1e6;
             longestCpu = std::max(longestCpu, cpuMs);
+            if (passMs >= 8 && qEnvironmentVariableIsSet("QUILLO_BENCH_TRACE")) {
+                fprintf(stderr, "pass at %.3f s (monotonic %.6f): %.1f ms wall, %.1f ms cpu\n", total.elapsed() / 1000.0,
+                        monoStart.tv_sec + monoStart.tv_nsec / 1e9, passMs, cpuMs);
+            }
             if (passMs > longestWall) {
                 const ThreadSwitches switchesAfter = threadSwitches();
                 longestWall = passMs;
                 longestAt = total.elapsed() / 1000.0;
                 longestWallCpu = cpuMs;
+                if (qEnvironmentVariableIsSet("QUILLO_BENCH_TRACE")) {
+                    timespec monoEnd{};
+                    clock_gettime(CLOCK_MONOTONIC, &monoEnd);
+                    fprintf(stderr, "longest pass %.6f .. %.6f (%.1f ms)\n", monoStart.tv_sec + monoStart.tv_nsec / 1e9,
+                            monoEnd.tv_sec + monoEnd.tv_nsec / 1e9, passMs);
+                }
                 longestWallSwitches = {switchesAfter.waits - switchesBefore.waits,
                                        switchesAfter.preemptions - switchesBefore.preemptions};
             }

@@ -17,6 +17,7 @@
 #include "resources/resources.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QWheelEvent>
@@ -123,10 +124,20 @@ public:
     ImageViewer viewer;
 };
 
+Canvas* sharedCanvas = nullptr;
+
+// One canvas serves every case. It goes with the application object, as a
+// widget must: a static one was destroyed at exit after it and crashed.
 Canvas& canvas()
 {
-    static Canvas instance;
-    return instance;
+    if (!sharedCanvas) {
+        sharedCanvas = new Canvas;
+        qAddPostRoutine([] {
+            delete sharedCanvas;
+            sharedCanvas = nullptr;
+        });
+    }
+    return *sharedCanvas;
 }
 
 double zoomFor(const benchmark::State& state)

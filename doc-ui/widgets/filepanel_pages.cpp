@@ -3,6 +3,7 @@
 #include "doc-ui/widgets/insertpagestrip.h"
 #include "doc-ui/widgets/pagethumbnail.h"
 
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -190,15 +191,23 @@ void FilePanel::createPageTileBatch()
 {
     // Every new widget is polished and placed in the next pass of the event
     // loop; a long document gets its tiles a batch per pass, in page order, so
-    // the window stays responsive while they are made.
+    // the window stays responsive while they are made. A batch also ends
+    // after a few milliseconds: on a machine busy opening the document the
+    // same tiles take several times longer, and the pass with them.
     constexpr int kTilesPerPass = 24;
+    constexpr qint64 kBatchNanoseconds = 4'000'000;
     const int count = m_mode == 1 ? static_cast<int>(m_pages.size()) : 0;
     const int start = static_cast<int>(m_tiles.size());
-    const int end = std::min(count, start + kTilesPerPass);
+    int end = std::min(count, start + kTilesPerPass);
+    QElapsedTimer batch;
+    batch.start();
     // Showing a widget lays out its parent again; the batch is placed once.
     m_listLayout->setEnabled(false);
     for (int i = start; i < end; ++i) {
         createPageThumbnail(i);
+        if (batch.nsecsElapsed() >= kBatchNanoseconds) {
+            end = i + 1;
+        }
     }
     m_listLayout->setEnabled(true);
     if (start < end) {
