@@ -3,6 +3,7 @@
 #include "doc-ui/tests/shell_test_support.h"
 #include "doc-ui/widgets/devicemanagementsettingspage.h"
 
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -138,9 +139,15 @@ TEST_F(DeviceManagementPageTest, BindThenChangeTheBinding)
     primary()->click();
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
-    ASSERT_GT(server.requests.size(), before);
-    EXPECT_EQ(server.requests.at(before).json().value(QStringLiteral("accessPassword")).toString(),
-              QStringLiteral("1234 678"));
+    // The bound device also sends heartbeats, which may come first.
+    QJsonObject enrolment;
+    for (qsizetype i = before; i < server.requests.size(); ++i) {
+        if (server.requests.at(i).path == "/api/device/v1/devices/enroll") {
+            enrolment = server.requests.at(i).json();
+            break;
+        }
+    }
+    EXPECT_EQ(enrolment.value(QStringLiteral("accessPassword")).toString(), QStringLiteral("1234 678"));
     EXPECT_EQ(manager.deviceName(), QStringLiteral("财务部二号机"));
     EXPECT_EQ(primary()->text(), QStringLiteral("修改绑定信息"));
 

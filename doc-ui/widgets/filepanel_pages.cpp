@@ -191,9 +191,10 @@ void FilePanel::createPageTileBatch()
 {
     // Every new widget is polished and placed in the next pass of the event
     // loop; a long document gets its tiles a batch per pass, in page order, so
-    // the window stays responsive while they are made. A batch also ends
-    // after a few milliseconds: on a machine busy opening the document the
-    // same tiles take several times longer, and the pass with them.
+    // the window stays responsive while they are made. Such a batch also
+    // ends after a few milliseconds: on a machine busy opening the document
+    // the same tiles take several times longer, and the pass with them. A
+    // list of one batch or less is made whole at once.
     constexpr int kTilesPerPass = 24;
     constexpr qint64 kBatchNanoseconds = 4'000'000;
     const int count = m_mode == 1 ? static_cast<int>(m_pages.size()) : 0;
@@ -205,7 +206,7 @@ void FilePanel::createPageTileBatch()
     m_listLayout->setEnabled(false);
     for (int i = start; i < end; ++i) {
         createPageThumbnail(i);
-        if (batch.nsecsElapsed() >= kBatchNanoseconds) {
+        if (count > kTilesPerPass && batch.nsecsElapsed() >= kBatchNanoseconds) {
             end = i + 1;
         }
     }
