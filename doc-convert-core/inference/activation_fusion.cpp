@@ -9,6 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace doc::convert {
 
@@ -950,23 +953,63 @@ QUILLO_ALWAYS_INLINE std::size_t affineHardSwishLanes(const float* x, float* y, 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define QUILLO_WIDE_ACTIVATION 1
 
-// Eight or sixteen lanes where the processor has them: the division, which
-// bounds the pass, goes that much faster. The file is built with
-// -ffp-contract=off, so no multiply and add are merged although AVX-512 has
-// the instruction.
+// Eight or sixteen lanes where the processor has them, written with the
+// processor's operations so the clip is one max and one min: its max(a, b)
+// is a > b ? a : b and its min(a, b) is a < b ? a : b, so with the bound as
+// the first operand a NaN or a negative zero passes through exactly as in
+// the comparisons above (the compiler does not find that substitution
+// itself). The file is built with -ffp-contract=off, so no multiply and add
+// are merged although these processors have the instruction.
 template <bool kInputAffine>
 __attribute__((target("avx2"))) std::size_t affineHardSwishAvx2(const float* x, float* y, std::size_t count,
                                                                  const AffineHardSwish& p)
 {
-    return affineHardSwishLanes<Float8, kInputAffine>(x, y, count, p);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 three = _mm256_set1_ps(3.0f);
+    const __m256 six = _mm256_set1_ps(6.0f);
+    const __m256 inputScale = _mm256_set1_ps(p.inputScale);
+    const __m256 inputBias = _mm256_set1_ps(p.inputBias);
+    const __m256 scale = _mm256_set1_ps(p.scale);
+    const __m256 bias = _mm256_set1_ps(p.bias);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256 v = _mm256_loadu_ps(x + i);
+        if constexpr (kInputAffine) {
+            v = _mm256_add_ps(_mm256_mul_ps(v, inputScale), inputBias);
+        }
+        const __m256 clipped = _mm256_min_ps(six, _mm256_max_ps(zero, _mm256_add_ps(v, three)));
+        const __m256 swish = _mm256_div_ps(_mm256_mul_ps(v, clipped), six);
+        _mm256_storeu_ps(y + i, _mm256_add_ps(_mm256_mul_ps(swish, scale), bias));
+    }
+    return i;
 }
 
 template <bool kInputAffine>
 __attribute__((target("avx512f"))) std::size_t affineHardSwishAvx512(const float* x, float* y, std::size_t count,
                                                                      const AffineHardSwish& p)
 {
-    const std::size_t done = affineHardSwishLanes<Float16, kInputAffine>(x, y, count, p);
-    return done + affineHardSwishLanes<Float8, kInputAffine>(x + done, y + done, count - done, p);
+    const __m512 zero = _mm512_setzero_ps();
+    const __m512 three = _mm512_set1_ps(3.0f);
+    const __m512 six = _mm512_set1_ps(6.0f);
+    const __m512 inputScale = _mm512_set1_ps(p.inputScale);
+    const __m512 inputBias = _mm512_set1_ps(p.inputBias);
+    const __m512 scale = _mm512_set1_ps(p.scale);
+    const __m512 bias = _mm512_set1_ps(p.bias);
+    const __mmask16 kAll = 0xFFFF;
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m512 v = _mm512_loadu_ps(x + i);
+        if constexpr (kInputAffine) {
+            v = _mm512_add_ps(_mm512_mul_ps(v, inputScale), inputBias);
+        }
+        // The masked forms with every lane set: GCC 12's plain forms warn
+        // about their unused pass-through operand.
+        const __m512 low = _mm512_mask_max_ps(zero, kAll, zero, _mm512_add_ps(v, three));
+        const __m512 clipped = _mm512_mask_min_ps(zero, kAll, six, low);
+        const __m512 swish = _mm512_div_ps(_mm512_mul_ps(v, clipped), six);
+        _mm512_storeu_ps(y + i, _mm512_add_ps(_mm512_mul_ps(swish, scale), bias));
+    }
+    return i + affineHardSwishAvx2<kInputAffine>(x + i, y + i, count - i, p);
 }
 
 enum class VectorWidth { Four, Eight, Sixteen };
