@@ -912,11 +912,10 @@ namespace {
 
 #if defined(__GNUC__)
 #define QUILLO_ALWAYS_INLINE __attribute__((always_inline)) inline
-// Four and eight floats as one value; the compiler lowers the operators to
+// Four floats as one value, for the processors without the wider kernels
+// below and for what those leave over; the compiler lowers the operators to
 // the processor's vector instructions.
 typedef float Float4 __attribute__((vector_size(16)));
-typedef float Float8 __attribute__((vector_size(32)));
-typedef float Float16 __attribute__((vector_size(64)));
 #else
 #define QUILLO_ALWAYS_INLINE inline
 #endif
