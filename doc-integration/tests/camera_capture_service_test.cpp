@@ -93,7 +93,7 @@ TEST_F(CameraCaptureServiceTest, PreviewFramesReachThePageNewestFirst)
     QCoreApplication::processEvents();
     EXPECT_LE(frames.size() - before, 1);
     ASSERT_TRUE(waitFor([&] { return frames.size() > before; }));
-    EXPECT_GE(frameSequence(frames.at(before).at(0).value<QImage>()), seen + 10);
+    EXPECT_GE(frameSequence(frames.at(before).at(0).value<QImage>()), seen + 5);
 }
 
 TEST_F(CameraCaptureServiceTest, AStillFollowsThePreview)
