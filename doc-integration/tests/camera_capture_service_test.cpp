@@ -40,12 +40,14 @@ protected:
         return *service_;
     }
 
-    // Opens the camera without a frame-rate limit and waits for its answer
-    // and a first frame.
+    // Opens the camera at the page's highest preview rate and waits for its
+    // answer and a first frame.
     static bool openAndStream(CameraCaptureService& camera, const FakeCameraSpec& spec, QSignalSpy& frames)
     {
         QSignalSpy opened(&camera, &CameraCaptureService::previewOpenFinished);
-        camera.setSettings(CameraPreviewSettings());
+        CameraPreviewSettings settings;
+        settings.previewFrameRate = 24;
+        camera.setSettings(settings);
         camera.openDeviceAsync(idOf(spec), false);
         return waitFor([&] { return !opened.isEmpty(); }) && opened.at(0).at(1).toBool()
                && waitFor([&] { return !frames.isEmpty(); });
@@ -224,7 +226,11 @@ TEST_F(CameraCaptureServiceTest, SupersededOpensAndControlReadsAnswerNothing)
     QTest::qWait(200);
     EXPECT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.at(0).at(1).toBool());
-    EXPECT_EQ(log.count(QStringLiteral("openDeviceAsync stale before open")), 2);
+    // Each superseded open is dropped before it starts, or paused after it
+    // (when the worker got to it first), and answers nothing.
+    EXPECT_EQ(log.count(QStringLiteral("openDeviceAsync stale before open"))
+                  + log.count(QStringLiteral("openDeviceAsync stale after open")),
+              2);
     EXPECT_TRUE(ready.at(1).at(0).value<CameraControlSnapshot>().available);
 
     // A control read queued before a new open is answered by nothing.

@@ -36,6 +36,9 @@ protected:
     {
         FakeCameraRig::instance().setDevices(devices);
         backend_ = std::make_unique<QtCameraBackend>(nullptr, createFakeCameraPlatform());
+        // As the camera page does: converting every frame would measure the
+        // conversion, not the camera.
+        backend_->setPreviewFrameRate(12);
         return *backend_;
     }
 
@@ -239,7 +242,7 @@ TEST_F(QtCameraBackendTest, PausingDuringAStillPutsThePreviewFormatBack)
 // A format switch queued just before a pause used to start the camera again.
 TEST_F(QtCameraBackendTest, PausingDropsAFormatSwitchAlreadyQueued)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(1920, 1080, 30), jpeg(640, 480, 30)}, {3, -1});
+    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(320, 240, 30)}, {1, -1});
     QtCameraBackend& qt = backend({camera});
     LogCapture log;
     bool paused = false;
@@ -261,20 +264,23 @@ TEST_F(QtCameraBackendTest, PausingDropsAFormatSwitchAlreadyQueued)
 
 TEST_F(QtCameraBackendTest, ASlowFormatIsReplacedAndTheOneThatWorksIsRemembered)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(1920, 1080, 30), jpeg(1280, 720, 30)}, {3, -1});
+    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(320, 240, 30)}, {1, -1});
     QtCameraBackend& qt = backend({camera});
     LogCapture log;
     ASSERT_TRUE(qt.openDevice(idOf(camera)));
-    EXPECT_EQ(state(camera).format.resolution, QSize(1920, 1080));
-    ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral("Camera preview profile learned")) > 0; }, 6000));
+    EXPECT_EQ(state(camera).format.resolution, QSize(640, 480));
+    // Frames that arrive between the rejection and the switch may store the
+    // slow format first, as the best measured so far.
+    const QString learnedFast = QStringLiteral("Camera preview profile learned | backend=qt | resolution=320x240");
+    ASSERT_TRUE(waitFor([&] { return log.count(learnedFast) > 0; }, 8000));
     EXPECT_EQ(log.count(QStringLiteral("reason=measured frame rate below target")), 1);
-    EXPECT_EQ(state(camera).format.resolution, QSize(1280, 720));
+    EXPECT_EQ(state(camera).format.resolution, QSize(320, 240));
 
     // The next open starts with the format that worked.
     qt.closeDevice();
     ASSERT_TRUE(qt.openDevice(idOf(camera)));
-    EXPECT_EQ(state(camera).format.resolution, QSize(1280, 720));
-    EXPECT_EQ(log.count(QStringLiteral("Camera preview profile hit")), 1);
+    EXPECT_EQ(state(camera).format.resolution, QSize(320, 240));
+    EXPECT_EQ(log.count(QStringLiteral("Camera preview profile hit | backend=qt | resolution=320x240")), 1);
 }
 
 TEST_F(QtCameraBackendTest, ACameraThatNeverDeliversSaysSoOnce)
@@ -436,6 +442,32 @@ TEST_F(QtCameraBackendTest, AStarvedGpuPreviewFallsBackToFrames)
     ASSERT_TRUE(waitFor([&] { return transports.size() >= 2; }, 3000));
     EXPECT_FALSE(transports.at(1).at(0).toBool());
     EXPECT_EQ(transports.at(1).at(1).toString(), QStringLiteral("native first-frame timeout"));
+}
+
+} // namespace
+
+namespace {
+
+// The real cameras of this machine, through Qt Multimedia as the program uses
+// it; skipped where the machine has none.
+TEST(QtMultimediaCamera, ListsAndOpensTheMachinesCamera)
+{
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QtCameraBackend qt;
+    const QList<CameraBackendDevice> devices = qt.enumerateDevices();
+    QSignalSpy errors(&qt, &CameraBackend::errorOccurred);
+    EXPECT_FALSE(qt.openDevice(QStringLiteral("00")));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("没有找到高拍仪，请检查设备连接后重试。"));
+    if (devices.isEmpty()) {
+        GTEST_SKIP() << "no camera on this machine";
+    }
+    QSignalSpy frames(&qt, &CameraBackend::frameReady);
+    qt.setPreviewFrameRate(10);
+    ASSERT_TRUE(qt.openDevice(devices.first().id));
+    EXPECT_TRUE(waitFor([&] { return !frames.isEmpty(); }, 10000));
+    EXPECT_TRUE(qt.cameraControls().available);
+    qt.closeDevice();
 }
 
 } // namespace
