@@ -6,6 +6,7 @@
 #include "doc-integration/camera/backends/qt_camera_backend.h"
 
 #include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtMultimedia/QVideoSink>
 #include <QtTest/QSignalSpy>
 
@@ -468,6 +469,55 @@ TEST(QtMultimediaCamera, ListsAndOpensTheMachinesCamera)
     EXPECT_TRUE(waitFor([&] { return !frames.isEmpty(); }, 10000));
     EXPECT_TRUE(qt.cameraControls().available);
     qt.closeDevice();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QtCameraBackendTest, TheSimulatedCameraStreamsTheImageItIsGiven)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage page(400, 300, QImage::Format_RGB32);
+    page.fill(Qt::red);
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = page.width() / 2; x < page.width(); ++x) {
+            page.setPixel(x, y, qRgb(0, 0, 255));
+        }
+    }
+    const QString path = folder.filePath(QStringLiteral("page.png"));
+    ASSERT_TRUE(page.save(path));
+    qputenv("QUILLO_FAKE_CAMERA", QStringLiteral("image=%1;preview=320x240@20;still=800x600@5;name=Desk Camera")
+                                      .arg(path)
+                                      .toUtf8());
+    const FakeCameraSpec camera = FakeCameraRig::deviceFromEnvironment();
+    qunsetenv("QUILLO_FAKE_CAMERA");
+    EXPECT_EQ(camera.description, QStringLiteral("Desk Camera"));
+    ASSERT_EQ(camera.videoFormats.size(), 2);
+    EXPECT_EQ(camera.videoFormats.at(0).resolution, QSize(320, 240));
+    EXPECT_FLOAT_EQ(camera.videoFormats.at(0).maxFps, 20.0f);
+    EXPECT_EQ(camera.photoResolutions, QList<QSize>({QSize(800, 600)}));
+
+    // The page asks for its preview size; left to itself the camera would
+    // preview in the larger still format.
+    QtCameraBackend& qt = backend({camera});
+    QSignalSpy frames(&qt, &CameraBackend::frameReady);
+    qt.setPreviewResolution(QSize(320, 240));
+    ASSERT_TRUE(qt.openDevice(idOf(camera)));
+    ASSERT_TRUE(waitFor([&] { return !frames.isEmpty(); }));
+    const quint64 start = state(camera).framesDelivered;
+    QTest::qWait(1000);
+    const quint64 perSecond = state(camera).framesDelivered - start;
+    EXPECT_GE(perSecond, 14u);
+    EXPECT_LE(perSecond, 22u);
+
+    const QImage frame = frames.last().at(0).value<QImage>();
+    ASSERT_EQ(frame.size(), QSize(320, 240));
+    EXPECT_GT(qRed(frame.pixel(60, 120)), 200);
+    EXPECT_LT(qBlue(frame.pixel(60, 120)), 50);
+    EXPECT_GT(qBlue(frame.pixel(260, 120)), 200);
+    EXPECT_LT(qRed(frame.pixel(260, 120)), 50);
 }
 
 } // namespace
