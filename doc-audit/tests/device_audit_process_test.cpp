@@ -7,6 +7,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
@@ -55,13 +56,19 @@ void say(const QString& line)
 }
 
 // The workstation: binds when it has to, records the events when asked,
-// then uploads until it is killed.
+// then uploads until it is killed. As "exit" it is the program's own
+// process-wide manager, records one event and ends the usual way.
 class WorkstationProcess : public ::testing::Test
 {
     void TestBody() override
     {
-        DeviceAuditManager manager([] { return QString::fromLatin1(kCode); });
-        manager.setUploaderTiming(kStepMs, kRetryScale);
+        const QString mode = qEnvironmentVariable("QUILLO_AUDIT_CHILD");
+        std::unique_ptr<DeviceAuditManager> own;
+        if (mode != QLatin1String("exit")) {
+            own = std::make_unique<DeviceAuditManager>([] { return QString::fromLatin1(kCode); });
+            own->setUploaderTiming(kStepMs, kRetryScale);
+        }
+        DeviceAuditManager& manager = own ? *own : DeviceAuditManager::instance();
         manager.initialize();
         QObject::connect(&manager, &DeviceAuditManager::statusChanged, [&manager] {
             say(QStringLiteral("status %1 %2").arg(manager.state()).arg(manager.statusMessage()));
@@ -76,19 +83,32 @@ class WorkstationProcess : public ::testing::Test
             ASSERT_TRUE(finished.wait(20000));
             ASSERT_TRUE(finished.at(0).at(0).toBool());
         }
-        if (qEnvironmentVariable("QUILLO_AUDIT_CHILD") == QLatin1String("record")) {
-            for (int n = 0; n < kEvents; ++n) {
-                AuditEvent event = sampleEvent(n);
-                event.physicalPageCount = kPagesPerEvent;
-                QList<AuditPageImage> pages;
-                for (int p = 1; p <= kPagesPerEvent; ++p) {
-                    pages.append({pageImage(n, p), 200, {}, {}});
-                }
-                QString error;
-                ASSERT_TRUE(manager.submitEvent(event, pages, &error)) << error.toStdString();
+        const int events = mode == QLatin1String("record") ? kEvents : mode == QLatin1String("exit") ? 1 : 0;
+        for (int n = 0; n < events; ++n) {
+            AuditEvent event = sampleEvent(n);
+            event.physicalPageCount = kPagesPerEvent;
+            QList<AuditPageImage> pages;
+            for (int p = 1; p <= kPagesPerEvent; ++p) {
+                pages.append({pageImage(n, p), 200, {}, {}});
             }
+            QString error;
+            ASSERT_TRUE(manager.submitEvent(event, pages, &error)) << error.toStdString();
         }
         say(QStringLiteral("running"));
+        if (mode == QLatin1String("exit")) {
+            // Ends once the event is uploaded and its spool cleaned.
+            RawDatabase queue(QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                                  .filePath(QStringLiteral("device-management/audit-queue.db")));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return queue.value(QStringLiteral("SELECT count(*) FROM audit_event WHERE spool_cleaned_at IS NOT "
+                                                      "NULL"))
+                               .toInt()
+                           == 1;
+                },
+                20000));
+            return;
+        }
         QEventLoop().exec();
     }
 };
@@ -140,7 +160,7 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), sandbox.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QUILLO_AUDIT_CHILD"), QString::fromLatin1(mode));
-        env.insert(QStringLiteral("QUILLO_AUDIT_SERVER"), server.url());
+        env.insert(QStringLiteral("QUILLO_AUDIT_SERVER"), serverUrl.isEmpty() ? server.url() : serverUrl);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.setStandardOutputFile(sandbox.filePath(QStringLiteral("workstation.log")), QIODevice::Append);
@@ -186,6 +206,7 @@ protected:
 
     QTemporaryDir sandbox;
     FakeDeviceServer server{kCode};
+    QString serverUrl;
     QProcess child;
 };
 
@@ -320,6 +341,29 @@ TEST_F(DeviceAuditProcessTest, EveryEventArrivesOnceAcrossAnOutageAndAKill)
     EXPECT_TRUE(QDir(sandbox.filePath(QStringLiteral("data/Quillo/QuilloTool/device-management/spool")))
                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                     .isEmpty());
+}
+
+// Once the audit queue was open, the program crashed on its way out: the
+// manager is a function-local static, and Qt's SQL connection registry is
+// destroyed before it.
+TEST_F(DeviceAuditProcessTest, AProgramWithAnOpenQueueEndsCleanly)
+{
+    const QByteArray code = machineDeviceCode().toLatin1();
+    if (code.isEmpty()) {
+        GTEST_SKIP() << "this machine has no machine id for a device code";
+    }
+    FakeDeviceServer machineServer(code);
+    serverUrl = machineServer.url();
+    startWorkstation("exit");
+    ASSERT_TRUE(serveUntil([&] { return machineServer.completeCount() == 1; }, 30000));
+    QElapsedTimer clock;
+    clock.start();
+    while (child.state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+        QTest::qWait(20);
+    }
+    ASSERT_EQ(child.state(), QProcess::NotRunning);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 } // namespace
