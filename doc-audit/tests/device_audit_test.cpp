@@ -641,6 +641,39 @@ TEST_F(DeviceAuditTest, TheBindingChecksumPrefixIsASettingWithTheFormerDefault)
     EXPECT_EQ(read.installationId, binding.installationId);
 }
 
+// A queue that cannot be opened leaves the manager in Error; a later
+// submission tries again and records, but uploads and heartbeats wait for
+// the next start.
+TEST_F(DeviceAuditTest, AQueueThatOpensLateRecordsButDoesNotSync)
+{
+    DeviceServerStub server;
+    ASSERT_TRUE(DeviceBindingStore().writeDeviceBinding(
+        {server.url(), QStringLiteral("名称"), kCode, QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")}, nullptr));
+    writePlainHttpServers(*deviceManagementSettings(), {server.url()});
+    QDir().mkpath(QFileInfo(auditFolder()).absolutePath());
+    QFile blocker(auditFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    auto manager = makeManager();
+    EXPECT_TRUE(manager->isBound());
+    EXPECT_EQ(manager->state(), DeviceAuditManager::Error);
+    EXPECT_TRUE(manager->statusMessage().startsWith(QStringLiteral("无法创建审计队列目录：")));
+    QString error;
+    EXPECT_FALSE(manager->submitEvent(sampleEvent(1), {}, &error));
+    EXPECT_EQ(error, manager->statusMessage());
+
+    ASSERT_TRUE(QFile::remove(auditFolder()));
+    QSignalSpy changes(manager.get(), &DeviceAuditManager::statusChanged);
+    ASSERT_TRUE(manager->submitEvent(sampleEvent(2), {}, &error)) << error.toStdString();
+    ASSERT_TRUE(changes.wait(5000));
+    QTest::qWait(200);
+    RawDatabase queue(QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db")));
+    EXPECT_EQ(queue.value(QStringLiteral("SELECT state FROM audit_event")).toString(), QStringLiteral("PENDING"));
+    EXPECT_EQ(manager->state(), DeviceAuditManager::Error);
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
 TEST(DeviceCodeDisplay, ShowsOnlyTheEndsOfTheCode)
 {
     const struct {
