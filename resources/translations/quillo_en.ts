@@ -4096,7 +4096,7 @@
     </message>
     <message>
         <source>高拍仪自动曝光初始化失败，请重新打开设备后再拍照。</source>
-        <translation>The document camera's automatic exposure failed to start. Open the device again before taking a photo.</translation>
+        <translation>The document camera&apos;s automatic exposure failed to start. Open the device again before taking a photo.</translation>
     </message>
 </context>
 <context>
