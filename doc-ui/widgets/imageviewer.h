@@ -193,7 +193,7 @@ private:
                              const QColor& color);
     void finishInlineTextEdit(bool commit);
     void positionInlineTextEditor();
-    int inlineEditorLineCount() const;
+    int inlineEditorTextHeight() const;
     void fitInlineEditorHeight();
     static QFont inlineEditorFont(const QFont& font, double zoomScale);
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -109,18 +110,17 @@ void ImageViewer::positionInlineTextEditor()
     fitInlineEditorHeight();
 }
 
-int ImageViewer::inlineEditorLineCount() const
+int ImageViewer::inlineEditorTextHeight() const
 {
-    // Lines as laid out at the editor's width: a paragraph wider than the
-    // box counts every line it wraps into.
+    // The lines as laid out at the editor's width: a paragraph wider than
+    // the box counts every line it wraps into, at the height it takes.
     QTextDocument* document = m_textEditor->document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();
-    int lines = 0;
+    qreal height = 0.0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        layout->blockBoundingRect(block);
-        lines += std::max(1, block.layout()->lineCount());
+        height += layout->blockBoundingRect(block).height();
     }
-    return std::max(1, lines);
+    return std::max(QFontMetrics(m_textEditor->font()).lineSpacing(), int(std::ceil(height)));
 }
 
 void ImageViewer::fitInlineEditorHeight()
@@ -128,14 +128,16 @@ void ImageViewer::fitInlineEditorHeight()
     if (!m_textEditor) {
         return;
     }
-    const int lineSpacing = QFontMetrics(m_textEditor->font()).lineSpacing();
     const QRect geometry = m_textEditor->geometry();
-    m_textEditor->setGeometry(geometry.x(), geometry.y(), geometry.width(),
-                              inlineEditorLineCount() * lineSpacing + 8);
+    m_textEditor->setGeometry(geometry.x(), geometry.y(), geometry.width(), inlineEditorTextHeight() + 8);
     // Typing into a new line scrolls the first one out of view before the
-    // editor has grown; every line fits now, so the view goes back to the
-    // top once the key is handled.
-    QTimer::singleShot(0, m_textEditor, [editor = m_textEditor] { editor->verticalScrollBar()->setValue(0); });
+    // editor has grown, and the cursor at a line's end can shift the view
+    // sideways; every line fits now, so the view goes back to its top left
+    // once the key is handled.
+    QTimer::singleShot(0, m_textEditor, [editor = m_textEditor] {
+        editor->verticalScrollBar()->setValue(0);
+        editor->horizontalScrollBar()->setValue(0);
+    });
 }
 
 bool ImageViewer::eventFilter(QObject* watched, QEvent* event)
