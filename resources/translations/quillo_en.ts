@@ -1048,6 +1048,14 @@
         <source>无法回收未移交的图像输出资产</source>
         <translation>Cannot reclaim the image output asset that was not handed over</translation>
     </message>
+    <message>
+        <source>智能增强未能运行，页面保持原样：%1</source>
+        <translation>Smart enhancement could not run; the page is unchanged: %1</translation>
+    </message>
+    <message>
+        <source>图像工具运行时发生异常，页面未改变</source>
+        <translation>The image tool stopped with an error; the page is unchanged</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/executors/workspace_document_loader_gateway</name>
@@ -5871,21 +5879,6 @@ Please use “Export as” and choose PDF or OFD.</translation>
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>Batch processing is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>Batch export is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>Batch printing is not connected to the edit page yet</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-ui/pages/edit/editpage_workspace</name>
     <message>
         <source>文档已打开</source>
@@ -7947,6 +7940,21 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>无法初始化浏览批处理：%1</source>
         <translation>Cannot set up batch processing: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::quillotool/standins/edit_batch_flows</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>Batch processing is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>Batch export is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>Batch printing is not connected to the edit page yet</translation>
     </message>
 </context>
 <context>

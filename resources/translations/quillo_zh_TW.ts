@@ -1048,6 +1048,14 @@
         <source>无法回收未移交的图像输出资产</source>
         <translation>無法回收未移交的影像輸出資產</translation>
     </message>
+    <message>
+        <source>智能增强未能运行，页面保持原样：%1</source>
+        <translation>智慧增強未能執行，頁面保持原樣：%1</translation>
+    </message>
+    <message>
+        <source>图像工具运行时发生异常，页面未改变</source>
+        <translation>影像工具執行時發生例外，頁面未改變</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/executors/workspace_document_loader_gateway</name>
@@ -5871,21 +5879,6 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>批次處理尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>批次匯出尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>批次列印尚未接入編輯頁</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-ui/pages/edit/editpage_workspace</name>
     <message>
         <source>文档已打开</source>
@@ -7947,6 +7940,21 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>无法初始化浏览批处理：%1</source>
         <translation>無法初始化瀏覽批次處理：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::quillotool/standins/edit_batch_flows</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>批次處理尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>批次匯出尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>批次列印尚未接入編輯頁</translation>
     </message>
 </context>
 <context>
