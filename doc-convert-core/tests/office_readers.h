@@ -78,11 +78,11 @@ inline pugi::xml_document parseXml(const std::string& text)
     return document;
 }
 
-// The text of every element named `name`, in document order, joined.
+// The text of every element named `name` below `root`, in document order, joined.
 inline std::string collectText(const pugi::xml_node& root, const char* name)
 {
     std::string text;
-    for (const pugi::xpath_node& node : root.select_nodes((std::string("//") + name).c_str())) {
+    for (const pugi::xpath_node& node : root.select_nodes((std::string(".//") + name).c_str())) {
         text += node.node().text().get();
     }
     return text;
