@@ -70,7 +70,7 @@ struct CellSpec {
     int col = 0;
     int rowSpan = 1;
     int colSpan = 1;
-    std::string text;
+    std::string text = {};
 };
 
 // Equal columns and rows over the box; one line per text line of a cell.
