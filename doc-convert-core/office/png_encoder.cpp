@@ -105,33 +105,10 @@ Status encodePng(const PageImage& image, std::vector<uint8_t>* output)
         return {5, "png image is too large"};
     }
 
-    std::vector<uint8_t> raw(static_cast<std::size_t>(rawSize));
-    for (uint64_t y = 0; y < height; ++y) {
-        uint8_t* row = raw.data() + y * rowBytes;
-        row[0] = 0; // filter type None
-        convertRow(source + y * stride, row + 1, image.width, image.pixelFormat);
-    }
-
-    std::vector<uint8_t> zlib;
-    zlib.reserve(static_cast<std::size_t>(zlibSize));
-    zlib.push_back(0x78);
-    zlib.push_back(0x01);
-    std::size_t offset = 0;
-    do {
-        const std::size_t length = std::min<std::size_t>(kStoredBlockLimit, raw.size() - offset);
-        const bool last = offset + length == raw.size();
-        zlib.push_back(last ? 1 : 0);
-        zlib.push_back(static_cast<uint8_t>(length & 0xFFu));
-        zlib.push_back(static_cast<uint8_t>(length >> 8));
-        zlib.push_back(static_cast<uint8_t>(~length & 0xFFu));
-        zlib.push_back(static_cast<uint8_t>((~length >> 8) & 0xFFu));
-        zlib.insert(zlib.end(), raw.begin() + offset, raw.begin() + offset + length);
-        offset += length;
-    } while (offset < raw.size());
-    appendBe32(zlib, adler32(raw.data(), raw.size()));
-
+    // The scan lines go straight into their stored deflate blocks in the
+    // output, one row buffer at a time: a page image is not copied whole.
     std::vector<uint8_t>& out = *output;
-    out.reserve(8 + 25 + 12 + zlib.size() + 12);
+    out.reserve(static_cast<std::size_t>(8 + 25 + 12 + zlibSize + 12));
     static constexpr uint8_t signature[] = {137, 80, 78, 71, 13, 10, 26, 10};
     out.insert(out.end(), std::begin(signature), std::end(signature));
     std::vector<uint8_t> header;
@@ -139,7 +116,41 @@ Status encodePng(const PageImage& image, std::vector<uint8_t>* output)
     appendBe32(header, static_cast<uint32_t>(image.height));
     header.insert(header.end(), {8, 6, 0, 0, 0});
     appendPngChunk(out, "IHDR", header.data(), header.size());
-    appendPngChunk(out, "IDAT", zlib.data(), zlib.size());
+
+    appendBe32(out, static_cast<uint32_t>(zlibSize));
+    const std::size_t idatStart = out.size();
+    out.insert(out.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});
+    uint64_t rawLeft = rawSize;
+    std::size_t blockLeft = 0;
+    uint32_t adler = 1;
+    const auto appendRaw = [&](const uint8_t* bytes, std::size_t count) {
+        adler = adler32(bytes, count, adler);
+        while (count > 0) {
+            if (blockLeft == 0) {
+                const auto length = static_cast<std::size_t>(std::min<uint64_t>(kStoredBlockLimit, rawLeft));
+                rawLeft -= length;
+                out.push_back(rawLeft == 0 ? 1 : 0);
+                out.push_back(static_cast<uint8_t>(length & 0xFFu));
+                out.push_back(static_cast<uint8_t>(length >> 8));
+                out.push_back(static_cast<uint8_t>(~length & 0xFFu));
+                out.push_back(static_cast<uint8_t>((~length >> 8) & 0xFFu));
+                blockLeft = length;
+            }
+            const std::size_t take = std::min(count, blockLeft);
+            out.insert(out.end(), bytes, bytes + take);
+            bytes += take;
+            count -= take;
+            blockLeft -= take;
+        }
+    };
+    std::vector<uint8_t> row(static_cast<std::size_t>(rowBytes));
+    for (uint64_t y = 0; y < height; ++y) {
+        row[0] = 0; // filter type None
+        convertRow(source + y * stride, row.data() + 1, image.width, image.pixelFormat);
+        appendRaw(row.data(), row.size());
+    }
+    appendBe32(out, adler);
+    appendBe32(out, crc32Iso(out.data() + idatStart, out.size() - idatStart));
     appendPngChunk(out, "IEND", nullptr, 0);
     return {};
 }

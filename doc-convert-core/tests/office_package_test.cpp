@@ -1,3 +1,4 @@
+#include "doc-convert-core/office/checksums.h"
 #include "doc-convert-core/office/package_writer.h"
 
 #include "doc-convert-core/tests/office_readers.h"
@@ -5,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace doc::convert {
 namespace {
@@ -27,6 +31,25 @@ uint32_t le32(const std::vector<uint8_t>& b, std::size_t at)
 uint16_t le16(const std::vector<uint8_t>& b, std::size_t at)
 {
     return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+TEST(ChecksumsTest, AgreeWithZlibOnEveryLengthAndInPieces)
+{
+    std::mt19937 random(42);
+    std::vector<uint8_t> data(1 << 20);
+    for (uint8_t& byte : data) {
+        byte = static_cast<uint8_t>(random());
+    }
+    std::fill(data.begin(), data.begin() + 70000, 0xFF); // long runs of high bytes push the Adler sums
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(7), std::size_t(8), std::size_t(9),
+                                   std::size_t(5552), std::size_t(5553), std::size_t(70001), data.size()}) {
+        EXPECT_EQ(crc32Iso(data.data(), size), ::crc32(0, data.data(), static_cast<uInt>(size))) << size;
+        EXPECT_EQ(adler32(data.data(), size), ::adler32(1, data.data(), static_cast<uInt>(size))) << size;
+    }
+    const uint32_t firstPart = crc32Iso(data.data(), 13);
+    EXPECT_EQ(crc32Iso(data.data() + 13, 1000, firstPart), crc32Iso(data.data(), 1013));
+    const uint32_t firstSum = adler32(data.data(), 70001);
+    EXPECT_EQ(adler32(data.data() + 70001, 9000, firstSum), adler32(data.data(), 79001));
 }
 
 TEST(ZipPackageTest, EntriesArriveInNameOrderAndReadBackWithLibzip)
