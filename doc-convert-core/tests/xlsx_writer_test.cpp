@@ -253,7 +253,8 @@ TEST(XlsxWriterTest, MergesAreClippedToTheGridAndNeverOverlap)
                                       cellAt(3, 3, "clipped to one cell", 3, 3)});
     const std::string xml = write({plan}).package->contents.at("xl/worksheets/sheet1.xml");
     std::vector<std::string> merges;
-    for (const pugi::xpath_node& node : testing::parseXml(xml).select_nodes("//mergeCell")) {
+    const pugi::xml_document worksheet = testing::parseXml(xml);
+    for (const pugi::xpath_node& node : worksheet.select_nodes("//mergeCell")) {
         merges.push_back(node.node().attribute("ref").value());
     }
     EXPECT_EQ(merges, (std::vector<std::string>{"A1:B2", "C3:D4"}));
