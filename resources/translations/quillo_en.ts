@@ -4169,6 +4169,203 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ppstructure/model/model_registry</name>
+    <message>
+        <source>文档方向分类</source>
+        <translation>Document orientation classification</translation>
+    </message>
+    <message>
+        <source>文档去畸变/展平</source>
+        <translation>Document unwarping/flattening</translation>
+    </message>
+    <message>
+        <source>文本行方向</source>
+        <translation>Text line orientation</translation>
+    </message>
+    <message>
+        <source>版面分析 (PP-DocLayoutV3)</source>
+        <translation>Layout analysis (PP-DocLayoutV3)</translation>
+    </message>
+    <message>
+        <source>表格结构恢复</source>
+        <translation>Table structure recovery</translation>
+    </message>
+    <message>
+        <source>印章/特殊区域</source>
+        <translation>Seals/special regions</translation>
+    </message>
+    <message>
+        <source>公式识别</source>
+        <translation>Formula recognition</translation>
+    </message>
+    <message>
+        <source>模型目录不存在：%1</source>
+        <translation>Model folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>ONNX 模型就绪：%1 (%2)</source>
+        <translation>ONNX model ready: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>缺少模型文件：%1（或 inference.json）</source>
+        <translation>Model file missing: %1 (or inference.json)</translation>
+    </message>
+    <message>
+        <source>缺少模型文件：%1</source>
+        <translation>Model file missing: %1</translation>
+    </message>
+    <message>
+        <source>模型就绪：%1</source>
+        <translation>Model ready: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/doc_orientation/doc_orientation_stage</name>
+    <message>
+        <source>文档方向分类</source>
+        <translation>Document orientation classification</translation>
+    </message>
+    <message>
+        <source>doc_orientation 未初始化，跳过</source>
+        <translation>doc_orientation not initialized, skipped</translation>
+    </message>
+    <message>
+        <source>输入图像为空，跳过</source>
+        <translation>The input image is empty, skipped</translation>
+    </message>
+    <message>
+        <source>doc_orientation 模型加载失败：%1</source>
+        <translation>doc_orientation model failed to load: %1</translation>
+    </message>
+    <message>
+        <source>图像预处理失败</source>
+        <translation>Image preprocessing failed</translation>
+    </message>
+    <message>
+        <source>推理引擎返回空结果</source>
+        <translation>The inference engine returned no result</translation>
+    </message>
+    <message>
+        <source>分类结果无效</source>
+        <translation>Invalid classification result</translation>
+    </message>
+    <message>
+        <source>页面已正向 (置信度 %1)</source>
+        <translation>The page is upright (confidence %1)</translation>
+    </message>
+    <message>
+        <source>已旋转 %1° (置信度 %2)</source>
+        <translation>Rotated by %1° (confidence %2)</translation>
+    </message>
+    <message>
+        <source>预测角度 %1° 但置信度 %2 低于阈值，保留原图</source>
+        <translation>Predicted %1° but confidence %2 is below the threshold; the original is kept</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/doc_unwarping/doc_unwarping_stage</name>
+    <message>
+        <source>文档去畸变/展平</source>
+        <translation>Document unwarping/flattening</translation>
+    </message>
+    <message>
+        <source>doc_unwarping stage 骨架已就绪，模型推理待接入</source>
+        <translation>doc_unwarping stage skeleton ready; model inference not connected yet</translation>
+    </message>
+    <message>
+        <source>doc_unwarping 未初始化，跳过</source>
+        <translation>doc_unwarping not initialized, skipped</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/layout/layout_stage</name>
+    <message>
+        <source>版面分析 (PP-DocLayoutV3)</source>
+        <translation>Layout analysis (PP-DocLayoutV3)</translation>
+    </message>
+    <message>
+        <source>layout 未初始化或输入无效，跳过</source>
+        <translation>layout not initialized or invalid input, skipped</translation>
+    </message>
+    <message>
+        <source>layout 模型加载失败：%1</source>
+        <translation>layout model failed to load: %1</translation>
+    </message>
+    <message>
+        <source>输入图像尺寸无效</source>
+        <translation>The input image size is invalid</translation>
+    </message>
+    <message>
+        <source>layout 推理返回空</source>
+        <translation>layout inference returned nothing</translation>
+    </message>
+    <message>
+        <source>layout 输出格式错误</source>
+        <translation>layout output has a wrong format</translation>
+    </message>
+    <message>
+        <source>检出 %1 个区域</source>
+        <translation>Detected %1 regions</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/ocr/ocr_stage</name>
+    <message>
+        <source>ocr 未初始化，跳过</source>
+        <translation>ocr not initialized, skipped</translation>
+    </message>
+    <message>
+        <source>OCR provider 未设置，跳过</source>
+        <translation>No OCR provider set, skipped</translation>
+    </message>
+    <message>
+        <source>OCR provider 初始化失败</source>
+        <translation>OCR provider failed to initialize</translation>
+    </message>
+    <message>
+        <source>输入图像为空，跳过</source>
+        <translation>The input image is empty, skipped</translation>
+    </message>
+    <message>
+        <source>OCR 识别 %1 个文本行</source>
+        <translation>OCR recognized %1 text lines</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/table/table_stage</name>
+    <message>
+        <source>表格结构恢复</source>
+        <translation>Table structure recovery</translation>
+    </message>
+    <message>
+        <source>table 未初始化或输入无效，跳过</source>
+        <translation>table not initialized or invalid input, skipped</translation>
+    </message>
+    <message>
+        <source>table 模型加载失败：%1</source>
+        <translation>table model failed to load: %1</translation>
+    </message>
+    <message>
+        <source>表格识别 %1 个表格</source>
+        <translation>Recognized %1 tables</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/textline_orientation/textline_orientation_stage</name>
+    <message>
+        <source>文本行方向</source>
+        <translation>Text line orientation</translation>
+    </message>
+    <message>
+        <source>textline_orientation stage 骨架已就绪，模型推理待接入</source>
+        <translation>textline_orientation stage skeleton ready; model inference not connected yet</translation>
+    </message>
+    <message>
+        <source>textline_orientation 未初始化，跳过</source>
+        <translation>textline_orientation not initialized, skipped</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-recognition/recognition/recognition_gateway</name>
     <message>
         <source>文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。</source>

@@ -4169,6 +4169,203 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ppstructure/model/model_registry</name>
+    <message>
+        <source>文档方向分类</source>
+        <translation>文件方向分類</translation>
+    </message>
+    <message>
+        <source>文档去畸变/展平</source>
+        <translation>文件去畸變/展平</translation>
+    </message>
+    <message>
+        <source>文本行方向</source>
+        <translation>文字行方向</translation>
+    </message>
+    <message>
+        <source>版面分析 (PP-DocLayoutV3)</source>
+        <translation>版面分析 (PP-DocLayoutV3)</translation>
+    </message>
+    <message>
+        <source>表格结构恢复</source>
+        <translation>表格結構還原</translation>
+    </message>
+    <message>
+        <source>印章/特殊区域</source>
+        <translation>印章/特殊區域</translation>
+    </message>
+    <message>
+        <source>公式识别</source>
+        <translation>公式辨識</translation>
+    </message>
+    <message>
+        <source>模型目录不存在：%1</source>
+        <translation>模型目錄不存在：%1</translation>
+    </message>
+    <message>
+        <source>ONNX 模型就绪：%1 (%2)</source>
+        <translation>ONNX 模型就緒：%1 (%2)</translation>
+    </message>
+    <message>
+        <source>缺少模型文件：%1（或 inference.json）</source>
+        <translation>缺少模型檔案：%1（或 inference.json）</translation>
+    </message>
+    <message>
+        <source>缺少模型文件：%1</source>
+        <translation>缺少模型檔案：%1</translation>
+    </message>
+    <message>
+        <source>模型就绪：%1</source>
+        <translation>模型就緒：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/doc_orientation/doc_orientation_stage</name>
+    <message>
+        <source>文档方向分类</source>
+        <translation>文件方向分類</translation>
+    </message>
+    <message>
+        <source>doc_orientation 未初始化，跳过</source>
+        <translation>doc_orientation 未初始化，跳過</translation>
+    </message>
+    <message>
+        <source>输入图像为空，跳过</source>
+        <translation>輸入影像為空，跳過</translation>
+    </message>
+    <message>
+        <source>doc_orientation 模型加载失败：%1</source>
+        <translation>doc_orientation 模型載入失敗：%1</translation>
+    </message>
+    <message>
+        <source>图像预处理失败</source>
+        <translation>影像前處理失敗</translation>
+    </message>
+    <message>
+        <source>推理引擎返回空结果</source>
+        <translation>推論引擎傳回空結果</translation>
+    </message>
+    <message>
+        <source>分类结果无效</source>
+        <translation>分類結果無效</translation>
+    </message>
+    <message>
+        <source>页面已正向 (置信度 %1)</source>
+        <translation>頁面已正向 (信賴度 %1)</translation>
+    </message>
+    <message>
+        <source>已旋转 %1° (置信度 %2)</source>
+        <translation>已旋轉 %1° (信賴度 %2)</translation>
+    </message>
+    <message>
+        <source>预测角度 %1° 但置信度 %2 低于阈值，保留原图</source>
+        <translation>預測角度 %1° 但信賴度 %2 低於閾值，保留原圖</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/doc_unwarping/doc_unwarping_stage</name>
+    <message>
+        <source>文档去畸变/展平</source>
+        <translation>文件去畸變/展平</translation>
+    </message>
+    <message>
+        <source>doc_unwarping stage 骨架已就绪，模型推理待接入</source>
+        <translation>doc_unwarping stage 骨架已就緒，模型推論待接入</translation>
+    </message>
+    <message>
+        <source>doc_unwarping 未初始化，跳过</source>
+        <translation>doc_unwarping 未初始化，跳過</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/layout/layout_stage</name>
+    <message>
+        <source>版面分析 (PP-DocLayoutV3)</source>
+        <translation>版面分析 (PP-DocLayoutV3)</translation>
+    </message>
+    <message>
+        <source>layout 未初始化或输入无效，跳过</source>
+        <translation>layout 未初始化或輸入無效，跳過</translation>
+    </message>
+    <message>
+        <source>layout 模型加载失败：%1</source>
+        <translation>layout 模型載入失敗：%1</translation>
+    </message>
+    <message>
+        <source>输入图像尺寸无效</source>
+        <translation>輸入影像尺寸無效</translation>
+    </message>
+    <message>
+        <source>layout 推理返回空</source>
+        <translation>layout 推論傳回空</translation>
+    </message>
+    <message>
+        <source>layout 输出格式错误</source>
+        <translation>layout 輸出格式錯誤</translation>
+    </message>
+    <message>
+        <source>检出 %1 个区域</source>
+        <translation>偵測到 %1 個區域</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/ocr/ocr_stage</name>
+    <message>
+        <source>ocr 未初始化，跳过</source>
+        <translation>ocr 未初始化，跳過</translation>
+    </message>
+    <message>
+        <source>OCR provider 未设置，跳过</source>
+        <translation>OCR provider 未設定，跳過</translation>
+    </message>
+    <message>
+        <source>OCR provider 初始化失败</source>
+        <translation>OCR provider 初始化失敗</translation>
+    </message>
+    <message>
+        <source>输入图像为空，跳过</source>
+        <translation>輸入影像為空，跳過</translation>
+    </message>
+    <message>
+        <source>OCR 识别 %1 个文本行</source>
+        <translation>OCR 辨識 %1 個文字行</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/table/table_stage</name>
+    <message>
+        <source>表格结构恢复</source>
+        <translation>表格結構還原</translation>
+    </message>
+    <message>
+        <source>table 未初始化或输入无效，跳过</source>
+        <translation>table 未初始化或輸入無效，跳過</translation>
+    </message>
+    <message>
+        <source>table 模型加载失败：%1</source>
+        <translation>table 模型載入失敗：%1</translation>
+    </message>
+    <message>
+        <source>表格识别 %1 个表格</source>
+        <translation>表格辨識 %1 個表格</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/textline_orientation/textline_orientation_stage</name>
+    <message>
+        <source>文本行方向</source>
+        <translation>文字行方向</translation>
+    </message>
+    <message>
+        <source>textline_orientation stage 骨架已就绪，模型推理待接入</source>
+        <translation>textline_orientation stage 骨架已就緒，模型推論待接入</translation>
+    </message>
+    <message>
+        <source>textline_orientation 未初始化，跳过</source>
+        <translation>textline_orientation 未初始化，跳過</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-recognition/recognition/recognition_gateway</name>
     <message>
         <source>文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。</source>
