@@ -250,7 +250,7 @@ void ScannerProbeClient::begin(quint64 generation, ScannerProbeOperation operati
             [this, process](QProcess::ProcessError error) { onError(process, error); });
     connect(request->timer, &QTimer::timeout, this, [this, process, operation] {
         const QString seconds = QString::number(timeoutMs_ / 1000.0, 'g', 2);
-        requestCompletion(process, failedReply(operation, tr("扫描仪检测超时（%1 秒）").arg(seconds)), true);
+        requestCompletion(process, failedReply(operation, QCoreApplication::translate("doc::integration::ScannerProbeClient", "扫描仪检测超时（%1 秒）").arg(seconds)), true);
     });
 
     // An argument list, never a command line: a device id is passed as it is.
@@ -284,7 +284,7 @@ void ScannerProbeClient::onStandardOutput(QProcess* process)
     }
     request->output.append(process->readAllStandardOutput());
     if (request->output.size() > kOutputLimit) {
-        requestCompletion(process, failedReply(request->operation, tr("扫描仪检测程序输出超过 1 MB 限制")), false);
+        requestCompletion(process, failedReply(request->operation, QCoreApplication::translate("doc::integration::ScannerProbeClient", "扫描仪检测程序输出超过 1 MB 限制")), false);
     }
 }
 
@@ -334,13 +334,13 @@ void ScannerProbeClient::onFinished(QProcess* process, int exitCode, int exitSta
     }
     ScannerProbeReply reply = failedReply(request->operation, QString());
     if (request->output.size() > kOutputLimit) {
-        reply.error = tr("扫描仪检测程序输出超过 1 MB 限制");
+        reply.error = QCoreApplication::translate("doc::integration::ScannerProbeClient", "扫描仪检测程序输出超过 1 MB 限制");
     } else if (exitCode != 0 || exitStatus != QProcess::NormalExit) {
-        reply.error = tr("扫描仪检测程序异常退出（代码 %1）").arg(exitCode);
+        reply.error = QCoreApplication::translate("doc::integration::ScannerProbeClient", "扫描仪检测程序异常退出（代码 %1）").arg(exitCode);
     } else {
         QString parseError;
         if (!parseScannerProbeReply(request->output, request->operation, &reply, &parseError)) {
-            reply.error = tr("扫描仪检测程序返回了无效数据：%1").arg(parseError);
+            reply.error = QCoreApplication::translate("doc::integration::ScannerProbeClient", "扫描仪检测程序返回了无效数据：%1").arg(parseError);
         }
     }
     complete(process, reply, false);
@@ -356,7 +356,7 @@ void ScannerProbeClient::onError(QProcess* process, int error)
         cancelRequest(process);
         return;
     }
-    complete(process, failedReply(request->operation, tr("无法启动扫描仪检测程序：%1").arg(process->errorString())),
+    complete(process, failedReply(request->operation, QCoreApplication::translate("doc::integration::ScannerProbeClient", "无法启动扫描仪检测程序：%1").arg(process->errorString())),
              false);
 }
 

@@ -55,11 +55,6 @@ TW_HANDLE parentWindowHandle()
     return nullptr;
 }
 
-QString twainText(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", text);
-}
-
 template <typename T>
 T fail(QString* error, const QString& message, T result)
 {
@@ -346,7 +341,7 @@ void TwainWrapper::Private::reportTransferCondition(TW_UINT16 code)
         return;
     }
     emit owner->errorOccurred(twainConditionMessage(
-        code, twainText("扫描仪没有正确返回当前页面，请检查卡纸、连接或驱动状态。")));
+        code, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪没有正确返回当前页面，请检查卡纸、连接或驱动状态。")));
 }
 
 ScannerPageDescriptor TwainWrapper::Private::assembleMemoryStrips(
@@ -355,7 +350,7 @@ ScannerPageDescriptor TwainWrapper::Private::assembleMemoryStrips(
 {
     if (transferBufferBytes == 0 || info.ImageWidth < 1 || info.ImageLength < -1 || info.Compression != TWCP_NONE
         || info.Planar) {
-        return fail(error, twainText("扫描仪返回的内存图像格式不受支持。"), ScannerPageDescriptor());
+        return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪返回的内存图像格式不受支持。"), ScannerPageDescriptor());
     }
     ScannerRasterLayout layout;
     if (info.PixelType == TWPT_BW && info.BitsPerPixel == 1) {
@@ -366,7 +361,7 @@ ScannerPageDescriptor TwainWrapper::Private::assembleMemoryStrips(
     } else if (info.PixelType == TWPT_RGB && info.BitsPerPixel == 24 && info.SamplesPerPixel == 3) {
         layout.pixelFormat = 4;
     } else {
-        return fail(error, twainText("扫描仪返回了未协商的位深或颜色格式。"), ScannerPageDescriptor());
+        return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪返回了未协商的位深或颜色格式。"), ScannerPageDescriptor());
     }
     layout.width = info.ImageWidth;
     layout.height = std::max(info.ImageLength, 0);
@@ -379,7 +374,7 @@ ScannerPageDescriptor TwainWrapper::Private::assembleMemoryStrips(
     std::vector<char> buffer;
     buffer.resize(transferBufferBytes);
     if (buffer.empty()) {
-        return fail(error, twainText("无法分配扫描仪内存传输缓冲区。"), ScannerPageDescriptor());
+        return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法分配扫描仪内存传输缓冲区。"), ScannerPageDescriptor());
     }
     qint64 rowsReceived = 0;
     for (int strip = 0; strip < 1'000'000; ++strip) {
@@ -396,7 +391,7 @@ ScannerPageDescriptor TwainWrapper::Private::assembleMemoryStrips(
             || transfer.XOffset != 0 || transfer.YOffset != rowsReceived || transfer.Rows == 0
             || transfer.BytesPerRow < layout.rowStride || transfer.BytesWritten < needed
             || transfer.BytesWritten > transferBufferBytes) {
-            return fail(error, twainText("扫描仪返回的图像条带不连续或长度无效。"), ScannerPageDescriptor());
+            return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪返回的图像条带不连续或长度无效。"), ScannerPageDescriptor());
         }
         for (TW_UINT32 row = 0; row < transfer.Rows; ++row) {
             if (!writer.append(buffer.data() + static_cast<qint64>(row) * transfer.BytesPerRow, layout.rowStride,
@@ -409,7 +404,7 @@ ScannerPageDescriptor TwainWrapper::Private::assembleMemoryStrips(
             return writer.finish(error);
         }
     }
-    return fail(error, twainText("扫描仪返回的图像条带数量异常。"), ScannerPageDescriptor());
+    return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪返回的图像条带数量异常。"), ScannerPageDescriptor());
 }
 
 void TwainWrapper::Private::transferImages()
@@ -467,7 +462,7 @@ void TwainWrapper::Private::transferImages()
         try {
             page = assembleMemoryStrips(reservation, info, dpi, &rc, &error);
         } catch (const std::bad_alloc&) {
-            error = twainText("扫描仪内存传输资源不足，后续扫描将改用兼容模式。");
+            error = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪内存传输资源不足，后续扫描将改用兼容模式。");
         }
     } else {
         TW_HANDLE handle = nullptr;
@@ -478,7 +473,7 @@ void TwainWrapper::Private::transferImages()
             const quint64 size = globalSize(handle);
             void* locked = memoryEntryPoints ? entryPoints.DSM_MemLock(handle) : globalLock(handle);
             if (locked == nullptr) {
-                error = twainText("无法访问扫描仪返回的图像内存。");
+                error = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法访问扫描仪返回的图像内存。");
             } else {
                 page = spoolTwainDib(locked, size, dpi, &error, reservation);
                 memoryEntryPoints ? entryPoints.DSM_MemUnlock(handle) : globalUnlock(handle);
@@ -506,7 +501,7 @@ void TwainWrapper::Private::transferImages()
                    << "transferCc=" << transferCode;
         emit owner->errorOccurred(twainConditionMessage(
             transferCode != 0 ? transferCode : code,
-            twainText("扫描仪无法结束当前页面传输，请检查设备状态后重试。")));
+            QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪无法结束当前页面传输，请检查设备状态后重试。")));
         quitLoop();
         return;
     }
@@ -615,23 +610,23 @@ bool TwainWrapper::ensureDsmLoaded(const QString& libraryPath)
     // Only an absolute path: a bare name would be looked up along the
     // library search path, where anybody's file could answer.
     if (!QFileInfo(libraryPath).isAbsolute()) {
-        d->startError = twainText("未找到 TWAIN 数据源管理器。");
+        d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "未找到 TWAIN 数据源管理器。");
         return false;
     }
     d->library.setFileName(libraryPath);
     if (!d->library.load()) {
         qWarning() << "[Twain] DSM load failed" << d->library.errorString();
-        d->startError = twainText("未找到 TWAIN 数据源管理器。");
+        d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "未找到 TWAIN 数据源管理器。");
         return false;
     }
     d->dsmEntry = reinterpret_cast<DSMENTRYPROC>(d->library.resolve("DSM_Entry"));
     if (d->dsmEntry == nullptr) {
-        d->startError = twainText("未找到 TWAIN 数据源管理器。");
+        d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "未找到 TWAIN 数据源管理器。");
         return false;
     }
     TW_HANDLE parent = parentWindowHandle();
     if (d->call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &parent) != TWRC_SUCCESS) {
-        d->startError = twainConditionMessage(d->conditionCode(), twainText("无法打开 TWAIN 数据源管理器。"));
+        d->startError = twainConditionMessage(d->conditionCode(), QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法打开 TWAIN 数据源管理器。"));
         return false;
     }
     d->dsmOpen = true;
@@ -652,7 +647,7 @@ bool TwainWrapper::openSource(const QString& sourceName)
     while (rc == TWRC_SUCCESS) {
         if (QString::fromUtf8(identity.ProductName) == sourceName) {
             if (d->call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &identity) != TWRC_SUCCESS) {
-                d->startError = twainConditionMessage(d->conditionCode(), twainText("无法打开扫描仪数据源。"));
+                d->startError = twainConditionMessage(d->conditionCode(), QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法打开扫描仪数据源。"));
                 return false;
             }
             d->sourceIdentity = identity;
@@ -661,7 +656,7 @@ bool TwainWrapper::openSource(const QString& sourceName)
         }
         rc = d->call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &identity);
     }
-    d->startError = twainText("无法打开扫描仪数据源。");
+    d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法打开扫描仪数据源。");
     return false;
 }
 
@@ -694,7 +689,7 @@ int TwainWrapper::scan(const ScannerScanSettings& settings, const std::shared_pt
     if (d->callSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
         d->sourceEnabled = false;
         QCoreApplication::instance()->removeNativeEventFilter(d.get());
-        const QString message = twainConditionMessage(d->conditionCode(), twainText("扫描仪无法开始扫描，请检查设备状态后重试。"));
+        const QString message = twainConditionMessage(d->conditionCode(), QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪无法开始扫描，请检查设备状态后重试。"));
         d->startError = message;
         emit errorOccurred(message);
         return 0;

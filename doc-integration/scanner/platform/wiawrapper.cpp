@@ -187,11 +187,6 @@ namespace {
 
 using namespace wia;
 
-QString wiaText(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", text);
-}
-
 int selectToFlags(int value)
 {
     int flags = 0;
@@ -502,7 +497,7 @@ bool WiaWrapper::openDevice(const QString& deviceId)
     }
     std::shared_ptr<Item> root;
     if (!succeeded(manager_->createDevice(0, deviceId, &root)) || !root) {
-        emit errorOccurred(wiaText("无法打开扫描仪，请检查设备是否被占用以及系统权限。"));
+        emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "无法打开扫描仪，请检查设备是否被占用以及系统权限。"));
         return false;
     }
     root_ = root;
@@ -559,7 +554,7 @@ bool WiaWrapper::applyImageProperties(Item* item, const ScannerScanSettings& set
 int WiaWrapper::scanAll(const ScannerScanSettings& settings, const std::shared_ptr<std::atomic<bool>>& cancel)
 {
     if (!root_) {
-        emit errorOccurred(wiaText("扫描仪尚未就绪，请重新选择设备。"));
+        emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "扫描仪尚未就绪，请重新选择设备。"));
         return 0;
     }
     const ScannerScanSettings normalized = normalizeScanSettings(settings);
@@ -572,15 +567,15 @@ int WiaWrapper::scanAll(const ScannerScanSettings& settings, const std::shared_p
                              << "error=" << plan.error << "modern=0x" + QString::number(info.feederSelectMask, 16)
                              << "legacy=0x" + QString::number(info.rootCapabilities, 16);
         emit errorOccurred(plan.error == 2
-                               ? wiaText("当前 Windows 扫描驱动未提供或未接受所选的正反面模式，请更新驱动或改用受支持的扫描来源。")
-                               : wiaText("当前 Windows 扫描驱动不支持所选扫描来源，请选择设备实际支持的来源。"));
+                               ? QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "当前 Windows 扫描驱动未提供或未接受所选的正反面模式，请更新驱动或改用受支持的扫描来源。")
+                               : QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "当前 Windows 扫描驱动不支持所选扫描来源，请选择设备实际支持的来源。"));
         return 0;
     }
     std::shared_ptr<Item> transfer = plan.itemKind == 1   ? items.flatbed
                                      : plan.itemKind == 2 ? items.feeder
                                                           : (items.image ? items.image : root_);
     if (!transfer) {
-        emit errorOccurred(wiaText("当前 Windows 扫描驱动没有可传输的扫描项。"));
+        emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "当前 Windows 扫描驱动没有可传输的扫描项。"));
         return 0;
     }
     static const char* kinds[] = {"none", "flatbed", "feeder", "legacy-image"};
@@ -618,8 +613,8 @@ int WiaWrapper::scanAll(const ScannerScanSettings& settings, const std::shared_p
         }
         if (!selected) {
             emit errorOccurred(plan.source == ScannerScanSource::AdfBack || plan.source == ScannerScanSource::AdfDuplex
-                                   ? wiaText("当前 Windows 扫描驱动未接受背面或双面设置，已停止扫描以避免错误采集正面。")
-                                   : wiaText("当前 Windows 扫描驱动未接受所选扫描来源，已停止扫描。"));
+                                   ? QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "当前 Windows 扫描驱动未接受背面或双面设置，已停止扫描以避免错误采集正面。")
+                                   : QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "当前 Windows 扫描驱动未接受所选扫描来源，已停止扫描。"));
             return 0;
         }
     }
@@ -656,17 +651,17 @@ int WiaWrapper::scanAll(const ScannerScanSettings& settings, const std::shared_p
         applyImageProperties(items.feederFront.get(), normalized, &brightnessOk);
     }
     if (!brightnessOk) {
-        emit errorOccurred(wiaText("当前扫描仪不支持所选亮度，请将亮度恢复为 0 后重试。"));
+        emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "当前扫描仪不支持所选亮度，请将亮度恢复为 0 后重试。"));
         return 0;
     }
 
     QTemporaryDir directory;
     if (!directory.isValid()) {
-        emit errorOccurred(wiaText("无法创建临时目录"));
+        emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "无法创建临时目录"));
         return 0;
     }
     if (!transfer->canDownload()) {
-        emit errorOccurred(wiaText("当前扫描仪无法传输图像，请更新驱动或更换扫描方式。"));
+        emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "当前扫描仪无法传输图像，请更新驱动或更换扫描方式。"));
         return 0;
     }
     int pages = 0;
@@ -689,17 +684,17 @@ int WiaWrapper::scanAll(const ScannerScanSettings& settings, const std::shared_p
         [this](int percent) { emit scanProgress(percent); });
     const HRESULT hr = transfer->download(0, callback);
     if (cancel && cancel->load()) {
-        emit errorOccurred(wiaText("扫描已取消"));
+        emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "扫描已取消"));
     } else if (!succeeded(hr)) {
-        emit errorOccurred(hr == WIA_ERROR_PAPER_JAM    ? wiaText("扫描仪卡纸，请清理后重试。")
-                           : hr == WIA_ERROR_PAPER_EMPTY ? wiaText("扫描仪送纸器为空，请放入纸张后重试。")
-                                                         : wiaText("扫描启动失败，请检查设备连接和占用情况后重试。"));
+        emit errorOccurred(hr == WIA_ERROR_PAPER_JAM    ? QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "扫描仪卡纸，请清理后重试。")
+                           : hr == WIA_ERROR_PAPER_EMPTY ? QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "扫描仪送纸器为空，请放入纸张后重试。")
+                                                         : QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "扫描启动失败，请检查设备连接和占用情况后重试。"));
     } else {
         callback->waitForCompletion(60000);
         qDebug() << "[Wia] scan completed: device=" << deviceId_ << "source=" << normalized.source
                  << "legacyFallback=" << (legacyFallback ? 1 : 0) << "receivedPages=" << pages;
         if (pages == 0) {
-            emit errorOccurred(wiaText("扫描完成，但没有获取到图像，请重试。"));
+            emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper", "扫描完成，但没有获取到图像，请重试。"));
         }
     }
     callback->Release();
