@@ -12,7 +12,7 @@ namespace doc::integration {
 
 // One page slot and some bytes of the scanner entrance's disk budget, given
 // back when the last owner lets go.
-class ScannerEntranceReservation {
+struct ScannerEntranceReservation {
 public:
     ~ScannerEntranceReservation();
     ScannerEntranceReservation(const ScannerEntranceReservation&) = delete;

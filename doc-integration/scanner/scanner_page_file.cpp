@@ -99,7 +99,7 @@ QImage loadEncodedPage(const QString& path, QString* error)
 
 QImage loadRawPage(const ScannerPageDescriptor& descriptor, QString* error)
 {
-    QFile file(descriptor.file->path());
+    QFile file(descriptor.file->path);
     ScannerRasterLayout layout;
     QString headerError;
     if (!file.open(QIODevice::ReadOnly) || !readScannerRasterHeader(file, &layout, &headerError)) {
@@ -167,25 +167,10 @@ QImage loadRawPage(const ScannerPageDescriptor& descriptor, QString* error)
 
 } // namespace
 
-ScannerPageFile::ScannerPageFile(QString path, std::shared_ptr<ScannerEntranceReservation> reservation)
-    : path_(std::move(path))
-    , reservation_(std::move(reservation))
-{
-}
-
-ScannerPageFile::~ScannerPageFile()
-{
-    if (!path_.isEmpty() && !kept_.load()) {
-        QFile::remove(path_);
-    }
-    // The room goes back after the file is gone.
-    reservation_.reset();
-}
-
 std::shared_ptr<ScannerPageFile> makeScannerPageFile(const QString& path,
                                                      std::shared_ptr<ScannerEntranceReservation> reservation)
 {
-    return std::make_shared<ScannerPageFile>(path, std::move(reservation));
+    return std::make_shared<ScannerPageFile>(path, reservation);
 }
 
 qint64 scannerRasterRowBytes(const ScannerRasterLayout& layout)
@@ -280,11 +265,11 @@ QImage loadScannerPageImage(const ScannerPageDescriptor& descriptor, QString* er
     if (error) {
         *error = QString();
     }
-    if (!descriptor.file || descriptor.file->path().isEmpty()) {
+    if (!descriptor.file || descriptor.file->path.isEmpty()) {
         return fail<QImage>(error, QStringLiteral("扫描入口无效"));
     }
     if (descriptor.encoding == 0) {
-        return loadEncodedPage(descriptor.file->path(), error);
+        return loadEncodedPage(descriptor.file->path, error);
     }
     if (descriptor.encoding == 1) {
         return loadRawPage(descriptor, error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-domain/records/scanner_page_file.h"
+
 #include <QImage>
 #include <QList>
 #include <QMetaType>
@@ -13,7 +15,7 @@ class QIODevice;
 
 namespace doc::integration {
 
-class ScannerEntranceReservation;
+struct ScannerEntranceReservation;
 
 // The pixel layout of a raw "DRS1" page file.
 struct ScannerRasterLayout {
@@ -30,27 +32,10 @@ struct ScannerRasterLayout {
     qint32 dpi = 300;
 };
 
-// A scanned page file in the spool. Deleted with its last owner unless an
-// owner took it over on disk (kept); the entrance room it paid for is given
-// back after the file is gone.
-class ScannerPageFile {
-public:
-    ScannerPageFile(QString path, std::shared_ptr<ScannerEntranceReservation> reservation);
-    ~ScannerPageFile();
-    ScannerPageFile(const ScannerPageFile&) = delete;
-    ScannerPageFile& operator=(const ScannerPageFile&) = delete;
-
-    const QString& path() const { return path_; }
-    const std::shared_ptr<ScannerEntranceReservation>& reservation() const { return reservation_; }
-    bool isKept() const { return kept_.load(); }
-    // True when this call took the file over.
-    bool markKept() { return !kept_.exchange(true); }
-
-private:
-    QString path_;
-    std::shared_ptr<ScannerEntranceReservation> reservation_;
-    std::atomic<bool> kept_{false};
-};
+// The domain's record of a spooled page file: deleted with its last owner
+// unless an owner took it over on disk (handedOver), and the entrance room
+// it paid for is given back after the file is gone.
+using doc::domain::ScannerPageFile;
 
 std::shared_ptr<ScannerPageFile> makeScannerPageFile(const QString& path,
                                                      std::shared_ptr<ScannerEntranceReservation> reservation);

@@ -8,7 +8,7 @@
 
 namespace doc::integration {
 
-class ScannerEntranceReservation;
+struct ScannerEntranceReservation;
 
 // Writes one raw page into the spool as the rows arrive: a staging file
 // "<uuid>.part.XXXXXX.drs" with the "DRS1" header, renamed to "<uuid>.drs"

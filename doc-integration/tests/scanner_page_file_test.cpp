@@ -140,8 +140,7 @@ TEST_F(ScannerPageFileTest, AFileGoesWithItsLastOwnerUnlessItWasKept)
         ScannerPageDescriptor first = descriptorFor(dropped, 0);
         ScannerPageDescriptor second = descriptorFor(kept, 0);
         const ScannerPageDescriptor copy = first;
-        EXPECT_TRUE(second.file->markKept());
-        EXPECT_FALSE(second.file->markKept());
+        second.file->handedOver.store(true);
         first = ScannerPageDescriptor();
         EXPECT_TRUE(QFile::exists(dropped));
     }
@@ -230,10 +229,10 @@ TEST_F(ScannerSpoolTest, StagedPagesKeepASafeSuffixAndMoveOrCopy)
     const ScannerPageDescriptor moved = stageScannerPageFile(source, 0, &error, true);
     ASSERT_TRUE(moved.file) << error.toStdString();
     EXPECT_FALSE(QFile::exists(source));
-    EXPECT_TRUE(moved.file->path().startsWith(scannerSpoolDirectory()));
+    EXPECT_TRUE(moved.file->path.startsWith(scannerSpoolDirectory()));
     EXPECT_EQ(moved.size, QSize(30, 20));
     EXPECT_EQ(moved.dpi, 300);
-    EXPECT_EQ(moved.byteCount, QFileInfo(moved.file->path()).size());
+    EXPECT_EQ(moved.byteCount, QFileInfo(moved.file->path).size());
     EXPECT_EQ(loadScannerPageImage(moved, &error).pixel(3, 3), qRgb(0, 0, 255));
 
     ASSERT_TRUE(image.save(source));
@@ -263,7 +262,7 @@ TEST_F(ScannerSpoolTest, TheWriterSpoolsWholeRowsAndRefusesTheRest)
         QString error;
         const ScannerPageDescriptor page = writer.finish(&error);
         ASSERT_TRUE(page.file) << error.toStdString();
-        EXPECT_TRUE(page.file->path().endsWith(QStringLiteral(".drs")));
+        EXPECT_TRUE(page.file->path.endsWith(QStringLiteral(".drs")));
         EXPECT_EQ(page.byteCount, 1088 + 24);
         EXPECT_EQ(page.raster.height, 2);
         const QImage image = loadScannerPageImage(page, &error);

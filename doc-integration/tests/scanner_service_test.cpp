@@ -65,44 +65,107 @@ protected:
         qunsetenv("QUILLO_FAKE_PROBE_SLEEP_MS");
     }
 
+    // A discovery through the fake probe: devicesFound and deviceRefreshFinished.
+    struct Discovery {
+        QList<QList<ScannerDevice>> found;
+        QStringList finished;
+    };
+    Discovery discover(ScannerServiceBackend& backend)
+    {
+        Discovery discovery;
+        QObject context;
+        QObject::connect(&backend, &ScannerServiceBackend::devicesFound, &context,
+                         [&discovery](const QList<ScannerDevice>& devices) { discovery.found.append(devices); });
+        QObject::connect(&backend, &ScannerServiceBackend::deviceRefreshFinished, &context,
+                         [&discovery](const QString& error) { discovery.finished.append(error); });
+        backend.enumerateDevices(1);
+        EXPECT_TRUE(waitFor([&discovery] { return !discovery.finished.isEmpty(); }));
+        return discovery;
+    }
+
+    static ScannerServiceBackend::Options options()
+    {
+        ScannerServiceBackend::Options options;
+        options.probeProgramPath = fakeProbe();
+        return options;
+    }
+
     QTemporaryDir sane;
     QTemporaryDir dir;
 };
 
 TEST_F(ScannerDiscoveryTest, DiscoveryListsSaneDevicesAndReportsFailedProbes)
 {
-    ScannerServiceBackend::Options options;
-    options.probeProgramPath = fakeProbe();
-    ScannerServiceBackend backend(options);
-    QSignalSpy found(&backend, &ScannerServiceBackend::devicesFound);
-    QSignalSpy finished(&backend, &ScannerServiceBackend::deviceRefreshFinished);
-    backend.enumerateDevices(1);
-    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
-    const auto devices = found.value(0).value(0).value<QList<ScannerDevice>>();
+    ScannerServiceBackend backend(options());
+    const Discovery first = discover(backend);
+    ASSERT_EQ(first.found.size(), 1);
+    const QList<ScannerDevice> devices = first.found[0];
     ASSERT_GE(devices.size(), 1);
     EXPECT_EQ(devices[0].key, QStringLiteral("sane:test:0"));
     EXPECT_EQ(devices[0].backend, QStringLiteral("sane"));
     EXPECT_EQ(devices[0].statusText, QStringLiteral("设备已发现，可以开始扫描。"));
     // The probe answered nonsense on both routes: one line each.
-    const QStringList errors = finished.value(0).value(0).toString().split(u'\n');
+    const QStringList errors = first.finished[0].split(u'\n');
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors.contains(QStringLiteral("扫描仪查找失败，请检查设备连接后刷新列表。")));
     EXPECT_TRUE(errors.filter(QStringLiteral("扫描仪检测程序返回了无效数据：invalid helper JSON")).size() == 1);
 
     // A second call within 30 s is answered from the list just found.
+    QSignalSpy found(&backend, &ScannerServiceBackend::devicesFound);
+    QSignalSpy finished(&backend, &ScannerServiceBackend::deviceRefreshFinished);
     backend.enumerateDevices(0);
-    EXPECT_EQ(found.count(), 2);
-    EXPECT_EQ(found.value(1).value(0).value<QList<ScannerDevice>>(), devices);
-    EXPECT_EQ(finished.value(1).value(0).toString(), QString());
+    EXPECT_EQ(found.count(), 1);
+    EXPECT_EQ(found.value(0).value(0).value<QList<ScannerDevice>>(), devices);
+    EXPECT_EQ(finished.value(0).value(0).toString(), QString());
+}
+
+// One probe reply listing `devices` (a JSON array).
+QByteArray inventory(const char* operation, const char* devices)
+{
+    return QByteArrayLiteral("{\"version\":2,\"operation\":\"") + operation
+           + "\",\"ok\":true,\"error\":\"\",\"nativeErrorCode\":\"0x0\",\"capabilities\":{},\"devices\":" + devices
+           + "}";
+}
+
+TEST_F(ScannerDiscoveryTest, BothInventoriesMakeOneListOfScanners)
+{
+    writeFile(dir, "wia-enumerate.json",
+              inventory("wia-enumerate",
+                        R"([{"backend":"wia","id":"{6BDD}\\0001","name":"Desk  Feeder","vendor":"ACME","type":"Scanner"},)"
+                        R"({"backend":"wia","id":"{6BDD}\\0002","name":"Doc Cam","vendor":"ACME","type":"Camera"},)"
+                        R"({"backend":"wia","id":"{6BDD}\\0003","name":"","vendor":"Other","type":"scanner"}])"));
+    writeFile(dir, "twain-enumerate.json",
+              inventory("twain-enumerate",
+                        R"([{"backend":"twain","id":"Desk Feeder TW","name":"desk feeder","vendor":"Acme","type":"Scanner"},)"
+                        R"({"backend":"twain","id":"Sheetfed X","name":"Sheetfed X","vendor":"Acme","type":"Scanner"}])"));
+    qputenv("QUILLO_FAKE_PROBE_REPLY", QFile::encodeName(dir.filePath(QStringLiteral("%1.json"))));
+    ScannerServiceBackend backend(options());
+    const Discovery discovery = discover(backend);
+    ASSERT_EQ(discovery.found.size(), 1);
+    EXPECT_EQ(discovery.finished[0], QString());
+
+    QStringList keys;
+    QStringList names;
+    for (const ScannerDevice& device : discovery.found[0]) {
+        if (device.backend != QLatin1String("sane")) {
+            keys.append(device.key);
+            names.append(device.name);
+        }
+    }
+    // The camera is left out, the feeder both routes report is listed once
+    // under its WIA entry, and a device without a name shows its id.
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("wia:{6BDD}\\0001"), QStringLiteral("wia:{6BDD}\\0003"),
+                                 QStringLiteral("twain:Sheetfed X")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Desk  Feeder"), QStringLiteral("{6BDD}\\0003"),
+                                  QStringLiteral("Sheetfed X")}));
 }
 
 TEST_F(ScannerDiscoveryTest, AHangingProbeIsCutAtTheDeadline)
 {
     qputenv("QUILLO_FAKE_PROBE_SLEEP_MS", "4000");
-    ScannerServiceBackend::Options options;
-    options.probeProgramPath = fakeProbe();
-    options.discoveryDeadlineMs = 1500;
-    ScannerServiceBackend backend(options);
+    ScannerServiceBackend::Options hurried = options();
+    hurried.discoveryDeadlineMs = 1500;
+    ScannerServiceBackend backend(hurried);
     QSignalSpy updated(&backend, &ScannerServiceBackend::devicesUpdated);
     QSignalSpy finished(&backend, &ScannerServiceBackend::deviceRefreshFinished);
     backend.enumerateDevices(1);
@@ -116,24 +179,18 @@ TEST_F(ScannerDiscoveryTest, AHangingProbeIsCutAtTheDeadline)
 TEST_F(ScannerDiscoveryTest, TheSaneTestDeviceScansRealPages)
 {
     ScannerService service;
-    QList<ScannerPageDescriptor> pages;
-    QObject::connect(&service, &ScannerService::scanPageReady, &service,
-                     [&pages](const ScannerPageDescriptor& page) { pages.append(page); });
-    QSignalSpy completed(&service, &ScannerService::scanCompleted);
-    QSignalSpy errors(&service, &ScannerService::scanError);
     ScannerScanSettings settings;
     settings.source = QStringLiteral("adf_front");
     settings.duplex = false;
     settings.dpi = 50;
     settings.colorMode = QStringLiteral("Gray");
     settings.maxPages = 3;
-    service.openDevice(QStringLiteral("sane"), QStringLiteral("test:0"));
-    service.startScan(settings);
-    ASSERT_TRUE(waitFor([&] { return !completed.isEmpty() || !errors.isEmpty(); }, 30000));
-    ASSERT_TRUE(errors.isEmpty()) << errors.value(0).value(0).toString().toStdString();
-    EXPECT_EQ(completed.value(0).value(0).toString(), QString());
-    ASSERT_EQ(pages.size(), 3);
-    for (const ScannerPageDescriptor& page : pages) {
+    ServiceScan scan = scanThrough(service, QStringLiteral("sane"), QStringLiteral("test:0"), settings);
+    ASSERT_TRUE(scan.ended);
+    ASSERT_EQ(scan.error, QString());
+    EXPECT_EQ(scan.completed, QString());
+    ASSERT_EQ(scan.pages.size(), 3);
+    for (const ScannerPageDescriptor& page : scan.pages) {
         QString error;
         const QImage image = loadScannerPageImage(page, &error);
         ASSERT_FALSE(image.isNull()) << error.toStdString();
@@ -143,13 +200,13 @@ TEST_F(ScannerDiscoveryTest, TheSaneTestDeviceScansRealPages)
         EXPECT_EQ(image.format(), QImage::Format_Grayscale8);
     }
 
-    // Flatbed gives one page; cancelling a fresh scan is reported as such.
+    // Flatbed gives one page.
     settings.source = QStringLiteral("flatbed");
     settings.maxPages = 0;
-    pages.clear();
-    service.startScan(settings);
-    ASSERT_TRUE(waitFor([&] { return completed.count() + errors.count() == 2; }, 30000));
-    EXPECT_EQ(pages.size(), 1);
+    scan = scanThrough(service, QStringLiteral("sane"), QStringLiteral("test:0"), settings);
+    ASSERT_TRUE(scan.ended);
+    EXPECT_EQ(scan.error, QString());
+    EXPECT_EQ(scan.pages.size(), 1);
 }
 
 TEST_F(ScannerDiscoveryTest, ABackendThatWasDeletedIsMadeAgain)

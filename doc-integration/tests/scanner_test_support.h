@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc-integration/scanner/scanner_entrance.h"
+#include "doc-integration/scanner/scanner_service.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -52,6 +53,36 @@ inline void useSaneTestBackend(const QTemporaryDir& dir)
     config.open(QIODevice::WriteOnly);
     config.write("test\n");
     qputenv("SANE_CONFIG_DIR", QFile::encodeName(dir.path()));
+}
+
+// One scan of `deviceId` through the service, waited for: the pages it
+// delivered and how it ended.
+struct ServiceScan {
+    QList<doc::integration::ScannerPageDescriptor> pages;
+    bool ended = false;
+    QString completed;
+    QString error;
+};
+
+inline ServiceScan scanThrough(ScannerService& service, const QString& backend, const QString& deviceId,
+                               const doc::integration::ScannerScanSettings& settings)
+{
+    ServiceScan scan;
+    QObject context;
+    QObject::connect(&service, &ScannerService::scanPageReady, &context,
+                     [&scan](const doc::integration::ScannerPageDescriptor& page) { scan.pages.append(page); });
+    QObject::connect(&service, &ScannerService::scanCompleted, &context, [&scan](const QString& reason) {
+        scan.ended = true;
+        scan.completed = reason;
+    });
+    QObject::connect(&service, &ScannerService::scanError, &context, [&scan](const QString& error) {
+        scan.ended = true;
+        scan.error = error;
+    });
+    service.openDevice(backend, deviceId);
+    service.startScan(settings);
+    waitFor([&scan] { return scan.ended; }, 30000);
+    return scan;
 }
 
 } // namespace scanner_test

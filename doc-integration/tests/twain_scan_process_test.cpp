@@ -155,11 +155,11 @@ TEST_F(TwainScanProcessTest, ATruncatedRawPageDoesNotLoad)
     ASSERT_TRUE(process.start(QStringLiteral("dev"), ScannerScanSettings()));
     ASSERT_TRUE(waitFor([&] { return run.finished > 0; }));
     ASSERT_EQ(run.pages.size(), 1);
-    QFile::resize(run.pages[0].file->path(), run.pages[0].byteCount - 1);
+    QFile::resize(run.pages[0].file->path, run.pages[0].byteCount - 1);
     QString error;
     EXPECT_TRUE(loadScannerPageImage(run.pages[0], &error).isNull());
     EXPECT_EQ(error, QStringLiteral("扫描栅格被截断或包含多余行"));
-    const QString path = run.pages[0].file->path();
+    const QString path = run.pages[0].file->path;
     run.pages.clear();
     EXPECT_FALSE(QFile::exists(path));
 }

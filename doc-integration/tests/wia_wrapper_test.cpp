@@ -152,7 +152,7 @@ TEST(WiaWrapperTest, AFeederScanStagesEveryPageIntoTheSpool)
     ASSERT_TRUE(result.errors.isEmpty()) << result.errors.join(u';').toStdString();
     EXPECT_EQ(result.pages, 2);
     ASSERT_EQ(result.delivered.size(), 2);
-    EXPECT_TRUE(result.delivered[0].file->path().startsWith(scannerSpoolDirectory()));
+    EXPECT_TRUE(result.delivered[0].file->path.startsWith(scannerSpoolDirectory()));
     QString error;
     EXPECT_EQ(loadScannerPageImage(result.delivered[1], &error).pixel(1, 1), qRgb(40, 0, 0));
     EXPECT_EQ(device.feeder->values.value(Property::DocumentHandlingSelectItem).toInt() & DUPLEX, DUPLEX);

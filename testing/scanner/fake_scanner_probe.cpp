@@ -1,7 +1,8 @@
 // A stand-in for QuilloScannerProbe in tests of the desktop side. It records
 // its arguments and answers as a script says:
 //   QUILLO_FAKE_PROBE_ARGS_FILE  the arguments are written here, one a line
-//   QUILLO_FAKE_PROBE_REPLY      a file whose bytes go to standard output
+//   QUILLO_FAKE_PROBE_REPLY      a file whose bytes go to standard output; a
+//                                "%1" in its name stands for the operation
 //   QUILLO_FAKE_PROBE_STDERR     a text for standard error
 //   QUILLO_FAKE_PROBE_SLEEP_MS   a pause before answering
 //   QUILLO_FAKE_PROBE_EXIT       the exit code (default 0)
@@ -62,7 +63,7 @@ QJsonObject pageEvent(const ScannerPageDescriptor& page, qint64 bytes)
                        {QStringLiteral("bottomUp"), page.raster.bottomUp},
                        {QStringLiteral("normalizeLineart"), page.raster.normalizeLineart},
                        {QStringLiteral("palette"), palette}};
-    QJsonObject fields{{QStringLiteral("path"), page.file->path()},
+    QJsonObject fields{{QStringLiteral("path"), page.file->path},
                        {QStringLiteral("bytes"), QString::number(bytes)},
                        {QStringLiteral("width"), page.size.width()},
                        {QStringLiteral("height"), page.size.height()},
@@ -94,7 +95,7 @@ ScannerPageDescriptor writePage(int shade)
     ScannerPageDescriptor page = writer.finish(&error);
     // Handed over: the desktop program owns the file from the event on.
     if (page.file) {
-        page.file->markKept();
+        page.file->handedOver.store(true);
     }
     return page;
 }
@@ -127,7 +128,7 @@ int runScript(const QString& path)
             const qint64 cut = line == "@page" ? 0 : line.mid(12).trimmed().toLongLong();
             const qint64 bytes = page.byteCount - cut;
             if (cut > 0) {
-                QFile::resize(page.file->path(), bytes);
+                QFile::resize(page.file->path, bytes);
             }
             // The event still names the full size: the file was cut after it was announced.
             writeLine(pageEvent(page, page.byteCount));
@@ -173,7 +174,7 @@ int runTwainScan(QCoreApplication& app, const QStringList& arguments)
     TwainWrapper twain;
     int pages = 0;
     QObject::connect(&twain, &TwainWrapper::pageScanned, [&pages](const ScannerPageDescriptor& page) {
-        page.file->markKept();
+        page.file->handedOver.store(true);
         ++pages;
         writeLine(pageEvent(page, page.byteCount));
     });
@@ -223,7 +224,7 @@ int main(int argc, char** argv)
         return script.isEmpty() ? runTwainScan(app, arguments) : runScript(script);
     }
     if (const QString reply = qEnvironmentVariable("QUILLO_FAKE_PROBE_REPLY"); !reply.isEmpty()) {
-        QFile file(reply);
+        QFile file(reply.contains(QLatin1String("%1")) ? reply.arg(arguments.value(1)) : reply);
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
             std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);

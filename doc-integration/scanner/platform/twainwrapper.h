@@ -53,6 +53,6 @@ QString twainConditionMessage(quint16 conditionCode, const QString& fallback);
 // 0 means the driver did not say how large the block is: refused, as the
 // header's claims could not be checked against it.
 ScannerPageDescriptor spoolTwainDib(const void* dib, quint64 sizeBytes, int dpi, QString* error,
-                                    std::shared_ptr<class ScannerEntranceReservation> reservation);
+                                    std::shared_ptr<struct ScannerEntranceReservation> reservation);
 
 } // namespace doc::integration
