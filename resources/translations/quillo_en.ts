@@ -277,11 +277,11 @@
     <name>Quillo::doc-app/controllers/document_batch_controller</name>
     <message>
         <source>文档批处理的资产存储与编辑工作区不一致</source>
-        <translation>The document batch&apos;s asset store differs from the edit workspace&apos;s</translation>
+        <translation>The document batch's asset store differs from the edit workspace's</translation>
     </message>
     <message>
         <source>文档批处理 ToolInvocation 或页面集合无效</source>
-        <translation>The document batch&apos;s ToolInvocation or page set is invalid</translation>
+        <translation>The document batch's ToolInvocation or page set is invalid</translation>
     </message>
     <message>
         <source>当前没有打开的编辑工作区</source>
@@ -396,7 +396,7 @@
     </message>
     <message>
         <source>框选结果资产仓库与工作区不一致</source>
-        <translation>The selection result&apos;s asset store differs from the workspace&apos;s</translation>
+        <translation>The selection result's asset store differs from the workspace's</translation>
     </message>
     <message>
         <source>当前工作区不能修改页面图像</source>
@@ -408,7 +408,7 @@
     </message>
     <message>
         <source>框选结果为空或改变了页面像素尺寸</source>
-        <translation>The selection result is empty or changed the page&apos;s pixel size</translation>
+        <translation>The selection result is empty or changed the page's pixel size</translation>
     </message>
     <message>
         <source>框选结果缺少历史名称</source>
@@ -420,7 +420,7 @@
     </message>
     <message>
         <source>无法接管框选结果资产引用</source>
-        <translation>Cannot take over the selection result&apos;s asset reference</translation>
+        <translation>Cannot take over the selection result's asset reference</translation>
     </message>
     <message>
         <source>框选结果准备期间目标页面已经变化</source>
@@ -439,11 +439,11 @@
     </message>
     <message>
         <source>图像编辑资产仓库与当前工作区的资产仓库不一致</source>
-        <translation>The image edit asset store differs from the workspace&apos;s</translation>
+        <translation>The image edit asset store differs from the workspace's</translation>
     </message>
     <message>
         <source>图像编辑请求的 ToolInvocation 无效或路由错误</source>
-        <translation>The image edit request&apos;s ToolInvocation is invalid or misrouted</translation>
+        <translation>The image edit request's ToolInvocation is invalid or misrouted</translation>
     </message>
     <message>
         <source>预览请求必须使用 previewRequested=true</source>
@@ -612,7 +612,7 @@
     </message>
     <message>
         <source>页面物化资产仓库与工作区不一致</source>
-        <translation>The page preparation asset store differs from the workspace&apos;s</translation>
+        <translation>The page preparation asset store differs from the workspace's</translation>
     </message>
     <message>
         <source>当前没有打开的编辑工作区</source>
@@ -651,11 +651,11 @@
     </message>
     <message>
         <source>loader 资产租约与编辑工作区不属于同一仓库</source>
-        <translation>The loader&apos;s asset lease and the edit workspace are not in the same store</translation>
+        <translation>The loader's asset lease and the edit workspace are not in the same store</translation>
     </message>
     <message>
         <source>loader 资产租约未覆盖页面资源：%1</source>
-        <translation>The loader&apos;s asset lease does not cover the page resource: %1</translation>
+        <translation>The loader's asset lease does not cover the page resource: %1</translation>
     </message>
     <message>
         <source>打开期间工作区已切换，已丢弃旧结果</source>
@@ -667,7 +667,7 @@
     </message>
     <message>
         <source>loader 成功结果不包含任何页面</source>
-        <translation>The loader&apos;s successful result contains no pages</translation>
+        <translation>The loader's successful result contains no pages</translation>
     </message>
     <message>
         <source>loader 返回了重复 PageId</source>
@@ -844,7 +844,7 @@
     <name>Quillo::doc-app/document/export_page_selection</name>
     <message>
         <source>输出快照的来源、页面或资产仓库为空</source>
-        <translation>The output snapshot&apos;s source, pages or asset store is empty</translation>
+        <translation>The output snapshot's source, pages or asset store is empty</translation>
     </message>
     <message>
         <source>导出选页的版本与 PageId 数量不一致</source>
@@ -964,7 +964,7 @@
     </message>
     <message>
         <source>无法读取文件首页预览</source>
-        <translation>Cannot read the preview of the file&apos;s first page</translation>
+        <translation>Cannot read the preview of the file's first page</translation>
     </message>
 </context>
 <context>
@@ -998,7 +998,7 @@
     </message>
     <message>
         <source>该工具的页面元数据结果尚未接入，已拒绝执行</source>
-        <translation>This tool&apos;s page metadata result is not connected yet; the run was refused</translation>
+        <translation>This tool's page metadata result is not connected yet; the run was refused</translation>
     </message>
     <message>
         <source>该工具尚未提供可验证的真实几何映射，已拒绝执行</source>
@@ -1065,11 +1065,11 @@
     </message>
     <message>
         <source>无法发布首屏无损图像资产</source>
-        <translation>Cannot publish the first page&apos;s lossless image asset</translation>
+        <translation>Cannot publish the first page's lossless image asset</translation>
     </message>
     <message>
         <source>无法接管首屏图像资产引用</source>
-        <translation>Cannot take over the first page&apos;s image asset reference</translation>
+        <translation>Cannot take over the first page's image asset reference</translation>
     </message>
     <message>
         <source>缺少图像资产仓库</source>
@@ -1238,7 +1238,7 @@
     </message>
     <message>
         <source>标注画布尺寸与目标页像素尺寸不一致</source>
-        <translation>The annotation canvas size does not match the page&apos;s pixel size</translation>
+        <translation>The annotation canvas size does not match the page's pixel size</translation>
     </message>
     <message>
         <source>标注身份不能为空</source>
@@ -1549,7 +1549,7 @@
     </message>
     <message>
         <source>框选结果为空或改变了页面像素尺寸</source>
-        <translation>The selection result is empty or changed the page&apos;s pixel size</translation>
+        <translation>The selection result is empty or changed the page's pixel size</translation>
     </message>
     <message>
         <source>框选结果缺少历史名称</source>
@@ -2252,11 +2252,11 @@
     </message>
     <message>
         <source>输出页面的身份或图像元数据无效</source>
-        <translation>The output page&apos;s identity or image metadata is invalid</translation>
+        <translation>The output page's identity or image metadata is invalid</translation>
     </message>
     <message>
         <source>无法读取输出页面基础图像</source>
-        <translation>Cannot read the output page&apos;s base image</translation>
+        <translation>Cannot read the output page's base image</translation>
     </message>
     <message>
         <source>基础图像尺寸与输出快照不一致</source>
@@ -2343,7 +2343,7 @@
     </message>
     <message>
         <source>覆盖保存目标必须与快照源路径一致</source>
-        <translation>The save target must be the snapshot&apos;s source path</translation>
+        <translation>The save target must be the snapshot's source path</translation>
     </message>
     <message>
         <source>%1 保存至少需要一页</source>
@@ -2351,7 +2351,7 @@
     </message>
     <message>
         <source>%1 保存格式与源文件扩展名不一致</source>
-        <translation>The %1 save format does not match the source file&apos;s extension</translation>
+        <translation>The %1 save format does not match the source file's extension</translation>
     </message>
     <message>
         <source>%1 输出第 %2 页的图像元数据无效</source>
@@ -2359,11 +2359,11 @@
     </message>
     <message>
         <source>TIFF 保存不支持当前文档来源</source>
-        <translation>TIFF saving does not support the current document&apos;s source</translation>
+        <translation>TIFF saving does not support the current document's source</translation>
     </message>
     <message>
         <source>TIFF 保存格式与源文件扩展名不一致</source>
-        <translation>The TIFF save format does not match the source file&apos;s extension</translation>
+        <translation>The TIFF save format does not match the source file's extension</translation>
     </message>
     <message>
         <source>TIFF 保存至少需要一页</source>
@@ -2375,7 +2375,7 @@
     </message>
     <message>
         <source>工作区保存网关暂不支持当前文档来源</source>
-        <translation>The workspace save gateway does not support the current document&apos;s source yet</translation>
+        <translation>The workspace save gateway does not support the current document's source yet</translation>
     </message>
     <message>
         <source>单图片保存必须且只能包含一页</source>
@@ -2387,7 +2387,7 @@
     </message>
     <message>
         <source>保存格式与源文件扩展名不一致：%1 / %2</source>
-        <translation>The save format does not match the source file&apos;s extension: %1 / %2</translation>
+        <translation>The save format does not match the source file's extension: %1 / %2</translation>
     </message>
     <message>
         <source>单图片输出页的图像元数据无效</source>
@@ -2422,7 +2422,7 @@
     </message>
     <message>
         <source>无法保护打印快照图像资产</source>
-        <translation>Cannot protect the print snapshot&apos;s image assets</translation>
+        <translation>Cannot protect the print snapshot's image assets</translation>
     </message>
     <message>
         <source>打印快照已经失效</source>
@@ -2542,15 +2542,15 @@
     </message>
     <message>
         <source>批处理结果 GeometryKind 与 ToolInvocation 不一致</source>
-        <translation>The batch result&apos;s GeometryKind does not match the ToolInvocation</translation>
+        <translation>The batch result's GeometryKind does not match the ToolInvocation</translation>
     </message>
     <message>
         <source>批处理几何映射源尺寸与捕获输入不一致</source>
-        <translation>The batch geometry mapping&apos;s source size does not match the captured input</translation>
+        <translation>The batch geometry mapping's source size does not match the captured input</translation>
     </message>
     <message>
         <source>批处理几何映射输出尺寸与结果图像不一致</source>
-        <translation>The batch geometry mapping&apos;s output size does not match the result image</translation>
+        <translation>The batch geometry mapping's output size does not match the result image</translation>
     </message>
     <message>
         <source>批处理页面的非空标注层缺少有效画布</source>
@@ -2685,7 +2685,7 @@
     </message>
     <message>
         <source>执行结果的 GeometryKind 与强类型工具协议不一致</source>
-        <translation>The result&apos;s GeometryKind does not match the typed tool protocol</translation>
+        <translation>The result's GeometryKind does not match the typed tool protocol</translation>
     </message>
     <message>
         <source>图像执行请求的预览代理尺寸无效</source>
@@ -2693,19 +2693,19 @@
     </message>
     <message>
         <source>几何映射源尺寸与预览代理不一致</source>
-        <translation>The geometry mapping&apos;s source size does not match the preview proxy</translation>
+        <translation>The geometry mapping's source size does not match the preview proxy</translation>
     </message>
     <message>
         <source>几何映射源尺寸与任务输入图像不一致</source>
-        <translation>The geometry mapping&apos;s source size does not match the task&apos;s input image</translation>
+        <translation>The geometry mapping's source size does not match the task's input image</translation>
     </message>
     <message>
         <source>几何映射输出尺寸与结果图像不一致</source>
-        <translation>The geometry mapping&apos;s output size does not match the result image</translation>
+        <translation>The geometry mapping's output size does not match the result image</translation>
     </message>
     <message>
         <source>应用前目标页图像 revision 已变化</source>
-        <translation>The page&apos;s image revision changed before applying</translation>
+        <translation>The page's image revision changed before applying</translation>
     </message>
     <message>
         <source>非空标注层缺少有效源画布，无法安全映射</source>
@@ -2713,7 +2713,7 @@
     </message>
     <message>
         <source>页面标注几何映射失败</source>
-        <translation>Mapping the page annotations&apos; geometry failed</translation>
+        <translation>Mapping the page annotations' geometry failed</translation>
     </message>
 </context>
 <context>
@@ -3927,7 +3927,7 @@
     </message>
     <message>
         <source>工具参数类型与注册声明不一致</source>
-        <translation>The tool setting types do not match the tool&apos;s registration</translation>
+        <translation>The tool setting types do not match the tool's registration</translation>
     </message>
     <message>
         <source>工具未注册</source>
@@ -4104,7 +4104,7 @@
     </message>
     <message>
         <source>高拍仪自动曝光初始化失败，请重新打开设备后再拍照。</source>
-        <translation>The document camera&apos;s automatic exposure failed to start. Open the device again before taking a photo.</translation>
+        <translation>The document camera's automatic exposure failed to start. Open the device again before taking a photo.</translation>
     </message>
 </context>
 <context>
@@ -4166,6 +4166,257 @@
     <message>
         <source>当前没有已打开的摄像头设备。</source>
         <translation>No camera is open.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/platform/sanewrapper</name>
+    <message>
+        <source>扫描仪卡纸，请清理后重试。</source>
+        <translation>The scanner has a paper jam. Please clear it and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪盖板未关好，请关闭盖板后重试。</source>
+        <translation>The scanner cover is open. Please close it and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪正在被占用，请关闭其他扫描程序后重试。</source>
+        <translation>The scanner is in use. Please close other scanning programs and try again.</translation>
+    </message>
+    <message>
+        <source>没有访问扫描仪的权限，请检查系统权限设置。</source>
+        <translation>No permission to access the scanner. Please check the system's permission settings.</translation>
+    </message>
+    <message>
+        <source>扫描仪送纸器为空，请放入纸张后重试。</source>
+        <translation>The scanner's feeder is empty. Please load paper and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪通信失败：%1</source>
+        <translation>Communication with the scanner failed: %1</translation>
+    </message>
+    <message>
+        <source>扫描仪查找失败，请检查设备连接后刷新列表。</source>
+        <translation>Finding scanners failed. Please check the connection and refresh the list.</translation>
+    </message>
+    <message>
+        <source>扫描功能暂不可用，请重启软件后重试。</source>
+        <translation>Scanning is unavailable right now. Please restart the program and try again.</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪设备，请检查连接、权限或驱动。</source>
+        <translation>Could not open the scanner. Please check the connection, permissions or driver.</translation>
+    </message>
+    <message>
+        <source>当前扫描仪不支持所选亮度，请将亮度恢复为 0 后重试。</source>
+        <translation>This scanner does not support the selected brightness. Please set brightness back to 0 and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪返回了不支持的图像格式。</source>
+        <translation>The scanner returned an unsupported image format.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/platform/twainwrapper</name>
+    <message>
+        <source>扫描仪访问被拒绝或正在被占用，请关闭其他扫描程序后重试。</source>
+        <translation>Access to the scanner was denied or it is in use. Please close other scanning programs and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪发生卡纸，请清理卡纸后重新开始扫描。</source>
+        <translation>The scanner jammed. Please clear the jam and start scanning again.</translation>
+    </message>
+    <message>
+        <source>扫描仪检测到多张纸同时进纸，请整理纸张后重新开始扫描。</source>
+        <translation>The scanner detected a multi-feed. Please straighten the paper and start scanning again.</translation>
+    </message>
+    <message>
+        <source>扫描仪未就绪，请检查电源和连接后重试。</source>
+        <translation>The scanner is not ready. Please check its power and connection and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪盖板未关好，请关闭盖板后重试。</source>
+        <translation>The scanner cover is open. Please close it and try again.</translation>
+    </message>
+    <message>
+        <source>进纸器中没有纸张，请放入纸张后重新开始扫描。</source>
+        <translation>There is no paper in the feeder. Please load paper and start scanning again.</translation>
+    </message>
+    <message>
+        <source>扫描仪没有正确返回当前页面，请检查卡纸、连接或驱动状态。</source>
+        <translation>The scanner did not return the current page correctly. Please check for jams, the connection or the driver.</translation>
+    </message>
+    <message>
+        <source>扫描仪返回的内存图像格式不受支持。</source>
+        <translation>The scanner's in-memory image format is not supported.</translation>
+    </message>
+    <message>
+        <source>扫描仪返回了未协商的位深或颜色格式。</source>
+        <translation>The scanner returned a bit depth or colour format that was not negotiated.</translation>
+    </message>
+    <message>
+        <source>无法分配扫描仪内存传输缓冲区。</source>
+        <translation>Could not allocate the scanner's memory transfer buffer.</translation>
+    </message>
+    <message>
+        <source>扫描仪返回的图像条带不连续或长度无效。</source>
+        <translation>The image strips returned by the scanner are not contiguous or have an invalid length.</translation>
+    </message>
+    <message>
+        <source>扫描仪返回的图像条带数量异常。</source>
+        <translation>The scanner returned an abnormal number of image strips.</translation>
+    </message>
+    <message>
+        <source>扫描仪内存传输资源不足，后续扫描将改用兼容模式。</source>
+        <translation>Not enough resources for the scanner's memory transfer; later scans will use compatibility mode.</translation>
+    </message>
+    <message>
+        <source>无法访问扫描仪返回的图像内存。</source>
+        <translation>Could not access the image memory returned by the scanner.</translation>
+    </message>
+    <message>
+        <source>扫描仪无法结束当前页面传输，请检查设备状态后重试。</source>
+        <translation>The scanner could not finish transferring the current page. Please check the device and try again.</translation>
+    </message>
+    <message>
+        <source>未找到 TWAIN 数据源管理器。</source>
+        <translation>The TWAIN data source manager was not found.</translation>
+    </message>
+    <message>
+        <source>无法打开 TWAIN 数据源管理器。</source>
+        <translation>Could not open the TWAIN data source manager.</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪数据源。</source>
+        <translation>Could not open the scanner's data source.</translation>
+    </message>
+    <message>
+        <source>扫描仪无法开始扫描，请检查设备状态后重试。</source>
+        <translation>The scanner could not start scanning. Please check the device and try again.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/platform/wiawrapper</name>
+    <message>
+        <source>无法打开扫描仪，请检查设备是否被占用以及系统权限。</source>
+        <translation>Could not open the scanner. Please check whether it is in use and the system permissions.</translation>
+    </message>
+    <message>
+        <source>扫描仪尚未就绪，请重新选择设备。</source>
+        <translation>The scanner is not ready. Please select the device again.</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动未提供或未接受所选的正反面模式，请更新驱动或改用受支持的扫描来源。</source>
+        <translation>The Windows scanner driver does not offer or did not accept the selected front/back mode. Please update the driver or use a supported source.</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动不支持所选扫描来源，请选择设备实际支持的来源。</source>
+        <translation>The Windows scanner driver does not support the selected source. Please choose a source the device supports.</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动没有可传输的扫描项。</source>
+        <translation>The Windows scanner driver has no item to transfer.</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动未接受背面或双面设置，已停止扫描以避免错误采集正面。</source>
+        <translation>The Windows scanner driver did not accept the back-side or duplex setting; scanning stopped so that front sides are not captured by mistake.</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动未接受所选扫描来源，已停止扫描。</source>
+        <translation>The Windows scanner driver did not accept the selected source; scanning stopped.</translation>
+    </message>
+    <message>
+        <source>当前扫描仪不支持所选亮度，请将亮度恢复为 0 后重试。</source>
+        <translation>This scanner does not support the selected brightness. Please set brightness back to 0 and try again.</translation>
+    </message>
+    <message>
+        <source>无法创建临时目录</source>
+        <translation>Cannot create a temporary folder</translation>
+    </message>
+    <message>
+        <source>当前扫描仪无法传输图像，请更新驱动或更换扫描方式。</source>
+        <translation>This scanner cannot transfer images. Please update the driver or use another scanning method.</translation>
+    </message>
+    <message>
+        <source>扫描已取消</source>
+        <translation>Scan canceled</translation>
+    </message>
+    <message>
+        <source>扫描仪卡纸，请清理后重试。</source>
+        <translation>The scanner has a paper jam. Please clear it and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪送纸器为空，请放入纸张后重试。</source>
+        <translation>The scanner's feeder is empty. Please load paper and try again.</translation>
+    </message>
+    <message>
+        <source>扫描启动失败，请检查设备连接和占用情况后重试。</source>
+        <translation>The scan failed to start. Please check the connection and whether the device is in use, then try again.</translation>
+    </message>
+    <message>
+        <source>扫描完成，但没有获取到图像，请重试。</source>
+        <translation>The scan finished but no image was received. Please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/scanner_service</name>
+    <message>
+        <source>本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。</source>
+        <translation>This scan has stopped; the pages already scanned will still be processed. When they are done, please scan the remaining sheets.</translation>
+    </message>
+    <message>
+        <source>无法创建扫描入口暂存目录</source>
+        <translation>Could not create the scanner spool folder</translation>
+    </message>
+    <message>
+        <source>扫描入口暂存目录不属于当前用户，已拒绝使用</source>
+        <translation>The scanner spool folder does not belong to the current user and was refused</translation>
+    </message>
+    <message>
+        <source>无法读取扫描仪入口文件：%1</source>
+        <translation>Could not read the scanned page file: %1</translation>
+    </message>
+    <message>
+        <source>扫描页复制到入口暂存区失败，可能是磁盘空间不足</source>
+        <translation>Copying the scanned page into the spool failed; the disk may be full</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/scanner_service_backend</name>
+    <message>
+        <source>当前设备暂不支持扫描，请更换设备或联系技术人员。</source>
+        <translation>This device cannot scan yet. Please use another device or contact support.</translation>
+    </message>
+    <message>
+        <source>扫描已取消</source>
+        <translation>Scan canceled</translation>
+    </message>
+    <message>
+        <source>设备已发现，可以开始扫描。</source>
+        <translation>Device found; ready to scan.</translation>
+    </message>
+    <message>
+        <source>没有扫描到页面，请确认已放好纸张后重试。</source>
+        <translation>No pages were scanned. Please make sure the paper is loaded and try again.</translation>
+    </message>
+    <message>
+        <source>没有扫描到页面</source>
+        <translation>No pages were scanned</translation>
+    </message>
+    <message>
+        <source>无法启动 TWAIN 扫描任务，请重试。</source>
+        <translation>Could not start the TWAIN scan. Please try again.</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪设备，请检查连接、权限或驱动。</source>
+        <translation>Could not open the scanner. Please check the connection, permissions or driver.</translation>
+    </message>
+    <message>
+        <source>扫描仪报告送纸器无纸，请核对页面；如仍有纸，请检查进纸状态后继续扫描</source>
+        <translation>The scanner reports an empty feeder. Please check the pages; if paper remains, check the feed and continue scanning</translation>
+    </message>
+    <message>
+        <source>当前扫描方式暂不支持取消。</source>
+        <translation>This scanning method cannot be canceled.</translation>
     </message>
 </context>
 <context>
@@ -5054,7 +5305,7 @@
     <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>
     <message>
         <source>领域标注画布与当前页面像素尺寸不一致</source>
-        <translation>The annotation canvas does not match the current page&apos;s pixel size</translation>
+        <translation>The annotation canvas does not match the current page's pixel size</translation>
     </message>
     <message>
         <source>领域标注对象无效</source>
@@ -5101,11 +5352,11 @@
     </message>
     <message>
         <source>页面像素尺寸与可显示图像尺寸不一致</source>
-        <translation>The page&apos;s pixel size does not match the image shown</translation>
+        <translation>The page's pixel size does not match the image shown</translation>
     </message>
     <message>
         <source>页面 revision 未变化但像素尺寸发生改变</source>
-        <translation>The page&apos;s pixel size changed while its revision did not</translation>
+        <translation>The page's pixel size changed while its revision did not</translation>
     </message>
 </context>
 <context>
@@ -5395,7 +5646,7 @@
     </message>
     <message>
         <source>不保留原图（替换）</source>
-        <translation>Don&apos;t keep the original (replace)</translation>
+        <translation>Don't keep the original (replace)</translation>
     </message>
     <message>
         <source>保留原图（在后面插入）</source>
@@ -7344,7 +7595,7 @@ Please use “Export as” and choose PDF or OFD.</translation>
     </message>
     <message>
         <source>我是管理员，仍使用 HTTP</source>
-        <translation>I&apos;m the administrator, use HTTP</translation>
+        <translation>I'm the administrator, use HTTP</translation>
     </message>
     <message>
         <source>接入密码，以及此后的设备码、审计事件和页面图片，都将以明文发送到以下地址，同一网络中的其他人可能截获它们：
@@ -7407,7 +7658,7 @@ Use an HTTPS address if you can. Only an administrator on a trusted internal net
     <name>Quillo::doc-ui/widgets/filepanel</name>
     <message>
         <source>返回文件夹文件列表</source>
-        <translation>Back to the folder&apos;s file list</translation>
+        <translation>Back to the folder's file list</translation>
     </message>
     <message>
         <source>页面预览</source>
@@ -8183,6 +8434,103 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>所选设置已恢复。界面语言和文字识别设置将在重启软件后生效。</source>
         <translation>The selected settings were restored. The interface language and text recognition settings apply after the program restarts.</translation>
+    </message>
+</context>
+<context>
+    <name>doc::integration::ScannerProbeClient</name>
+    <message>
+        <source>扫描仪检测超时（%1 秒）</source>
+        <translation>Scanner probe timed out (%1 s)</translation>
+    </message>
+    <message>
+        <source>扫描仪检测程序输出超过 1 MB 限制</source>
+        <translation>The scanner probe's output exceeds the 1 MB limit</translation>
+    </message>
+    <message>
+        <source>扫描仪检测程序异常退出（代码 %1）</source>
+        <translation>The scanner probe exited abnormally (code %1)</translation>
+    </message>
+    <message>
+        <source>扫描仪检测程序返回了无效数据：%1</source>
+        <translation>The scanner probe returned invalid data: %1</translation>
+    </message>
+    <message>
+        <source>无法启动扫描仪检测程序：%1</source>
+        <translation>Could not start the scanner probe: %1</translation>
+    </message>
+</context>
+<context>
+    <name>doc::integration::ScannerServiceBackend</name>
+    <message>
+        <source>扫描仪查找失败，请检查设备连接后刷新列表。</source>
+        <translation>Finding scanners failed. Please check the connection and refresh the list.</translation>
+    </message>
+    <message>
+        <source>扫描仪查找超过 %1 秒，已停止等待无响应的驱动；可以继续使用已发现的设备。</source>
+        <translation>Finding scanners took more than %1 seconds; stopped waiting for unresponsive drivers. The devices found can still be used.</translation>
+    </message>
+    <message>
+        <source>扫描仪正在传输页面…</source>
+        <translation>The scanner is transferring pages…</translation>
+    </message>
+    <message>
+        <source>扫描仪已启动，正在等待页面…</source>
+        <translation>The scanner has started and is waiting for pages…</translation>
+    </message>
+</context>
+<context>
+    <name>doc::integration::TwainScanProcess</name>
+    <message>
+        <source>未指定 TWAIN 扫描设备</source>
+        <translation>No TWAIN scanner specified</translation>
+    </message>
+    <message>
+        <source>上一轮 TWAIN 扫描仍在收尾，请稍候重试。</source>
+        <translation>The previous TWAIN scan is still finishing. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>扫描仪正在从强制取消中恢复，请等待约 %1 秒后重试。</source>
+        <translation>The scanner is recovering from a forced cancellation. Please wait about %1 seconds and try again.</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程启动超时</source>
+        <translation>The TWAIN scan process timed out while starting</translation>
+    </message>
+    <message>
+        <source>扫描仪超过 %1 秒没有返回进度，已结束无响应的驱动进程。</source>
+        <translation>The scanner reported no progress for more than %1 seconds; the unresponsive driver process was ended.</translation>
+    </message>
+    <message>
+        <source>无法启动 TWAIN 扫描进程：%1</source>
+        <translation>Could not start the TWAIN scan process: %1</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程返回无效数据：%1</source>
+        <translation>The TWAIN scan process returned invalid data: %1</translation>
+    </message>
+    <message>
+        <source>扫描驱动请求打开厂商窗口，已停止本次扫描。请更新扫描仪驱动。</source>
+        <translation>The scanner driver asked to open its own window; this scan was stopped. Please update the scanner driver.</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程页数校验失败</source>
+        <translation>The TWAIN scan process page count check failed</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程事件超过大小限制</source>
+        <translation>The TWAIN scan process sent an event over the size limit</translation>
+    </message>
+    <message>
+        <source>扫描已取消</source>
+        <translation>Scan canceled</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程异常退出（代码 %1）</source>
+        <translation>The TWAIN scan process exited abnormally (code %1)</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程未返回完成状态</source>
+        <translation>The TWAIN scan process did not report completion</translation>
     </message>
 </context>
 </TS>
