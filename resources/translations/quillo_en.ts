@@ -277,11 +277,11 @@
     <name>Quillo::doc-app/controllers/document_batch_controller</name>
     <message>
         <source>文档批处理的资产存储与编辑工作区不一致</source>
-        <translation>The document batch's asset store differs from the edit workspace's</translation>
+        <translation>The document batch&apos;s asset store differs from the edit workspace&apos;s</translation>
     </message>
     <message>
         <source>文档批处理 ToolInvocation 或页面集合无效</source>
-        <translation>The document batch's ToolInvocation or page set is invalid</translation>
+        <translation>The document batch&apos;s ToolInvocation or page set is invalid</translation>
     </message>
     <message>
         <source>当前没有打开的编辑工作区</source>
@@ -396,7 +396,7 @@
     </message>
     <message>
         <source>框选结果资产仓库与工作区不一致</source>
-        <translation>The selection result's asset store differs from the workspace's</translation>
+        <translation>The selection result&apos;s asset store differs from the workspace&apos;s</translation>
     </message>
     <message>
         <source>当前工作区不能修改页面图像</source>
@@ -408,7 +408,7 @@
     </message>
     <message>
         <source>框选结果为空或改变了页面像素尺寸</source>
-        <translation>The selection result is empty or changed the page's pixel size</translation>
+        <translation>The selection result is empty or changed the page&apos;s pixel size</translation>
     </message>
     <message>
         <source>框选结果缺少历史名称</source>
@@ -420,7 +420,7 @@
     </message>
     <message>
         <source>无法接管框选结果资产引用</source>
-        <translation>Cannot take over the selection result's asset reference</translation>
+        <translation>Cannot take over the selection result&apos;s asset reference</translation>
     </message>
     <message>
         <source>框选结果准备期间目标页面已经变化</source>
@@ -439,11 +439,11 @@
     </message>
     <message>
         <source>图像编辑资产仓库与当前工作区的资产仓库不一致</source>
-        <translation>The image edit asset store differs from the workspace's</translation>
+        <translation>The image edit asset store differs from the workspace&apos;s</translation>
     </message>
     <message>
         <source>图像编辑请求的 ToolInvocation 无效或路由错误</source>
-        <translation>The image edit request's ToolInvocation is invalid or misrouted</translation>
+        <translation>The image edit request&apos;s ToolInvocation is invalid or misrouted</translation>
     </message>
     <message>
         <source>预览请求必须使用 previewRequested=true</source>
@@ -612,7 +612,7 @@
     </message>
     <message>
         <source>页面物化资产仓库与工作区不一致</source>
-        <translation>The page preparation asset store differs from the workspace's</translation>
+        <translation>The page preparation asset store differs from the workspace&apos;s</translation>
     </message>
     <message>
         <source>当前没有打开的编辑工作区</source>
@@ -651,11 +651,11 @@
     </message>
     <message>
         <source>loader 资产租约与编辑工作区不属于同一仓库</source>
-        <translation>The loader's asset lease and the edit workspace are not in the same store</translation>
+        <translation>The loader&apos;s asset lease and the edit workspace are not in the same store</translation>
     </message>
     <message>
         <source>loader 资产租约未覆盖页面资源：%1</source>
-        <translation>The loader's asset lease does not cover the page resource: %1</translation>
+        <translation>The loader&apos;s asset lease does not cover the page resource: %1</translation>
     </message>
     <message>
         <source>打开期间工作区已切换，已丢弃旧结果</source>
@@ -667,7 +667,7 @@
     </message>
     <message>
         <source>loader 成功结果不包含任何页面</source>
-        <translation>The loader's successful result contains no pages</translation>
+        <translation>The loader&apos;s successful result contains no pages</translation>
     </message>
     <message>
         <source>loader 返回了重复 PageId</source>
@@ -844,7 +844,7 @@
     <name>Quillo::doc-app/document/export_page_selection</name>
     <message>
         <source>输出快照的来源、页面或资产仓库为空</source>
-        <translation>The output snapshot's source, pages or asset store is empty</translation>
+        <translation>The output snapshot&apos;s source, pages or asset store is empty</translation>
     </message>
     <message>
         <source>导出选页的版本与 PageId 数量不一致</source>
@@ -964,7 +964,7 @@
     </message>
     <message>
         <source>无法读取文件首页预览</source>
-        <translation>Cannot read the preview of the file's first page</translation>
+        <translation>Cannot read the preview of the file&apos;s first page</translation>
     </message>
 </context>
 <context>
@@ -998,7 +998,7 @@
     </message>
     <message>
         <source>该工具的页面元数据结果尚未接入，已拒绝执行</source>
-        <translation>This tool's page metadata result is not connected yet; the run was refused</translation>
+        <translation>This tool&apos;s page metadata result is not connected yet; the run was refused</translation>
     </message>
     <message>
         <source>该工具尚未提供可验证的真实几何映射，已拒绝执行</source>
@@ -1065,11 +1065,11 @@
     </message>
     <message>
         <source>无法发布首屏无损图像资产</source>
-        <translation>Cannot publish the first page's lossless image asset</translation>
+        <translation>Cannot publish the first page&apos;s lossless image asset</translation>
     </message>
     <message>
         <source>无法接管首屏图像资产引用</source>
-        <translation>Cannot take over the first page's image asset reference</translation>
+        <translation>Cannot take over the first page&apos;s image asset reference</translation>
     </message>
     <message>
         <source>缺少图像资产仓库</source>
@@ -1238,7 +1238,7 @@
     </message>
     <message>
         <source>标注画布尺寸与目标页像素尺寸不一致</source>
-        <translation>The annotation canvas size does not match the page's pixel size</translation>
+        <translation>The annotation canvas size does not match the page&apos;s pixel size</translation>
     </message>
     <message>
         <source>标注身份不能为空</source>
@@ -1549,7 +1549,7 @@
     </message>
     <message>
         <source>框选结果为空或改变了页面像素尺寸</source>
-        <translation>The selection result is empty or changed the page's pixel size</translation>
+        <translation>The selection result is empty or changed the page&apos;s pixel size</translation>
     </message>
     <message>
         <source>框选结果缺少历史名称</source>
@@ -2252,11 +2252,11 @@
     </message>
     <message>
         <source>输出页面的身份或图像元数据无效</source>
-        <translation>The output page's identity or image metadata is invalid</translation>
+        <translation>The output page&apos;s identity or image metadata is invalid</translation>
     </message>
     <message>
         <source>无法读取输出页面基础图像</source>
-        <translation>Cannot read the output page's base image</translation>
+        <translation>Cannot read the output page&apos;s base image</translation>
     </message>
     <message>
         <source>基础图像尺寸与输出快照不一致</source>
@@ -2343,7 +2343,7 @@
     </message>
     <message>
         <source>覆盖保存目标必须与快照源路径一致</source>
-        <translation>The save target must be the snapshot's source path</translation>
+        <translation>The save target must be the snapshot&apos;s source path</translation>
     </message>
     <message>
         <source>%1 保存至少需要一页</source>
@@ -2351,7 +2351,7 @@
     </message>
     <message>
         <source>%1 保存格式与源文件扩展名不一致</source>
-        <translation>The %1 save format does not match the source file's extension</translation>
+        <translation>The %1 save format does not match the source file&apos;s extension</translation>
     </message>
     <message>
         <source>%1 输出第 %2 页的图像元数据无效</source>
@@ -2359,11 +2359,11 @@
     </message>
     <message>
         <source>TIFF 保存不支持当前文档来源</source>
-        <translation>TIFF saving does not support the current document's source</translation>
+        <translation>TIFF saving does not support the current document&apos;s source</translation>
     </message>
     <message>
         <source>TIFF 保存格式与源文件扩展名不一致</source>
-        <translation>The TIFF save format does not match the source file's extension</translation>
+        <translation>The TIFF save format does not match the source file&apos;s extension</translation>
     </message>
     <message>
         <source>TIFF 保存至少需要一页</source>
@@ -2375,7 +2375,7 @@
     </message>
     <message>
         <source>工作区保存网关暂不支持当前文档来源</source>
-        <translation>The workspace save gateway does not support the current document's source yet</translation>
+        <translation>The workspace save gateway does not support the current document&apos;s source yet</translation>
     </message>
     <message>
         <source>单图片保存必须且只能包含一页</source>
@@ -2387,7 +2387,7 @@
     </message>
     <message>
         <source>保存格式与源文件扩展名不一致：%1 / %2</source>
-        <translation>The save format does not match the source file's extension: %1 / %2</translation>
+        <translation>The save format does not match the source file&apos;s extension: %1 / %2</translation>
     </message>
     <message>
         <source>单图片输出页的图像元数据无效</source>
@@ -2422,7 +2422,7 @@
     </message>
     <message>
         <source>无法保护打印快照图像资产</source>
-        <translation>Cannot protect the print snapshot's image assets</translation>
+        <translation>Cannot protect the print snapshot&apos;s image assets</translation>
     </message>
     <message>
         <source>打印快照已经失效</source>
@@ -2542,15 +2542,15 @@
     </message>
     <message>
         <source>批处理结果 GeometryKind 与 ToolInvocation 不一致</source>
-        <translation>The batch result's GeometryKind does not match the ToolInvocation</translation>
+        <translation>The batch result&apos;s GeometryKind does not match the ToolInvocation</translation>
     </message>
     <message>
         <source>批处理几何映射源尺寸与捕获输入不一致</source>
-        <translation>The batch geometry mapping's source size does not match the captured input</translation>
+        <translation>The batch geometry mapping&apos;s source size does not match the captured input</translation>
     </message>
     <message>
         <source>批处理几何映射输出尺寸与结果图像不一致</source>
-        <translation>The batch geometry mapping's output size does not match the result image</translation>
+        <translation>The batch geometry mapping&apos;s output size does not match the result image</translation>
     </message>
     <message>
         <source>批处理页面的非空标注层缺少有效画布</source>
@@ -2685,7 +2685,7 @@
     </message>
     <message>
         <source>执行结果的 GeometryKind 与强类型工具协议不一致</source>
-        <translation>The result's GeometryKind does not match the typed tool protocol</translation>
+        <translation>The result&apos;s GeometryKind does not match the typed tool protocol</translation>
     </message>
     <message>
         <source>图像执行请求的预览代理尺寸无效</source>
@@ -2693,19 +2693,19 @@
     </message>
     <message>
         <source>几何映射源尺寸与预览代理不一致</source>
-        <translation>The geometry mapping's source size does not match the preview proxy</translation>
+        <translation>The geometry mapping&apos;s source size does not match the preview proxy</translation>
     </message>
     <message>
         <source>几何映射源尺寸与任务输入图像不一致</source>
-        <translation>The geometry mapping's source size does not match the task's input image</translation>
+        <translation>The geometry mapping&apos;s source size does not match the task&apos;s input image</translation>
     </message>
     <message>
         <source>几何映射输出尺寸与结果图像不一致</source>
-        <translation>The geometry mapping's output size does not match the result image</translation>
+        <translation>The geometry mapping&apos;s output size does not match the result image</translation>
     </message>
     <message>
         <source>应用前目标页图像 revision 已变化</source>
-        <translation>The page's image revision changed before applying</translation>
+        <translation>The page&apos;s image revision changed before applying</translation>
     </message>
     <message>
         <source>非空标注层缺少有效源画布，无法安全映射</source>
@@ -2713,7 +2713,7 @@
     </message>
     <message>
         <source>页面标注几何映射失败</source>
-        <translation>Mapping the page annotations' geometry failed</translation>
+        <translation>Mapping the page annotations&apos; geometry failed</translation>
     </message>
 </context>
 <context>
@@ -3927,7 +3927,7 @@
     </message>
     <message>
         <source>工具参数类型与注册声明不一致</source>
-        <translation>The tool setting types do not match the tool's registration</translation>
+        <translation>The tool setting types do not match the tool&apos;s registration</translation>
     </message>
     <message>
         <source>工具未注册</source>
@@ -4104,7 +4104,7 @@
     </message>
     <message>
         <source>高拍仪自动曝光初始化失败，请重新打开设备后再拍照。</source>
-        <translation>The document camera's automatic exposure failed to start. Open the device again before taking a photo.</translation>
+        <translation>The document camera&apos;s automatic exposure failed to start. Open the device again before taking a photo.</translation>
     </message>
 </context>
 <context>
@@ -5305,7 +5305,7 @@
     <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>
     <message>
         <source>领域标注画布与当前页面像素尺寸不一致</source>
-        <translation>The annotation canvas does not match the current page's pixel size</translation>
+        <translation>The annotation canvas does not match the current page&apos;s pixel size</translation>
     </message>
     <message>
         <source>领域标注对象无效</source>
@@ -5352,11 +5352,11 @@
     </message>
     <message>
         <source>页面像素尺寸与可显示图像尺寸不一致</source>
-        <translation>The page's pixel size does not match the image shown</translation>
+        <translation>The page&apos;s pixel size does not match the image shown</translation>
     </message>
     <message>
         <source>页面 revision 未变化但像素尺寸发生改变</source>
-        <translation>The page's pixel size changed while its revision did not</translation>
+        <translation>The page&apos;s pixel size changed while its revision did not</translation>
     </message>
 </context>
 <context>
@@ -5646,7 +5646,7 @@
     </message>
     <message>
         <source>不保留原图（替换）</source>
-        <translation>Don't keep the original (replace)</translation>
+        <translation>Don&apos;t keep the original (replace)</translation>
     </message>
     <message>
         <source>保留原图（在后面插入）</source>
@@ -7595,7 +7595,7 @@ Please use “Export as” and choose PDF or OFD.</translation>
     </message>
     <message>
         <source>我是管理员，仍使用 HTTP</source>
-        <translation>I'm the administrator, use HTTP</translation>
+        <translation>I&apos;m the administrator, use HTTP</translation>
     </message>
     <message>
         <source>接入密码，以及此后的设备码、审计事件和页面图片，都将以明文发送到以下地址，同一网络中的其他人可能截获它们：
@@ -7658,7 +7658,7 @@ Use an HTTPS address if you can. Only an administrator on a trusted internal net
     <name>Quillo::doc-ui/widgets/filepanel</name>
     <message>
         <source>返回文件夹文件列表</source>
-        <translation>Back to the folder's file list</translation>
+        <translation>Back to the folder&apos;s file list</translation>
     </message>
     <message>
         <source>页面预览</source>
