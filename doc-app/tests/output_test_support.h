@@ -10,8 +10,65 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace output_test {
+
+// Delegates to the real store; reading one chosen asset first runs a hook.
+class ObservedStore final : public doc::fileio::ImageAssetStore {
+public:
+    explicit ObservedStore(std::shared_ptr<doc::fileio::ImageAssetStore> inner)
+        : inner_(std::move(inner))
+    {
+    }
+    QString watchedHash;
+    std::function<void()> onRead;
+    QString failure; // when set, reading the watched asset fails with it
+    QString thrown;  // when set, reading the watched asset throws it
+
+    doc::fileio::ImageAssetPutResult put(const QImage& image, const doc::fileio::ImageAssetMetadata& metadata) override
+    {
+        return inner_->put(image, metadata);
+    }
+    doc::fileio::ImageAssetPutResult putReconstructableSource(const QImage& image,
+                                                              const doc::fileio::ImageAssetMetadata& metadata) override
+    {
+        return inner_->putReconstructableSource(image, metadata);
+    }
+    QImage read(const doc::fileio::ImageAssetRef& ref, QString* error) override
+    {
+        if (ref.hash == watchedHash) {
+            if (onRead) {
+                onRead();
+            }
+            if (!failure.isEmpty()) {
+                *error = failure;
+                return {};
+            }
+            if (!thrown.isEmpty()) {
+                throw std::runtime_error(thrown.toStdString());
+            }
+        }
+        return inner_->read(ref, error);
+    }
+    QImage cachedImage(const doc::fileio::ImageAssetRef& ref) override { return inner_->cachedImage(ref); }
+    QImage cachedOrPendingImage(const doc::fileio::ImageAssetRef& ref) override { return inner_->cachedOrPendingImage(ref); }
+    QString verifiedFilePath(const doc::fileio::ImageAssetRef& ref, QString* error) override
+    {
+        return inner_->verifiedFilePath(ref, error);
+    }
+    QString filePath(const doc::fileio::ImageAssetRef& ref, QString* error) override { return inner_->filePath(ref, error); }
+    bool retain(const doc::fileio::ImageAssetRef& ref, QString* error) override { return inner_->retain(ref, error); }
+    bool adoptExisting(const doc::fileio::ImageAssetRef& ref, QString* error) override { return inner_->adoptExisting(ref, error); }
+    bool release(const doc::fileio::ImageAssetRef& ref, QString* error) override { return inner_->release(ref, error); }
+    qint64 referenceCount(const doc::fileio::ImageAssetRef& ref) const override { return inner_->referenceCount(ref); }
+    doc::fileio::ImageAssetSweepResult sweepUnreferenced() override { return inner_->sweepUnreferenced(); }
+    doc::fileio::ImageAssetCacheStatistics cacheStatistics() const override { return inner_->cacheStatistics(); }
+
+private:
+    std::shared_ptr<doc::fileio::ImageAssetStore> inner_;
+};
+
 
 using doc::domain::AnnotationObject;
 using doc::domain::OutputDocumentSnapshot;
@@ -93,6 +150,18 @@ inline QString runTool(const QString& program, const QStringList& arguments, int
     }
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// pdftotext's text of one page (1-based), spaces and line ends evened out.
+inline QString pdfPageText(const QString& pdf, int page)
+{
+    int code = 0;
+    const QString number = QString::number(page);
+    const QString text = runTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, QStringLiteral("-")},
+                                 &code);
+    EXPECT_EQ(code, 0) << text.toStdString();
+    return text.simplified();
 }
 
 // qpdf --check passes and the file has this many pages.

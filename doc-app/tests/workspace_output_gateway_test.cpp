@@ -14,59 +14,9 @@ using namespace workspace_driver;
 using doc::fileio::ExportRasterWriter;
 using doc::fileio::ImageAssetMetadata;
 using doc::fileio::ImageAssetRef;
+using output_test::ObservedStore;
 
 namespace {
-
-// Delegates to the real store; reading one chosen asset first runs a hook.
-class ObservedStore final : public doc::fileio::ImageAssetStore {
-public:
-    explicit ObservedStore(std::shared_ptr<doc::fileio::ImageAssetStore> inner)
-        : inner_(std::move(inner))
-    {
-    }
-    QString watchedHash;
-    std::function<void()> onRead;
-    QString failure; // when set, reading the watched asset fails with it
-
-    doc::fileio::ImageAssetPutResult put(const QImage& image, const ImageAssetMetadata& metadata) override
-    {
-        return inner_->put(image, metadata);
-    }
-    doc::fileio::ImageAssetPutResult putReconstructableSource(const QImage& image,
-                                                              const ImageAssetMetadata& metadata) override
-    {
-        return inner_->putReconstructableSource(image, metadata);
-    }
-    QImage read(const ImageAssetRef& ref, QString* error) override
-    {
-        if (ref.hash == watchedHash) {
-            if (onRead) {
-                onRead();
-            }
-            if (!failure.isEmpty()) {
-                *error = failure;
-                return {};
-            }
-        }
-        return inner_->read(ref, error);
-    }
-    QImage cachedImage(const ImageAssetRef& ref) override { return inner_->cachedImage(ref); }
-    QImage cachedOrPendingImage(const ImageAssetRef& ref) override { return inner_->cachedOrPendingImage(ref); }
-    QString verifiedFilePath(const ImageAssetRef& ref, QString* error) override
-    {
-        return inner_->verifiedFilePath(ref, error);
-    }
-    QString filePath(const ImageAssetRef& ref, QString* error) override { return inner_->filePath(ref, error); }
-    bool retain(const ImageAssetRef& ref, QString* error) override { return inner_->retain(ref, error); }
-    bool adoptExisting(const ImageAssetRef& ref, QString* error) override { return inner_->adoptExisting(ref, error); }
-    bool release(const ImageAssetRef& ref, QString* error) override { return inner_->release(ref, error); }
-    qint64 referenceCount(const ImageAssetRef& ref) const override { return inner_->referenceCount(ref); }
-    doc::fileio::ImageAssetSweepResult sweepUnreferenced() override { return inner_->sweepUnreferenced(); }
-    doc::fileio::ImageAssetCacheStatistics cacheStatistics() const override { return inner_->cacheStatistics(); }
-
-private:
-    std::shared_ptr<doc::fileio::ImageAssetStore> inner_;
-};
 
 QByteArray sha256Of(const QString& path)
 {
@@ -172,6 +122,8 @@ TEST_F(OutputGateway, APageThatCannotBeReadFailsTheSaveAndKeepsTheSource)
     const QString pdf = threePagePdf();
     WorkspaceDriver driver(store);
     ASSERT_TRUE(driver.open(3, pdf, 100));
+    // Only a changed page is read back; the others are copied from the file.
+    ASSERT_EQ(driver.apply(1, rotateRight()).status, ImageEditExecutionStatus::Succeeded);
     const QByteArray before = sha256Of(pdf);
     store->watchedHash = driver.workspace.pages[1].imageAsset.hash;
     store->failure = QStringLiteral("图像资产内容哈希校验失败：x");
@@ -182,7 +134,9 @@ TEST_F(OutputGateway, APageThatCannotBeReadFailsTheSaveAndKeepsTheSource)
     EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("three.pdf")});
 }
 
-TEST_F(OutputGateway, MultiFrameTiffSavesBackAsLzwFrames)
+// The turned frame is written anew as LZW; the others keep their frames as
+// the file stored them, uncompressed here.
+TEST_F(OutputGateway, MultiFrameTiffKeepsUntouchedFramesAndWritesTheTurnedOneLzw)
 {
     const QString tiff = QDir(folder).filePath(QStringLiteral("scan.tif"));
     ExportRasterWriter::TiffWriteOptions options;
@@ -202,7 +156,7 @@ TEST_F(OutputGateway, MultiFrameTiffSavesBackAsLzwFrames)
     ASSERT_EQ(saved.status, 0) << saved.message.toStdString();
     int lzw = 0;
     EXPECT_EQ(output_test::tiffDirectories(tiff, &lzw), 3);
-    EXPECT_EQ(lzw, 3);
+    EXPECT_EQ(lzw, 1);
     QImageReader reader(tiff);
     const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
     for (int i = 0; i < 3; ++i) {
