@@ -242,9 +242,6 @@ ReservedOutputPage composeReservedOutputPage(const OutputPage& page, doc::fileio
     }
     result.image = composeOutputPage(page, store, &result.error);
     result.composed = !result.image.isNull() && result.image.size() == page.pixelSize;
-    if (!result.composed) {
-        result.image = QImage();
-    }
     return result;
 }
 

@@ -47,15 +47,15 @@ struct ReservedOutputPage {
     QString error;
     // Null when `stop` gave up the wait for memory; nothing was composed.
     std::shared_ptr<doc::integration::ImageResourceGovernor::Lease> memory;
-    // Composed, with the snapshot's pixel size.
+    // Composed, with the snapshot's pixel size; an image of another size
+    // is left in `image` for the caller to tell the two failures apart.
     bool composed = false;
 };
 
 // What every writer does for a page it encodes: reserves the memory of its
 // image (a wait that ends as soon as `stop` says so), tells `reserved`
 // once it has it, composes the page and checks that it has the snapshot's
-// pixel size. A page of another size comes back uncomposed, its error
-// empty unless the composition gave one.
+// pixel size.
 ReservedOutputPage composeReservedOutputPage(const OutputPage& page, doc::fileio::ImageAssetStore& store,
                                              const std::function<bool()>& stop,
                                              const std::function<void()>& reserved = {});

@@ -511,11 +511,15 @@ OutputGatewayResult writeSingleImage(const OutputRequest& request, const SingleI
     if (!composed.memory) {
         return cancelledSaveResult(label);
     }
+    if (composed.image.isNull()) {
+        return makeResult(kFailed, composed.error.isEmpty()
+                                       ? QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                                     "无法合成单图片页面的可见内容")
+                                       : composed.error);
+    }
     if (!composed.composed) {
-        return makeResult(kFailed, !composed.error.isEmpty()
-                                       ? composed.error
-                                       : QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
-                                                                     "合成图片尺寸与输出快照不一致"));
+        return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
+                                                               "合成图片尺寸与输出快照不一致"));
     }
     if (tokenCancelled(token)) {
         return cancelledSaveResult(label);

@@ -248,6 +248,23 @@ TEST_F(ExportRasterWriterTest, CopiesSourcePagesAsTheyAreBetweenNewOnes)
     };
     EXPECT_EQ(fontRows(file), fontRows(source));
 
+    // A source locked against changes only (no password to open it, as many
+    // born-digital PDFs are) gives its pages as readable as the plain one.
+    const QString locked = path(QStringLiteral("locked.pdf"));
+    int code = -1;
+    runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"),
+                                     QStringLiteral("256"), QStringLiteral("--modify=none"), QStringLiteral("--"),
+                                     source, locked},
+            &code);
+    ASSERT_EQ(code, 0);
+    options.sourcePdf = locked;
+    options.sourcePages = {1, 0};
+    const QString fromLocked = path(QStringLiteral("from-locked.pdf"));
+    ASSERT_TRUE(ExportRasterWriter::writeEncodedPdfPages(2, {}, fromLocked, &error, options)) << error.toStdString();
+    expectPdfPages(fromLocked, {a5, a5});
+    EXPECT_EQ(pageText(fromLocked, 1), QStringLiteral("Seite 2 der Vorlage"));
+    EXPECT_EQ(pageText(fromLocked, 2), QStringLiteral("Seite 1 der Vorlage"));
+
     options.sourcePdf = path(QStringLiteral("missing.pdf"));
     EXPECT_FALSE(ExportRasterWriter::writeEncodedPdfPages(4, {}, path(QStringLiteral("none.pdf")), &error, options));
     EXPECT_FALSE(error.isEmpty());
