@@ -25,6 +25,7 @@
 #include "doc-domain/output/output_document_snapshot.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
+#include "testing/generated_pdf.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -45,7 +46,6 @@ using namespace doc::app;
 using doc::domain::OutputDocumentSnapshot;
 using doc::domain::PageRecord;
 using doc::domain::WorkspaceSnapshot;
-using doc::fileio::ExportRasterWriter;
 
 namespace {
 
@@ -188,23 +188,6 @@ void BM_SaveOverSource(benchmark::State& state)
 }
 BENCHMARK(BM_SaveOverSource)->ArgName("tiff")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A grey scan of an A4 page at 300 dpi: paper grain and lines of strokes.
-QImage scannedPage(QSize size, int seed)
-{
-    QImage image(size, QImage::Format_Grayscale8);
-    std::minstd_rand random(static_cast<unsigned>(seed) + 3U);
-    std::uniform_int_distribution<int> grain(0, 15);
-    for (int y = 0; y < size.height(); ++y) {
-        uchar* row = image.scanLine(y);
-        const bool line = (y / 40) % 3 == 1 && y > 200 && y < size.height() - 200;
-        for (int x = 0; x < size.width(); ++x) {
-            const int ink = line && x > 200 && x < size.width() - 200 && (x / 23 + seed) % 4 != 0 ? 150 : 0;
-            row[x] = uchar(std::clamp(235 - ink + grain(random), 0, 255));
-        }
-    }
-    return image;
-}
-
 void BM_SaveScannedPdfOneEdited(benchmark::State& state)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(2);
@@ -222,7 +205,7 @@ void BM_SaveScannedPdfOneEdited(benchmark::State& state)
     workspace.sourcePath = pdf;
     QList<QImage> scans;
     for (int i = 0; i < kPages; ++i) {
-        scans.append(scannedPage(a4, i));
+        scans.append(generated_pdf::scannedPage(a4, i));
         doc::fileio::ImageAssetMetadata metadata;
         metadata.dpi = 300;
         const doc::fileio::ImageAssetPutResult put = store->put(scans.last(), metadata);
@@ -238,8 +221,7 @@ void BM_SaveScannedPdfOneEdited(benchmark::State& state)
         page.materializationState = 2;
         workspace.pages.append(page);
     }
-    QString error;
-    ExportRasterWriter::writePdf(scans, QList<int>(kPages, 300), original, &error, {});
+    generated_pdf::writeScans(original, scans);
     WorkspaceSnapshot opened = workspace;
     // Page 1 turned a quarter, as the rotate tool leaves it.
     doc::fileio::ImageAssetMetadata metadata;

@@ -7,16 +7,15 @@
 #include "doc-app/tests/workspace_driver.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
 #include "doc-fileio/ofd/ofd_writer.h"
-#include "doc-fileio/pdf/small_pdf.h"
 #include "testing/generated_pdf.h"
 
-#include <QBuffer>
 #include <QRegularExpression>
 #include <QThreadPool>
 
 
 using namespace workspace_driver;
 using doc::fileio::ExportRasterWriter;
+using generated_pdf::scannedPage;
 using output_test::runTool;
 
 namespace {
@@ -64,53 +63,6 @@ QList<QStringList> listedPictures(const QString& pdf)
         }
     }
     return rows;
-}
-
-// A scanned grey page: paper, grain and lines of dark strokes.
-QImage scannedPage(QSize size, int seed)
-{
-    QImage image(size, QImage::Format_Grayscale8);
-    for (int y = 0; y < size.height(); ++y) {
-        uchar* row = image.scanLine(y);
-        const bool line = (y / 40) % 3 == 1;
-        for (int x = 0; x < size.width(); ++x) {
-            const int ink = line && (x / 23 + seed) % 4 != 0 ? 150 : 0;
-            const int grain = int((uint(x) * 2654435761u ^ uint(y + seed) * 40503u) >> 28);
-            row[x] = uchar(235 - ink + grain);
-        }
-    }
-    return image;
-}
-
-// A PDF as a scanner writes one: each page an A4 media box filled by one
-// grey JPEG.
-bool writeScannedPdf(const QString& path, const QList<QImage>& scans)
-{
-    doc::fileio::SmallPdf pdf;
-    QByteArray kids;
-    for (qsizetype i = 0; i < scans.size(); ++i) {
-        kids += QByteArray::number(3 + 3 * i) + " 0 R ";
-    }
-    const int catalog = pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(scans.size()) + " >>");
-    for (const QImage& scan : scans) {
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        if (!buffer.open(QIODevice::WriteOnly) || !scan.save(&buffer, "JPEG", 85)) {
-            return false;
-        }
-        const int page = pdf.nextNumber();
-        pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /XObject << /Im0 "
-                + QByteArray::number(page + 1) + " 0 R >> >> /Contents " + QByteArray::number(page + 2) + " 0 R >>");
-        pdf.addStream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(scan.width()) + " /Height "
-                          + QByteArray::number(scan.height())
-                          + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode",
-                      jpeg);
-        pdf.addStream(QByteArray(), "q 595.28 0 0 841.89 0 0 cm /Im0 Do Q");
-    }
-    const QByteArray bytes = pdf.finish(catalog);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList filesIn(const QString& folder)
@@ -187,7 +139,7 @@ TEST_F(UntouchedPages, ScannedPdfKeepsItsPicturesAndWritesTheTurnedPageGrey)
 {
     const QString pdf = QDir(folder).filePath(QStringLiteral("scan.pdf"));
     const QSize a4(2480, 3508);
-    ASSERT_TRUE(writeScannedPdf(pdf, {scannedPage(a4, 1), scannedPage(a4, 2), scannedPage(a4, 3)}));
+    ASSERT_TRUE(generated_pdf::writeScans(pdf, {scannedPage(a4, 1), scannedPage(a4, 2), scannedPage(a4, 3)}));
     output_test::expectValidPdf(pdf, 3);
     const QList<QByteArray> first = pagePictures(pdf, 1, dir.filePath(QStringLiteral("first")));
     const QList<QByteArray> third = pagePictures(pdf, 3, dir.filePath(QStringLiteral("third")));
