@@ -15,26 +15,14 @@
 namespace output_test {
 
 // Delegates to the real store; reading one chosen asset first runs a hook.
-class ObservedStore final : public doc::fileio::ImageAssetStore {
+class ObservedStore final : public asset_test::ForwardingAssetStore {
 public:
-    explicit ObservedStore(std::shared_ptr<doc::fileio::ImageAssetStore> inner)
-        : inner_(std::move(inner))
-    {
-    }
+    using ForwardingAssetStore::ForwardingAssetStore;
     QString watchedHash;
     std::function<void()> onRead;
     QString failure; // when set, reading the watched asset fails with it
     QString thrown;  // when set, reading the watched asset throws it
 
-    doc::fileio::ImageAssetPutResult put(const QImage& image, const doc::fileio::ImageAssetMetadata& metadata) override
-    {
-        return inner_->put(image, metadata);
-    }
-    doc::fileio::ImageAssetPutResult putReconstructableSource(const QImage& image,
-                                                              const doc::fileio::ImageAssetMetadata& metadata) override
-    {
-        return inner_->putReconstructableSource(image, metadata);
-    }
     QImage read(const doc::fileio::ImageAssetRef& ref, QString* error) override
     {
         if (ref.hash == watchedHash) {
@@ -51,24 +39,7 @@ public:
         }
         return inner_->read(ref, error);
     }
-    QImage cachedImage(const doc::fileio::ImageAssetRef& ref) override { return inner_->cachedImage(ref); }
-    QImage cachedOrPendingImage(const doc::fileio::ImageAssetRef& ref) override { return inner_->cachedOrPendingImage(ref); }
-    QString verifiedFilePath(const doc::fileio::ImageAssetRef& ref, QString* error) override
-    {
-        return inner_->verifiedFilePath(ref, error);
-    }
-    QString filePath(const doc::fileio::ImageAssetRef& ref, QString* error) override { return inner_->filePath(ref, error); }
-    bool retain(const doc::fileio::ImageAssetRef& ref, QString* error) override { return inner_->retain(ref, error); }
-    bool adoptExisting(const doc::fileio::ImageAssetRef& ref, QString* error) override { return inner_->adoptExisting(ref, error); }
-    bool release(const doc::fileio::ImageAssetRef& ref, QString* error) override { return inner_->release(ref, error); }
-    qint64 referenceCount(const doc::fileio::ImageAssetRef& ref) const override { return inner_->referenceCount(ref); }
-    doc::fileio::ImageAssetSweepResult sweepUnreferenced() override { return inner_->sweepUnreferenced(); }
-    doc::fileio::ImageAssetCacheStatistics cacheStatistics() const override { return inner_->cacheStatistics(); }
-
-private:
-    std::shared_ptr<doc::fileio::ImageAssetStore> inner_;
 };
-
 
 using doc::domain::AnnotationObject;
 using doc::domain::OutputDocumentSnapshot;
