@@ -37,7 +37,6 @@ using doc::fileio::ExportRasterWriter;
 using doc::fileio::ImageAssetStore;
 using doc::fileio::StagedOutput;
 using doc::integration::ImageResourceGovernor;
-using doc::integration::ImageResourceKind;
 using SnapshotPtr = std::shared_ptr<const OutputDocumentSnapshot>;
 using TokenPtr = std::shared_ptr<const OutputCancellationToken>;
 using StorePtr = std::shared_ptr<ImageAssetStore>;
