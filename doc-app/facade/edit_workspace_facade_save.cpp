@@ -83,7 +83,10 @@ EditActionResult EditWorkspaceFacade::startSave(const std::shared_ptr<State>& s,
     request.kind = OutputKind::Save;
     request.targetPath = snapshot.sourcePath;
     request.format = format;
-    const doc::domain::OutputSnapshotBuildResult build = doc::domain::buildOutputDocumentSnapshot(snapshot);
+    // Pages still as opened are marked, so the writer can keep them as the
+    // source file holds them.
+    const doc::domain::OutputSnapshotBuildResult build =
+        doc::domain::buildOutputDocumentSnapshot(snapshot, s->workspace.originalSnapshot());
     if (build.isReady()) {
         const OutputJob job = startPreparedSave(s, request, build.snapshot);
         if (!job.isValid()) {
@@ -185,7 +188,8 @@ void EditWorkspaceFacade::continueSavePreparation(const std::shared_ptr<State>& 
                                                         "页面准备期间工作区发生修改，请重新保存"));
         return;
     }
-    const doc::domain::OutputSnapshotBuildResult build = doc::domain::buildOutputDocumentSnapshot(s->snapshot());
+    const doc::domain::OutputSnapshotBuildResult build =
+        doc::domain::buildOutputDocumentSnapshot(s->snapshot(), s->workspace.originalSnapshot());
     if (build.needsMaterialization()) {
         return;
     }

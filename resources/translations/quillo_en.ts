@@ -3401,6 +3401,14 @@
         <translation>Cannot write the export file:
 %1</translation>
     </message>
+    <message>
+        <source>无法打开要复制页面的源 PDF：%1</source>
+        <translation>Cannot open the source PDF to copy pages from: %1</translation>
+    </message>
+    <message>
+        <source>无法从源 PDF 复制未修改的页面：%1</source>
+        <translation>Cannot copy the unchanged pages from the source PDF: %1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-fileio/export/export_service_backend</name>
@@ -3474,6 +3482,14 @@
     <message>
         <source>TIFF 输出已取消，未修改目标文件</source>
         <translation>TIFF output cancelled; the target file was not changed</translation>
+    </message>
+    <message>
+        <source>无法复制源 TIFF 的第 %1 帧</source>
+        <translation>Cannot copy frame %1 of the source TIFF</translation>
+    </message>
+    <message>
+        <source>无法读取要复制帧的源 TIFF：%1</source>
+        <translation>Cannot read the source TIFF to copy frames from: %1</translation>
     </message>
 </context>
 <context>

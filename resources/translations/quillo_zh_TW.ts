@@ -3401,6 +3401,14 @@
         <translation>無法寫入匯出檔案：
 %1</translation>
     </message>
+    <message>
+        <source>无法打开要复制页面的源 PDF：%1</source>
+        <translation>無法開啟要複製頁面的來源 PDF：%1</translation>
+    </message>
+    <message>
+        <source>无法从源 PDF 复制未修改的页面：%1</source>
+        <translation>無法從來源 PDF 複製未修改的頁面：%1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-fileio/export/export_service_backend</name>
@@ -3474,6 +3482,14 @@
     <message>
         <source>TIFF 输出已取消，未修改目标文件</source>
         <translation>TIFF 輸出已取消，未修改目標檔案</translation>
+    </message>
+    <message>
+        <source>无法复制源 TIFF 的第 %1 帧</source>
+        <translation>無法複製來源 TIFF 的第 %1 幀</translation>
+    </message>
+    <message>
+        <source>无法读取要复制帧的源 TIFF：%1</source>
+        <translation>無法讀取要複製幀的來源 TIFF：%1</translation>
     </message>
 </context>
 <context>
