@@ -121,6 +121,7 @@ EditActionResult EditWorkspaceFacade::startSave(const std::shared_ptr<State>& s,
     bindMaterializationQueue(*s);
     MaterializationQueue& queue = s->materializationQueue;
     for (const PageId& page : build.pagesToMaterialize) {
+        queue.demanded.insert(page);
         if (!queue.pages.contains(page) && !(queue.inFlight && queue.inFlightPage == page)) {
             queue.pages.append(page);
         }
