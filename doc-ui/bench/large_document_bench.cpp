@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -42,6 +43,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -203,6 +205,9 @@ double folderMiB(const QString& folder)
     return bytes / (1024.0 * 1024.0);
 }
 
+// Sleeps in the event loop between looks at the condition: a loop that
+// spins on processEvents would count its own polling as the program's
+// processor time.
 bool runUntil(const std::function<bool()>& condition, qint64 timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -210,7 +215,9 @@ bool runUntil(const std::function<bool()>& condition, qint64 timeoutMs)
         if (deadline.hasExpired()) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop wait;
+        QTimer::singleShot(5, &wait, &QEventLoop::quit);
+        wait.exec();
     }
     return true;
 }
@@ -246,6 +253,8 @@ struct Session {
         qApp->setStyleSheet(AppTheme::applicationStyleSheet());
         auto store = std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(
             cache.filePath(QStringLiteral("edit-workspace/assets")), nullptr, 268435456, 5, 268435456);
+        // The program's default page cache budget.
+        store->setStoredByteBudget(2048LL * 1024 * 1024);
         auto facade = doc::app::EditWorkspaceFacade::createProduction(store, 300, &error);
         if (!facade) {
             return;
