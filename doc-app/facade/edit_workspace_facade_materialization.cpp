@@ -138,6 +138,8 @@ void EditWorkspaceFacade::handleMaterializationOutcome(const std::weak_ptr<State
     // A save waiting for this page may fail with it or start now.
     continueSavePreparation(s, &outcome);
     startNextMaterialization(s);
+    // Tiles in view wait while the current page is rendered.
+    startNextThumbnail(s);
 
     EditWorkspaceFacadeObserver* const observer = s->observer;
     publishState(s);

@@ -79,6 +79,11 @@ EditActionResult EditWorkspaceFacade::startSave(const std::shared_ptr<State>& s,
         && snapshot.workspaceFingerprint == snapshot.savedFingerprint) {
         return EditActionResult::accepted();
     }
+    // Pages read from the source could not be made again once it is
+    // written over; the history may still need them.
+    if (s->assetStore) {
+        s->assetStore->keepSourcePages();
+    }
     OutputRequest request;
     request.kind = OutputKind::Save;
     request.targetPath = snapshot.sourcePath;

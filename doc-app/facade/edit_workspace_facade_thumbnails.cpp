@@ -57,6 +57,12 @@ bool needsThumbnail(const EditWorkspaceFacade::State& s, const PageRecord& page)
         && !s.sourceThumbnailRequests.contains(key);
 }
 
+bool currentPageRendering(const EditWorkspaceFacade::State& s)
+{
+    const MaterializationQueue& queue = s.materializationQueue;
+    return queue.inFlight && queue.inFlightPage == s.snapshot().currentPageId;
+}
+
 } // namespace
 
 bool EditWorkspaceFacade::visibleThumbnailsPending(const State& s)
@@ -135,7 +141,11 @@ void EditWorkspaceFacade::startNextThumbnail(const std::shared_ptr<State>& s)
             continue;
         }
         if (!isMaterializedPage(*page)) {
-            startSourceThumbnail(s, *page);
+            // The page on screen is rendered first: a drawing takes the
+            // document reader it waits for.
+            if (!currentPageRendering(*s)) {
+                startSourceThumbnail(s, *page);
+            }
             return;
         }
         const ImageAssetRef asset = page->imageAsset;

@@ -481,6 +481,18 @@ TEST_F(FacadeLongDocumentTest, ColdPagesInViewAreDrawnFromTheirSourceAtTileSize)
     EXPECT_TRUE(drawn(6).isNull());
 }
 
+TEST_F(FacadeLongDocumentTest, ThePageMovedToIsRenderedBeforeTheTilesAreDrawn)
+{
+    ASSERT_TRUE(waitFor([&] { return materialized(2) && !queue().inFlight; }));
+    holdDrawings();
+    ASSERT_TRUE(facade->setCurrentPage(ids[6]).ok);
+    show({5, 6, 7});
+    EXPECT_TRUE(held.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !held.isEmpty(); }));
+    EXPECT_TRUE(materialized(6));
+    EXPECT_EQ(held[0].source, page(5).source);
+}
+
 TEST_F(FacadeLongDocumentTest, DrawingsComeBeforeNearbyPagesAndLeaveWithTheirPages)
 {
     ASSERT_TRUE(waitFor([&] { return materialized(2) && !queue().inFlight; }));

@@ -480,6 +480,8 @@ struct ContentAddressedImageAssetStore::ReconstructableSourceState {
         // The file was deleted to keep the cache within its budget.
         bool dropped = false;
         bool rebuilding = false;
+        // Its document is being written over: the file stays.
+        bool kept = false;
     };
 
     explicit ReconstructableSourceState(qint64 budget)
@@ -1545,6 +1547,16 @@ void ContentAddressedImageAssetStore::removeMemoryCache(const QString& hash)
     cachedImages_.erase(it);
 }
 
+void ContentAddressedImageAssetStore::keepSourcePages()
+{
+    // A page dropped already is made again by the next read, which the
+    // write of the document does before it replaces the file.
+    std::unique_lock lock(mutex_);
+    for (auto it = sourceState_->entries.begin(); it != sourceState_->entries.end(); ++it) {
+        it->kept = true;
+    }
+}
+
 void ContentAddressedImageAssetStore::touchSource(const QString& hash)
 {
     const auto entry = sourceState_->entries.find(hash);
@@ -1574,7 +1586,7 @@ void ContentAddressedImageAssetStore::enforceStoredByteBudget(const QString& exe
     // in use and keeps its file.
     QList<std::pair<quint64, QString>> candidates;
     for (auto it = sourceState_->entries.cbegin(); it != sourceState_->entries.cend(); ++it) {
-        if (it.key() == exempt || !it->published || it->dropped || it->rebuilding || !it->rebuild
+        if (it.key() == exempt || !it->published || it->dropped || it->rebuilding || it->kept || !it->rebuild
             || it->pixelDigest.isEmpty() || referenceCounts_.value(it.key()) != 1 || readFlights_.contains(it.key())) {
             continue;
         }

@@ -63,6 +63,7 @@ public:
     qint64 referenceCount(const ImageAssetRef& ref) const override;
     ImageAssetSweepResult sweepUnreferenced() override;
     ImageAssetCacheStatistics cacheStatistics() const override;
+    void keepSourcePages() override;
 
 private:
     struct CachedAssetImage {

@@ -388,3 +388,29 @@ TEST_F(SourcePageCache, APageThatCannotBeMadeTheSameAgainIsNotHandedOut)
         EXPECT_TRUE(filesBelow(root()).empty()) << c.name;
     }
 }
+
+// Before the document is written over, its pages are kept: one dropped
+// already is made again by the write's read and is not dropped again.
+TEST_F(SourcePageCache, PagesOfADocumentAboutToBeWrittenOverKeepTheirFiles)
+{
+    auto store = makeStore(kCacheBytes, 0);
+    QList<ImageAssetRef> pages;
+    for (int i = 0; i < 2; ++i) {
+        ImageAssetMetadata metadata = sourceMetadata();
+        metadata.rebuild = [i] { return patternImage(200, 150, i); };
+        pages.append(store->putReconstructableSource(patternImage(200, 150, i), metadata).ref);
+        ASSERT_FALSE(store->filePath(pages.last()).isEmpty());
+    }
+    store->setStoredByteBudget(store->cacheStatistics().storedBytes - 1);
+    ASSERT_FALSE(QFile::exists(pages[0].path));
+
+    store->keepSourcePages();
+    store->setStoredByteBudget(1);
+    EXPECT_TRUE(QFile::exists(pages[1].path));
+    QString error;
+    EXPECT_TRUE(samePixels(store->read(pages[0], &error), patternImage(200, 150, 0))) << error.toStdString();
+    store->setStoredByteBudget(1);
+    EXPECT_TRUE(QFile::exists(pages[0].path));
+    EXPECT_TRUE(QFile::exists(pages[1].path));
+    EXPECT_EQ(store->cacheStatistics().droppedSourcePages, 1);
+}
