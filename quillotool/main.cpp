@@ -155,6 +155,7 @@ int main(int argc, char** argv)
         const std::shared_ptr<CacheUsageRegistry> alive = weakRegistry.lock();
         return alive && alive->isSoleCacheUser();
     });
+    contentStore->setStoredByteBudget(AppConfig::instance().pageCacheBudgetBytes());
     assetStore = std::move(contentStore);
     std::shared_ptr<doc::app::ImageReadService> readService = doc::app::ImageReadService::forStore(assetStore);
     std::shared_ptr<doc::app::CaptureSessionRepository> repository = std::make_shared<doc::app::CaptureSessionRepository>(

@@ -79,6 +79,11 @@ EditActionResult EditWorkspaceFacade::startSave(const std::shared_ptr<State>& s,
         && snapshot.workspaceFingerprint == snapshot.savedFingerprint) {
         return EditActionResult::accepted();
     }
+    // Pages read from the source could not be made again once it is
+    // written over; the history may still need them.
+    if (s->assetStore) {
+        s->assetStore->keepSourcePages();
+    }
     OutputRequest request;
     request.kind = OutputKind::Save;
     request.targetPath = snapshot.sourcePath;
@@ -124,6 +129,7 @@ EditActionResult EditWorkspaceFacade::startSave(const std::shared_ptr<State>& s,
     bindMaterializationQueue(*s);
     MaterializationQueue& queue = s->materializationQueue;
     for (const PageId& page : build.pagesToMaterialize) {
+        queue.demanded.insert(page);
         if (!queue.pages.contains(page) && !(queue.inFlight && queue.inFlightPage == page)) {
             queue.pages.append(page);
         }

@@ -3235,6 +3235,10 @@
         <source>计算图像资产哈希失败</source>
         <translation>Could not compute the image asset hash</translation>
     </message>
+    <message>
+        <source>原文档已经改变或无法读取，不能重新生成页面：%1</source>
+        <translation>The document has changed or cannot be read; the page cannot be made again: %1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-fileio/assets/image_asset_lease</name>

@@ -3235,6 +3235,10 @@
         <source>计算图像资产哈希失败</source>
         <translation>計算影像資產雜湊失敗</translation>
     </message>
+    <message>
+        <source>原文档已经改变或无法读取，不能重新生成页面：%1</source>
+        <translation>原文件已經變更或無法讀取，無法重新產生頁面：%1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-fileio/assets/image_asset_lease</name>
