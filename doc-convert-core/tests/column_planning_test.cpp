@@ -1,5 +1,6 @@
 #include "doc-convert-core/planning/column_sections.h"
 #include "doc-convert-core/planning/column_split.h"
+#include "doc-convert-core/tests/planned_document.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,7 @@ namespace {
 
 OcrLine lineAt(double x, double y, double width, const std::string& text = "text")
 {
-    OcrLine line;
-    line.text = text;
-    line.x = x;
-    line.y = y;
-    line.width = width;
-    line.height = 40.0;
-    line.words.push_back({text, x, y, width, 40.0, {}, 0.9, {}});
-    return line;
+    return testing::plannedLine(text, {x, y, width, 40.0}, testing::plannedStyle());
 }
 
 Paragraph paragraphOf(int role, std::vector<OcrLine> lines)

@@ -1,4 +1,5 @@
 #include "doc-convert-core/planning/document_layout_planner.h"
+#include "doc-convert-core/tests/planned_document.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,8 @@ Paragraph paragraphAt(int role, double x, double y, double width, const std::str
     Paragraph paragraph;
     paragraph.role = role;
     paragraph.confidence = confidence;
-    paragraph.style = {"SimSun", 10.5, false, false, false, "000000"};
-    OcrLine line;
-    line.text = text;
-    line.x = x;
-    line.y = y;
-    line.width = width;
-    line.height = 40.0;
-    line.words.push_back({text, x, y, width, 40.0, {}, confidence, paragraph.style});
+    paragraph.style = testing::plannedStyle();
+    const OcrLine line = testing::plannedLine(text, {x, y, width, 40.0}, paragraph.style);
     paragraph.lines.push_back(line);
     paragraph.bbox = {x, y, width, 40.0};
     return paragraph;

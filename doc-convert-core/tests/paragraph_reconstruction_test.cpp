@@ -1,4 +1,5 @@
 #include "doc-convert-core/planning/paragraph_reconstruction.h"
+#include "doc-convert-core/tests/planned_document.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,7 @@ Paragraph fragment(const Fragment& f)
     paragraph.role = f.role;
     paragraph.confidence = f.confidence;
     paragraph.bbox = {f.x, f.y, f.width, 40.0};
-    OcrLine line;
-    line.text = f.text;
-    line.x = f.x;
-    line.y = f.y;
-    line.width = f.width;
-    line.height = 40.0;
-    line.words.push_back({f.text, f.x, f.y, f.width, 40.0, {}, f.confidence, {}});
+    const OcrLine line = testing::plannedLine(f.text, {f.x, f.y, f.width, 40.0}, testing::plannedStyle());
     paragraph.lines.push_back(line);
     return paragraph;
 }

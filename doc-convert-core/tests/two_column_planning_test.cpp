@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -162,6 +162,8 @@ RenderedPage renderTwoColumnPage(const Script& script, double pointSize)
     QFont font(QString::fromLatin1(script.family));
     font.setPixelSize(static_cast<int>(std::lround(pointSize * kDpi / 72.0)));
     font.setHintingPreference(QFont::PreferNoHinting);
+    // A missing font would be replaced silently and measure another face.
+    EXPECT_EQ(QFontInfo(font).family(), font.family());
     const QFontMetricsF metrics(font, &image);
     const double pitch = std::round(1.25 * pointSize * kDpi / 72.0);
     const double columnWidth = (kPageWidth - 2 * kMargin - kGutter) / 2.0;

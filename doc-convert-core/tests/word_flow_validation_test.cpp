@@ -1,5 +1,6 @@
 #include "doc-convert-core/planning/document_layout_planner.h"
 #include "doc-convert-core/planning/word_flow_validation.h"
+#include "doc-convert-core/tests/planned_document.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,9 @@ DocumentAnalysis pageOfLines(int count)
     for (int i = 0; i < count; ++i) {
         Paragraph paragraph;
         paragraph.role = 1;
-        paragraph.style = {"SimSun", 12.0, false, false, false, "000000"};
-        OcrLine line;
-        line.text = "Line " + std::to_string(i) + " of the body text set at twelve points";
-        line.x = 240.0;
-        line.y = 240.0 + 50.0 * (i % 60);
-        line.width = 1500.0;
-        line.height = 50.0;
-        line.words.push_back({line.text, line.x, line.y, line.width, line.height, {}, 0.95, paragraph.style});
+        paragraph.style = testing::plannedStyle(12.0);
+        const OcrLine line = testing::plannedLine("Line " + std::to_string(i) + " of the body text set at twelve points",
+                                                  {240.0, 240.0 + 50.0 * (i % 60), 1500.0, 50.0}, paragraph.style);
         paragraph.bbox = {line.x, line.y, line.width, line.height};
         paragraph.lines.push_back(line);
         page.paragraphs.push_back(paragraph);
