@@ -1,6 +1,7 @@
 #include "doc-imaging/book/finger_removal.h"
 
 #include "doc-imaging/cv_engine.h"
+#include "doc-imaging/detail/image_rows.h"
 #include "doc-imaging/document_model_session.h"
 #include "doc-recognition/models/model_directory.h"
 
@@ -342,9 +343,10 @@ QImage pageCleanupComposite(const QImage& page, const cv::Mat& mask, const cv::M
 
     const auto byteOf = [](float v) { return uchar(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     uchar changed = 0;
+    const detail::ImageRows rows(work);
     cv::parallel_for_(cv::Range(firstRow, endRow), [&](const cv::Range& range) {
         for (int y = range.start; y < range.end; ++y) {
-            uchar* line = work.scanLine(y);
+            uchar* line = rows[y];
             const int my0 = maskRows.s0[size_t(y)];
             const int my1 = maskRows.s1[size_t(y)];
             const float fy = maskRows.f[size_t(y)];

@@ -1,6 +1,7 @@
 #include "doc-imaging/color/color_optimizer.h"
 
 #include "doc-imaging/cv_engine.h"
+#include "doc-imaging/detail/image_rows.h"
 #include "doc-imaging/smart_document_enhancer.h"
 #include "doc-imaging/src/opencv/auto_color_optimizer.h"
 #include "doc-imaging/tools/doc_color_ops.h"
@@ -44,9 +45,10 @@ template <typename Body>
 void forEachArgbRow(QImage& image, Body body)
 {
     const int width = image.width();
+    const doc::imaging::detail::ImageRows lines(image);
     cv::parallel_for_(cv::Range(0, image.height()), [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
-            body(reinterpret_cast<QRgb*>(image.scanLine(y)), width);
+            body(lines.as<QRgb>(y), width);
         }
     });
 }
