@@ -266,7 +266,10 @@ QImage ColorOptimizer::adjustContrast(const QImage& image, int factor) const
     if (result.isNull()) {
         return result;
     }
-    const std::array<std::uint8_t, 256> table = contrastTable(factor);
+    // Batch requests arrive unvalidated: the factor's pole at 259 (and the
+    // inverted curve beyond it) must never be reached, so the single
+    // adjustment keeps to the range the combined pass clamps to.
+    const std::array<std::uint8_t, 256> table = contrastTable(std::clamp(factor, -100, 100));
     forEachArgbRow(result, [&table](QRgb* line, int width) {
         for (int x = 0; x < width; ++x) {
             const QRgb p = line[x];

@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <limits>
+
 #include <opencv2/imgproc.hpp>
 
 using namespace doc::imaging;
@@ -149,6 +151,23 @@ TEST(ColorOptimizerTest, SingleAdjustmentsUseFloatingPointFactors)
                             optimizer.adjustClarity(source, 0), optimizer.adjustSaturation(source, 0),
                             optimizer.adjustTextWeight(source, 0, 1.0)}) {
         EXPECT_EQ(r, source);
+    }
+}
+
+// Batch flows send "contrast" without validation: factor 259 divided by
+// zero and anything above it inverted the page.
+TEST(ColorOptimizerTest, UnvalidatedContrastFactorsStayWithinTheCurve)
+{
+    const ColorOptimizer optimizer;
+    const QImage source = colourful();
+    const QImage strongest = optimizer.adjustContrast(source, 100);
+    const QImage weakest = optimizer.adjustContrast(source, -100);
+    for (int factor : {259, 260, 300, 100000, std::numeric_limits<int>::max()}) {
+        EXPECT_EQ(optimizer.adjustContrast(source, factor), strongest) << factor;
+        EXPECT_EQ(applyColorAdjustTool("contrast", source, {{"factor", factor}}), strongest) << factor;
+    }
+    for (int factor : {-255, -259, -1000, std::numeric_limits<int>::min()}) {
+        EXPECT_EQ(optimizer.adjustContrast(source, factor), weakest) << factor;
     }
 }
 
