@@ -2,6 +2,7 @@
 
 #include "doc-imaging/cv_engine.h"
 #include "doc-imaging/detail/image_rows.h"
+#include "doc-imaging/detail/sample_statistics.h"
 #include "doc-imaging/document_model_session.h"
 #include "doc-recognition/models/model_directory.h"
 
@@ -493,12 +494,7 @@ int medianSaturation(const cv::Mat& hsv)
             values.push_back(row[x][1]);
         }
     }
-    if (values.empty()) {
-        return 0;
-    }
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    return detail::upperMedian(std::move(values));
 }
 
 // The quadrilateral that joins a finger's inner part to the nearest page
