@@ -24,7 +24,7 @@ packages=(
     qt6-image-formats-plugins libqt6opengl6-dev libgl-dev
     libopencv-dev libleptonica-dev libzxing-dev libfreetype-dev libagg-dev libstb-dev
     libpugixml-dev libtiff-dev zlib1g-dev libzip-dev libssl-dev
-    opencv-data fonts-noto-cjk fonts-droid-fallback
+    opencv-data fonts-noto-cjk fonts-droid-fallback fonts-dejavu-core fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick python3-onnx python3-numpy
     qpdf poppler-utils libtiff-tools libxml2-utils locales strace
