@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -343,7 +344,8 @@ QImage pageCleanupComposite(const QImage& page, const cv::Mat& mask, const cv::M
     }
 
     const auto byteOf = [](float v) { return uchar(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    uchar changed = 0;
+    // Set by any worker that paints a pixel.
+    std::atomic<bool> changed{false};
     const detail::ImageRows rows(work);
     cv::parallel_for_(cv::Range(firstRow, endRow), [&](const cv::Range& range) {
         for (int y = range.start; y < range.end; ++y) {
@@ -389,11 +391,11 @@ QImage pageCleanupComposite(const QImage& page, const cv::Mat& mask, const cv::M
                 p[0] = byteOf(colour[0]);
                 p[1] = byteOf(colour[1]);
                 p[2] = byteOf(colour[2]);
-                changed = 1;
+                changed.store(true, std::memory_order_relaxed);
             }
         }
     });
-    *applied = changed != 0;
+    *applied = changed.load();
     return *applied ? work : page;
 }
 
