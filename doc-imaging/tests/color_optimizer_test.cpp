@@ -171,6 +171,24 @@ TEST(ColorOptimizerTest, UnvalidatedContrastFactorsStayWithinTheCurve)
     }
 }
 
+// The conversion to ARGB32 shares an ARGB32 source, and row workers that
+// each detached that shared image wrote rows into copies they then lost, or
+// into the caller's page.
+TEST(ColorOptimizerTest, SingleAdjustmentsOfAnArgbPageChangeEveryRowAndNotThePage)
+{
+    const ColorOptimizer optimizer;
+    const QImage opaque = colourful(300, 1600);
+    const QImage page = opaque.convertToFormat(QImage::Format_ARGB32);
+    const QImage untouched = page.copy();
+    const QImage contrasted = optimizer.adjustContrast(opaque, 60);
+    const QImage saturated = optimizer.adjustSaturation(opaque, 60);
+    for (int run = 0; run < 10; ++run) {
+        EXPECT_EQ(optimizer.adjustContrast(page, 60), contrasted) << run;
+        EXPECT_EQ(optimizer.adjustSaturation(page, 60), saturated) << run;
+        EXPECT_EQ(page, untouched) << run;
+    }
+}
+
 TEST(ColorOptimizerTest, TextWeightThickensAndThinsBlackStrokes)
 {
     const ColorOptimizer optimizer;

@@ -1,0 +1,63 @@
+// Under ThreadSanitizer, OpenCV's parallel loops run on plain threads that
+// the sanitizer sees start and join. OpenCV's own pool (TBB) hands work over
+// through primitives the sanitizer cannot follow, so every loop body would
+// be reported as racing with the code that set it up, and real races among
+// the workers would drown in those reports.
+
+#if defined(__SANITIZE_THREAD__)
+
+#include <opencv2/core.hpp>
+#include <opencv2/core/parallel/parallel_backend.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+thread_local int workerIndex = 0;
+
+class ThreadsPerLoop : public cv::parallel::ParallelForAPI {
+public:
+    void parallel_for(int tasks, FN_parallel_for_body_cb_t body, void* data) override
+    {
+        std::atomic<int> next{0};
+        const auto work = [&](int index) {
+            workerIndex = index;
+            for (int task = next.fetch_add(1); task < tasks; task = next.fetch_add(1)) {
+                body(task, task + 1, data);
+            }
+        };
+        std::vector<std::thread> workers;
+        for (int i = 1; i < std::min(tasks, threads); ++i) {
+            workers.emplace_back(work, i);
+        }
+        work(0);
+        for (std::thread& t : workers) {
+            t.join();
+        }
+    }
+    int getThreadNum() const override { return workerIndex; }
+    int getNumThreads() const override { return threads; }
+    int setNumThreads(int n) override
+    {
+        const int previous = threads;
+        threads = std::max(1, n);
+        return previous;
+    }
+    const char* getName() const override { return "threads-per-loop"; }
+
+private:
+    int threads = 4;
+};
+
+const bool installed = [] {
+    cv::parallel::setParallelForBackend(std::make_shared<ThreadsPerLoop>());
+    return true;
+}();
+
+} // namespace
+
+#endif
