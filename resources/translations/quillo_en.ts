@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CameraBrightness</name>
+    <message>
+        <source>设备亮度设置失败，请检查设备是否支持调节或被其他程序占用。</source>
+        <translation>Could not set the device brightness. Check that the device supports it and that no other program is using it.</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>brightness</translation>
+    </message>
+</context>
+<context>
     <name>CanvasToolBar</name>
     <message>
         <source>指针 / 退出当前工具</source>
@@ -1036,6 +1047,14 @@
     <message>
         <source>无法回收未移交的图像输出资产</source>
         <translation>Cannot reclaim the image output asset that was not handed over</translation>
+    </message>
+    <message>
+        <source>智能增强未能运行，页面保持原样：%1</source>
+        <translation>Smart enhancement could not run; the page is unchanged: %1</translation>
+    </message>
+    <message>
+        <source>图像工具运行时发生异常，页面未改变</source>
+        <translation>The image tool stopped with an error; the page is unchanged</translation>
     </message>
 </context>
 <context>
@@ -2780,6 +2799,134 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-audit/audit_queue</name>
+    <message>
+        <source>无法创建审计队列目录：%1</source>
+        <translation>Cannot create the audit queue folder: %1</translation>
+    </message>
+    <message>
+        <source>无法打开审计队列：%1</source>
+        <translation>Cannot open the audit queue: %1</translation>
+    </message>
+    <message>
+        <source>审计队列版本过新，当前程序无法安全读取</source>
+        <translation>The audit queue was written by a newer version and cannot be read safely</translation>
+    </message>
+    <message>
+        <source>审计事件缺少有效编号或发生时间</source>
+        <translation>The audit event has no valid ID or time</translation>
+    </message>
+    <message>
+        <source>clientEventId 已存在且事件内容不一致</source>
+        <translation>clientEventId already exists with different event content</translation>
+    </message>
+    <message>
+        <source>事件中的重复页内容不一致：第 %1 页</source>
+        <translation>A repeated page of the event differs: page %1</translation>
+    </message>
+    <message>
+        <source>事件当前状态不允许开始上传</source>
+        <translation>The event cannot start uploading in its current state</translation>
+    </message>
+    <message>
+        <source>未找到待确认的审计页面</source>
+        <translation>The audit page to confirm was not found</translation>
+    </message>
+    <message>
+        <source>完成事件当前状态不允许确认本地清理</source>
+        <translation>The event cannot confirm its local clean-up in its current state</translation>
+    </message>
+    <message>
+        <source>本地清理状态无法更新</source>
+        <translation>The local clean-up state cannot be updated</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/audit_recorder</name>
+    <message>
+        <source>无法创建审计暂存图片</source>
+        <translation>Cannot create the staged audit image</translation>
+    </message>
+    <message>
+        <source>审计图片编码失败：%1</source>
+        <translation>Audit image encoding failed: %1</translation>
+    </message>
+    <message>
+        <source>无法读取审计暂存图片</source>
+        <translation>Cannot read the staged audit image</translation>
+    </message>
+    <message>
+        <source>无法计算审计图片 SHA-256</source>
+        <translation>Cannot compute the SHA-256 of the audit image</translation>
+    </message>
+    <message>
+        <source>审计队列尚未初始化</source>
+        <translation>The audit queue is not initialised</translation>
+    </message>
+    <message>
+        <source>审计事件编号必须是无大括号 UUID</source>
+        <translation>The audit event ID must be a UUID without braces</translation>
+    </message>
+    <message>
+        <source>没有可上报的最终成稿页</source>
+        <translation>There is no final page to report</translation>
+    </message>
+    <message>
+        <source>无法创建审计图片暂存目录</source>
+        <translation>Cannot create the audit image staging folder</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间低于 2 GB，未暂存审计图片</source>
+        <translation>Less than 2 GB of disk space left; audit images were not staged</translation>
+    </message>
+    <message>
+        <source>无法创建本次审计事件目录</source>
+        <translation>Cannot create the folder for this audit event</translation>
+    </message>
+    <message>
+        <source>审计图片编码失败</source>
+        <translation>Audit image encoding failed</translation>
+    </message>
+    <message>
+        <source>第 %1 页成稿超过 %2 MB 上限</source>
+        <translation>Page %1 exceeds the %2 MB limit</translation>
+    </message>
+    <message>
+        <source>审计图片队列已达到 %1 GB 上限</source>
+        <translation>The audit image queue has reached its %1 GB limit</translation>
+    </message>
+    <message>
+        <source>第 %1 页资产读取失败：%2</source>
+        <translation>Cannot read the image of page %1: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 页图像或 DPI 无效</source>
+        <translation>Page %1 has no valid image or DPI</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/audit_spool_cleaner</name>
+    <message>
+        <source>拒绝清理无效的审计事件目录</source>
+        <translation>Refused to clean up an invalid audit event folder</translation>
+    </message>
+    <message>
+        <source>审计证据文件删除失败，将稍后重试</source>
+        <translation>Audit evidence files could not be deleted; will retry later</translation>
+    </message>
+    <message>
+        <source>审计事件目录仍有残留文件，将稍后重试</source>
+        <translation>The audit event folder still holds files; will retry later</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/audit_uploader</name>
+    <message>
+        <source>审计上传失败</source>
+        <translation>Audit upload failed</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-audit/device_api_client</name>
     <message>
         <source>服务器地址必须是 HTTP 或 HTTPS 根地址，不能包含账号密码、路径、查询参数或片段</source>
@@ -2800,6 +2947,18 @@
     <message>
         <source>后台返回了未知错误</source>
         <translation>The server returned an unknown error</translation>
+    </message>
+    <message>
+        <source>第 %1 页审计暂存图片不存在或无法读取</source>
+        <translation>The staged audit image of page %1 is missing or unreadable</translation>
+    </message>
+    <message>
+        <source>后台地址未使用 HTTPS，且管理员未允许以 HTTP 连接该地址，未发送请求</source>
+        <translation>The server address does not use HTTPS and no administrator allowed HTTP for it; nothing was sent</translation>
+    </message>
+    <message>
+        <source>后台应答不是有效的 JSON，未被视为成功</source>
+        <translation>The server did not answer with valid JSON; not counted as success</translation>
     </message>
 </context>
 <context>
@@ -2855,6 +3014,10 @@
     <message>
         <source>当前绑定的后台未确认本次更换，接入密码未发送到新地址：%1</source>
         <translation>The server this computer is bound to did not confirm the change; the access password was not sent to the new address: %1</translation>
+    </message>
+    <message>
+        <source>审计图片队列容量不足，未提交后台编码任务</source>
+        <translation>The audit image queue is full; the encoding task was not submitted</translation>
     </message>
 </context>
 <context>
@@ -3863,6 +4026,146 @@
     <message>
         <source>内存不足，无法缩放输入图片</source>
         <translation>Not enough memory to scale the input image</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/backends/qt_camera_backend</name>
+    <message>
+        <source>当前设备不支持%1设置。</source>
+        <translation>This device does not support setting the %1.</translation>
+    </message>
+    <message>
+        <source>当前没有已打开的摄像头设备。</source>
+        <translation>No camera is open.</translation>
+    </message>
+    <message>
+        <source>当前设备或系统驱动未开放通用摄像头参数。</source>
+        <translation>This device or its driver offers no common camera settings.</translation>
+    </message>
+    <message>
+        <source>曝光补偿</source>
+        <translation>exposure compensation</translation>
+    </message>
+    <message>
+        <source>白平衡</source>
+        <translation>white balance</translation>
+    </message>
+    <message>
+        <source>对焦</source>
+        <translation>focus</translation>
+    </message>
+    <message>
+        <source>变焦</source>
+        <translation>zoom</translation>
+    </message>
+    <message>
+        <source>高拍仪已打开但未返回画面，请重新插拔设备或点击刷新后重试。</source>
+        <translation>The document camera is open but sends no picture. Reconnect the device or click Refresh, then try again.</translation>
+    </message>
+    <message>
+        <source>请先选择高拍仪设备。</source>
+        <translation>Select a document camera first.</translation>
+    </message>
+    <message>
+        <source>没有相机权限，请在系统设置中允许本软件使用相机。</source>
+        <translation>No permission to use the camera. Allow this program to use the camera in the system settings.</translation>
+    </message>
+    <message>
+        <source>没有找到高拍仪，请检查设备连接后重试。</source>
+        <translation>No document camera found. Check the device connection and try again.</translation>
+    </message>
+    <message>
+        <source>高拍仪预览异常，请重新连接设备后重试。</source>
+        <translation>The document camera preview failed. Reconnect the device and try again.</translation>
+    </message>
+    <message>
+        <source>高分辨率静态帧转换失败</source>
+        <translation>Could not convert the high-resolution still frame</translation>
+    </message>
+    <message>
+        <source>高分辨率静态帧尺寸校验失败</source>
+        <translation>The high-resolution still frame has the wrong size</translation>
+    </message>
+    <message>
+        <source>按当前预览分辨率拍照时未收到有效静态帧</source>
+        <translation>No valid still frame arrived at the current preview resolution</translation>
+    </message>
+    <message>
+        <source>高拍仪返回的静态图像为空</source>
+        <translation>The document camera returned an empty still image</translation>
+    </message>
+    <message>
+        <source>高拍仪拍照尺寸与当前预览不一致：预览 %1×%2，实际 %3×%4</source>
+        <translation>The photo size differs from the preview: preview %1×%2, photo %3×%4</translation>
+    </message>
+    <message>
+        <source>当前设备无法单独拍照</source>
+        <translation>This device cannot take a separate photo</translation>
+    </message>
+    <message>
+        <source>高拍仪自动曝光初始化失败，请重新打开设备后再拍照。</source>
+        <translation>The document camera&apos;s automatic exposure failed to start. Open the device again before taking a photo.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/camera_capture_service</name>
+    <message>
+        <source>没有相机权限，请在系统设置中允许本软件使用相机。</source>
+        <translation>No permission to use the camera. Allow this program to use the camera in the system settings.</translation>
+    </message>
+    <message>
+        <source>上一张静态照片仍在采集中，请稍候</source>
+        <translation>The previous photo is still being taken, please wait</translation>
+    </message>
+    <message>
+        <source>当前没有可用于拍照的预览画面</source>
+        <translation>There is no preview picture to take a photo from</translation>
+    </message>
+    <message>
+        <source>当前设备无法单独拍照</source>
+        <translation>This device cannot take a separate photo</translation>
+    </message>
+    <message>
+        <source>静态拍照等待超时</source>
+        <translation>Timed out waiting for the photo</translation>
+    </message>
+    <message>
+        <source>高拍仪返回的静态图像为空</source>
+        <translation>The document camera returned an empty still image</translation>
+    </message>
+    <message>
+        <source>高拍仪拍照尺寸与当前预览不一致：预览 %1×%2，实际 %3×%4。请重新连接设备后重试。</source>
+        <translation>The photo size differs from the preview: preview %1×%2, photo %3×%4. Reconnect the device and try again.</translation>
+    </message>
+    <message>
+        <source>静态拍照失败，且没有可用的预览画面</source>
+        <translation>Taking the photo failed and there is no preview picture to use</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/camera_device_role_manager</name>
+    <message>
+        <source>无法创建设备角色配置目录</source>
+        <translation>Cannot create the folder of the camera role settings</translation>
+    </message>
+    <message>
+        <source>无法保存设备角色配置</source>
+        <translation>Cannot save the camera role settings</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/uvccamerawrapper</name>
+    <message>
+        <source>请先选择高拍仪设备。</source>
+        <translation>Select a document camera first.</translation>
+    </message>
+    <message>
+        <source>无法打开所选设备，请刷新设备列表后重试。</source>
+        <translation>Cannot open the selected device. Refresh the device list and try again.</translation>
+    </message>
+    <message>
+        <source>当前没有已打开的摄像头设备。</source>
+        <translation>No camera is open.</translation>
     </message>
 </context>
 <context>
@@ -5576,21 +5879,6 @@ Please use “Export as” and choose PDF or OFD.</translation>
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>Batch processing is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>Batch export is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>Batch printing is not connected to the edit page yet</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-ui/pages/edit/editpage_workspace</name>
     <message>
         <source>文档已打开</source>
@@ -6858,18 +7146,18 @@ Please use “Export as” and choose PDF or OFD.</translation>
         <translation>Use an unencrypted HTTP connection?</translation>
     </message>
     <message>
-        <source>接入密码将以明文发送到以下地址，同一网络中的其他人可能截获它：
+        <source>我是管理员，仍使用 HTTP</source>
+        <translation>I&apos;m the administrator, use HTTP</translation>
+    </message>
+    <message>
+        <source>接入密码，以及此后的设备码、审计事件和页面图片，都将以明文发送到以下地址，同一网络中的其他人可能截获它们：
 %1
 
 建议改用 HTTPS 地址。只有在受信任的内部网络中，才应由管理员确认继续使用 HTTP。</source>
-        <translation>The access password will be sent in plain text to these addresses, where others on the same network may intercept it:
+        <translation>The access password, and from then on the device code, audit events and page images, will be sent in plain text to these addresses, where others on the same network may intercept them:
 %1
 
 Use an HTTPS address if you can. Only an administrator on a trusted internal network should continue with HTTP.</translation>
-    </message>
-    <message>
-        <source>我是管理员，仍使用 HTTP</source>
-        <translation>I&apos;m the administrator, use HTTP</translation>
     </message>
 </context>
 <context>
@@ -7652,6 +7940,21 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>无法初始化浏览批处理：%1</source>
         <translation>Cannot set up batch processing: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::quillotool/standins/edit_batch_flows</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>Batch processing is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>Batch export is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>Batch printing is not connected to the edit page yet</translation>
     </message>
 </context>
 <context>
