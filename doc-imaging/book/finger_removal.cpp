@@ -686,8 +686,7 @@ bool estimateEdgePaperColour(const cv::Mat& roi, const cv::Mat& regionMask, cv::
     for (const cv::Vec3b& p : samples) {
         lumas.push_back(luma(p));
     }
-    std::nth_element(lumas.begin(), lumas.begin() + std::ptrdiff_t(lumas.size() / 2), lumas.end());
-    const int threshold = lumas[lumas.size() / 2] - 12;
+    const int threshold = detail::upperMedian(std::move(lumas)) - 12;
     const auto binOf = [](const cv::Vec3b& p) { return (p[0] / 16) * 256 + (p[1] / 16) * 16 + p[2] / 16; };
     std::vector<int> histogram(4096, 0);
     for (const cv::Vec3b& p : samples) {

@@ -66,9 +66,7 @@ std::vector<cv::Point2d> traceCentreLine(const cv::Mat& closed, const cv::Rect& 
         if (rows.size() < 3) {
             continue;
         }
-        const auto middle = rows.begin() + std::ptrdiff_t(rows.size() / 2);
-        std::nth_element(rows.begin(), middle, rows.end());
-        points.emplace_back((c0 + c1 - 1) / 2.0 + origin.x, double(*middle + origin.y));
+        points.emplace_back((c0 + c1 - 1) / 2.0 + origin.x, double(detail::upperMedian(std::move(rows)) + origin.y));
     }
     return points;
 }
