@@ -60,4 +60,19 @@ const bool installed = [] {
 
 } // namespace
 
+// Qt's thread pool, QMutex and threaded image conversion, GLib's slice
+// allocator and ONNX Runtime's worker pool hand memory between their
+// threads through futexes and atomics in code built without the sanitizer,
+// so each hand-over reads as a race (a QRunnable freed by the pool thread,
+// a tensor written by an ONNX Runtime worker). Accesses made inside those libraries are not checked;
+// everything this program's own code touches still is.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n"
+           "called_from_lib:libglib-2.0.so.0\n"
+           "called_from_lib:libonnxruntime.so.1\n"
+           "race:libonnxruntime.so.1\n";
+}
+
 #endif
