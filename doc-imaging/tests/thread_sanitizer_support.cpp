@@ -64,14 +64,15 @@ const bool installed = [] {
 // allocator and ONNX Runtime's worker pool hand memory between their
 // threads through futexes and atomics in code built without the sanitizer,
 // so each hand-over reads as a race (a QRunnable freed by the pool thread,
-// a tensor written by an ONNX Runtime worker). Accesses made inside those libraries are not checked;
-// everything this program's own code touches still is.
+// a tensor written by an ONNX Runtime worker). Accesses made inside the
+// Qt and GLib libraries are not checked; ONNX Runtime's locks must stay
+// visible, so there only races with its code in a stack are dropped.
+// Everything this program's own code touches is still checked.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "called_from_lib:libQt6Core.so.6\n"
            "called_from_lib:libQt6Gui.so.6\n"
            "called_from_lib:libglib-2.0.so.0\n"
-           "called_from_lib:libonnxruntime.so.1\n"
            "race:libonnxruntime.so.1\n";
 }
 
