@@ -1,10 +1,12 @@
 #include "doc-audit/device_api_client.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtNetwork/QHttpMultiPart>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QSslConfiguration>
@@ -15,6 +17,21 @@ namespace {
 
 const QString kApiPrefix = QStringLiteral("/api/device/v1");
 constexpr int kJsonTimeoutMs = 15000;
+constexpr int kPageTimeoutMs = 120000;
+
+QString eventPath(const QString& clientEventId)
+{
+    return QStringLiteral("/events/") + QString::fromLatin1(QUrl::toPercentEncoding(clientEventId));
+}
+
+QHttpPart textPart(const char* name, const QByteArray& value)
+{
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(name)));
+    part.setBody(value);
+    return part;
+}
 
 QString addressMessage()
 {
@@ -72,6 +89,11 @@ void DeviceApiClient::allowPlainHttpPassword(const QStringList& addresses)
     plainHttpPasswordAddresses_ = QSet<QString>(addresses.cbegin(), addresses.cend());
 }
 
+void DeviceApiClient::setPlainHttpServers(const QStringList& addresses)
+{
+    plainHttpServers_ = QSet<QString>(addresses.cbegin(), addresses.cend());
+}
+
 QJsonObject DeviceApiClient::clientInfo() const
 {
     QJsonObject info;
@@ -105,39 +127,165 @@ void DeviceApiClient::heartbeat(const QJsonArray& externalDevices)
              });
 }
 
+void DeviceApiClient::upsertEvent(const AuditEvent& event)
+{
+    const QString id = event.clientEventId;
+    sendJson("PUT", eventPath(id), auditEventToJson(event), true, false,
+             [this, id](bool success, const QString& message, const QJsonObject& data) {
+                 emit eventUpsertFinished(id, success, message, data);
+             });
+}
+
+void DeviceApiClient::completeEvent(const QString& clientEventId)
+{
+    sendJson("POST", eventPath(clientEventId) + QStringLiteral("/complete"), QJsonObject(), true, false,
+             [this, clientEventId](bool success, const QString& message, const QJsonObject& data) {
+                 emit eventCompleteFinished(clientEventId, success, message, data);
+             });
+}
+
+void DeviceApiClient::uploadPage(const QString& clientEventId, const AuditPage& page, bool includeOriginal,
+                                 bool includeThumbnail)
+{
+    const int pageNo = page.pageNo;
+    const Completion completion = [this, clientEventId, pageNo](bool success, const QString& message,
+                                                                const QJsonObject& data) {
+        emit pageUploadFinished(clientEventId, pageNo, success, message, data);
+    };
+    QString refusal;
+    const QUrl url = endpointUrl(eventPath(clientEventId) + QStringLiteral("/pages/%1").arg(pageNo), false, &refusal);
+    if (url.isEmpty()) {
+        failLater(refusal, completion);
+        return;
+    }
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    form->append(textPart("width", QByteArray::number(page.width)));
+    form->append(textPart("height", QByteArray::number(page.height)));
+    form->append(textPart("dpi", QByteArray::number(page.dpi)));
+    bool readable = true;
+    const auto appendFile = [form, &readable](const char* name, const char* fileName, const char* type,
+                                              const QString& path) {
+        auto* file = new QFile(path, form);
+        if (!file->open(QIODevice::ReadOnly)) {
+            readable = false;
+            return;
+        }
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentTypeHeader, QLatin1String(type));
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                           .arg(QLatin1String(name), QLatin1String(fileName)));
+        part.setBodyDevice(file);
+        form->append(part);
+    };
+    if (includeOriginal) {
+        appendFile("original", "page-original.png", "image/png", page.originalPath);
+    }
+    if (includeThumbnail) {
+        appendFile("thumbnail", "page-thumbnail.jpg", "image/jpeg", page.thumbnailPath);
+    }
+    if (!readable) {
+        delete form;
+        failLater(
+            QCoreApplication::translate("Quillo::doc-audit/device_api_client", "第 %1 页审计暂存图片不存在或无法读取")
+                .arg(pageNo),
+            completion);
+        return;
+    }
+    if (includeOriginal) {
+        form->append(textPart("originalSha256", page.originalSha256.toUtf8()));
+    }
+    if (includeThumbnail) {
+        form->append(textPart("thumbnailSha256", page.thumbnailSha256.toUtf8()));
+    }
+    QNetworkRequest request = jsonRequest(url, true, kPageTimeoutMs);
+    // The form sets its own multipart content type with the boundary.
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+    QNetworkReply* reply = networkManager_.put(request, form);
+    if (reply) {
+        form->setParent(reply);
+    } else {
+        delete form;
+    }
+    dispatch(reply, true, completion);
+}
+
+QUrl DeviceApiClient::endpointUrl(const QString& endpoint, bool carriesPassword, QString* refusal)
+{
+    QString normalized;
+    QString addressError;
+    if (!normalizeServerUrl(baseUrl_, &normalized, &addressError)) {
+        *refusal = addressError;
+        return {};
+    }
+    QUrl url(normalized + kApiPrefix + endpoint, QUrl::TolerantMode);
+    if (url.scheme() == QLatin1String("https")) {
+        return url;
+    }
+    if (carriesPassword && plainHttpPasswordAddresses_.contains(normalized)) {
+        return url;
+    }
+    if (!plainHttpServers_.contains(normalized)) {
+        *refusal =
+            carriesPassword
+                ? QCoreApplication::translate("Quillo::doc-audit/device_api_client",
+                                              "接入密码只能通过 HTTPS 发送，未发送请求")
+                : QCoreApplication::translate("Quillo::doc-audit/device_api_client",
+                                              "后台地址未使用 HTTPS，且管理员未允许以 HTTP 连接该地址，未发送请求");
+        return {};
+    }
+    if (!plainHttpWarned_.contains(normalized)) {
+        plainHttpWarned_.insert(normalized);
+        qWarning().noquote() << QStringLiteral("[DeviceApiClient] plain HTTP allowed by administrator server=%1: "
+                                               "device code, events and page images travel unencrypted")
+                                    .arg(normalized);
+    }
+    return url;
+}
+
+QNetworkRequest DeviceApiClient::jsonRequest(const QUrl& url, bool authenticated, int timeoutMs) const
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Accept", "application/json");
+    request.setTransferTimeout(timeoutMs);
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(ssl);
+    if (authenticated && !deviceCode_.isEmpty()) {
+        request.setRawHeader("X-Device-Code", deviceCode_.toUtf8());
+    }
+    return request;
+}
+
 void DeviceApiClient::sendJson(const QByteArray& verb, const QString& endpoint, const QJsonObject& body,
                                bool authenticated, bool carriesPassword, const Completion& completion)
 {
     QString normalized;
-    QNetworkReply* reply = nullptr;
     if (!normalizeServerUrl(baseUrl_, &normalized, nullptr)) {
         // The network layer fails this with its own unknown-protocol text.
-        reply = networkManager_.get(QNetworkRequest(QUrl(QStringLiteral("invalid://device-management"))));
-    } else {
-        const QUrl url(normalized + kApiPrefix + endpoint, QUrl::TolerantMode);
-        if (carriesPassword && url.scheme() != QLatin1String("https")
-            && !plainHttpPasswordAddresses_.contains(normalized)) {
-            QTimer::singleShot(0, this, [completion] {
-                completion(false,
-                           QCoreApplication::translate("Quillo::doc-audit/device_api_client",
-                                                       "接入密码只能通过 HTTPS 发送，未发送请求"),
-                           {});
-            });
-            return;
-        }
-        QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Accept", "application/json");
-        request.setTransferTimeout(kJsonTimeoutMs);
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        request.setSslConfiguration(ssl);
-        if (authenticated && !deviceCode_.isEmpty()) {
-            request.setRawHeader("X-Device-Code", deviceCode_.toUtf8());
-        }
-        const QByteArray bytes = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        reply = networkManager_.sendCustomRequest(request, verb, bytes);
+        dispatch(networkManager_.get(QNetworkRequest(QUrl(QStringLiteral("invalid://device-management")))),
+                 authenticated, completion);
+        return;
     }
+    QString refusal;
+    const QUrl url = endpointUrl(endpoint, carriesPassword, &refusal);
+    if (url.isEmpty()) {
+        failLater(refusal, completion);
+        return;
+    }
+    const QByteArray bytes = body.isEmpty() ? QByteArray() : compactJsonText(body);
+    dispatch(networkManager_.sendCustomRequest(jsonRequest(url, authenticated, kJsonTimeoutMs), verb, bytes),
+             authenticated, completion);
+}
+
+void DeviceApiClient::failLater(const QString& message, const Completion& completion)
+{
+    QTimer::singleShot(0, this, [completion, message] { completion(false, message, {}); });
+}
+
+void DeviceApiClient::dispatch(QNetworkReply* reply, bool authenticated, const Completion& completion)
+{
     if (!reply) {
         completion(false, QCoreApplication::translate("Quillo::doc-audit/device_api_client", "无法创建网络请求"), {});
         return;
@@ -149,27 +297,33 @@ void DeviceApiClient::sendJson(const QByteArray& verb, const QString& endpoint, 
 void DeviceApiClient::handleReply(QNetworkReply* reply, bool authenticated, const Completion& completion)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QJsonObject envelope = QJsonDocument::fromJson(reply->readAll()).object();
-    const QJsonValue codeValue = envelope.value(QStringLiteral("code"));
-    const double codeNumber = codeValue.toDouble();
-    const bool integral = codeValue.isDouble() && codeNumber == static_cast<double>(static_cast<qint64>(codeNumber));
-    const qint64 code = integral ? static_cast<qint64>(codeNumber) : status;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    const bool envelope = parseError.error == QJsonParseError::NoError && document.isObject();
+    const QJsonObject object = document.object();
+    qint64 code = status;
+    jsonWholeNumber(object.value(QStringLiteral("code")), &code);
     const bool networkError = reply->error() != QNetworkReply::NoError;
-    QString message = envelope.value(QStringLiteral("msg")).toString();
+    QString message = object.value(QStringLiteral("msg")).toString();
     if (message.isEmpty() && networkError) {
         message = reply->errorString();
     }
     if (message.isEmpty()) {
-        message = code == 200
-                      ? QCoreApplication::translate("Quillo::doc-audit/device_api_client", "操作成功")
-                      : QCoreApplication::translate("Quillo::doc-audit/device_api_client", "后台返回了未知错误");
+        if (!envelope) {
+            message = QCoreApplication::translate("Quillo::doc-audit/device_api_client",
+                                                  "后台应答不是有效的 JSON，未被视为成功");
+        } else {
+            message = code == 200
+                          ? QCoreApplication::translate("Quillo::doc-audit/device_api_client", "操作成功")
+                          : QCoreApplication::translate("Quillo::doc-audit/device_api_client", "后台返回了未知错误");
+        }
     }
-    const QJsonObject data = envelope.value(QStringLiteral("data")).toObject();
+    const QJsonObject data = object.value(QStringLiteral("data")).toObject();
     if (authenticated && (status == 401 || status == 403 || code == 401 || code == 403)) {
         emit authorizationInvalid(message);
     }
     reply->deleteLater();
-    const bool success = code == 200 && !networkError && status >= 200 && status <= 299;
+    const bool success = envelope && code == 200 && !networkError && status >= 200 && status <= 299;
     completion(success, message, data);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "doc-audit/audit_event.h"
+#include "doc-audit/audit_queue.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
@@ -11,6 +14,7 @@
 
 class QNetworkReply;
 class QNetworkRequest;
+class QUrl;
 
 namespace doc::audit {
 
@@ -18,10 +22,17 @@ namespace doc::audit {
 // Every request ends in exactly one completion signal with success, a
 // readable message and the server's "data" object.
 //
-// The access password travels only over HTTPS with the server's certificate
-// verified; plain HTTP carries it only to an address an administrator has
-// explicitly allowed (allowPlainHttpPassword). Redirects are never followed,
-// so a reply cannot send the password on to another address.
+// Everything travels over HTTPS with the server's certificate verified.
+// Plain HTTP carries the access password only to an address an
+// administrator allowed for that one enrolment (allowPlainHttpPassword),
+// and the device's own traffic (its code, events, page images) only to a
+// server an administrator allowed for good (setPlainHttpServers); anything
+// else is refused before a byte is sent. Redirects are never followed, so
+// a reply cannot send any of it on to another address.
+//
+// A reply counts as a success only when its body is a JSON object: a
+// gateway's or portal's HTML page answered with 200 must not pass for the
+// server's acceptance of an event.
 class DeviceApiClient : public QObject
 {
     Q_OBJECT
@@ -39,27 +50,48 @@ public:
     // The administrator's explicit choice to send the password to these
     // normalised plain-HTTP addresses; replaced by each call.
     void allowPlainHttpPassword(const QStringList& addresses);
+    // The normalised plain-HTTP servers the device's traffic may go to.
+    void setPlainHttpServers(const QStringList& addresses);
 
     void enrollDevice(const QString& accessPassword, const QString& deviceName, const QString& installationId);
     void heartbeat(const QJsonArray& externalDevices);
+    void upsertEvent(const AuditEvent& event);
+    // Streams the staged files from disk; with both flags false only the
+    // page's size and resolution are sent.
+    void uploadPage(const QString& clientEventId, const AuditPage& page, bool includeOriginal, bool includeThumbnail);
+    void completeEvent(const QString& clientEventId);
 
 signals:
     void deviceEnrollFinished(bool success, const QString& message, const QJsonObject& data);
     void heartbeatFinished(bool success, const QString& message, const QJsonObject& data);
+    void eventUpsertFinished(const QString& clientEventId, bool success, const QString& message,
+                             const QJsonObject& data);
+    void pageUploadFinished(const QString& clientEventId, int pageNo, bool success, const QString& message,
+                            const QJsonObject& data);
+    void eventCompleteFinished(const QString& clientEventId, bool success, const QString& message,
+                               const QJsonObject& data);
     void authorizationInvalid(const QString& message);
 
 private:
     using Completion = std::function<void(bool, const QString&, const QJsonObject&)>;
 
     QJsonObject clientInfo() const;
+    // The URL of an endpoint, or an empty URL with the reason nothing may be
+    // sent there.
+    QUrl endpointUrl(const QString& endpoint, bool carriesPassword, QString* refusal);
+    QNetworkRequest jsonRequest(const QUrl& url, bool authenticated, int timeoutMs) const;
     void sendJson(const QByteArray& verb, const QString& endpoint, const QJsonObject& body, bool authenticated,
                   bool carriesPassword, const Completion& completion);
+    void failLater(const QString& message, const Completion& completion);
+    void dispatch(QNetworkReply* reply, bool authenticated, const Completion& completion);
     void handleReply(QNetworkReply* reply, bool authenticated, const Completion& completion);
 
     QNetworkAccessManager networkManager_;
     QString baseUrl_;
     QString deviceCode_;
     QSet<QString> plainHttpPasswordAddresses_;
+    QSet<QString> plainHttpServers_;
+    QSet<QString> plainHttpWarned_;
 };
 
 } // namespace doc::audit

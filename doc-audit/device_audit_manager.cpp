@@ -2,13 +2,15 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
 
-#include <limits>
-#include <type_traits>
+#include <algorithm>
 #include <utility>
 
 namespace doc::audit {
@@ -16,6 +18,10 @@ namespace doc::audit {
 namespace {
 
 constexpr int kHeartbeatIntervalMs = 60000;
+constexpr qint64 kGiB = 1073741824;
+// Longer texts are no image mode this client knows, and every event would
+// carry them.
+constexpr int kLongestImageMode = 64;
 
 bool isPlainHttp(const QString& normalizedUrl)
 {
@@ -45,6 +51,14 @@ QString machineDeviceCode()
 DeviceAuditManager& DeviceAuditManager::instance()
 {
     static DeviceAuditManager manager;
+    // Qt's SQL connection registry is gone by the time function-local
+    // statics are destroyed; the queue goes while the application still
+    // exists.
+    static const bool releasedWithApplication = [] {
+        qAddPostRoutine([] { instance().releaseQueue(); });
+        return true;
+    }();
+    Q_UNUSED(releasedWithApplication);
     return manager;
 }
 
@@ -53,6 +67,9 @@ DeviceAuditManager::DeviceAuditManager(std::function<QString()> deviceCodeSource
     , settings_(deviceManagementSettings())
     , apiClient_(std::make_unique<DeviceApiClient>())
 {
+    recordPool_.setMaxThreadCount(1);
+    recordPool_.setExpiryTimeout(-1);
+    apiClient_->setPlainHttpServers(readPlainHttpServers(*settings_));
     heartbeatTimer_.setInterval(kHeartbeatIntervalMs);
     connect(&heartbeatTimer_, &QTimer::timeout, this, [this] {
         if (bound_) {
@@ -65,7 +82,20 @@ DeviceAuditManager::DeviceAuditManager(std::function<QString()> deviceCodeSource
             &DeviceAuditManager::onAuthorizationInvalid);
 }
 
-DeviceAuditManager::~DeviceAuditManager() = default;
+DeviceAuditManager::~DeviceAuditManager()
+{
+    releaseQueue();
+    apiClient_.reset();
+}
+
+void DeviceAuditManager::releaseQueue()
+{
+    // A recording still running reports to the manager; it finishes first.
+    recordPool_.waitForDone();
+    heartbeatTimer_.stop();
+    uploader_.reset();
+    queue_.reset();
+}
 
 QString DeviceAuditManager::stateText() const
 {
@@ -124,14 +154,127 @@ void DeviceAuditManager::initialize()
 
 void DeviceAuditManager::startSync()
 {
-    if (!bound_) {
+    if (!bound_ || !ensureAuditQueue(nullptr)) {
         return;
     }
     apiClient_->setBaseUrl(binding_.serverUrl);
     apiClient_->setDeviceCode(binding_.deviceCode);
+    apiClient_->setPlainHttpServers(readPlainHttpServers(*settings_));
     heartbeatTimer_.start();
+    uploader_->start();
     setState(Connecting, QString());
     apiClient_->heartbeat(externalDevices_);
+}
+
+bool DeviceAuditManager::ensureAuditQueue(QString* error)
+{
+    if (queue_) {
+        return true;
+    }
+    const QDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                          .filePath(QStringLiteral("device-management")));
+    queuePath_ = folder.filePath(QStringLiteral("audit-queue.db"));
+    spoolPath_ = folder.filePath(QStringLiteral("spool"));
+    uploader_.reset();
+    auto queue = std::make_unique<AuditQueue>(queuePath_);
+    QString openError;
+    if (!queue->open(&openError)) {
+        if (error) {
+            *error = openError;
+        }
+        setState(Error, openError);
+        return false;
+    }
+    queue_ = std::move(queue);
+    uploader_ = std::make_unique<AuditUploader>(queue_.get(), apiClient_.get(), spoolPath_);
+    if (uploaderStepMs_ > 0) {
+        uploader_->setTiming(uploaderStepMs_, uploaderRetryScale_);
+    }
+    connect(uploader_.get(), &AuditUploader::uploadError, this, [this](const QString& message) {
+        statusMessage_ = message;
+        emit statusChanged();
+    });
+    connect(uploader_.get(), &AuditUploader::pendingCountChanged, this, [this] { emit statusChanged(); });
+    uploader_->setPolicy(currentPolicy());
+    return true;
+}
+
+void DeviceAuditManager::setUploaderTiming(int stepIntervalMs, double retryDelayScale)
+{
+    uploaderStepMs_ = stepIntervalMs;
+    uploaderRetryScale_ = retryDelayScale;
+    if (uploader_) {
+        uploader_->setTiming(stepIntervalMs, retryDelayScale);
+    }
+}
+
+DevicePolicy DeviceAuditManager::currentPolicy() const
+{
+    return boundedDevicePolicy(loadDevicePolicy(*settings_));
+}
+
+void DeviceAuditManager::setExternalDevices(const QJsonArray& devices)
+{
+    externalDevices_ = devices;
+    if (bound_ && state_ == Online) {
+        apiClient_->heartbeat(externalDevices_);
+    }
+}
+
+bool DeviceAuditManager::submitEvent(AuditEvent event, const QList<AuditPageImage>& pages, QString* error)
+{
+    if (!bound_) {
+        return true;
+    }
+    if (!ensureAuditQueue(error)) {
+        return false;
+    }
+    const DevicePolicy policy = currentPolicy();
+    const qint64 estimate = estimateAuditMemoryBytes(pages, policy);
+    const qint64 limit = std::max(1, policy.queueLimitGb) * kGiB;
+    if (estimate + queue_->pendingBytes() + inFlightBytes_ > limit) {
+        if (error) {
+            *error = QCoreApplication::translate("Quillo::doc-audit/device_audit_manager",
+                                                 "审计图片队列容量不足，未提交后台编码任务");
+        }
+        return false;
+    }
+    inFlightBytes_ += estimate;
+    const QPointer<DeviceAuditManager> self(this);
+    recordPool_.start([self, queuePath = queuePath_, spoolPath = spoolPath_, event = std::move(event), pages, policy,
+                       estimate] {
+        QString message;
+        bool recorded = false;
+        {
+            AuditQueue queue(queuePath);
+            if (queue.open(&message)) {
+                AuditRecorder recorder(&queue, spoolPath);
+                recorded = recorder.record(event, pages, policy, &message);
+            }
+        }
+        // The manager waits for this pool before it goes, so it is alive
+        // here; the queued call is dropped if it goes before delivery.
+        if (DeviceAuditManager* manager = self.data()) {
+            QMetaObject::invokeMethod(
+                manager,
+                [manager, recorded, message, estimate] { manager->onRecordingFinished(recorded, message, estimate); },
+                Qt::QueuedConnection);
+        }
+    });
+    return true;
+}
+
+void DeviceAuditManager::onRecordingFinished(bool recorded, const QString& message, qint64 estimate)
+{
+    inFlightBytes_ = std::max<qint64>(0, inFlightBytes_ - estimate);
+    if (recorded) {
+        if (uploader_ && bound_) {
+            uploader_->kick();
+        }
+    } else {
+        statusMessage_ = message;
+    }
+    emit statusChanged();
 }
 
 QStringList DeviceAuditManager::plainHttpPasswordTargets(const QString& serverAddress) const
@@ -257,6 +400,15 @@ void DeviceAuditManager::onEnrollFinished(bool success, const QString& message, 
     }
     binding_ = pendingBinding_;
     bound_ = true;
+    // Binding to a plain-HTTP address took the administrator's explicit
+    // consent for that address; it now carries the device's traffic too.
+    QStringList plainServers;
+    if (isPlainHttp(binding_.serverUrl)) {
+        plainServers.append(binding_.serverUrl);
+        qWarning().noquote() << QStringLiteral("[DeviceAuditManager] administrator allowed plain HTTP server=%1")
+                                    .arg(binding_.serverUrl);
+    }
+    writePlainHttpServers(*settings_, plainServers);
     const QJsonValue policy = data.value(QStringLiteral("policy"));
     applyPolicy(policy.isObject() ? policy.toObject() : QJsonObject());
     startSync();
@@ -279,7 +431,11 @@ void DeviceAuditManager::failEnrolment(const QString& message)
 void DeviceAuditManager::onHeartbeatFinished(bool success, const QString& message, const QJsonObject& data)
 {
     if (!success) {
-        setState(Offline, message);
+        // A refusal of the device's credentials raised Rejected just before
+        // this completion; the server is reachable, so it is not Offline.
+        if (state_ != Rejected) {
+            setState(Offline, message);
+        }
         return;
     }
     writeLastHeartbeatAt(*settings_, QDateTime::currentDateTime());
@@ -291,6 +447,9 @@ void DeviceAuditManager::onHeartbeatFinished(bool success, const QString& messag
 void DeviceAuditManager::onAuthorizationInvalid(const QString& message)
 {
     heartbeatTimer_.stop();
+    if (uploader_) {
+        uploader_->stop();
+    }
     setState(Rejected, message);
 }
 
@@ -300,32 +459,24 @@ void DeviceAuditManager::applyPolicy(const QJsonObject& object)
         return;
     }
     DevicePolicy policy = loadDevicePolicy(*settings_);
-    const auto wholeNumber = [&object](const char* key, auto* field) {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (!value.isDouble()) {
-            return;
-        }
-        const double number = value.toDouble();
-        using Field = std::remove_pointer_t<decltype(field)>;
-        if (number != static_cast<double>(static_cast<qint64>(number))
-            || number < static_cast<double>(std::numeric_limits<Field>::min())
-            || number > static_cast<double>(std::numeric_limits<Field>::max())) {
-            return;
-        }
-        *field = static_cast<Field>(number);
-    };
-    wholeNumber("policyVersion", &policy.version);
-    if (object.value(QStringLiteral("uploadEnabled")).isBool()) {
-        policy.uploadEnabled = object.value(QStringLiteral("uploadEnabled")).toBool();
+    const auto number = [&object](const char* key) { return object.value(QLatin1String(key)); };
+    jsonWholeNumber(number("policyVersion"), &policy.version);
+    if (number("uploadEnabled").isBool()) {
+        policy.uploadEnabled = number("uploadEnabled").toBool();
     }
-    if (object.value(QStringLiteral("imageMode")).isString()) {
-        policy.imageMode = object.value(QStringLiteral("imageMode")).toString();
+    if (number("imageMode").isString() && number("imageMode").toString().size() <= kLongestImageMode) {
+        policy.imageMode = number("imageMode").toString();
     }
-    wholeNumber("imageRetentionDays", &policy.imageRetentionDays);
-    wholeNumber("metadataRetentionDays", &policy.metadataRetentionDays);
-    wholeNumber("queueLimitGb", &policy.queueLimitGb);
-    wholeNumber("maxPageMb", &policy.maxPageMb);
+    jsonWholeNumber(number("imageRetentionDays"), &policy.imageRetentionDays);
+    jsonWholeNumber(number("metadataRetentionDays"), &policy.metadataRetentionDays);
+    jsonWholeNumber(number("queueLimitGb"), &policy.queueLimitGb);
+    jsonWholeNumber(number("maxPageMb"), &policy.maxPageMb);
+    // The server's word within what this client will act on.
+    policy = boundedDevicePolicy(policy);
     saveDevicePolicy(*settings_, policy);
+    if (uploader_) {
+        uploader_->setPolicy(policy);
+    }
 }
 
 } // namespace doc::audit

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "doc-audit/audit_event.h"
+#include "doc-audit/audit_queue.h"
+#include "doc-audit/audit_recorder.h"
+#include "doc-audit/audit_uploader.h"
 #include "doc-audit/device_api_client.h"
 #include "doc-audit/device_settings.h"
 
@@ -7,6 +11,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 
 #include <functional>
@@ -23,7 +28,10 @@ QString machineDeviceCode();
 
 // The process-wide entry point of device audit reporting: binds the machine
 // to a device-management server with an access password, restores the
-// binding at every start and keeps the server informed by a heartbeat.
+// binding at every start, keeps the server informed by a heartbeat, and
+// takes the capture pages' and the print bridge's audit events: each is
+// staged on a one-thread pool into "audit-queue.db" and its spool, and the
+// uploader sends it from there.
 //
 // The access password goes only where it is safe to send: over HTTPS with a
 // verified certificate, or over plain HTTP to addresses an administrator
@@ -57,6 +65,16 @@ public:
     // addresses; it holds for the next bindDevice only.
     void allowPlainHttpOnce(const QStringList& addresses);
 
+    // Remembered for every heartbeat; sent at once while online.
+    void setExternalDevices(const QJsonArray& devices);
+    // True when the machine is not bound (nothing is recorded) or the event
+    // was accepted for recording; never waits for encoding or disk work.
+    bool submitEvent(AuditEvent event, const QList<AuditPageImage>& pages, QString* error);
+
+    // Test seam: the uploader's step interval and a scale for its retry
+    // delays (AuditUploader::setTiming), for this and any later uploader.
+    void setUploaderTiming(int stepIntervalMs, double retryDelayScale);
+
     bool isBound() const { return bound_; }
     State state() const { return state_; }
     QString stateText() const;
@@ -74,6 +92,11 @@ private:
     enum class EnrolmentPhase { None, ConfirmingWithBoundServer, EnrollingNewBinding };
 
     void startSync();
+    bool ensureAuditQueue(QString* error);
+    // Waits for the recordings, then drops the uploader and the queue.
+    void releaseQueue();
+    DevicePolicy currentPolicy() const;
+    void onRecordingFinished(bool recorded, const QString& message, qint64 estimate);
     void applyPolicy(const QJsonObject& policy);
     void setState(State state, const QString& message);
     void sendEnrolment(const QString& serverUrl, const QString& deviceName, const QString& installationId);
@@ -87,8 +110,15 @@ private:
     DeviceBindingStore bindingStore_;
     DeviceBinding binding_;
     DeviceBinding pendingBinding_;
+    std::unique_ptr<AuditQueue> queue_;
     std::unique_ptr<DeviceApiClient> apiClient_;
+    std::unique_ptr<AuditUploader> uploader_;
     QTimer heartbeatTimer_;
+    QThreadPool recordPool_;
+    QString queuePath_;
+    QString spoolPath_;
+    // Memory estimates of recordings handed to the pool and not yet back.
+    qint64 inFlightBytes_ = 0;
     QJsonArray externalDevices_;
     State state_ = Unconfigured;
     QString localDeviceCode_;
@@ -100,6 +130,8 @@ private:
     // Held only between the bound server's approval and the new enrolment.
     QString pendingPassword_;
     QStringList plainHttpApproved_;
+    int uploaderStepMs_ = 0;
+    double uploaderRetryScale_ = 1.0;
 };
 
 } // namespace doc::audit

@@ -11,13 +11,17 @@
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 
+#include <algorithm>
+
 namespace doc::audit {
 
 namespace {
 
-// Fixed in every build: the checksum guards the file's integrity, it is no
-// secret shared with the server.
-constexpr char kChecksumPrefix[] = "Quillo.DeviceBinding.v1\n";
+// The checksum guards the file's integrity; it is no secret shared with
+// the server.
+constexpr char kDefaultChecksumPrefix[] = "Quillo.DeviceBinding.v1\n";
+const QString kChecksumPrefixKey = QStringLiteral("deviceManagement/bindingChecksumPrefix");
+const QString kPlainHttpServersKey = QStringLiteral("deviceManagement/plainHttpServers");
 
 const QString kRelativeBindingPath = QStringLiteral("Quillo/DeviceIdentity/device-binding.json");
 
@@ -27,7 +31,7 @@ QString stringMember(const QJsonObject& object, const char* key)
     return value.isString() ? value.toString() : QString();
 }
 
-bool parseBindingFile(const QByteArray& fileBytes, DeviceBinding* binding)
+bool parseBindingFile(const QByteArray& fileBytes, const QByteArray& prefix, DeviceBinding* binding)
 {
     const QJsonObject outer = QJsonDocument::fromJson(fileBytes).object();
     const QByteArray payload = stringMember(outer, "payload").toLatin1();
@@ -37,7 +41,7 @@ bool parseBindingFile(const QByteArray& fileBytes, DeviceBinding* binding)
     if (!decoded || decoded.decoded.isEmpty()) {
         return false;
     }
-    if (deviceBindingChecksum(decoded.decoded) != stringMember(outer, "checksum")) {
+    if (deviceBindingChecksum(decoded.decoded, prefix) != stringMember(outer, "checksum")) {
         return false;
     }
     const QJsonObject inner = QJsonDocument::fromJson(decoded.decoded).object();
@@ -123,16 +127,63 @@ QStringList deviceBindingCandidatePaths()
     return paths;
 }
 
-QString deviceBindingChecksum(const QByteArray& bytes)
+QByteArray defaultBindingChecksumPrefix()
+{
+    return QByteArray(kDefaultChecksumPrefix);
+}
+
+QByteArray bindingChecksumPrefix(QSettings& settings)
+{
+    return settings.value(kChecksumPrefixKey, QString::fromLatin1(kDefaultChecksumPrefix)).toString().toUtf8();
+}
+
+QString deviceBindingChecksum(const QByteArray& bytes, const QByteArray& prefix)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(kChecksumPrefix, sizeof(kChecksumPrefix) - 1));
+    hash.addData(prefix);
     hash.addData(bytes);
     return QString::fromLatin1(hash.result().toHex());
 }
 
+DevicePolicy boundedDevicePolicy(DevicePolicy policy)
+{
+    policy.imageRetentionDays = std::clamp(policy.imageRetentionDays, 1, 3650);
+    policy.metadataRetentionDays = std::clamp(policy.metadataRetentionDays, 1, 3650);
+    policy.queueLimitGb = std::clamp(policy.queueLimitGb, 1, 100);
+    policy.maxPageMb = std::clamp(policy.maxPageMb, 1, 100);
+    return policy;
+}
+
+QStringList readPlainHttpServers(QSettings& settings)
+{
+    return settings.value(kPlainHttpServersKey).toStringList();
+}
+
+void writePlainHttpServers(QSettings& settings, const QStringList& servers)
+{
+    if (servers.isEmpty()) {
+        settings.remove(kPlainHttpServersKey);
+    } else {
+        settings.setValue(kPlainHttpServersKey, servers);
+    }
+    settings.sync();
+}
+
+QString maskedDeviceCode(const QString& code)
+{
+    const qsizetype shown = std::min<qsizetype>(4, code.size() / 4);
+    QString masked = code;
+    for (qsizetype i = shown; i < code.size() - shown; ++i) {
+        if (masked.at(i).isLetterOrNumber()) {
+            masked[i] = QLatin1Char('*');
+        }
+    }
+    return masked;
+}
+
 DeviceBindingStore::DeviceBindingStore()
     : paths_(deviceBindingCandidatePaths())
+    , checksumPrefix_(bindingChecksumPrefix(*deviceManagementSettings()))
 {}
 
 bool DeviceBindingStore::readDeviceBinding(const QString& expectedDeviceCode, DeviceBinding* out) const
@@ -144,7 +195,7 @@ bool DeviceBindingStore::readDeviceBinding(const QString& expectedDeviceCode, De
             continue;
         }
         DeviceBinding binding;
-        if (!parseBindingFile(file.readAll(), &binding) || binding.deviceCode != expected) {
+        if (!parseBindingFile(file.readAll(), checksumPrefix_, &binding) || binding.deviceCode != expected) {
             continue;
         }
         if (out) {
@@ -174,7 +225,7 @@ bool DeviceBindingStore::writeDeviceBinding(const DeviceBinding& binding, QStrin
     QJsonObject outer;
     outer.insert(QStringLiteral("payload"), QString::fromLatin1(innerBytes.toBase64(QByteArray::Base64UrlEncoding
                                                                                     | QByteArray::OmitTrailingEquals)));
-    outer.insert(QStringLiteral("checksum"), deviceBindingChecksum(innerBytes));
+    outer.insert(QStringLiteral("checksum"), deviceBindingChecksum(innerBytes, checksumPrefix_));
     const QByteArray bytes = QJsonDocument(outer).toJson(QJsonDocument::Compact);
 
     int written = 0;

@@ -38,16 +38,35 @@ QDateTime readLastHeartbeatAt(QSettings& settings);
 void writeLastHeartbeatAt(QSettings& settings, const QDateTime& time);
 DevicePolicy loadDevicePolicy(QSettings& settings);
 void saveDevicePolicy(QSettings& settings, const DevicePolicy& policy);
+// The policy within what this client will act on, whatever the server or
+// an old settings file says: retention 1..3650 days, queue 1..100 GiB,
+// pages 1..100 MiB.
+DevicePolicy boundedDevicePolicy(DevicePolicy policy);
+
+// Normalised plain-HTTP server addresses an administrator allowed to carry
+// the device's traffic (its code, page images); HTTPS needs no entry.
+QStringList readPlainHttpServers(QSettings& settings);
+void writePlainHttpServers(QSettings& settings, const QStringList& servers);
+
+// The device code as the user interface and the log may show it: its
+// first and last characters, the rest masked.
+QString maskedDeviceCode(const QString& code);
 
 // The binding file lives in several places outside the application's data
 // folder, so a binding survives upgrades, reinstalls and cleared app data;
 // a checksum keeps hand-edited or foreign files out.
 QStringList deviceBindingCandidatePaths();
-QString deviceBindingChecksum(const QByteArray& bytes);
+// The checksum's prefix comes from the setting
+// "deviceManagement/bindingChecksumPrefix"; its default is the text every
+// earlier binding file was made with.
+QByteArray defaultBindingChecksumPrefix();
+QByteArray bindingChecksumPrefix(QSettings& settings);
+QString deviceBindingChecksum(const QByteArray& bytes, const QByteArray& prefix = defaultBindingChecksumPrefix());
 
 class DeviceBindingStore
 {
 public:
+    // The checksum prefix is read from the settings once, here.
     DeviceBindingStore();
 
     const QStringList& paths() const { return paths_; }
@@ -59,6 +78,7 @@ public:
 
 private:
     QStringList paths_;
+    QByteArray checksumPrefix_;
 };
 
 } // namespace doc::audit

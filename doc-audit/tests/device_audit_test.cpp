@@ -1,6 +1,9 @@
 #include "doc-audit/device_audit_manager.h"
+#include "doc-audit/tests/audit_test_support.h"
 #include "doc-audit/tests/device_server_stub.h"
+#include "doc-audit/tests/fake_device_server.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -35,6 +38,13 @@ protected:
             QFile::remove(path);
         }
         deviceManagementSettings()->remove(QStringLiteral("deviceManagement"));
+        QDir(auditFolder()).removeRecursively();
+    }
+
+    static QString auditFolder()
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+            .filePath(QStringLiteral("device-management"));
     }
 
     std::unique_ptr<DeviceAuditManager> makeManager(const QString& code = kCode)
@@ -402,6 +412,7 @@ TEST_F(DeviceAuditTest, RepliesAreReadByTheEnvelopeRules)
     DeviceApiClient client;
     client.setBaseUrl(server.url());
     client.setDeviceCode(QStringLiteral("  ") + kCode);
+    client.setPlainHttpServers({server.url()});
     QSignalSpy heartbeats(&client, &DeviceApiClient::heartbeatFinished);
     QSignalSpy rejected(&client, &DeviceApiClient::authorizationInvalid);
 
@@ -412,7 +423,11 @@ TEST_F(DeviceAuditTest, RepliesAreReadByTheEnvelopeRules)
         bool authorization;
     };
     const Case cases[] = {
-        {{200, "not json"}, true, "操作成功", false},
+        // A 200 that is not the server's envelope (a portal's page) is no
+        // acceptance: audit files were deleted on the strength of it.
+        {{200, "not json"}, false, "后台应答不是有效的 JSON，未被视为成功", false},
+        {{200, ""}, false, "后台应答不是有效的 JSON，未被视为成功", false},
+        {{200, R"({"code":200})"}, true, "操作成功", false},
         {{200, R"({"code":500})"}, false, "后台返回了未知错误", false},
         {{200, R"({"code":401,"msg":"设备已停用"})"}, false, "设备已停用", true},
         {{403, R"({"msg":"拒绝"})"}, false, "拒绝", true},
@@ -457,6 +472,222 @@ TEST_F(DeviceAuditTest, ASavedAddressThatNoLongerPassesIsAnError)
     QSignalSpy changes(manager.get(), &DeviceAuditManager::statusChanged);
     manager->initialize();
     EXPECT_EQ(changes.count(), 0);
+}
+
+// The heartbeat's own failure used to follow the refusal and turn
+// "Rejected" into "Offline", as if the server could not be reached.
+TEST_F(DeviceAuditTest, ARefusedDeviceShowsRejectedAndStillQueuesItsEvents)
+{
+    DeviceServerStub server;
+    auto manager = makeManager();
+    bindOverHttp(*manager, server, QStringLiteral("扫描电脑"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->state() == DeviceAuditManager::Online; }, 5000));
+
+    server.queue("/api/device/v1/heartbeat", {401, R"({"code":401,"msg":"设备已被管理员停用"})"});
+    manager->setExternalDevices(QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("CAMERA")}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->state() != DeviceAuditManager::Online; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(manager->state(), DeviceAuditManager::Rejected);
+    EXPECT_EQ(manager->statusMessage(), QStringLiteral("设备已被管理员停用"));
+    EXPECT_EQ(manager->stateText(), QStringLiteral("设备未被后台接受"));
+
+    // Still bound: events are queued, nothing goes out.
+    const qsizetype sent = server.requests.size();
+    QSignalSpy changes(manager.get(), &DeviceAuditManager::statusChanged);
+    AuditEvent event = sampleEvent(1);
+    QString error;
+    ASSERT_TRUE(manager->submitEvent(event, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(changes.wait(5000));
+    QTest::qWait(300);
+    RawDatabase queue(QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db")));
+    EXPECT_EQ(queue.value(QStringLiteral("SELECT state FROM audit_event")).toString(), QStringLiteral("PENDING"));
+    EXPECT_EQ(server.requests.size(), sent);
+}
+
+TEST_F(DeviceAuditTest, TheServersPolicyIsKeptWithinSaneBounds)
+{
+    DeviceServerStub server;
+    auto manager = makeManager();
+    server.queue("/api/device/v1/devices/enroll",
+                 {200, R"({"code":200,"data":{"policy":{"policyVersion":3,"uploadEnabled":false,"queueLimitGb":100000,
+                       "maxPageMb":0,"imageRetentionDays":-5,"metadataRetentionDays":99999999,"imageMode":")"
+                           + QByteArray(100, 'X') + R"("}}})"});
+    bindOverHttp(*manager, server, QStringLiteral("扫描电脑"));
+    DevicePolicy policy = loadDevicePolicy(*deviceManagementSettings());
+    EXPECT_EQ(policy.version, 3);
+    EXPECT_FALSE(policy.uploadEnabled);
+    EXPECT_EQ(policy.queueLimitGb, 100);
+    EXPECT_EQ(policy.maxPageMb, 1);
+    EXPECT_EQ(policy.imageRetentionDays, 1);
+    EXPECT_EQ(policy.metadataRetentionDays, 3650);
+    EXPECT_EQ(policy.imageMode, QStringLiteral("ORIGINAL_AND_THUMBNAIL"));
+
+    // Sane values pass unchanged; a reply without a policy keeps it.
+    server.queue("/api/device/v1/heartbeat",
+                 {200, R"({"code":200,"data":{"policy":{"queueLimitGb":5,"imageMode":"THUMBNAIL","maxPageMb":2.5}}})"});
+    manager->setExternalDevices({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loadDevicePolicy(*deviceManagementSettings()).queueLimitGb == 5; }, 5000));
+    server.queue("/api/device/v1/heartbeat", {200, R"({"code":200,"data":{"policy":[1]}})"});
+    manager->setExternalDevices({});
+    QTest::qWait(200);
+    policy = loadDevicePolicy(*deviceManagementSettings());
+    EXPECT_EQ(policy.queueLimitGb, 5);
+    EXPECT_EQ(policy.imageMode, QStringLiteral("THUMBNAIL"));
+    EXPECT_EQ(policy.maxPageMb, 1);
+}
+
+// The budget is the policy's queue limit, shared by what is queued, what is
+// being recorded and the new event.
+TEST_F(DeviceAuditTest, SubmissionsAreAdmittedWithinTheQueueBudget)
+{
+    auto unbound = makeManager();
+    EXPECT_TRUE(unbound->submitEvent(sampleEvent(1), {{QImage(10, 10, QImage::Format_RGB32), 300, {}, {}}}, nullptr));
+    QTest::qWait(100);
+    EXPECT_FALSE(QFileInfo::exists(auditFolder()));
+
+    DeviceServerStub server;
+    auto manager = makeManager();
+    bindOverHttp(*manager, server, QStringLiteral("扫描电脑"));
+    DevicePolicy policy;
+    policy.queueLimitGb = 0;
+    saveDevicePolicy(*deviceManagementSettings(), policy);
+
+    QImage page(1000, 1000, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    const QList<AuditPageImage> pages{{page, 300, {}, {}}};
+    const qint64 estimate = estimateAuditMemoryBytes(pages, policy);
+    ASSERT_EQ(estimate, 4000000 + 65536 + 1200 * 1200 * 4 + 65536);
+
+    // A filler event stands for what is queued already.
+    AuditQueue filler(QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db")));
+    ASSERT_TRUE(filler.open(nullptr));
+    ASSERT_TRUE(filler.enqueue(sampleEvent(90), {audit_test::samplePage(1)}, nullptr));
+    RawDatabase raw(QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db")));
+    const auto leaveRoomFor = [&](qint64 room) {
+        const qint64 others = raw.value(QStringLiteral("SELECT coalesce(sum(original_size+thumbnail_size),0) FROM "
+                                                       "audit_page WHERE client_event_id!=?"),
+                                        {eventId(90)})
+                                  .toLongLong();
+        raw.exec(QStringLiteral("UPDATE audit_page SET original_size=?, thumbnail_size=0 WHERE client_event_id=?"),
+                 {1073741824LL - others - room, eventId(90)});
+    };
+    QSignalSpy changes(manager.get(), &DeviceAuditManager::statusChanged);
+    leaveRoomFor(estimate - 1);
+    QString error;
+    EXPECT_FALSE(manager->submitEvent(sampleEvent(1), pages, &error));
+    EXPECT_EQ(error, QStringLiteral("审计图片队列容量不足，未提交后台编码任务"));
+    EXPECT_EQ(raw.value(QStringLiteral("SELECT count(*) FROM audit_event")).toInt(), 1);
+
+    leaveRoomFor(estimate);
+    ASSERT_TRUE(manager->submitEvent(sampleEvent(2), pages, &error)) << error.toStdString();
+    // While it is being recorded its estimate is spoken for.
+    leaveRoomFor(estimate);
+    EXPECT_FALSE(manager->submitEvent(sampleEvent(3), {{QImage(1, 1, QImage::Format_RGB32), 300, {}, {}}}, &error));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return raw.value(QStringLiteral("SELECT count(*) FROM audit_event")).toInt() == 2; }, 10000));
+    EXPECT_EQ(
+        raw.value(QStringLiteral("SELECT count(*) FROM audit_page WHERE client_event_id=?"), {eventId(2)}).toInt(), 1);
+}
+
+// A machine bound to a plain-HTTP address with the administrator's consent
+// keeps using it; without that consent nothing carrying the device code or
+// page images goes out unencrypted.
+TEST_F(DeviceAuditTest, PlainHttpCarriesDeviceTrafficOnlyToAnAllowedServer)
+{
+    FakeDeviceServer server(kCode.toUtf8());
+    DeviceApiClient client;
+    client.setBaseUrl(server.url());
+    client.setDeviceCode(kCode);
+    QSignalSpy heartbeats(&client, &DeviceApiClient::heartbeatFinished);
+    QSignalSpy pages(&client, &DeviceApiClient::pageUploadFinished);
+    QSignalSpy upserts(&client, &DeviceApiClient::eventUpsertFinished);
+    client.heartbeat({});
+    client.upsertEvent(sampleEvent(1));
+    client.uploadPage(eventId(1), audit_test::samplePage(1), false, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heartbeats.count() + pages.count() + upserts.count() == 3; }, 5000));
+    EXPECT_FALSE(heartbeats.at(0).at(0).toBool());
+    EXPECT_FALSE(upserts.at(0).at(1).toBool());
+    EXPECT_FALSE(pages.at(0).at(2).toBool());
+    EXPECT_EQ(pages.at(0).at(3).toString(),
+              QStringLiteral("后台地址未使用 HTTPS，且管理员未允许以 HTTP 连接该地址，未发送请求"));
+    EXPECT_TRUE(server.stub.requests.isEmpty());
+
+    auto manager = makeManager();
+    bindOverHttp(*manager, server.stub, QStringLiteral("扫描电脑"));
+    EXPECT_EQ(readPlainHttpServers(*deviceManagementSettings()), QStringList{server.url()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->state() == DeviceAuditManager::Online; }, 5000));
+    ASSERT_TRUE(manager->submitEvent(sampleEvent(2), {{QImage(64, 48, QImage::Format_RGB32), 96, {}, {}}}, nullptr));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.completeCount() == 1; }, 10000));
+    EXPECT_EQ(server.events.value(eventId(2)).pages.size(), 1);
+}
+
+TEST_F(DeviceAuditTest, TheBindingChecksumPrefixIsASettingWithTheFormerDefault)
+{
+    const QByteArray inner = R"({"deviceCode":"X"})";
+    EXPECT_EQ(deviceBindingChecksum(inner),
+              QString::fromLatin1(
+                  QCryptographicHash::hash("Quillo.DeviceBinding.v1\n" + inner, QCryptographicHash::Sha256).toHex()));
+    const DeviceBinding binding{QStringLiteral("https://audit.example.com"), QStringLiteral("名称"), kCode,
+                                QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")};
+    ASSERT_TRUE(DeviceBindingStore().writeDeviceBinding(binding, nullptr));
+
+    deviceManagementSettings()->setValue(QStringLiteral("deviceManagement/bindingChecksumPrefix"),
+                                         QStringLiteral("Site.Prefix.2\n"));
+    DeviceBindingStore site;
+    EXPECT_FALSE(site.readDeviceBinding(kCode, nullptr));
+    ASSERT_TRUE(site.writeDeviceBinding(binding, nullptr));
+    DeviceBinding read;
+    EXPECT_TRUE(DeviceBindingStore().readDeviceBinding(kCode, &read));
+    EXPECT_EQ(read.installationId, binding.installationId);
+}
+
+// A queue that cannot be opened leaves the manager in Error; a later
+// submission tries again and records, but uploads and heartbeats wait for
+// the next start.
+TEST_F(DeviceAuditTest, AQueueThatOpensLateRecordsButDoesNotSync)
+{
+    DeviceServerStub server;
+    ASSERT_TRUE(DeviceBindingStore().writeDeviceBinding(
+        {server.url(), QStringLiteral("名称"), kCode, QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")}, nullptr));
+    writePlainHttpServers(*deviceManagementSettings(), {server.url()});
+    QDir().mkpath(QFileInfo(auditFolder()).absolutePath());
+    QFile blocker(auditFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    auto manager = makeManager();
+    EXPECT_TRUE(manager->isBound());
+    EXPECT_EQ(manager->state(), DeviceAuditManager::Error);
+    EXPECT_TRUE(manager->statusMessage().startsWith(QStringLiteral("无法创建审计队列目录：")));
+    QString error;
+    EXPECT_FALSE(manager->submitEvent(sampleEvent(1), {}, &error));
+    EXPECT_EQ(error, manager->statusMessage());
+
+    ASSERT_TRUE(QFile::remove(auditFolder()));
+    QSignalSpy changes(manager.get(), &DeviceAuditManager::statusChanged);
+    ASSERT_TRUE(manager->submitEvent(sampleEvent(2), {}, &error)) << error.toStdString();
+    ASSERT_TRUE(changes.wait(5000));
+    QTest::qWait(200);
+    RawDatabase queue(QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db")));
+    EXPECT_EQ(queue.value(QStringLiteral("SELECT state FROM audit_event")).toString(), QStringLiteral("PENDING"));
+    EXPECT_EQ(manager->state(), DeviceAuditManager::Error);
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST(DeviceCodeDisplay, ShowsOnlyTheEndsOfTheCode)
+{
+    const struct {
+        const char* code;
+        const char* shown;
+    } cases[] = {
+        {"ABCD-1234-EF56-7890-AAAA", "ABCD-****-****-****-AAAA"},
+        {"12345678", "12****78"},
+        {"ABC", "***"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(maskedDeviceCode(QString::fromLatin1(c.code)), QString::fromLatin1(c.shown));
+    }
 }
 
 } // namespace

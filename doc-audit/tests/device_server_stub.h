@@ -5,6 +5,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
 #include <QtNetwork/QSslKey>
@@ -12,7 +14,9 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace audit_test {
 
@@ -26,13 +30,28 @@ struct ReceivedRequest {
 };
 
 struct StubReply {
-    int status = 200;
-    QByteArray body = R"({"code":200,"msg":"ok","data":{}})";
+    StubReply(int status = 200, QByteArray body = R"({"code":200,"msg":"ok","data":{}})", int delayMs = 0,
+              bool disconnect = false)
+        : status(status)
+        , body(std::move(body))
+        , delayMs(delayMs)
+        , disconnect(disconnect)
+    {}
+
+    int status;
+    QByteArray body;
+    // Slowness: the answer goes out this much later.
+    int delayMs;
+    // The connection is dropped halfway through the answer.
+    bool disconnect;
+    // The answer waits while this says so.
+    std::function<bool()> holdWhile;
 };
 
 // A device-management server on 127.0.0.1 that records every request and
-// answers from a per-path script (the default reply when none is queued).
-// With a certificate and key it speaks HTTPS.
+// answers from a per-path script, else from `handler`, else with the
+// default reply. With a certificate and key it speaks HTTPS. It can go down
+// (listener closed, every connection dropped) and come back on its port.
 class DeviceServerStub
 {
 public:
@@ -52,40 +71,71 @@ public:
         }
         QObject::connect(server.get(), &QTcpServer::pendingConnectionAvailable, [this] { acceptAll(); });
         server->listen(QHostAddress::LocalHost);
+        port = server->serverPort();
     }
 
     QString url(const char* scheme = "http") const
     {
-        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(server->serverPort());
+        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(port);
     }
 
     void queue(const QByteArray& path, const StubReply& reply) { scripted[path].append(reply); }
 
+    void goDown()
+    {
+        server->close();
+        for (const QPointer<QTcpSocket>& socket : std::exchange(open, {})) {
+            if (socket) {
+                socket->abort();
+            }
+        }
+    }
+    bool comeBack() { return server->listen(QHostAddress::LocalHost, port); }
+    bool isUp() const { return server->isListening(); }
+
     QList<ReceivedRequest> requests;
     StubReply defaultReply;
+    std::function<StubReply(const ReceivedRequest&)> handler;
     int handshakeFailures = 0;
 
 private:
+    struct Incoming {
+        QByteArray data;
+        qsizetype headerEnd = -1;
+        qsizetype length = 0;
+    };
+
     void acceptAll()
     {
         while (QTcpSocket* socket = server->nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                buffer->append(socket->readAll());
-                serve(socket, *buffer);
+            open.append(socket);
+            auto incoming = std::make_shared<Incoming>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, incoming] {
+                incoming->data.append(socket->readAll());
+                serve(socket, *incoming);
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     }
 
-    void serve(QTcpSocket* socket, const QByteArray& data)
+    void serve(QTcpSocket* socket, Incoming& incoming)
     {
-        const int headerEnd = data.indexOf("\r\n\r\n");
-        if (headerEnd < 0) {
+        if (incoming.headerEnd < 0) {
+            incoming.headerEnd = incoming.data.indexOf("\r\n\r\n");
+            if (incoming.headerEnd < 0) {
+                return;
+            }
+            for (const QByteArray& line : incoming.data.left(incoming.headerEnd).split('\n')) {
+                if (line.toLower().startsWith("content-length:")) {
+                    incoming.length = line.mid(15).trimmed().toLongLong();
+                }
+            }
+        }
+        if (incoming.data.size() < incoming.headerEnd + 4 + incoming.length) {
             return;
         }
         ReceivedRequest request;
-        const QList<QByteArray> lines = data.left(headerEnd).split('\n');
+        const QList<QByteArray> lines = incoming.data.left(incoming.headerEnd).split('\n');
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         request.method = first.value(0);
         request.path = first.value(1);
@@ -95,21 +145,46 @@ private:
                 request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
             }
         }
-        const int length = request.headers.value("content-length").toInt();
-        if (data.size() < headerEnd + 4 + length) {
+        request.body = incoming.data.mid(incoming.headerEnd + 4, incoming.length);
+        incoming.data.clear();
+        requests.append(request);
+        StubReply reply;
+        if (!scripted[request.path].isEmpty()) {
+            reply = scripted[request.path].takeFirst();
+        } else if (handler) {
+            reply = handler(request);
+        } else {
+            reply = defaultReply;
+        }
+        if (reply.disconnect) {
+            // A connection closed before any answer is sent again by the
+            // client's network layer on its own; one cut off mid-answer is
+            // a failure the caller sees.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"co");
+            socket->flush();
+            socket->abort();
             return;
         }
-        request.body = data.mid(headerEnd + 4, length);
-        requests.append(request);
-        const StubReply reply = scripted[request.path].isEmpty() ? defaultReply : scripted[request.path].takeFirst();
-        socket->write("HTTP/1.1 " + QByteArray::number(reply.status)
-                      + " X\r\nContent-Type: application/json\r\n"
-                        "Content-Length: "
-                      + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+        const QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status)
+                                 + " X\r\nContent-Type: application/json\r\nContent-Length: "
+                                 + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+        answer(socket, bytes, reply.delayMs, reply.holdWhile);
+    }
+
+    static void answer(QTcpSocket* socket, const QByteArray& bytes, int delayMs, const std::function<bool()>& hold)
+    {
+        if (delayMs > 0 || (hold && hold())) {
+            QTimer::singleShot(delayMs > 0 ? delayMs : 20, socket,
+                               [socket, bytes, hold] { answer(socket, bytes, 0, hold); });
+            return;
+        }
+        socket->write(bytes);
         socket->disconnectFromHost();
     }
 
     std::unique_ptr<QTcpServer> server;
+    quint16 port = 0;
+    QList<QPointer<QTcpSocket>> open;
     QHash<QByteArray, QList<StubReply>> scripted;
 };
 

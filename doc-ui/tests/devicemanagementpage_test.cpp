@@ -75,7 +75,8 @@ TEST_F(DeviceManagementPageTest, BindThenChangeTheBinding)
     EXPECT_TRUE(named("DevicePasswordField")->isVisible());
     EXPECT_FALSE(named("DeviceCancelButton")->isVisible());
     EXPECT_EQ(named<QLineEdit>("DeviceNameField")->placeholderText(), QStringLiteral("例如：财务部扫描电脑"));
-    EXPECT_EQ(named<QLineEdit>("DeviceCodeField")->text(), manager.deviceCode());
+    EXPECT_EQ(named<QLineEdit>("DeviceCodeField")->text(), doc::audit::maskedDeviceCode(manager.deviceCode()));
+    EXPECT_NE(named<QLineEdit>("DeviceCodeField")->text(), manager.deviceCode());
     EXPECT_EQ(named<QLabel>("DeviceStatusDetail")->text(), QStringLiteral("输入后台地址和接入密码完成绑定"));
 
     named<QLineEdit>("DeviceServerField")->setText(server.url());

@@ -143,7 +143,9 @@ DeviceManagementSettingsPage::DeviceManagementSettingsPage(QWidget* parent)
     form->addRow(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "设备名称"),
                  nameField_);
 
-    codeField_ = new QLineEdit(manager.deviceCode(), group);
+    // The code identifies this machine to the server; the page shows only
+    // enough of it to tell machines apart.
+    codeField_ = new QLineEdit(doc::audit::maskedDeviceCode(manager.deviceCode()), group);
     codeField_->setObjectName(QStringLiteral("DeviceCodeField"));
     codeField_->setReadOnly(true);
     form->addRow(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "设备码"),
@@ -329,7 +331,8 @@ bool DeviceManagementSettingsPage::confirmPlainHttp(const QStringList& addresses
     dialog->setTitle(
         QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "使用未加密的 HTTP 连接？"));
     dialog->setMessage(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
-                                                   "接入密码将以明文发送到以下地址，同一网络中的其他人可能截获它：\n"
+                                                   "接入密码，以及此后的设备码、审计事件和页面图片，都将以明文发送到"
+                                                   "以下地址，同一网络中的其他人可能截获它们：\n"
                                                    "%1\n\n"
                                                    "建议改用 HTTPS 地址。只有在受信任的内部网络中，才应由管理员确认"
                                                    "继续使用 HTTP。")

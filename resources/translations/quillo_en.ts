@@ -1348,6 +1348,14 @@
         <source>无法回收未移交的图像输出资产</source>
         <translation>Cannot reclaim the image output asset that was not handed over</translation>
     </message>
+    <message>
+        <source>智能增强未能运行，页面保持原样：%1</source>
+        <translation>Smart enhancement could not run; the page is unchanged: %1</translation>
+    </message>
+    <message>
+        <source>图像工具运行时发生异常，页面未改变</source>
+        <translation>The image tool stopped with an error; the page is unchanged</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/executors/workspace_document_loader_gateway</name>
@@ -3091,6 +3099,134 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-audit/audit_queue</name>
+    <message>
+        <source>无法创建审计队列目录：%1</source>
+        <translation>Cannot create the audit queue folder: %1</translation>
+    </message>
+    <message>
+        <source>无法打开审计队列：%1</source>
+        <translation>Cannot open the audit queue: %1</translation>
+    </message>
+    <message>
+        <source>审计队列版本过新，当前程序无法安全读取</source>
+        <translation>The audit queue was written by a newer version and cannot be read safely</translation>
+    </message>
+    <message>
+        <source>审计事件缺少有效编号或发生时间</source>
+        <translation>The audit event has no valid ID or time</translation>
+    </message>
+    <message>
+        <source>clientEventId 已存在且事件内容不一致</source>
+        <translation>clientEventId already exists with different event content</translation>
+    </message>
+    <message>
+        <source>事件中的重复页内容不一致：第 %1 页</source>
+        <translation>A repeated page of the event differs: page %1</translation>
+    </message>
+    <message>
+        <source>事件当前状态不允许开始上传</source>
+        <translation>The event cannot start uploading in its current state</translation>
+    </message>
+    <message>
+        <source>未找到待确认的审计页面</source>
+        <translation>The audit page to confirm was not found</translation>
+    </message>
+    <message>
+        <source>完成事件当前状态不允许确认本地清理</source>
+        <translation>The event cannot confirm its local clean-up in its current state</translation>
+    </message>
+    <message>
+        <source>本地清理状态无法更新</source>
+        <translation>The local clean-up state cannot be updated</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/audit_recorder</name>
+    <message>
+        <source>无法创建审计暂存图片</source>
+        <translation>Cannot create the staged audit image</translation>
+    </message>
+    <message>
+        <source>审计图片编码失败：%1</source>
+        <translation>Audit image encoding failed: %1</translation>
+    </message>
+    <message>
+        <source>无法读取审计暂存图片</source>
+        <translation>Cannot read the staged audit image</translation>
+    </message>
+    <message>
+        <source>无法计算审计图片 SHA-256</source>
+        <translation>Cannot compute the SHA-256 of the audit image</translation>
+    </message>
+    <message>
+        <source>审计队列尚未初始化</source>
+        <translation>The audit queue is not initialised</translation>
+    </message>
+    <message>
+        <source>审计事件编号必须是无大括号 UUID</source>
+        <translation>The audit event ID must be a UUID without braces</translation>
+    </message>
+    <message>
+        <source>没有可上报的最终成稿页</source>
+        <translation>There is no final page to report</translation>
+    </message>
+    <message>
+        <source>无法创建审计图片暂存目录</source>
+        <translation>Cannot create the audit image staging folder</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间低于 2 GB，未暂存审计图片</source>
+        <translation>Less than 2 GB of disk space left; audit images were not staged</translation>
+    </message>
+    <message>
+        <source>无法创建本次审计事件目录</source>
+        <translation>Cannot create the folder for this audit event</translation>
+    </message>
+    <message>
+        <source>审计图片编码失败</source>
+        <translation>Audit image encoding failed</translation>
+    </message>
+    <message>
+        <source>第 %1 页成稿超过 %2 MB 上限</source>
+        <translation>Page %1 exceeds the %2 MB limit</translation>
+    </message>
+    <message>
+        <source>审计图片队列已达到 %1 GB 上限</source>
+        <translation>The audit image queue has reached its %1 GB limit</translation>
+    </message>
+    <message>
+        <source>第 %1 页资产读取失败：%2</source>
+        <translation>Cannot read the image of page %1: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 页图像或 DPI 无效</source>
+        <translation>Page %1 has no valid image or DPI</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/audit_spool_cleaner</name>
+    <message>
+        <source>拒绝清理无效的审计事件目录</source>
+        <translation>Refused to clean up an invalid audit event folder</translation>
+    </message>
+    <message>
+        <source>审计证据文件删除失败，将稍后重试</source>
+        <translation>Audit evidence files could not be deleted; will retry later</translation>
+    </message>
+    <message>
+        <source>审计事件目录仍有残留文件，将稍后重试</source>
+        <translation>The audit event folder still holds files; will retry later</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/audit_uploader</name>
+    <message>
+        <source>审计上传失败</source>
+        <translation>Audit upload failed</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-audit/device_api_client</name>
     <message>
         <source>服务器地址必须是 HTTP 或 HTTPS 根地址，不能包含账号密码、路径、查询参数或片段</source>
@@ -3111,6 +3247,18 @@
     <message>
         <source>后台返回了未知错误</source>
         <translation>The server returned an unknown error</translation>
+    </message>
+    <message>
+        <source>第 %1 页审计暂存图片不存在或无法读取</source>
+        <translation>The staged audit image of page %1 is missing or unreadable</translation>
+    </message>
+    <message>
+        <source>后台地址未使用 HTTPS，且管理员未允许以 HTTP 连接该地址，未发送请求</source>
+        <translation>The server address does not use HTTPS and no administrator allowed HTTP for it; nothing was sent</translation>
+    </message>
+    <message>
+        <source>后台应答不是有效的 JSON，未被视为成功</source>
+        <translation>The server did not answer with valid JSON; not counted as success</translation>
     </message>
 </context>
 <context>
@@ -3166,6 +3314,10 @@
     <message>
         <source>当前绑定的后台未确认本次更换，接入密码未发送到新地址：%1</source>
         <translation>The server this computer is bound to did not confirm the change; the access password was not sent to the new address: %1</translation>
+    </message>
+    <message>
+        <source>审计图片队列容量不足，未提交后台编码任务</source>
+        <translation>The audit image queue is full; the encoding task was not submitted</translation>
     </message>
 </context>
 <context>
@@ -5894,21 +6046,6 @@ Please use “Export as” and choose PDF or OFD.</translation>
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>Batch processing is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>Batch export is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>Batch printing is not connected to the edit page yet</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-ui/pages/edit/editpage_workspace</name>
     <message>
         <source>文档已打开</source>
@@ -7176,18 +7313,18 @@ Please use “Export as” and choose PDF or OFD.</translation>
         <translation>Use an unencrypted HTTP connection?</translation>
     </message>
     <message>
-        <source>接入密码将以明文发送到以下地址，同一网络中的其他人可能截获它：
+        <source>我是管理员，仍使用 HTTP</source>
+        <translation>I&apos;m the administrator, use HTTP</translation>
+    </message>
+    <message>
+        <source>接入密码，以及此后的设备码、审计事件和页面图片，都将以明文发送到以下地址，同一网络中的其他人可能截获它们：
 %1
 
 建议改用 HTTPS 地址。只有在受信任的内部网络中，才应由管理员确认继续使用 HTTP。</source>
-        <translation>The access password will be sent in plain text to these addresses, where others on the same network may intercept it:
+        <translation>The access password, and from then on the device code, audit events and page images, will be sent in plain text to these addresses, where others on the same network may intercept them:
 %1
 
 Use an HTTPS address if you can. Only an administrator on a trusted internal network should continue with HTTP.</translation>
-    </message>
-    <message>
-        <source>我是管理员，仍使用 HTTP</source>
-        <translation>I&apos;m the administrator, use HTTP</translation>
     </message>
 </context>
 <context>
@@ -7970,6 +8107,21 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>无法初始化浏览批处理：%1</source>
         <translation>Cannot set up batch processing: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::quillotool/standins/edit_batch_flows</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>Batch processing is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>Batch export is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>Batch printing is not connected to the edit page yet</translation>
     </message>
 </context>
 <context>

@@ -1348,6 +1348,14 @@
         <source>无法回收未移交的图像输出资产</source>
         <translation>無法回收未移交的影像輸出資產</translation>
     </message>
+    <message>
+        <source>智能增强未能运行，页面保持原样：%1</source>
+        <translation>智慧增強未能執行，頁面保持原樣：%1</translation>
+    </message>
+    <message>
+        <source>图像工具运行时发生异常，页面未改变</source>
+        <translation>影像工具執行時發生例外，頁面未改變</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/executors/workspace_document_loader_gateway</name>
@@ -3091,6 +3099,134 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-audit/audit_queue</name>
+    <message>
+        <source>无法创建审计队列目录：%1</source>
+        <translation>無法建立稽核佇列目錄：%1</translation>
+    </message>
+    <message>
+        <source>无法打开审计队列：%1</source>
+        <translation>無法開啟稽核佇列：%1</translation>
+    </message>
+    <message>
+        <source>审计队列版本过新，当前程序无法安全读取</source>
+        <translation>稽核佇列版本過新，目前程式無法安全讀取</translation>
+    </message>
+    <message>
+        <source>审计事件缺少有效编号或发生时间</source>
+        <translation>稽核事件缺少有效編號或發生時間</translation>
+    </message>
+    <message>
+        <source>clientEventId 已存在且事件内容不一致</source>
+        <translation>clientEventId 已存在且事件內容不一致</translation>
+    </message>
+    <message>
+        <source>事件中的重复页内容不一致：第 %1 页</source>
+        <translation>事件中的重複頁內容不一致：第 %1 頁</translation>
+    </message>
+    <message>
+        <source>事件当前状态不允许开始上传</source>
+        <translation>事件目前狀態不允許開始上傳</translation>
+    </message>
+    <message>
+        <source>未找到待确认的审计页面</source>
+        <translation>找不到待確認的稽核頁面</translation>
+    </message>
+    <message>
+        <source>完成事件当前状态不允许确认本地清理</source>
+        <translation>完成事件目前狀態不允許確認本機清理</translation>
+    </message>
+    <message>
+        <source>本地清理状态无法更新</source>
+        <translation>本機清理狀態無法更新</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/audit_recorder</name>
+    <message>
+        <source>无法创建审计暂存图片</source>
+        <translation>無法建立稽核暫存圖片</translation>
+    </message>
+    <message>
+        <source>审计图片编码失败：%1</source>
+        <translation>稽核圖片編碼失敗：%1</translation>
+    </message>
+    <message>
+        <source>无法读取审计暂存图片</source>
+        <translation>無法讀取稽核暫存圖片</translation>
+    </message>
+    <message>
+        <source>无法计算审计图片 SHA-256</source>
+        <translation>無法計算稽核圖片 SHA-256</translation>
+    </message>
+    <message>
+        <source>审计队列尚未初始化</source>
+        <translation>稽核佇列尚未初始化</translation>
+    </message>
+    <message>
+        <source>审计事件编号必须是无大括号 UUID</source>
+        <translation>稽核事件編號必須是無大括號 UUID</translation>
+    </message>
+    <message>
+        <source>没有可上报的最终成稿页</source>
+        <translation>沒有可上報的最終成稿頁</translation>
+    </message>
+    <message>
+        <source>无法创建审计图片暂存目录</source>
+        <translation>無法建立稽核圖片暫存目錄</translation>
+    </message>
+    <message>
+        <source>磁盘剩余空间低于 2 GB，未暂存审计图片</source>
+        <translation>磁碟剩餘空間低於 2 GB，未暫存稽核圖片</translation>
+    </message>
+    <message>
+        <source>无法创建本次审计事件目录</source>
+        <translation>無法建立本次稽核事件目錄</translation>
+    </message>
+    <message>
+        <source>审计图片编码失败</source>
+        <translation>稽核圖片編碼失敗</translation>
+    </message>
+    <message>
+        <source>第 %1 页成稿超过 %2 MB 上限</source>
+        <translation>第 %1 頁成稿超過 %2 MB 上限</translation>
+    </message>
+    <message>
+        <source>审计图片队列已达到 %1 GB 上限</source>
+        <translation>稽核圖片佇列已達到 %1 GB 上限</translation>
+    </message>
+    <message>
+        <source>第 %1 页资产读取失败：%2</source>
+        <translation>第 %1 頁資產讀取失敗：%2</translation>
+    </message>
+    <message>
+        <source>第 %1 页图像或 DPI 无效</source>
+        <translation>第 %1 頁影像或 DPI 無效</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/audit_spool_cleaner</name>
+    <message>
+        <source>拒绝清理无效的审计事件目录</source>
+        <translation>拒絕清理無效的稽核事件目錄</translation>
+    </message>
+    <message>
+        <source>审计证据文件删除失败，将稍后重试</source>
+        <translation>稽核證據檔案刪除失敗，將稍後重試</translation>
+    </message>
+    <message>
+        <source>审计事件目录仍有残留文件，将稍后重试</source>
+        <translation>稽核事件目錄仍有殘留檔案，將稍後重試</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-audit/audit_uploader</name>
+    <message>
+        <source>审计上传失败</source>
+        <translation>稽核上傳失敗</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-audit/device_api_client</name>
     <message>
         <source>服务器地址必须是 HTTP 或 HTTPS 根地址，不能包含账号密码、路径、查询参数或片段</source>
@@ -3111,6 +3247,18 @@
     <message>
         <source>后台返回了未知错误</source>
         <translation>後台傳回了未知錯誤</translation>
+    </message>
+    <message>
+        <source>第 %1 页审计暂存图片不存在或无法读取</source>
+        <translation>第 %1 頁稽核暫存圖片不存在或無法讀取</translation>
+    </message>
+    <message>
+        <source>后台地址未使用 HTTPS，且管理员未允许以 HTTP 连接该地址，未发送请求</source>
+        <translation>後台位址未使用 HTTPS，且管理員未允許以 HTTP 連線該位址，未傳送請求</translation>
+    </message>
+    <message>
+        <source>后台应答不是有效的 JSON，未被视为成功</source>
+        <translation>後台回應不是有效的 JSON，未視為成功</translation>
     </message>
 </context>
 <context>
@@ -3166,6 +3314,10 @@
     <message>
         <source>当前绑定的后台未确认本次更换，接入密码未发送到新地址：%1</source>
         <translation>目前綁定的後台未確認本次更換，接入密碼未傳送到新位址：%1</translation>
+    </message>
+    <message>
+        <source>审计图片队列容量不足，未提交后台编码任务</source>
+        <translation>稽核圖片佇列容量不足，未提交背景編碼任務</translation>
     </message>
 </context>
 <context>
@@ -5894,21 +6046,6 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>批次處理尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>批次匯出尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>批次列印尚未接入編輯頁</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-ui/pages/edit/editpage_workspace</name>
     <message>
         <source>文档已打开</source>
@@ -7176,18 +7313,18 @@
         <translation>使用未加密的 HTTP 連線？</translation>
     </message>
     <message>
-        <source>接入密码将以明文发送到以下地址，同一网络中的其他人可能截获它：
+        <source>我是管理员，仍使用 HTTP</source>
+        <translation>我是管理員，仍使用 HTTP</translation>
+    </message>
+    <message>
+        <source>接入密码，以及此后的设备码、审计事件和页面图片，都将以明文发送到以下地址，同一网络中的其他人可能截获它们：
 %1
 
 建议改用 HTTPS 地址。只有在受信任的内部网络中，才应由管理员确认继续使用 HTTP。</source>
-        <translation>接入密碼將以明文傳送到以下位址，同一網路中的其他人可能截取它：
+        <translation>接入密碼，以及此後的裝置碼、稽核事件和頁面圖片，都將以明文傳送到以下位址，同一網路中的其他人可能截獲它們：
 %1
 
 建議改用 HTTPS 位址。只有在受信任的內部網路中，才應由管理員確認繼續使用 HTTP。</translation>
-    </message>
-    <message>
-        <source>我是管理员，仍使用 HTTP</source>
-        <translation>我是管理員，仍使用 HTTP</translation>
     </message>
 </context>
 <context>
@@ -7970,6 +8107,21 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>无法初始化浏览批处理：%1</source>
         <translation>無法初始化瀏覽批次處理：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::quillotool/standins/edit_batch_flows</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>批次處理尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>批次匯出尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>批次列印尚未接入編輯頁</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,68 @@
+#include "doc-audit/audit_spool_cleaner.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
+
+namespace doc::audit {
+
+namespace {
+
+bool refuse(const QString& message, QString* error)
+{
+    if (error) {
+        *error = message;
+    }
+    return false;
+}
+
+} // namespace
+
+bool removeAuditSpoolFile(const QString& cleanRoot, const QString& path)
+{
+    if (path.isEmpty()) {
+        return true;
+    }
+    const QFileInfo info(path);
+    if (!QDir::cleanPath(info.absoluteFilePath()).startsWith(cleanRoot + QLatin1Char('/'))) {
+        return false;
+    }
+    if (info.isSymLink()) {
+        return false;
+    }
+    if (!info.exists()) {
+        return true;
+    }
+    return QFile::remove(info.absoluteFilePath());
+}
+
+bool removeAuditEventSpool(const QString& spoolRoot, const QString& clientEventId, const QList<AuditPage>& pages,
+                           QString* error)
+{
+    const QString root = QDir::cleanPath(QFileInfo(spoolRoot).absoluteFilePath());
+    // Only a brace-less UUID names an event folder; anything else could
+    // point the removal somewhere else.
+    const QUuid id = QUuid::fromString(clientEventId);
+    if (id.isNull() || id.toString(QUuid::WithoutBraces).toLower() != clientEventId.toLower()) {
+        return refuse(
+            QCoreApplication::translate("Quillo::doc-audit/audit_spool_cleaner", "拒绝清理无效的审计事件目录"), error);
+    }
+    for (const AuditPage& page : pages) {
+        if (!removeAuditSpoolFile(root, page.originalPath) || !removeAuditSpoolFile(root, page.thumbnailPath)) {
+            return refuse(QCoreApplication::translate("Quillo::doc-audit/audit_spool_cleaner",
+                                                      "审计证据文件删除失败，将稍后重试"),
+                          error);
+        }
+    }
+    const QString folder = QDir(root).filePath(clientEventId);
+    if (QFileInfo::exists(folder) && !QDir(root).rmdir(clientEventId)) {
+        return refuse(QCoreApplication::translate("Quillo::doc-audit/audit_spool_cleaner",
+                                                  "审计事件目录仍有残留文件，将稍后重试"),
+                      error);
+    }
+    return true;
+}
+
+} // namespace doc::audit
