@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CameraBrightness</name>
+    <message>
+        <source>设备亮度设置失败，请检查设备是否支持调节或被其他程序占用。</source>
+        <translation>Could not set the device brightness. Check that the device supports it and that no other program is using it.</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>brightness</translation>
+    </message>
+</context>
+<context>
     <name>CanvasToolBar</name>
     <message>
         <source>指针 / 退出当前工具</source>
@@ -4333,6 +4344,146 @@
     <message>
         <source>本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。</source>
         <translation>This scan has stopped; the pages already scanned are still being processed. When they are done, scan the remaining sheets.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/backends/qt_camera_backend</name>
+    <message>
+        <source>当前设备不支持%1设置。</source>
+        <translation>This device does not support setting the %1.</translation>
+    </message>
+    <message>
+        <source>当前没有已打开的摄像头设备。</source>
+        <translation>No camera is open.</translation>
+    </message>
+    <message>
+        <source>当前设备或系统驱动未开放通用摄像头参数。</source>
+        <translation>This device or its driver offers no common camera settings.</translation>
+    </message>
+    <message>
+        <source>曝光补偿</source>
+        <translation>exposure compensation</translation>
+    </message>
+    <message>
+        <source>白平衡</source>
+        <translation>white balance</translation>
+    </message>
+    <message>
+        <source>对焦</source>
+        <translation>focus</translation>
+    </message>
+    <message>
+        <source>变焦</source>
+        <translation>zoom</translation>
+    </message>
+    <message>
+        <source>高拍仪已打开但未返回画面，请重新插拔设备或点击刷新后重试。</source>
+        <translation>The document camera is open but sends no picture. Reconnect the device or click Refresh, then try again.</translation>
+    </message>
+    <message>
+        <source>请先选择高拍仪设备。</source>
+        <translation>Select a document camera first.</translation>
+    </message>
+    <message>
+        <source>没有相机权限，请在系统设置中允许本软件使用相机。</source>
+        <translation>No permission to use the camera. Allow this program to use the camera in the system settings.</translation>
+    </message>
+    <message>
+        <source>没有找到高拍仪，请检查设备连接后重试。</source>
+        <translation>No document camera found. Check the device connection and try again.</translation>
+    </message>
+    <message>
+        <source>高拍仪预览异常，请重新连接设备后重试。</source>
+        <translation>The document camera preview failed. Reconnect the device and try again.</translation>
+    </message>
+    <message>
+        <source>高分辨率静态帧转换失败</source>
+        <translation>Could not convert the high-resolution still frame</translation>
+    </message>
+    <message>
+        <source>高分辨率静态帧尺寸校验失败</source>
+        <translation>The high-resolution still frame has the wrong size</translation>
+    </message>
+    <message>
+        <source>按当前预览分辨率拍照时未收到有效静态帧</source>
+        <translation>No valid still frame arrived at the current preview resolution</translation>
+    </message>
+    <message>
+        <source>高拍仪返回的静态图像为空</source>
+        <translation>The document camera returned an empty still image</translation>
+    </message>
+    <message>
+        <source>高拍仪拍照尺寸与当前预览不一致：预览 %1×%2，实际 %3×%4</source>
+        <translation>The photo size differs from the preview: preview %1×%2, photo %3×%4</translation>
+    </message>
+    <message>
+        <source>当前设备无法单独拍照</source>
+        <translation>This device cannot take a separate photo</translation>
+    </message>
+    <message>
+        <source>高拍仪自动曝光初始化失败，请重新打开设备后再拍照。</source>
+        <translation>The document camera&apos;s automatic exposure failed to start. Open the device again before taking a photo.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/camera_capture_service</name>
+    <message>
+        <source>没有相机权限，请在系统设置中允许本软件使用相机。</source>
+        <translation>No permission to use the camera. Allow this program to use the camera in the system settings.</translation>
+    </message>
+    <message>
+        <source>上一张静态照片仍在采集中，请稍候</source>
+        <translation>The previous photo is still being taken, please wait</translation>
+    </message>
+    <message>
+        <source>当前没有可用于拍照的预览画面</source>
+        <translation>There is no preview picture to take a photo from</translation>
+    </message>
+    <message>
+        <source>当前设备无法单独拍照</source>
+        <translation>This device cannot take a separate photo</translation>
+    </message>
+    <message>
+        <source>静态拍照等待超时</source>
+        <translation>Timed out waiting for the photo</translation>
+    </message>
+    <message>
+        <source>高拍仪返回的静态图像为空</source>
+        <translation>The document camera returned an empty still image</translation>
+    </message>
+    <message>
+        <source>高拍仪拍照尺寸与当前预览不一致：预览 %1×%2，实际 %3×%4。请重新连接设备后重试。</source>
+        <translation>The photo size differs from the preview: preview %1×%2, photo %3×%4. Reconnect the device and try again.</translation>
+    </message>
+    <message>
+        <source>静态拍照失败，且没有可用的预览画面</source>
+        <translation>Taking the photo failed and there is no preview picture to use</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/camera_device_role_manager</name>
+    <message>
+        <source>无法创建设备角色配置目录</source>
+        <translation>Cannot create the folder of the camera role settings</translation>
+    </message>
+    <message>
+        <source>无法保存设备角色配置</source>
+        <translation>Cannot save the camera role settings</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/uvccamerawrapper</name>
+    <message>
+        <source>请先选择高拍仪设备。</source>
+        <translation>Select a document camera first.</translation>
+    </message>
+    <message>
+        <source>无法打开所选设备，请刷新设备列表后重试。</source>
+        <translation>Cannot open the selected device. Refresh the device list and try again.</translation>
+    </message>
+    <message>
+        <source>当前没有已打开的摄像头设备。</source>
+        <translation>No camera is open.</translation>
     </message>
 </context>
 <context>
