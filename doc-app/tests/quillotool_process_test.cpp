@@ -281,6 +281,8 @@ TEST_F(QuilloToolProcess, AssetsAsALinkDeletesNothing)
     const QString a = home.file(QStringLiteral("a.png"));
     QProcess* tool = home.start({a});
     ASSERT_TRUE(home.waitUntilServing(a));
+    // The start-up sweep recreates a missing asset folder; let it end first.
+    ASSERT_TRUE(home.waitForLog(QStringLiteral("[AssetStore] sweep"))) << home.log().toStdString();
 
     const QString outside = dir(QStringLiteral("documents"));
     QDir().mkpath(outside);
