@@ -4340,13 +4340,6 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-integration/scanner/scanner_service</name>
-    <message>
-        <source>本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。</source>
-        <translation>This scan has stopped; the pages already scanned are still being processed. When they are done, scan the remaining sheets.</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-integration/camera/backends/qt_camera_backend</name>
     <message>
         <source>当前设备不支持%1设置。</source>
@@ -4484,6 +4477,13 @@
     <message>
         <source>当前没有已打开的摄像头设备。</source>
         <translation>No camera is open.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/scanner_service</name>
+    <message>
+        <source>本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。</source>
+        <translation>This scan has stopped; the pages already scanned are still being processed. When they are done, scan the remaining sheets.</translation>
     </message>
 </context>
 <context>

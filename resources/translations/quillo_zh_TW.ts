@@ -4340,13 +4340,6 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-integration/scanner/scanner_service</name>
-    <message>
-        <source>本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。</source>
-        <translation>本次掃描已停止，已掃描頁面會繼續處理。處理完成後，請繼續掃描剩餘紙張。</translation>
-    </message>
-</context>
-<context>
     <name>Quillo::doc-integration/camera/backends/qt_camera_backend</name>
     <message>
         <source>当前设备不支持%1设置。</source>
@@ -4484,6 +4477,13 @@
     <message>
         <source>当前没有已打开的摄像头设备。</source>
         <translation>目前沒有已開啟的攝影機裝置。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/scanner_service</name>
+    <message>
+        <source>本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。</source>
+        <translation>本次掃描已停止，已掃描頁面會繼續處理。處理完成後，請繼續掃描剩餘紙張。</translation>
     </message>
 </context>
 <context>
