@@ -127,7 +127,7 @@ quint64 CaptureSessionCoordinator::submit(CaptureJobRequest request)
     const quint64 decodedBytes =
         (request.image.isNull() ? 0 : static_cast<quint64>(request.image.sizeInBytes())) + targetBytes;
     const std::shared_ptr<doc::integration::ScannerPageFile>& pageFile = request.scannerPage.file;
-    const bool holdsEntrance = pageFile && !pageFile->path().isEmpty();
+    const bool holdsEntrance = pageFile && !pageFile->path.isEmpty();
     const qint64 entranceBytes = holdsEntrance ? request.scannerPage.byteCount : 0;
     const quint64 requestId = nextRequestId_.fetch_add(1);
     const qint64 submitNs = steadyNs();
@@ -135,7 +135,7 @@ quint64 CaptureSessionCoordinator::submit(CaptureJobRequest request)
     auto state = std::make_shared<TaskState>();
     state->concurrent = request.source == static_cast<int>(CaptureSource::Scanner)
                         && request.mode == static_cast<int>(CaptureMode::Original);
-    if (holdsEntrance && !pageFile->reservation()) {
+    if (holdsEntrance && !pageFile->reservation) {
         state->entranceReservation =
             doc::integration::reserveScannerEntrance(static_cast<quint64>(std::max<qint64>(0, entranceBytes)));
         if (!state->entranceReservation) {
@@ -349,7 +349,7 @@ void CaptureSessionCoordinator::runCaptureJobWorker(const std::shared_ptr<JobCon
     job->workerStartNs = steadyNs();
     CaptureJobRequest request = job->request;
     const doc::integration::ScannerPageDescriptor& scanned = request.scannerPage;
-    if (request.image.isNull() && scanned.file && !scanned.file->path().isEmpty() && !state->cancelled.load()
+    if (request.image.isNull() && scanned.file && !scanned.file->path.isEmpty() && !state->cancelled.load()
         && errorText.isEmpty()) {
         try {
             request.image = doc::integration::loadScannerPageImage(scanned, &errorText);
@@ -510,11 +510,11 @@ void CaptureSessionCoordinator::persistCaptureJob(const std::shared_ptr<JobConte
     persistJobResult(result, job->repository, job->sessionId, job->request.quality);
     const qint64 persistEndNs = steadyNs();
     const doc::integration::ScannerPageDescriptor& scanned = job->request.scannerPage;
-    if (result.persistedPages.isEmpty() && result.status > 1 && scanned.file && !scanned.file->path().isEmpty()
+    if (result.persistedPages.isEmpty() && result.status > 1 && scanned.file && !scanned.file->path.isEmpty()
         && job->repository) {
         QString error;
         if (!job->repository->recordScannerRetryEntrance(job->sessionId, job->request.sequence, scanned, &error)) {
-            qWarning() << "Scanner retry input retained:" << scanned.file->path() << error;
+            qWarning() << "Scanner retry input retained:" << scanned.file->path << error;
         }
     }
     qInfo().noquote() << "[PERF][image.resources]" << ImageResourceGovernor::instance()->perfSnapshotJson();

@@ -1,6 +1,7 @@
 #include "doc-app/capture/capture_session_repository.h"
 
 #include "doc-fileio/assets/image_asset_store.h"
+#include "doc-integration/scanner/scanner_entrance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -237,7 +238,7 @@ QString trustedRetryPath(const QString& path)
     if (path.isEmpty() || QFileInfo(path).isSymLink()) {
         return {};
     }
-    const QString spool = QDir(QDir::tempPath()).filePath(QStringLiteral("QuilloTool-scanner-spool"));
+    const QString spool = QDir::cleanPath(doc::integration::scannerSpoolDirectory());
     return QFileInfo(path).absolutePath() == spool ? path : QString();
 }
 

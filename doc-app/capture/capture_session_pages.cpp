@@ -296,13 +296,13 @@ bool CaptureSessionRepository::recordScannerRetryEntrance(const QUuid& sessionId
                                                           QString* error)
 {
     resetError(error);
-    if (!descriptor.file || descriptor.file->path().isEmpty()) {
+    if (!descriptor.file || descriptor.file->path.isEmpty()) {
         return fail(error,
                     QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
                                                 "没有已落盘的扫描入口"),
                     false);
     }
-    const QString path = descriptor.file->path();
+    const QString path = descriptor.file->path;
     const bool recorded = mutateSession(
         sessionId, error,
         [&](Session& session) {
@@ -325,7 +325,7 @@ bool CaptureSessionRepository::recordScannerRetryEntrance(const QUuid& sessionId
     // Taken over only once the manifest names it: a file no session records
     // is left to its last owner to delete.
     if (recorded) {
-        descriptor.file->markKept();
+        descriptor.file->handedOver.store(true);
     }
     return recorded;
 }

@@ -8,7 +8,7 @@
 class QTimer;
 
 namespace doc::integration {
-class ScannerEntranceReservation;
+struct ScannerEntranceReservation;
 }
 
 enum class CaptureTaskPhase : int {

@@ -246,7 +246,7 @@ TEST_F(CaptureSessionPagesTest, ARecordedScanFileStaysWithItsPageAndGoesWithIt)
     doc::integration::ScannerPageDescriptor descriptor;
     descriptor.file = spooledPage();
     descriptor.size = QSize(20, 20);
-    const QString path = descriptor.file->path();
+    const QString path = descriptor.file->path;
     QString error;
     EXPECT_FALSE(repository->recordScannerRetryEntrance(id, 4, doc::integration::ScannerPageDescriptor(), &error));
     EXPECT_EQ(error, QStringLiteral("没有已落盘的扫描入口"));
@@ -275,11 +275,11 @@ TEST_F(CaptureSessionPagesTest, AScanFileTheSessionCouldNotRecordIsNotKept)
     ASSERT_TRUE(repository->appendPage(id, item(4, 0)));
     doc::integration::ScannerPageDescriptor descriptor;
     descriptor.file = spooledPage();
-    const QString path = descriptor.file->path();
+    const QString path = descriptor.file->path;
     blockManifest();
     QString error;
     EXPECT_FALSE(repository->recordScannerRetryEntrance(id, 4, descriptor, &error));
-    EXPECT_FALSE(descriptor.file->isKept());
+    EXPECT_FALSE(descriptor.file->handedOver.load());
     descriptor = doc::integration::ScannerPageDescriptor();
     EXPECT_FALSE(QFile::exists(path));
 }

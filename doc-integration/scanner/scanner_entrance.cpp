@@ -3,8 +3,18 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
 #include <QStorageInfo>
+#include <QUuid>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -65,6 +75,15 @@ void measure(EntranceState& state, bool forced)
         state.measured = true;
         state.bytesSinceMeasurement = 0;
     }
+}
+
+template <typename T>
+T fail(QString* error, const QString& message, T result)
+{
+    if (error != nullptr) {
+        *error = message;
+    }
+    return result;
 }
 
 bool grant(EntranceState& state, quint64 bytes)
@@ -147,13 +166,116 @@ bool growScannerEntranceReservation(ScannerEntranceReservation& reservation, qui
 
 QString scannerEntranceStoppedMessage()
 {
-    return QCoreApplication::translate("Quillo::doc-integration/scanner/scanner_service",
-                                       "本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。");
+    return QCoreApplication::translate("Quillo::doc-integration/scanner/scanner_service", "本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。");
 }
 
 QString scannerSpoolDirectory()
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("QuilloTool-scanner-spool"));
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("QuilloTool-scanner-spool-%1").arg(static_cast<qulonglong>(::geteuid())));
+}
+
+bool ensureScannerSpoolDirectory(QString* error)
+{
+    const QString path = scannerSpoolDirectory();
+    const QByteArray native = QFile::encodeName(path);
+    QDir().mkpath(QDir::tempPath());
+    // mkdir never follows a link that is already there, and a folder it
+    // creates is private from the first moment.
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/scanner_service", "无法创建扫描入口暂存目录"), false);
+    }
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0) {
+        return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/scanner_service", "无法创建扫描入口暂存目录"), false);
+    }
+    if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        qWarning().noquote() << "[ScannerServiceBackend] refusing spool folder not owned by this user:" << path;
+        return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/scanner_service", "扫描入口暂存目录不属于当前用户，已拒绝使用"), false);
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0) {
+        return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/scanner_service", "扫描入口暂存目录不属于当前用户，已拒绝使用"), false);
+    }
+    return true;
+}
+
+QString makeScannerSpoolPagePath(const QString& suffix)
+{
+    QString cleaned = suffix.toLower();
+    const bool usable = !cleaned.isEmpty() && cleaned.size() <= 8
+                        && std::all_of(cleaned.cbegin(), cleaned.cend(), [](QChar c) {
+                               return c.unicode() < 128 ? (c.isDigit() || (c >= u'a' && c <= u'z'))
+                                                        : c.isLetterOrNumber();
+                           });
+    if (!usable) {
+        cleaned = QStringLiteral("bin");
+    }
+    return QDir(scannerSpoolDirectory())
+        .filePath(QStringLiteral("page-%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces), cleaned));
+}
+
+ScannerPageDescriptor stageScannerPageFile(const QString& sourcePath, int dpi, QString* error, bool moveSource)
+{
+    const QFileInfo source(sourcePath);
+    std::shared_ptr<ScannerEntranceReservation> reservation =
+        reserveScannerEntrance(static_cast<quint64>(std::max<qint64>(0, source.size())));
+    if (!reservation) {
+        return fail(error, scannerEntranceStoppedMessage(), ScannerPageDescriptor());
+    }
+    const auto staged = [&](const QString& target) {
+        ScannerPageDescriptor descriptor;
+        descriptor.file = makeScannerPageFile(target, std::move(reservation));
+        descriptor.size = QImageReader(target).size();
+        descriptor.dpi = dpi < 1 ? 300 : dpi;
+        descriptor.byteCount = QFileInfo(target).size();
+        descriptor.encoding = 0;
+        return descriptor;
+    };
+
+    QString directoryError;
+    const bool spoolReady = ensureScannerSpoolDirectory(&directoryError);
+    if (moveSource && spoolReady) {
+        const QString target = makeScannerSpoolPagePath(source.suffix());
+        const QStorageInfo from(sourcePath);
+        const QStorageInfo to(scannerSpoolDirectory());
+        if (from.isValid() && to.isValid() && from.device() == to.device() && QFile::rename(sourcePath, target)) {
+            return staged(target);
+        }
+    }
+
+    QFile input(sourcePath);
+    if (!input.open(QIODevice::ReadOnly) || !spoolReady) {
+        if (error != nullptr && error->isEmpty()) {
+            *error = spoolReady ? QCoreApplication::translate("Quillo::doc-integration/scanner/scanner_service", "无法读取扫描仪入口文件：%1").arg(input.errorString()) : directoryError;
+        }
+        return {};
+    }
+    const QString target = makeScannerSpoolPagePath(source.suffix());
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly)) {
+        return fail(error, output.errorString(), ScannerPageDescriptor());
+    }
+    QByteArray chunk;
+    while (!input.atEnd()) {
+        chunk = input.read(1'048'576);
+        if (chunk.isEmpty() && input.error() != QFileDevice::NoError) {
+            break;
+        }
+        if (output.write(chunk) != chunk.size()) {
+            break;
+        }
+    }
+    const bool copied = input.error() == QFileDevice::NoError && output.error() == QFileDevice::NoError
+                        && input.atEnd() && output.commit();
+    if (!copied) {
+        output.cancelWriting();
+        return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/scanner_service", "扫描页复制到入口暂存区失败，可能是磁盘空间不足"), ScannerPageDescriptor());
+    }
+    input.close();
+    if (moveSource) {
+        QFile::remove(sourcePath);
+    }
+    return staged(target);
 }
 
 namespace detail {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-integration/scanner/scanner_page_file.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -10,7 +12,7 @@ namespace doc::integration {
 
 // One page slot and some bytes of the scanner entrance's disk budget, given
 // back when the last owner lets go.
-class ScannerEntranceReservation {
+struct ScannerEntranceReservation {
 public:
     ~ScannerEntranceReservation();
     ScannerEntranceReservation(const ScannerEntranceReservation&) = delete;
@@ -36,8 +38,21 @@ std::shared_ptr<ScannerEntranceReservation> reserveScannerEntrance(quint64 bytes
 bool growScannerEntranceReservation(ScannerEntranceReservation& reservation, quint64 total);
 
 QString scannerEntranceStoppedMessage();
-// "QuilloTool-scanner-spool" in the temporary directory.
+// "QuilloTool-scanner-spool-<user id>" in the temporary directory: the
+// temporary directory is shared by every user of the machine, so each user
+// spools into a folder of their own.
 QString scannerSpoolDirectory();
+// Creates the spool folder (mode 0700) and checks that it is a folder, not a
+// link, and owned by this user; anything else is refused, as pages written
+// there could be read or redirected by another user.
+bool ensureScannerSpoolDirectory(QString* error = nullptr);
+// A fresh page path "page-<uuid>.<suffix>" in the spool folder.
+QString makeScannerSpoolPagePath(const QString& suffix);
+// Admits an encoded page file into the spool, renaming it when it lies on the
+// spool's volume and `moveSource` is set, else copying it; an empty
+// descriptor with the reason on failure.
+ScannerPageDescriptor stageScannerPageFile(const QString& sourcePath, int dpi, QString* error = nullptr,
+                                           bool moveSource = false);
 
 namespace detail {
 

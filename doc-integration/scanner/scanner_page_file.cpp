@@ -38,7 +38,7 @@ int bitsPerPixel(int format)
 
 qint64 rowBytes(const ScannerRasterLayout& layout)
 {
-    return (static_cast<qint64>(layout.width) * bitsPerPixel(layout.pixelFormat) + 7) / 8;
+    return scannerRasterRowBytes(layout);
 }
 
 QImage::Format imageFormat(const ScannerRasterLayout& layout)
@@ -51,7 +51,9 @@ QImage::Format imageFormat(const ScannerRasterLayout& layout)
     case 3:
         return QImage::Format_Grayscale8;
     case 6:
-        return QImage::Format_ARGB32;
+        // The fourth byte of a 32-bit scan is padding, usually 0: read as
+        // alpha it would make the page transparent.
+        return QImage::Format_RGB32;
     default:
         return QImage::Format_RGB888;
     }
@@ -97,7 +99,7 @@ QImage loadEncodedPage(const QString& path, QString* error)
 
 QImage loadRawPage(const ScannerPageDescriptor& descriptor, QString* error)
 {
-    QFile file(descriptor.file->path());
+    QFile file(descriptor.file->path);
     ScannerRasterLayout layout;
     QString headerError;
     if (!file.open(QIODevice::ReadOnly) || !readScannerRasterHeader(file, &layout, &headerError)) {
@@ -134,6 +136,11 @@ QImage loadRawPage(const ScannerPageDescriptor& descriptor, QString* error)
             for (int i = 0; i < layout.width; ++i) {
                 std::swap(row[i * 3], row[i * 3 + 2]);
             }
+        } else if (layout.pixelFormat == 6) {
+            auto* pixels = reinterpret_cast<QRgb*>(row);
+            for (int i = 0; i < layout.width; ++i) {
+                pixels[i] |= 0xff000000u;
+            }
         }
     }
     if (layout.normalizeLineart) {
@@ -160,25 +167,32 @@ QImage loadRawPage(const ScannerPageDescriptor& descriptor, QString* error)
 
 } // namespace
 
-ScannerPageFile::ScannerPageFile(QString path, std::shared_ptr<ScannerEntranceReservation> reservation)
-    : path_(std::move(path))
-    , reservation_(std::move(reservation))
-{
-}
-
-ScannerPageFile::~ScannerPageFile()
-{
-    if (!path_.isEmpty() && !kept_.load()) {
-        QFile::remove(path_);
-    }
-    // The room goes back after the file is gone.
-    reservation_.reset();
-}
-
 std::shared_ptr<ScannerPageFile> makeScannerPageFile(const QString& path,
                                                      std::shared_ptr<ScannerEntranceReservation> reservation)
 {
-    return std::make_shared<ScannerPageFile>(path, std::move(reservation));
+    return std::make_shared<ScannerPageFile>(path, reservation);
+}
+
+qint64 scannerRasterRowBytes(const ScannerRasterLayout& layout)
+{
+    return (static_cast<qint64>(layout.width) * bitsPerPixel(layout.pixelFormat) + 7) / 8;
+}
+
+bool writeScannerRasterHeader(QIODevice& device, const ScannerRasterLayout& layout, qint64 pixelLength)
+{
+    if (!device.seek(0)) {
+        return false;
+    }
+    QDataStream stream(&device);
+    stream.setByteOrder(QDataStream::BigEndian);
+    const qint32 flags = (layout.bottomUp ? 1 : 0) + (layout.normalizeLineart ? 2 : 0);
+    const qint32 entries = static_cast<qint32>(std::min<qsizetype>(layout.palette.size(), 256));
+    stream << kMagic << qint32(1) << qint32(kHeaderSize) << layout.width << layout.height << layout.pixelFormat
+           << layout.rowStride << layout.dpi << flags << entries << qint32(0) << pixelLength << qint64(0);
+    for (int i = 0; i < 256; ++i) {
+        stream << quint32(i < entries ? layout.palette.at(i) : 0);
+    }
+    return stream.status() == QDataStream::Ok && device.pos() == kHeaderSize;
 }
 
 QString validateScannerRasterLayout(const ScannerRasterLayout& layout, bool allowZeroHeight)
@@ -251,11 +265,11 @@ QImage loadScannerPageImage(const ScannerPageDescriptor& descriptor, QString* er
     if (error) {
         *error = QString();
     }
-    if (!descriptor.file || descriptor.file->path().isEmpty()) {
+    if (!descriptor.file || descriptor.file->path.isEmpty()) {
         return fail<QImage>(error, QStringLiteral("扫描入口无效"));
     }
     if (descriptor.encoding == 0) {
-        return loadEncodedPage(descriptor.file->path(), error);
+        return loadEncodedPage(descriptor.file->path, error);
     }
     if (descriptor.encoding == 1) {
         return loadRawPage(descriptor, error);

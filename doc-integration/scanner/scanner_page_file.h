@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-domain/records/scanner_page_file.h"
+
 #include <QImage>
 #include <QList>
 #include <QMetaType>
@@ -13,7 +15,7 @@ class QIODevice;
 
 namespace doc::integration {
 
-class ScannerEntranceReservation;
+struct ScannerEntranceReservation;
 
 // The pixel layout of a raw "DRS1" page file.
 struct ScannerRasterLayout {
@@ -21,7 +23,8 @@ struct ScannerRasterLayout {
     // 0 while a writer does not know it yet.
     qint32 height = 0;
     qint64 rowStride = 0;
-    // 1 lineart, 2 indexed, 3 grey, 4 RGB, 5 BGR, 6 BGRA.
+    // 1 lineart, 2 indexed, 3 grey, 4 RGB, 5 BGR, 6 BGRX (the fourth byte
+    // carries nothing: drivers leave it 0).
     qint32 pixelFormat = 4;
     bool bottomUp = false;
     bool normalizeLineart = false;
@@ -29,27 +32,10 @@ struct ScannerRasterLayout {
     qint32 dpi = 300;
 };
 
-// A scanned page file in the spool. Deleted with its last owner unless an
-// owner took it over on disk (kept); the entrance room it paid for is given
-// back after the file is gone.
-class ScannerPageFile {
-public:
-    ScannerPageFile(QString path, std::shared_ptr<ScannerEntranceReservation> reservation);
-    ~ScannerPageFile();
-    ScannerPageFile(const ScannerPageFile&) = delete;
-    ScannerPageFile& operator=(const ScannerPageFile&) = delete;
-
-    const QString& path() const { return path_; }
-    const std::shared_ptr<ScannerEntranceReservation>& reservation() const { return reservation_; }
-    bool isKept() const { return kept_.load(); }
-    // True when this call took the file over.
-    bool markKept() { return !kept_.exchange(true); }
-
-private:
-    QString path_;
-    std::shared_ptr<ScannerEntranceReservation> reservation_;
-    std::atomic<bool> kept_{false};
-};
+// The domain's record of a spooled page file: deleted with its last owner
+// unless an owner took it over on disk (handedOver), and the entrance room
+// it paid for is given back after the file is gone.
+using doc::domain::ScannerPageFile;
 
 std::shared_ptr<ScannerPageFile> makeScannerPageFile(const QString& path,
                                                      std::shared_ptr<ScannerEntranceReservation> reservation);
@@ -65,6 +51,10 @@ struct ScannerPageDescriptor {
     ScannerRasterLayout raster;
 };
 
+// Bytes of one row without padding.
+qint64 scannerRasterRowBytes(const ScannerRasterLayout& layout);
+// Writes the 1088-byte "DRS1" header at the device's start.
+bool writeScannerRasterHeader(QIODevice& device, const ScannerRasterLayout& layout, qint64 pixelLength);
 // An empty text when valid; `allowZeroHeight` while a writer still appends.
 QString validateScannerRasterLayout(const ScannerRasterLayout& layout, bool allowZeroHeight);
 // Reads and checks a "DRS1" header and the device's length.
