@@ -8,9 +8,7 @@ view's tensor. Resumes from runs/last.pt:
     nice -n 10 /usr/bin/python3 train.py --minutes 45 --steps 6000
 """
 import argparse
-import json
 import os
-import platform
 import sys
 import time
 
@@ -25,6 +23,7 @@ sys.path.insert(0, HERE)
 
 from net import OrientNet  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
+from training import Run  # noqa: E402
 from views import NAMES, ink_weight, tensor, turn, view  # noqa: E402
 
 SEED = 36
@@ -108,63 +107,30 @@ def main():
     torch.manual_seed(SEED)
     torch.set_num_threads(args.threads)
     cv2.setNumThreads(1)
-    out = os.path.join(HERE, "runs")
-    os.makedirs(out, exist_ok=True)
-    last = os.path.join(out, "last.pt")
     net = OrientNet().to(memory_format=torch.channels_last)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
-    state = {"step": 0, "run": 0, "seconds": 0.0, "log": []}
-    if os.path.exists(last):
-        ck = torch.load(last)
-        net.load_state_dict(ck["model"])
-        opt.load_state_dict(ck["opt"])
-        state = ck["state"]
-        print(f"resumed at step {state['step']}", flush=True)
-    state["run"] += 1
-    data = iter(torch.utils.data.DataLoader(Samples([SEED, state["run"]]), batch_size=args.batch, num_workers=1,
+    run = Run(os.path.join(HERE, "runs"), net, opt, {"threads": args.threads})
+    data = iter(torch.utils.data.DataLoader(Samples([SEED, run.state["run"]]), batch_size=args.batch, num_workers=1,
                                             prefetch_factor=4))
-
-    def save():
-        torch.save({"model": net.state_dict(), "opt": opt.state_dict(), "state": state,
-                    "machine": {"cpu": platform.processor() or platform.machine(), "threads": args.threads,
-                                "torch": torch.__version__}}, last + ".part")
-        os.replace(last + ".part", last)
 
     net.train()
     deadline = time.time() + args.minutes * 60
-    accounted = time.time()
-    last_save = accounted
     running, correct, seen = [], 0, 0
-    while state["step"] < args.steps and time.time() < deadline:
+    while run.step < args.steps and time.time() < deadline:
         x, y = next(data)
         x = x.to(memory_format=torch.channels_last)
-        frac = state["step"] / args.steps
-        for g in opt.param_groups:
-            g["lr"] = args.lr * min(1.0, (state["step"] + 1) / 200) * 0.5 * (1 + np.cos(np.pi * frac))
+        run.set_lr(args.lr, args.steps)
         logits = net(x)
         loss = F.cross_entropy(logits, y, label_smoothing=0.05)
         opt.zero_grad()
         loss.backward()
         opt.step()
-        state["step"] += 1
         running.append(loss.item())
         correct += int((logits.argmax(1) == y).sum())
         seen += len(y)
-        if state["step"] % 50 == 0:
-            entry = {"step": state["step"], "loss": float(np.mean(running)), "acc": correct / seen,
-                     "minutes": (state["seconds"] + time.time() - accounted) / 60}
-            state["log"].append(entry)
-            print(json.dumps(entry), flush=True)
+        if run.stepped(loss=np.mean(running), acc=correct / seen):
             running, correct, seen = [], 0, 0
-        if time.time() - last_save > 300:
-            state["seconds"] += time.time() - accounted
-            accounted = time.time()
-            save()
-            last_save = accounted
-    state["seconds"] += time.time() - accounted
-    save()
-    print(f"saved step {state['step']} after {state['seconds'] / 60:.1f} min", flush=True)
-
+    run.finish()
 
 if __name__ == "__main__":
     main()

@@ -11,9 +11,7 @@ Scene seeds derive from the fixed seed, the phase, the run number and the
 worker, so a rerun of the same runs draws the same scenes.
 """
 import argparse
-import json
 import os
-import platform
 import sys
 import time
 
@@ -28,6 +26,7 @@ sys.path.insert(0, HERE)
 from net import MEAN, STD, PageNet  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
+from training import Run  # noqa: E402
 
 SEED = 36
 PAD = 114
@@ -99,66 +98,29 @@ def main():
     lr = args.lr or (3e-3 if args.phase == 256 else 6e-4)
     torch.manual_seed(SEED)
     torch.set_num_threads(args.threads)
-    out = os.path.join(HERE, "runs", str(args.phase))
-    os.makedirs(out, exist_ok=True)
-    last = os.path.join(out, "last.pt")
-
     net = PageNet().to(memory_format=torch.channels_last)
     opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
-    state = {"step": 0, "run": 0, "seconds": 0.0, "log": []}
-    if os.path.exists(last):
-        ck = torch.load(last)
-        net.load_state_dict(ck["model"])
-        opt.load_state_dict(ck["opt"])
-        state = ck["state"]
-        print(f"resumed at step {state['step']}", flush=True)
-    elif args.init:
-        net.load_state_dict(torch.load(args.init)["model"])
-        print(f"initialised from {args.init}", flush=True)
-    state["run"] += 1
-
-    data = torch.utils.data.DataLoader(Scenes(args.phase, [SEED, args.phase, state["run"]]), batch_size=batch,
+    run = Run(os.path.join(HERE, "runs", str(args.phase)), net, opt,
+              {"threads": args.threads, "workers": args.workers}, init=args.init)
+    data = torch.utils.data.DataLoader(Scenes(args.phase, [SEED, args.phase, run.state["run"]]), batch_size=batch,
                                        num_workers=args.workers, prefetch_factor=4, persistent_workers=False)
-
-    def save():
-        torch.save({"model": net.state_dict(), "opt": opt.state_dict(), "state": state,
-                    "machine": {"cpu": platform.processor() or platform.machine(), "threads": args.threads,
-                                "workers": args.workers, "torch": torch.__version__}}, last + ".part")
-        os.replace(last + ".part", last)
 
     net.train()
     deadline = time.time() + args.minutes * 60
-    accounted = time.time()
-    last_save = accounted
     running = []
     for x, y, w in data:
-        if state["step"] >= steps or time.time() > deadline:
+        if run.step >= steps or time.time() > deadline:
             break
-        frac = state["step"] / steps
-        for g in opt.param_groups:
-            g["lr"] = lr * (min(1.0, (state["step"] + 1) / 200) * 0.5 * (1 + np.cos(np.pi * frac)))
+        run.set_lr(lr, steps)
         x = x.to(memory_format=torch.channels_last)
         loss = loss_fn(net(x), y, w)
         opt.zero_grad()
         loss.backward()
         opt.step()
-        state["step"] += 1
         running.append(loss.item())
-        if state["step"] % 50 == 0:
-            entry = {"step": state["step"], "loss": float(np.mean(running)),
-                     "minutes": (state["seconds"] + time.time() - accounted) / 60}
-            state["log"].append(entry)
-            print(json.dumps(entry), flush=True)
+        if run.stepped(loss=np.mean(running)):
             running = []
-        if time.time() - last_save > 300:
-            state["seconds"] += time.time() - accounted
-            accounted = time.time()
-            save()
-            last_save = accounted
-    state["seconds"] += time.time() - accounted
-    save()
-    print(f"saved step {state['step']} after {state['seconds'] / 60:.1f} min", flush=True)
-
+    run.finish()
 
 if __name__ == "__main__":
     main()
