@@ -26,8 +26,9 @@ packages=(
     libpugixml-dev libtiff-dev zlib1g-dev libzip-dev libssl-dev
     opencv-data fonts-noto-cjk fonts-droid-fallback
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-apps imagemagick python3-onnx python3-numpy
+    xvfb xauth x11-apps xdotool imagemagick python3-onnx python3-numpy
     qpdf poppler-utils libtiff-tools libxml2-utils locales strace
+    libpng-dev libxml2-dev unzip
     ca-certificates curl binutils
 )
 command -v npm >/dev/null || packages+=(npm)

@@ -3,6 +3,7 @@
 #include "doc-app/images/image_read_service.h"
 #include "doc-fileio/assets/image_asset_lease.h"
 #include "doc-fileio/assets/image_asset_store.h"
+#include "doc-fileio/images/image_page_reader.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QStorageInfo>
 
 namespace doc::app {
@@ -607,14 +607,13 @@ CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const Captu
     for (qsizetype i = 0; i < request.pages.size(); ++i) {
         const CaptureEditedPage& edited = request.pages.at(i);
         const QString name = QFileInfo(edited.filePath).fileName();
-        QImageReader reader(edited.filePath);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
+        const doc::fileio::ImagePage read = doc::fileio::readImagePage(edited.filePath, 0);
+        const QImage& image = read.image;
         if (image.isNull()) {
             releaseStagedAssets(*assetStore_, staged);
             return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
                                                         "无法读取已保存的采集页 %1：%2")
-                                .arg(name, reader.errorString()));
+                                .arg(name, read.error));
         }
         doc::fileio::ImageAssetMetadata options;
         options.dpi = dpis.at(i);

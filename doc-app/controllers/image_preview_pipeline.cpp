@@ -199,6 +199,9 @@ void ImageEditController::State::onPreviewFinished(quint64 requestId, const Oper
         } else {
             outcome.kind = ImageEditOutcomeKind::PreviewReady;
             outcome.result = result.output;
+            // What the tool had to say about its result, such as a smart
+            // enhancement that could not run.
+            outcome.message = result.note;
         }
 
         std::unique_ptr<doc::fileio::ImageAssetLease> released;
@@ -211,7 +214,7 @@ void ImageEditController::State::onPreviewFinished(quint64 requestId, const Oper
                     released = std::move(previewLease);
                     previewLease = std::move(result.outputLease);
                     status.result = result.output;
-                    status.message.clear();
+                    status.message = result.note;
                 } else {
                     setPreviewEndedLocked(outcome.kind == ImageEditOutcomeKind::Failed ? ImagePreviewState::Failed
                                                                                        : ImagePreviewState::Cancelled,

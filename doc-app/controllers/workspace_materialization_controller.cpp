@@ -314,6 +314,16 @@ WorkspaceMaterializationJob WorkspaceMaterializationController::requestPage(cons
     return {context};
 }
 
+bool WorkspaceMaterializationController::isRunning(const PageId& pageId) const
+{
+    const std::shared_ptr<State> state = state_;
+    if (!state) {
+        return false;
+    }
+    QMutexLocker lock(&state->mutex);
+    return state->pageOperations.contains(pageId);
+}
+
 bool WorkspaceMaterializationController::cancel(const PageId& pageId)
 {
     const std::shared_ptr<State> state = state_;

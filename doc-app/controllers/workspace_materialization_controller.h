@@ -38,6 +38,8 @@ public:
 
     WorkspaceMaterializationJob requestPage(const PageId& pageId, Callback callback, QString* error = nullptr);
     bool cancel(const PageId& pageId);
+    // True while a job of this page has not ended.
+    bool isRunning(const PageId& pageId) const;
     int cancelWorkspace(const WorkspaceId& workspaceId);
 
     struct ActiveMaterialization {

@@ -5,6 +5,7 @@
 #include "doc-imaging/book/single_page_rectification_engine.h"
 #include "doc-imaging/processor/image_tool_dispatcher.h"
 #include "doc-imaging/tools/auto_orient_tool.h"
+#include "doc-imaging/tools/color_adjust_tool.h"
 #include "doc-imaging/tools/deskewer.h"
 #include "doc-imaging/tools/page_utility_tool.h"
 #include "doc-imaging/tools/scan_cleanup_tool.h"
@@ -14,6 +15,9 @@
 #include "doc-integration/resources/image_resource_governor.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+
+#include <exception>
 
 namespace doc::app {
 
@@ -106,6 +110,19 @@ EngineRun runEngine(ToolType type, const doc::imaging::ImageEngineRequest& engin
         }
         break;
     }
+    case ToolType::ColorMode: {
+        // A colour mode that cannot run (smart enhancement without its
+        // models) leaves the page as it was; the user is told why.
+        QString reason;
+        run.output = doc::imaging::applyColorAdjustTool(engine.engineId, working, engine.params, &reason);
+        run.mapping = GeometryMapping::identity(QSizeF(working.size()));
+        if (!reason.isEmpty()) {
+            run.note = QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                                   "智能增强未能运行，页面保持原样：%1")
+                           .arg(reason);
+        }
+        break;
+    }
     default:
         run.output = doc::imaging::dispatchImageTool(engine.engineId, working, engine.params);
         run.mapping = GeometryMapping::identity(QSizeF(working.size()));
@@ -120,11 +137,9 @@ bool sameSize(const QSizeF& a, const QSizeF& b)
     return doc::domain::fuzzyEqual(a.width(), b.width()) && doc::domain::fuzzyEqual(a.height(), b.height());
 }
 
-} // namespace
-
-ImageEditExecutionResult runImageTool(const ImageEditExecutionRequest& request,
-                                      const std::shared_ptr<doc::fileio::ImageAssetStore>& store, int expectedScope,
-                                      int expectedKind)
+ImageEditExecutionResult runChecked(const ImageEditExecutionRequest& request,
+                                    const std::shared_ptr<doc::fileio::ImageAssetStore>& store, int expectedScope,
+                                    int expectedKind)
 {
     if (!store) {
         return failed(
@@ -245,6 +260,31 @@ ImageEditExecutionResult runImageTool(const ImageEditExecutionRequest& request,
     }
     result.note = run.note;
     return result;
+}
+
+} // namespace
+
+ImageEditExecutionResult runImageTool(const ImageEditExecutionRequest& request,
+                                      const std::shared_ptr<doc::fileio::ImageAssetStore>& store, int expectedScope,
+                                      int expectedKind)
+{
+    // The job's edge: a throw from an engine, the read or the store must
+    // still answer the caller, or its preview, apply or batch page would wait
+    // for ever. The memory reservation and the leases unwind with the stack.
+    QString detail;
+    try {
+        return runChecked(request, store, expectedScope, expectedKind);
+    } catch (const std::exception& error) {
+        detail = QString::fromUtf8(error.what());
+    } catch (...) {
+        detail = QStringLiteral("unknown");
+    }
+    qWarning().noquote() << QStringLiteral("[ImageToolRun] exception tool=%1 requestId=%2 what=%3")
+                                .arg(static_cast<int>(request.tool.type))
+                                .arg(request.requestId)
+                                .arg(detail);
+    return failed(QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
+                                              "图像工具运行时发生异常，页面未改变"));
 }
 
 } // namespace doc::app

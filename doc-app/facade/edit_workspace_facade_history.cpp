@@ -20,6 +20,8 @@ EditActionResult EditWorkspaceFacade::undo()
                 : error);
     }
     reconcileAfterDocumentChange(*s);
+    // The step may bring back a page that still needs its image.
+    prioritizeMaterialization(s, s->snapshot().currentPageId);
     publishState(s);
     return EditActionResult::accepted();
 }
@@ -39,6 +41,8 @@ EditActionResult EditWorkspaceFacade::redo()
                 : error);
     }
     reconcileAfterDocumentChange(*s);
+    // The step may bring back a page that still needs its image.
+    prioritizeMaterialization(s, s->snapshot().currentPageId);
     publishState(s);
     return EditActionResult::accepted();
 }
@@ -58,6 +62,8 @@ EditActionResult EditWorkspaceFacade::resetToOriginal()
                             : error);
     }
     reconcileAfterDocumentChange(*s);
+    // The step may bring back a page that still needs its image.
+    prioritizeMaterialization(s, s->snapshot().currentPageId);
     publishState(s);
     return EditActionResult::accepted();
 }

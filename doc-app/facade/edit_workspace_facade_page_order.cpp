@@ -1,6 +1,7 @@
 #include "doc-app/facade/edit_workspace_facade_state.h"
 
 #include "doc-app/workspace/edit_command.h"
+#include "doc-app/workspace/page_load_state.h"
 
 #include <QCoreApplication>
 
@@ -66,6 +67,24 @@ EditActionResult EditWorkspaceFacade::deletePages(const QList<PageId>& pages, co
 
 void EditWorkspaceFacade::reconcileAfterDocumentChange(State& s)
 {
+    // A history snapshot may have frozen a page while it was being
+    // materialised; brought back without a job behind it, the page would be
+    // skipped by the queue for ever. It goes back to cold.
+    if (s.materialization) {
+        const WorkspaceSnapshot& snapshot = s.snapshot();
+        QList<PageId> orphaned;
+        for (const PageRecord& page : snapshot.pages) {
+            if (page.materializationState == static_cast<int>(doc::domain::PageMaterializationState::Materializing)
+                && !s.materialization->isRunning(page.id)) {
+                orphaned.append(page.id);
+            }
+        }
+        for (const PageId& id : orphaned) {
+            validatePageLoadTarget(s.workspace, snapshot.workspaceId, snapshot.generation, id,
+                                   snapshot.findPage(id)->imageRevision,
+                                   static_cast<unsigned int>(doc::domain::PageMaterializationState::Cold));
+        }
+    }
     pruneUnreferencedThumbnails(s);
     cancelStaleImagePreview(s);
     if (s.recognition) {

@@ -209,16 +209,6 @@ std::shared_ptr<PreparedPageStructure> preparePageMerge(const std::shared_ptr<do
     return prepared;
 }
 
-qsizetype pageIndex(const WorkspaceSnapshot& snapshot, const PageId& id)
-{
-    for (qsizetype i = 0; i < snapshot.pages.size(); ++i) {
-        if (snapshot.pages.at(i).id == id) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 void startPageStructureTask(std::function<std::shared_ptr<PreparedPageStructure>()> task,
                             std::function<void(std::shared_ptr<PreparedPageStructure>)> finished)
 {
@@ -346,8 +336,8 @@ EditActionResult EditWorkspaceFacade::mergePages(const WorkspacePageMergeRequest
         return EditActionResult::refused(QCoreApplication::translate(
             "Quillo::doc-app/facade/edit_workspace_facade_page_structure", "已有页面结构任务正在处理"));
     }
-    const qsizetype firstIndex = pageIndex(snapshot, first->id);
-    const qsizetype secondIndex = pageIndex(snapshot, second->id);
+    const int firstIndex = snapshot.indexOfPage(first->id);
+    const int secondIndex = snapshot.indexOfPage(second->id);
     const PageRecord& earlier = firstIndex < secondIndex ? *first : *second;
     const PageRecord& later = firstIndex < secondIndex ? *second : *first;
     QString leaseError;

@@ -235,6 +235,49 @@ TEST_F(FacadeEditTest, ASupersededApplyIsReportedAndOnlyTheNewerOneIsCommitted)
     EXPECT_TRUE(observer.last().thumbnails.contains(page(0).imageAsset.hash));
 }
 
+// Smart enhancement without its models leaves the page as it was and says
+// so, in the preview and when applied, as the other model tools do.
+TEST_F(FacadeEditTest, SmartEnhancementWithoutItsModelsSaysWhy)
+{
+    QTemporaryDir noModels;
+    qputenv("QUILLO_MODEL_DIR", noModels.path().toLocal8Bit());
+    openPages({kReady});
+    ToolInvocation tool;
+    tool.type = ToolType::ColorMode;
+    tool.scope = ToolScope::SinglePage;
+    doc::domain::ColorModeToolParameters parameters;
+    parameters.mode = 3;
+    tool.parameters = parameters;
+    const QString reason = QStringLiteral("document enhancement model is missing");
+
+    tool.preview = true;
+    QString error;
+    ASSERT_NE(facade->requestImagePreview(editRequest(0, tool), &error), 0u) << error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return observer.last().imageEditStatus.state == ImagePreviewState::Ready; }));
+    EXPECT_TRUE(observer.last().imageEditStatus.message.contains(reason))
+        << observer.last().imageEditStatus.message.toStdString();
+
+    tool.preview = false;
+    const QString before = page(0).imageAsset.hash;
+    ASSERT_TRUE(facade->applyImage(editRequest(0, tool), &error).isValid()) << error.toStdString();
+    const auto applied = [this] {
+        QList<WorkspaceImageEditOutcome> found;
+        for (const WorkspaceImageEditOutcome& outcome : observer.eventsOf<WorkspaceImageEditOutcome>()) {
+            if (outcome.operationKind == static_cast<int>(OperationKind::ImageApply)) {
+                found.append(outcome);
+            }
+        }
+        return found;
+    };
+    ASSERT_TRUE(waitFor([&] { return !applied().isEmpty(); }));
+    const WorkspaceImageEditOutcome outcome = applied().first();
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("智能增强未能运行"))) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(reason));
+    EXPECT_EQ(page(0).imageAsset.hash, before);
+    EXPECT_TRUE(facadeState()->workspace.history().isEmpty());
+}
+
 TEST_F(FacadeEditTest, AnApplyOfAnEarlierWorkspaceChangesNothingAndIsNotReported)
 {
     openPages({kReady});

@@ -328,6 +328,38 @@ TEST_F(FacadeMaterializationTest, AFailedPageIsMaterialisedAgainWhenItIsAskedFor
     EXPECT_TRUE(waitFor([&] { return allMaterialized(); }));
 }
 
+TEST_F(FacadeMaterializationTest, APageDeletedWhileInFlightComesBackColdOnUndo)
+{
+    using doc::domain::PageMaterializationState;
+    const auto outcomeFor = [this](const PageId& id) {
+        for (const WorkspaceMaterializationOutcome& outcome : observer.eventsOf<WorkspaceMaterializationOutcome>()) {
+            if (outcome.context.pageId == id) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Page 1 is being rendered when the user deletes it; its job ends with
+    // nothing left to commit into.
+    ASSERT_EQ(queue().inFlightPage, pageIds[1]);
+    ASSERT_TRUE(facade->deletePages({pageIds[1]}, PageId(), QString()).ok);
+    ASSERT_TRUE(waitFor([&] { return outcomeFor(pageIds[1]); }));
+
+    // The history froze it as materialising; undone, it must be cold again
+    // so that preparing the output (as a save does) renders it.
+    ASSERT_TRUE(facade->undo().ok);
+    const PageRecord* restored = snapshot().findPage(pageIds[1]);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->materializationState, static_cast<int>(PageMaterializationState::Cold));
+    ASSERT_TRUE(facade->prepareOutputPages().ok);
+    EXPECT_TRUE(waitFor([&] { return allMaterialized(); }, 20000));
+
+    // Redo and undo again with every page ready change nothing of that.
+    ASSERT_TRUE(facade->redo().ok);
+    ASSERT_TRUE(facade->undo().ok);
+    EXPECT_TRUE(allMaterialized());
+}
+
 using FacadePreviewTest = FacadePagesTest;
 
 TEST_F(FacadePreviewTest, PagePreviewsDecodeOnceAndServeTheCurrentPageOnly)

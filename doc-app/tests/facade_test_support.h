@@ -13,12 +13,12 @@
 #include "doc-fileio/assets/image_asset_lease.h"
 #include "doc-fileio/tests/asset_test_support.h"
 #include "doc-recognition/recognition/recognition_gateway.h"
+#include "testing/generated_pdf.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -116,34 +116,19 @@ public:
 // pages carry something to read and to straighten.
 inline bool writeTextPdf(const QString& path, const QList<QStringList>& pages, double tiltDegrees = 0.0)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::A5));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    if (!painter.isActive()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
-            writer.newPage();
-        }
-        painter.save();
-        painter.translate(210, 300);
-        painter.rotate(tiltDegrees);
-        painter.translate(-210, -300);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(22);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        int y = 80;
-        for (const QString& line : pages.at(i)) {
-            painter.drawText(40, y, line);
-            y += 44;
-        }
-        painter.restore();
-    }
-    return painter.end();
+    return !generated_pdf::write(path, QPageSize::A5, int(pages.size()), 22, [&](QPainter& painter, int index) {
+                painter.save();
+                painter.translate(210, 300);
+                painter.rotate(tiltDegrees);
+                painter.translate(-210, -300);
+                painter.setPen(Qt::black);
+                int y = 80;
+                for (const QString& line : pages.at(index)) {
+                    painter.drawText(40, y, line);
+                    y += 44;
+                }
+                painter.restore();
+            }).isEmpty();
 }
 
 // A recognition gateway with canned answers, counting its releases.

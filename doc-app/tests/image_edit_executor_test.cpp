@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 
 using namespace workspace_driver;
 using doc::domain::ToolInvocation;
@@ -139,6 +141,52 @@ TEST_F(ImageEdit, ExecutorDeliversOnItsThreadAndAnswersAtOnceWhenStopped)
         EXPECT_EQ(result.error, QStringLiteral("图像执行网关已经停止"));
     });
     EXPECT_TRUE(called);
+}
+
+// A store whose decode or write throws, as a failed allocation would.
+class ThrowingStore final : public asset_test::ForwardingAssetStore {
+public:
+    using ForwardingAssetStore::ForwardingAssetStore;
+    bool throwOnRead = false;
+    bool throwOnPut = false;
+
+    QImage read(const doc::domain::ImageAssetRef& ref, QString* error) override
+    {
+        if (throwOnRead) {
+            throw std::bad_alloc();
+        }
+        return inner_->read(ref, error);
+    }
+    doc::fileio::ImageAssetPutResult put(const QImage& image, const doc::fileio::ImageAssetMetadata& metadata) override
+    {
+        if (throwOnPut) {
+            throw std::runtime_error("disk gone");
+        }
+        return inner_->put(image, metadata);
+    }
+};
+
+TEST_F(ImageEdit, AThrowAnywhereInTheRunStillAnswersTheCaller)
+{
+    const auto throwing = std::make_shared<ThrowingStore>(store);
+    const QString message = QStringLiteral("图像工具运行时发生异常，页面未改变");
+    for (const bool onRead : {true, false}) {
+        SCOPED_TRACE(onRead ? "read" : "put");
+        throwing->throwOnRead = onRead;
+        throwing->throwOnPut = !onRead;
+        const ImageEditExecutionResult direct = runImageTool(request(false), throwing, 1, 5);
+        EXPECT_EQ(direct.status, ImageEditExecutionStatus::Failed);
+        EXPECT_EQ(direct.error, message);
+        EXPECT_FALSE(direct.outputLease);
+
+        // Through the executor the callback comes, as it does for any failure.
+        Awaited<ImageEditExecutionResult> done;
+        QtImageEditExecutor executor(throwing);
+        executor.submit(request(true), done.callback());
+        EXPECT_EQ(done.take(10000).error, message);
+    }
+    throwing->throwOnPut = false;
+    EXPECT_EQ(runImageTool(request(false), throwing, 1, 5).status, ImageEditExecutionStatus::Succeeded);
 }
 
 TEST(RecognitionExecutor, RunsTasksOneAfterAnotherInOrder)

@@ -104,21 +104,12 @@ TextRecognitionResult ocr(const QString& text, QStringList lines = {})
 }
 
 // The real store, except that one asset's pixels cannot be read.
-class UnreadableStore : public doc::fileio::ImageAssetStore {
+class UnreadableStore final : public asset_test::ForwardingAssetStore {
 public:
-    UnreadableStore(doc::fileio::ImageAssetStore& inner, QString hash)
-        : inner(inner)
+    UnreadableStore(std::shared_ptr<doc::fileio::ImageAssetStore> inner, QString hash)
+        : ForwardingAssetStore(std::move(inner))
         , hash(std::move(hash))
     {
-    }
-    doc::fileio::ImageAssetPutResult put(const QImage& i, const doc::fileio::ImageAssetMetadata& m) override
-    {
-        return inner.put(i, m);
-    }
-    doc::fileio::ImageAssetPutResult putReconstructableSource(const QImage& i,
-                                                              const doc::fileio::ImageAssetMetadata& m) override
-    {
-        return inner.putReconstructableSource(i, m);
     }
     QImage read(const ImageAssetRef& ref, QString* error) override
     {
@@ -126,21 +117,10 @@ public:
             *error = QStringLiteral("图像资产已损坏");
             return {};
         }
-        return inner.read(ref, error);
+        return inner_->read(ref, error);
     }
-    QImage cachedImage(const ImageAssetRef& ref) override { return inner.cachedImage(ref); }
-    QImage cachedOrPendingImage(const ImageAssetRef& ref) override { return inner.cachedOrPendingImage(ref); }
-    QString verifiedFilePath(const ImageAssetRef& ref, QString* e) override { return inner.verifiedFilePath(ref, e); }
-    QString filePath(const ImageAssetRef& ref, QString* e) override { return inner.filePath(ref, e); }
-    bool retain(const ImageAssetRef& ref, QString* e) override { return inner.retain(ref, e); }
-    bool adoptExisting(const ImageAssetRef& ref, QString* e) override { return inner.adoptExisting(ref, e); }
-    bool release(const ImageAssetRef& ref, QString* e) override { return inner.release(ref, e); }
-    qint64 referenceCount(const ImageAssetRef& ref) const override { return inner.referenceCount(ref); }
-    doc::fileio::ImageAssetSweepResult sweepUnreferenced() override { return inner.sweepUnreferenced(); }
-    doc::fileio::ImageAssetCacheStatistics cacheStatistics() const override { return inner.cacheStatistics(); }
 
 private:
-    doc::fileio::ImageAssetStore& inner;
     QString hash;
 };
 
@@ -367,7 +347,7 @@ TEST_F(BlankPageTest, AnUnreadableImageEndsTheRunWithWhatWasChecked)
     EXPECT_EQ(sink.blanks.last().error, QStringLiteral("空白页检测异常：分析失败"));
 
     // The second page's image cannot be read back.
-    UnreadableStore unreadable(*store, workspace->snapshot().pages.at(1).imageAsset.hash);
+    UnreadableStore unreadable(store, workspace->snapshot().pages.at(1).imageAsset.hash);
     RecognitionController reading(*port, gateway, executor, sink, registry, &unreadable, nullptr);
     reading.detectBlankPages(pages, 0);
     executor.runNext();

@@ -18,25 +18,13 @@ using doc::fileio::ImageAssetRef;
 namespace {
 
 // Delegates to the real store; reading one chosen asset first runs a hook.
-class ObservedStore final : public doc::fileio::ImageAssetStore {
+class ObservedStore final : public asset_test::ForwardingAssetStore {
 public:
-    explicit ObservedStore(std::shared_ptr<doc::fileio::ImageAssetStore> inner)
-        : inner_(std::move(inner))
-    {
-    }
+    using ForwardingAssetStore::ForwardingAssetStore;
     QString watchedHash;
     std::function<void()> onRead;
     QString failure; // when set, reading the watched asset fails with it
 
-    doc::fileio::ImageAssetPutResult put(const QImage& image, const ImageAssetMetadata& metadata) override
-    {
-        return inner_->put(image, metadata);
-    }
-    doc::fileio::ImageAssetPutResult putReconstructableSource(const QImage& image,
-                                                              const ImageAssetMetadata& metadata) override
-    {
-        return inner_->putReconstructableSource(image, metadata);
-    }
     QImage read(const ImageAssetRef& ref, QString* error) override
     {
         if (ref.hash == watchedHash) {
@@ -50,22 +38,6 @@ public:
         }
         return inner_->read(ref, error);
     }
-    QImage cachedImage(const ImageAssetRef& ref) override { return inner_->cachedImage(ref); }
-    QImage cachedOrPendingImage(const ImageAssetRef& ref) override { return inner_->cachedOrPendingImage(ref); }
-    QString verifiedFilePath(const ImageAssetRef& ref, QString* error) override
-    {
-        return inner_->verifiedFilePath(ref, error);
-    }
-    QString filePath(const ImageAssetRef& ref, QString* error) override { return inner_->filePath(ref, error); }
-    bool retain(const ImageAssetRef& ref, QString* error) override { return inner_->retain(ref, error); }
-    bool adoptExisting(const ImageAssetRef& ref, QString* error) override { return inner_->adoptExisting(ref, error); }
-    bool release(const ImageAssetRef& ref, QString* error) override { return inner_->release(ref, error); }
-    qint64 referenceCount(const ImageAssetRef& ref) const override { return inner_->referenceCount(ref); }
-    doc::fileio::ImageAssetSweepResult sweepUnreferenced() override { return inner_->sweepUnreferenced(); }
-    doc::fileio::ImageAssetCacheStatistics cacheStatistics() const override { return inner_->cacheStatistics(); }
-
-private:
-    std::shared_ptr<doc::fileio::ImageAssetStore> inner_;
 };
 
 QByteArray sha256Of(const QString& path)

@@ -1,6 +1,7 @@
 #include "doc-app/workspace/annotation_layer_mapping.h"
 
 #include "doc-app/workspace/image_identity.h"
+#include "doc-domain/records/value_rules.h"
 
 #include <QCoreApplication>
 #include <QPainterPath>
@@ -61,17 +62,9 @@ bool canvasEqual(const QSizeF& a, const QSizeF& b)
     return canvasComponentEqual(a.width(), b.width()) && canvasComponentEqual(a.height(), b.height());
 }
 
-bool coordinateEqual(double a, double b)
-{
-    if (a == 0.0 || b == 0.0) {
-        return std::abs(a - b) <= 1e-12;
-    }
-    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
-}
-
 bool pointsEqual(const QPointF& a, const QPointF& b)
 {
-    return coordinateEqual(a.x(), b.x()) && coordinateEqual(a.y(), b.y());
+    return doc::domain::fuzzyEqual(a.x(), b.x()) && doc::domain::fuzzyEqual(a.y(), b.y());
 }
 
 bool finitePoint(const QPointF& p)

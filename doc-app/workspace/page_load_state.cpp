@@ -4,6 +4,7 @@
 #include "doc-app/workspace/edit_workspace.h"
 #include "doc-domain/fingerprint/persistent_fingerprint.h"
 #include "doc-domain/output/output_document_snapshot.h"
+#include "doc-domain/records/value_rules.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -22,14 +23,6 @@ constexpr int kMaterialized = static_cast<int>(PageMaterializationState::Materia
 bool isColdPage(const PageRecord& page)
 {
     return page.materializationState != kMaterialized && !doc::domain::isNonBlank(page.imageAsset.hash);
-}
-
-bool sizesDiffer(double a, double b)
-{
-    if (a == 0.0 || b == 0.0) {
-        return std::abs(a - b) > 1e-12;
-    }
-    return std::abs(a - b) * 1e12 > std::min(std::abs(a), std::abs(b));
 }
 
 bool positiveFinite(double value)
@@ -161,8 +154,8 @@ bool validateMaterializationResult(EditWorkspace& workspace, const Materializati
                                                            "物化结果的图像或页面元数据无效"));
     }
     if (!live->annotations.isEmpty()
-        && (sizesDiffer(live->annotations.canvasSize.width(), commit.image.size.width())
-            || sizesDiffer(live->annotations.canvasSize.height(), commit.image.size.height()))) {
+        && (!doc::domain::fuzzyEqual(live->annotations.canvasSize.width(), commit.image.size.width())
+            || !doc::domain::fuzzyEqual(live->annotations.canvasSize.height(), commit.image.size.height()))) {
         return failWith(error, QCoreApplication::translate("Quillo::doc-app/workspace/page_load_state",
                                                            "冷页标注坐标空间与物化图像不一致"));
     }

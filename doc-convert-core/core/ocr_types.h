@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-convert-core/typography/text_style.h"
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct OcrWord {
     double height = 0.0;
     std::vector<Point2d> quad;
     double confidence = 0.0;
+    // The planned style of the word as a text run of the office writers;
+    // empty family and colour and size 0 until planning sets them.
+    TextStyle style{"", 0.0, false, false, false, ""};
 };
 
 // One recognised text line, the OCR result record of the whole system.

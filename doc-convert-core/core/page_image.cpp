@@ -46,4 +46,14 @@ bool isUsableForConversion(const PageImage& page)
     return page.width >= 1 && page.height >= 1 && page.dpiX > 0.0 && page.dpiY > 0.0;
 }
 
+bool hasPixelData(const PageImage& page)
+{
+    return page.pixels != nullptr ? page.pixelBytes != 0 : !page.ownedPixels.empty();
+}
+
+bool isCompletePageImage(const PageImage& page)
+{
+    return page.width > 0 && page.height > 0 && page.dpiX > 0.0 && page.dpiY > 0.0 && hasPixelData(page);
+}
+
 } // namespace doc::convert

@@ -50,4 +50,12 @@ std::size_t pixelDataSize(const PageImage& page);
 // Width, height and both resolutions positive.
 bool isUsableForConversion(const PageImage& page);
 
+// Borrowed bytes when the pointer is set (and then only a non-zero count
+// counts), else owned bytes.
+bool hasPixelData(const PageImage& page);
+
+// Width, height and both resolutions positive, and pixel data present: an
+// image that can be encoded or measured.
+bool isCompletePageImage(const PageImage& page);
+
 } // namespace doc::convert

@@ -138,5 +138,33 @@ TEST(FontPointSizeTest, HeightRoleAndLimits)
     }
 }
 
+TEST(TextWidthTest, CharacterClassesAndBrokenSequences)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        double units;
+    };
+    const Case cases[] = {
+        {"empty", "", 0.0},
+        {"letters, a blank and a digit", "Ab 1", 0.55 + 0.55 + 0.33 + 0.55},
+        {"punctuation and a tab", "-.\t", 0.42 + 0.42 + 0.33},
+        {"line breaks and NUL weigh nothing", std::string("a\r\n\0", 4), 0.55},
+        {"two ideographs and a full-width comma", "中文，", 2.75},
+        {"CJK punctuation", "\u3002", 0.75},
+        {"a stray continuation byte", "\x80" "a", 1.0 + 0.55},
+        {"a lead byte before ASCII", "\xE4" "a", 1.0 + 0.55},
+        {"a sequence cut off by the end", "a\xE4\xB8", 0.55 + 1.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(measureTextWidthUnits(c.text), c.units, 1e-12) << c.name;
+    }
+    // 10 pt at 300 dpi: 1.98 em of text.
+    EXPECT_NEAR(textWidthPixels("Ab 1", 10, 300), 300 * 10 * 1.98 / 72 / 0.86, 1e-9);
+    EXPECT_EQ(textWidthPixels("Ab 1", 0, 300), 0.0);
+    EXPECT_EQ(textWidthPixels("Ab 1", 10, -1), 0.0);
+    EXPECT_EQ(textWidthPixels("\n", 10, 300), 0.0);
+}
+
 } // namespace
 } // namespace doc::convert

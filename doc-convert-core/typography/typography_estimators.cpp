@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace doc::convert {
@@ -112,6 +113,88 @@ double estimateFontPointSize(const Box& box, double dpi, int role)
     }
     const double size = box.height / dpi * 72.0 * factor;
     return std::max(std::min(size, 72.0), 5.0);
+}
+
+namespace {
+
+double codePointWidthUnits(uint32_t codePoint)
+{
+    if (codePoint == 0 || codePoint == '\n' || codePoint == '\r') {
+        return 0.0;
+    }
+    if (codePoint == '\t' || codePoint == ' ') {
+        return 0.33;
+    }
+    if (codePoint < 0x80) {
+        const bool alnum = (codePoint >= '0' && codePoint <= '9') || (codePoint >= 'A' && codePoint <= 'Z') ||
+                           (codePoint >= 'a' && codePoint <= 'z');
+        return alnum ? 0.55 : 0.42;
+    }
+    if ((codePoint >= 0x3000 && codePoint <= 0x303F) || (codePoint >= 0xFF00 && codePoint <= 0xFFEF)) {
+        return 0.75;
+    }
+    return 1.0;
+}
+
+} // namespace
+
+double measureTextWidthUnits(std::string_view text)
+{
+    double units = 0.0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        uint32_t codePoint = lead;
+        if ((lead & 0xE0u) == 0xC0u) {
+            length = 2;
+            codePoint = lead & 0x1Fu;
+        } else if ((lead & 0xF0u) == 0xE0u) {
+            length = 3;
+            codePoint = lead & 0x0Fu;
+        } else if ((lead & 0xF8u) == 0xF0u) {
+            length = 4;
+            codePoint = lead & 0x07u;
+        } else if (lead >= 0x80) {
+            units += 1.0; // a stray continuation byte or 11111xxx
+            ++i;
+            continue;
+        }
+        if (length > 1) {
+            bool wellFormed = true;
+            for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+                const auto next = static_cast<unsigned char>(text[i + k]);
+                if ((next & 0xC0u) != 0x80u) {
+                    wellFormed = false;
+                    break;
+                }
+                codePoint = (codePoint << 6) | (next & 0x3Fu);
+            }
+            if (!wellFormed) {
+                units += 1.0;
+                ++i;
+                continue;
+            }
+            if (i + length > text.size()) {
+                return units + 1.0; // cut off by the end of the text
+            }
+        }
+        units += codePointWidthUnits(codePoint);
+        i += length;
+    }
+    return units;
+}
+
+double textWidthPixels(std::string_view text, double fontSizePt, double dpi)
+{
+    if (!(fontSizePt > 0.0) || !(dpi > 0.0)) {
+        return 0.0;
+    }
+    const double units = measureTextWidthUnits(text);
+    if (!(units > 0.0)) {
+        return 0.0;
+    }
+    return dpi * (fontSizePt * units) / 72.0 / 0.86;
 }
 
 } // namespace doc::convert

@@ -106,6 +106,9 @@ void AppConfig::resetGroups(ResetScopes scopes)
 {
     QMutexLocker lock(&mutex_);
     resetGroupsLocked(scopes);
+    if (scopes.testFlag(ResetScope::Personalization)) {
+        windowLayoutRestored_ = true;
+    }
 }
 
 void AppConfig::resetGroupsLocked(ResetScopes scopes)
@@ -435,6 +438,9 @@ QByteArray AppConfig::windowGeometry() const
 void AppConfig::saveWindowGeometry(const QByteArray& geometry)
 {
     QMutexLocker lock(&mutex_);
+    if (windowLayoutRestored_) {
+        return;
+    }
     settings_->setValue(kWindowGeometry, geometry);
 }
 

@@ -91,6 +91,9 @@ public:
     void setClearTempCacheOnExit(bool clear);
 
     QByteArray windowGeometry() const;
+    // Does nothing for the rest of the run once the window layout was
+    // restored to its defaults, so that closing the window does not bring
+    // the old layout back.
     void saveWindowGeometry(const QByteArray& geometry);
 
     QVariant captureValue(const QString& subKey, const QVariant& defaultValue = QVariant()) const;
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<LockedSettings> settings_;
     OcrQuality cachedOcrQuality_ = OcrQuality::High;
     PageDetectionQuality cachedPageDetectionQuality_ = PageDetectionQuality::Performance;
+    bool windowLayoutRestored_ = false;
     // Read anew at each call; replaceable so the profile rules can be checked
     // for machines other than the one running the tests.
     std::function<int()> idealThreadCount_;

@@ -377,6 +377,25 @@ TEST_F(AppConfigTest, ResetGroupsRemovesExactlyTheScopesNames)
     }
 }
 
+// Restoring the personalisation defaults holds through the window's
+// saving of its geometry when it closes; restoring other groups does not
+// stop that saving.
+TEST_F(AppConfigTest, ARestoredWindowLayoutIsNotSavedBackOnClose)
+{
+    auto config = AppConfigTestAccess::create();
+    const QByteArray old("old layout");
+    config->saveWindowGeometry(old);
+    config->resetGroups(AppConfig::ResetScope::General);
+    config->saveWindowGeometry(QByteArray("moved"));
+    EXPECT_EQ(config->windowGeometry(), QByteArray("moved"));
+
+    config->resetGroups(AppConfig::ResetScope::Personalization);
+    EXPECT_TRUE(config->windowGeometry().isEmpty());
+    config->saveWindowGeometry(old);
+    EXPECT_TRUE(config->windowGeometry().isEmpty());
+    EXPECT_FALSE(rawSettings().contains(QStringLiteral("window/geometry")));
+}
+
 TEST_F(AppConfigTest, SyncedSettersReachTheFileAtOnce)
 {
     auto config = AppConfigTestAccess::create();

@@ -1,13 +1,13 @@
 #include "doc-fileio/document/page_materializer.h"
 
 #include "doc-domain/config/app_config.h"
+#include "doc-fileio/images/image_page_reader.h"
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -338,11 +338,8 @@ MaterializedPage materializeDocumentPage(const DocumentSourceInfo& source, int p
     case PageSourceKind::Image: {
         QElapsedTimer step;
         step.start();
-        QImageReader reader(source.path);
-        QImage image;
-        if (reader.canRead() && (pageIndex == 0 || jumpToImagePage(&reader, pageIndex))) {
-            image = reader.read();
-        }
+        const ImagePage read = readImagePage(source.path, pageIndex);
+        const QImage& image = read.image;
         logInfo(QStringLiteral("[PERF][pdfOpen] materializer.image.read page=%1 elapsedMs=%2 image=%3x%4 mp=%5 format=%6")
                     .arg(pageIndex)
                     .arg(step.elapsed())
@@ -351,7 +348,7 @@ MaterializedPage materializeDocumentPage(const DocumentSourceInfo& source, int p
                     .arg(megapixelsOf(image), imageFormatName(image.format()))
                 + pathField(source.path));
         if (image.isNull()) {
-            const QString reason = reader.errorString();
+            const QString& reason = read.error;
             finishFailure(
                 page,
                 reason.isEmpty()
@@ -362,8 +359,10 @@ MaterializedPage materializeDocumentPage(const DocumentSourceInfo& source, int p
                 call, source.path);
             return page;
         }
+        // Upright as the file's orientation asks, at the resolution the file
+        // records or 300 dpi when it records none.
         page.image = image;
-        page.dpi = dpiFromDotsPerMeter(image.dotsPerMeterX());
+        page.dpi = read.dpi;
         logEndOk(page, call, source.path);
         return page;
     }
@@ -502,19 +501,12 @@ QImage renderSourcePreview(const DocumentSourceInfo& source, int pageIndex, int 
 
     QElapsedTimer step;
     step.start();
-    QImageReader reader(path);
-    QImage image;
-    if (reader.canRead() && (pageIndex == 0 || jumpToImagePage(&reader, pageIndex))) {
-        const QSize fullSize = reader.size();
-        if (fullSize.isValid() && (maxLongEdge < fullSize.width() || maxLongEdge < fullSize.height())) {
-            // The decoder scales while decoding and scales the resolution with it.
-            reader.setScaledSize(fullSize.scaled(maxLongEdge, maxLongEdge, Qt::KeepAspectRatio));
-        }
-        image = reader.read();
-    }
+    // Decoded at the preview's size, upright, its resolution scaled with it.
+    const ImagePage read = readImagePage(path, pageIndex, maxLongEdge);
+    const QImage& image = read.image;
     const qint64 readMs = step.elapsed();
     if (!image.isNull()) {
-        const int resolution = dpiFromDotsPerMeter(image.dotsPerMeterX());
+        const int resolution = read.dpi;
         if (dpi) {
             *dpi = resolution;
         }

@@ -1,5 +1,6 @@
 #include "doc-fileio/document/source_classifier.h"
 
+#include "doc-fileio/images/tiff_structure.h"
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 
@@ -41,20 +42,6 @@ void logLine(const QString& line)
     qInfo().noquote() << line;
 }
 
-quint16 loadUInt16(const uchar* bytes, bool bigEndian)
-{
-    return bigEndian ? quint16((bytes[0] << 8) | bytes[1]) : quint16(bytes[0] | (bytes[1] << 8));
-}
-
-quint32 loadUInt32(const uchar* bytes, bool bigEndian)
-{
-    quint32 value = 0;
-    for (int i = 0; i < 4; ++i) {
-        value |= quint32(bytes[bigEndian ? 3 - i : i]) << (8 * i);
-    }
-    return value;
-}
-
 // Number of IFDs in the file's chain; 0 for anything but a sound chain.
 int structuralTiffPageCount(const QString& path)
 {
@@ -62,81 +49,8 @@ int structuralTiffPageCount(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         return 0;
     }
-    const qint64 fileSize = file.size();
-    if (fileSize < 8) {
-        return 0;
-    }
-    QByteArray header;
-    const qint64 headerSize = fileSize > 15 ? 16 : 8;
-    if (!readBytesAt(file, 0, headerSize, header)) {
-        return 0;
-    }
-    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
-    bool bigEndian = false;
-    if (header.startsWith("II")) {
-        bigEndian = false;
-    } else if (header.startsWith("MM")) {
-        bigEndian = true;
-    } else {
-        return 0;
-    }
-
-    const quint16 version = loadUInt16(bytes + 2, bigEndian);
-    quint64 offset = 0;
-    qint64 countFieldSize = 0;
-    qint64 entrySize = 0;
-    qint64 nextFieldSize = 0;
-    if (version == 42) {
-        offset = loadUInt32(bytes + 4, bigEndian);
-        countFieldSize = 2;
-        entrySize = 12;
-        nextFieldSize = 4;
-    } else if (version == 43) {
-        if (headerSize < 16 || loadUInt16(bytes + 4, bigEndian) != 8 || loadUInt16(bytes + 6, bigEndian) != 0) {
-            return 0;
-        }
-        offset = loadUInt64(bytes + 8, bigEndian);
-        countFieldSize = 8;
-        entrySize = 20;
-        nextFieldSize = 8;
-    } else {
-        return 0;
-    }
-
-    const quint64 size = quint64(fileSize);
-    QSet<quint64> visited;
-    int counter = 0;
-    while (offset != 0 && counter <= 99999) {
-        if (visited.contains(offset)) {
-            return 0;
-        }
-        visited.insert(offset);
-        if (offset > size || size - offset < quint64(countFieldSize)) {
-            return 0;
-        }
-        QByteArray field;
-        if (!readBytesAt(file, qint64(offset), countFieldSize, field)) {
-            return 0;
-        }
-        const auto* countBytes = reinterpret_cast<const uchar*>(field.constData());
-        const quint64 entryCount =
-            countFieldSize == 2 ? loadUInt16(countBytes, bigEndian) : loadUInt64(countBytes, bigEndian);
-        const quint64 room = (size - offset - quint64(countFieldSize)) / quint64(entrySize);
-        if (room < entryCount) {
-            return 0;
-        }
-        const quint64 nextField = offset + quint64(countFieldSize) + entryCount * quint64(entrySize);
-        if (nextField > size || size - nextField < quint64(nextFieldSize)) {
-            return 0;
-        }
-        if (!readBytesAt(file, qint64(nextField), nextFieldSize, field)) {
-            return 0;
-        }
-        const auto* nextBytes = reinterpret_cast<const uchar*>(field.constData());
-        offset = nextFieldSize == 4 ? loadUInt32(nextBytes, bigEndian) : loadUInt64(nextBytes, bigEndian);
-        ++counter;
-    }
-    return counter;
+    const std::optional<TiffStructure> tiff = TiffStructure::open(file);
+    return tiff ? int(tiff->directories(100000).size()) : 0;
 }
 
 // A document with a text layer opens as text; one without is a scan whose

@@ -155,4 +155,41 @@ struct StoreFixture : ::testing::Test {
     }
 };
 
+// Hands every call to another store; tests override the calls whose faults
+// they inject or watch.
+class ForwardingAssetStore : public doc::fileio::ImageAssetStore {
+public:
+    explicit ForwardingAssetStore(std::shared_ptr<doc::fileio::ImageAssetStore> inner)
+        : inner_(std::move(inner))
+    {
+    }
+
+    doc::fileio::ImageAssetPutResult put(const QImage& image, const ImageAssetMetadata& metadata) override
+    {
+        return inner_->put(image, metadata);
+    }
+    doc::fileio::ImageAssetPutResult putReconstructableSource(const QImage& image,
+                                                              const ImageAssetMetadata& metadata) override
+    {
+        return inner_->putReconstructableSource(image, metadata);
+    }
+    QImage read(const ImageAssetRef& ref, QString* error) override { return inner_->read(ref, error); }
+    QImage cachedImage(const ImageAssetRef& ref) override { return inner_->cachedImage(ref); }
+    QImage cachedOrPendingImage(const ImageAssetRef& ref) override { return inner_->cachedOrPendingImage(ref); }
+    QString verifiedFilePath(const ImageAssetRef& ref, QString* error) override
+    {
+        return inner_->verifiedFilePath(ref, error);
+    }
+    QString filePath(const ImageAssetRef& ref, QString* error) override { return inner_->filePath(ref, error); }
+    bool retain(const ImageAssetRef& ref, QString* error) override { return inner_->retain(ref, error); }
+    bool adoptExisting(const ImageAssetRef& ref, QString* error) override { return inner_->adoptExisting(ref, error); }
+    bool release(const ImageAssetRef& ref, QString* error) override { return inner_->release(ref, error); }
+    qint64 referenceCount(const ImageAssetRef& ref) const override { return inner_->referenceCount(ref); }
+    doc::fileio::ImageAssetSweepResult sweepUnreferenced() override { return inner_->sweepUnreferenced(); }
+    doc::fileio::ImageAssetCacheStatistics cacheStatistics() const override { return inner_->cacheStatistics(); }
+
+protected:
+    std::shared_ptr<doc::fileio::ImageAssetStore> inner_;
+};
+
 } // namespace asset_test

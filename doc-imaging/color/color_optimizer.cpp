@@ -217,15 +217,17 @@ int histogramPercentile(const cv::Mat& gray, double fraction)
 
 } // namespace doc::imaging::detail
 
-QImage ColorOptimizer::optimize(const QImage& image, ColorMode mode, const QString& modelRoot) const
+QImage ColorOptimizer::optimize(const QImage& image, ColorMode mode, const QString& modelRoot, QString* error) const
 {
     if (image.isNull()) {
         return image.copy();
     }
-    return doc::imaging::detail::guardedToolCall(nullptr, [&] { return optimizeMode(image, mode, modelRoot); });
+    return doc::imaging::detail::guardedToolCall(nullptr,
+                                                 [&] { return optimizeMode(image, mode, modelRoot, error); });
 }
 
-QImage ColorOptimizer::optimizeMode(const QImage& image, ColorMode mode, const QString& modelRoot) const
+QImage ColorOptimizer::optimizeMode(const QImage& image, ColorMode mode, const QString& modelRoot,
+                                    QString* error) const
 {
     switch (mode) {
     case Grayscale:
@@ -234,8 +236,14 @@ QImage ColorOptimizer::optimizeMode(const QImage& image, ColorMode mode, const Q
         return doc::imaging::applyDocumentEnhanceTool(
             QStringLiteral("document-enhance"), image,
             {{QStringLiteral("mode"), QStringLiteral("bw")}, {QStringLiteral("removeBorder"), false}});
-    case SmartEnhance:
-        return doc::imaging::SmartDocumentEnhancer::process(image, modelRoot, true).image;
+    case SmartEnhance: {
+        doc::imaging::SmartDocumentEnhanceResult enhanced
+            = doc::imaging::SmartDocumentEnhancer::process(image, modelRoot, true);
+        if (error && enhanced.status != 0) {
+            *error = enhanced.message;
+        }
+        return enhanced.image;
+    }
     case OfficialDoc:
         return officialDocument(image);
     case SealOnWhite:

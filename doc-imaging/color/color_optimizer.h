@@ -36,8 +36,10 @@ public:
     }
 
     // modelRoot goes to the smart enhancer (empty: the default models
-    // directory). Unknown modes give an unchanged copy.
-    QImage optimize(const QImage& image, ColorMode mode, const QString& modelRoot) const;
+    // directory). Unknown modes give an unchanged copy. When smart
+    // enhancement cannot run, the page comes back unchanged and `error`
+    // (when given) says why.
+    QImage optimize(const QImage& image, ColorMode mode, const QString& modelRoot, QString* error = nullptr) const;
 
     // Factors run -100..100; 0 gives an unchanged copy in the source's format.
     QImage adjustContrast(const QImage& image, int factor) const;   // ARGB32, alpha kept
@@ -53,7 +55,7 @@ public:
                             double previewScale) const; // RGB888
 
 private:
-    QImage optimizeMode(const QImage& image, ColorMode mode, const QString& modelRoot) const;
+    QImage optimizeMode(const QImage& image, ColorMode mode, const QString& modelRoot, QString* error) const;
 };
 
 namespace doc::imaging::detail {

@@ -17,7 +17,7 @@ double previewScale(const QVariantMap& params)
     return params.value(QStringLiteral("_previewScale"), 1.0).toDouble();
 }
 
-QImage adjust(const QString& engineId, const QImage& image, const QVariantMap& params)
+QImage adjust(const QString& engineId, const QImage& image, const QVariantMap& params, QString* message)
 {
     const ColorOptimizer optimizer;
     if (engineId == QLatin1String("color")) {
@@ -26,7 +26,7 @@ QImage adjust(const QString& engineId, const QImage& image, const QVariantMap& p
         if (mode < ColorOptimizer::FullColor || mode > ColorOptimizer::AutoOptimize) {
             return image.copy();
         }
-        return optimizer.optimize(image, static_cast<ColorOptimizer::ColorMode>(mode), QString());
+        return optimizer.optimize(image, static_cast<ColorOptimizer::ColorMode>(mode), QString(), message);
     }
     if (engineId == QLatin1String("contrast")) {
         return optimizer.adjustContrast(image, intValue(params, "factor"));
@@ -60,10 +60,16 @@ bool isColorAdjustTool(const QString& engineId)
 
 QImage applyColorAdjustTool(const QString& engineId, const QImage& image, const QVariantMap& params)
 {
+    return applyColorAdjustTool(engineId, image, params, nullptr);
+}
+
+QImage applyColorAdjustTool(const QString& engineId, const QImage& image, const QVariantMap& params,
+                            QString* message)
+{
     if (image.isNull() || !isColorAdjustTool(engineId)) {
         return {};
     }
-    return detail::guardedToolCall(nullptr, [&] { return adjust(engineId, image, params); });
+    return detail::guardedToolCall(nullptr, [&] { return adjust(engineId, image, params, message); });
 }
 
 } // namespace doc::imaging

@@ -458,7 +458,7 @@ void SingleToolPreviewDialog::requestPreview()
     emit externalPreviewRequested(pendingRequest_, engine, parameters());
 }
 
-void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& error)
+void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& message)
 {
     if (requestId == 0 || requestId != pendingRequest_) {
         return;
@@ -466,12 +466,12 @@ void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const 
     pendingRequest_ = 0;
     if (image.isNull()) {
         statusLabel_->setText(
-            error.isEmpty()
+            message.isEmpty()
                 ? QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "图像预览未能生成")
-                : error);
+                : message);
         return;
     }
-    statusLabel_->clear();
+    statusLabel_->setText(message);
     showImage(image);
 }
 

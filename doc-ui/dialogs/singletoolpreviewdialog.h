@@ -38,7 +38,8 @@ public:
     QSize sourceImageSize() const { return source_.size(); }
     quint64 pendingRequestId() const { return pendingRequest_; }
 
-    void setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& error);
+    // Without an image, `message` says why; with one, it is the tool's note.
+    void setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& message);
 
 signals:
     void externalPreviewRequested(qulonglong requestId, const QString& engineToolId, const QVariantMap& options);

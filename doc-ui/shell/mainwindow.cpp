@@ -187,7 +187,7 @@ void MainWindow::connectPages()
         connect(page, &Page::clearCaptureSessionRequested, this,
                 [this, camera](const doc::app::CaptureSessionToken& token) { requestClearCaptureSession(token, camera); });
         connect(page, &Page::statusMessage, this, &MainWindow::updateStatusBar);
-        connect(page, &Page::backRequested, this, &MainWindow::backToWelcome);
+        connect(page, &Page::backRequested, this, &MainWindow::returnFromCapture);
     };
     connectCapture(scannerCapturePage, false);
     connect(scannerCapturePage, &ScannerCapturePage::cameraCaptureRequested, this, &MainWindow::enterCameraCapture);

@@ -76,6 +76,7 @@ public:
     bool requestOpenPath(const QString& path, bool fromRecent);
     bool openPath(const QString& path, bool fromRecent);
     bool runPendingOpen(const PendingOpenRequest& request);
+    void returnFromCapture();
     void beginCaptureInsert(const doc::ui::WorkspaceInsertAnchor& anchor, bool camera);
     void onOpenCapturedSessionRequested(const doc::app::CaptureSessionToken& token, const QUuid& initialPageId);
     void onInsertCapturedSessionRequested(const doc::app::CaptureSessionToken& token, int insertIndex);

@@ -30,6 +30,16 @@ void MainWindow::enterCameraCapture()
     showPage(CameraCapturePageId);
 }
 
+void MainWindow::returnFromCapture()
+{
+    // Only the capture is given up: the document open in the editor stays
+    // as it is, unsaved changes included, and is not asked about.
+    pendingCaptureInsert.reset();
+    scannerCapturePage->leaveInsertMode();
+    cameraCapturePage->leaveInsertMode();
+    showPage(WelcomePageId);
+}
+
 void MainWindow::beginCaptureInsert(const doc::ui::WorkspaceInsertAnchor& anchor, bool camera)
 {
     QString error;

@@ -3,6 +3,7 @@
 #include "doc-ui/tests/widget_test_support.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -50,6 +51,20 @@ TEST_F(ColorPickerTest, GetColorReturnsTheChoiceOrNothingWhenCancelled)
     EXPECT_FALSE(ColorPickerPopup::getColor(&window, QColor(10, 200, 30), QString()).isValid());
     // The card is gone afterwards.
     EXPECT_TRUE(window.findChildren<ColorPickerPopup*>().isEmpty());
+}
+
+// The window under the card goes away while the card is open: the card
+// goes with it and the caller gets no colour, and no crash.
+TEST(ColorPickerOwnership, AWindowClosedUnderTheCardTakesItAlong)
+{
+    widget_test::ensureResources();
+    auto* window = new QWidget;
+    window->resize(900, 700);
+    window->show();
+    const QPointer<QWidget> alive(window);
+    QTimer::singleShot(50, qApp, [window] { delete window; });
+    EXPECT_FALSE(ColorPickerPopup::getColor(window, QColor(10, 200, 30), QString()).isValid());
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(ColorPickerTest, HexAndChannelEditsApplyValidColoursOnly)

@@ -63,6 +63,7 @@ protected:
 
     void dropOnto(int target, int source)
     {
+        const PageThumbnail::DragInProgress dragging(panel.pageTiles().at(source));
         QMimeData mime;
         mime.setData(QString::fromLatin1(PageThumbnail::kMimeType), panel.pageTiles().at(source)->dragPayload());
         QDropEvent event(QPointF(40, 40), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);

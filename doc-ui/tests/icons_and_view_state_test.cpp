@@ -1,9 +1,12 @@
 #include "doc-ui/pages/edit/edit_view_state.h"
+#include "doc-ui/tools/tool_registry.h"
 #include "doc-ui/widgets/icon_utils.h"
 
 #include "doc-ui/tests/widget_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -49,6 +52,57 @@ TEST(ResourceIcons, RecolourOpaqueRenderAtTheDevicePixelRatioAndFailQuietly)
     EXPECT_NEAR(strongest.red(), 203, 3);
     EXPECT_NEAR(strongest.green(), 213, 3);
     EXPECT_NEAR(strongest.blue(), 225, 3);
+}
+
+// Every named icon of the set is a resource that draws something in the
+// colour it is given; the tool table names only icons of the set.
+TEST(ResourceIcons, EveryNamedIconExistsAndTakesItsColour)
+{
+    widget_test::ensureResources();
+    const QStringList names = {
+        "auto-orient", "back", "barcode", "batch-pages", "blank-detect", "blur", "check", "chevron-double-left",
+        "chevron-double-right", "chevron-left", "chevron-right", "close", "color-adjust", "color-mode",
+        "combine-pages", "copy", "crop", "crop-invert-cut", "crop-invert-fill", "cursor-select", "deskew-auto",
+        "doc-head", "export", "filter-format", "fit", "flip-h", "flip-v", "help", "hole-fill", "merge-left-right",
+        "merge-top-bottom", "mosaic", "ocr", "open-file", "open-folder", "pencil", "plus", "print", "redo",
+        "remove-border", "rename", "reset-original", "resize", "rotate", "rotate-left", "rotate-right",
+        "round-corner", "save-disk", "scan", "select-invert", "selection", "selection-clear", "selection-copy",
+        "selection-mask", "settings", "shape-arrow", "shape-ellipse", "shape-rect", "shape-star", "shape-triangle",
+        "single-page", "spin-down", "spin-up", "split-left-right", "split-top-bottom", "sticker", "text-tool",
+        "text-weight", "trash", "undo", "unified-size", "view-grid", "view-list", "watermark", "win-maximize",
+        "win-restore", "zoom-in", "zoom-out"};
+    ASSERT_EQ(names.size(), 78);
+    const QStringList fixedColour = {"spin-up", "spin-down"};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString svg = loadIconSvg(name);
+        ASSERT_FALSE(svg.isEmpty());
+        const bool recoloured = !fixedColour.contains(name);
+        EXPECT_EQ(svg.contains(QStringLiteral("currentColor")), recoloured);
+        if (recoloured) {
+            EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 24 24\"")));
+        }
+        const QImage image = renderIconPixmap(name, 24, QColor(200, 10, 10)).toImage();
+        ASSERT_FALSE(image.isNull());
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128) {
+                    ++drawn;
+                    if (recoloured && c.alpha() == 255) {
+                        // Blended edges may be off by a rounding step.
+                        EXPECT_LE(std::abs(c.red() - 200) + std::abs(c.green() - 10) + std::abs(c.blue() - 10), 3)
+                            << x << "," << y;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(drawn, 10);
+    }
+    for (const doc::ui::UiToolDescriptor& tool : doc::ui::uiToolsForScope(3)) {
+        EXPECT_TRUE(names.contains(tool.icon)) << tool.icon.toStdString();
+    }
 }
 
 TEST(EditViewState, PageThumbnailsNeedAReadyPageAndStaySmall)

@@ -33,6 +33,39 @@ protected:
 
     QPoint toViewport(const QPointF& scenePoint) { return viewer.mapFromScene(scenePoint); }
 
+    // Types any text, one key event a character, as an input method hands
+    // it over (QTest's key clicks know only ASCII).
+    static void typeText(QWidget* widget, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &release);
+        }
+    }
+
+    // Puts a text shape on the page and double-clicks it open.
+    QPlainTextEdit* openText(const QString& content, const QRectF& rect, int pixelSize)
+    {
+        AnnotationShape text;
+        text.kind = AnnotationShape::KindText;
+        text.text = content;
+        text.rect = rect;
+        text.font.setPixelSize(pixelSize);
+        text.textColor = QColor(10, 20, 30);
+        viewer.setAnnotationShapes({text}, false);
+        viewer.setAnnotationTool(AnnotationShape::KindNone);
+        const QPoint at = toViewport(rect.center());
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), QPointF(viewport()->mapToGlobal(at)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        sendMouse(viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QApplication::sendEvent(viewport(), &dbl);
+        sendMouse(viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        return viewer.inlineTextEditor();
+    }
+
     void wheel(const QPoint& at, int delta)
     {
         QWheelEvent event(QPointF(at), QPointF(viewport()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -345,36 +378,85 @@ TEST_F(ImageViewerTest, ReopeningATextAtLowZoomKeepsItsPageSize)
         wheel(QPoint(400, 300), -120);
     }
     ASSERT_LT(viewer.zoomScale(), 0.3);
-    AnnotationShape text;
-    text.kind = AnnotationShape::KindText;
-    text.text = QStringLiteral("第一行");
-    text.rect = QRectF(1000, 1000, 600, 200);
-    text.font.setPixelSize(20);
-    text.textColor = QColor(10, 20, 30);
-    viewer.setAnnotationShapes({text}, false);
 
     // The editor shows the text at 11 px, its minimum; closing it must not
     // store that on-screen size back.
-    viewer.setAnnotationTool(AnnotationShape::KindNone);
-    const QPoint at = toViewport(QPointF(1100, 1050));
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), QPointF(viewport()->mapToGlobal(at)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-    sendMouse(viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    QApplication::sendEvent(viewport(), &dbl);
-    sendMouse(viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    QPlainTextEdit* editor = viewer.inlineTextEditor();
+    QPlainTextEdit* editor = openText(QStringLiteral("第一行"), QRectF(1000, 1000, 600, 200), 20);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->font().pixelSize(), 11);
 
     QSignalSpy changed(&viewer, &ImageViewer::annotationsChanged);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor, QStringLiteral("，续"));
     QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(viewer.inlineTextEditor(), nullptr);
     EXPECT_EQ(changed.count(), 1);
     const AnnotationShape after = viewer.annotationShapes().first();
-    EXPECT_EQ(after.text, QStringLiteral("第一行"));
+    EXPECT_EQ(after.text, QStringLiteral("第一行，续"));
     EXPECT_EQ(after.font.pixelSize(), 20);
     EXPECT_EQ(after.textColor, QColor(10, 20, 30));
+}
+
+TEST_F(ImageViewerTest, ATextOpenedAndLeftAsItWasIsNoEdit)
+{
+    viewer.setImage(makePage(1200, 900));
+    const QRectF box(100, 100, 300, 90);
+    // Double-click the text, then click elsewhere: the editor commits on
+    // losing focus, with the text as it was.
+    ASSERT_NE(openText(QStringLiteral("unchanged"), box, 30), nullptr);
+    QSignalSpy changed(&viewer, &ImageViewer::annotationsChanged);
+    QFocusEvent away(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(viewer.inlineTextEditor(), &away);
+    EXPECT_EQ(viewer.inlineTextEditor(), nullptr);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(viewer.annotationShapes().first().rect, box);
+}
+
+// A sentence wider than its box wraps; the editor grows by the wrapped
+// lines and the committed box holds them all, for several fonts and sizes.
+TEST_F(ImageViewerTest, WrappedTextKeepsEveryLine)
+{
+    struct Case {
+        const char* family;
+        int pixels;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"DejaVu Sans", 32, QStringLiteral("The quick brown fox jumps over the lazy dog near the river bank")},
+        {"DejaVu Serif", 24, QStringLiteral("Wrapped lines in a narrow box must all stay visible after commit")},
+        {"Noto Sans SC", 40, QStringLiteral("批注文字在较窄的文本框中会自动换行，每一行都必须显示出来")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        viewer.setImage(makePage(1600, 1200));
+        viewer.setAnnotationTool(AnnotationShape::KindTextArea);
+        CanvasToolBar::ToolStyle style;
+        style.fontPixelSize = c.pixels;
+        style.fontFamily = QString::fromLatin1(c.family);
+        viewer.annotationItem()->setCurrentStyle(style);
+        const QPoint from = toViewport(QPointF(100, 100));
+        const QPoint to = toViewport(QPointF(500, 160));
+        drag(viewport(), from, to, 4);
+        QPlainTextEdit* editor = viewer.inlineTextEditor();
+        ASSERT_NE(editor, nullptr);
+        const int oneLine = editor->height();
+        typeText(editor, c.text);
+        const int lineSpacing = QFontMetrics(editor->font()).lineSpacing();
+        EXPECT_GE(editor->height(), oneLine + 2 * lineSpacing) << "no Return typed, yet three lines or more";
+        QApplication::processEvents();
+        EXPECT_EQ(editor->verticalScrollBar()->value(), 0) << "the first line scrolled out of view";
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+
+        ASSERT_EQ(viewer.annotationShapes().size(), 1);
+        const AnnotationShape shape = viewer.annotationShapes().first();
+        EXPECT_EQ(shape.text, c.text);
+        const QRectF laidOut = QFontMetricsF(shape.font).boundingRect(
+            QRectF(shape.rect.left(), shape.rect.top(), shape.rect.width(), 1e7),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shape.text);
+        EXPECT_GT(laidOut.height(), 2.5 * QFontMetricsF(shape.font).lineSpacing());
+        EXPECT_LE(laidOut.height(), shape.rect.height());
+        viewer.setAnnotationShapes({}, false);
+    }
 }
 
 TEST_F(ImageViewerTest, TextToolOpensAnEditorThatCommitsOrDiscards)

@@ -207,6 +207,32 @@ TEST_F(MainWindowTest, CapturePagesComeAndGoThroughTheWindow)
     EXPECT_FALSE(status().isEmpty());
 }
 
+// The capture stand-in's way back leaves the editor's document alone: no
+// question, nothing closed, the changes still there to save.
+TEST_F(MainWindowTest, ReturningFromACapturePageKeepsTheOpenDocument)
+{
+    const QString path = openChanged(QStringLiteral("kept.png"));
+    for (const bool camera : {false, true}) {
+        QSignalSpy asked(window->edit(), &EditPage::safeLeaveApproved);
+        QSignalSpy refused(window->edit(), &EditPage::safeLeaveRejected);
+        QWidget* page = nullptr;
+        if (camera) {
+            window->enterCameraCapture();
+            page = window->cameraCapture();
+        } else {
+            window->enterScannerCapture();
+            page = window->scannerCapture();
+        }
+        page->findChild<QPushButton*>(QStringLiteral("captureBackButton"))->click();
+        facade_test::settle(100);
+        EXPECT_EQ(window->currentPage(), MainWindow::WelcomePageId);
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_TRUE(refused.isEmpty());
+        EXPECT_TRUE(window->edit()->hasUnsavedChanges());
+        EXPECT_TRUE(QFileInfo(activePresenter()->state().sourcePath) == QFileInfo(path));
+    }
+}
+
 TEST_F(MainWindowTest, OneComparisonWindowAtATime)
 {
     auto* button = window->statusBar()->findChild<QPushButton*>(QStringLiteral("openImageComparison"));

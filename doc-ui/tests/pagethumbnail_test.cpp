@@ -34,16 +34,20 @@ protected:
         QApplication::sendEvent(widget, &event);
     }
 
-    bool dragEnterAccepted(PageThumbnail* target, QMimeData* mime)
+    // `dragged`: the tile this program is dragging, none for a drag that
+    // comes from another program.
+    bool dragEnterAccepted(PageThumbnail* target, QMimeData* mime, PageThumbnail* dragged = nullptr)
     {
+        const PageThumbnail::DragInProgress dragging(dragged);
         QDragEnterEvent event(QPoint(50, 50), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
         event.ignore();
         static_cast<QObject*>(target)->event(&event);
         return event.isAccepted();
     }
 
-    bool drop(PageThumbnail* target, QMimeData* mime)
+    bool drop(PageThumbnail* target, QMimeData* mime, PageThumbnail* dragged = nullptr)
     {
+        const PageThumbnail::DragInProgress dragging(dragged);
         QDropEvent event(QPointF(50, 50), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
         event.ignore();
         // Straight to the tile: a synthetic drop has no drag session for the
@@ -81,25 +85,33 @@ TEST_F(PageThumbnailTest, OnlyATileOfTheSameListCanBeDroppedToReorder)
     QWidget otherList;
     PageThumbnail foreign(0, &otherList);
     foreign.setDragIdentity(workspace, 7, PageId::create());
-    EXPECT_FALSE(dragEnterAccepted(target, payloadOf(&foreign).get()));
-    EXPECT_FALSE(drop(target, payloadOf(&foreign).get()));
+    EXPECT_FALSE(dragEnterAccepted(target, payloadOf(&foreign).get(), &foreign));
+    EXPECT_FALSE(drop(target, payloadOf(&foreign).get(), &foreign));
 
     // A sibling of an older generation no longer counts.
     tiles.at(1)->setDragIdentity(workspace, 6, PageId::create());
-    EXPECT_FALSE(drop(target, payloadOf(tiles.at(1)).get()));
+    EXPECT_FALSE(drop(target, payloadOf(tiles.at(1)).get(), tiles.at(1)));
     EXPECT_TRUE(moved.isEmpty());
 
-    EXPECT_TRUE(dragEnterAccepted(target, payloadOf(tiles.at(0)).get()));
-    EXPECT_TRUE(drop(target, payloadOf(tiles.at(0)).get()));
+    // A sibling's exact payload from another program (copied there from an
+    // earlier drag) while no tile is dragged here; or naming another tile
+    // than the one being dragged.
+    EXPECT_FALSE(dragEnterAccepted(target, payloadOf(tiles.at(0)).get()));
+    EXPECT_FALSE(drop(target, payloadOf(tiles.at(0)).get()));
+    EXPECT_FALSE(drop(target, payloadOf(tiles.at(0)).get(), tiles.at(1)));
+    EXPECT_TRUE(moved.isEmpty());
+
+    EXPECT_TRUE(dragEnterAccepted(target, payloadOf(tiles.at(0)).get(), tiles.at(0)));
+    EXPECT_TRUE(drop(target, payloadOf(tiles.at(0)).get(), tiles.at(0)));
     ASSERT_EQ(moved.count(), 1);
     EXPECT_EQ(moved.at(0).at(0).toInt(), 0);
     EXPECT_EQ(moved.at(0).at(1).toInt(), 2);
 
     // Onto itself: accepted, nothing to move. Not editable: no drops at all.
-    EXPECT_TRUE(drop(target, payloadOf(target).get()));
+    EXPECT_TRUE(drop(target, payloadOf(target).get(), target));
     EXPECT_EQ(moved.count(), 1);
     target->setEditable(false);
-    EXPECT_FALSE(dragEnterAccepted(target, payloadOf(tiles.at(0)).get()));
+    EXPECT_FALSE(dragEnterAccepted(target, payloadOf(tiles.at(0)).get(), tiles.at(0)));
 }
 
 TEST_F(PageThumbnailTest, PressesHitTheCheckBoxTheTrashOrTheTile)

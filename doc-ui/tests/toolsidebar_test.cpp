@@ -1,12 +1,15 @@
 #include "doc-ui/tools/tool_registry.h"
 #include "doc-ui/widgets/toolsidebar.h"
 
+#include "doc-ui/tests/shell_test_support.h"
 #include "doc-ui/tests/widget_test_support.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -132,3 +135,49 @@ TEST_F(ToolSidebarTest, TheBatchTabListsBatchToolsAndRebuildsKeepTheCurrentTool)
 }
 
 } // namespace
+
+// A tool title either fits its row or ends in "…" and gives the whole
+// title in the row's tool tip. English has titles that must be cut at the
+// sidebar's width. The tool table is translated once per run, as the
+// program picks its language once, so this run is English throughout.
+TEST(ToolSidebarTitles, TitlesThatDoNotFitEndInAnEllipsisAndShowWholeAsATip)
+{
+    shell_test::applyProgramLook();
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/quillo_en.qm")));
+    QCoreApplication::installTranslator(&translator);
+    // As tall as in the 1280 x 800 window, where the list scrolls.
+    ToolSidebar sidebar;
+    sidebar.resize(208, 640);
+    sidebar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));
+    auto* list = sidebar.findChild<QListWidget*>();
+    int elided = 0;
+    for (int tab = 0; tab < 2; ++tab) {
+        sidebar.findChild<QTabBar*>()->setCurrentIndex(tab);
+        QTest::qWait(50);
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            if (item->data(Qt::UserRole).toString().isEmpty()) {
+                continue;
+            }
+            const QString full = item->data(Qt::AccessibleTextRole).toString();
+            const QList<QLabel*> labels = list->itemWidget(item)->findChildren<QLabel*>();
+            ASSERT_GE(labels.size(), 2);
+            const QLabel* title = labels.at(1);
+            const QString shown = title->text();
+            SCOPED_TRACE(full.toStdString());
+            EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->contentsRect().width());
+            if (shown != full) {
+                ++elided;
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+                EXPECT_TRUE(full.startsWith(shown.chopped(1)));
+                EXPECT_TRUE(item->toolTip().startsWith(full));
+            } else {
+                EXPECT_FALSE(item->toolTip().startsWith(full + QLatin1Char('\n')));
+            }
+        }
+    }
+    EXPECT_GE(elided, 3); // "Red/green letterhead", "Contrast and sharpness", "Document enhancement"
+    QCoreApplication::removeTranslator(&translator);
+}

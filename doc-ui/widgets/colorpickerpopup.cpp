@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -230,14 +231,22 @@ ColorPickerPopup::ColorPickerPopup(QWidget* parent)
 
 QColor ColorPickerPopup::getColor(QWidget* parent, const QColor& initial, const QString& title)
 {
-    ColorPickerPopup popup(parent ? parent->window() : nullptr);
+    // On the heap: the window that parents the card may close while the
+    // card runs its own event loop, and take the card with it.
+    const QPointer<ColorPickerPopup> popup = new ColorPickerPopup(parent ? parent->window() : nullptr);
     if (initial.isValid()) {
-        popup.applyColor(initial);
+        popup->applyColor(initial);
     }
     if (!title.isEmpty()) {
-        popup.setWindowTitle(title);
+        popup->setWindowTitle(title);
     }
-    return popup.exec() == 1 ? popup.m_color : QColor();
+    const int result = popup->exec();
+    if (!popup) {
+        return QColor();
+    }
+    const QColor chosen = result == 1 ? popup->m_color : QColor();
+    delete popup.data();
+    return chosen;
 }
 
 void ColorPickerPopup::applyColor(const QColor& color)

@@ -193,7 +193,8 @@ private:
                              const QColor& color);
     void finishInlineTextEdit(bool commit);
     void positionInlineTextEditor();
-    void onInlineTextChanged();
+    int inlineEditorTextHeight() const;
+    void fitInlineEditorHeight();
     static QFont inlineEditorFont(const QFont& font, double zoomScale);
 
     QGraphicsPixmapItem* m_imageItem = nullptr;

@@ -1,12 +1,33 @@
 #include "doc-ui/widgets/imageviewer.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The shape draws its text wrapped in its box and clipped to it: the box
+// grows until every laid-out line of the text fits at the page's font size.
+QRectF boxHoldingText(const QRectF& box, const QString& text, const QFont& font)
+{
+    const QRectF laidOut = QFontMetricsF(font).boundingRect(QRectF(box.left(), box.top(), box.width(), 1e7),
+                                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    QRectF holding = box;
+    holding.setHeight(std::max(box.height(), laidOut.height()));
+    return holding;
+}
+
+} // namespace
 
 void ImageViewer::onTextEditRequested(int shapeIndex)
 {
@@ -38,7 +59,9 @@ void ImageViewer::beginInlineTextEdit(const QRectF& sceneRect, int shapeIndex, c
     m_editAnchor = sceneRect.normalized();
     m_editShapeIndex = shapeIndex;
     m_editFont = font;
-    if (m_editFont.pixelSize() < 1) {
+    // A new text takes the size, family and weight the user picked for the
+    // text tool; the application's own font has a pixel size too.
+    if (shapeIndex < 0 || m_editFont.pixelSize() < 1) {
         m_editFont.setPixelSize(std::max(12, m_annotationItem->fontPixelSize()));
         const QString family = m_annotationItem->fontFamily().trimmed();
         if (!family.isEmpty()) {
@@ -63,10 +86,12 @@ void ImageViewer::beginInlineTextEdit(const QRectF& sceneRect, int shapeIndex, c
                                                "selection-background-color:#BFDBFE;}")
                                     .arg(m_editColor.name()));
     m_textEditor->installEventFilter(this);
-    connect(m_textEditor, &QPlainTextEdit::textChanged, this, &ImageViewer::onInlineTextChanged);
+    connect(m_textEditor, &QPlainTextEdit::textChanged, this, &ImageViewer::fitInlineEditorHeight);
 
     positionInlineTextEditor();
     m_textEditor->show();
+    // Shown, the editor lays its text out at its own width.
+    fitInlineEditorHeight();
     m_textEditor->setFocus(Qt::OtherFocusReason);
     m_textEditor->selectAll();
 }
@@ -80,22 +105,39 @@ void ImageViewer::positionInlineTextEditor()
     v.adjust(0, 0, 1, 1);
     m_textEditor->setFont(inlineEditorFont(m_editFont, m_zoomScale));
     v.setWidth(std::max(v.width(), 112));
-    const int blocks = std::max(1, m_textEditor->document()->blockCount());
-    const int lineSpacing = QFontMetrics(m_textEditor->font()).lineSpacing();
-    v.setHeight(std::max(blocks * lineSpacing, lineSpacing) + 8);
-    m_textEditor->setGeometry(v);
+    // The width first: the lines the text wraps into follow from it.
+    m_textEditor->setGeometry(v.x(), v.y(), v.width(), std::max(1, m_textEditor->height()));
+    fitInlineEditorHeight();
 }
 
-void ImageViewer::onInlineTextChanged()
+int ImageViewer::inlineEditorTextHeight() const
+{
+    // The lines as laid out at the editor's width: a paragraph wider than
+    // the box counts every line it wraps into, at the height it takes.
+    QTextDocument* document = m_textEditor->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    qreal height = 0.0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        height += layout->blockBoundingRect(block).height();
+    }
+    return std::max(QFontMetrics(m_textEditor->font()).lineSpacing(), int(std::ceil(height)));
+}
+
+void ImageViewer::fitInlineEditorHeight()
 {
     if (!m_textEditor) {
         return;
     }
-    const int blocks = std::max(1, m_textEditor->document()->blockCount());
-    const int lineSpacing = QFontMetrics(m_textEditor->font()).lineSpacing();
     const QRect geometry = m_textEditor->geometry();
-    m_textEditor->setGeometry(geometry.x(), geometry.y(), geometry.width(),
-                              std::max(blocks * lineSpacing, lineSpacing) + 8);
+    m_textEditor->setGeometry(geometry.x(), geometry.y(), geometry.width(), inlineEditorTextHeight() + 8);
+    // Typing into a new line scrolls the first one out of view before the
+    // editor has grown, and the cursor at a line's end can shift the view
+    // sideways; every line fits now, so the view goes back to its top left
+    // once the key is handled.
+    QTimer::singleShot(0, m_textEditor, [editor = m_textEditor] {
+        editor->verticalScrollBar()->setValue(0);
+        editor->horizontalScrollBar()->setValue(0);
+    });
 }
 
 bool ImageViewer::eventFilter(QObject* watched, QEvent* event)
@@ -148,11 +190,12 @@ void ImageViewer::finishInlineTextEdit(bool commit)
             if (rect.width() <= 0 || rect.height() <= 0) {
                 rect = m_editAnchor;
             }
-            m_annotationItem->addText(text, rect, font);
-        } else {
-            AnnotationShape shape = m_annotationItem->shapeAt(m_editShapeIndex);
+            m_annotationItem->addText(text, boxHoldingText(rect, text, font), font);
+        } else if (AnnotationShape shape = m_annotationItem->shapeAt(m_editShapeIndex); shape.text != text) {
+            // Opening a text and leaving it as it was is no edit: nothing
+            // changes and no history step is recorded.
             if (rect.width() > 0 && rect.height() > 0) {
-                shape.rect = rect;
+                shape.rect = boxHoldingText(rect, text, font);
                 m_annotationItem->replaceShape(m_editShapeIndex, shape, false);
             }
             m_annotationItem->updateTextShape(m_editShapeIndex, text, font, m_editColor);

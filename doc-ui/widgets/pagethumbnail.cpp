@@ -214,6 +214,7 @@ void PageThumbnail::mouseMoveEvent(QMouseEvent* event)
     drag->setMimeData(mime);
     drag->setPixmap(picture.scaled(qRound(width() / 2.0), qRound(height() / 2.0), Qt::KeepAspectRatio,
                                    Qt::SmoothTransformation));
+    const DragInProgress dragging(this);
     drag->exec(Qt::MoveAction);
 }
 
@@ -231,11 +232,38 @@ void PageThumbnail::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
+namespace {
+
+QPointer<PageThumbnail>& draggedTileSlot()
+{
+    static QPointer<PageThumbnail> tile;
+    return tile;
+}
+
+const PageThumbnail* draggedTile()
+{
+    return draggedTileSlot().data();
+}
+
+} // namespace
+
+PageThumbnail::DragInProgress::DragInProgress(PageThumbnail* tile)
+    : previous_(draggedTileSlot())
+{
+    draggedTileSlot() = tile;
+}
+
+PageThumbnail::DragInProgress::~DragInProgress()
+{
+    draggedTileSlot() = previous_;
+}
+
 const PageThumbnail* PageThumbnail::dragSource(const QDropEvent* event) const
 {
-    // Only a tile of this very list can be dropped here: the payload must
-    // name a sibling tile's page in this workspace generation. Text or data
-    // from any other program never matches.
+    // Only a tile of this very list can be dropped here, while this program
+    // drags it: the payload must name a sibling tile's page in this
+    // workspace generation. Text or data from any other program never
+    // matches.
     const QMimeData* mime = event->mimeData();
     const QString format = QString::fromLatin1(kMimeType);
     if (!mime || !mime->hasFormat(format) || !parentWidget()) {
@@ -252,7 +280,7 @@ const PageThumbnail* PageThumbnail::dragSource(const QDropEvent* event) const
     if (!found || found->m_workspaceId != m_workspaceId || found->m_generation != m_generation) {
         return nullptr;
     }
-    if (event->source() && event->source() != found) {
+    if (found != draggedTile() || (event->source() && event->source() != found)) {
         return nullptr;
     }
     return found;

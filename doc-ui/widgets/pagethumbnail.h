@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 // One page of the open document in the file panel's page list: its
@@ -41,6 +42,21 @@ public:
     void setDragIdentity(const doc::domain::WorkspaceId& workspaceId, quint64 generation,
                          const doc::domain::PageId& pageId);
     QByteArray dragPayload() const;
+
+    // Marks a tile as the one this program is dragging, for the guard's
+    // lifetime (the drag's own loop). Only such a drag can be dropped: the
+    // same payload from another program, which may have copied it from an
+    // earlier drag, is refused.
+    class DragInProgress {
+    public:
+        explicit DragInProgress(PageThumbnail* tile);
+        ~DragInProgress();
+        DragInProgress(const DragInProgress&) = delete;
+        DragInProgress& operator=(const DragInProgress&) = delete;
+
+    private:
+        QPointer<PageThumbnail> previous_;
+    };
 
 signals:
     void clicked(int pageIndex);

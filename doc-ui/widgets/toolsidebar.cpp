@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,6 +34,49 @@ QFont headerFont(QFont font)
     font.setWeight(QFont::Bold);
     return font;
 }
+
+// A tool title that does not fit its row ends in "…". The row widget lets
+// the mouse through to the list, so the whole title goes into the row's
+// tool tip, ahead of the description, while it is cut.
+class ToolTitleLabel : public QLabel {
+public:
+    ToolTitleLabel(const QString& title, const QString& description, QListWidget* list, QListWidgetItem* item,
+                   QWidget* parent)
+        : QLabel(title, parent)
+        , m_title(title)
+        , m_description(description)
+        , m_list(list)
+        , m_index(list->indexFromItem(item))
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(m_title, Qt::ElideRight, contentsRect().width());
+        if (shown != text()) {
+            setText(shown);
+        }
+        if (!m_list || !m_index.isValid()) {
+            return;
+        }
+        QString tip = m_description;
+        if (shown != m_title) {
+            tip = m_description.isEmpty() ? m_title : m_title + QLatin1Char('\n') + m_description;
+        }
+        m_list->model()->setData(m_index, tip, Qt::ToolTipRole);
+    }
+
+private:
+    QString m_title;
+    QString m_description;
+    QPointer<QListWidget> m_list;
+    QPersistentModelIndex m_index;
+};
 
 } // namespace
 
@@ -161,7 +206,7 @@ void ToolSidebar::buildToolList()
         icon->setPixmap(renderIconPixmap(tool.icon, 20, tool.comingSoon ? kComingSoonColor : kIconColor));
         icon->setScaledContents(true);
         rowLayout->addWidget(icon, 0, Qt::AlignVCenter);
-        auto* title = new QLabel(tool.title, row);
+        auto* title = new ToolTitleLabel(tool.title, tool.description, m_toolList, item, row);
         title->setStyleSheet(
             QStringLiteral("font-size: 13px; color: %1; background: transparent; border: none; padding: 0;")
                 .arg(tool.comingSoon ? QStringLiteral("#A8B2C0") : QStringLiteral("#334155")));

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CameraBrightness</name>
+    <message>
+        <source>设备亮度设置失败，请检查设备是否支持调节或被其他程序占用。</source>
+        <translation>Could not set the device brightness. Check that the device supports it and that no other program is using it.</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>brightness</translation>
+    </message>
+</context>
+<context>
     <name>CanvasToolBar</name>
     <message>
         <source>指针 / 退出当前工具</source>
@@ -1036,6 +1047,14 @@
     <message>
         <source>无法回收未移交的图像输出资产</source>
         <translation>Cannot reclaim the image output asset that was not handed over</translation>
+    </message>
+    <message>
+        <source>智能增强未能运行，页面保持原样：%1</source>
+        <translation>Smart enhancement could not run; the page is unchanged: %1</translation>
+    </message>
+    <message>
+        <source>图像工具运行时发生异常，页面未改变</source>
+        <translation>The image tool stopped with an error; the page is unchanged</translation>
     </message>
 </context>
 <context>
@@ -4010,6 +4029,146 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-integration/camera/backends/qt_camera_backend</name>
+    <message>
+        <source>当前设备不支持%1设置。</source>
+        <translation>This device does not support setting the %1.</translation>
+    </message>
+    <message>
+        <source>当前没有已打开的摄像头设备。</source>
+        <translation>No camera is open.</translation>
+    </message>
+    <message>
+        <source>当前设备或系统驱动未开放通用摄像头参数。</source>
+        <translation>This device or its driver offers no common camera settings.</translation>
+    </message>
+    <message>
+        <source>曝光补偿</source>
+        <translation>exposure compensation</translation>
+    </message>
+    <message>
+        <source>白平衡</source>
+        <translation>white balance</translation>
+    </message>
+    <message>
+        <source>对焦</source>
+        <translation>focus</translation>
+    </message>
+    <message>
+        <source>变焦</source>
+        <translation>zoom</translation>
+    </message>
+    <message>
+        <source>高拍仪已打开但未返回画面，请重新插拔设备或点击刷新后重试。</source>
+        <translation>The document camera is open but sends no picture. Reconnect the device or click Refresh, then try again.</translation>
+    </message>
+    <message>
+        <source>请先选择高拍仪设备。</source>
+        <translation>Select a document camera first.</translation>
+    </message>
+    <message>
+        <source>没有相机权限，请在系统设置中允许本软件使用相机。</source>
+        <translation>No permission to use the camera. Allow this program to use the camera in the system settings.</translation>
+    </message>
+    <message>
+        <source>没有找到高拍仪，请检查设备连接后重试。</source>
+        <translation>No document camera found. Check the device connection and try again.</translation>
+    </message>
+    <message>
+        <source>高拍仪预览异常，请重新连接设备后重试。</source>
+        <translation>The document camera preview failed. Reconnect the device and try again.</translation>
+    </message>
+    <message>
+        <source>高分辨率静态帧转换失败</source>
+        <translation>Could not convert the high-resolution still frame</translation>
+    </message>
+    <message>
+        <source>高分辨率静态帧尺寸校验失败</source>
+        <translation>The high-resolution still frame has the wrong size</translation>
+    </message>
+    <message>
+        <source>按当前预览分辨率拍照时未收到有效静态帧</source>
+        <translation>No valid still frame arrived at the current preview resolution</translation>
+    </message>
+    <message>
+        <source>高拍仪返回的静态图像为空</source>
+        <translation>The document camera returned an empty still image</translation>
+    </message>
+    <message>
+        <source>高拍仪拍照尺寸与当前预览不一致：预览 %1×%2，实际 %3×%4</source>
+        <translation>The photo size differs from the preview: preview %1×%2, photo %3×%4</translation>
+    </message>
+    <message>
+        <source>当前设备无法单独拍照</source>
+        <translation>This device cannot take a separate photo</translation>
+    </message>
+    <message>
+        <source>高拍仪自动曝光初始化失败，请重新打开设备后再拍照。</source>
+        <translation>The document camera&apos;s automatic exposure failed to start. Open the device again before taking a photo.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/camera_capture_service</name>
+    <message>
+        <source>没有相机权限，请在系统设置中允许本软件使用相机。</source>
+        <translation>No permission to use the camera. Allow this program to use the camera in the system settings.</translation>
+    </message>
+    <message>
+        <source>上一张静态照片仍在采集中，请稍候</source>
+        <translation>The previous photo is still being taken, please wait</translation>
+    </message>
+    <message>
+        <source>当前没有可用于拍照的预览画面</source>
+        <translation>There is no preview picture to take a photo from</translation>
+    </message>
+    <message>
+        <source>当前设备无法单独拍照</source>
+        <translation>This device cannot take a separate photo</translation>
+    </message>
+    <message>
+        <source>静态拍照等待超时</source>
+        <translation>Timed out waiting for the photo</translation>
+    </message>
+    <message>
+        <source>高拍仪返回的静态图像为空</source>
+        <translation>The document camera returned an empty still image</translation>
+    </message>
+    <message>
+        <source>高拍仪拍照尺寸与当前预览不一致：预览 %1×%2，实际 %3×%4。请重新连接设备后重试。</source>
+        <translation>The photo size differs from the preview: preview %1×%2, photo %3×%4. Reconnect the device and try again.</translation>
+    </message>
+    <message>
+        <source>静态拍照失败，且没有可用的预览画面</source>
+        <translation>Taking the photo failed and there is no preview picture to use</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/camera_device_role_manager</name>
+    <message>
+        <source>无法创建设备角色配置目录</source>
+        <translation>Cannot create the folder of the camera role settings</translation>
+    </message>
+    <message>
+        <source>无法保存设备角色配置</source>
+        <translation>Cannot save the camera role settings</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/uvccamerawrapper</name>
+    <message>
+        <source>请先选择高拍仪设备。</source>
+        <translation>Select a document camera first.</translation>
+    </message>
+    <message>
+        <source>无法打开所选设备，请刷新设备列表后重试。</source>
+        <translation>Cannot open the selected device. Refresh the device list and try again.</translation>
+    </message>
+    <message>
+        <source>当前没有已打开的摄像头设备。</source>
+        <translation>No camera is open.</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-recognition/recognition/recognition_gateway</name>
     <message>
         <source>文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。</source>
@@ -5717,21 +5876,6 @@ Please use “Export as” and choose PDF or OFD.</translation>
     <message>
         <source>已插入贴纸：%1</source>
         <translation>Sticker inserted: %1</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>Batch processing is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>Batch export is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>Batch printing is not connected to the edit page yet</translation>
     </message>
 </context>
 <context>
@@ -7796,6 +7940,21 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>无法初始化浏览批处理：%1</source>
         <translation>Cannot set up batch processing: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::quillotool/standins/edit_batch_flows</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>Batch processing is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>Batch export is not connected to the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>Batch printing is not connected to the edit page yet</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
+    <name>CameraBrightness</name>
+    <message>
+        <source>设备亮度设置失败，请检查设备是否支持调节或被其他程序占用。</source>
+        <translation>裝置亮度設定失敗，請檢查裝置是否支援調節或被其他程式佔用。</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>亮度</translation>
+    </message>
+</context>
+<context>
     <name>CanvasToolBar</name>
     <message>
         <source>指针 / 退出当前工具</source>
@@ -1036,6 +1047,14 @@
     <message>
         <source>无法回收未移交的图像输出资产</source>
         <translation>無法回收未移交的影像輸出資產</translation>
+    </message>
+    <message>
+        <source>智能增强未能运行，页面保持原样：%1</source>
+        <translation>智慧增強未能執行，頁面保持原樣：%1</translation>
+    </message>
+    <message>
+        <source>图像工具运行时发生异常，页面未改变</source>
+        <translation>影像工具執行時發生例外，頁面未改變</translation>
     </message>
 </context>
 <context>
@@ -4010,6 +4029,146 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-integration/camera/backends/qt_camera_backend</name>
+    <message>
+        <source>当前设备不支持%1设置。</source>
+        <translation>目前裝置不支援%1設定。</translation>
+    </message>
+    <message>
+        <source>当前没有已打开的摄像头设备。</source>
+        <translation>目前沒有已開啟的攝影機裝置。</translation>
+    </message>
+    <message>
+        <source>当前设备或系统驱动未开放通用摄像头参数。</source>
+        <translation>目前裝置或系統驅動程式未開放通用攝影機參數。</translation>
+    </message>
+    <message>
+        <source>曝光补偿</source>
+        <translation>曝光補償</translation>
+    </message>
+    <message>
+        <source>白平衡</source>
+        <translation>白平衡</translation>
+    </message>
+    <message>
+        <source>对焦</source>
+        <translation>對焦</translation>
+    </message>
+    <message>
+        <source>变焦</source>
+        <translation>變焦</translation>
+    </message>
+    <message>
+        <source>高拍仪已打开但未返回画面，请重新插拔设备或点击刷新后重试。</source>
+        <translation>高拍儀已開啟但未傳回畫面，請重新插拔裝置或點擊重新整理後重試。</translation>
+    </message>
+    <message>
+        <source>请先选择高拍仪设备。</source>
+        <translation>請先選擇高拍儀裝置。</translation>
+    </message>
+    <message>
+        <source>没有相机权限，请在系统设置中允许本软件使用相机。</source>
+        <translation>沒有相機權限，請在系統設定中允許本軟體使用相機。</translation>
+    </message>
+    <message>
+        <source>没有找到高拍仪，请检查设备连接后重试。</source>
+        <translation>沒有找到高拍儀，請檢查裝置連線後重試。</translation>
+    </message>
+    <message>
+        <source>高拍仪预览异常，请重新连接设备后重试。</source>
+        <translation>高拍儀預覽異常，請重新連線裝置後重試。</translation>
+    </message>
+    <message>
+        <source>高分辨率静态帧转换失败</source>
+        <translation>高解析度靜態影格轉換失敗</translation>
+    </message>
+    <message>
+        <source>高分辨率静态帧尺寸校验失败</source>
+        <translation>高解析度靜態影格尺寸校驗失敗</translation>
+    </message>
+    <message>
+        <source>按当前预览分辨率拍照时未收到有效静态帧</source>
+        <translation>以目前預覽解析度拍照時未收到有效靜態影格</translation>
+    </message>
+    <message>
+        <source>高拍仪返回的静态图像为空</source>
+        <translation>高拍儀傳回的靜態影像為空</translation>
+    </message>
+    <message>
+        <source>高拍仪拍照尺寸与当前预览不一致：预览 %1×%2，实际 %3×%4</source>
+        <translation>高拍儀拍照尺寸與目前預覽不一致：預覽 %1×%2，實際 %3×%4</translation>
+    </message>
+    <message>
+        <source>当前设备无法单独拍照</source>
+        <translation>目前裝置無法單獨拍照</translation>
+    </message>
+    <message>
+        <source>高拍仪自动曝光初始化失败，请重新打开设备后再拍照。</source>
+        <translation>高拍儀自動曝光初始化失敗，請重新開啟裝置後再拍照。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/camera_capture_service</name>
+    <message>
+        <source>没有相机权限，请在系统设置中允许本软件使用相机。</source>
+        <translation>沒有相機權限，請在系統設定中允許本軟體使用相機。</translation>
+    </message>
+    <message>
+        <source>上一张静态照片仍在采集中，请稍候</source>
+        <translation>上一張靜態照片仍在擷取中，請稍候</translation>
+    </message>
+    <message>
+        <source>当前没有可用于拍照的预览画面</source>
+        <translation>目前沒有可用於拍照的預覽畫面</translation>
+    </message>
+    <message>
+        <source>当前设备无法单独拍照</source>
+        <translation>目前裝置無法單獨拍照</translation>
+    </message>
+    <message>
+        <source>静态拍照等待超时</source>
+        <translation>靜態拍照等待逾時</translation>
+    </message>
+    <message>
+        <source>高拍仪返回的静态图像为空</source>
+        <translation>高拍儀傳回的靜態影像為空</translation>
+    </message>
+    <message>
+        <source>高拍仪拍照尺寸与当前预览不一致：预览 %1×%2，实际 %3×%4。请重新连接设备后重试。</source>
+        <translation>高拍儀拍照尺寸與目前預覽不一致：預覽 %1×%2，實際 %3×%4。請重新連線裝置後重試。</translation>
+    </message>
+    <message>
+        <source>静态拍照失败，且没有可用的预览画面</source>
+        <translation>靜態拍照失敗，且沒有可用的預覽畫面</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/camera_device_role_manager</name>
+    <message>
+        <source>无法创建设备角色配置目录</source>
+        <translation>無法建立裝置角色設定目錄</translation>
+    </message>
+    <message>
+        <source>无法保存设备角色配置</source>
+        <translation>無法儲存裝置角色設定</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/camera/uvccamerawrapper</name>
+    <message>
+        <source>请先选择高拍仪设备。</source>
+        <translation>請先選擇高拍儀裝置。</translation>
+    </message>
+    <message>
+        <source>无法打开所选设备，请刷新设备列表后重试。</source>
+        <translation>無法開啟所選裝置，請重新整理裝置清單後重試。</translation>
+    </message>
+    <message>
+        <source>当前没有已打开的摄像头设备。</source>
+        <translation>目前沒有已開啟的攝影機裝置。</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-recognition/recognition/recognition_gateway</name>
     <message>
         <source>文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。</source>
@@ -5717,21 +5876,6 @@
     <message>
         <source>已插入贴纸：%1</source>
         <translation>已插入貼圖：%1</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/pages/edit/editpage_view</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>批次處理尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>批次匯出尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>批次列印尚未接入編輯頁</translation>
     </message>
 </context>
 <context>
@@ -7796,6 +7940,21 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>无法初始化浏览批处理：%1</source>
         <translation>無法初始化瀏覽批次處理：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::quillotool/standins/edit_batch_flows</name>
+    <message>
+        <source>批量处理尚未接入编辑页</source>
+        <translation>批次處理尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量导出尚未接入编辑页</source>
+        <translation>批次匯出尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>批次列印尚未接入編輯頁</translation>
     </message>
 </context>
 <context>

@@ -298,10 +298,11 @@ void EditWorkspaceImageToolBinder::deliverPreviewResult(const EditViewImagePrevi
     switch (preview.status) {
     case 2:
         image = preview.image;
-        if (image.isNull()) {
-            error = binderText(
-                QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder", "图像工具预览没有返回可显示图像"));
-        }
+        // A preview can come with a word from its tool.
+        error = image.isNull() ? binderText(QT_TRANSLATE_NOOP(
+                                     "Quillo::doc-ui/pages/edit/edit_workspace_image_tool_binder",
+                                     "图像工具预览没有返回可显示图像"))
+                               : preview.message;
         break;
     case 3:
         error = !preview.message.isEmpty()

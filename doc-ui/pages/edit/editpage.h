@@ -25,6 +25,7 @@
 
 class AppTopNav;
 class BatchProgressDialog;
+class EditBatchFlows;
 class BarcodeResultPanel;
 class CanvasContextBar;
 class ExportFormatPopover;
@@ -330,6 +331,7 @@ private:
     bool m_inBrowse = false;
     std::optional<PendingPageBatch> m_pendingPageBatch;
     QPointer<BatchProgressDialog> m_batchProgress;
+    EditBatchFlows* m_batchFlows = nullptr;
     bool m_saveProgressShown = false;
 
     // Page recognition.

@@ -1,9 +1,9 @@
-// The batch flows of the edit page, until the batch dialogs are built.
+// The batch flows of the edit page: the stand-in answers them until the
+// batch dialogs are built (quillotool/standins/edit_batch_flows.h).
 #include "doc-ui/pages/edit/editpage.h"
 
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
-
-#include <QCoreApplication>
+#include "quillotool/standins/edit_batch_flows.h"
 
 void EditPage::connectBrowseBatchProgress()
 {
@@ -17,27 +17,27 @@ void EditPage::connectBrowseBatchProgress()
             });
 }
 
-void EditPage::startPageBatchTool(const QString&, const QList<doc::domain::PageId>&)
+void EditPage::startPageBatchTool(const QString& toolId, const QList<doc::domain::PageId>& pageIds)
 {
-    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量处理尚未接入编辑页"));
+    m_batchFlows->startPageBatchTool(toolId, pageIds);
 }
 
-void EditPage::startFileBatchTool(const QString&, const QList<QString>&)
+void EditPage::startFileBatchTool(const QString& toolId, const QList<QString>& paths)
 {
-    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量处理尚未接入编辑页"));
+    m_batchFlows->startFileBatchTool(toolId, paths);
 }
 
 void EditPage::requestBatchExport()
 {
-    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量导出尚未接入编辑页"));
+    m_batchFlows->requestBatchExport();
 }
 
 void EditPage::requestBatchPrint()
 {
-    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量打印尚未接入编辑页"));
+    m_batchFlows->requestBatchPrint();
 }
 
-void EditPage::showBrowseBatchExportPreview(const QString&, const QList<QString>&)
+void EditPage::showBrowseBatchExportPreview(const QString& formatId, const QList<QString>& paths)
 {
-    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_view", "批量导出尚未接入编辑页"));
+    m_batchFlows->showBrowseBatchExportPreview(formatId, paths);
 }

@@ -1,0 +1,161 @@
+#include "doc-convert-core/office/workbook_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr double kDefaultColumnWidth = 12.0;
+constexpr double kMinColumnWidth = 6.0;
+constexpr double kMaxColumnWidth = 48.0;
+constexpr double kSheetWidthBudget = 170.0;
+constexpr double kDefaultRowHeight = 22.0;
+constexpr double kMinRowHeight = 18.0;
+constexpr double kMaxRowHeight = 58.0;
+
+// hi when hi < x, otherwise the larger of lo and x.
+double clampUpperFirst(double x, double lo, double hi)
+{
+    return hi < x ? hi : std::max(lo, x);
+}
+
+// Digits and letters weigh 1, other ASCII 0.7, line breaks nothing, and every
+// other character (two columns wide in the sheet's font) 2.
+double textWeight(const std::string& text)
+{
+    double weight = 0.0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\r' || byte == '\n') {
+            ++i;
+        } else if (byte < 0x80) {
+            const bool alnum = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+            weight += alnum ? 1.0 : 0.7;
+            ++i;
+        } else {
+            weight += 2.0;
+            std::size_t length = 1;
+            if ((byte & 0xE0u) == 0xC0u) {
+                length = 2;
+            } else if ((byte & 0xF0u) == 0xE0u) {
+                length = 3;
+            } else if ((byte & 0xF8u) == 0xF0u) {
+                length = 4;
+            }
+            i = std::min(text.size(), i + length);
+        }
+    }
+    return weight;
+}
+
+std::vector<double> plannedColumnWidths(const RecognizedTable& table)
+{
+    const auto cols = static_cast<std::size_t>(table.cols);
+    std::vector<double> widths(cols, kDefaultColumnWidth);
+    if (table.columnWidths.size() >= cols) {
+        double measured = 0.0;
+        for (std::size_t c = 0; c < cols; ++c) {
+            const double w = table.columnWidths[c];
+            if (std::isfinite(w) && w > 0.0) {
+                measured += w;
+            }
+        }
+        const double target = std::min(kDefaultColumnWidth * table.cols, kSheetWidthBudget);
+        if (measured > 0.0) {
+            for (std::size_t c = 0; c < cols; ++c) {
+                double w = table.columnWidths[c] * target / measured;
+                if (!std::isfinite(w) || !(w > 0.0)) {
+                    w = kDefaultColumnWidth;
+                }
+                widths[c] = std::clamp(w, kMinColumnWidth, kMaxColumnWidth);
+            }
+        }
+    }
+    for (const TableCell& cell : table.cells) {
+        if (cell.col < 0 || cell.col >= table.cols || cell.colSpan <= 0) {
+            continue;
+        }
+        const int span = std::min(table.cols - cell.col, cell.colSpan);
+        const double needed = textWeight(cell.text) * 1.15 + 2.0;
+        const double perColumn = std::min(kMaxColumnWidth, clampUpperFirst(needed, kMinColumnWidth, kMaxColumnWidth * span) / span);
+        for (int c = cell.col; c < cell.col + span; ++c) {
+            widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], perColumn);
+        }
+    }
+    double total = 0.0;
+    for (const double w : widths) {
+        total += w;
+    }
+    if (total > kSheetWidthBudget) {
+        for (double& w : widths) {
+            w = std::max(kMinColumnWidth, w * kSheetWidthBudget / total);
+        }
+    }
+    return widths;
+}
+
+std::vector<double> plannedRowHeights(const RecognizedTable& table)
+{
+    std::vector<double> heights(static_cast<std::size_t>(table.rows), kDefaultRowHeight);
+    for (const TableCell& cell : table.cells) {
+        if (cell.row < 0 || cell.row >= table.rows || cell.rowSpan <= 0) {
+            continue;
+        }
+        std::size_t lines = 1 + static_cast<std::size_t>(std::count(cell.text.begin(), cell.text.end(), '\n'));
+        lines = std::max(lines, cell.lines.size());
+        const int span = std::min(table.rows - cell.row, cell.rowSpan);
+        const double needed = kMinRowHeight + 14.0 * (static_cast<double>(lines) - 1.0);
+        const double perRow = std::min(kMaxRowHeight, clampUpperFirst(needed, kMinRowHeight, kMaxRowHeight * span) / span);
+        for (int r = cell.row; r < cell.row + span; ++r) {
+            heights[static_cast<std::size_t>(r)] = std::max(heights[static_cast<std::size_t>(r)], perRow);
+        }
+    }
+    return heights;
+}
+
+TableCellFormat formatOf(const TableCell& cell)
+{
+    return {cell.style,    cell.alignment,  cell.verticalAlignment, cell.lineSpacingPx, cell.marginsPx,
+            cell.fillColor, cell.borderTop, cell.borderRight,       cell.borderBottom,  cell.borderLeft};
+}
+
+} // namespace
+
+Status planWorkbook(const DocumentAnalysis& document, WorkbookPlan* plan)
+{
+    if (plan == nullptr) {
+        return {1, "workbook plan output is null"};
+    }
+    plan->clear();
+    int sheetNumber = 0;
+    for (const PageAnalysis& page : document.pages) {
+        for (const RecognizedTable& table : page.tables) {
+            if (table.rows < 1 || table.cols < 1) {
+                continue;
+            }
+            ++sheetNumber;
+            WorksheetPlan sheet;
+            sheet.name = "Table" + std::to_string(sheetNumber);
+            sheet.rows = table.rows;
+            sheet.cols = table.cols;
+            sheet.columnWidths = plannedColumnWidths(table);
+            sheet.rowHeights = plannedRowHeights(table);
+            sheet.cells.reserve(table.cells.size());
+            for (const TableCell& cell : table.cells) {
+                sheet.cells.push_back(
+                    {cell.row, cell.col, cell.rowSpan, cell.colSpan, cell.text, formatOf(cell), cell.confidence});
+            }
+            sheet.printSetup = table.planned.printSetup;
+            plan->push_back(std::move(sheet));
+        }
+    }
+    if (plan->empty()) {
+        return {1, "未识别到可导出的 Excel 表格内容"};
+    }
+    return {};
+}
+
+} // namespace doc::convert

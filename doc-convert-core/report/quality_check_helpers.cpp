@@ -1,0 +1,27 @@
+#include "doc-convert-core/report/quality_check_helpers.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace doc::convert {
+
+std::string formatFixed4(double value)
+{
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4).ptr;
+    return std::string(text, end);
+}
+
+void appendUniqueMessage(std::vector<std::string>& messages, const std::string& message)
+{
+    if (std::find(messages.begin(), messages.end(), message) == messages.end()) {
+        messages.push_back(message);
+    }
+}
+
+void sortLinesByTop(std::vector<OcrLine>& lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const OcrLine& a, const OcrLine& b) { return a.y < b.y; });
+}
+
+} // namespace doc::convert

@@ -1,0 +1,87 @@
+// Opens what the office writers wrote in LibreOffice, as a user would. The
+// machine may not have LibreOffice; the tests then skip.
+
+#include "doc-convert-core/office/docx_writer.h"
+#include "doc-convert-core/office/workbook_plan.h"
+#include "doc-convert-core/office/xlsx_writer.h"
+
+#include "doc-convert-core/tests/office_readers.h"
+#include "doc-convert-core/tests/planned_document.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace doc::convert {
+namespace {
+
+using testing::TempDir;
+
+// Converts the files to PDF with one LibreOffice run (its start-up is the
+// slow part) and returns pdftotext's text of each: in reading order, or for
+// a sheet in the page's layout so that rows stay rows.
+std::vector<std::string> convertedTexts(const TempDir& dir, const std::vector<std::filesystem::path>& files)
+{
+    const std::string profile = "file://" + (dir.path() / "profile").string();
+    std::string command = "soffice --headless --norestore -env:UserInstallation=" + testing::shellQuoted(profile) +
+                          " --convert-to pdf --outdir " + testing::shellQuoted(dir.path() / "pdf");
+    for (const auto& file : files) {
+        command += " " + testing::shellQuoted(file);
+    }
+    const auto [status, output] = testing::runCommand(command + " 2>&1");
+    EXPECT_EQ(status, 0) << output;
+    std::vector<std::string> texts;
+    for (const auto& file : files) {
+        const auto pdf = dir.path() / "pdf" / (file.stem().string() + ".pdf");
+        EXPECT_TRUE(std::filesystem::exists(pdf)) << file << ": " << output;
+        const std::string mode = file.extension() == ".xlsx" ? "-layout " : "";
+        const auto [textStatus, text] = testing::runCommand("pdftotext " + mode + testing::shellQuoted(pdf) + " - 2>&1");
+        EXPECT_EQ(textStatus, 0) << text;
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Each piece must come after the one before it.
+void expectInOrder(const std::string& text, const std::vector<std::string>& pieces)
+{
+    std::size_t at = 0;
+    for (const std::string& piece : pieces) {
+        const std::size_t found = text.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << "'" << piece << "' missing after offset " << at << " in:\n" << text;
+        at = found + piece.size();
+    }
+}
+
+TEST(LibreOfficeTest, WrittenDocumentAndWorkbookOpenWithTheirTextInOrder)
+{
+    if (!testing::hasProgram("soffice") || !testing::hasProgram("pdftotext")) {
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    }
+    TempDir dir;
+    DocumentAnalysis document = testing::reportDocument(2);
+    document.pages[1].paragraphs[1].lines[0].words[0].text += std::string("\x01\x0B", 2); // recognised control bytes
+    const auto docx = dir.path() / "report.docx";
+    ASSERT_TRUE(writeDocx(document, docx, {}).ok());
+
+    WorkbookPlan plan;
+    ASSERT_TRUE(planWorkbook(testing::reportDocument(2), &plan).ok());
+    plan[1].cells.push_back(plan[1].cells[0]); // a merge over the merges below it
+    plan[1].cells.back().rowSpan = 3;
+    const auto xlsx = dir.path() / "tables.xlsx";
+    ASSERT_TRUE(writeXlsx(plan, xlsx).ok());
+
+    const std::vector<std::string> texts = convertedTexts(dir, {docx, xlsx});
+    ASSERT_EQ(texts.size(), 2u);
+    expectInOrder(texts[0], {"Quarterly report 1", "Paragraph 1.1 opens the section on sales & <costs>.",
+                             "It continues on a second line", "第 1 页的中文段落", "Summary 1", "Region A", "North",
+                             "12.5", "Closing paragraph 1", "Vellumo test report", "Page 1", "Quarterly report 2",
+                             "Paragraph 2.1", "Page 2"});
+    // Rows top to bottom; vertically centred merged cells sit between rows.
+    expectInOrder(texts[1], {"Summary 1", "North", "12.5", "South", "7.25", "Total", "Summary 2", "North", "South", "Total"});
+    for (const char* cell : {"Region A", "19.75", "checked"}) {
+        EXPECT_NE(texts[1].find(cell), std::string::npos) << cell;
+    }
+}
+
+} // namespace
+} // namespace doc::convert
