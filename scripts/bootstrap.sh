@@ -29,6 +29,7 @@ packages=(
     xvfb xauth x11-apps xdotool imagemagick python3-onnx python3-numpy
     qpdf poppler-utils libtiff-tools libxml2-utils locales strace
     libpng-dev libxml2-dev unzip
+    libsane-dev sane-utils
     ca-certificates curl binutils
 )
 command -v npm >/dev/null || packages+=(npm)

@@ -4169,6 +4169,257 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-integration/scanner/platform/sanewrapper</name>
+    <message>
+        <source>扫描仪卡纸，请清理后重试。</source>
+        <translation>The scanner has a paper jam. Please clear it and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪盖板未关好，请关闭盖板后重试。</source>
+        <translation>The scanner cover is open. Please close it and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪正在被占用，请关闭其他扫描程序后重试。</source>
+        <translation>The scanner is in use. Please close other scanning programs and try again.</translation>
+    </message>
+    <message>
+        <source>没有访问扫描仪的权限，请检查系统权限设置。</source>
+        <translation>No permission to access the scanner. Please check the system's permission settings.</translation>
+    </message>
+    <message>
+        <source>扫描仪送纸器为空，请放入纸张后重试。</source>
+        <translation>The scanner's feeder is empty. Please load paper and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪通信失败：%1</source>
+        <translation>Communication with the scanner failed: %1</translation>
+    </message>
+    <message>
+        <source>扫描仪查找失败，请检查设备连接后刷新列表。</source>
+        <translation>Finding scanners failed. Please check the connection and refresh the list.</translation>
+    </message>
+    <message>
+        <source>扫描功能暂不可用，请重启软件后重试。</source>
+        <translation>Scanning is unavailable right now. Please restart the program and try again.</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪设备，请检查连接、权限或驱动。</source>
+        <translation>Could not open the scanner. Please check the connection, permissions or driver.</translation>
+    </message>
+    <message>
+        <source>当前扫描仪不支持所选亮度，请将亮度恢复为 0 后重试。</source>
+        <translation>This scanner does not support the selected brightness. Please set brightness back to 0 and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪返回了不支持的图像格式。</source>
+        <translation>The scanner returned an unsupported image format.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/platform/twainwrapper</name>
+    <message>
+        <source>扫描仪访问被拒绝或正在被占用，请关闭其他扫描程序后重试。</source>
+        <translation>Access to the scanner was denied or it is in use. Please close other scanning programs and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪发生卡纸，请清理卡纸后重新开始扫描。</source>
+        <translation>The scanner jammed. Please clear the jam and start scanning again.</translation>
+    </message>
+    <message>
+        <source>扫描仪检测到多张纸同时进纸，请整理纸张后重新开始扫描。</source>
+        <translation>The scanner detected a multi-feed. Please straighten the paper and start scanning again.</translation>
+    </message>
+    <message>
+        <source>扫描仪未就绪，请检查电源和连接后重试。</source>
+        <translation>The scanner is not ready. Please check its power and connection and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪盖板未关好，请关闭盖板后重试。</source>
+        <translation>The scanner cover is open. Please close it and try again.</translation>
+    </message>
+    <message>
+        <source>进纸器中没有纸张，请放入纸张后重新开始扫描。</source>
+        <translation>There is no paper in the feeder. Please load paper and start scanning again.</translation>
+    </message>
+    <message>
+        <source>扫描仪没有正确返回当前页面，请检查卡纸、连接或驱动状态。</source>
+        <translation>The scanner did not return the current page correctly. Please check for jams, the connection or the driver.</translation>
+    </message>
+    <message>
+        <source>扫描仪返回的内存图像格式不受支持。</source>
+        <translation>The scanner's in-memory image format is not supported.</translation>
+    </message>
+    <message>
+        <source>扫描仪返回了未协商的位深或颜色格式。</source>
+        <translation>The scanner returned a bit depth or colour format that was not negotiated.</translation>
+    </message>
+    <message>
+        <source>无法分配扫描仪内存传输缓冲区。</source>
+        <translation>Could not allocate the scanner's memory transfer buffer.</translation>
+    </message>
+    <message>
+        <source>扫描仪返回的图像条带不连续或长度无效。</source>
+        <translation>The image strips returned by the scanner are not contiguous or have an invalid length.</translation>
+    </message>
+    <message>
+        <source>扫描仪返回的图像条带数量异常。</source>
+        <translation>The scanner returned an abnormal number of image strips.</translation>
+    </message>
+    <message>
+        <source>扫描仪内存传输资源不足，后续扫描将改用兼容模式。</source>
+        <translation>Not enough resources for the scanner's memory transfer; later scans will use compatibility mode.</translation>
+    </message>
+    <message>
+        <source>无法访问扫描仪返回的图像内存。</source>
+        <translation>Could not access the image memory returned by the scanner.</translation>
+    </message>
+    <message>
+        <source>扫描仪无法结束当前页面传输，请检查设备状态后重试。</source>
+        <translation>The scanner could not finish transferring the current page. Please check the device and try again.</translation>
+    </message>
+    <message>
+        <source>未找到 TWAIN 数据源管理器。</source>
+        <translation>The TWAIN data source manager was not found.</translation>
+    </message>
+    <message>
+        <source>无法打开 TWAIN 数据源管理器。</source>
+        <translation>Could not open the TWAIN data source manager.</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪数据源。</source>
+        <translation>Could not open the scanner's data source.</translation>
+    </message>
+    <message>
+        <source>扫描仪无法开始扫描，请检查设备状态后重试。</source>
+        <translation>The scanner could not start scanning. Please check the device and try again.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/platform/wiawrapper</name>
+    <message>
+        <source>无法打开扫描仪，请检查设备是否被占用以及系统权限。</source>
+        <translation>Could not open the scanner. Please check whether it is in use and the system permissions.</translation>
+    </message>
+    <message>
+        <source>扫描仪尚未就绪，请重新选择设备。</source>
+        <translation>The scanner is not ready. Please select the device again.</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动未提供或未接受所选的正反面模式，请更新驱动或改用受支持的扫描来源。</source>
+        <translation>The Windows scanner driver does not offer or did not accept the selected front/back mode. Please update the driver or use a supported source.</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动不支持所选扫描来源，请选择设备实际支持的来源。</source>
+        <translation>The Windows scanner driver does not support the selected source. Please choose a source the device supports.</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动没有可传输的扫描项。</source>
+        <translation>The Windows scanner driver has no item to transfer.</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动未接受背面或双面设置，已停止扫描以避免错误采集正面。</source>
+        <translation>The Windows scanner driver did not accept the back-side or duplex setting; scanning stopped so that front sides are not captured by mistake.</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动未接受所选扫描来源，已停止扫描。</source>
+        <translation>The Windows scanner driver did not accept the selected source; scanning stopped.</translation>
+    </message>
+    <message>
+        <source>当前扫描仪不支持所选亮度，请将亮度恢复为 0 后重试。</source>
+        <translation>This scanner does not support the selected brightness. Please set brightness back to 0 and try again.</translation>
+    </message>
+    <message>
+        <source>无法创建临时目录</source>
+        <translation>Cannot create a temporary folder</translation>
+    </message>
+    <message>
+        <source>当前扫描仪无法传输图像，请更新驱动或更换扫描方式。</source>
+        <translation>This scanner cannot transfer images. Please update the driver or use another scanning method.</translation>
+    </message>
+    <message>
+        <source>扫描已取消</source>
+        <translation>Scan canceled</translation>
+    </message>
+    <message>
+        <source>扫描仪卡纸，请清理后重试。</source>
+        <translation>The scanner has a paper jam. Please clear it and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪送纸器为空，请放入纸张后重试。</source>
+        <translation>The scanner's feeder is empty. Please load paper and try again.</translation>
+    </message>
+    <message>
+        <source>扫描启动失败，请检查设备连接和占用情况后重试。</source>
+        <translation>The scan failed to start. Please check the connection and whether the device is in use, then try again.</translation>
+    </message>
+    <message>
+        <source>扫描完成，但没有获取到图像，请重试。</source>
+        <translation>The scan finished but no image was received. Please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/scanner_service</name>
+    <message>
+        <source>本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。</source>
+        <translation>This scan has stopped; the pages already scanned will still be processed. When they are done, please scan the remaining sheets.</translation>
+    </message>
+    <message>
+        <source>无法创建扫描入口暂存目录</source>
+        <translation>Could not create the scanner spool folder</translation>
+    </message>
+    <message>
+        <source>扫描入口暂存目录不属于当前用户，已拒绝使用</source>
+        <translation>The scanner spool folder does not belong to the current user and was refused</translation>
+    </message>
+    <message>
+        <source>无法读取扫描仪入口文件：%1</source>
+        <translation>Could not read the scanned page file: %1</translation>
+    </message>
+    <message>
+        <source>扫描页复制到入口暂存区失败，可能是磁盘空间不足</source>
+        <translation>Copying the scanned page into the spool failed; the disk may be full</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/scanner_service_backend</name>
+    <message>
+        <source>当前设备暂不支持扫描，请更换设备或联系技术人员。</source>
+        <translation>This device cannot scan yet. Please use another device or contact support.</translation>
+    </message>
+    <message>
+        <source>扫描已取消</source>
+        <translation>Scan canceled</translation>
+    </message>
+    <message>
+        <source>设备已发现，可以开始扫描。</source>
+        <translation>Device found; ready to scan.</translation>
+    </message>
+    <message>
+        <source>没有扫描到页面，请确认已放好纸张后重试。</source>
+        <translation>No pages were scanned. Please make sure the paper is loaded and try again.</translation>
+    </message>
+    <message>
+        <source>没有扫描到页面</source>
+        <translation>No pages were scanned</translation>
+    </message>
+    <message>
+        <source>无法启动 TWAIN 扫描任务，请重试。</source>
+        <translation>Could not start the TWAIN scan. Please try again.</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪设备，请检查连接、权限或驱动。</source>
+        <translation>Could not open the scanner. Please check the connection, permissions or driver.</translation>
+    </message>
+    <message>
+        <source>扫描仪报告送纸器无纸，请核对页面；如仍有纸，请检查进纸状态后继续扫描</source>
+        <translation>The scanner reports an empty feeder. Please check the pages; if paper remains, check the feed and continue scanning</translation>
+    </message>
+    <message>
+        <source>当前扫描方式暂不支持取消。</source>
+        <translation>This scanning method cannot be canceled.</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-recognition/recognition/recognition_gateway</name>
     <message>
         <source>文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。</source>
@@ -7986,6 +8237,103 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>所选设置已恢复。界面语言和文字识别设置将在重启软件后生效。</source>
         <translation>The selected settings were restored. The interface language and text recognition settings apply after the program restarts.</translation>
+    </message>
+</context>
+<context>
+    <name>doc::integration::ScannerProbeClient</name>
+    <message>
+        <source>扫描仪检测超时（%1 秒）</source>
+        <translation>Scanner probe timed out (%1 s)</translation>
+    </message>
+    <message>
+        <source>扫描仪检测程序输出超过 1 MB 限制</source>
+        <translation>The scanner probe's output exceeds the 1 MB limit</translation>
+    </message>
+    <message>
+        <source>扫描仪检测程序异常退出（代码 %1）</source>
+        <translation>The scanner probe exited abnormally (code %1)</translation>
+    </message>
+    <message>
+        <source>扫描仪检测程序返回了无效数据：%1</source>
+        <translation>The scanner probe returned invalid data: %1</translation>
+    </message>
+    <message>
+        <source>无法启动扫描仪检测程序：%1</source>
+        <translation>Could not start the scanner probe: %1</translation>
+    </message>
+</context>
+<context>
+    <name>doc::integration::ScannerServiceBackend</name>
+    <message>
+        <source>扫描仪查找失败，请检查设备连接后刷新列表。</source>
+        <translation>Finding scanners failed. Please check the connection and refresh the list.</translation>
+    </message>
+    <message>
+        <source>扫描仪查找超过 %1 秒，已停止等待无响应的驱动；可以继续使用已发现的设备。</source>
+        <translation>Finding scanners took more than %1 seconds; stopped waiting for unresponsive drivers. The devices found can still be used.</translation>
+    </message>
+    <message>
+        <source>扫描仪正在传输页面…</source>
+        <translation>The scanner is transferring pages…</translation>
+    </message>
+    <message>
+        <source>扫描仪已启动，正在等待页面…</source>
+        <translation>The scanner has started and is waiting for pages…</translation>
+    </message>
+</context>
+<context>
+    <name>doc::integration::TwainScanProcess</name>
+    <message>
+        <source>未指定 TWAIN 扫描设备</source>
+        <translation>No TWAIN scanner specified</translation>
+    </message>
+    <message>
+        <source>上一轮 TWAIN 扫描仍在收尾，请稍候重试。</source>
+        <translation>The previous TWAIN scan is still finishing. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>扫描仪正在从强制取消中恢复，请等待约 %1 秒后重试。</source>
+        <translation>The scanner is recovering from a forced cancellation. Please wait about %1 seconds and try again.</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程启动超时</source>
+        <translation>The TWAIN scan process timed out while starting</translation>
+    </message>
+    <message>
+        <source>扫描仪超过 %1 秒没有返回进度，已结束无响应的驱动进程。</source>
+        <translation>The scanner reported no progress for more than %1 seconds; the unresponsive driver process was ended.</translation>
+    </message>
+    <message>
+        <source>无法启动 TWAIN 扫描进程：%1</source>
+        <translation>Could not start the TWAIN scan process: %1</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程返回无效数据：%1</source>
+        <translation>The TWAIN scan process returned invalid data: %1</translation>
+    </message>
+    <message>
+        <source>扫描驱动请求打开厂商窗口，已停止本次扫描。请更新扫描仪驱动。</source>
+        <translation>The scanner driver asked to open its own window; this scan was stopped. Please update the scanner driver.</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程页数校验失败</source>
+        <translation>The TWAIN scan process page count check failed</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程事件超过大小限制</source>
+        <translation>The TWAIN scan process sent an event over the size limit</translation>
+    </message>
+    <message>
+        <source>扫描已取消</source>
+        <translation>Scan canceled</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程异常退出（代码 %1）</source>
+        <translation>The TWAIN scan process exited abnormally (code %1)</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程未返回完成状态</source>
+        <translation>The TWAIN scan process did not report completion</translation>
     </message>
 </context>
 </TS>

@@ -4169,6 +4169,257 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-integration/scanner/platform/sanewrapper</name>
+    <message>
+        <source>扫描仪卡纸，请清理后重试。</source>
+        <translation>掃描器卡紙，請清除後重試。</translation>
+    </message>
+    <message>
+        <source>扫描仪盖板未关好，请关闭盖板后重试。</source>
+        <translation>掃描器蓋板未關好，請關閉蓋板後重試。</translation>
+    </message>
+    <message>
+        <source>扫描仪正在被占用，请关闭其他扫描程序后重试。</source>
+        <translation>掃描器正被佔用，請關閉其他掃描程式後重試。</translation>
+    </message>
+    <message>
+        <source>没有访问扫描仪的权限，请检查系统权限设置。</source>
+        <translation>沒有存取掃描器的權限，請檢查系統權限設定。</translation>
+    </message>
+    <message>
+        <source>扫描仪送纸器为空，请放入纸张后重试。</source>
+        <translation>掃描器送紙器為空，請放入紙張後重試。</translation>
+    </message>
+    <message>
+        <source>扫描仪通信失败：%1</source>
+        <translation>掃描器通訊失敗：%1</translation>
+    </message>
+    <message>
+        <source>扫描仪查找失败，请检查设备连接后刷新列表。</source>
+        <translation>尋找掃描器失敗，請檢查裝置連線後重新整理清單。</translation>
+    </message>
+    <message>
+        <source>扫描功能暂不可用，请重启软件后重试。</source>
+        <translation>掃描功能暫不可用，請重新啟動軟體後重試。</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪设备，请检查连接、权限或驱动。</source>
+        <translation>無法開啟掃描器裝置，請檢查連線、權限或驅動程式。</translation>
+    </message>
+    <message>
+        <source>当前扫描仪不支持所选亮度，请将亮度恢复为 0 后重试。</source>
+        <translation>目前的掃描器不支援所選亮度，請將亮度恢復為 0 後重試。</translation>
+    </message>
+    <message>
+        <source>扫描仪返回了不支持的图像格式。</source>
+        <translation>掃描器傳回了不支援的影像格式。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/platform/twainwrapper</name>
+    <message>
+        <source>扫描仪访问被拒绝或正在被占用，请关闭其他扫描程序后重试。</source>
+        <translation>掃描器存取被拒或正被佔用，請關閉其他掃描程式後重試。</translation>
+    </message>
+    <message>
+        <source>扫描仪发生卡纸，请清理卡纸后重新开始扫描。</source>
+        <translation>掃描器發生卡紙，請清除卡紙後重新開始掃描。</translation>
+    </message>
+    <message>
+        <source>扫描仪检测到多张纸同时进纸，请整理纸张后重新开始扫描。</source>
+        <translation>掃描器偵測到多張紙同時進紙，請整理紙張後重新開始掃描。</translation>
+    </message>
+    <message>
+        <source>扫描仪未就绪，请检查电源和连接后重试。</source>
+        <translation>掃描器未就緒，請檢查電源和連線後重試。</translation>
+    </message>
+    <message>
+        <source>扫描仪盖板未关好，请关闭盖板后重试。</source>
+        <translation>掃描器蓋板未關好，請關閉蓋板後重試。</translation>
+    </message>
+    <message>
+        <source>进纸器中没有纸张，请放入纸张后重新开始扫描。</source>
+        <translation>進紙器中沒有紙張，請放入紙張後重新開始掃描。</translation>
+    </message>
+    <message>
+        <source>扫描仪没有正确返回当前页面，请检查卡纸、连接或驱动状态。</source>
+        <translation>掃描器沒有正確傳回目前頁面，請檢查卡紙、連線或驅動程式狀態。</translation>
+    </message>
+    <message>
+        <source>扫描仪返回的内存图像格式不受支持。</source>
+        <translation>掃描器傳回的記憶體影像格式不受支援。</translation>
+    </message>
+    <message>
+        <source>扫描仪返回了未协商的位深或颜色格式。</source>
+        <translation>掃描器傳回了未協商的位元深度或色彩格式。</translation>
+    </message>
+    <message>
+        <source>无法分配扫描仪内存传输缓冲区。</source>
+        <translation>無法配置掃描器記憶體傳輸緩衝區。</translation>
+    </message>
+    <message>
+        <source>扫描仪返回的图像条带不连续或长度无效。</source>
+        <translation>掃描器傳回的影像條帶不連續或長度無效。</translation>
+    </message>
+    <message>
+        <source>扫描仪返回的图像条带数量异常。</source>
+        <translation>掃描器傳回的影像條帶數量異常。</translation>
+    </message>
+    <message>
+        <source>扫描仪内存传输资源不足，后续扫描将改用兼容模式。</source>
+        <translation>掃描器記憶體傳輸資源不足，後續掃描將改用相容模式。</translation>
+    </message>
+    <message>
+        <source>无法访问扫描仪返回的图像内存。</source>
+        <translation>無法存取掃描器傳回的影像記憶體。</translation>
+    </message>
+    <message>
+        <source>扫描仪无法结束当前页面传输，请检查设备状态后重试。</source>
+        <translation>掃描器無法結束目前頁面的傳輸，請檢查裝置狀態後重試。</translation>
+    </message>
+    <message>
+        <source>未找到 TWAIN 数据源管理器。</source>
+        <translation>找不到 TWAIN 資料來源管理員。</translation>
+    </message>
+    <message>
+        <source>无法打开 TWAIN 数据源管理器。</source>
+        <translation>無法開啟 TWAIN 資料來源管理員。</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪数据源。</source>
+        <translation>無法開啟掃描器資料來源。</translation>
+    </message>
+    <message>
+        <source>扫描仪无法开始扫描，请检查设备状态后重试。</source>
+        <translation>掃描器無法開始掃描，請檢查裝置狀態後重試。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/platform/wiawrapper</name>
+    <message>
+        <source>无法打开扫描仪，请检查设备是否被占用以及系统权限。</source>
+        <translation>無法開啟掃描器，請檢查裝置是否被佔用以及系統權限。</translation>
+    </message>
+    <message>
+        <source>扫描仪尚未就绪，请重新选择设备。</source>
+        <translation>掃描器尚未就緒，請重新選擇裝置。</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动未提供或未接受所选的正反面模式，请更新驱动或改用受支持的扫描来源。</source>
+        <translation>目前的 Windows 掃描驅動程式未提供或未接受所選的正反面模式，請更新驅動程式或改用支援的掃描來源。</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动不支持所选扫描来源，请选择设备实际支持的来源。</source>
+        <translation>目前的 Windows 掃描驅動程式不支援所選掃描來源，請選擇裝置實際支援的來源。</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动没有可传输的扫描项。</source>
+        <translation>目前的 Windows 掃描驅動程式沒有可傳輸的掃描項目。</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动未接受背面或双面设置，已停止扫描以避免错误采集正面。</source>
+        <translation>目前的 Windows 掃描驅動程式未接受背面或雙面設定，已停止掃描以避免誤擷取正面。</translation>
+    </message>
+    <message>
+        <source>当前 Windows 扫描驱动未接受所选扫描来源，已停止扫描。</source>
+        <translation>目前的 Windows 掃描驅動程式未接受所選掃描來源，已停止掃描。</translation>
+    </message>
+    <message>
+        <source>当前扫描仪不支持所选亮度，请将亮度恢复为 0 后重试。</source>
+        <translation>目前的掃描器不支援所選亮度，請將亮度恢復為 0 後重試。</translation>
+    </message>
+    <message>
+        <source>无法创建临时目录</source>
+        <translation>無法建立暫存資料夾</translation>
+    </message>
+    <message>
+        <source>当前扫描仪无法传输图像，请更新驱动或更换扫描方式。</source>
+        <translation>目前的掃描器無法傳輸影像，請更新驅動程式或更換掃描方式。</translation>
+    </message>
+    <message>
+        <source>扫描已取消</source>
+        <translation>掃描已取消</translation>
+    </message>
+    <message>
+        <source>扫描仪卡纸，请清理后重试。</source>
+        <translation>掃描器卡紙，請清除後重試。</translation>
+    </message>
+    <message>
+        <source>扫描仪送纸器为空，请放入纸张后重试。</source>
+        <translation>掃描器送紙器為空，請放入紙張後重試。</translation>
+    </message>
+    <message>
+        <source>扫描启动失败，请检查设备连接和占用情况后重试。</source>
+        <translation>掃描啟動失敗，請檢查裝置連線和佔用情況後重試。</translation>
+    </message>
+    <message>
+        <source>扫描完成，但没有获取到图像，请重试。</source>
+        <translation>掃描完成，但沒有取得影像，請重試。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/scanner_service</name>
+    <message>
+        <source>本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。</source>
+        <translation>本次掃描已停止，已掃描頁面會繼續處理。處理完成後，請繼續掃描剩餘紙張。</translation>
+    </message>
+    <message>
+        <source>无法创建扫描入口暂存目录</source>
+        <translation>無法建立掃描入口暫存目錄</translation>
+    </message>
+    <message>
+        <source>扫描入口暂存目录不属于当前用户，已拒绝使用</source>
+        <translation>掃描入口暫存目錄不屬於目前使用者，已拒絕使用</translation>
+    </message>
+    <message>
+        <source>无法读取扫描仪入口文件：%1</source>
+        <translation>無法讀取掃描器入口檔案：%1</translation>
+    </message>
+    <message>
+        <source>扫描页复制到入口暂存区失败，可能是磁盘空间不足</source>
+        <translation>掃描頁複製到入口暫存區失敗，可能是磁碟空間不足</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-integration/scanner/scanner_service_backend</name>
+    <message>
+        <source>当前设备暂不支持扫描，请更换设备或联系技术人员。</source>
+        <translation>目前的裝置暫不支援掃描，請更換裝置或聯絡技術人員。</translation>
+    </message>
+    <message>
+        <source>扫描已取消</source>
+        <translation>掃描已取消</translation>
+    </message>
+    <message>
+        <source>设备已发现，可以开始扫描。</source>
+        <translation>已找到裝置，可以開始掃描。</translation>
+    </message>
+    <message>
+        <source>没有扫描到页面，请确认已放好纸张后重试。</source>
+        <translation>沒有掃描到頁面，請確認已放好紙張後重試。</translation>
+    </message>
+    <message>
+        <source>没有扫描到页面</source>
+        <translation>沒有掃描到頁面</translation>
+    </message>
+    <message>
+        <source>无法启动 TWAIN 扫描任务，请重试。</source>
+        <translation>無法啟動 TWAIN 掃描工作，請重試。</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪设备，请检查连接、权限或驱动。</source>
+        <translation>無法開啟掃描器裝置，請檢查連線、權限或驅動程式。</translation>
+    </message>
+    <message>
+        <source>扫描仪报告送纸器无纸，请核对页面；如仍有纸，请检查进纸状态后继续扫描</source>
+        <translation>掃描器回報送紙器無紙，請核對頁面；如仍有紙，請檢查進紙狀態後繼續掃描</translation>
+    </message>
+    <message>
+        <source>当前扫描方式暂不支持取消。</source>
+        <translation>目前的掃描方式暫不支援取消。</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-recognition/recognition/recognition_gateway</name>
     <message>
         <source>文字识别暂不可用，请重启软件后重试；若问题持续，请联系技术支持。</source>
@@ -7986,6 +8237,103 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>所选设置已恢复。界面语言和文字识别设置将在重启软件后生效。</source>
         <translation>所選設定已還原。介面語言和文字辨識設定將在重新啟動軟體後生效。</translation>
+    </message>
+</context>
+<context>
+    <name>doc::integration::ScannerProbeClient</name>
+    <message>
+        <source>扫描仪检测超时（%1 秒）</source>
+        <translation>掃描器偵測逾時（%1 秒）</translation>
+    </message>
+    <message>
+        <source>扫描仪检测程序输出超过 1 MB 限制</source>
+        <translation>掃描器偵測程式輸出超過 1 MB 限制</translation>
+    </message>
+    <message>
+        <source>扫描仪检测程序异常退出（代码 %1）</source>
+        <translation>掃描器偵測程式異常結束（代碼 %1）</translation>
+    </message>
+    <message>
+        <source>扫描仪检测程序返回了无效数据：%1</source>
+        <translation>掃描器偵測程式傳回了無效資料：%1</translation>
+    </message>
+    <message>
+        <source>无法启动扫描仪检测程序：%1</source>
+        <translation>無法啟動掃描器偵測程式：%1</translation>
+    </message>
+</context>
+<context>
+    <name>doc::integration::ScannerServiceBackend</name>
+    <message>
+        <source>扫描仪查找失败，请检查设备连接后刷新列表。</source>
+        <translation>尋找掃描器失敗，請檢查裝置連線後重新整理清單。</translation>
+    </message>
+    <message>
+        <source>扫描仪查找超过 %1 秒，已停止等待无响应的驱动；可以继续使用已发现的设备。</source>
+        <translation>尋找掃描器超過 %1 秒，已停止等待無回應的驅動程式；仍可使用已找到的裝置。</translation>
+    </message>
+    <message>
+        <source>扫描仪正在传输页面…</source>
+        <translation>掃描器正在傳輸頁面…</translation>
+    </message>
+    <message>
+        <source>扫描仪已启动，正在等待页面…</source>
+        <translation>掃描器已啟動，正在等待頁面…</translation>
+    </message>
+</context>
+<context>
+    <name>doc::integration::TwainScanProcess</name>
+    <message>
+        <source>未指定 TWAIN 扫描设备</source>
+        <translation>未指定 TWAIN 掃描裝置</translation>
+    </message>
+    <message>
+        <source>上一轮 TWAIN 扫描仍在收尾，请稍候重试。</source>
+        <translation>上一輪 TWAIN 掃描仍在收尾，請稍候重試。</translation>
+    </message>
+    <message>
+        <source>扫描仪正在从强制取消中恢复，请等待约 %1 秒后重试。</source>
+        <translation>掃描器正在從強制取消中恢復，請等待約 %1 秒後重試。</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程启动超时</source>
+        <translation>TWAIN 掃描程序啟動逾時</translation>
+    </message>
+    <message>
+        <source>扫描仪超过 %1 秒没有返回进度，已结束无响应的驱动进程。</source>
+        <translation>掃描器超過 %1 秒沒有回報進度，已結束無回應的驅動程式程序。</translation>
+    </message>
+    <message>
+        <source>无法启动 TWAIN 扫描进程：%1</source>
+        <translation>無法啟動 TWAIN 掃描程序：%1</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程返回无效数据：%1</source>
+        <translation>TWAIN 掃描程序傳回無效資料：%1</translation>
+    </message>
+    <message>
+        <source>扫描驱动请求打开厂商窗口，已停止本次扫描。请更新扫描仪驱动。</source>
+        <translation>掃描驅動程式要求開啟廠商視窗，已停止本次掃描。請更新掃描器驅動程式。</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程页数校验失败</source>
+        <translation>TWAIN 掃描程序頁數校驗失敗</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程事件超过大小限制</source>
+        <translation>TWAIN 掃描程序事件超過大小限制</translation>
+    </message>
+    <message>
+        <source>扫描已取消</source>
+        <translation>掃描已取消</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程异常退出（代码 %1）</source>
+        <translation>TWAIN 掃描程序異常結束（代碼 %1）</translation>
+    </message>
+    <message>
+        <source>TWAIN 扫描进程未返回完成状态</source>
+        <translation>TWAIN 掃描程序未回報完成狀態</translation>
     </message>
 </context>
 </TS>

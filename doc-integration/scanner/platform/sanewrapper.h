@@ -1,0 +1,65 @@
+#pragma once
+
+#include "doc-integration/scanner/scanner_page_file.h"
+#include "doc-integration/scanner/scanner_types.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+namespace doc::integration {
+
+// Scanners through SANE, in process. Created on the thread that scans
+// (a pool thread of the back end's task); every SANE call of the process
+// goes through one lock, as SANE back ends are not made for concurrent use.
+class SaneWrapper : public QObject {
+    Q_OBJECT
+
+public:
+    struct Device {
+        QString name;
+        QString vendor;
+        QString model;
+        QString type;
+    };
+
+    explicit SaneWrapper(QObject* parent = nullptr);
+    ~SaneWrapper() override;
+
+    // The devices SANE knows, scanners only (cameras left out).
+    static QList<Device> listDevices(QString* error = nullptr);
+
+    bool open(const QString& deviceId);
+    // Remembers the settings for the next scanAll; always 0.
+    int setScanSettings(const ScannerScanSettings& settings);
+    // Pages delivered; a flatbed gives one, a feeder until it is empty or
+    // `maxPages` is reached.
+    int scanAll(const ScannerScanSettings& settings, const std::shared_ptr<std::atomic<bool>>& cancel = {});
+    void close();
+
+    QString errorText() const { return errorText_; }
+    // "no-documents" when the feeder was empty before the first page.
+    QString statusText() const { return statusText_; }
+
+signals:
+    void scanProgress(int percent);
+    void pageScanned(const doc::integration::ScannerPageDescriptor& page);
+    void errorOccurred(const QString& error);
+
+private:
+    struct Private;
+
+    void reportError(const QString& error);
+    bool applySettings(const ScannerScanSettings& settings);
+    ScannerPageDescriptor scanPage(const std::shared_ptr<std::atomic<bool>>& cancel, int dpi, bool* stop);
+
+    std::unique_ptr<Private> d;
+    ScannerScanSettings settings_;
+    QString errorText_;
+    QString statusText_;
+};
+
+} // namespace doc::integration

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "doc-integration/scanner/scanner_entrance.h"
+#include "doc-integration/scanner/scanner_service.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace scanner_test {
+
+inline QString fakeProbe()
+{
+    return QStringLiteral(QUILLO_TEST_BINARY_DIR "/tests/quillo_fake_scanner_probe");
+}
+
+inline QString fakeTwainDsm()
+{
+    return QStringLiteral(QUILLO_TEST_BINARY_DIR "/tests/libquillo_fake_twain_dsm.so");
+}
+
+// Spins the event loop until `done` or the time is up.
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// A SANE configuration that loads only the "test" back end, read when the
+// process first initialises SANE.
+inline void useSaneTestBackend(const QTemporaryDir& dir)
+{
+    QFile config(dir.filePath(QStringLiteral("dll.conf")));
+    config.open(QIODevice::WriteOnly);
+    config.write("test\n");
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(dir.path()));
+}
+
+// One scan of `deviceId` through the service, waited for: the pages it
+// delivered and how it ended.
+struct ServiceScan {
+    QList<doc::integration::ScannerPageDescriptor> pages;
+    bool ended = false;
+    QString completed;
+    QString error;
+};
+
+inline ServiceScan scanThrough(ScannerService& service, const QString& backend, const QString& deviceId,
+                               const doc::integration::ScannerScanSettings& settings)
+{
+    ServiceScan scan;
+    QObject context;
+    QObject::connect(&service, &ScannerService::scanPageReady, &context,
+                     [&scan](const doc::integration::ScannerPageDescriptor& page) { scan.pages.append(page); });
+    QObject::connect(&service, &ScannerService::scanCompleted, &context, [&scan](const QString& reason) {
+        scan.ended = true;
+        scan.completed = reason;
+    });
+    QObject::connect(&service, &ScannerService::scanError, &context, [&scan](const QString& error) {
+        scan.ended = true;
+        scan.error = error;
+    });
+    service.openDevice(backend, deviceId);
+    service.startScan(settings);
+    waitFor([&scan] { return scan.ended; }, 30000);
+    return scan;
+}
+
+} // namespace scanner_test

@@ -1,0 +1,235 @@
+// A stand-in for QuilloScannerProbe in tests of the desktop side. It records
+// its arguments and answers as a script says:
+//   QUILLO_FAKE_PROBE_ARGS_FILE  the arguments are written here, one a line
+//   QUILLO_FAKE_PROBE_REPLY      a file whose bytes go to standard output; a
+//                                "%1" in its name stands for the operation
+//   QUILLO_FAKE_PROBE_STDERR     a text for standard error
+//   QUILLO_FAKE_PROBE_SLEEP_MS   a pause before answering
+//   QUILLO_FAKE_PROBE_EXIT       the exit code (default 0)
+// For "twain-scan", QUILLO_FAKE_PROBE_SCRIPT names a file of event lines,
+// printed as they are, with these directives:
+//   @page               a raw page written into the spool, and its event
+//   @page-short N       the same, its file then cut by N bytes
+//   @sleep MS           a pause
+//   @wait-cancel        blocks until "cancel" arrives on standard input
+// Without a script, QUILLO_FAKE_TWAIN_DSM names the fake TWAIN manager, and
+// the scan runs through the TWAIN wrapper against its source.
+
+#include "doc-integration/scanner/platform/twainwrapper.h"
+#include "doc-integration/scanner/scanner_raster_writer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+#include <iostream>
+#include <memory>
+#include <string>
+
+using namespace doc::integration;
+
+namespace {
+
+void writeLine(const QJsonObject& object)
+{
+    const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+QJsonObject event(const char* type)
+{
+    return QJsonObject{{QStringLiteral("version"), 2}, {QStringLiteral("type"), QLatin1String(type)}};
+}
+
+QJsonObject pageEvent(const ScannerPageDescriptor& page, qint64 bytes)
+{
+    QJsonArray palette;
+    for (quint32 entry : page.raster.palette) {
+        palette.append(QString::number(entry, 16));
+    }
+    QJsonObject raster{{QStringLiteral("width"), page.raster.width},
+                       {QStringLiteral("height"), page.raster.height},
+                       {QStringLiteral("dpi"), page.raster.dpi},
+                       {QStringLiteral("rowStride"), QString::number(page.raster.rowStride)},
+                       {QStringLiteral("format"), page.raster.pixelFormat},
+                       {QStringLiteral("bottomUp"), page.raster.bottomUp},
+                       {QStringLiteral("normalizeLineart"), page.raster.normalizeLineart},
+                       {QStringLiteral("palette"), palette}};
+    QJsonObject fields{{QStringLiteral("path"), page.file->path},
+                       {QStringLiteral("bytes"), QString::number(bytes)},
+                       {QStringLiteral("width"), page.size.width()},
+                       {QStringLiteral("height"), page.size.height()},
+                       {QStringLiteral("dpi"), page.dpi},
+                       {QStringLiteral("encoding"), page.encoding},
+                       {QStringLiteral("raster"), raster}};
+    QJsonObject line = event("page");
+    line.insert(QStringLiteral("page"), fields);
+    return line;
+}
+
+ScannerPageDescriptor writePage(int shade)
+{
+    ScannerRasterLayout layout;
+    layout.width = 64;
+    layout.height = 32;
+    layout.rowStride = 64;
+    layout.pixelFormat = 3;
+    layout.dpi = 200;
+    ScannerRasterWriter writer(layout, nullptr);
+    QString error;
+    if (!writer.begin(&error)) {
+        return {};
+    }
+    const QByteArray row(64, static_cast<char>(shade));
+    for (int y = 0; y < layout.height; ++y) {
+        writer.append(row.constData(), row.size(), &error);
+    }
+    ScannerPageDescriptor page = writer.finish(&error);
+    // Handed over: the desktop program owns the file from the event on.
+    if (page.file) {
+        page.file->handedOver.store(true);
+    }
+    return page;
+}
+
+void waitForCancel()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "cancel") {
+            return;
+        }
+    }
+}
+
+int runScript(const QString& path)
+{
+    QFile script(path);
+    if (!script.open(QIODevice::ReadOnly)) {
+        return 3;
+    }
+    int shade = 40;
+    for (const QByteArray& raw : script.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty()) {
+            continue;
+        }
+        if (line == "@page" || line.startsWith("@page-short")) {
+            const ScannerPageDescriptor page = writePage(shade);
+            shade += 30;
+            const qint64 cut = line == "@page" ? 0 : line.mid(12).trimmed().toLongLong();
+            const qint64 bytes = page.byteCount - cut;
+            if (cut > 0) {
+                QFile::resize(page.file->path, bytes);
+            }
+            // The event still names the full size: the file was cut after it was announced.
+            writeLine(pageEvent(page, page.byteCount));
+        } else if (line.startsWith("@sleep")) {
+            QThread::msleep(line.mid(7).trimmed().toULong());
+        } else if (line == "@wait-cancel") {
+            waitForCancel();
+        } else {
+            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
+    }
+    return qEnvironmentVariableIntValue("QUILLO_FAKE_PROBE_EXIT");
+}
+
+int runTwainScan(QCoreApplication& app, const QStringList& arguments)
+{
+    const auto value = [&arguments](const char* name) {
+        const qsizetype at = arguments.indexOf(QLatin1String(name));
+        return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+    };
+    ScannerScanSettings settings;
+    settings.dpi = value("--dpi").toInt();
+    settings.colorMode = value("--color");
+    settings.source = value("--source");
+    settings.duplex = false;
+    settings.brightness = value("--brightness").toInt();
+    settings.maxPages = value("--max-pages").toInt();
+
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [cancel, &input] {
+        char buffer[64];
+        const qint64 read = ::read(0, buffer, sizeof(buffer));
+        if (read <= 0) {
+            input.setEnabled(false);
+        } else if (QByteArray(buffer, static_cast<int>(read)).contains("cancel")) {
+            cancel->store(true);
+        }
+    });
+
+    TwainWrapper twain;
+    int pages = 0;
+    QObject::connect(&twain, &TwainWrapper::pageScanned, [&pages](const ScannerPageDescriptor& page) {
+        page.file->handedOver.store(true);
+        ++pages;
+        writeLine(pageEvent(page, page.byteCount));
+    });
+    QObject::connect(&twain, &TwainWrapper::sessionPhaseChanged, [](const QString& phase) {
+        QJsonObject line = event("status");
+        line.insert(QStringLiteral("phase"), phase);
+        writeLine(line);
+    });
+    QObject::connect(&twain, &TwainWrapper::errorOccurred, [](const QString& error) {
+        QJsonObject line = event("error");
+        line.insert(QStringLiteral("error"), error);
+        writeLine(line);
+    });
+    writeLine(event("ready"));
+    if (!twain.ensureDsmLoaded(qEnvironmentVariable("QUILLO_FAKE_TWAIN_DSM")) || !twain.openSource(value("--device-id"))) {
+        QJsonObject line = event("error");
+        line.insert(QStringLiteral("error"), twain.lastStartError());
+        writeLine(line);
+    } else {
+        twain.scan(settings, cancel);
+    }
+    QJsonObject completed = event("completed");
+    completed.insert(QStringLiteral("pageCount"), pages);
+    completed.insert(QStringLiteral("canceled"), cancel->load());
+    writeLine(completed);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (const QString argsFile = qEnvironmentVariable("QUILLO_FAKE_PROBE_ARGS_FILE"); !argsFile.isEmpty()) {
+        QFile file(argsFile);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(arguments.join(QLatin1Char('\n')).toUtf8());
+        }
+    }
+    if (const QByteArray text = qgetenv("QUILLO_FAKE_PROBE_STDERR"); !text.isEmpty()) {
+        std::fprintf(stderr, "%s\n", text.constData());
+    }
+    QThread::msleep(static_cast<unsigned long>(qEnvironmentVariableIntValue("QUILLO_FAKE_PROBE_SLEEP_MS")));
+    if (arguments.value(1) == QLatin1String("twain-scan")) {
+        const QString script = qEnvironmentVariable("QUILLO_FAKE_PROBE_SCRIPT");
+        return script.isEmpty() ? runTwainScan(app, arguments) : runScript(script);
+    }
+    if (const QString reply = qEnvironmentVariable("QUILLO_FAKE_PROBE_REPLY"); !reply.isEmpty()) {
+        QFile file(reply.contains(QLatin1String("%1")) ? reply.arg(arguments.value(1)) : reply);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+            std::fflush(stdout);
+        }
+    }
+    return qEnvironmentVariableIntValue("QUILLO_FAKE_PROBE_EXIT");
+}
