@@ -1,5 +1,6 @@
 #include "doc-convert-core/converter/page_analysis.h"
 
+#include "doc-convert-core/converter/page_evidence.h"
 #include "doc-convert-core/converter/seal_foreground.h"
 #include "doc-convert-core/layout/layout_detector.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
@@ -147,6 +148,10 @@ Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const 
         }
     }
 
+    const bool evidence = options.writeDiagnostics && !options.diagnosticsDirectory.empty();
+    std::vector<OcrLine> rawLines;
+    std::vector<OcrCandidate> candidates;
+    std::vector<Paragraph> beforeCleanup;
     if (options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady()) {
         std::vector<OcrLine> lines;
         {
@@ -156,6 +161,12 @@ Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const 
                 return read;
             }
             stage.setDetail("lines=" + std::to_string(lines.size()));
+        }
+        if (evidence) {
+            rawLines = lines;
+            if (const auto* found = engines.ocr->candidates()) {
+                candidates = *found;
+            }
         }
         // Text regions in reading order; the rest of the page, lines outside
         // every text region, keeps its text as one more region instead of
@@ -192,6 +203,9 @@ Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const 
                     paragraph.roleEvidence = "layout_region:" + textRegions[i].type;
                 }
             }
+            if (evidence) {
+                beforeCleanup.insert(beforeCleanup.end(), paragraphs.begin(), paragraphs.end());
+            }
             for (Paragraph& paragraph : reconstructParagraphs(std::move(paragraphs), size)) {
                 analysis.paragraphs.push_back(std::move(paragraph));
             }
@@ -199,6 +213,9 @@ Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const 
         stage.setDetail("paragraphs=" + std::to_string(analysis.paragraphs.size()));
     }
 
+    if (evidence) {
+        writePageEvidence(options, {&page, &regions, &rawLines, &candidates, &beforeCleanup, &analysis.paragraphs});
+    }
     if (options.keepPageImage) {
         analysis.hasFullPageReferenceImage = true;
         analysis.fullPageReferenceImage = std::move(page);

@@ -10,11 +10,16 @@
 
 #include <QColor>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -271,6 +276,40 @@ TEST(DocumentConverterTest, CancelledAtTheQualityReportPublishesNothing)
     ASSERT_EQ(done.reportFiles.size(), 2u);
     EXPECT_EQ(done.reportFiles[0].filename(), "out.layout_features.json");
     EXPECT_EQ(done.reportFiles[1].filename(), "out.quality_report.json");
+}
+
+TEST(DocumentConverterTest, DiagnosticsWriteOneEvidenceFilePerPage)
+{
+    FakeOcrEngine ocr;
+    ocr.scripted = {ocrLine("Evidence \"quoted\"", 60, 80, 300, 30, 0.75)};
+    DocumentConverter converter(&ocr);
+    const testing::TempDir dir;
+    ConversionOptions options;
+    options.enablePreprocess = false;
+    options.enableLayout = false;
+    options.enableTables = false;
+    options.writeDiagnostics = true;
+    options.diagnosticsDirectory = dir.path() / "diagnostics" / "run";
+    PageImage page = testing::solidPage(620, 877, Rgb24, 255, 255, 255, 75.0);
+    page.sourceId = "scan-7";
+    PageImage second = page;
+    second.pageIndex = 1;
+    ASSERT_EQ(converter.analyze({page, second}, options).status.code, 0);
+
+    for (int number : {1, 2}) {
+        std::ifstream in(options.diagnosticsDirectory / ("analysis_page_" + std::to_string(number) + ".evidence.json"));
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        QJsonParseError error;
+        const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << text;
+        EXPECT_EQ(root.value("sourceId").toString(), "scan-7");
+        EXPECT_EQ(root.value("pixelSize").toObject().value("width").toInt(), 620);
+        const QJsonObject paragraph = root.value("finalParagraphs").toArray().at(0).toObject();
+        EXPECT_EQ(paragraph.value("text").toString(), "Evidence \"quoted\"");
+        EXPECT_EQ(paragraph.value("role").toString(), "body");
+        EXPECT_EQ(root.value("rawOcrLines").toArray().size(), 1);
+        EXPECT_NE(text.find("\"confidence\":0.750"), std::string::npos);
+    }
 }
 
 TEST(PositionedTextDocumentTest, ParagraphLinesThenTableCellsWithoutEmptyBoxes)
