@@ -155,6 +155,19 @@ if ! stamp_ok "$models" "$MODELS_STAMP"; then
     echo "$MODELS_STAMP" > "$models/.stamp"
 fi
 
+# The project's own models (page instance segmentation and document
+# orientation, trained in models/ and committed under models/shipped) are
+# copied in beside the OCR models; their stamp is the digest of the shipped
+# files, so a new model installs on the next run and nothing else is touched.
+own="$root/models/shipped"
+OWN_STAMP=$(cd "$own" && find ONNX -type f | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -d' ' -f1)
+if ! [ -f "$models/.own-stamp" ] || [ "$(cat "$models/.own-stamp")" != "$OWN_STAMP" ]; then
+    say "installing the project's own models"
+    mkdir -p "$models/ONNX"
+    cp -R "$own/ONNX/." "$models/ONNX/"
+    echo "$OWN_STAMP" > "$models/.own-stamp"
+fi
+
 # PDFium loads TrueType data, so the TrueType CJK font stands in for both names.
 fonts="$deps/fonts"
 droid=/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
