@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/report/layout_feature_report.h"
 #include "doc-convert-core/report/json_text.h"
 
 #include <filesystem>
@@ -13,15 +14,6 @@
 namespace doc::convert {
 
 namespace {
-
-void writeBox(std::ostream& out, double x, double y, double width, double height)
-{
-    JsonMembers box(out);
-    box.number("x", x);
-    box.number("y", y);
-    box.number("width", width);
-    box.number("height", height);
-}
 
 template <typename List, typename Write>
 void writeArray(std::ostream& out, const List* list, Write&& write)
@@ -38,18 +30,6 @@ void writeArray(std::ostream& out, const List* list, Write&& write)
     out << ']';
 }
 
-std::string paragraphText(const Paragraph& paragraph)
-{
-    std::string text;
-    for (const OcrLine& line : paragraph.lines) {
-        if (!text.empty() && !line.text.empty()) {
-            text += '\n';
-        }
-        text += line.text;
-    }
-    return text;
-}
-
 } // namespace
 
 std::ostream& writeParagraphsJson(std::ostream& out, const std::vector<Paragraph>& paragraphs)
@@ -62,13 +42,13 @@ std::ostream& writeParagraphsJson(std::ostream& out, const std::vector<Paragraph
         object.text("roleEvidence", paragraph.roleEvidence);
         object.text("text", paragraphText(paragraph));
         const Box box = paragraphTextBox(paragraph);
-        writeBox(object.key("bbox"), box.x, box.y, box.width, box.height);
+        writeJsonBox(object.key("bbox"), box);
         writeArray(object.key("lines"), &paragraph.lines, [&](std::size_t lineIndex, const OcrLine& line) {
             JsonMembers lineObject(out);
             lineObject.integer("index", static_cast<long long>(lineIndex));
             lineObject.text("text", line.text);
             lineObject.number("confidence", line.confidence);
-            writeBox(lineObject.key("bbox"), line.x, line.y, line.width, line.height);
+            writeJsonBox(lineObject.key("bbox"), {line.x, line.y, line.width, line.height});
         });
     });
     return out;
@@ -108,14 +88,14 @@ void writePageEvidence(const AnalyzeOptions& options, const PageEvidence& eviden
             object.text("textRole", textRoleName(static_cast<int>(region.textRole)));
             object.integer("readingOrder", region.readingOrder);
             object.number("confidence", region.confidence);
-            writeBox(object.key("bbox"), region.bbox.x, region.bbox.y, region.bbox.width, region.bbox.height);
+            writeJsonBox(object.key("bbox"), region.bbox);
         });
         writeArray(top.key("rawOcrLines"), evidence.ocrLines, [&](std::size_t i, const OcrLine& line) {
             JsonMembers object(out);
             object.integer("index", static_cast<long long>(i));
             object.text("text", line.text);
             object.number("confidence", line.confidence);
-            writeBox(object.key("bbox"), line.x, line.y, line.width, line.height);
+            writeJsonBox(object.key("bbox"), {line.x, line.y, line.width, line.height});
             object.integer("wordCount", static_cast<long long>(line.words.size()));
         });
         writeArray(top.key("ocrCandidates"), evidence.candidates, [&](std::size_t i, const OcrCandidate& candidate) {
@@ -132,7 +112,7 @@ void writePageEvidence(const AnalyzeOptions& options, const PageEvidence& eviden
             object.text("recognitionSource", candidate.recognitionSource);
             object.text("rejectReason", candidate.rejectReason);
             object.text("text", candidate.text);
-            writeBox(object.key("bbox"), candidate.x, candidate.y, candidate.width, candidate.height);
+            writeJsonBox(object.key("bbox"), {candidate.x, candidate.y, candidate.width, candidate.height});
             writeArray(object.key("quad"), &candidate.quad, [&](std::size_t, const Point2d& point) {
                 JsonMembers p(out);
                 p.number("x", point.x);
