@@ -52,11 +52,13 @@ QString sanitizeCaptureFileName(const QString& name)
 {
     QString sanitized = name.trimmed();
     for (QChar& c : sanitized) {
-        if (QStringView(u"\\/:*?\"<>|").contains(c)) {
+        if (QStringView(u"\\/:*?\"<>|").contains(c) || c.category() == QChar::Other_Control) {
             c = QLatin1Char('_');
         }
     }
-    if (sanitized.isEmpty()) {
+    // "." and ".." name the output folder itself or its parent, not a folder inside it.
+    const bool onlyDots = !sanitized.isEmpty() && sanitized.count(QLatin1Char('.')) == sanitized.size();
+    if (sanitized.isEmpty() || onlyDots) {
         return QCoreApplication::translate("Quillo::doc-app/capture/capture_save_coordinator", "采集件");
     }
     return sanitized;

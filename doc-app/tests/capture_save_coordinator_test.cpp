@@ -27,6 +27,11 @@ TEST(CaptureSaveNames, TemplatesExpandAndNamesAreMadeSafe)
     EXPECT_EQ(sanitizeCaptureFileName(QStringLiteral("a/b")), QStringLiteral("a_b"));
     EXPECT_EQ(sanitizeCaptureFileName(QStringLiteral("\\/:*?\"<>|")), QStringLiteral("_________"));
     EXPECT_EQ(sanitizeCaptureFileName(QStringLiteral("  ")), QStringLiteral("采集件"));
+    // A template must not name the output folder, its parent, or carry control characters.
+    EXPECT_EQ(sanitizeCaptureFileName(QStringLiteral(".")), QStringLiteral("采集件"));
+    EXPECT_EQ(sanitizeCaptureFileName(QStringLiteral(" .. ")), QStringLiteral("采集件"));
+    EXPECT_EQ(sanitizeCaptureFileName(QStringLiteral("../x")), QStringLiteral(".._x"));
+    EXPECT_EQ(sanitizeCaptureFileName(QStringLiteral("a\tb\nc")), QStringLiteral("a_b_c"));
     EXPECT_EQ(captureSaveWriterFormat(CaptureOutputFormat::Jpeg), QByteArray("JPG"));
     EXPECT_TRUE(captureSaveWriterFormat(static_cast<CaptureOutputFormat>(9)).isEmpty());
 }

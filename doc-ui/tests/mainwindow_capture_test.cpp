@@ -2,6 +2,7 @@
 #include "doc-app/tests/capture_test_support.h"
 #include "doc-ui/tests/mainwindow_test_support.h"
 #include "doc-ui/tests/shell_test_support.h"
+#include "doc-ui/pages/capture/cameracapturepage.h"
 #include "quillotool/standins/capture_pages.h"
 
 #include <QTest>

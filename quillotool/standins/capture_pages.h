@@ -11,8 +11,8 @@ namespace doc::app {
 class CaptureSessionRepository;
 }
 
-// The scanner and camera capture pages the main window stacks, until the
-// capture pages themselves exist: each keeps the constructor, the signals
+// The scanner capture page the main window stacks, until the scanner page
+// itself exists: each keeps the constructor, the signals
 // the window connects, insert mode and the session hand-over answers, and
 // tells the user that capture is not available yet. A back button returns
 // to the welcome page so the user is never stuck on them. Without a device
@@ -77,18 +77,4 @@ public:
 
 signals:
     void cameraCaptureRequested();
-};
-
-class CameraCapturePage : public CaptureStandInPage
-{
-    Q_OBJECT
-
-public:
-    CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository)
-        : CaptureStandInPage(parent, std::move(repository), 1)
-    {
-    }
-
-signals:
-    void scannerCaptureRequested();
 };

@@ -1,0 +1,674 @@
+#include "doc-ui/pages/capture/cameracapturepage.h"
+
+#include "doc-app/capture/capture_session_coordinator.h"
+#include "doc-app/capture/capture_session_repository.h"
+#include "doc-domain/config/app_config.h"
+#include "doc-imaging/vision/page_instance_segmenter_factory.h"
+#include "doc-integration/camera/camera_capture_service.h"
+#include "doc-integration/camera/camera_perf_sampler.h"
+#include "doc-recognition/models/model_directory.h"
+#include "doc-ui/widgets/barcoderesultpanel.h"
+#include "doc-ui/widgets/captureoutputbar.h"
+#include "doc-ui/widgets/captureresultqueue.h"
+#include "doc-ui/widgets/capturesoundplayer.h"
+#include "doc-ui/widgets/captureworkspacepanel.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDebug>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTimer>
+#include <QtGui/QShowEvent>
+#include <QtMultimedia/QVideoSink>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+using doc::integration::CameraCaptureService;
+using doc::integration::CameraDevice;
+using doc::integration::CameraDeviceRole;
+
+namespace {
+
+double shoelaceArea(const QPolygonF& polygon)
+{
+    if (polygon.size() < 3) {
+        return 0.0;
+    }
+    double sum = 0.0;
+    for (int i = 0; i < polygon.size(); ++i) {
+        const QPointF& a = polygon.at(i);
+        const QPointF& b = polygon.at((i + 1) % polygon.size());
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(sum) / 2.0;
+}
+
+} // namespace
+
+CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository)
+    : QWidget(parent)
+    , repository_(std::move(repository))
+{
+    doc::integration::registerCameraMetaTypes();
+    qRegisterMetaType<FlatPagePreviewAnalysisResult>("FlatPagePreviewAnalysisResult");
+    qRegisterMetaType<DocumentPreviewAnalysisResult>("DocumentPreviewAnalysisResult");
+    camera_ = new CameraCaptureService(this);
+    coordinator_ = new CaptureSessionCoordinator(
+        doc::vision::createLazyPageInstanceSegmenter(cachedModelDirectory()), this);
+    flatAnalyzer_ = new FlatPagePreviewAnalyzer(this);
+    documentAnalyzer_ = new DocumentPreviewAnalyzer(this);
+    soundPlayer_ = new CaptureSoundPlayer(this);
+    barcodePool_.setMaxThreadCount(1);
+    barcodePool_.setExpiryTimeout(3000);
+    loadSettings();
+    setupUi();
+    startNewCaptureSession();
+    connect(panel_, &CaptureWorkspacePanel::cameraPreviewRendererFailed, this, &CameraCapturePage::onRendererFailed);
+
+    // The preview path is decided once: a GPU sink handed over here is the
+    // only one the camera ever gets.
+    gpuPathRequest_ = qEnvironmentVariable("QUILLO_CAMERA_PREVIEW_PATH").trimmed().toLower();
+    const bool automatic = gpuPathRequest_.isEmpty() || gpuPathRequest_ == QLatin1String("auto");
+    const bool explicitGpu = gpuPathRequest_ == QLatin1String("gpu") || gpuPathRequest_ == QLatin1String("native");
+    if (automatic || explicitGpu) {
+        QVideoSink* sink = panel_->cameraVideoSink();
+        gpuPreview_ = sink != nullptr;
+        if (explicitGpu && !sink) {
+            qWarning().noquote() << "[CameraCapturePage] requested GPU preview is unavailable; using image transport";
+        }
+        if (sink) {
+            camera_->setVideoSink(sink);
+        }
+    } else if (gpuPathRequest_ != QLatin1String("image")) {
+        qWarning().noquote() << "[CameraCapturePage] unknown preview path:" << gpuPathRequest_
+                             << "; using image transport";
+    }
+
+    firstFrameTimer_ = new QTimer(this);
+    firstFrameTimer_->setSingleShot(true);
+    firstFrameTimer_->setInterval(12000);
+    connect(firstFrameTimer_, &QTimer::timeout, this, [this] {
+        if (isVisible() && !deviceId_.isEmpty() && !firstFrameSeen_) {
+            camera_->closeDevice();
+            deviceOpen_ = false;
+            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪没有返回画面，请检查连接后点击刷新。"), true);
+        }
+    });
+    connect(panel_, &CaptureWorkspacePanel::cameraSelectionsChanged, this, [this](const QList<QRectF>& selections) {
+        settings_.regionSelections = selections;
+        if (settings_.regionRemember && !deviceId_.isEmpty()) {
+            QJsonArray array;
+            for (const QRectF& r : selections) {
+                array.append(QJsonArray{r.x(), r.y(), r.width(), r.height()});
+            }
+            const QString key = QStringLiteral("camera/region/selections/")
+                                + QString::fromLatin1(QCryptographicHash::hash(deviceId_.toUtf8(),
+                                                                               QCryptographicHash::Sha256)
+                                                          .toHex());
+            AppConfig::instance().setCaptureValue(
+                key, selections.isEmpty() ? QVariant() : QVariant(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+        }
+        updateShutterButton(capturing_);
+    });
+    connect(panel_, &CaptureWorkspacePanel::cameraSelectionLockChanged, this, [this](bool locked) {
+        settings_.regionLock = locked;
+        AppConfig::instance().setCaptureValue(QStringLiteral("camera/region/lock"), locked);
+    });
+    connect(panel_, &CaptureWorkspacePanel::cameraBarcodeHighlightActivated, this, [this](int index) {
+        panel_->setActiveBarcodeHighlight(index);
+        barcodePanel_->setCurrentIndex(index);
+    });
+
+    connect(camera_, &CameraCaptureService::devicesFound, this, [this](const QList<CameraDevice>& devices) {
+        enumerating_ = false;
+        rebuildDeviceList(devices);
+    });
+    connect(camera_, &CameraCaptureService::devicesChanged, this, [this] {
+        if (isVisible() && !capturing_) {
+            QTimer::singleShot(150, this, &CameraCapturePage::refreshDevices);
+        }
+    });
+    connect(camera_, &CameraCaptureService::previewOpenFinished, this, &CameraCapturePage::onPreviewOpenFinished);
+    connect(camera_, &CameraCaptureService::frameReady, this, &CameraCapturePage::handlePreviewFrame);
+    connect(camera_, &CameraCaptureService::previewTransportChanged, this, [this](bool native, const QString& reason) {
+        if (gpuPreview_) {
+            panel_->setGpuPreviewActive(native);
+        }
+        qInfo().noquote() << "[CameraCapturePage] preview transport changed: native=" << native
+                          << "reason=" << reason;
+    });
+    connect(camera_, &CameraCaptureService::stillImageCaptured, this, &CameraCapturePage::handleStillImageCaptured);
+    connect(camera_, &CameraCaptureService::cameraError, this, &CameraCapturePage::onCameraError);
+    connect(flatAnalyzer_, &FlatPagePreviewAnalyzer::analysisReady, this, &CameraCapturePage::onFlatAnalysis);
+    connect(documentAnalyzer_, &DocumentPreviewAnalyzer::analysisReady, this, &CameraCapturePage::onDocumentAnalysis);
+    connect(coordinator_, &CaptureSessionCoordinator::jobFinished, this, &CameraCapturePage::handleCaptureJobResult);
+    connect(coordinator_, &CaptureSessionCoordinator::saveSucceeded, outputBar_, &CaptureOutputBar::setSessionOutputFiles);
+    connect(coordinator_, &CaptureSessionCoordinator::sessionOutputDirectoryChanged, this,
+            &CameraCapturePage::captureSessionUpdated);
+    connect(coordinator_, &CaptureSessionCoordinator::saveStarted, this, [this] {
+        saving_ = true;
+        outputBar_->setSaveStatus(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在保存采集结果…"), false);
+        updateSessionActions();
+    });
+    connect(coordinator_, &CaptureSessionCoordinator::saveSucceeded, this, [this] {
+        saving_ = false;
+        updateSessionActions();
+        if (savePending_) {
+            savePending_ = false;
+            requestSave();
+        }
+        if (waitingToConfirm_) {
+            QTimer::singleShot(0, this, [this] {
+                waitingToConfirm_ = false;
+                finishAndStartNew();
+            });
+        }
+    });
+    connect(coordinator_, &CaptureSessionCoordinator::saveFailed, this, [this](const QString& error) {
+        saving_ = false;
+        outputBar_->setSaveStatus(error, true);
+        waitingToConfirm_ = false;
+        updateSessionActions();
+    });
+    coordinator_->setOutputSettings(outputBar_->settings());
+    connect(outputBar_, &CaptureOutputBar::settingsChanged, coordinator_, &CaptureSessionCoordinator::setOutputSettings);
+
+    setCaptureMode(settings_.pageMode);
+    leaveInsertMode();
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪采集"), false);
+}
+
+CameraCapturePage::~CameraCapturePage()
+{
+    if (camera_) {
+        camera_->setVideoSink(nullptr);
+    }
+    if (panel_) {
+        panel_->setGpuPreviewActive(false);
+    }
+    ++barcodeGeneration_;
+    barcodePool_.waitForDone();
+}
+
+// --- devices and preview ---
+
+void CameraCapturePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (devices_.isEmpty() || !deviceOpen_) {
+        QTimer::singleShot(16, this, [this] {
+            if (!isVisible()) {
+                return;
+            }
+            if (devices_.isEmpty()) {
+                refreshDevices();
+            } else {
+                openSelectedDevice();
+            }
+        });
+    }
+}
+
+void CameraCapturePage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    firstFrameTimer_->stop();
+    firstFrameSeen_ = false;
+    // A still still on its way is processed; the preview stops after it.
+    if (!stillPending_) {
+        camera_->closeDevice();
+        deviceOpen_ = false;
+    }
+    flatAnalyzer_->reset();
+    resetAutoCaptureTracking();
+    resetLiveBarcodeState(true);
+}
+
+void CameraCapturePage::refreshDevices()
+{
+    if (!deviceCombo_ || enumerating_) {
+        return;
+    }
+    enumerating_ = true;
+    deviceCombo_->setEnabled(false);
+    refreshButton_->setEnabled(false);
+    shutterButton_->setEnabled(false);
+    camera_->enumerateDevices();
+    QTimer::singleShot(10000, this, [this] {
+        if (enumerating_) {
+            enumerating_ = false;
+            deviceCombo_->setEnabled(true);
+            refreshButton_->setEnabled(true);
+            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "查找高拍仪超时，请点击刷新重试。"), true);
+        }
+    });
+}
+
+void CameraCapturePage::rebuildDeviceList(const QList<CameraDevice>& devices)
+{
+    devices_ = devices;
+    const QString saved =
+        deviceId_.isEmpty() ? AppConfig::instance().captureValue(QStringLiteral("cameraCapture/deviceId")).toString()
+                            : deviceId_;
+    {
+        const QSignalBlocker block(deviceCombo_);
+        deviceCombo_->clear();
+        for (const CameraDevice& device : devices) {
+            deviceCombo_->addItem(device.description, device.id);
+        }
+        const int index = deviceCombo_->findData(saved);
+        deviceCombo_->setCurrentIndex(index >= 0 ? index : (devices.isEmpty() ? -1 : 0));
+    }
+    deviceCombo_->setEnabled(!capturing_);
+    refreshButton_->setEnabled(true);
+    if (devices.isEmpty()) {
+        deviceId_.clear();
+        panel_->resetCameraPreview(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未检测到高拍仪，请连接设备后点击刷新。"));
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未检测到高拍仪设备。"), true);
+        updateShutterButton(capturing_);
+        return;
+    }
+    onDeviceChanged(deviceCombo_->currentIndex());
+}
+
+void CameraCapturePage::onDeviceChanged(int index)
+{
+    if (index < 0 || index >= devices_.size()) {
+        return;
+    }
+    const QString id = devices_.at(index).id;
+    if (id != deviceId_ || !deviceOpen_) {
+        deviceId_ = id;
+        AppConfig::instance().setCaptureValue(QStringLiteral("cameraCapture/deviceId"), id);
+        openSelectedDevice();
+    }
+}
+
+void CameraCapturePage::openSelectedDevice()
+{
+    if (deviceId_.isEmpty() || !isVisible()) {
+        return;
+    }
+    firstFrameSeen_ = false;
+    contourTracker_.reset();
+    resetAutoCaptureTracking();
+    doc::integration::CameraPreviewSettings preview;
+    preview.previewFormatPreference = previewFormat_;
+    preview.previewViewportSize = panel_->previewRequestSize();
+    camera_->setSettings(preview);
+    panel_->showCameraLoading(false);
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在打开高拍仪…"), false);
+    camera_->openDeviceAsync(deviceId_, true);
+}
+
+void CameraCapturePage::onPreviewOpenFinished(const QString& deviceId, bool ok)
+{
+    if (deviceId != deviceId_ || !isVisible()) {
+        return;
+    }
+    deviceOpen_ = ok;
+    panel_->setCameraSettingsEnabled(ok);
+    if (ok) {
+        if (!firstFrameSeen_) {
+            firstFrameTimer_->start();
+        }
+        return;
+    }
+    firstFrameTimer_->stop();
+    panel_->resetCameraPreview(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪预览打开失败，请检查设备后点击刷新。"));
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪预览打开失败。"), true);
+    updateShutterButton(capturing_);
+}
+
+void CameraCapturePage::onCameraError(const QString& message)
+{
+    if (stillPending_) {
+        failPendingCapture(message);
+    }
+    if (isVisible()) {
+        firstFrameTimer_->stop();
+        showStatusMessage(message, true);
+    }
+}
+
+void CameraCapturePage::onRendererFailed(const QString& reason)
+{
+    if (!gpuPreview_) {
+        return;
+    }
+    gpuPreview_ = false;
+    camera_->setVideoSink(nullptr);
+    panel_->setGpuPreviewActive(false);
+    qWarning().noquote() << "[CameraCapturePage] GPU preview failed; switched to raster transport. reason=" << reason;
+}
+
+bool CameraCapturePage::isSecondaryCameraSelected() const
+{
+    for (const CameraDevice& device : devices_) {
+        if (device.id == deviceId_) {
+            return device.role == CameraDeviceRole::Secondary;
+        }
+    }
+    return false;
+}
+
+void CameraCapturePage::handlePreviewFrame(const QImage& frame)
+{
+    if (!isVisible() || frame.isNull() || !panel_) {
+        return;
+    }
+    QElapsedTimer work;
+    work.start();
+    if (frame.size() != lastFrameSize_) {
+        if (lastFrameSize_.isValid()) {
+            resetLiveBarcodeState(true);
+        }
+        lastFrameSize_ = frame.size();
+        camera_->setPreviewViewportSize(panel_->previewRequestSize());
+        qInfo().noquote() << "[CameraCapturePage] capture resolution follows preview:" << frame.size();
+    }
+    firstFrameTimer_->stop();
+    panel_->hideCameraLoading();
+    if (!firstFrameSeen_) {
+        firstFrameSeen_ = true;
+        qInfo().noquote() << "[CameraCapturePage] first preview frame: size=" << frame.size()
+                          << "selectedDeviceId=" << deviceId_;
+        updateShutterButton(false);
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪已就绪，可以拍照采集。"), false);
+    }
+    if (isSecondaryCameraSelected()) {
+        flatAnalyzer_->reset();
+        resetAutoCaptureTracking();
+        panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "人像实时预览"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "副摄采用人像原图采集，不执行文档优化"));
+        panel_->showFrameWithDocumentQuad(frame, {}, QString());
+        return;
+    }
+    scheduleLiveBarcodeRecognition(frame);
+    const int mode = currentCaptureMode();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (mode == int(CaptureMode::Document)) {
+        if (frame.size() != documentFrameSize_) {
+            resetAutoCaptureTracking();
+            documentFrameSize_ = frame.size();
+        }
+        if (!documentClock_.isValid() || documentClock_.elapsed() >= 400) {
+            if (documentAnalyzer_->submit(frame, cachedModelDirectory()) != 0) {
+                documentClock_.start();
+            }
+        }
+        panel_->setRegionSelectionEnabled(false);
+        panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "平整单张实时预览"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "请将整张纸放入画面，拍摄后自动裁剪展平"));
+        const bool fresh = liveDocumentTime_ >= 1 && now - liveDocumentTime_ <= 3000;
+        panel_->showFrameWithContour(frame, fresh ? QPolygonF(liveDocumentOutline_) : QPolygonF());
+    } else if (mode == int(CaptureMode::Original) || mode == int(CaptureMode::Book)) {
+        panel_->setRegionSelectionEnabled(false);
+        panel_->setCameraHeader(mode == int(CaptureMode::Book) ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "曲面书籍实时预览") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪实时预览"),
+                                mode == int(CaptureMode::Book) ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "实时边界识别已关闭")
+                                                               : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "原图采集已开启，可拍照采集"));
+        panel_->showFrameWithDocumentQuad(frame, {}, QString());
+    } else if (mode == int(CaptureMode::Region)) {
+        panel_->setRegionSelectionEnabled(true);
+        panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "选区扫描实时预览"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "在预览上拖拽选区，然后点击拍照采集"));
+        panel_->showFrameWithDocumentQuad(frame, {}, QString());
+    } else {
+        if (frame.size() != analysisFrameSize_) {
+            liveOutlines_.clear();
+            liveDetection_ = {};
+            selectedOutline_ = -1;
+            liveDetectionTime_ = 0;
+            documentPartlyOutside_ = false;
+            analysisFrameSize_ = frame.size();
+            if (flatAnalyzer_->submit(frame, true) != 0) {
+                analysisClock_.start();
+            }
+        } else if (!analysisClock_.isValid() || analysisClock_.elapsed() >= 400) {
+            if (flatAnalyzer_->submit(frame, true) != 0) {
+                analysisClock_.start();
+            }
+        }
+        if (liveDetectionTime_ == 0 || now - liveDetectionTime_ >= 3001) {
+            liveOutlines_.clear();
+            liveDetection_ = {};
+            selectedOutline_ = -1;
+        }
+        QList<QPolygonF> outlines;
+        if (mode == int(CaptureMode::IdCard) && settings_.flatMultiTarget) {
+            outlines = liveOutlines_;
+        } else if (selectedOutline_ >= 0 && selectedOutline_ < liveOutlines_.size()) {
+            outlines = {liveOutlines_.at(selectedOutline_)};
+        }
+        QString label;
+        if (outlines.isEmpty()) {
+            label = documentPartlyOutside_ ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "请将纸张四个角全部移入画面") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "请将纸张放入画面");
+        }
+        QString hint = outlines.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "%1；仍可拍照，将保留完整画面").arg(label)
+                                          : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "已识别到 %1 份文档，可以拍照").arg(outlines.size());
+        if (mode == int(CaptureMode::Duplex)) {
+            const QString side = duplexFrontSequence_ < 0   ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "正面")
+                                 : duplexBackSequence_ < 0 ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "反面")
+                                                           : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "下一组正面");
+            hint = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "请拍摄%1；%2").arg(side, hint);
+        }
+        panel_->setRegionSelectionEnabled(false);
+        panel_->setCameraHeader(mode == int(CaptureMode::IdCard) ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "证件卡片实时预览")
+                                                                 : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "双面合成实时预览"),
+                                hint);
+        panel_->showFrameWithDocumentQuads(frame, outlines, label);
+    }
+    if (doc::integration::cameraPerfEnabled()) {
+        doc::integration::recordCameraPerfSample("ui.preview_frame", work.nsecsElapsed() / 1000, frame.size());
+    }
+    static thread_local qint64 lastSlowWarning = 0;
+    if (work.elapsed() >= 250 && now - lastSlowWarning > 2000) {
+        lastSlowWarning = now;
+        qWarning().noquote() << QStringLiteral("[CameraCapturePage] slow preview UI work: elapsedMs=%1 frameSize=%2x%3")
+                                    .arg(work.elapsed())
+                                    .arg(frame.width())
+                                    .arg(frame.height());
+    }
+}
+
+void CameraCapturePage::onFlatAnalysis(const FlatPagePreviewAnalysisResult& result)
+{
+    const int mode = currentCaptureMode();
+    if ((mode != int(CaptureMode::IdCard) && mode != int(CaptureMode::Duplex)) || !isVisible()
+        || result.sourceSize != analysisFrameSize_) {
+        return;
+    }
+    analysisClock_.start();
+    PreviewDocumentQuads next;
+    next.sourceSize = result.sourceSize;
+    next.quads = result.quads;
+    next.scores = result.scores;
+    next.selectedIndex = result.selectedIndex;
+    next.version = result.version;
+    next.analysisStamp = result.completedAtMs;
+    next.stableFrames = result.quads.isEmpty() ? 0 : 1;
+    next.overlap = 0.0;
+    next.drift = 1.0;
+    if (!result.quads.isEmpty() && liveDetection_.sourceSize == result.sourceSize
+        && liveDetection_.quads.size() == result.quads.size()) {
+        const double s = qMax(1, qMin(result.sourceSize.width(), result.sourceSize.height()));
+        double overlap = 1.0;
+        double motion = 0.0;
+        for (int i = 0; i < result.quads.size(); ++i) {
+            const QPolygonF& now = result.quads.at(i);
+            const QPolygonF& kept = liveDetection_.quads.at(i);
+            if (now.size() == 4 && kept.size() == 4) {
+                const double shared = shoelaceArea(now.intersected(kept));
+                const double joined = shoelaceArea(now) + shoelaceArea(kept) - shared;
+                overlap = qMin(overlap, joined > 1 ? shared / joined : 0.0);
+                for (int c = 0; c < 4; ++c) {
+                    motion = qMax(motion, QLineF(now.at(c), kept.at(c)).length() / s);
+                }
+            } else {
+                overlap = qMin(overlap, 0.0);
+                motion = 1.0;
+            }
+        }
+        next.overlap = overlap;
+        next.drift = motion;
+        if (overlap >= 0.92 && motion <= 0.008) {
+            next.stableFrames = liveDetection_.stableFrames + 1;
+        }
+    }
+    liveDetection_ = next;
+    liveOutlines_ = result.quads;
+    selectedOutline_ = result.selectedIndex;
+    liveDetectionTime_ = result.completedAtMs;
+    documentPartlyOutside_ = result.candidateCount >= 1 && result.quads.isEmpty();
+    if (result.status == 6) {
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未识别到文档边界，请调整摆放或改用选区扫描。"), true);
+    } else if (result.status == 0 && !capturing_) {
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已识别到 %1 份文档，可以拍照。").arg(result.quads.size()), false);
+    }
+}
+
+QList<QPolygonF> CameraCapturePage::stableLiveOutlines() const
+{
+    return liveDetection_.stableFrames > 1 ? liveDetection_.quads : QList<QPolygonF>{};
+}
+
+void CameraCapturePage::onDocumentAnalysis(const DocumentPreviewAnalysisResult& result)
+{
+    if (!isVisible() || isSecondaryCameraSelected() || currentCaptureMode() != int(CaptureMode::Document)
+        || result.sourceSize != documentFrameSize_) {
+        return;
+    }
+    documentClock_.start();
+    if (result.status != 0 || result.boundary.size() < 3) {
+        liveDocumentStable_ = 0;
+        liveDocumentAccepted_ = false;
+        liveDocumentTime_ = result.completedAtMs;
+        liveDocumentOutline_.clear();
+        panel_->clearLiveContour();
+        return;
+    }
+    bool steady = false;
+    if (liveDocumentOutline_.size() == result.boundary.size() && liveDocumentTime_ > 0) {
+        const double s = qMax(1, qMin(result.sourceSize.width(), result.sourceSize.height()));
+        double largest = 0.0;
+        double sum = 0.0;
+        for (int i = 0; i < result.boundary.size(); ++i) {
+            const double d = QLineF(result.boundary.at(i), liveDocumentOutline_.at(i)).length();
+            largest = qMax(largest, d);
+            sum += d;
+        }
+        steady = largest <= 0.02 * s && sum <= 0.01 * s * result.boundary.size();
+    }
+    liveDocumentStable_ = steady ? qMin(100, liveDocumentStable_ + 1) : 1;
+    liveDocumentAccepted_ = result.edgeEvidence;
+    liveDocumentTime_ = result.completedAtMs;
+    liveDocumentOutline_ = result.boundary;
+    evaluateFlatAutoCapture();
+}
+
+void CameraCapturePage::resetAutoCaptureTracking()
+{
+    documentAnalyzer_->reset();
+    documentClock_.invalidate();
+    documentFrameSize_ = QSize();
+    liveDocumentOutline_.clear();
+    liveDocumentStable_ = 0;
+    liveDocumentAccepted_ = false;
+    if (panel_) {
+        panel_->clearLiveContour();
+    }
+    liveDocumentTime_ = 0;
+}
+
+void CameraCapturePage::evaluateFlatAutoCapture()
+{
+    const CaptureCustomSettings& custom = settings_.custom;
+    if (!custom.pageTurnAutoCapture || capturing_ || stillPending_ || inFlight_ >= 3) {
+        return;
+    }
+    const int stableFrames = qBound(3, custom.pageTurnStableFrames, 20);
+    if (liveDocumentAccepted_ && liveDocumentStable_ == stableFrames) {
+        const QPointer<CameraCapturePage> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) {
+                self->triggerCapture();
+            }
+        });
+    }
+}
+
+// --- live barcodes ---
+
+void CameraCapturePage::scheduleLiveBarcodeRecognition(const QImage& frame)
+{
+    if (!settings_.custom.barcodeRecognition || barcodeDismissed_ || barcodeRunning_ || capturing_) {
+        return;
+    }
+    if (barcodeClock_.isValid() && barcodeClock_.elapsed() < 700) {
+        return;
+    }
+    barcodeClock_.start();
+    barcodeRunning_ = true;
+    const quint64 generation = barcodeGeneration_;
+    ZxingWrapper::ReadOptions options;
+    options.matrixCodes = settings_.custom.recognizeMatrixCodes;
+    options.linearCodes = settings_.custom.recognizeLinearCodes;
+    options.enhancedRetry = false;
+    const QPointer<CameraCapturePage> self(this);
+    QThreadPool* pool = &barcodePool_;
+    pool->start([self, frame, options, generation] {
+        const ZxingWrapper reader;
+        const QList<ZxingWrapper::BarcodeResult> found = reader.readBarcodes(frame, options);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, found, generation, size = frame.size()] {
+                if (!self) {
+                    return;
+                }
+                self->barcodeRunning_ = false;
+                if (generation != self->barcodeGeneration_ || !self->settings_.custom.barcodeRecognition) {
+                    return;
+                }
+                QList<doc::recognition::RecognizedBarcode> codes;
+                QList<QRectF> rects;
+                for (const ZxingWrapper::BarcodeResult& code : found) {
+                    codes.append({code.text, code.format, code.boundingBox});
+                    rects.append(code.boundingBox);
+                }
+                if (codes.isEmpty()) {
+                    return;
+                }
+                const bool same = codes.size() == self->liveBarcodes_.size()
+                                  && std::equal(codes.cbegin(), codes.cend(), self->liveBarcodes_.cbegin(),
+                                                [](const auto& a, const auto& b) { return a.text == b.text; });
+                self->liveBarcodes_ = codes;
+                self->panel_->setBarcodeHighlights(rects, size, false, same);
+                if (!same) {
+                    self->barcodePanel_->setResults(codes);
+                    self->barcodePanel_->show();
+                    self->showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已识别到 %1 个条码。").arg(codes.size()), false);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CameraCapturePage::resetLiveBarcodeState(bool dropPending)
+{
+    liveBarcodes_.clear();
+    if (panel_) {
+        panel_->clearBarcodeHighlights();
+    }
+    if (barcodePanel_) {
+        barcodePanel_->clearResults();
+        barcodePanel_->hide();
+    }
+    if (dropPending) {
+        ++barcodeGeneration_;
+        barcodeClock_.invalidate();
+    }
+}

@@ -1,0 +1,303 @@
+#pragma once
+
+#include "doc-app/capture/capture_job_result.h"
+#include "doc-app/capture/capture_session_records.h"
+#include "doc-app/capture/capture_settings.h"
+#include "doc-app/capture/capture_types.h"
+#include "doc-app/capture/flat_page_preview_analyzer.h"
+#include "doc-app/capture/document_preview_analyzer.h"
+#include "doc-integration/camera/camera_types.h"
+#include "doc-recognition/barcode/zxing_wrapper.h"
+#include "doc-recognition/recognition/recognition_results.h"
+#include "doc-ui/pages/capture/livecontourtracker.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
+#include <QtCore/QUuid>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+class BarcodeResultPanel;
+class CaptureOutputBar;
+class CaptureResultQueue;
+class CaptureSoundPlayer;
+class CaptureSessionCoordinator;
+class CaptureWorkspacePanel;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace doc::app {
+class CaptureSessionRepository;
+}
+namespace doc::integration {
+class CameraCaptureService;
+struct ImagePixelLease;
+}
+
+// The camera page's processing choices, copied into every capture job.
+struct PageProcessingSettings {
+    int pageMode = static_cast<int>(CaptureMode::Document);
+    CaptureCustomSettings custom;
+    BookCaptureSettings book;
+    DuplexSheetSettings duplex;
+    int flatCropWidthOffset = 0;
+    int flatCropHeightOffset = 0;
+    bool flatCornerWhitespace = false;
+    bool flatMultiTarget = false;
+    bool documentStraighten = false;
+    int documentStraightenPasses = 1;
+    bool documentDarkenText = true;
+    QList<QRectF> regionSelections;
+    bool regionLock = false;
+    bool regionKeepAspect = false;
+    bool regionRemember = true;
+    bool regionMultiTarget = false;
+};
+
+// The colour mode number of a stored colour key; unknown keys give 8.
+int cameraColorModeFromKey(const QString& key);
+// The outline scaled from one frame size to another of the same shape; empty
+// when it is not a quadrilateral or the shapes differ.
+QPolygonF mapOutlineToImage(const QPolygonF& outline, const QSize& from, const QSize& to);
+
+// One accepted shot, kept from submission until its result is handled.
+struct PendingCameraCapture {
+    int sequence = -1;
+    int mode = static_cast<int>(CaptureMode::Document);
+    int dpi = 200;
+    bool duplexFront = false;
+    DuplexSheetSettings duplex;
+    int regionCount = 0;
+    QDateTime capturedAt;
+    QImage stillImage;
+};
+
+// The camera capture page: live preview of a document camera with the
+// analysis of the chosen capture mode, the shutter, the page queue of the
+// capture session and its saving, and the hand-over to the editor.
+class CameraCapturePage : public QWidget {
+    Q_OBJECT
+
+public:
+    CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository);
+    ~CameraCapturePage() override;
+
+    // Main window hand-over.
+    void enterInsertMode(int insertIndex);
+    void leaveInsertMode();
+    bool isInsertMode() const { return insertIndex_ >= 0; }
+    int insertIndex() const { return insertIndex_; }
+    // Makes `token`'s session the page's own, as a capture run would.
+    void adoptSession(const doc::app::CaptureSessionToken& token);
+    doc::app::CaptureSessionToken currentSession() const;
+    bool isSessionHandedOver() const { return handedOver_; }
+    bool isClearPending() const { return clearPending_; }
+    void handleSessionHandedOver(const QUuid& sessionId);
+    void handleSessionCleared(const QUuid& sessionId);
+    bool clearCaptureSession(const doc::app::CaptureSessionToken& token, QString* error);
+
+    // The page's operations, as its controls call them.
+    void triggerCapture();
+    void captureAtInsertPosition(int row);
+    void clearDuplexComposition();
+    void openSessionInEditor();
+    void finishAndStartNew();
+    void onQueueClearRequested();
+    void openPageInEditor(int row);
+    void insertSessionIntoDocument();
+    void requestSave();
+    int currentCaptureMode() const;
+    QString currentColorMode() const;
+    void setCaptureMode(int mode);
+
+    // Read by tests and the benchmark.
+    CaptureResultQueue* resultQueue() const { return queue_; }
+    CaptureWorkspacePanel* workspacePanel() const { return panel_; }
+    CaptureOutputBar* outputBar() const { return outputBar_; }
+    CaptureSessionCoordinator* coordinator() const { return coordinator_; }
+    doc::integration::CameraCaptureService* cameraService() const { return camera_; }
+    QString statusText() const;
+    int jobsInFlight() const { return inFlight_; }
+    int duplexFrontSequence() const { return duplexFrontSequence_; }
+    int duplexBackSequence() const { return duplexBackSequence_; }
+    QList<doc::recognition::RecognizedBarcode> liveBarcodes() const { return liveBarcodes_; }
+    QList<QPolygonF> stableLiveOutlines() const;
+    void handleCaptureJobResult(const CaptureJobResult& result);
+    void handlePreviewFrame(const QImage& frame);
+
+signals:
+    void editRequested();
+    void backRequested();
+    void openCapturedSessionRequested(doc::app::CaptureSessionToken token, QUuid initialPageId);
+    void insertCapturedSessionRequested(doc::app::CaptureSessionToken token, int insertIndex);
+    void captureSessionUpdated(doc::app::CaptureSessionToken token);
+    void clearCaptureSessionRequested(doc::app::CaptureSessionToken token);
+    void statusMessage(const QString& message);
+    void scannerCaptureRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // Layout, controls and settings.
+    void setupUi();
+    QWidget* buildControlPanel();
+    void loadSettings();
+    void saveCustomSetting(const QString& key, const QVariant& value);
+    void applyCaptureMode();
+    void applyModeOptionConstraints();
+    void updateShutterButton(bool capturing);
+    void updateSessionActions();
+    void showStatusMessage(const QString& text, bool error);
+
+    // Devices and preview.
+    void refreshDevices();
+    void rebuildDeviceList(const QList<doc::integration::CameraDevice>& devices);
+    void onDeviceChanged(int index);
+    void openSelectedDevice();
+    void onPreviewOpenFinished(const QString& deviceId, bool ok);
+    void onCameraError(const QString& message);
+    void onRendererFailed(const QString& reason);
+    void onFlatAnalysis(const FlatPagePreviewAnalysisResult& result);
+    void onDocumentAnalysis(const DocumentPreviewAnalysisResult& result);
+    void resetAutoCaptureTracking();
+    void evaluateFlatAutoCapture();
+    bool isSecondaryCameraSelected() const;
+
+    // Live barcodes.
+    void scheduleLiveBarcodeRecognition(const QImage& frame);
+    void resetLiveBarcodeState(bool dropPending);
+
+    // Shutter and jobs.
+    bool createCapturePlaceholder();
+    void handleStillImageCaptured(const QImage& image, bool usedStillCapture);
+    bool submitCapturedImage(const QImage& image);
+    void failPendingCapture(const QString& message);
+    void applyDuplexSide(const PendingCameraCapture& pending, const CaptureJobResult& result);
+    void readBackDuplexSide(quint64 requestId, const CaptureJobResult& result);
+    void resetDuplexState();
+    // Final outcomes of shots go to the device audit when the machine is bound.
+    void recordCameraAudit(const PendingCameraCapture& pending, bool success, int physicalPages, const QString& outcome,
+                           const QString& errorCode, const QString& errorMessage, const QList<QImage>& images,
+                           const QList<CaptureSessionPage>& pages = {});
+    bool markPageTerminal(int sequence, const QString& status, const QString& taskId, const QStringList& warnings);
+
+    // Sessions, saving and hand-over.
+    void startNewCaptureSession();
+    bool freezeSession(doc::app::CaptureSessionToken* token);
+    void onItemsChanged();
+
+    std::shared_ptr<doc::app::CaptureSessionRepository> repository_;
+    QUuid sessionId_;
+    doc::integration::CameraCaptureService* camera_ = nullptr;
+    CaptureSessionCoordinator* coordinator_ = nullptr;
+    FlatPagePreviewAnalyzer* flatAnalyzer_ = nullptr;
+    DocumentPreviewAnalyzer* documentAnalyzer_ = nullptr;
+    CaptureSoundPlayer* soundPlayer_ = nullptr;
+    ZxingWrapper barcodeReader_;
+    QThreadPool barcodePool_;
+    LiveContourTracker contourTracker_;
+
+    // Widgets.
+    CaptureWorkspacePanel* panel_ = nullptr;
+    CaptureResultQueue* queue_ = nullptr;
+    CaptureOutputBar* outputBar_ = nullptr;
+    BarcodeResultPanel* barcodePanel_ = nullptr;
+    QComboBox* deviceCombo_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
+    QPushButton* shutterButton_ = nullptr;
+    QPushButton* clearDuplexButton_ = nullptr;
+    QPushButton* finishButton_ = nullptr;
+    QPushButton* openEditorButton_ = nullptr;
+    QPushButton* insertButton_ = nullptr;
+    QPushButton* backButton_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* insertModeLabel_ = nullptr;
+    QButtonGroup* modeGroup_ = nullptr;
+    QButtonGroup* colorGroup_ = nullptr;
+    QList<QCheckBox*> optionBoxes_;
+    QTimer* firstFrameTimer_ = nullptr;
+
+    // Settings.
+    PageProcessingSettings settings_;
+    bool captureSoundEnabled_ = true;
+    doc::integration::CameraPreviewFormatPreference previewFormat_ =
+        doc::integration::CameraPreviewFormatPreference::JpegFirst;
+    QString gpuPathRequest_;
+    bool gpuPreview_ = false;
+
+    // Devices.
+    QList<doc::integration::CameraDevice> devices_;
+    QString deviceId_;
+    bool enumerating_ = false;
+    bool deviceOpen_ = false;
+    bool firstFrameSeen_ = false;
+    QSize lastFrameSize_;
+
+    // Live analysis.
+    QSize analysisFrameSize_;
+    QElapsedTimer analysisClock_;
+    QSize documentFrameSize_;
+    QElapsedTimer documentClock_;
+    QList<QPointF> liveDocumentOutline_;
+    int liveDocumentStable_ = 0;
+    bool liveDocumentAccepted_ = false;
+    qint64 liveDocumentTime_ = 0;
+    PreviewDocumentQuads liveDetection_;
+    QList<QPolygonF> liveOutlines_;
+    int selectedOutline_ = -1;
+    qint64 liveDetectionTime_ = 0;
+    bool documentPartlyOutside_ = false;
+
+    // Live barcodes.
+    quint64 barcodeGeneration_ = 0;
+    bool barcodeRunning_ = false;
+    QElapsedTimer barcodeClock_;
+    bool barcodeDismissed_ = false;
+    QList<doc::recognition::RecognizedBarcode> liveBarcodes_;
+
+    // Shots.
+    bool capturing_ = false;
+    bool stillPending_ = false;
+    int placeholderSequence_ = -1;
+    QUuid shotSessionId_;
+    int inFlight_ = 0;
+    int captureSequence_ = 0;
+    int pendingInsertRow_ = -1;
+    int shotMode_ = static_cast<int>(CaptureMode::Document);
+    bool shotSecondary_ = false;
+    PreviewDocumentQuads shotQuads_;
+    QList<QRectF> shotRegions_;
+    QSize shotRegionPreviewSize_;
+    QHash<quint64, PendingCameraCapture> pendingCaptures_;
+
+    // Duplex pair.
+    int duplexFrontSequence_ = -1;
+    int duplexBackSequence_ = -1;
+    bool duplexFrontReady_ = false;
+    bool duplexBackReady_ = false;
+    bool duplexFailed_ = false;
+    QImage duplexFrontImage_;
+    QImage duplexBackImage_;
+    QStringList duplexWarnings_;
+    DuplexSheetSettings duplexPairOptions_;
+    std::shared_ptr<doc::integration::ImagePixelLease> duplexFrontLease_;
+    std::shared_ptr<doc::integration::ImagePixelLease> duplexBackLease_;
+
+    // Session and hand-over.
+    int insertIndex_ = -1;
+    bool handedOver_ = false;
+    bool clearPending_ = false;
+    bool saving_ = false;
+    bool savePending_ = false;
+    bool waitingToConfirm_ = false;
+};

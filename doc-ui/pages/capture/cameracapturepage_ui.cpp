@@ -1,0 +1,654 @@
+#include "doc-ui/pages/capture/cameracapturepage.h"
+
+#include "doc-domain/config/app_config.h"
+#include "doc-integration/camera/camera_capture_service.h"
+#include "doc-ui/widgets/apptopnav.h"
+#include "doc-ui/widgets/barcoderesultpanel.h"
+#include "doc-ui/widgets/captureoutputbar.h"
+#include "doc-ui/widgets/captureresultqueue.h"
+#include "doc-ui/widgets/captureworkspacepanel.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+// Table texts are marked for translation where they are written and translated here.
+QString uiText(const char* text)
+{
+    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", text);
+}
+
+// The capture pages' check-box style; radio buttons take it with the class renamed.
+const QString kToggleStyle = QStringLiteral(
+    "QCheckBox { font-size: 12px; color: #334155; spacing: 6px; }"
+    "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #CBD5E1; border-radius: 3px; "
+    "background: #FFFFFF; }QCheckBox::indicator:checked { background: #2563EB; border-color: #2563EB; }"
+    "QCheckBox:disabled { color: #CBD5E1; }");
+
+const QString kModeButtonStyle = QStringLiteral(
+    "QPushButton { border: 1px solid #E2E8F0; border-radius: 6px; background: #FFFFFF; font-size: 12px; "
+    "color: #334155; padding: 6px 4px; }QPushButton:hover { border-color: #93C5FD; color: #2563EB; }"
+    "QPushButton:checked { background: #EFF6FF; border-color: #2563EB; color: #1D4ED8; font-weight: 600; }"
+    "QPushButton:disabled { color: #CBD5E1; background: #F8FAFC; }");
+
+const QString kSecondaryStyle = QStringLiteral(
+    "QPushButton { background: #FFFFFF; color: #334155; border: 1px solid #CBD5E1; border-radius: 6px; font-size: 12px; }"
+    "QPushButton:hover { background: #F8FAFC; color: #2563EB; border-color: #93C5FD; }"
+    "QPushButton:disabled { background: #F8FAFC; color: #CBD5E1; border-color: #F1F5F9; }");
+
+QLabel* sectionTitle(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: #0F172A;"));
+    return label;
+}
+
+struct ModeEntry {
+    int id;
+    const char* text;
+    const char* description;
+};
+
+const ModeEntry kModes[] = {
+    {5, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "平整单张"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "平整单张：自动识别纸张边界并裁剪展平。")},
+    {1, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "曲面书籍"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "曲面书籍：识别左右书页，展平弯曲页面。")},
+    {0, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "证件卡片"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "证件卡片：识别证件轮廓并按实际尺寸裁剪。")},
+    {2, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成：依次拍摄正反面，自动合成到一张纸上。")},
+    {3, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "选区扫描"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "选区扫描：在预览上拖拽选区，只保留选中的区域。")},
+    {4, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "原图采集"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "原图采集：保留拍摄的完整画面，不做裁剪。")},
+};
+
+struct ColorEntry {
+    const char* key;
+    const char* text;
+};
+
+const ColorEntry kColors[] = {
+    {"auto_optimize", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "自动优化")}, {"smart_enhance", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "智能增强")}, {"gray", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "灰度")},      {"bw", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "黑白")},
+    {"enhance", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "文档增强")},       {"seal", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "印章保留")},          {"id_texture", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "证件纹理")}, {"none", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "原色")},
+};
+
+struct OptionEntry {
+    const char* text;
+    const char* key;
+};
+
+// In item order of the custom processing options.
+const OptionEntry kOptions[] = {
+    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "旋转"), "rotationEnabled"},  {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "孔洞填充"), "holeFill"},        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "删除空白页"), "deleteBlank"},
+    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "统一规格"), "unifySize"},    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "红头文件"), "headDocument"},    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "专业裁剪"), "professionalCrop"},
+    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "翻页自动扫描"), "pageTurnAutoCapture"}, {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "条码识别"), "barcodeRecognition"},
+};
+
+const CaptureOptionKind kOptionKinds[] = {
+    CaptureOptionKind::Rotation,          CaptureOptionKind::HoleFill,     CaptureOptionKind::DeleteBlank,
+    CaptureOptionKind::UnifySize,         CaptureOptionKind::HeadDocument, CaptureOptionKind::ProfessionalCrop,
+    CaptureOptionKind::PageTurnAutoCapture, CaptureOptionKind::BarcodeRecognition,
+};
+
+bool* optionField(CaptureCustomSettings& custom, int item)
+{
+    switch (item) {
+    case 0:
+        return &custom.rotationEnabled;
+    case 1:
+        return &custom.holeFill;
+    case 2:
+        return &custom.deleteBlank;
+    case 3:
+        return &custom.unifySize;
+    case 4:
+        return &custom.redHead;
+    case 5:
+        return &custom.professionalCrop;
+    case 6:
+        return &custom.pageTurnAutoCapture;
+    default:
+        return &custom.barcodeRecognition;
+    }
+}
+
+} // namespace
+
+void CameraCapturePage::loadSettings()
+{
+    AppConfig& config = AppConfig::instance();
+    const auto value = [&config](const char* key, const QVariant& fallback) {
+        return config.captureValue(QString::fromLatin1(key), fallback);
+    };
+    captureSoundEnabled_ = value("camera/captureSoundEnabled", true).toBool();
+    previewFormat_ = value("camera/previewFormatPreference", 0).toInt() == 1
+                         ? doc::integration::CameraPreviewFormatPreference::Nv12First
+                         : doc::integration::CameraPreviewFormatPreference::JpegFirst;
+    // Earlier versions kept options that no longer exist or mean something else.
+    const int version = value("camera/settingsVersion", 0).toInt();
+    if (version <= 3) {
+        config.setCaptureValue(QStringLiteral("camera/flat/autoComplete"), QVariant());
+        config.setCaptureValue(QStringLiteral("camera/book/autoComplete"), QVariant());
+    }
+    if (version <= 4) {
+        for (const char* key : {"camera/flat/autoOrient", "camera/region/autoOrient", "camera/original/autoOrient"}) {
+            config.setCaptureValue(QString::fromLatin1(key), QVariant());
+        }
+    }
+    if (version <= 8) {
+        config.setCaptureValue(QStringLiteral("camera/region/multiTarget"), false);
+    }
+    if (version <= 9) {
+        const int gapPx = value("camera/duplex/gapPx", 48).toInt();
+        config.setCaptureValue(QStringLiteral("camera/duplex/outputPpi"), 300);
+        config.setCaptureValue(QStringLiteral("camera/duplex/gapMm"), gapPx * 25.4 / 200.0);
+        config.setCaptureValue(QStringLiteral("camera/duplex/cornerWhitespace"), true);
+    }
+    if (version <= 11) {
+        config.setCaptureValue(QStringLiteral("camera/duplex/certificateScalePercent"), 100);
+        config.setCaptureValue(QStringLiteral("camera/settingsVersion"), 12);
+    }
+
+    PageProcessingSettings& s = settings_;
+    const int selection = value("camera/book/pageSelection", 0).toInt();
+    s.book.pageSelection = selection >= 1 && selection <= 3 ? selection : 0;
+    s.book.pageOrder = value("camera/book/pageOrder", 0).toInt() == 1 ? 1 : 0;
+    const int finger = value("camera/book/fingerRemoval", 1).toInt();
+    s.book.fingerRemoval = finger == 0 || finger == 2 ? finger : 1;
+    s.book.livePreviewRecognition = value("camera/book/livePreviewRecognition", true).toBool();
+    s.book.autoFlatten = value("camera/book/autoFlatten", true).toBool();
+    s.book.manualOnLowConfidence = value("camera/book/manualOnLowConfidence", true).toBool();
+    s.book.cropWidthOffset = value("camera/book/cropWidthOffset", 0).toInt();
+    s.book.cropHeightOffset = value("camera/book/cropHeightOffset", 0).toInt();
+    s.documentStraighten = value("camera/document/straighten", false).toBool();
+    s.documentStraightenPasses = value("camera/document/straightenPasses", 1).toInt() >= 2 ? 2 : 1;
+    s.documentDarkenText = value("camera/document/darkenText", true).toBool();
+    const int ppi = value("camera/duplex/outputPpi", 300).toInt();
+    s.duplex.outputPpi = ppi == 200 || ppi == 400 ? ppi : 300;
+    const double gap = value("camera/duplex/gapMm", 6.1).toDouble();
+    s.duplex.gapMm = std::isfinite(gap) ? qBound(0.0, gap, 50.0) : 0.0;
+    s.duplex.certificateScalePercent = qBound(30, value("camera/duplex/certificateScalePercent", 100).toInt(), 200);
+    s.duplex.customSize = QSize(value("camera/duplex/customWidth", 1654).toInt(),
+                                value("camera/duplex/customHeight", 2339).toInt());
+    s.duplex.layout = value("camera/duplex/layout", 0).toInt();
+    s.duplex.paper = value("camera/duplex/paper", 1).toInt();
+    s.duplex.cornerWhitespace = value("camera/duplex/cornerWhitespace", true).toBool();
+    s.flatCropWidthOffset = value("camera/flat/cropWidthOffset", 0).toInt();
+    s.flatCropHeightOffset = value("camera/flat/cropHeightOffset", 0).toInt();
+    s.flatCornerWhitespace = value("camera/flat/cornerWhitespace", false).toBool();
+    s.flatMultiTarget = value("camera/flat/multiTarget", false).toBool();
+    s.regionLock = value("camera/region/lock", false).toBool();
+    s.regionKeepAspect = value("camera/region/keepAspect", false).toBool();
+    s.regionRemember = value("camera/region/remember", true).toBool();
+    s.regionMultiTarget = value("camera/region/multiTarget", false).toBool();
+    CaptureCustomSettings& c = s.custom;
+    const int border = value("camera/custom/removeBorderStrength", 5).toInt();
+    c.removeBorderStrength = border >= 0 && border <= 10 ? border : 5;
+    c.rotationEnabled = value("camera/custom/rotationEnabled", true).toBool();
+    c.autoRotate = value("camera/custom/autoRotate", true).toBool();
+    c.holeFill = value("camera/custom/holeFill", false).toBool();
+    c.deleteBlank = value("camera/custom/deleteBlank", false).toBool();
+    c.blankStrengthAdjustment = qBound(-50, value("camera/custom/blankStrengthAdjustment", 0).toInt(), 50);
+    c.unifySize = value("camera/custom/unifySize", false).toBool();
+    c.redHead = value("camera/custom/redHead", false).toBool();
+    c.greenHead = value("camera/custom/greenHead", false).toBool();
+    c.professionalCrop = value("camera/custom/professionalCrop", false).toBool();
+    c.pageTurnAutoCapture = value("camera/custom/pageTurnAutoCapture", false).toBool();
+    setAutoCaptureSensitivity(&c, qBound(0, value("camera/custom/pageTurnSensitivity", 50).toInt(), 100));
+    c.barcodeRecognition = value("camera/custom/barcodeRecognition", false).toBool();
+    c.recognizeMatrixCodes = value("camera/custom/recognizeMatrixCodes", true).toBool();
+    c.recognizeLinearCodes = value("camera/custom/recognizeLinearCodes", true).toBool();
+    c.barcodeEnhancedRetry = value("camera/custom/barcodeEnhancedRetry", true).toBool();
+    const QVariant mode = value("camera/pageMode", 5);
+    bool ok = false;
+    const int stored = mode.toInt(&ok);
+    s.pageMode = ok && isValidCaptureMode(stored) ? stored : int(CaptureMode::Document);
+}
+
+void CameraCapturePage::saveCustomSetting(const QString& key, const QVariant& value)
+{
+    AppConfig::instance().setCaptureValue(QStringLiteral("camera/custom/") + key, value);
+}
+
+void CameraCapturePage::setupUi()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto* topBar = new QWidget(this);
+    topBar->setObjectName(QStringLiteral("AppTopBar"));
+    topBar->setAttribute(Qt::WA_StyledBackground, true);
+    topBar->setStyleSheet(QStringLiteral("QWidget#AppTopBar { background: #FFFFFF; border-bottom: 1px solid #E2E8F0; }"));
+    topBar->setFixedHeight(52);
+    auto* topLayout = new QHBoxLayout(topBar);
+    topLayout->setContentsMargins(12, 0, 16, 0);
+    backButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "返回首页"), topBar);
+    backButton_->setObjectName(QStringLiteral("captureBackButton"));
+    backButton_->setCursor(Qt::PointingHandCursor);
+    backButton_->setFixedHeight(30);
+    backButton_->setStyleSheet(kSecondaryStyle);
+    connect(backButton_, &QPushButton::clicked, this, &CameraCapturePage::backRequested);
+    auto* brand = new QLabel(QStringLiteral("Vellumo"), topBar);
+    brand->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #0F172A; letter-spacing: 1px;"));
+    auto* nav = new AppTopNav(topBar);
+    nav->setCurrentSection(AppTopNav::Camera);
+    connect(nav, &AppTopNav::editRequested, this, &CameraCapturePage::editRequested);
+    connect(nav, &AppTopNav::scannerRequested, this, &CameraCapturePage::scannerCaptureRequested);
+    topLayout->addWidget(backButton_);
+    topLayout->addSpacing(12);
+    topLayout->addWidget(brand);
+    topLayout->addStretch();
+    topLayout->addWidget(nav);
+    topLayout->addStretch();
+    root->addWidget(topBar);
+
+    auto* body = new QWidget(this);
+    body->setStyleSheet(QStringLiteral("background: #F6F8FB;"));
+    auto* bodyLayout = new QHBoxLayout(body);
+    bodyLayout->setContentsMargins(12, 12, 12, 12);
+    bodyLayout->setSpacing(12);
+    bodyLayout->addWidget(buildControlPanel());
+
+    auto* centre = new QWidget(body);
+    centre->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->setSpacing(8);
+    panel_ = new CaptureWorkspacePanel(centre);
+    panel_->setWorkspaceMode(1);
+    centreLayout->addWidget(panel_, 1);
+    barcodePanel_ = new BarcodeResultPanel(centre);
+    barcodePanel_->setObjectName(QStringLiteral("cameraBarcodePanel"));
+    barcodePanel_->setMaximumHeight(150);
+    barcodePanel_->hide();
+    connect(barcodePanel_, &BarcodeResultPanel::resultActivated, panel_,
+            &CaptureWorkspacePanel::setActiveBarcodeHighlight);
+    connect(barcodePanel_, &BarcodeResultPanel::closeRequested, this, [this] {
+        barcodeDismissed_ = true;
+        resetLiveBarcodeState(false);
+    });
+    centreLayout->addWidget(barcodePanel_);
+    bodyLayout->addWidget(centre, 1);
+
+    auto* results = new QWidget(body);
+    results->setObjectName(QStringLiteral("CameraResultPanel"));
+    results->setFixedWidth(280);
+    auto* resultsLayout = new QVBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->setSpacing(8);
+    outputBar_ = new CaptureOutputBar(results);
+    resultsLayout->addWidget(outputBar_);
+    queue_ = new CaptureResultQueue(results);
+    resultsLayout->addWidget(queue_, 1);
+    insertModeLabel_ = new QLabel(results);
+    insertModeLabel_->setWordWrap(true);
+    insertModeLabel_->setStyleSheet(QStringLiteral("font-size: 12px; color: #1D4ED8;"));
+    insertModeLabel_->hide();
+    resultsLayout->addWidget(insertModeLabel_);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    finishButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "完成并新建"), results);
+    finishButton_->setObjectName(QStringLiteral("cameraFinishButton"));
+    openEditorButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "在编辑中打开"), results);
+    openEditorButton_->setObjectName(QStringLiteral("cameraOpenEditorButton"));
+    for (QPushButton* button : {finishButton_, openEditorButton_}) {
+        button->setFixedHeight(34);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(kSecondaryStyle);
+        actions->addWidget(button);
+    }
+    insertButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "插入当前文档"), results);
+    insertButton_->setObjectName(QStringLiteral("cameraInsertButton"));
+    insertButton_->setFixedHeight(34);
+    insertButton_->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #EFF6FF; color: #1D4ED8; border: 1px solid #BFDBFE; border-radius: 6px; "
+        "font-size: 13px; font-weight: 600; }QPushButton:hover { background: #DBEAFE; }"
+        "QPushButton:disabled { background: #F8FAFC; color: #CBD5E1; border-color: #F1F5F9; }"));
+    actions->addWidget(insertButton_);
+    resultsLayout->addLayout(actions);
+    bodyLayout->addWidget(results);
+    root->addWidget(body, 1);
+
+    connect(finishButton_, &QPushButton::clicked, this, &CameraCapturePage::finishAndStartNew);
+    connect(openEditorButton_, &QPushButton::clicked, this, &CameraCapturePage::openSessionInEditor);
+    connect(insertButton_, &QPushButton::clicked, this, &CameraCapturePage::insertSessionIntoDocument);
+    connect(queue_, &CaptureResultQueue::itemsChanged, this, &CameraCapturePage::onItemsChanged);
+    connect(queue_, &CaptureResultQueue::clearRequested, this, &CameraCapturePage::onQueueClearRequested);
+    connect(queue_, &CaptureResultQueue::pageOpenRequested, this, &CameraCapturePage::openPageInEditor);
+    connect(queue_, &CaptureResultQueue::insertRequested, this, &CameraCapturePage::captureAtInsertPosition);
+    connect(queue_, &CaptureResultQueue::retakeRequested, this, [this](int row) {
+        // The retaken page replaces the old one at its place.
+        const CaptureItem old = queue_->itemAt(row);
+        pendingInsertRow_ = row;
+        triggerCapture();
+        if (stillPending_ && !old.pageId.isNull()) {
+            queue_->removeBySequence(old.sequence);
+        }
+    });
+}
+
+QWidget* CameraCapturePage::buildControlPanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("CameraLeftPanel"));
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setFixedWidth(260);
+    panel->setStyleSheet(QStringLiteral(
+        "QWidget#CameraLeftPanel { background: #FFFFFF; border: 1px solid #E2E8F0; border-radius: 8px; }"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+
+    layout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "高拍仪设备"), panel));
+    auto* deviceRow = new QHBoxLayout;
+    deviceCombo_ = new QComboBox(panel);
+    deviceCombo_->setObjectName(QStringLiteral("cameraDeviceCombo"));
+    deviceCombo_->addItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "自动选择"));
+    refreshButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "刷新"), panel);
+    refreshButton_->setObjectName(QStringLiteral("cameraRefreshButton"));
+    refreshButton_->setCursor(Qt::PointingHandCursor);
+    deviceRow->addWidget(deviceCombo_, 1);
+    deviceRow->addWidget(refreshButton_);
+    layout->addLayout(deviceRow);
+    connect(deviceCombo_, &QComboBox::currentIndexChanged, this, &CameraCapturePage::onDeviceChanged);
+    connect(refreshButton_, &QPushButton::clicked, this, &CameraCapturePage::refreshDevices);
+
+    auto* scroll = new QScrollArea(panel);
+    scroll->setObjectName(QStringLiteral("CameraParameterScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(10);
+
+    contentLayout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "采集模式"), content));
+    auto* modeGrid = new QGridLayout;
+    modeGrid->setSpacing(6);
+    modeGroup_ = new QButtonGroup(panel);
+    modeGroup_->setExclusive(true);
+    int index = 0;
+    for (const ModeEntry& mode : kModes) {
+        auto* button = new QPushButton(uiText(mode.text), content);
+        button->setObjectName(QStringLiteral("cameraMode%1").arg(mode.id));
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(kModeButtonStyle);
+        button->setFixedHeight(32);
+        modeGroup_->addButton(button, mode.id);
+        modeGrid->addWidget(button, index / 2, index % 2);
+        ++index;
+    }
+    contentLayout->addLayout(modeGrid);
+    connect(modeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == settings_.pageMode) {
+            return;
+        }
+        AppConfig::instance().setCaptureValue(QStringLiteral("camera/pageMode"), id);
+        if (settings_.pageMode == int(CaptureMode::Duplex)) {
+            resetDuplexState();
+        }
+        contourTracker_.reset();
+        resetAutoCaptureTracking();
+        applyCaptureMode();
+    });
+    clearDuplexButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "清空双面合成"), content);
+    clearDuplexButton_->setObjectName(QStringLiteral("cameraClearDuplexButton"));
+    clearDuplexButton_->setCursor(Qt::PointingHandCursor);
+    clearDuplexButton_->setFixedHeight(30);
+    clearDuplexButton_->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid #CBD5E1; border-radius: 6px; background: #FFFFFF; font-size: 12px; "
+        "color: #334155; }QPushButton:hover { background: #F8FAFC; color: #2563EB; border-color: #93C5FD; }"));
+    connect(clearDuplexButton_, &QPushButton::clicked, this, &CameraCapturePage::clearDuplexComposition);
+    contentLayout->addWidget(clearDuplexButton_);
+
+    contentLayout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "色彩优化"), content));
+    auto* colorGrid = new QGridLayout;
+    colorGrid->setSpacing(6);
+    colorGroup_ = new QButtonGroup(panel);
+    colorGroup_->setExclusive(true);
+    QString storedColor =
+        AppConfig::instance().captureValue(QStringLiteral("camera/colorMode"), QStringLiteral("auto_optimize")).toString();
+    if (storedColor == QLatin1String("auto")) {
+        storedColor = QStringLiteral("smart_enhance");
+    }
+    index = 0;
+    for (const ColorEntry& color : kColors) {
+        auto* button = new QRadioButton(uiText(color.text), content);
+        button->setProperty("captureColorMode", QString::fromLatin1(color.key));
+        button->setStyleSheet(QString(kToggleStyle).replace(QLatin1String("QCheckBox"), QLatin1String("QRadioButton")));
+        button->setChecked(storedColor == QLatin1String(color.key));
+        colorGroup_->addButton(button, index);
+        colorGrid->addWidget(button, index / 2, index % 2);
+        ++index;
+    }
+    if (!colorGroup_->checkedButton()) {
+        colorGroup_->button(0)->setChecked(true);
+    }
+    connect(colorGroup_, &QButtonGroup::idClicked, this, [this] {
+        AppConfig::instance().setCaptureValue(QStringLiteral("camera/colorMode"), currentColorMode());
+    });
+    contentLayout->addLayout(colorGrid);
+
+    contentLayout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "处理选项"), content));
+    auto* optionGrid = new QGridLayout;
+    optionGrid->setSpacing(6);
+    for (int item = 0; item < 8; ++item) {
+        auto* box = new QCheckBox(uiText(kOptions[item].text), content);
+        box->setObjectName(QString::fromLatin1(kOptions[item].key));
+        box->setStyleSheet(kToggleStyle);
+        const bool checked = item == 4 ? (settings_.custom.redHead || settings_.custom.greenHead)
+                                       : *optionField(settings_.custom, item);
+        box->setChecked(checked);
+        optionGrid->addWidget(box, item / 2, item % 2);
+        optionBoxes_.append(box);
+        connect(box, &QCheckBox::toggled, this, [this, item](bool on) {
+            CaptureCustomSettings& custom = settings_.custom;
+            if (item == 4) {
+                if (!on) {
+                    custom.redHead = custom.greenHead = false;
+                } else if (!custom.redHead && !custom.greenHead) {
+                    custom.redHead = true;
+                }
+                saveCustomSetting(QStringLiteral("redHead"), custom.redHead);
+                saveCustomSetting(QStringLiteral("greenHead"), custom.greenHead);
+                return;
+            }
+            *optionField(custom, item) = on;
+            saveCustomSetting(QString::fromLatin1(kOptions[item].key), on);
+            if (item == 7) {
+                barcodeDismissed_ = false;
+                if (on) {
+                    barcodeClock_.invalidate();
+                } else {
+                    resetLiveBarcodeState(true);
+                }
+            }
+        });
+    }
+    contentLayout->addLayout(optionGrid);
+    contentLayout->addStretch();
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    statusLabel_ = new QLabel(panel);
+    statusLabel_->setObjectName(QStringLiteral("cameraStatusLabel"));
+    statusLabel_->setWordWrap(true);
+    layout->addWidget(statusLabel_);
+    shutterButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "拍照采集"), panel);
+    shutterButton_->setObjectName(QStringLiteral("CameraPrimaryAction"));
+    shutterButton_->setFixedHeight(40);
+    shutterButton_->setCursor(Qt::PointingHandCursor);
+    shutterButton_->setEnabled(false);
+    shutterButton_->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #2563EB; color: #FFFFFF; border: none; border-radius: 8px; font-size: 14px; "
+        "font-weight: 600; }QPushButton:hover { background: #1D4ED8; }"
+        "QPushButton:disabled { background: #CBD5E1; color: #F8FAFC; }"));
+    connect(shutterButton_, &QPushButton::clicked, this, &CameraCapturePage::triggerCapture);
+    layout->addWidget(shutterButton_);
+    return panel;
+}
+
+int CameraCapturePage::currentCaptureMode() const
+{
+    const int id = modeGroup_ ? modeGroup_->checkedId() : -1;
+    return isValidCaptureMode(id) ? id : int(CaptureMode::Document);
+}
+
+QString CameraCapturePage::currentColorMode() const
+{
+    const QAbstractButton* checked = colorGroup_ ? colorGroup_->checkedButton() : nullptr;
+    const QString key = checked ? checked->property("captureColorMode").toString() : QString();
+    return key.isEmpty() ? QStringLiteral("auto_optimize") : key;
+}
+
+void CameraCapturePage::setCaptureMode(int mode)
+{
+    if (QAbstractButton* button = modeGroup_->button(isValidCaptureMode(mode) ? mode : int(CaptureMode::Document))) {
+        button->setChecked(true);
+    }
+    AppConfig::instance().setCaptureValue(QStringLiteral("camera/pageMode"), currentCaptureMode());
+    applyCaptureMode();
+}
+
+void CameraCapturePage::applyCaptureMode()
+{
+    const int mode = currentCaptureMode();
+    settings_.pageMode = mode;
+    clearDuplexButton_->setVisible(mode == int(CaptureMode::Duplex));
+    panel_->setRegionSelectionOptions(settings_.regionMultiTarget, settings_.regionKeepAspect);
+    panel_->setRegionSelectionEnabled(mode == int(CaptureMode::Region));
+    if (mode == int(CaptureMode::Region)) {
+        panel_->setSelectionsLocked(settings_.regionLock);
+    }
+    for (QAbstractButton* button : colorGroup_->buttons()) {
+        button->setEnabled(!capturing_);
+    }
+    applyModeOptionConstraints();
+    for (const ModeEntry& entry : kModes) {
+        if (entry.id == mode) {
+            showStatusMessage(uiText(entry.description), false);
+        }
+    }
+    updateShutterButton(capturing_);
+}
+
+void CameraCapturePage::applyModeOptionConstraints()
+{
+    const int mode = currentCaptureMode();
+    const bool idle = !isSecondaryCameraSelected() && !capturing_ && inFlight_ == 0 && duplexFrontSequence_ < 0;
+    for (int item = 0; item < optionBoxes_.size(); ++item) {
+        QCheckBox* box = optionBoxes_.at(item);
+        const CaptureOptionSupport support =
+            captureOptionSupport(mode, int(kOptionKinds[item]), settings_.book.pageSelection);
+        if (support == CaptureOptionSupport::Unavailable) {
+            box->setEnabled(false);
+            box->setCursor(Qt::ArrowCursor);
+            box->setToolTip(mode == int(CaptureMode::Duplex) ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成模式下不可用") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "当前模式下不可用"));
+            continue;
+        }
+        box->setEnabled(idle);
+        box->setToolTip(QString());
+        box->setCursor(Qt::PointingHandCursor);
+    }
+    if (mode == int(CaptureMode::Book) && optionBoxes_.value(0) && optionBoxes_.value(0)->isEnabled()) {
+        optionBoxes_.value(0)->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "在曲面展平后，对识别出的书页自动转正"));
+    }
+}
+
+void CameraCapturePage::updateShutterButton(bool capturing)
+{
+    if (!shutterButton_) {
+        return;
+    }
+    const int mode = currentCaptureMode();
+    const bool pairComplete = duplexFrontSequence_ >= 0 && duplexBackSequence_ >= 0;
+    QString text;
+    if (capturing) {
+        text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "处理中…");
+    } else if (inFlight_ >= 3 || (mode == int(CaptureMode::Duplex) && pairComplete)) {
+        text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "队列处理中…");
+    } else if (isSecondaryCameraSelected()) {
+        text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "拍照采集");
+    } else if (mode == int(CaptureMode::Duplex)) {
+        text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "拍摄%1").arg(duplexFrontSequence_ < 0   ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "正面")
+                                  : duplexBackSequence_ < 0 ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "反面")
+                                                            : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "下一组正面"));
+    } else if (mode == int(CaptureMode::Book)) {
+        text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "采集曲面书籍");
+    } else {
+        text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "拍照采集");
+    }
+    shutterButton_->setText(text);
+    const bool ready = deviceOpen_ && firstFrameSeen_;
+    shutterButton_->setEnabled(ready && !capturing && inFlight_ < 3
+                               && !(mode == int(CaptureMode::Duplex) && pairComplete));
+    const bool busy = capturing || inFlight_ > 0 || duplexFrontSequence_ >= 0;
+    deviceCombo_->setEnabled(!busy && !enumerating_);
+    refreshButton_->setEnabled(!busy && !enumerating_);
+    for (QAbstractButton* button : modeGroup_->buttons()) {
+        button->setEnabled(!busy);
+    }
+    for (QAbstractButton* button : colorGroup_->buttons()) {
+        button->setEnabled(!busy);
+    }
+    clearDuplexButton_->setEnabled(!capturing && inFlight_ == 0);
+    panel_->setSelectionEditable(!capturing);
+    applyModeOptionConstraints();
+    updateSessionActions();
+}
+
+void CameraCapturePage::updateSessionActions()
+{
+    if (!queue_ || !finishButton_) {
+        return;
+    }
+    const bool hasPages = queue_->count() > 0;
+    outputBar_->setSettingsLocked(hasPages);
+    queue_->setClearEnabled(!capturing_ && inFlight_ == 0 && !saving_);
+    const bool showActions = hasPages && !isInsertMode();
+    finishButton_->setVisible(showActions);
+    openEditorButton_->setVisible(showActions);
+    finishButton_->setText(waitingToConfirm_ ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "保存后确认…") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "完成并新建"));
+    const bool saved = !outputBar_->sessionOutputFiles().isEmpty();
+    finishButton_->setEnabled(!capturing_ && inFlight_ == 0 && !waitingToConfirm_ && (saved || saving_));
+    finishButton_->setToolTip(waitingToConfirm_ ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "正在等待最新页面保存完成")
+                              : saving_         ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "点击后将在当前页面保存完成时显示保存结果")
+                              : saved           ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "查看当前文件保存结果，并选择是否开始下一份")
+                                                : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "当前采集保存成功后可开始下一份"));
+    openEditorButton_->setEnabled(!sessionId_.isNull());
+    openEditorButton_->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出"));
+    insertButton_->setVisible(isInsertMode());
+    const QList<CaptureItem> items = queue_->items();
+    const bool finished = std::any_of(items.cbegin(), items.cend(), [](const CaptureItem& i) { return !i.pending; });
+    insertButton_->setEnabled(finished && !capturing_ && inFlight_ == 0 && duplexFrontSequence_ < 0);
+}
+
+void CameraCapturePage::showStatusMessage(const QString& text, bool error)
+{
+    if (!statusLabel_) {
+        return;
+    }
+    statusLabel_->setText(text);
+    statusLabel_->setStyleSheet(
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 6px;font-size: 12px; color: %3; "
+                       "padding: 8px;")
+            .arg(error ? QStringLiteral("#FEF3F2") : QStringLiteral("#F8FAFC"),
+                 error ? QStringLiteral("#FDA29B") : QStringLiteral("#E2E8F0"),
+                 error ? QStringLiteral("#B42318") : QStringLiteral("#64748B")));
+    if (!error) {
+        emit statusMessage(text);
+    }
+}
+
+QString CameraCapturePage::statusText() const
+{
+    return statusLabel_ ? statusLabel_->text() : QString();
+}
