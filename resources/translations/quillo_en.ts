@@ -5636,625 +5636,625 @@
     <name>Quillo::doc-ui/pages/capture/cameracapturepage</name>
     <message>
         <source>高拍仪没有返回画面，请检查连接后点击刷新。</source>
-        <translation type="unfinished"></translation>
+        <translation>The document camera returns no picture. Check the connection and click Refresh.</translation>
     </message>
     <message>
         <source>正在保存采集结果…</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving the capture…</translation>
     </message>
     <message>
         <source>高拍仪采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Document camera capture</translation>
     </message>
     <message>
         <source>查找高拍仪超时，请点击刷新重试。</source>
-        <translation type="unfinished"></translation>
+        <translation>Looking for document cameras timed out. Click Refresh to try again.</translation>
     </message>
     <message>
         <source>未检测到高拍仪，请连接设备后点击刷新。</source>
-        <translation type="unfinished"></translation>
+        <translation>No document camera found. Connect one and click Refresh.</translation>
     </message>
     <message>
         <source>未检测到高拍仪设备。</source>
-        <translation type="unfinished"></translation>
+        <translation>No document camera found.</translation>
     </message>
     <message>
         <source>正在打开高拍仪…</source>
-        <translation type="unfinished"></translation>
+        <translation>Opening the document camera…</translation>
     </message>
     <message>
         <source>高拍仪预览打开失败，请检查设备后点击刷新。</source>
-        <translation type="unfinished"></translation>
+        <translation>The camera preview could not be opened. Check the device and click Refresh.</translation>
     </message>
     <message>
         <source>高拍仪预览打开失败。</source>
-        <translation type="unfinished"></translation>
+        <translation>The camera preview could not be opened.</translation>
     </message>
     <message>
         <source>高拍仪已就绪，可以拍照采集。</source>
-        <translation type="unfinished"></translation>
+        <translation>The document camera is ready.</translation>
     </message>
     <message>
         <source>未识别到文档边界，请调整摆放或改用选区扫描。</source>
-        <translation type="unfinished"></translation>
+        <translation>No document edge found. Reposition the page or use region capture.</translation>
     </message>
     <message>
         <source>已识别到 %1 份文档，可以拍照。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 document(s) found, ready to capture.</translation>
     </message>
     <message>
         <source>已识别到 %1 个条码。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 barcode(s) read.</translation>
     </message>
     <message>
         <source>已有 3 张正在处理，请等待任意一张完成后继续拍摄。</source>
-        <translation type="unfinished"></translation>
+        <translation>Three shots are being processed. Wait for one to finish before the next.</translation>
     </message>
     <message>
         <source>当前正反面正在处理，合成完成后可拍摄下一组。</source>
-        <translation type="unfinished"></translation>
+        <translation>The current front and back are being processed; capture the next pair once they are combined.</translation>
     </message>
     <message>
         <source>请先选择高拍仪设备。</source>
-        <translation type="unfinished">Select a document camera first.</translation>
+        <translation>Choose a document camera first.</translation>
     </message>
     <message>
         <source>请先在实时预览中拖拽选区。</source>
-        <translation type="unfinished"></translation>
+        <translation>Drag a region on the live preview first.</translation>
     </message>
     <message>
         <source>正在拍照…</source>
-        <translation type="unfinished"></translation>
+        <translation>Taking the photo…</translation>
     </message>
     <message>
         <source>无法创建拍照处理占位，请检查缓存磁盘空间。</source>
-        <translation type="unfinished"></translation>
+        <translation>The shot could not be queued. Check the free space of the cache disk.</translation>
     </message>
     <message>
         <source>高拍仪静态拍照没有返回图像</source>
-        <translation type="unfinished"></translation>
+        <translation>The document camera returned no photo</translation>
     </message>
     <message>
         <source>拍照所属会话已变更，未将照片写入新的采集会话。</source>
-        <translation type="unfinished"></translation>
+        <translation>The capture session changed during the shot; the photo was not added to the new session.</translation>
     </message>
     <message>
         <source>没有获取到照片，请重试。</source>
-        <translation type="unfinished"></translation>
+        <translation>No photo was received. Please try again.</translation>
     </message>
     <message>
         <source>拍照占位页已被删除，本次返回的照片不会重新加入队列。</source>
-        <translation type="unfinished"></translation>
+        <translation>The waiting page was deleted; this photo is not added again.</translation>
     </message>
     <message>
         <source>拍照画面与当前预览比例不一致，请选择相同比例的分辨率后重试。</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo and the preview differ in shape. Choose a resolution of the same shape and try again.</translation>
     </message>
     <message>
         <source>无法创建拍照处理占位。</source>
-        <translation type="unfinished"></translation>
+        <translation>The shot could not be queued.</translation>
     </message>
     <message>
         <source>已拍摄并加入处理队列，可以继续拍摄。</source>
-        <translation type="unfinished"></translation>
+        <translation>Captured and queued for processing; you can keep capturing.</translation>
     </message>
     <message>
         <source>已加入处理队列，当前队列已满。</source>
-        <translation type="unfinished"></translation>
+        <translation>Queued for processing; the queue is now full.</translation>
     </message>
     <message>
         <source>当前拍摄图像超过 384 MB 在途内存预算，请等待处理中页面完成后重试。</source>
-        <translation type="unfinished"></translation>
+        <translation>This photo would exceed the 384 MB processing memory budget. Wait for pages in progress and try again.</translation>
     </message>
     <message>
         <source>高拍仪采集到的页面被当前规则判定为空白页</source>
-        <translation type="unfinished"></translation>
+        <translation>The captured page was judged blank by the current rules</translation>
     </message>
     <message>
         <source>检测到空白页，已从页面队列中删除。</source>
-        <translation type="unfinished"></translation>
+        <translation>Blank page detected and removed from the queue.</translation>
     </message>
     <message>
         <source>空白页删除失败，原页面仍保留在队列中。</source>
-        <translation type="unfinished"></translation>
+        <translation>The blank page could not be removed; it stays in the queue.</translation>
     </message>
     <message>
         <source>书籍页面已完成处理并安全落盘。</source>
-        <translation type="unfinished"></translation>
+        <translation>The book pages are processed and stored.</translation>
     </message>
     <message>
         <source>已拍照并写入采集会话</source>
-        <translation type="unfinished"></translation>
+        <translation>Captured and stored in the capture session</translation>
     </message>
     <message>
         <source>书籍画面已保留，请在队列中点击校正。</source>
-        <translation type="unfinished"></translation>
+        <translation>The book photo is kept; click Correct in the queue.</translation>
     </message>
     <message>
         <source>图像写入会话缓存失败</source>
-        <translation type="unfinished"></translation>
+        <translation>The image could not be written to the session cache</translation>
     </message>
     <message>
         <source>图像写盘失败，已停止自动拍摄；此前页面仍已保留。</source>
-        <translation type="unfinished"></translation>
+        <translation>The image could not be written; automatic capture stopped. Earlier pages are kept.</translation>
     </message>
     <message>
         <source>已保存</source>
-        <translation type="unfinished">Saved</translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>需检查</source>
-        <translation type="unfinished">Needs checking</translation>
+        <translation>Check</translation>
     </message>
     <message>
         <source>已拍照并自动保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Captured and saved</translation>
     </message>
     <message>
         <source>边界未识别（原图已保存）</source>
-        <translation type="unfinished"></translation>
+        <translation>Edges not found (original kept)</translation>
     </message>
     <message>
         <source>未识别到文档边界，已保存原图，请在编辑中检查或裁剪</source>
-        <translation type="unfinished"></translation>
+        <translation>No document edges found; the original is kept. Check or crop it in the editor</translation>
     </message>
     <message>
         <source>处理超时（原图已保存）</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing timed out (original kept)</translation>
     </message>
     <message>
         <source>处理失败（未保存）</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing failed (not saved)</translation>
     </message>
     <message>
         <source>高拍仪采集处理失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing the camera capture failed</translation>
     </message>
     <message>
         <source>未识别到文档边界，已保存原图，可在编辑中继续处理。</source>
-        <translation type="unfinished"></translation>
+        <translation>No document edges found; the original is kept for the editor.</translation>
     </message>
     <message>
         <source>采集处理失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture processing failed</translation>
     </message>
     <message>
         <source>双面单页读取失败</source>
-        <translation type="unfinished"></translation>
+        <translation>The side could not be read back</translation>
     </message>
     <message>
         <source>双面单页处理失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing one side failed</translation>
     </message>
     <message>
         <source>双面合成未完成</source>
-        <translation type="unfinished"></translation>
+        <translation>Duplex sheet not combined</translation>
     </message>
     <message>
         <source>另一面处理失败或合成结果未保存</source>
-        <translation type="unfinished"></translation>
+        <translation>The other side failed or the combined sheet was not saved</translation>
     </message>
     <message>
         <source>高拍仪正反面处理未能完成</source>
-        <translation type="unfinished"></translation>
+        <translation>The front and back could not be processed</translation>
     </message>
     <message>
         <source>双面合成失败，已成功落盘的页面仍保留，请检查后重试。</source>
-        <translation type="unfinished"></translation>
+        <translation>Combining the sides failed; stored pages are kept. Check them and try again.</translation>
     </message>
     <message>
         <source>正面处理失败，请检查页面状态后重新拍摄。</source>
-        <translation type="unfinished"></translation>
+        <translation>The front failed. Check the page and capture it again.</translation>
     </message>
     <message>
         <source>正面已进入队列，请继续拍摄反面。</source>
-        <translation type="unfinished"></translation>
+        <translation>The front is queued; now capture the back.</translation>
     </message>
     <message>
         <source>正反面正在后台处理。</source>
-        <translation type="unfinished"></translation>
+        <translation>Front and back are being processed.</translation>
     </message>
     <message>
         <source>原图像素不足，合成后的有效精度约为 %1 PPI</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo has too few pixels; the sheet holds about %1 PPI</translation>
     </message>
     <message>
         <source>正反面已完成合成。</source>
-        <translation type="unfinished"></translation>
+        <translation>Front and back combined.</translation>
     </message>
     <message>
         <source>双面合成已取消</source>
-        <translation type="unfinished"></translation>
+        <translation>Duplex cancelled</translation>
     </message>
     <message>
         <source>仅有单面，未加入自动保存</source>
-        <translation type="unfinished"></translation>
+        <translation>One side only; not saved automatically</translation>
     </message>
     <message>
         <source>已清空双面合成，请重新拍摄正面。</source>
-        <translation type="unfinished"></translation>
+        <translation>Duplex pair cleared; capture the front again.</translation>
     </message>
     <message>
         <source>采集会话暂不可用。</source>
-        <translation type="unfinished"></translation>
+        <translation>The capture session is not available.</translation>
     </message>
     <message>
         <source>当前页未参与保存，暂时不能打开编辑。</source>
-        <translation type="unfinished"></translation>
+        <translation>This page is not saved and cannot be opened for editing yet.</translation>
     </message>
     <message>
         <source>没有可插入的页面。</source>
-        <translation type="unfinished"></translation>
+        <translation>No pages to insert.</translation>
     </message>
     <message>
         <source>仍有拍摄、处理或保存任务，请完成后再清空。</source>
-        <translation type="unfinished"></translation>
+        <translation>Shots, processing or saving are still running; clear when they finish.</translation>
     </message>
     <message>
         <source>当前采集会话不可用，无法安全清空。</source>
-        <translation type="unfinished"></translation>
+        <translation>The capture session is not available and cannot be cleared safely.</translation>
     </message>
     <message>
         <source>仍有页面正在处理，请等待队列完成后新建。</source>
-        <translation type="unfinished"></translation>
+        <translation>Pages are still being processed; start a new document when the queue is done.</translation>
     </message>
     <message>
         <source>正在保存最新页面，完成后将显示保存结果…</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving the latest pages; the result follows…</translation>
     </message>
     <message>
         <source>已接收完成操作，正在等待当前采集件保存。</source>
-        <translation type="unfinished"></translation>
+        <translation>Finishing as soon as the current capture is saved.</translation>
     </message>
     <message>
         <source>当前采集尚未成功保存，请先检查保存位置。</source>
-        <translation type="unfinished"></translation>
+        <translation>The capture is not saved yet. Check the save location first.</translation>
     </message>
     <message>
         <source>已保留上一份文件，继续拍照会生成新的输出文件。</source>
-        <translation type="unfinished"></translation>
+        <translation>The previous file is kept; new shots go into a new output file.</translation>
     </message>
     <message>
         <source>已开始新的采集文件</source>
-        <translation type="unfinished"></translation>
+        <translation>A new capture file has started</translation>
     </message>
     <message>
         <source>已在系统文件管理器中打开保存位置，当前采集文件保持不变。</source>
-        <translation type="unfinished"></translation>
+        <translation>The save location is open in the file manager; the capture stays as it is.</translation>
     </message>
     <message>
         <source>无法打开系统文件管理器，当前采集文件保持不变。</source>
-        <translation type="unfinished"></translation>
+        <translation>The file manager could not be opened; the capture stays as it is.</translation>
     </message>
     <message>
         <source>当前采集文件已保存，可以继续采集。</source>
-        <translation type="unfinished"></translation>
+        <translation>The capture file is saved; you can keep capturing.</translation>
     </message>
     <message>
         <source>插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。</source>
-        <translation type="unfinished"></translation>
+        <translation>Insert mode: captured pages go after page %1 of the open document and are also saved as set.</translation>
     </message>
     <message>
         <source>待清空的采集会话已经失效</source>
-        <translation type="unfinished">The capture session to clear no longer exists</translation>
+        <translation>The capture session to clear no longer exists</translation>
     </message>
     <message>
         <source>待清空的采集会话已经变化</source>
-        <translation type="unfinished"></translation>
+        <translation>The capture session to clear has changed</translation>
     </message>
     <message>
         <source>无法创建新的采集文档</source>
-        <translation type="unfinished"></translation>
+        <translation>A new capture document could not be created</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>
     <message>
         <source>人像实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Portrait live preview</translation>
     </message>
     <message>
         <source>副摄采用人像原图采集，不执行文档优化</source>
-        <translation type="unfinished"></translation>
+        <translation>The secondary camera keeps portraits as taken, without document processing</translation>
     </message>
     <message>
         <source>平整单张实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Flat sheet live preview</translation>
     </message>
     <message>
         <source>请将整张纸放入画面，拍摄后自动裁剪展平</source>
-        <translation type="unfinished"></translation>
+        <translation>Place the whole sheet in view; it is cropped and flattened after the shot</translation>
     </message>
     <message>
         <source>曲面书籍实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Curved book live preview</translation>
     </message>
     <message>
         <source>高拍仪实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Document camera live preview</translation>
     </message>
     <message>
         <source>实时边界识别已关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Live edge detection is off</translation>
     </message>
     <message>
         <source>原图采集已开启，可拍照采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Original capture is on; ready to capture</translation>
     </message>
     <message>
         <source>选区扫描实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Region capture live preview</translation>
     </message>
     <message>
         <source>在预览上拖拽选区，然后点击拍照采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Drag regions on the preview, then click Capture</translation>
     </message>
     <message>
         <source>请将纸张四个角全部移入画面</source>
-        <translation type="unfinished"></translation>
+        <translation>Move all four corners of the sheet into view</translation>
     </message>
     <message>
         <source>请将纸张放入画面</source>
-        <translation type="unfinished"></translation>
+        <translation>Place the sheet in view</translation>
     </message>
     <message>
         <source>%1；仍可拍照，将保留完整画面</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; you can still capture the whole picture</translation>
     </message>
     <message>
         <source>已识别到 %1 份文档，可以拍照</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 document(s) found, ready to capture</translation>
     </message>
     <message>
         <source>正面</source>
-        <translation type="unfinished"></translation>
+        <translation>the front</translation>
     </message>
     <message>
         <source>反面</source>
-        <translation type="unfinished"></translation>
+        <translation>the back</translation>
     </message>
     <message>
         <source>下一组正面</source>
-        <translation type="unfinished"></translation>
+        <translation>the next front</translation>
     </message>
     <message>
         <source>请拍摄%1；%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture %1; %2</translation>
     </message>
     <message>
         <source>证件卡片实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>ID card live preview</translation>
     </message>
     <message>
         <source>双面合成实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Duplex live preview</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_ui</name>
     <message>
         <source>平整单张</source>
-        <translation type="unfinished"></translation>
+        <translation>Flat sheet</translation>
     </message>
     <message>
         <source>平整单张：自动识别纸张边界并裁剪展平。</source>
-        <translation type="unfinished"></translation>
+        <translation>Flat sheet: finds the sheet&apos;s edges, crops and flattens it.</translation>
     </message>
     <message>
         <source>曲面书籍</source>
-        <translation type="unfinished"></translation>
+        <translation>Curved book</translation>
     </message>
     <message>
         <source>曲面书籍：识别左右书页，展平弯曲页面。</source>
-        <translation type="unfinished"></translation>
+        <translation>Curved book: finds the left and right pages and flattens them.</translation>
     </message>
     <message>
         <source>证件卡片</source>
-        <translation type="unfinished"></translation>
+        <translation>ID card</translation>
     </message>
     <message>
         <source>证件卡片：识别证件轮廓并按实际尺寸裁剪。</source>
-        <translation type="unfinished"></translation>
+        <translation>ID card: finds the card outline and crops it at its real size.</translation>
     </message>
     <message>
         <source>双面合成</source>
-        <translation type="unfinished"></translation>
+        <translation>Duplex</translation>
     </message>
     <message>
         <source>双面合成：依次拍摄正反面，自动合成到一张纸上。</source>
-        <translation type="unfinished"></translation>
+        <translation>Duplex: capture front and back; they are combined on one sheet.</translation>
     </message>
     <message>
         <source>选区扫描</source>
-        <translation type="unfinished"></translation>
+        <translation>Region capture</translation>
     </message>
     <message>
         <source>选区扫描：在预览上拖拽选区，只保留选中的区域。</source>
-        <translation type="unfinished"></translation>
+        <translation>Region capture: drag regions on the preview; only they are kept.</translation>
     </message>
     <message>
         <source>原图采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Original</translation>
     </message>
     <message>
         <source>原图采集：保留拍摄的完整画面，不做裁剪。</source>
-        <translation type="unfinished"></translation>
+        <translation>Original: keeps the whole picture uncropped.</translation>
     </message>
     <message>
         <source>自动优化</source>
-        <translation type="unfinished">Automatic optimisation</translation>
+        <translation>Auto optimise</translation>
     </message>
     <message>
         <source>智能增强</source>
-        <translation type="unfinished">Smart enhancement</translation>
+        <translation>Smart enhance</translation>
     </message>
     <message>
         <source>灰度</source>
-        <translation type="unfinished">Greyscale</translation>
+        <translation>Grey</translation>
     </message>
     <message>
         <source>黑白</source>
-        <translation type="unfinished">Black and white</translation>
+        <translation>Black and white</translation>
     </message>
     <message>
         <source>文档增强</source>
-        <translation type="unfinished">Document enhancement</translation>
+        <translation>Document enhance</translation>
     </message>
     <message>
         <source>印章保留</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep seals</translation>
     </message>
     <message>
         <source>证件纹理</source>
-        <translation type="unfinished"></translation>
+        <translation>ID texture</translation>
     </message>
     <message>
         <source>原色</source>
-        <translation type="unfinished"></translation>
+        <translation>Original colour</translation>
     </message>
     <message>
         <source>旋转</source>
-        <translation type="unfinished">Rotate</translation>
+        <translation>Rotate</translation>
     </message>
     <message>
         <source>孔洞填充</source>
-        <translation type="unfinished">Fill punch holes</translation>
+        <translation>Fill holes</translation>
     </message>
     <message>
         <source>删除空白页</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete blank pages</translation>
     </message>
     <message>
         <source>统一规格</source>
-        <translation type="unfinished">Uniform size</translation>
+        <translation>Unify size</translation>
     </message>
     <message>
         <source>红头文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Red-head document</translation>
     </message>
     <message>
         <source>专业裁剪</source>
-        <translation type="unfinished"></translation>
+        <translation>Professional crop</translation>
     </message>
     <message>
         <source>翻页自动扫描</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture on page turn</translation>
     </message>
     <message>
         <source>条码识别</source>
-        <translation type="unfinished"></translation>
+        <translation>Barcodes</translation>
     </message>
     <message>
         <source>返回首页</source>
-        <translation type="unfinished">Back to start</translation>
+        <translation>Home</translation>
     </message>
     <message>
         <source>完成并新建</source>
-        <translation type="unfinished"></translation>
+        <translation>Finish and new</translation>
     </message>
     <message>
         <source>在编辑中打开</source>
-        <translation type="unfinished"></translation>
+        <translation>Open in editor</translation>
     </message>
     <message>
         <source>插入当前文档</source>
-        <translation type="unfinished"></translation>
+        <translation>Insert into document</translation>
     </message>
     <message>
         <source>高拍仪设备</source>
-        <translation type="unfinished"></translation>
+        <translation>Document camera</translation>
     </message>
     <message>
         <source>自动选择</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatic</translation>
     </message>
     <message>
         <source>刷新</source>
-        <translation type="unfinished">Refresh</translation>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>采集模式</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture mode</translation>
     </message>
     <message>
         <source>清空双面合成</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear duplex pair</translation>
     </message>
     <message>
         <source>色彩优化</source>
-        <translation type="unfinished"></translation>
+        <translation>Colour</translation>
     </message>
     <message>
         <source>处理选项</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing</translation>
     </message>
     <message>
         <source>拍照采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture</translation>
     </message>
     <message>
         <source>双面合成模式下不可用</source>
-        <translation type="unfinished"></translation>
+        <translation>Not available in duplex mode</translation>
     </message>
     <message>
         <source>当前模式下不可用</source>
-        <translation type="unfinished"></translation>
+        <translation>Not available in this mode</translation>
     </message>
     <message>
         <source>在曲面展平后，对识别出的书页自动转正</source>
-        <translation type="unfinished"></translation>
+        <translation>Turns the found book pages upright after flattening</translation>
     </message>
     <message>
         <source>处理中…</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing…</translation>
     </message>
     <message>
         <source>队列处理中…</source>
-        <translation type="unfinished"></translation>
+        <translation>Queue busy…</translation>
     </message>
     <message>
         <source>拍摄%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture %1</translation>
     </message>
     <message>
         <source>正面</source>
-        <translation type="unfinished"></translation>
+        <translation>the front</translation>
     </message>
     <message>
         <source>反面</source>
-        <translation type="unfinished"></translation>
+        <translation>the back</translation>
     </message>
     <message>
         <source>下一组正面</source>
-        <translation type="unfinished"></translation>
+        <translation>the next front</translation>
     </message>
     <message>
         <source>采集曲面书籍</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture book</translation>
     </message>
     <message>
         <source>保存后确认…</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirm after saving…</translation>
     </message>
     <message>
         <source>正在等待最新页面保存完成</source>
-        <translation type="unfinished"></translation>
+        <translation>Waiting for the latest pages to be saved</translation>
     </message>
     <message>
         <source>点击后将在当前页面保存完成时显示保存结果</source>
-        <translation type="unfinished"></translation>
+        <translation>Shows the save result once the current pages are saved</translation>
     </message>
     <message>
         <source>查看当前文件保存结果，并选择是否开始下一份</source>
-        <translation type="unfinished"></translation>
+        <translation>See the saved file and choose whether to start the next</translation>
     </message>
     <message>
         <source>当前采集保存成功后可开始下一份</source>
-        <translation type="unfinished"></translation>
+        <translation>Start the next document once this capture is saved</translation>
     </message>
     <message>
         <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
-        <translation type="unfinished"></translation>
+        <translation>Hands the capture session to the editor; export the final PDF/OFD there</translation>
     </message>
 </context>
 <context>
@@ -8455,347 +8455,351 @@ Please use “Export as” and choose PDF or OFD.</translation>
     <name>Quillo::doc-ui/widgets/capturenamingdialog</name>
     <message>
         <source>日期</source>
-        <translation type="unfinished"></translation>
+        <translation>Date</translation>
     </message>
     <message>
         <source>时间</source>
-        <translation type="unfinished"></translation>
+        <translation>Time</translation>
     </message>
     <message>
         <source>文字：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Text: %1</translation>
     </message>
     <message>
         <source>文件名规则</source>
-        <translation type="unfinished"></translation>
+        <translation>File name rule</translation>
     </message>
     <message>
         <source>可用片段</source>
-        <translation type="unfinished"></translation>
+        <translation>Available parts</translation>
     </message>
     <message>
         <source>采集件</source>
-        <translation type="unfinished">Capture</translation>
+        <translation>Capture</translation>
     </message>
     <message>
         <source>文件名组成</source>
-        <translation type="unfinished"></translation>
+        <translation>File name</translation>
     </message>
     <message>
         <source>添加</source>
-        <translation type="unfinished"></translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>删除</source>
-        <translation type="unfinished">Delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>文字内容</source>
-        <translation type="unfinished"></translation>
+        <translation>Text</translation>
     </message>
     <message>
         <source>保存</source>
-        <translation type="unfinished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>预览：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Preview: %1</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/captureoutputbar</name>
     <message>
         <source>当前任务已有页面，请先完成并新建或清空当前页面，再修改输出设置。</source>
-        <translation type="unfinished"></translation>
+        <translation>This capture already has pages. Finish and start new, or clear them, before changing the output settings.</translation>
     </message>
     <message>
         <source>采集结果</source>
-        <translation type="unfinished"></translation>
+        <translation>Captures</translation>
     </message>
     <message>
         <source>采集件-{yyyyMMdd}-{HHmmss}</source>
-        <translation type="unfinished">Capture-{yyyyMMdd}-{HHmmss}</translation>
+        <translation>Capture-{yyyyMMdd}-{HHmmss}</translation>
     </message>
     <message>
         <source>页面保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving</translation>
     </message>
     <message>
         <source>页面保存路径</source>
-        <translation type="unfinished"></translation>
+        <translation>Save location</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished">Settings</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>页面保存设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Save settings</translation>
     </message>
     <message>
         <source>采集页现在仅自动保存图片，原 PDF/OFD 设置已迁移为 JPG；多页 PDF/OFD 请在编辑页导出。</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture pages now save images only; the PDF/OFD setting became JPG. Export multi-page PDF/OFD from the editor.</translation>
     </message>
     <message>
         <source>%1
 %2 · %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+%2 · %3</translation>
     </message>
     <message>
         <source>浏览</source>
-        <translation type="unfinished"></translation>
+        <translation>Browse</translation>
     </message>
     <message>
         <source>命名规则</source>
-        <translation type="unfinished"></translation>
+        <translation>Naming</translation>
     </message>
     <message>
         <source>保存到</source>
-        <translation type="unfinished"></translation>
+        <translation>Save to</translation>
     </message>
     <message>
         <source>格式</source>
-        <translation type="unfinished"></translation>
+        <translation>Format</translation>
     </message>
     <message>
         <source>采集质量</source>
-        <translation type="unfinished"></translation>
+        <translation>Quality</translation>
     </message>
     <message>
         <source>文件名</source>
-        <translation type="unfinished"></translation>
+        <translation>File name</translation>
     </message>
     <message>
         <source>选择保存位置</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the save location</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>应用</source>
-        <translation type="unfinished">Apply</translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>采集文件已保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture file saved</translation>
     </message>
     <message>
         <source>已成功保存 %1 页</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 page(s) saved</translation>
     </message>
     <message>
         <source>%1 个文件</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 files</translation>
     </message>
     <message>
         <source>输出文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Output file</translation>
     </message>
     <message>
         <source>保存位置</source>
-        <translation type="unfinished"></translation>
+        <translation>Location</translation>
     </message>
     <message>
         <source>打开保存位置</source>
-        <translation type="unfinished"></translation>
+        <translation>Open location</translation>
     </message>
     <message>
         <source>返回继续采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep capturing</translation>
     </message>
     <message>
         <source>开始下一份</source>
-        <translation type="unfinished"></translation>
+        <translation>Start the next</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/captureresultqueue</name>
     <message>
         <source>页面队列</source>
-        <translation type="unfinished"></translation>
+        <translation>Page queue</translation>
     </message>
     <message>
         <source>%1 页</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 pages</translation>
     </message>
     <message>
         <source>清空</source>
-        <translation type="unfinished">Clear</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>删除当前采集、相关自动保存结果和编辑器中的对应内容，并开始新文档</source>
-        <translation type="unfinished"></translation>
+        <translation>Deletes this capture, its saved results and its copy in the editor, and starts a new document</translation>
     </message>
     <message>
         <source>暂无采集页面</source>
-        <translation type="unfinished"></translation>
+        <translation>No captured pages</translation>
     </message>
     <message>
         <source>上方插入</source>
-        <translation type="unfinished"></translation>
+        <translation>Insert above</translation>
     </message>
     <message>
         <source>下方插入</source>
-        <translation type="unfinished"></translation>
+        <translation>Insert below</translation>
     </message>
     <message>
         <source>重采当前页</source>
-        <translation type="unfinished"></translation>
+        <translation>Retake this page</translation>
     </message>
     <message>
         <source>重新校正书籍曲面</source>
-        <translation type="unfinished"></translation>
+        <translation>Correct the book page again</translation>
     </message>
     <message>
         <source>向左旋转</source>
-        <translation type="unfinished"></translation>
+        <translation>Rotate left</translation>
     </message>
     <message>
         <source>向右旋转</source>
-        <translation type="unfinished"></translation>
+        <translation>Rotate right</translation>
     </message>
     <message>
         <source>删除当前页</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete this page</translation>
     </message>
     <message>
         <source>目标采集页已不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>The captured page no longer exists</translation>
     </message>
     <message>
         <source>第 %1 页</source>
-        <translation type="unfinished">Page %1</translation>
+        <translation>Page %1</translation>
     </message>
     <message>
         <source>已采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Captured</translation>
     </message>
     <message>
         <source>第 %1 页
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Page %1
+%2</translation>
     </message>
     <message>
         <source>处理中</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/captureworkspacepanel</name>
     <message>
         <source>处理中</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing</translation>
     </message>
     <message>
         <source>高拍仪预览加载中</source>
-        <translation type="unfinished"></translation>
+        <translation>Camera preview loading</translation>
     </message>
     <message>
         <source>扫描仪页面处理中</source>
-        <translation type="unfinished"></translation>
+        <translation>Scanner page busy</translation>
     </message>
     <message>
         <source>加载中</source>
-        <translation type="unfinished"></translation>
+        <translation>Loading</translation>
     </message>
     <message>
         <source>解锁</source>
-        <translation type="unfinished"></translation>
+        <translation>Unlock</translation>
     </message>
     <message>
         <source>锁定</source>
-        <translation type="unfinished"></translation>
+        <translation>Lock</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/captureworkspacepanel_ui</name>
     <message>
         <source>选择采集方式</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose how to capture</translation>
     </message>
     <message>
         <source>高拍仪和扫描仪是两种不同的采集方式，右侧选择模式后工作区自动切换。</source>
-        <translation type="unfinished"></translation>
+        <translation>Document camera and scanner capture differently; the workspace follows the mode chosen on the right.</translation>
     </message>
     <message>
         <source>高拍仪采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Document camera capture</translation>
     </message>
     <message>
         <source>强调实时预览、摆位校正和单张拍照，适合证照、公文、票据这类桌面拍摄场景。</source>
-        <translation type="unfinished"></translation>
+        <translation>Live preview, positioning and single shots, for IDs, letters and receipts on the desk.</translation>
     </message>
     <message>
         <source>进入后会自动显示实时画面，确认构图后再拍照采集。</source>
-        <translation type="unfinished"></translation>
+        <translation>The live picture shows at once; capture when it looks right.</translation>
     </message>
     <message>
         <source>扫描仪采集</source>
-        <translation type="unfinished">Scanner capture</translation>
+        <translation>Scanner capture</translation>
     </message>
     <message>
         <source>强调扫描参数、批量连续和结果回看，不提供实时预览，适合归档、收文和批量扫描。</source>
-        <translation type="unfinished"></translation>
+        <translation>Scan settings, batches and result review without live preview, for filing and batch scans.</translation>
     </message>
     <message>
         <source>进入后中间区域展示扫描流程与最新结果，开始扫描后再查看输出图像。</source>
-        <translation type="unfinished"></translation>
+        <translation>The centre shows the scan and its latest result once scanning starts.</translation>
     </message>
     <message>
         <source>高拍仪实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Document camera live preview</translation>
     </message>
     <message>
         <source>删除当前</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>清空</source>
-        <translation type="unfinished">Clear</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>锁定</source>
-        <translation type="unfinished"></translation>
+        <translation>Lock</translation>
     </message>
     <message>
         <source>请选择设备后开始采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a device to start</translation>
     </message>
     <message>
         <source>高拍仪模式：选择设备后自动进入实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Document camera: the live preview starts once a device is chosen</translation>
     </message>
     <message>
         <source>摄像头设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Camera settings</translation>
     </message>
     <message>
         <source>扫描结果</source>
-        <translation type="unfinished"></translation>
+        <translation>Scan result</translation>
     </message>
     <message>
         <source>等待扫描结果
 
 点击「开始扫描」后，结果会显示在这里。</source>
-        <translation type="unfinished"></translation>
+        <translation>Waiting for the scan
+
+Click “Start scan” and the result shows here.</translation>
     </message>
     <message>
         <source>↺  左转</source>
-        <translation type="unfinished"></translation>
+        <translation>↺  Left</translation>
     </message>
     <message>
         <source>↻  右转</source>
-        <translation type="unfinished"></translation>
+        <translation>↻  Right</translation>
     </message>
     <message>
         <source>适应</source>
-        <translation type="unfinished">Fit</translation>
+        <translation>Fit</translation>
     </message>
 </context>
 <context>

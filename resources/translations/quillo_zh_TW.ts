@@ -5636,625 +5636,625 @@
     <name>Quillo::doc-ui/pages/capture/cameracapturepage</name>
     <message>
         <source>高拍仪没有返回画面，请检查连接后点击刷新。</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀沒有返回畫面，請檢查連接後點擊重新整理。</translation>
     </message>
     <message>
         <source>正在保存采集结果…</source>
-        <translation type="unfinished"></translation>
+        <translation>正在儲存採集結果…</translation>
     </message>
     <message>
         <source>高拍仪采集</source>
-        <translation type="unfinished">高拍儀擷取</translation>
+        <translation>高拍儀採集</translation>
     </message>
     <message>
         <source>查找高拍仪超时，请点击刷新重试。</source>
-        <translation type="unfinished"></translation>
+        <translation>尋找高拍儀逾時，請點擊重新整理重試。</translation>
     </message>
     <message>
         <source>未检测到高拍仪，请连接设备后点击刷新。</source>
-        <translation type="unfinished"></translation>
+        <translation>未偵測到高拍儀，請連接裝置後點擊重新整理。</translation>
     </message>
     <message>
         <source>未检测到高拍仪设备。</source>
-        <translation type="unfinished"></translation>
+        <translation>未偵測到高拍儀裝置。</translation>
     </message>
     <message>
         <source>正在打开高拍仪…</source>
-        <translation type="unfinished"></translation>
+        <translation>正在開啟高拍儀…</translation>
     </message>
     <message>
         <source>高拍仪预览打开失败，请检查设备后点击刷新。</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀預覽開啟失敗，請檢查裝置後點擊重新整理。</translation>
     </message>
     <message>
         <source>高拍仪预览打开失败。</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀預覽開啟失敗。</translation>
     </message>
     <message>
         <source>高拍仪已就绪，可以拍照采集。</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀已就緒，可以拍照採集。</translation>
     </message>
     <message>
         <source>未识别到文档边界，请调整摆放或改用选区扫描。</source>
-        <translation type="unfinished"></translation>
+        <translation>未識別到文件邊界，請調整擺放或改用選區掃描。</translation>
     </message>
     <message>
         <source>已识别到 %1 份文档，可以拍照。</source>
-        <translation type="unfinished"></translation>
+        <translation>已識別到 %1 份文件，可以拍照。</translation>
     </message>
     <message>
         <source>已识别到 %1 个条码。</source>
-        <translation type="unfinished"></translation>
+        <translation>已識別到 %1 個條碼。</translation>
     </message>
     <message>
         <source>已有 3 张正在处理，请等待任意一张完成后继续拍摄。</source>
-        <translation type="unfinished"></translation>
+        <translation>已有 3 張正在處理，請等待任意一張完成後繼續拍攝。</translation>
     </message>
     <message>
         <source>当前正反面正在处理，合成完成后可拍摄下一组。</source>
-        <translation type="unfinished"></translation>
+        <translation>目前正反面正在處理，合成完成後可拍攝下一組。</translation>
     </message>
     <message>
         <source>请先选择高拍仪设备。</source>
-        <translation type="unfinished">請先選擇高拍儀裝置。</translation>
+        <translation>請先選擇高拍儀裝置。</translation>
     </message>
     <message>
         <source>请先在实时预览中拖拽选区。</source>
-        <translation type="unfinished"></translation>
+        <translation>請先在即時預覽中拖曳選區。</translation>
     </message>
     <message>
         <source>正在拍照…</source>
-        <translation type="unfinished"></translation>
+        <translation>正在拍照…</translation>
     </message>
     <message>
         <source>无法创建拍照处理占位，请检查缓存磁盘空间。</source>
-        <translation type="unfinished"></translation>
+        <translation>無法建立拍照處理佔位，請檢查快取磁碟空間。</translation>
     </message>
     <message>
         <source>高拍仪静态拍照没有返回图像</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀靜態拍照沒有返回影像</translation>
     </message>
     <message>
         <source>拍照所属会话已变更，未将照片写入新的采集会话。</source>
-        <translation type="unfinished"></translation>
+        <translation>拍照所屬工作階段已變更，未將照片寫入新的採集工作階段。</translation>
     </message>
     <message>
         <source>没有获取到照片，请重试。</source>
-        <translation type="unfinished"></translation>
+        <translation>沒有取得照片，請重試。</translation>
     </message>
     <message>
         <source>拍照占位页已被删除，本次返回的照片不会重新加入队列。</source>
-        <translation type="unfinished"></translation>
+        <translation>拍照佔位頁已被刪除，本次返回的照片不會重新加入佇列。</translation>
     </message>
     <message>
         <source>拍照画面与当前预览比例不一致，请选择相同比例的分辨率后重试。</source>
-        <translation type="unfinished"></translation>
+        <translation>拍照畫面與目前預覽比例不一致，請選擇相同比例的解析度後重試。</translation>
     </message>
     <message>
         <source>无法创建拍照处理占位。</source>
-        <translation type="unfinished"></translation>
+        <translation>無法建立拍照處理佔位。</translation>
     </message>
     <message>
         <source>已拍摄并加入处理队列，可以继续拍摄。</source>
-        <translation type="unfinished"></translation>
+        <translation>已拍攝並加入處理佇列，可以繼續拍攝。</translation>
     </message>
     <message>
         <source>已加入处理队列，当前队列已满。</source>
-        <translation type="unfinished"></translation>
+        <translation>已加入處理佇列，目前佇列已滿。</translation>
     </message>
     <message>
         <source>当前拍摄图像超过 384 MB 在途内存预算，请等待处理中页面完成后重试。</source>
-        <translation type="unfinished"></translation>
+        <translation>目前拍攝影像超過 384 MB 在途記憶體預算，請等待處理中頁面完成後重試。</translation>
     </message>
     <message>
         <source>高拍仪采集到的页面被当前规则判定为空白页</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀採集到的頁面被目前規則判定為空白頁</translation>
     </message>
     <message>
         <source>检测到空白页，已从页面队列中删除。</source>
-        <translation type="unfinished"></translation>
+        <translation>偵測到空白頁，已從頁面佇列中刪除。</translation>
     </message>
     <message>
         <source>空白页删除失败，原页面仍保留在队列中。</source>
-        <translation type="unfinished"></translation>
+        <translation>空白頁刪除失敗，原頁面仍保留在佇列中。</translation>
     </message>
     <message>
         <source>书籍页面已完成处理并安全落盘。</source>
-        <translation type="unfinished"></translation>
+        <translation>書籍頁面已完成處理並安全寫入。</translation>
     </message>
     <message>
         <source>已拍照并写入采集会话</source>
-        <translation type="unfinished"></translation>
+        <translation>已拍照並寫入採集工作階段</translation>
     </message>
     <message>
         <source>书籍画面已保留，请在队列中点击校正。</source>
-        <translation type="unfinished"></translation>
+        <translation>書籍畫面已保留，請在佇列中點擊校正。</translation>
     </message>
     <message>
         <source>图像写入会话缓存失败</source>
-        <translation type="unfinished"></translation>
+        <translation>影像寫入工作階段快取失敗</translation>
     </message>
     <message>
         <source>图像写盘失败，已停止自动拍摄；此前页面仍已保留。</source>
-        <translation type="unfinished"></translation>
+        <translation>影像寫入失敗，已停止自動拍攝；此前頁面仍已保留。</translation>
     </message>
     <message>
         <source>已保存</source>
-        <translation type="unfinished">已儲存</translation>
+        <translation>已儲存</translation>
     </message>
     <message>
         <source>需检查</source>
-        <translation type="unfinished">需檢查</translation>
+        <translation>需檢查</translation>
     </message>
     <message>
         <source>已拍照并自动保存</source>
-        <translation type="unfinished"></translation>
+        <translation>已拍照並自動儲存</translation>
     </message>
     <message>
         <source>边界未识别（原图已保存）</source>
-        <translation type="unfinished"></translation>
+        <translation>邊界未識別（原圖已儲存）</translation>
     </message>
     <message>
         <source>未识别到文档边界，已保存原图，请在编辑中检查或裁剪</source>
-        <translation type="unfinished"></translation>
+        <translation>未識別到文件邊界，已儲存原圖，請在編輯中檢查或裁切</translation>
     </message>
     <message>
         <source>处理超时（原图已保存）</source>
-        <translation type="unfinished"></translation>
+        <translation>處理逾時（原圖已儲存）</translation>
     </message>
     <message>
         <source>处理失败（未保存）</source>
-        <translation type="unfinished"></translation>
+        <translation>處理失敗（未儲存）</translation>
     </message>
     <message>
         <source>高拍仪采集处理失败</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀採集處理失敗</translation>
     </message>
     <message>
         <source>未识别到文档边界，已保存原图，可在编辑中继续处理。</source>
-        <translation type="unfinished"></translation>
+        <translation>未識別到文件邊界，已儲存原圖，可在編輯中繼續處理。</translation>
     </message>
     <message>
         <source>采集处理失败</source>
-        <translation type="unfinished"></translation>
+        <translation>採集處理失敗</translation>
     </message>
     <message>
         <source>双面单页读取失败</source>
-        <translation type="unfinished"></translation>
+        <translation>雙面單頁讀取失敗</translation>
     </message>
     <message>
         <source>双面单页处理失败</source>
-        <translation type="unfinished"></translation>
+        <translation>雙面單頁處理失敗</translation>
     </message>
     <message>
         <source>双面合成未完成</source>
-        <translation type="unfinished"></translation>
+        <translation>雙面合成未完成</translation>
     </message>
     <message>
         <source>另一面处理失败或合成结果未保存</source>
-        <translation type="unfinished"></translation>
+        <translation>另一面處理失敗或合成結果未儲存</translation>
     </message>
     <message>
         <source>高拍仪正反面处理未能完成</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀正反面處理未能完成</translation>
     </message>
     <message>
         <source>双面合成失败，已成功落盘的页面仍保留，请检查后重试。</source>
-        <translation type="unfinished"></translation>
+        <translation>雙面合成失敗，已成功寫入的頁面仍保留，請檢查後重試。</translation>
     </message>
     <message>
         <source>正面处理失败，请检查页面状态后重新拍摄。</source>
-        <translation type="unfinished"></translation>
+        <translation>正面處理失敗，請檢查頁面狀態後重新拍攝。</translation>
     </message>
     <message>
         <source>正面已进入队列，请继续拍摄反面。</source>
-        <translation type="unfinished"></translation>
+        <translation>正面已進入佇列，請繼續拍攝反面。</translation>
     </message>
     <message>
         <source>正反面正在后台处理。</source>
-        <translation type="unfinished"></translation>
+        <translation>正反面正在背景處理。</translation>
     </message>
     <message>
         <source>原图像素不足，合成后的有效精度约为 %1 PPI</source>
-        <translation type="unfinished"></translation>
+        <translation>原圖像素不足，合成後的有效精度約為 %1 PPI</translation>
     </message>
     <message>
         <source>正反面已完成合成。</source>
-        <translation type="unfinished"></translation>
+        <translation>正反面已完成合成。</translation>
     </message>
     <message>
         <source>双面合成已取消</source>
-        <translation type="unfinished"></translation>
+        <translation>雙面合成已取消</translation>
     </message>
     <message>
         <source>仅有单面，未加入自动保存</source>
-        <translation type="unfinished"></translation>
+        <translation>僅有單面，未加入自動儲存</translation>
     </message>
     <message>
         <source>已清空双面合成，请重新拍摄正面。</source>
-        <translation type="unfinished"></translation>
+        <translation>已清空雙面合成，請重新拍攝正面。</translation>
     </message>
     <message>
         <source>采集会话暂不可用。</source>
-        <translation type="unfinished"></translation>
+        <translation>採集工作階段暫不可用。</translation>
     </message>
     <message>
         <source>当前页未参与保存，暂时不能打开编辑。</source>
-        <translation type="unfinished"></translation>
+        <translation>目前頁未參與儲存，暫時不能開啟編輯。</translation>
     </message>
     <message>
         <source>没有可插入的页面。</source>
-        <translation type="unfinished"></translation>
+        <translation>沒有可插入的頁面。</translation>
     </message>
     <message>
         <source>仍有拍摄、处理或保存任务，请完成后再清空。</source>
-        <translation type="unfinished"></translation>
+        <translation>仍有拍攝、處理或儲存任務，請完成後再清空。</translation>
     </message>
     <message>
         <source>当前采集会话不可用，无法安全清空。</source>
-        <translation type="unfinished"></translation>
+        <translation>目前採集工作階段不可用，無法安全清空。</translation>
     </message>
     <message>
         <source>仍有页面正在处理，请等待队列完成后新建。</source>
-        <translation type="unfinished"></translation>
+        <translation>仍有頁面正在處理，請等待佇列完成後新建。</translation>
     </message>
     <message>
         <source>正在保存最新页面，完成后将显示保存结果…</source>
-        <translation type="unfinished"></translation>
+        <translation>正在儲存最新頁面，完成後將顯示儲存結果…</translation>
     </message>
     <message>
         <source>已接收完成操作，正在等待当前采集件保存。</source>
-        <translation type="unfinished"></translation>
+        <translation>已接收完成操作，正在等待目前採集件儲存。</translation>
     </message>
     <message>
         <source>当前采集尚未成功保存，请先检查保存位置。</source>
-        <translation type="unfinished"></translation>
+        <translation>目前採集尚未成功儲存，請先檢查儲存位置。</translation>
     </message>
     <message>
         <source>已保留上一份文件，继续拍照会生成新的输出文件。</source>
-        <translation type="unfinished"></translation>
+        <translation>已保留上一份檔案，繼續拍照會產生新的輸出檔案。</translation>
     </message>
     <message>
         <source>已开始新的采集文件</source>
-        <translation type="unfinished"></translation>
+        <translation>已開始新的採集檔案</translation>
     </message>
     <message>
         <source>已在系统文件管理器中打开保存位置，当前采集文件保持不变。</source>
-        <translation type="unfinished"></translation>
+        <translation>已在系統檔案管理員中開啟儲存位置，目前採集檔案保持不變。</translation>
     </message>
     <message>
         <source>无法打开系统文件管理器，当前采集文件保持不变。</source>
-        <translation type="unfinished"></translation>
+        <translation>無法開啟系統檔案管理員，目前採集檔案保持不變。</translation>
     </message>
     <message>
         <source>当前采集文件已保存，可以继续采集。</source>
-        <translation type="unfinished"></translation>
+        <translation>目前採集檔案已儲存，可以繼續採集。</translation>
     </message>
     <message>
         <source>插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。</source>
-        <translation type="unfinished"></translation>
+        <translation>插入模式：採集頁將插入目前文件第 %1 頁後，同時按輸出設定儲存。</translation>
     </message>
     <message>
         <source>待清空的采集会话已经失效</source>
-        <translation type="unfinished">待清除的擷取工作階段已經失效</translation>
+        <translation>待清空的採集工作階段已經失效</translation>
     </message>
     <message>
         <source>待清空的采集会话已经变化</source>
-        <translation type="unfinished"></translation>
+        <translation>待清空的採集工作階段已經變化</translation>
     </message>
     <message>
         <source>无法创建新的采集文档</source>
-        <translation type="unfinished"></translation>
+        <translation>無法建立新的採集文件</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>
     <message>
         <source>人像实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>人像即時預覽</translation>
     </message>
     <message>
         <source>副摄采用人像原图采集，不执行文档优化</source>
-        <translation type="unfinished"></translation>
+        <translation>副攝採用人像原圖採集，不執行文件最佳化</translation>
     </message>
     <message>
         <source>平整单张实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>平整單張即時預覽</translation>
     </message>
     <message>
         <source>请将整张纸放入画面，拍摄后自动裁剪展平</source>
-        <translation type="unfinished"></translation>
+        <translation>請將整張紙放入畫面，拍攝後自動裁切展平</translation>
     </message>
     <message>
         <source>曲面书籍实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>曲面書籍即時預覽</translation>
     </message>
     <message>
         <source>高拍仪实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀即時預覽</translation>
     </message>
     <message>
         <source>实时边界识别已关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>即時邊界識別已關閉</translation>
     </message>
     <message>
         <source>原图采集已开启，可拍照采集</source>
-        <translation type="unfinished"></translation>
+        <translation>原圖採集已開啟，可拍照採集</translation>
     </message>
     <message>
         <source>选区扫描实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>選區掃描即時預覽</translation>
     </message>
     <message>
         <source>在预览上拖拽选区，然后点击拍照采集</source>
-        <translation type="unfinished"></translation>
+        <translation>在預覽上拖曳選區，然後點擊拍照採集</translation>
     </message>
     <message>
         <source>请将纸张四个角全部移入画面</source>
-        <translation type="unfinished"></translation>
+        <translation>請將紙張四個角全部移入畫面</translation>
     </message>
     <message>
         <source>请将纸张放入画面</source>
-        <translation type="unfinished"></translation>
+        <translation>請將紙張放入畫面</translation>
     </message>
     <message>
         <source>%1；仍可拍照，将保留完整画面</source>
-        <translation type="unfinished"></translation>
+        <translation>%1；仍可拍照，將保留完整畫面</translation>
     </message>
     <message>
         <source>已识别到 %1 份文档，可以拍照</source>
-        <translation type="unfinished"></translation>
+        <translation>已識別到 %1 份文件，可以拍照</translation>
     </message>
     <message>
         <source>正面</source>
-        <translation type="unfinished"></translation>
+        <translation>正面</translation>
     </message>
     <message>
         <source>反面</source>
-        <translation type="unfinished"></translation>
+        <translation>反面</translation>
     </message>
     <message>
         <source>下一组正面</source>
-        <translation type="unfinished"></translation>
+        <translation>下一組正面</translation>
     </message>
     <message>
         <source>请拍摄%1；%2</source>
-        <translation type="unfinished"></translation>
+        <translation>請拍攝%1；%2</translation>
     </message>
     <message>
         <source>证件卡片实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>證件卡片即時預覽</translation>
     </message>
     <message>
         <source>双面合成实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>雙面合成即時預覽</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_ui</name>
     <message>
         <source>平整单张</source>
-        <translation type="unfinished"></translation>
+        <translation>平整單張</translation>
     </message>
     <message>
         <source>平整单张：自动识别纸张边界并裁剪展平。</source>
-        <translation type="unfinished"></translation>
+        <translation>平整單張：自動識別紙張邊界並裁切展平。</translation>
     </message>
     <message>
         <source>曲面书籍</source>
-        <translation type="unfinished"></translation>
+        <translation>曲面書籍</translation>
     </message>
     <message>
         <source>曲面书籍：识别左右书页，展平弯曲页面。</source>
-        <translation type="unfinished"></translation>
+        <translation>曲面書籍：識別左右書頁，展平彎曲頁面。</translation>
     </message>
     <message>
         <source>证件卡片</source>
-        <translation type="unfinished"></translation>
+        <translation>證件卡片</translation>
     </message>
     <message>
         <source>证件卡片：识别证件轮廓并按实际尺寸裁剪。</source>
-        <translation type="unfinished"></translation>
+        <translation>證件卡片：識別證件輪廓並按實際尺寸裁切。</translation>
     </message>
     <message>
         <source>双面合成</source>
-        <translation type="unfinished"></translation>
+        <translation>雙面合成</translation>
     </message>
     <message>
         <source>双面合成：依次拍摄正反面，自动合成到一张纸上。</source>
-        <translation type="unfinished"></translation>
+        <translation>雙面合成：依次拍攝正反面，自動合成到一張紙上。</translation>
     </message>
     <message>
         <source>选区扫描</source>
-        <translation type="unfinished"></translation>
+        <translation>選區掃描</translation>
     </message>
     <message>
         <source>选区扫描：在预览上拖拽选区，只保留选中的区域。</source>
-        <translation type="unfinished"></translation>
+        <translation>選區掃描：在預覽上拖曳選區，只保留選中的區域。</translation>
     </message>
     <message>
         <source>原图采集</source>
-        <translation type="unfinished"></translation>
+        <translation>原圖採集</translation>
     </message>
     <message>
         <source>原图采集：保留拍摄的完整画面，不做裁剪。</source>
-        <translation type="unfinished"></translation>
+        <translation>原圖採集：保留拍攝的完整畫面，不做裁切。</translation>
     </message>
     <message>
         <source>自动优化</source>
-        <translation type="unfinished">自動最佳化</translation>
+        <translation>自動最佳化</translation>
     </message>
     <message>
         <source>智能增强</source>
-        <translation type="unfinished">智慧增強</translation>
+        <translation>智慧增強</translation>
     </message>
     <message>
         <source>灰度</source>
-        <translation type="unfinished">灰階</translation>
+        <translation>灰階</translation>
     </message>
     <message>
         <source>黑白</source>
-        <translation type="unfinished">黑白</translation>
+        <translation>黑白</translation>
     </message>
     <message>
         <source>文档增强</source>
-        <translation type="unfinished">文件增強</translation>
+        <translation>文件增強</translation>
     </message>
     <message>
         <source>印章保留</source>
-        <translation type="unfinished"></translation>
+        <translation>印章保留</translation>
     </message>
     <message>
         <source>证件纹理</source>
-        <translation type="unfinished"></translation>
+        <translation>證件紋理</translation>
     </message>
     <message>
         <source>原色</source>
-        <translation type="unfinished"></translation>
+        <translation>原色</translation>
     </message>
     <message>
         <source>旋转</source>
-        <translation type="unfinished">旋轉</translation>
+        <translation>旋轉</translation>
     </message>
     <message>
         <source>孔洞填充</source>
-        <translation type="unfinished">孔洞填補</translation>
+        <translation>孔洞填充</translation>
     </message>
     <message>
         <source>删除空白页</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除空白頁</translation>
     </message>
     <message>
         <source>统一规格</source>
-        <translation type="unfinished">統一規格</translation>
+        <translation>統一規格</translation>
     </message>
     <message>
         <source>红头文件</source>
-        <translation type="unfinished"></translation>
+        <translation>紅頭文件</translation>
     </message>
     <message>
         <source>专业裁剪</source>
-        <translation type="unfinished"></translation>
+        <translation>專業裁切</translation>
     </message>
     <message>
         <source>翻页自动扫描</source>
-        <translation type="unfinished"></translation>
+        <translation>翻頁自動掃描</translation>
     </message>
     <message>
         <source>条码识别</source>
-        <translation type="unfinished"></translation>
+        <translation>條碼識別</translation>
     </message>
     <message>
         <source>返回首页</source>
-        <translation type="unfinished">返回首頁</translation>
+        <translation>返回首頁</translation>
     </message>
     <message>
         <source>完成并新建</source>
-        <translation type="unfinished"></translation>
+        <translation>完成並新建</translation>
     </message>
     <message>
         <source>在编辑中打开</source>
-        <translation type="unfinished"></translation>
+        <translation>在編輯中開啟</translation>
     </message>
     <message>
         <source>插入当前文档</source>
-        <translation type="unfinished"></translation>
+        <translation>插入目前文件</translation>
     </message>
     <message>
         <source>高拍仪设备</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀裝置</translation>
     </message>
     <message>
         <source>自动选择</source>
-        <translation type="unfinished"></translation>
+        <translation>自動選擇</translation>
     </message>
     <message>
         <source>刷新</source>
-        <translation type="unfinished">重新整理</translation>
+        <translation>重新整理</translation>
     </message>
     <message>
         <source>采集模式</source>
-        <translation type="unfinished"></translation>
+        <translation>採集模式</translation>
     </message>
     <message>
         <source>清空双面合成</source>
-        <translation type="unfinished"></translation>
+        <translation>清空雙面合成</translation>
     </message>
     <message>
         <source>色彩优化</source>
-        <translation type="unfinished"></translation>
+        <translation>色彩最佳化</translation>
     </message>
     <message>
         <source>处理选项</source>
-        <translation type="unfinished"></translation>
+        <translation>處理選項</translation>
     </message>
     <message>
         <source>拍照采集</source>
-        <translation type="unfinished"></translation>
+        <translation>拍照採集</translation>
     </message>
     <message>
         <source>双面合成模式下不可用</source>
-        <translation type="unfinished"></translation>
+        <translation>雙面合成模式下不可用</translation>
     </message>
     <message>
         <source>当前模式下不可用</source>
-        <translation type="unfinished"></translation>
+        <translation>目前模式下不可用</translation>
     </message>
     <message>
         <source>在曲面展平后，对识别出的书页自动转正</source>
-        <translation type="unfinished"></translation>
+        <translation>在曲面展平後，對識別出的書頁自動轉正</translation>
     </message>
     <message>
         <source>处理中…</source>
-        <translation type="unfinished"></translation>
+        <translation>處理中…</translation>
     </message>
     <message>
         <source>队列处理中…</source>
-        <translation type="unfinished"></translation>
+        <translation>佇列處理中…</translation>
     </message>
     <message>
         <source>拍摄%1</source>
-        <translation type="unfinished"></translation>
+        <translation>拍攝%1</translation>
     </message>
     <message>
         <source>正面</source>
-        <translation type="unfinished"></translation>
+        <translation>正面</translation>
     </message>
     <message>
         <source>反面</source>
-        <translation type="unfinished"></translation>
+        <translation>反面</translation>
     </message>
     <message>
         <source>下一组正面</source>
-        <translation type="unfinished"></translation>
+        <translation>下一組正面</translation>
     </message>
     <message>
         <source>采集曲面书籍</source>
-        <translation type="unfinished"></translation>
+        <translation>採集曲面書籍</translation>
     </message>
     <message>
         <source>保存后确认…</source>
-        <translation type="unfinished"></translation>
+        <translation>儲存後確認…</translation>
     </message>
     <message>
         <source>正在等待最新页面保存完成</source>
-        <translation type="unfinished"></translation>
+        <translation>正在等待最新頁面儲存完成</translation>
     </message>
     <message>
         <source>点击后将在当前页面保存完成时显示保存结果</source>
-        <translation type="unfinished"></translation>
+        <translation>點擊後將在目前頁面儲存完成時顯示儲存結果</translation>
     </message>
     <message>
         <source>查看当前文件保存结果，并选择是否开始下一份</source>
-        <translation type="unfinished"></translation>
+        <translation>查看目前檔案儲存結果，並選擇是否開始下一份</translation>
     </message>
     <message>
         <source>当前采集保存成功后可开始下一份</source>
-        <translation type="unfinished"></translation>
+        <translation>目前採集儲存成功後可開始下一份</translation>
     </message>
     <message>
         <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
-        <translation type="unfinished"></translation>
+        <translation>直接移交採集工作階段到編輯器，最終 PDF/OFD 請在編輯頁匯出</translation>
     </message>
 </context>
 <context>
@@ -8455,347 +8455,351 @@
     <name>Quillo::doc-ui/widgets/capturenamingdialog</name>
     <message>
         <source>日期</source>
-        <translation type="unfinished"></translation>
+        <translation>日期</translation>
     </message>
     <message>
         <source>时间</source>
-        <translation type="unfinished"></translation>
+        <translation>時間</translation>
     </message>
     <message>
         <source>文字：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>文字：%1</translation>
     </message>
     <message>
         <source>文件名规则</source>
-        <translation type="unfinished"></translation>
+        <translation>檔名規則</translation>
     </message>
     <message>
         <source>可用片段</source>
-        <translation type="unfinished"></translation>
+        <translation>可用片段</translation>
     </message>
     <message>
         <source>采集件</source>
-        <translation type="unfinished">採集件</translation>
+        <translation>採集件</translation>
     </message>
     <message>
         <source>文件名组成</source>
-        <translation type="unfinished"></translation>
+        <translation>檔名組成</translation>
     </message>
     <message>
         <source>添加</source>
-        <translation type="unfinished"></translation>
+        <translation>新增</translation>
     </message>
     <message>
         <source>删除</source>
-        <translation type="unfinished">刪除</translation>
+        <translation>刪除</translation>
     </message>
     <message>
         <source>文字内容</source>
-        <translation type="unfinished"></translation>
+        <translation>文字內容</translation>
     </message>
     <message>
         <source>保存</source>
-        <translation type="unfinished">儲存</translation>
+        <translation>儲存</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>预览：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>預覽：%1</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/captureoutputbar</name>
     <message>
         <source>当前任务已有页面，请先完成并新建或清空当前页面，再修改输出设置。</source>
-        <translation type="unfinished"></translation>
+        <translation>目前任務已有頁面，請先完成並新建或清空目前頁面，再修改輸出設定。</translation>
     </message>
     <message>
         <source>采集结果</source>
-        <translation type="unfinished"></translation>
+        <translation>採集結果</translation>
     </message>
     <message>
         <source>采集件-{yyyyMMdd}-{HHmmss}</source>
-        <translation type="unfinished">採集件-{yyyyMMdd}-{HHmmss}</translation>
+        <translation>採集件-{yyyyMMdd}-{HHmmss}</translation>
     </message>
     <message>
         <source>页面保存</source>
-        <translation type="unfinished"></translation>
+        <translation>頁面儲存</translation>
     </message>
     <message>
         <source>页面保存路径</source>
-        <translation type="unfinished"></translation>
+        <translation>頁面儲存路徑</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished">設定</translation>
+        <translation>設定</translation>
     </message>
     <message>
         <source>页面保存设置</source>
-        <translation type="unfinished"></translation>
+        <translation>頁面儲存設定</translation>
     </message>
     <message>
         <source>采集页现在仅自动保存图片，原 PDF/OFD 设置已迁移为 JPG；多页 PDF/OFD 请在编辑页导出。</source>
-        <translation type="unfinished"></translation>
+        <translation>採集頁現在僅自動儲存圖片，原 PDF/OFD 設定已遷移為 JPG；多頁 PDF/OFD 請在編輯頁匯出。</translation>
     </message>
     <message>
         <source>%1
 %2 · %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+%2 · %3</translation>
     </message>
     <message>
         <source>浏览</source>
-        <translation type="unfinished"></translation>
+        <translation>瀏覽</translation>
     </message>
     <message>
         <source>命名规则</source>
-        <translation type="unfinished"></translation>
+        <translation>命名規則</translation>
     </message>
     <message>
         <source>保存到</source>
-        <translation type="unfinished"></translation>
+        <translation>儲存到</translation>
     </message>
     <message>
         <source>格式</source>
-        <translation type="unfinished"></translation>
+        <translation>格式</translation>
     </message>
     <message>
         <source>采集质量</source>
-        <translation type="unfinished"></translation>
+        <translation>採集品質</translation>
     </message>
     <message>
         <source>文件名</source>
-        <translation type="unfinished"></translation>
+        <translation>檔名</translation>
     </message>
     <message>
         <source>选择保存位置</source>
-        <translation type="unfinished"></translation>
+        <translation>選擇儲存位置</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>应用</source>
-        <translation type="unfinished">套用</translation>
+        <translation>套用</translation>
     </message>
     <message>
         <source>采集文件已保存</source>
-        <translation type="unfinished"></translation>
+        <translation>採集檔案已儲存</translation>
     </message>
     <message>
         <source>已成功保存 %1 页</source>
-        <translation type="unfinished"></translation>
+        <translation>已成功儲存 %1 頁</translation>
     </message>
     <message>
         <source>%1 个文件</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 個檔案</translation>
     </message>
     <message>
         <source>输出文件</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出檔案</translation>
     </message>
     <message>
         <source>保存位置</source>
-        <translation type="unfinished"></translation>
+        <translation>儲存位置</translation>
     </message>
     <message>
         <source>打开保存位置</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟儲存位置</translation>
     </message>
     <message>
         <source>返回继续采集</source>
-        <translation type="unfinished"></translation>
+        <translation>返回繼續採集</translation>
     </message>
     <message>
         <source>开始下一份</source>
-        <translation type="unfinished"></translation>
+        <translation>開始下一份</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/captureresultqueue</name>
     <message>
         <source>页面队列</source>
-        <translation type="unfinished"></translation>
+        <translation>頁面佇列</translation>
     </message>
     <message>
         <source>%1 页</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 頁</translation>
     </message>
     <message>
         <source>清空</source>
-        <translation type="unfinished">清除</translation>
+        <translation>清空</translation>
     </message>
     <message>
         <source>删除当前采集、相关自动保存结果和编辑器中的对应内容，并开始新文档</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除目前採集、相關自動儲存結果和編輯器中的對應內容，並開始新文件</translation>
     </message>
     <message>
         <source>暂无采集页面</source>
-        <translation type="unfinished"></translation>
+        <translation>暫無採集頁面</translation>
     </message>
     <message>
         <source>上方插入</source>
-        <translation type="unfinished"></translation>
+        <translation>上方插入</translation>
     </message>
     <message>
         <source>下方插入</source>
-        <translation type="unfinished"></translation>
+        <translation>下方插入</translation>
     </message>
     <message>
         <source>重采当前页</source>
-        <translation type="unfinished"></translation>
+        <translation>重採目前頁</translation>
     </message>
     <message>
         <source>重新校正书籍曲面</source>
-        <translation type="unfinished"></translation>
+        <translation>重新校正書籍曲面</translation>
     </message>
     <message>
         <source>向左旋转</source>
-        <translation type="unfinished"></translation>
+        <translation>向左旋轉</translation>
     </message>
     <message>
         <source>向右旋转</source>
-        <translation type="unfinished"></translation>
+        <translation>向右旋轉</translation>
     </message>
     <message>
         <source>删除当前页</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除目前頁</translation>
     </message>
     <message>
         <source>目标采集页已不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>目標採集頁已不存在</translation>
     </message>
     <message>
         <source>第 %1 页</source>
-        <translation type="unfinished">第 %1 頁</translation>
+        <translation>第 %1 頁</translation>
     </message>
     <message>
         <source>已采集</source>
-        <translation type="unfinished"></translation>
+        <translation>已採集</translation>
     </message>
     <message>
         <source>第 %1 页
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>第 %1 頁
+%2</translation>
     </message>
     <message>
         <source>处理中</source>
-        <translation type="unfinished"></translation>
+        <translation>處理中</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/captureworkspacepanel</name>
     <message>
         <source>处理中</source>
-        <translation type="unfinished"></translation>
+        <translation>處理中</translation>
     </message>
     <message>
         <source>高拍仪预览加载中</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀預覽載入中</translation>
     </message>
     <message>
         <source>扫描仪页面处理中</source>
-        <translation type="unfinished"></translation>
+        <translation>掃描器頁面處理中</translation>
     </message>
     <message>
         <source>加载中</source>
-        <translation type="unfinished"></translation>
+        <translation>載入中</translation>
     </message>
     <message>
         <source>解锁</source>
-        <translation type="unfinished"></translation>
+        <translation>解鎖</translation>
     </message>
     <message>
         <source>锁定</source>
-        <translation type="unfinished"></translation>
+        <translation>鎖定</translation>
     </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/captureworkspacepanel_ui</name>
     <message>
         <source>选择采集方式</source>
-        <translation type="unfinished"></translation>
+        <translation>選擇採集方式</translation>
     </message>
     <message>
         <source>高拍仪和扫描仪是两种不同的采集方式，右侧选择模式后工作区自动切换。</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀和掃描器是兩種不同的採集方式，右側選擇模式後工作區自動切換。</translation>
     </message>
     <message>
         <source>高拍仪采集</source>
-        <translation type="unfinished">高拍儀擷取</translation>
+        <translation>高拍儀採集</translation>
     </message>
     <message>
         <source>强调实时预览、摆位校正和单张拍照，适合证照、公文、票据这类桌面拍摄场景。</source>
-        <translation type="unfinished"></translation>
+        <translation>強調即時預覽、擺位校正和單張拍照，適合證照、公文、票據這類桌面拍攝場景。</translation>
     </message>
     <message>
         <source>进入后会自动显示实时画面，确认构图后再拍照采集。</source>
-        <translation type="unfinished"></translation>
+        <translation>進入後會自動顯示即時畫面，確認構圖後再拍照採集。</translation>
     </message>
     <message>
         <source>扫描仪采集</source>
-        <translation type="unfinished">掃描器擷取</translation>
+        <translation>掃描器採集</translation>
     </message>
     <message>
         <source>强调扫描参数、批量连续和结果回看，不提供实时预览，适合归档、收文和批量扫描。</source>
-        <translation type="unfinished"></translation>
+        <translation>強調掃描參數、批次連續和結果回看，不提供即時預覽，適合歸檔、收文和批次掃描。</translation>
     </message>
     <message>
         <source>进入后中间区域展示扫描流程与最新结果，开始扫描后再查看输出图像。</source>
-        <translation type="unfinished"></translation>
+        <translation>進入後中間區域展示掃描流程與最新結果，開始掃描後再查看輸出影像。</translation>
     </message>
     <message>
         <source>高拍仪实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀即時預覽</translation>
     </message>
     <message>
         <source>删除当前</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除目前</translation>
     </message>
     <message>
         <source>清空</source>
-        <translation type="unfinished">清除</translation>
+        <translation>清空</translation>
     </message>
     <message>
         <source>锁定</source>
-        <translation type="unfinished"></translation>
+        <translation>鎖定</translation>
     </message>
     <message>
         <source>请选择设备后开始采集</source>
-        <translation type="unfinished"></translation>
+        <translation>請選擇裝置後開始採集</translation>
     </message>
     <message>
         <source>高拍仪模式：选择设备后自动进入实时预览</source>
-        <translation type="unfinished"></translation>
+        <translation>高拍儀模式：選擇裝置後自動進入即時預覽</translation>
     </message>
     <message>
         <source>摄像头设置</source>
-        <translation type="unfinished"></translation>
+        <translation>攝影機設定</translation>
     </message>
     <message>
         <source>扫描结果</source>
-        <translation type="unfinished"></translation>
+        <translation>掃描結果</translation>
     </message>
     <message>
         <source>等待扫描结果
 
 点击「开始扫描」后，结果会显示在这里。</source>
-        <translation type="unfinished"></translation>
+        <translation>等待掃描結果
+
+點擊「開始掃描」後，結果會顯示在這裡。</translation>
     </message>
     <message>
         <source>↺  左转</source>
-        <translation type="unfinished"></translation>
+        <translation>↺  左轉</translation>
     </message>
     <message>
         <source>↻  右转</source>
-        <translation type="unfinished"></translation>
+        <translation>↻  右轉</translation>
     </message>
     <message>
         <source>适应</source>
-        <translation type="unfinished">適應</translation>
+        <translation>適應</translation>
     </message>
 </context>
 <context>
