@@ -182,16 +182,19 @@ TEST_F(CameraCapturePageTest, ACancelledPairLeavesItsFrontFinishedWithTheReason)
 TEST_F(CameraCapturePageTest, ARefusedReadBackFailsTheSideAtOnce)
 {
     showPage(int(CaptureMode::Duplex));
+    const QUuid sessionId = page->currentSession().sessionId;
+    auto sessions = repository;
     page->coordinator()->setJobProcessor(
-        [](quint64, const CaptureJobRequest& request, const auto&, const auto&) {
+        [sessions, sessionId](quint64, const CaptureJobRequest& request, const auto&, const auto&) {
             CaptureJobResult result;
             result.sequence = request.sequence;
             result.mode = request.mode;
-            // Stored, but under an asset nobody can read.
-            CaptureSessionPage stored;
-            stored.summary.pageId = QUuid::createUuid();
-            stored.summary.sequence = request.sequence;
-            result.persistedPages = {stored};
+            // The shot's stored page, whose image nobody can read back.
+            for (const CaptureSessionPage& stored : sessions->sessionSnapshot(sessionId).pages) {
+                if (stored.summary.sequence == request.sequence) {
+                    result.persistedPages = {stored};
+                }
+            }
             return result;
         });
     for (int shot = 0; shot < 3; ++shot) {

@@ -5,6 +5,7 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtMultimedia/QVideoFrame>
@@ -127,6 +128,11 @@ bool CameraPreviewSurface::ensureGpuPreview()
     gpuAttempted_ = true;
     if (qEnvironmentVariable("QT_QUICK_BACKEND").trimmed().toLower() == QLatin1String("software")) {
         qInfo().noquote() << "[CameraPreview] Qt Quick software backend requested; using raster preview";
+        return false;
+    }
+    // The offscreen platform has no window system to composite a Qt Quick layer into.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        qInfo().noquote() << "[CameraPreview] offscreen platform; using raster preview";
         return false;
     }
     const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();

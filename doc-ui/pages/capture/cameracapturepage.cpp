@@ -319,6 +319,7 @@ void CameraCapturePage::onPreviewOpenFinished(const QString& deviceId, bool ok)
         if (!firstFrameSeen_) {
             firstFrameTimer_->start();
         }
+        updateShutterButton(capturing_);
         return;
     }
     firstFrameTimer_->stop();
