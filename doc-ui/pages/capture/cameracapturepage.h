@@ -100,6 +100,8 @@ public:
     doc::app::CaptureSessionToken currentSession() const;
     bool isSessionHandedOver() const { return handedOver_; }
     bool isClearPending() const { return clearPending_; }
+    // Asks the window to clear the page's session and waits for its answer.
+    void requestClearSession();
     void handleSessionHandedOver(const QUuid& sessionId);
     void handleSessionCleared(const QUuid& sessionId);
     bool clearCaptureSession(const doc::app::CaptureSessionToken& token, QString* error);

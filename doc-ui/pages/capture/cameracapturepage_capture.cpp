@@ -884,8 +884,18 @@ void CameraCapturePage::onQueueClearRequested()
         showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前采集会话不可用，无法安全清空。"), true);
         return;
     }
+    requestClearSession();
+}
+
+void CameraCapturePage::requestClearSession()
+{
+    if (sessionId_.isNull() || clearPending_) {
+        return;
+    }
     clearPending_ = true;
-    emit clearCaptureSessionRequested(token);
+    const doc::app::CaptureSessionToken token = currentSession();
+    // A session the store no longer holds is still named, so the window can say so.
+    emit clearCaptureSessionRequested(token.sessionId.isNull() ? doc::app::CaptureSessionToken{sessionId_, 0} : token);
 }
 
 void CameraCapturePage::finishAndStartNew()
