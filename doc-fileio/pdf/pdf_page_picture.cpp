@@ -135,44 +135,68 @@ std::string_view dictionaryBefore(std::string_view file, std::size_t keyword)
     return {};
 }
 
+// Read through in chunks rather than mapped: a mapped file's pages would
+// count as the program's own memory while it is read.
 std::shared_ptr<const StreamIndex> buildIndex(const QString& path, const QFileInfo& info)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) {
-        return nullptr;
-    }
-    const uchar* mapped = file.map(0, file.size());
-    if (!mapped) {
+    if (!file.open(QIODevice::ReadOnly)) {
         return nullptr;
     }
     auto index = std::make_shared<StreamIndex>();
     index->path = path;
     index->size = info.size();
     index->modified = info.lastModified();
-    const std::string_view bytes(reinterpret_cast<const char*>(mapped), std::size_t(file.size()));
-    std::size_t at = 0;
-    while (true) {
-        const void* hit = memmem(bytes.data() + at, bytes.size() - at, "stream", 6);
-        if (!hit) {
-            break;
+    // Bytes kept from one chunk for the next: a whole dictionary before a
+    // keyword near the start of a chunk.
+    constexpr qsizetype kCarried = kLongestDictionary + 16;
+    constexpr qint64 kChunk = 4 << 20;
+    QByteArray window;
+    qint64 windowStart = 0;
+    std::size_t searchFrom = 0;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(kChunk);
+        if (chunk.isEmpty()) {
+            return nullptr;
         }
-        const std::size_t keyword = std::size_t(static_cast<const char*>(hit) - bytes.data());
-        at = keyword + 6;
-        if (keyword >= 3 && bytes.substr(keyword - 3, 3) == "end"sv) {
-            continue;
+        window += chunk;
+        const bool last = file.atEnd();
+        const std::string_view bytes(window.constData(), std::size_t(window.size()));
+        std::size_t at = searchFrom;
+        while (at < bytes.size()) {
+            const void* hit = memmem(bytes.data() + at, bytes.size() - at, "stream", 6);
+            if (!hit) {
+                // A keyword cut by the chunk's end is found in the next one.
+                at = std::max(at, bytes.size() >= 5 ? bytes.size() - 5 : 0);
+                break;
+            }
+            const std::size_t keyword = std::size_t(static_cast<const char*>(hit) - bytes.data());
+            if (!last && keyword + 8 > bytes.size()) {
+                at = keyword;
+                break;
+            }
+            at = keyword + 6;
+            if (keyword >= 3 && bytes.substr(keyword - 3, 3) == "end"sv) {
+                continue;
+            }
+            std::size_t data = keyword + 6;
+            if (data < bytes.size() && bytes[data] == '\r') {
+                ++data;
+            }
+            if (data < bytes.size() && bytes[data] == '\n') {
+                ++data;
+            }
+            if (data == keyword + 6) {
+                continue;
+            }
+            const std::string_view dictionary = dictionaryBefore(bytes, keyword);
+            index->streams.push_back(
+                {windowStart + qint64(data), !dictionary.empty() && isPlainImageDictionary(dictionary)});
         }
-        std::size_t data = keyword + 6;
-        if (data < bytes.size() && bytes[data] == '\r') {
-            ++data;
-        }
-        if (data < bytes.size() && bytes[data] == '\n') {
-            ++data;
-        }
-        if (data == keyword + 6) {
-            continue;
-        }
-        const std::string_view dictionary = dictionaryBefore(bytes, keyword);
-        index->streams.push_back({qint64(data), !dictionary.empty() && isPlainImageDictionary(dictionary)});
+        const qsizetype dropped = std::max<qsizetype>(0, window.size() - kCarried);
+        window.remove(0, dropped);
+        windowStart += dropped;
+        searchFrom = std::max<std::size_t>(at, std::size_t(dropped)) - std::size_t(dropped);
     }
     return index;
 }

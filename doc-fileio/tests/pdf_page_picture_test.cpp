@@ -4,9 +4,11 @@
 #include "doc-fileio/pdf/small_pdf.h"
 #include "doc-fileio/tests/ofd_test_support.h"
 #include "doc-fileio/tests/test_support.h"
+#include "testing/generated_pdf.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,35 @@ TEST_F(PagePictureTest, FindsOnlyDataThatIsAPlainImageStreamOfTheFile)
     EXPECT_FALSE(isPlainImageStream(file, jpegOf(orientedScan(false)).chopped(1)));
     EXPECT_FALSE(isPlainImageStream(file, "q 595.28 0 0 841.89 0 0 cm /Im0 Do Q"));
     EXPECT_FALSE(isPlainImageStream(path(QStringLiteral("missing.pdf")), jpegOf(scan)));
+}
+
+// A file read in several pieces: every page's picture is still found,
+// wherever a piece ends.
+TEST_F(PagePictureTest, FindsThePicturesOfAFileLargerThanOneReadingPiece)
+{
+    QList<QImage> scans;
+    for (int page = 0; page < 5; ++page) {
+        QImage noise(1400, 1400, QImage::Format_RGB888);
+        quint32 state = 2654435761u * quint32(page + 1);
+        for (int y = 0; y < noise.height(); ++y) {
+            uchar* row = noise.scanLine(y);
+            for (qsizetype x = 0; x < noise.bytesPerLine(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                row[x] = uchar(state >> 24);
+            }
+        }
+        scans.append(noise);
+    }
+    const QString file = path(QStringLiteral("large.pdf"));
+    ASSERT_TRUE(generated_pdf::writeScans(file, scans));
+    ASSERT_GT(QFileInfo(file).size(), 4 << 20);
+    for (const QImage& scan : std::as_const(scans)) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        scan.save(&buffer, "JPEG", 85);
+        EXPECT_TRUE(isPlainImageStream(file, jpeg));
+    }
 }
 
 } // namespace
