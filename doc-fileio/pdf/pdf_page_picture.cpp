@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 #include <QTransform>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -33,6 +34,9 @@ struct StreamIndex {
     QDateTime modified;
     struct Stream {
         qint64 dataOffset = 0;
+        // Where the first "endstream" after the data start lies; -1 when
+        // none follows.
+        qint64 endOffset = -1;
         bool plainImage = false;
     };
     std::vector<Stream> streams;
@@ -177,6 +181,9 @@ std::shared_ptr<const StreamIndex> buildIndex(const QString& path, const QFileIn
             }
             at = keyword + 6;
             if (keyword >= 3 && bytes.substr(keyword - 3, 3) == "end"sv) {
+                if (!index->streams.empty() && index->streams.back().endOffset < 0) {
+                    index->streams.back().endOffset = windowStart + qint64(keyword) - 3;
+                }
                 continue;
             }
             std::size_t data = keyword + 6;
@@ -191,7 +198,7 @@ std::shared_ptr<const StreamIndex> buildIndex(const QString& path, const QFileIn
             }
             const std::string_view dictionary = dictionaryBefore(bytes, keyword);
             index->streams.push_back(
-                {windowStart + qint64(data), !dictionary.empty() && isPlainImageDictionary(dictionary)});
+                {windowStart + qint64(data), -1, !dictionary.empty() && isPlainImageDictionary(dictionary)});
         }
         const qsizetype dropped = std::max<qsizetype>(0, window.size() - kCarried);
         window.remove(0, dropped);
@@ -279,28 +286,22 @@ bool isPlainImageStream(const QString& path, const QByteArray& data)
     if (!index) {
         return false;
     }
+    // Only a stream whose data has the length asked for is compared: the
+    // others' bytes are not read at all.
+    const qint64 size = data.size();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() != index->size) {
         return false;
     }
-    const uchar* mapped = file.map(0, file.size());
-    if (!mapped) {
-        return false;
-    }
-    const std::string_view bytes(reinterpret_cast<const char*>(mapped), std::size_t(file.size()));
-    const std::string_view wanted(data.constData(), std::size_t(data.size()));
     bool found = false;
     for (const StreamIndex::Stream& stream : index->streams) {
-        const std::size_t start = std::size_t(stream.dataOffset);
-        if (start + wanted.size() > bytes.size() || bytes[start + wanted.size() - 1] != wanted.back()
-            || bytes.substr(start, wanted.size()) != wanted) {
+        const qint64 white = stream.endOffset - (stream.dataOffset + size);
+        if (white < 0 || white > 2 || !file.seek(stream.dataOffset)) {
             continue;
         }
-        std::size_t after = start + wanted.size();
-        for (int white = 0; white < 2 && after < bytes.size() && isWhite(bytes[after]); ++white) {
-            ++after;
-        }
-        if (bytes.substr(after, 9) != "endstream"sv) {
+        const QByteArray stored = file.read(size + white);
+        if (stored.size() != size + white || !stored.startsWith(data)
+            || !std::all_of(stored.cbegin() + size, stored.cend(), isWhite)) {
             continue;
         }
         // The same data twice must be plain both times.
