@@ -362,73 +362,6 @@ std::vector<Paragraph> mergeByRegion(std::vector<Paragraph> paragraphs, const Pa
     return merged;
 }
 
-// Short marks at the far right of a multi-line body paragraph's lines (a
-// check mark, a code) leave the paragraph and become marks of their own.
-void promotePeripheralLines(std::vector<Paragraph>& paragraphs, const PageImage& page, bool extractVisuals,
-                            PageAnalysis& analysis, std::vector<Paragraph>& promoted)
-{
-    if (paragraphs.empty()) {
-        return;
-    }
-    const PageScale s = scaleOf(page);
-    std::vector<Paragraph> rebuilt;
-    rebuilt.reserve(paragraphs.size());
-    for (Paragraph& p : paragraphs) {
-        if (!isBodyLike(p.role) || p.lines.size() < 3) {
-            rebuilt.push_back(std::move(p));
-            continue;
-        }
-        const Box u = paragraphTextBox(p);
-        std::vector<double> lefts;
-        for (const OcrLine& line : p.lines) {
-            if (hasSize(lineBox(line)) && !isMarkText(line.text)) {
-                lefts.push_back(line.x);
-            }
-        }
-        const double referenceLeft = medianOf(std::move(lefts), hasSize(u) ? u.x : 0.0);
-        std::vector<OcrLine> kept;
-        for (OcrLine& line : p.lines) {
-            const double cx = line.x + line.width / 2.0;
-            const bool peripheral = hasSize(lineBox(line)) && isMarkText(line.text) && line.width <= 0.1 * s.w &&
-                                    line.height <= 0.045 * s.h && line.x - referenceLeft >= 0.35 * s.w &&
-                                    ((hasSize(u) && cx >= boxRight(u) - 0.1 * s.w) || cx >= 0.7 * s.w);
-            if (!peripheral) {
-                kept.push_back(std::move(line));
-                continue;
-            }
-            if (extractVisuals) {
-                appendMarkVisual(analysis.visualObjects, page, lineBox(line), std::max(line.confidence, 0.5),
-                                 "#inline_mark");
-            }
-            Paragraph mark;
-            mark.role = p.role;
-            mark.roleConfidence = p.roleConfidence;
-            mark.roleEvidence = p.roleEvidence;
-            mark.style = p.style;
-            mark.bbox = lineBox(line);
-            mark.confidence = line.confidence;
-            mark.preserveLineBreaks = true;
-            mark.lines.push_back(std::move(line));
-            promoted.push_back(std::move(mark));
-        }
-        if (kept.empty()) {
-            continue;
-        }
-        if (kept.size() != p.lines.size()) {
-            Box box;
-            for (const OcrLine& line : kept) {
-                if (hasSize(lineBox(line))) {
-                    uniteBox(box, lineBox(line));
-                }
-            }
-            p.bbox = box;
-        }
-        p.lines = std::move(kept);
-        rebuilt.push_back(std::move(p));
-    }
-    paragraphs = std::move(rebuilt);
-}
-
 } // namespace
 
 std::vector<Paragraph> convertOcrLinesToParagraphs(const PageImage& page, const std::vector<LayoutRegion>& regions,
@@ -557,6 +490,71 @@ void reconstructPageParagraphs(std::vector<Paragraph> working, const PageImage& 
     }
     stage.setDetail("inputParagraphs=" + std::to_string(input) +
                     " outputParagraphs=" + std::to_string(analysis.paragraphs.size()));
+}
+
+void promotePeripheralLines(std::vector<Paragraph>& paragraphs, const PageImage& page, bool extractVisuals,
+                            PageAnalysis& analysis, std::vector<Paragraph>& promoted)
+{
+    if (paragraphs.empty()) {
+        return;
+    }
+    const PageScale s = scaleOf(page);
+    std::vector<Paragraph> rebuilt;
+    rebuilt.reserve(paragraphs.size());
+    for (Paragraph& p : paragraphs) {
+        if (!isBodyLike(p.role) || p.lines.size() < 3) {
+            rebuilt.push_back(std::move(p));
+            continue;
+        }
+        const Box u = paragraphTextBox(p);
+        std::vector<double> lefts;
+        for (const OcrLine& line : p.lines) {
+            if (hasSize(lineBox(line)) && !isMarkText(line.text)) {
+                lefts.push_back(line.x);
+            }
+        }
+        const double referenceLeft = medianOf(std::move(lefts), hasSize(u) ? u.x : 0.0);
+        std::vector<OcrLine> kept;
+        for (OcrLine& line : p.lines) {
+            const double cx = line.x + line.width / 2.0;
+            const bool peripheral = hasSize(lineBox(line)) && isMarkText(line.text) && line.width <= 0.1 * s.w &&
+                                    line.height <= 0.045 * s.h && line.x - referenceLeft >= 0.35 * s.w &&
+                                    ((hasSize(u) && cx >= boxRight(u) - 0.1 * s.w) || cx >= 0.7 * s.w);
+            if (!peripheral) {
+                kept.push_back(std::move(line));
+                continue;
+            }
+            if (extractVisuals) {
+                appendMarkVisual(analysis.visualObjects, page, lineBox(line), std::max(line.confidence, 0.5),
+                                 "#inline_mark");
+            }
+            Paragraph mark;
+            mark.role = p.role;
+            mark.roleConfidence = p.roleConfidence;
+            mark.roleEvidence = p.roleEvidence;
+            mark.style = p.style;
+            mark.bbox = lineBox(line);
+            mark.confidence = line.confidence;
+            mark.preserveLineBreaks = true;
+            mark.lines.push_back(std::move(line));
+            promoted.push_back(std::move(mark));
+        }
+        if (kept.empty()) {
+            continue;
+        }
+        if (kept.size() != p.lines.size()) {
+            Box box;
+            for (const OcrLine& line : kept) {
+                if (hasSize(lineBox(line))) {
+                    uniteBox(box, lineBox(line));
+                }
+            }
+            p.bbox = box;
+        }
+        p.lines = std::move(kept);
+        rebuilt.push_back(std::move(p));
+    }
+    paragraphs = std::move(rebuilt);
 }
 
 } // namespace doc::convert

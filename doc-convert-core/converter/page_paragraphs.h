@@ -43,4 +43,11 @@ void reconstructPageParagraphs(std::vector<Paragraph> lineParagraphs, const Page
                                const std::vector<LayoutRegion>& textRegions, bool extractVisuals,
                                PageAnalysis& analysis, ParagraphSideLists& lists);
 
+// Short marks (codes, check boxes, strokes) at the far right of a body
+// paragraph of three lines or more leave it as paragraphs of their own in
+// promoted, cut out as small pictures with extractVisuals; the paragraph's box
+// shrinks to the lines left.
+void promotePeripheralLines(std::vector<Paragraph>& paragraphs, const PageImage& page, bool extractVisuals,
+                            PageAnalysis& analysis, std::vector<Paragraph>& promoted);
+
 } // namespace doc::convert

@@ -1,6 +1,6 @@
 #include "doc-convert-core/converter/page_analysis.h"
 #include "doc-convert-core/converter/seal_foreground.h"
-#include "doc-convert-core/layout/layout_detector.h"
+#include "doc-convert-core/tests/fixed_layout_detector.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
 
@@ -14,18 +14,7 @@
 namespace doc::convert {
 namespace {
 
-// A layout detector that answers with fixed regions.
-class FixedLayoutDetector final : public ILayoutDetector {
-public:
-    const char* name() const override { return "fixed-layout"; }
-    bool isReady() const override { return true; }
-    Status detect(const PageImage&, std::vector<LayoutRegion>* regions) override
-    {
-        *regions = answer;
-        return {};
-    }
-    std::vector<LayoutRegion> answer;
-};
+using testing::FixedLayoutDetector;
 
 // A page with black text crossing a red ring stamp with red characters.
 PageImage stampedPage(QRect* stampBox)

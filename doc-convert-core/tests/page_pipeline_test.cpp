@@ -1,0 +1,212 @@
+#include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/converter/page_analysis.h"
+#include "doc-convert-core/report/layout_feature_report.h"
+#include "doc-convert-core/tests/fake_ocr_engine.h"
+#include "doc-convert-core/tests/fixed_layout_detector.h"
+#include "doc-convert-core/tests/rendered_pages.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+using testing::FakeOcrEngine;
+using testing::FixedLayoutDetector;
+using testing::ocrLine;
+
+LayoutRegion region(const char* type, TextRole role, double x, double y, double w, double h, int order)
+{
+    LayoutRegion r;
+    r.type = type;
+    r.textRole = role;
+    r.bbox = {x, y, w, h};
+    r.readingOrder = order;
+    r.confidence = 0.9;
+    return r;
+}
+
+QJsonObject readEvidence(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+}
+
+// Three printed rows in one text region, OCR reading only the first and last:
+// the evidence file shows the middle row as ink nobody read.
+TEST(PagePipelineTest, EvidenceShowsTheInkBandOcrMissed)
+{
+    const testing::RenderedTextPage drawn = testing::renderTextPage(
+        {"Ink bands follow the printed rows", "A row the reader missed entirely", "Third row of the region"},
+        "DejaVu Serif", 12.0, 120.0);
+    const std::vector<testing::DrawnLine>& rows = drawn.lines;
+    FakeOcrEngine ocr;
+    for (std::size_t i : {0u, 2u}) {
+        ocr.scripted.push_back(ocrLine(rows[i].text, rows[i].x, rows[i].y, rows[i].width, rows[i].height));
+    }
+    FixedLayoutDetector layout;
+    const double bottom = rows.back().y + rows.back().height + 20.0;
+    layout.answer = {region("text", TextRole::body, 100, 100, 700, bottom - 100, 0),
+                     // Too narrow to measure.
+                     region("text", TextRole::body, 820, 100, 70, 300, 1)};
+    const testing::TempDir dir;
+    AnalyzeOptions options;
+    options.enableTables = false;
+    options.writeDiagnostics = true;
+    options.diagnosticsDirectory = dir.path();
+    PageAnalysis analysis;
+    ASSERT_EQ(analyzeOnePage(drawn.image, {&ocr, &layout, nullptr}, options, &analysis).code, 0);
+
+    const QJsonArray bands = readEvidence(dir.path() / "analysis_page_1.evidence.json").value("inkBandCoverage").toArray();
+    ASSERT_EQ(bands.size(), 3);
+    const char* reasons[] = {"covered_by_existing_ocr_line",
+                             "uncovered_ink_band_requires_preprocess_or_ocr_detection_fix",
+                             "covered_by_existing_ocr_line"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject band = bands.at(i).toObject();
+        EXPECT_EQ(band.value("regionIndex").toInt(), 0);
+        EXPECT_EQ(band.value("reason").toString().toStdString(), reasons[i]);
+        EXPECT_EQ(band.value("hadOcrLine").toBool(), i != 1);
+        // The band is the drawn row, widened only by the smoothing of the
+        // row profile.
+        const QJsonObject box = band.value("bandBox").toObject();
+        EXPECT_NEAR(box.value("y").toDouble(), rows[static_cast<std::size_t>(i)].y, 4.0);
+        EXPECT_NEAR(box.value("height").toDouble(), rows[static_cast<std::size_t>(i)].height, 6.0);
+        EXPECT_GT(band.value("inkDensity").toDouble(), 0.0008);
+    }
+}
+
+// Body text in a serif face with a chart, a red stamp and an empty check box
+// beside it, each in the region a layout model would give.
+struct DrawnFormPage {
+    PageImage image;
+    std::vector<LayoutRegion> regions;
+};
+
+DrawnFormPage drawnFormPage()
+{
+    testing::ensureGuiApplication();
+    constexpr double dpi = 200.0;
+    QImage image(1654, 2339, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont body(QStringLiteral("Noto Serif CJK SC"));
+    body.setPixelSize(static_cast<int>(12.0 * dpi / 72.0));
+    painter.setFont(body);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(200, 300), QStringLiteral("扫描件中的图表不会混进正文"));
+    painter.drawText(QPointF(200, 400), QStringLiteral("Figures stay pictures in the page"));
+    // An empty check box far right of the second row.
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawRect(QRectF(1380, 365, 36, 36));
+
+    // A bar chart with its own labels.
+    const QRectF chart(200, 600, 900, 500);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawLine(chart.bottomLeft() + QPointF(60, -60), chart.topLeft() + QPointF(60, 40));
+    painter.drawLine(chart.bottomLeft() + QPointF(60, -60), chart.bottomRight() + QPointF(-40, -60));
+    QFont labels(QStringLiteral("DejaVu Sans"));
+    labels.setPixelSize(40);
+    painter.setFont(labels);
+    const char* quarters[] = {"Q1", "Q2", "Q3"};
+    for (int i = 0; i < 3; ++i) {
+        const double x = chart.left() + 160 + i * 250;
+        painter.fillRect(QRectF(x, chart.bottom() - 60 - 120 * (i + 1), 120, 120 * (i + 1)), QColor(60, 110, 190));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(x + 30, chart.bottom() - 10), QString::fromLatin1(quarters[i]));
+    }
+
+    // A red ring stamp with red characters.
+    const QRectF stamp(1150, 1250, 300, 300);
+    painter.setPen(QPen(QColor(210, 30, 40), 12));
+    painter.drawEllipse(stamp.adjusted(10, 10, -10, -10));
+    QFont seal(QStringLiteral("Noto Sans CJK SC"));
+    seal.setPixelSize(56);
+    painter.setFont(seal);
+    painter.setPen(QColor(210, 30, 40));
+    painter.drawText(stamp.adjusted(30, 100, -30, -100), Qt::AlignCenter, QStringLiteral("合同专用章"));
+    painter.end();
+
+    DrawnFormPage page;
+    page.image.width = image.width();
+    page.image.height = image.height();
+    page.image.dpiX = page.image.dpiY = dpi;
+    page.image.pixelFormat = Rgb24;
+    page.image.stride = static_cast<int>(image.bytesPerLine());
+    page.image.ownedPixels.assign(image.constBits(), image.constBits() + image.sizeInBytes());
+    page.image.sourceId = "form";
+    page.regions = {region("text", TextRole::body, 180, 240, 1300, 190, 0),
+                    region("figure", TextRole::unknown, chart.x(), chart.y(), chart.width(), chart.height(), 1),
+                    region("seal", TextRole::unknown, stamp.x(), stamp.y(), stamp.width(), stamp.height(), 2)};
+    return page;
+}
+
+bool hasSuffix(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(PagePipelineTest, ChartStampAndCheckBoxStayPicturesNotText)
+{
+    const DrawnFormPage page = drawnFormPage();
+    FixedLayoutDetector layout;
+    layout.answer = page.regions;
+    DocumentConverter converter(nullptr, &layout);
+    ConversionOptions options;
+    options.modelsRoot = testing::installedModelsRoot();
+    options.inferenceThreads = 2;
+    options.enablePreprocess = false;
+    options.enableTables = false;
+    const TextConversionResult result = converter.convertText({page.image}, options);
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+
+    const std::string& text = result.text;
+    EXPECT_NE(text.find("图表不会混进正文"), std::string::npos) << text;
+    EXPECT_NE(text.find("Figures"), std::string::npos) << text;
+    // OCR reads the empty box as the character 口; it leaves the text as a mark.
+    for (const char* picture : {"Q1", "Q2", "Q3", "专用章", "合同", "口"}) {
+        EXPECT_EQ(text.find(picture), std::string::npos) << picture << " in " << text;
+    }
+
+    ASSERT_EQ(result.analysis.pages.size(), 1u);
+    const std::vector<VisualObject>& visuals = result.analysis.pages[0].visualObjects;
+    int figures = 0;
+    int seals = 0;
+    int marks = 0;
+    for (const VisualObject& object : visuals) {
+        if (object.kind == VisualSeal) {
+            ++seals;
+            EXPECT_EQ(object.image.sourceId, "form#seal-foreground");
+            EXPECT_EQ(object.zOrder, 100);
+        } else if (hasSuffix(object.image.sourceId, "#visual")) {
+            ++figures;
+            EXPECT_EQ(object.zOrder, 10);
+        } else if (hasSuffix(object.image.sourceId, "#mark")) {
+            ++marks;
+            EXPECT_NEAR(object.bbox.x, 1378, 6);
+            EXPECT_NEAR(object.bbox.y, 363, 6);
+        }
+    }
+    EXPECT_EQ(figures, 1);
+    EXPECT_EQ(seals, 1);
+    EXPECT_EQ(marks, 1);
+}
+
+} // namespace
+} // namespace doc::convert
