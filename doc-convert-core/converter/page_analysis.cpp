@@ -1,6 +1,7 @@
 #include "doc-convert-core/converter/page_analysis.h"
 
 #include "doc-convert-core/converter/ink_bands.h"
+#include "doc-convert-core/converter/ocr_stage.h"
 #include "doc-convert-core/converter/page_evidence.h"
 #include "doc-convert-core/converter/page_paragraphs.h"
 #include "doc-convert-core/converter/page_routines.h"
@@ -157,7 +158,8 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     }
 
     std::vector<LayoutRegion> regions;
-    if (options.enableLayout && engines.layout != nullptr && engines.layout->isReady()) {
+    const bool layoutRuns = options.enableLayout && engines.layout != nullptr && engines.layout->isReady();
+    if (layoutRuns) {
         if (stopIfCancelled()) {
             return analysis;
         }
@@ -224,14 +226,12 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         Status read;
         {
             PerfStage stage("analysis.ocr_recognize", "regions=" + std::to_string(regions.size()));
-            read = engines.ocr->recognize(page, &lines);
-            if (read.ok()) {
-                if (const auto* found = engines.ocr->candidates(); found != nullptr && evidence) {
-                    candidates = *found;
-                }
-                if (evidence) {
-                    inkBands = measureInkBandCoverage(page, textRegions, lines);
-                }
+            // Without a layout that ran, the whole page is read: a missing
+            // layout model must not leave a page without text.
+            read = recognizeTextRegions(page, textRegions, !layoutRuns, *engines.ocr, lines,
+                                        evidence ? &candidates : nullptr);
+            if (read.ok() && evidence) {
+                inkBands = measureInkBandCoverage(page, textRegions, lines);
             }
             stage.setDetail("lines=" + std::to_string(lines.size()));
         }

@@ -37,10 +37,11 @@ Status analyzeOnePage(const PageImage& page, const PageEngines& engines, const A
                       PageAnalysis* output);
 
 // The stages of one page: A4 resolution, layout, tables, visual objects,
-// OCR of the page, its lines as paragraphs, their clean-up and merge per
+// OCR of the text regions (of the whole page when no layout detector ran),
+// the lines as paragraphs, their clean-up and merge per
 // text region, and the evidence file. The first failing engine or a
 // cancellation ends it with the failure in *status; the result then means
-// nothing. Without a layout detector the page is one text region.
+// nothing.
 PageAnalysis runPagePipeline(const PageImage& page, const PageEngines& engines, const AnalyzeOptions& options,
                              Status* status);
 

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QPainter>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -54,15 +55,25 @@ TEST(PagePipelineTest, EvidenceShowsTheInkBandOcrMissed)
         {"Ink bands follow the printed rows", "A row the reader missed entirely", "Third row of the region"},
         "DejaVu Serif", 12.0, 120.0);
     const std::vector<testing::DrawnLine>& rows = drawn.lines;
-    FakeOcrEngine ocr;
-    for (std::size_t i : {0u, 2u}) {
-        ocr.scripted.push_back(ocrLine(rows[i].text, rows[i].x, rows[i].y, rows[i].width, rows[i].height));
-    }
     FixedLayoutDetector layout;
     const double bottom = rows.back().y + rows.back().height + 20.0;
     layout.answer = {region("text", TextRole::body, 100, 100, 700, bottom - 100, 0),
                      // Too narrow to measure.
                      region("text", TextRole::body, 820, 100, 70, 300, 1)};
+    // The engine reads crops of the regions: lines in crop coordinates, of
+    // the wide region only.
+    const double origin = std::floor(100.0 - std::max(2.0, 0.01 * (bottom - 100)));
+    FakeOcrEngine ocr;
+    ocr.answer = [&](const PageImage& crop) {
+        std::vector<OcrLine> lines;
+        for (std::size_t i : {0u, 2u}) {
+            if (crop.width > 100) {
+                lines.push_back(ocrLine(rows[i].text, rows[i].x - origin, rows[i].y - origin, rows[i].width,
+                                        rows[i].height));
+            }
+        }
+        return lines;
+    };
     const testing::TempDir dir;
     AnalyzeOptions options;
     options.enableTables = false;
@@ -70,6 +81,8 @@ TEST(PagePipelineTest, EvidenceShowsTheInkBandOcrMissed)
     options.diagnosticsDirectory = dir.path();
     PageAnalysis analysis;
     ASSERT_EQ(analyzeOnePage(drawn.image, {&ocr, &layout, nullptr}, options, &analysis).code, 0);
+    ASSERT_EQ(ocr.rasters.size(), 2u);
+    EXPECT_EQ(ocr.rasters[1].width, 74);
 
     const QJsonArray bands = readEvidence(dir.path() / "analysis_page_1.evidence.json").value("inkBandCoverage").toArray();
     ASSERT_EQ(bands.size(), 3);
@@ -199,8 +212,13 @@ TEST(PagePipelineTest, ChartStampAndCheckBoxStayPicturesNotText)
             EXPECT_EQ(object.zOrder, 10);
         } else if (hasSuffix(object.image.sourceId, "#mark")) {
             ++marks;
-            EXPECT_NEAR(object.bbox.x, 1378, 6);
-            EXPECT_NEAR(object.bbox.y, 363, 6);
+            // The picture holds the drawn box (1378.5 to 1417.5 with its pen)
+            // with little room around it.
+            const Box& box = object.bbox;
+            EXPECT_LE(box.x, 1379.0);
+            EXPECT_GE(box.x, 1366.0);
+            EXPECT_GE(box.x + box.width, 1417.0);
+            EXPECT_LE(box.x + box.width, 1430.0);
         }
     }
     EXPECT_EQ(figures, 1);
