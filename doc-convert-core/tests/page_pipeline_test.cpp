@@ -1,6 +1,7 @@
 #include "doc-convert-core/converter/document_converter.h"
 #include "doc-convert-core/converter/page_analysis.h"
 #include "doc-convert-core/report/layout_feature_report.h"
+#include "doc-convert-core/table/table_recognizer.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
 #include "doc-convert-core/tests/fixed_layout_detector.h"
 #include "doc-convert-core/tests/rendered_pages.h"
@@ -45,6 +46,107 @@ QJsonObject readEvidence(const std::filesystem::path& file)
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+}
+
+// A table recognizer that answers with fixed tables and counts its calls.
+class FixedTableRecognizer final : public ITableRecognizer {
+public:
+    const char* name() const override { return "fixed-tables"; }
+    bool isReady() const override { return true; }
+    Status recognize(const PageImage&, const std::vector<LayoutRegion>& regions, IOcrEngine*,
+                     std::vector<RecognizedTable>* tables) override
+    {
+        seenRegions.push_back(regions.size());
+        *tables = answer;
+        return {};
+    }
+    std::vector<RecognizedTable> answer;
+    std::vector<std::size_t> seenRegions;
+};
+
+RecognizedTable table(double x, double y, double w, double h, double confidence, std::size_t cells)
+{
+    RecognizedTable t;
+    t.bbox = {x, y, w, h};
+    t.confidence = confidence;
+    t.cells.resize(cells);
+    return t;
+}
+
+TEST(PagePipelineTest, TheSameTableFoundTwiceIsKeptOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<RecognizedTable> found;
+        std::size_t kept;
+        double keptConfidence;
+    };
+    const std::vector<Case> cases = {
+        {"surer second find", {table(100, 100, 800, 400, 0.6, 12), table(100, 100, 800, 400, 0.9, 12)}, 1, 0.9},
+        // 5 % larger and at least 0.55 as sure: the larger box wins.
+        {"larger second find", {table(100, 100, 800, 400, 0.9, 12), table(90, 100, 840, 400, 0.5, 12)}, 1, 0.5},
+        {"smaller second find", {table(90, 100, 840, 400, 0.5, 12), table(100, 100, 800, 400, 0.9, 12)}, 1, 0.5},
+        {"more cells", {table(100, 100, 800, 400, 0.9, 12), table(100, 100, 800, 400, 0.5, 16)}, 1, 0.5},
+        {"two tables", {table(100, 100, 800, 400, 0.9, 12), table(100, 700, 800, 400, 0.9, 12)}, 2, 0.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedTable> tables = c.found;
+        removeDuplicateTables(tables);
+        ASSERT_EQ(tables.size(), c.kept);
+        EXPECT_DOUBLE_EQ(tables[0].confidence, c.keptConfidence);
+    }
+}
+
+TEST(PagePipelineTest, TablesAreSoughtOnlyWhereTheLayoutSawOne)
+{
+    const PageImage page = testing::solidPage(3000, 2000, Rgb24, 255, 255, 255, 72.0);
+    FixedLayoutDetector layout;
+    FixedTableRecognizer tables;
+    tables.answer = {table(100, 100, 800, 400, 0.9, 4)};
+    AnalyzeOptions options;
+    options.keepPageImage = false;
+    PageAnalysis analysis;
+
+    layout.answer = {region("text", TextRole::body, 0, 0, 100, 100, 0),
+                     region("figure", TextRole::unknown, 0, 200, 100, 100, 1)};
+    ASSERT_EQ(analyzeOnePage(page, {nullptr, &layout, &tables}, options, &analysis).code, 0);
+    EXPECT_TRUE(tables.seenRegions.empty());
+    EXPECT_TRUE(analysis.tables.empty());
+    // The page header is landscape A4 whatever the raster said.
+    EXPECT_DOUBLE_EQ(analysis.widthPt, 841.89);
+    EXPECT_NEAR(analysis.dpiX, 256.57, 0.01);
+    EXPECT_NEAR(analysis.dpiY, 241.90, 0.01);
+    EXPECT_FALSE(analysis.hasFullPageReferenceImage);
+    EXPECT_FALSE(hasPixelData(analysis.fullPageReferenceImage));
+
+    layout.answer.push_back(region("table_caption", TextRole::unknown, 0, 400, 100, 30, 2));
+    ASSERT_EQ(analyzeOnePage(page, {nullptr, &layout, &tables}, options, &analysis).code, 0);
+    EXPECT_EQ(tables.seenRegions, std::vector<std::size_t>{3});
+    EXPECT_EQ(analysis.tables.size(), 1u);
+
+    options.enableLayout = false;
+    ASSERT_EQ(analyzeOnePage(page, {nullptr, &layout, &tables}, options, &analysis).code, 0);
+    EXPECT_EQ(tables.seenRegions.back(), 0u);
+}
+
+TEST(PagePipelineTest, ACancelledPageLeavesTheOutputAlone)
+{
+    const PageImage page = testing::solidPage(620, 877, Rgb24, 255, 255, 255, 75.0);
+    FakeOcrEngine ocr;
+    ocr.scripted = {ocrLine("text", 60, 80, 300, 30)};
+    AnalyzeOptions options;
+    int asked = 0;
+    // Let the page run to its end, then cancel.
+    options.isCancelled = [&]() { return ++asked > 3; };
+    PageAnalysis analysis;
+    analysis.pageIndex = 42;
+    const Status status = analyzeOnePage(page, {&ocr, nullptr, nullptr}, options, &analysis);
+    EXPECT_EQ(status.code, 6);
+    EXPECT_EQ(status.message, "cancelled");
+    EXPECT_EQ(ocr.rasters.size(), 1u);
+    EXPECT_EQ(analysis.pageIndex, 42);
+    EXPECT_EQ(analyzeOnePage(page, {&ocr, nullptr, nullptr}, options, nullptr).message, "page output is null");
 }
 
 // Three printed rows in one text region, OCR reading only the first and last:
