@@ -1,6 +1,7 @@
 #include "doc-convert-core/converter/ocr_stage.h"
 
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 
@@ -107,6 +108,14 @@ bool repeats(const OcrLine& kept, const OcrLine& line)
            std::abs(centreY(kept) - centreY(line)) <= 0.75 * hmax && std::abs(kept.x - line.x) <= hmax;
 }
 
+// Two text blocks beside each other, each taller than a row: columns, whose
+// rows at one height are different lines however narrow the gutter.
+bool areSideBySideColumns(const Box& a, const Box& b, double rowHeight)
+{
+    const bool disjoint = a.x + a.width <= b.x || b.x + b.width <= a.x;
+    return disjoint && a.height >= 1.8 * rowHeight && b.height >= 1.8 * rowHeight;
+}
+
 } // namespace
 
 void appendShiftedOcrCandidates(const IOcrEngine& ocr, double dx, double dy, std::vector<OcrCandidate>& out)
@@ -124,21 +133,27 @@ void appendShiftedOcrCandidates(const IOcrEngine& ocr, double dx, double dy, std
     }
 }
 
-void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth)
+void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions)
 {
     if (lines.size() < 2) {
         return;
     }
+    const bool regionsGiven = lineRegions.size() == lines.size();
     std::vector<OcrLine> joined;
     joined.reserve(lines.size());
-    for (OcrLine& line : lines) {
+    Box lastRegion;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        OcrLine& line = lines[i];
         if (line.width <= 0.0 || line.height <= 0.0) {
             continue;
         }
-        if (!joined.empty() && belongsToLine(joined.back(), line, pageWidth)) {
+        const Box region = regionsGiven ? lineRegions[i] : Box{};
+        if (!joined.empty() && belongsToLine(joined.back(), line, pageWidth) &&
+            !(regionsGiven && areSideBySideColumns(lastRegion, region, std::max(joined.back().height, line.height)))) {
             joinOcrLineInto(joined.back(), std::move(line));
         } else {
             joined.push_back(std::move(line));
+            lastRegion = region;
         }
     }
     lines = std::move(joined);
@@ -170,31 +185,45 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
         }
         return read;
     }
-    for (const LayoutRegion& region : textRegions) {
-        const Box& r = region.bbox;
+    std::vector<OcrLine> found;
+    std::vector<std::size_t> regionOf;
+    for (std::size_t index = 0; index < textRegions.size(); ++index) {
+        const Box& r = textRegions[index].bbox;
         const double margin = std::max(2.0, 0.01 * std::min(r.width, r.height));
         const PageCrop crop =
             cropPageImage(page, {r.x - margin, r.y - margin, r.width + 2.0 * margin, r.height + 2.0 * margin}, "#text");
         if (crop.image.width <= 0 || crop.image.height <= 0 || crop.image.dpiX <= 0.0 || crop.image.dpiY <= 0.0) {
             continue;
         }
-        std::vector<OcrLine> found;
-        if (Status read = ocr.recognize(crop.image, &found); !read.ok()) {
-            return read;
+        std::vector<OcrLine> read;
+        if (Status status = ocr.recognize(crop.image, &read); !status.ok()) {
+            return status;
         }
         if (candidates != nullptr) {
             appendShiftedOcrCandidates(ocr, crop.originX, crop.originY, *candidates);
         }
-        for (OcrLine& line : found) {
+        for (OcrLine& line : read) {
             shiftLine(line, crop.originX, crop.originY);
-            lines.push_back(std::move(line));
+            found.push_back(std::move(line));
+            regionOf.push_back(index);
         }
     }
-    if (lines.size() >= 2) {
-        sortOcrLinesByReadingOrder(lines.begin(), lines.end());
-        joinLineFragments(lines, page.width);
-        dropRepeatedLines(lines);
+    // Sorted by index so each line keeps the region it was read from.
+    std::vector<std::size_t> order(found.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
     }
+    tolerantStableSort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return ocrLineReadingOrderLess(found[a], found[b]); });
+    std::vector<Box> lineRegions;
+    lines.reserve(found.size());
+    lineRegions.reserve(found.size());
+    for (const std::size_t i : order) {
+        lines.push_back(std::move(found[i]));
+        lineRegions.push_back(textRegions[regionOf[i]].bbox);
+    }
+    joinLineFragments(lines, page.width, lineRegions);
+    dropRepeatedLines(lines);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/ocr_types.h"
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/core/status.h"
+#include "doc-convert-core/layout/box.h"
 #include "doc-convert-core/layout/layout_region.h"
 
 #include <vector>
@@ -17,8 +18,10 @@ void appendShiftedOcrCandidates(const IOcrEngine& ocr, double dx, double dy, std
 
 // Joins the pieces of one physical line that region crops split: a label
 // and its value, a closing punctuation mark, or an open-ended piece and the
-// next one close beside it. Lines without a box are dropped.
-void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth);
+// next one close beside it. Lines without a box are dropped. With the
+// region each line was read from (one per line), rows of two columns side
+// by side stay apart.
+void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions = {});
 
 // Drops a line whose text repeats a kept line's at nearly the same place:
 // the same text read twice by overlapping regions.

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QPainter>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,17 @@ LayoutRegion region(const char* type, TextRole role, double x, double y, double 
     r.readingOrder = order;
     r.confidence = 0.9;
     return r;
+}
+
+// The installed OCR models behind an injected layout; no table models here.
+ConversionOptions ocrWithLayout()
+{
+    ConversionOptions options;
+    options.modelsRoot = testing::installedModelsRoot();
+    options.inferenceThreads = 2;
+    options.enablePreprocess = false;
+    options.enableTables = false;
+    return options;
 }
 
 QJsonObject readEvidence(const std::filesystem::path& file)
@@ -206,6 +218,61 @@ TEST(PagePipelineTest, EvidenceShowsTheInkBandOcrMissed)
     }
 }
 
+// Letters, digits and CJK characters only: what any reading keeps, whatever
+// it makes of spaces and punctuation.
+std::string essentials(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        if (length == 1 ? std::isalnum(c) != 0 : length == 3 && text.compare(i, 3, "\xE4\xB8\x80") >= 0) {
+            out += text.substr(i, length);
+        }
+        i += length;
+    }
+    return out;
+}
+
+// Two columns a narrow gutter apart (about 45 px at 150 dpi, 8 mm): each
+// column's rows stay its own, in column order.
+TEST(PagePipelineTest, RowsOfTwoColumnsStayInTheirColumns)
+{
+    testing::ensureGuiApplication();
+    QImage image(1240, 1754, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Noto Serif CJK SC"));
+    font.setPixelSize(31);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const std::vector<std::string> left = {"左栏的第一行文字在这里继续写", "左栏第二行继续说明这部分内容", "Left column third row"};
+    const std::vector<std::string> right = {"右栏开始讲另一件事情", "右栏第二行也有文字", "Right column last row"};
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const double baseline = 300 + 60.0 * i;
+        painter.drawText(QPointF(150, baseline), QString::fromStdString(left[i]));
+        painter.drawText(QPointF(630, baseline), QString::fromStdString(right[i]));
+    }
+    painter.end();
+    const PageImage page = testing::pageFromImage(image, 150.0);
+
+    FixedLayoutDetector layout;
+    layout.answer = {region("text", TextRole::body, 140, 250, 460, 200, 0),
+                     region("text", TextRole::body, 620, 250, 470, 200, 1)};
+    DocumentConverter converter(nullptr, &layout);
+    const ConversionOptions options = ocrWithLayout();
+    const TextConversionResult result = converter.convertText({page}, options);
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    std::string leftText;
+    std::string rightText;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        leftText += left[i];
+        rightText += right[i];
+    }
+    EXPECT_NE(essentials(result.text).find(essentials(leftText) + essentials(rightText)), std::string::npos)
+        << result.text;
+}
+
 // Body text in a serif face with a chart, a red stamp and an empty check box
 // beside it, each in the region a layout model would give.
 struct DrawnFormPage {
@@ -259,13 +326,7 @@ DrawnFormPage drawnFormPage()
     painter.end();
 
     DrawnFormPage page;
-    page.image.width = image.width();
-    page.image.height = image.height();
-    page.image.dpiX = page.image.dpiY = dpi;
-    page.image.pixelFormat = Rgb24;
-    page.image.stride = static_cast<int>(image.bytesPerLine());
-    page.image.ownedPixels.assign(image.constBits(), image.constBits() + image.sizeInBytes());
-    page.image.sourceId = "form";
+    page.image = testing::pageFromImage(image, dpi, "form");
     page.regions = {region("text", TextRole::body, 180, 240, 1300, 190, 0),
                     region("figure", TextRole::unknown, chart.x(), chart.y(), chart.width(), chart.height(), 1),
                     region("seal", TextRole::unknown, stamp.x(), stamp.y(), stamp.width(), stamp.height(), 2)};
@@ -283,11 +344,7 @@ TEST(PagePipelineTest, ChartStampAndCheckBoxStayPicturesNotText)
     FixedLayoutDetector layout;
     layout.answer = page.regions;
     DocumentConverter converter(nullptr, &layout);
-    ConversionOptions options;
-    options.modelsRoot = testing::installedModelsRoot();
-    options.inferenceThreads = 2;
-    options.enablePreprocess = false;
-    options.enableTables = false;
+    const ConversionOptions options = ocrWithLayout();
     const TextConversionResult result = converter.convertText({page.image}, options);
     ASSERT_EQ(result.status.code, 0) << result.status.message;
 

@@ -35,15 +35,7 @@ PageImage stampedPage(QRect* stampBox)
     painter.setPen(QColor(220, 30, 30));
     painter.drawText(stampBox->adjusted(40, 90, -40, -90), Qt::AlignCenter, QStringLiteral("专用章"));
     painter.end();
-    PageImage page;
-    page.width = image.width();
-    page.height = image.height();
-    page.dpiX = page.dpiY = 150.0;
-    page.pixelFormat = Rgb24;
-    page.stride = static_cast<int>(image.bytesPerLine());
-    page.ownedPixels.assign(image.constBits(), image.constBits() + image.sizeInBytes());
-    page.sourceId = "scan";
-    return page;
+    return testing::pageFromImage(image, 150.0, "scan");
 }
 
 TEST(SealForegroundTest, RedStampBecomesInkOnTransparency)
