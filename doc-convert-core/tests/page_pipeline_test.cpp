@@ -344,7 +344,10 @@ TEST(PagePipelineTest, ChartStampAndCheckBoxStayPicturesNotText)
     FixedLayoutDetector layout;
     layout.answer = page.regions;
     DocumentConverter converter(nullptr, &layout);
-    const ConversionOptions options = ocrWithLayout();
+    ConversionOptions options = ocrWithLayout();
+    const testing::TempDir dir;
+    options.writeDiagnostics = true;
+    options.diagnosticsDirectory = dir.path();
     const TextConversionResult result = converter.convertText({page.image}, options);
     ASSERT_EQ(result.status.code, 0) << result.status.message;
 
@@ -383,6 +386,30 @@ TEST(PagePipelineTest, ChartStampAndCheckBoxStayPicturesNotText)
     EXPECT_EQ(figures, 1);
     EXPECT_EQ(seals, 1);
     EXPECT_EQ(marks, 1);
+    // The evidence file keeps what left the text and why.
+    const QJsonObject evidence = readEvidence(dir.path() / "analysis_page_1.evidence.json");
+    const QJsonArray promoted = evidence.value("promotedPeripheralArtifacts").toArray();
+    ASSERT_EQ(promoted.size(), 1);
+    EXPECT_EQ(promoted.at(0).toObject().value("roleEvidence").toString(), "layout_region:text");
+    // Only the text region is read: two rows and the box.
+    EXPECT_EQ(evidence.value("rawOcrLines").toArray().size(), 3);
+}
+
+// Layout models often give a text region over a whole page part, picture
+// included: the chart's labels are read, then leave as text on a picture.
+TEST(PagePipelineTest, LabelsReadInsideAPictureLeaveTheText)
+{
+    const DrawnFormPage page = drawnFormPage();
+    FixedLayoutDetector layout;
+    layout.answer = page.regions;
+    layout.answer[0].bbox.height = 900;
+    DocumentConverter converter(nullptr, &layout);
+    const TextConversionResult result = converter.convertText({page.image}, ocrWithLayout());
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    EXPECT_NE(result.text.find("Figures"), std::string::npos) << result.text;
+    for (const char* label : {"Q1", "Q2", "Q3"}) {
+        EXPECT_EQ(result.text.find(label), std::string::npos) << label << " in " << result.text;
+    }
 }
 
 } // namespace
