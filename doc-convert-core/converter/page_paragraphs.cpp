@@ -112,7 +112,8 @@ bool isDocumentIdentifier(const OcrLine& line, const PageScale& s)
            line.height <= 0.035 * s.h;
 }
 
-OcrLine runsFromWords(const OcrLine& source, const PageImage& page, const TextStyle& lineStyle)
+OcrLine runsFromWords(const OcrLine& source, const PageImage& page, const TextStyle& lineStyle,
+                      const InkColorEstimate& lineInk)
 {
     OcrLine line = source;
     line.words.clear();
@@ -145,7 +146,11 @@ OcrLine runsFromWords(const OcrLine& source, const PageImage& page, const TextSt
         }
         OcrWord run = word;
         run.style = lineStyle;
-        const InkColorEstimate ink = estimateRegionInkColor(page, wordBox(word));
+        // A word spanning its line has the line's ink, already measured.
+        const Box box = wordBox(word);
+        const bool wholeLine = box.x == source.x && box.y == source.y && box.width == source.width &&
+                               box.height == source.height;
+        const InkColorEstimate ink = wholeLine ? lineInk : estimateRegionInkColor(page, box);
         if (ink.coverage >= 0.2) {
             run.style.color = ink.color;
         }
@@ -404,7 +409,7 @@ std::vector<Paragraph> convertOcrLinesToParagraphs(const PageImage& page, const 
             lineStyle.color = ink.color;
         }
         p.bbox = lineBox(source);
-        p.lines.push_back(runsFromWords(source, page, lineStyle));
+        p.lines.push_back(runsFromWords(source, page, lineStyle, ink));
         p.confidence = source.confidence;
         p.style = estimateParagraphStyle(p, page.dpiY);
         if (!p.lines.front().words.empty()) {
