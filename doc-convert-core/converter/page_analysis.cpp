@@ -152,11 +152,6 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     analysis.heightPt = page.heightPt;
     analysis.dpiX = page.dpiX;
     analysis.dpiY = page.dpiY;
-    if (options.keepPageImage) {
-        analysis.hasFullPageReferenceImage = true;
-        analysis.fullPageReferenceImage = page;
-    }
-
     std::vector<LayoutRegion> regions;
     const bool layoutRuns = options.enableLayout && engines.layout != nullptr && engines.layout->isReady();
     if (layoutRuns) {
@@ -253,6 +248,11 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         writePageEvidence(options, {&page, &regions, &lines, &candidates, &lists.lineParagraphsBeforeCleanup,
                                     &analysis.paragraphs, &inkBands, &lists.suppressedNestedOcrNoise,
                                     &lists.promotedPeripheralArtifacts});
+    }
+    // The page is no longer needed here: the kept image takes it over.
+    if (options.keepPageImage) {
+        analysis.hasFullPageReferenceImage = true;
+        analysis.fullPageReferenceImage = std::move(page);
     }
     return analysis;
 }
