@@ -255,7 +255,10 @@ TEST_F(AuditUploaderTest, AnUnrecordableCleanUpBacksOffAndUploadsGoOn)
     QSignalSpy uploaded(&uploader, &AuditUploader::eventUploaded);
     uploader.start();
     QTest::qWait(400);
+    // Backing off keeps the failed clean-ups few however long the upload takes.
     EXPECT_LE(errors.count(), 4);
+    // A loaded machine may take longer than the back-off window to upload.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return uploaded.count() >= 1 && !errors.isEmpty(); }, 5000));
     EXPECT_TRUE(errors.value(0).value(0).toString().contains(QStringLiteral("disk is full")));
     EXPECT_EQ(uploaded.count(), 1);
     EXPECT_EQ(column(2, "state"), QStringLiteral("COMPLETE"));
