@@ -1,0 +1,457 @@
+#include "doc-ui/pages/capture/scannercapturepage.h"
+
+#include "doc-app/capture/capture_session_repository.h"
+#include "doc-integration/scanner/scan_settings.h"
+#include "doc-integration/scanner/scanner_service.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QTimer>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+using namespace doc::integration;
+
+namespace {
+
+QString pageText(const char* text)
+{
+    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", text);
+}
+
+} // namespace
+
+ScannerCapturePage::ScannerCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository)
+    : QWidget(parent)
+    , scannerService(new ScannerService(this))
+    , pageIntake(new ScannerPageIntake(this))
+    , sessionRepository(std::move(repository))
+{
+    setObjectName(QStringLiteral("ScannerCapturePage"));
+    buildUi();
+    ensureCaptureSession(false);
+    connect(scannerService, &ScannerService::devicesUpdated, this, [this](const QList<ScannerDevice>& list) {
+        devices = list;
+        populateDevices();
+    });
+    connect(scannerService, &ScannerService::deviceRefreshFinished, this, &ScannerCapturePage::onDeviceRefreshFinished);
+    connect(scannerService, &ScannerService::scanPageReady, this, &ScannerCapturePage::onScanPageReady);
+    connect(pageIntake, &ScannerPageIntake::jobFinished, this, &ScannerCapturePage::onJobFinished);
+    connect(scannerService, &ScannerService::scanProgress, this, &ScannerCapturePage::onScanProgress);
+    connect(scannerService, &ScannerService::scanStatusChanged, this, &ScannerCapturePage::onScanStatusChanged);
+    connect(scannerService, &ScannerService::scanCompleted, this,
+            [this](const QString& reason) { onScanEnded(reason, false); });
+    connect(scannerService, &ScannerService::scanError, this, [this](const QString& error) { onScanEnded(error, true); });
+    leaveInsertMode();
+}
+
+ScannerCapturePage::~ScannerCapturePage() = default;
+
+void ScannerCapturePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshOnNextPaint = true;
+    update();
+}
+
+// Discovery starts only once the page has been painted, so showing it is
+// never held up by the probes.
+void ScannerCapturePage::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!refreshOnNextPaint) {
+        return;
+    }
+    refreshOnNextPaint = false;
+    QTimer::singleShot(16, this, [this] {
+        if (!isVisible()) {
+            refreshOnNextPaint = true;
+        } else if (!scanInProgress) {
+            refreshDevices(false);
+        }
+    });
+}
+
+QString ScannerCapturePage::statusText() const
+{
+    return statusLabel->text();
+}
+
+int ScannerCapturePage::queueCount() const
+{
+    return resultQueue->count();
+}
+
+void ScannerCapturePage::refreshDevices(bool force)
+{
+    if (scanInProgress) {
+        return;
+    }
+    refreshInProgress = true;
+    refreshButton->setEnabled(false);
+    if (devices.isEmpty()) {
+        showStatusBanner(pageText("正在检测扫描仪…"), false);
+    }
+    scannerService->enumerateDevices(force ? 1 : 0);
+}
+
+void ScannerCapturePage::onDeviceRefreshFinished(const QString& error)
+{
+    refreshInProgress = false;
+    refreshButton->setEnabled(!scanInProgress);
+    if (devices.isEmpty() && !error.isEmpty()) {
+        showStatusBanner(pageText("扫描仪检测失败：%1").arg(error), true);
+    } else if (devices.isEmpty()) {
+        showStatusBanner(pageText("未发现扫描仪，请检查设备连接后刷新列表。"), true);
+    } else if (!scanInProgress) {
+        showStatusBanner(pageText("已发现 %1 台扫描仪。").arg(devices.size()), false);
+    }
+    updateCancelButton(scanInProgress);
+}
+
+void ScannerCapturePage::onScanProgress(int percent)
+{
+    if (scanInProgress && !scanCancelRequested && percent > 0) {
+        showStatusBanner(pageText("正在扫描…%1%").arg(percent), false);
+    }
+}
+
+void ScannerCapturePage::onScanStatusChanged(const QString& status)
+{
+    if (scanInProgress && !scanCancelRequested && !status.isEmpty()) {
+        showStatusBanner(status, false);
+    }
+}
+
+void ScannerCapturePage::onScanEnded(const QString& text, bool failed)
+{
+    scanRunFinished = true;
+    if (failed) {
+        scanRunFailed = true;
+        // The failure that stopped the run explains it, not the stop itself.
+        if (lastScanError.isEmpty()) {
+            lastScanError = text;
+        }
+    } else {
+        lastScanReason = text;
+    }
+    if (pendingJobCount > 0) {
+        updateCancelButton(true);
+    }
+    finishScanRun();
+}
+
+void ScannerCapturePage::showStatusBanner(const QString& text, bool error)
+{
+    static const QString style = QStringLiteral(
+        "background: %1; border: 1px solid %2; border-radius: 6px;font-size: 12px; color: %3; padding: 8px;");
+    statusLabel->setText(text);
+    statusLabel->setStyleSheet(error ? style.arg(QStringLiteral("#FEF3F2"), QStringLiteral("#FDA29B"),
+                                                 QStringLiteral("#B42318"))
+                                     : style.arg(QStringLiteral("#F8FAFC"), QStringLiteral("#E2E8F0"),
+                                                 QStringLiteral("#64748B")));
+    if (!error) {
+        emit statusMessage(text);
+    }
+}
+
+ScannerScanSettings ScannerCapturePage::currentScanSettings() const
+{
+    ScannerScanSettings settings;
+    const int dpi = dpiCombo->currentText().toInt();
+    settings.dpi = dpi > 0 ? dpi : 300;
+    const QString mode = modeCombo->currentData().toString();
+    settings.colorMode = mode.isEmpty() ? QStringLiteral("Color") : mode;
+    const QString source = sourceCombo->currentData().toString();
+    settings.source = source.isEmpty() ? QStringLiteral("adf_duplex") : source;
+    settings.duplex = scanSourceFromKey(settings.source) == ScannerScanSource::AdfDuplex;
+    settings.brightness = 0;
+    settings.maxPages = 0;
+    return normalizeScanSettings(settings);
+}
+
+bool ScannerCapturePage::startPreconditions()
+{
+    if (selectedDevice.id.isEmpty()) {
+        showStatusBanner(pageText("请先选择扫描仪设备。"), true);
+        return false;
+    }
+    if (selectedDevice.availability != ScannerAvailabilityAvailable) {
+        showStatusBanner(pageText("扫描仪尚未就绪，请等待检测完成或选择其它可用设备。"), true);
+        return false;
+    }
+    return true;
+}
+
+void ScannerCapturePage::toggleScan()
+{
+    qInfo().noquote() << "[ScannerCapturePage] user action=" + QString(scanInProgress ? "cancelScan" : "startScan")
+                      << "backend=" + selectedDevice.backend << "device=" + selectedDevice.id;
+    if (clearRequestPending) {
+        return;
+    }
+    if (scanInProgress) {
+        if (scanRunFinished || scanCancelRequested) {
+            return;
+        }
+        scanCancelRequested = true;
+        qInfo() << "[ScannerCapturePage] cancel reason=user";
+        scannerService->cancelScan();
+        updateCancelButton(true);
+        showStatusBanner(pageText("正在取消扫描…"), false);
+        return;
+    }
+    if (!startPreconditions()) {
+        nextInsertPosition = -1;
+        return;
+    }
+    if (sessionId.isNull() && !ensureCaptureSession(false)) {
+        return;
+    }
+    const ScannerScanSettings settings = currentScanSettings();
+    runDpi = settings.dpi;
+    runStartedAt = QDateTime::currentDateTimeUtc();
+    runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    runSettings = settings;
+    runCapturedPages.clear();
+    auditRecorded = false;
+    runPagesSubmitted = runPagesReceived = runBlankPagesRemoved = 0;
+    scanRunFinished = scanRunFailed = scanCancelRequested = false;
+    lastScanError.clear();
+    lastScanReason.clear();
+    updateCancelButton(true);
+    showStatusBanner(nextInsertPosition < 0 ? pageText("正在扫描…")
+                                            : pageText("正在扫描并插入到第 %1 页位置…").arg(nextInsertPosition + 1),
+                     false);
+    scannerService->openDevice(selectedDevice.backend, selectedDevice.id);
+    scannerService->startScan(settings);
+}
+
+// The page is removed only once the scan that replaces it can start.
+void ScannerCapturePage::retakePage(int row)
+{
+    if (scanInProgress || row < 0 || row >= resultQueue->count()) {
+        return;
+    }
+    if (!startPreconditions()) {
+        return;
+    }
+    removeRow(row);
+    nextInsertPosition = row;
+    toggleScan();
+}
+
+void ScannerCapturePage::updateCancelButton(bool scanning)
+{
+    scanInProgress = scanning;
+    if (!scanning) {
+        scanButton->setText(pageText("开始扫描"));
+        scanButton->setEnabled(selectedDevice.availability == ScannerAvailabilityAvailable
+                               && !selectedDevice.id.isEmpty());
+    } else if (scanRunFinished) {
+        scanButton->setText(pageText("正在处理…"));
+        scanButton->setEnabled(false);
+    } else if (scanCancelRequested) {
+        scanButton->setText(pageText("正在取消…"));
+        scanButton->setEnabled(false);
+    } else {
+        scanButton->setText(pageText("取消扫描"));
+        scanButton->setEnabled(true);
+    }
+    deviceCombo->setEnabled(!scanning && !devices.isEmpty());
+    refreshButton->setEnabled(!scanning && !refreshInProgress);
+    const bool usable = !scanning && selectedDevice.availability == ScannerAvailabilityAvailable;
+    modeCombo->setEnabled(usable);
+    sourceCombo->setEnabled(usable);
+    dpiCombo->setEnabled(usable);
+    updateSessionActions();
+}
+
+void ScannerCapturePage::updateSessionActions()
+{
+    bool hasFinished = false;
+    bool anyPending = false;
+    for (int row = 0; row < resultQueue->count(); ++row) {
+        const bool pending = resultQueue->item(row)->data(Qt::UserRole + 1).toBool();
+        anyPending = anyPending || pending;
+        hasFinished = hasFinished || (!pending && !resultQueue->item(row)->data(Qt::UserRole + 2).toBool());
+    }
+    const bool hasPages = resultQueue->count() > 0;
+    const bool idle = !scanInProgress && pendingJobCount <= 0;
+    editButton->setVisible(hasPages && !insertModeActive);
+    editButton->setEnabled(idle && hasFinished && sessionRepository && !sessionId.isNull());
+    insertButton->setVisible(insertModeActive);
+    insertButton->setEnabled(insertModeActive && !sessionHandedOver && idle && hasFinished && !anyPending);
+    clearButton->setEnabled(hasPages && idle && !clearRequestPending);
+    retakeButton->setEnabled(idle && resultQueue->currentRow() >= 0);
+}
+
+void ScannerCapturePage::enterInsertMode(int insertIndex)
+{
+    if (sessionRepository) {
+        ensureCaptureSession(true);
+        pendingJobCount = 0;
+    }
+    insertModeActive = true;
+    insertPageIndex = insertIndex;
+    nextInsertPosition = -1;
+    insertBanner->setText(pageText("插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。")
+                              .arg(std::max(insertIndex, 1)));
+    insertBanner->show();
+    showStatusBanner(pageText("插入模式已开启，扫描后可插入当前文档。"), false);
+    updateSessionActions();
+}
+
+void ScannerCapturePage::leaveInsertMode()
+{
+    insertModeActive = false;
+    insertPageIndex = -1;
+    nextInsertPosition = -1;
+    insertBanner->hide();
+    updateSessionActions();
+}
+
+bool ScannerCapturePage::ensureCaptureSession(bool freezeCurrent)
+{
+    if (!sessionRepository) {
+        return true;
+    }
+    Q_UNUSED(freezeCurrent);
+    QString error;
+    const doc::app::CaptureSessionToken token = sessionRepository->createSession(0, &error);
+    if (token.sessionId.isNull()) {
+        if (!error.isEmpty()) {
+            showStatusBanner(error, true);
+        }
+        return false;
+    }
+    adoptSession(token);
+    return true;
+}
+
+void ScannerCapturePage::adoptSession(const doc::app::CaptureSessionToken& token)
+{
+    sessionId = token.sessionId;
+    lastScanReason.clear();
+    sessionHandedOver = false;
+    clearRequestPending = false;
+    pageSequence = 0;
+    resultQueue->clear();
+    if (sessionRepository && !sessionId.isNull()) {
+        const doc::app::CaptureSessionRepository::Session session = sessionRepository->sessionSnapshot(sessionId);
+        for (const doc::app::CaptureSessionPage& page : session.pages) {
+            auto* item = new QListWidgetItem(pageText("第 %1 页").arg(resultQueue->count() + 1));
+            item->setData(Qt::UserRole, page.summary.sequence);
+            resultQueue->addItem(item);
+        }
+    }
+    updateSessionActions();
+}
+
+doc::app::CaptureSessionToken ScannerCapturePage::currentSession() const
+{
+    if (!sessionRepository || sessionId.isNull()) {
+        return {sessionId, 0};
+    }
+    const doc::app::CaptureSessionRepository::Session snapshot = sessionRepository->sessionSnapshot(sessionId);
+    return {snapshot.sessionId.isNull() ? sessionId : snapshot.sessionId, snapshot.revision};
+}
+
+void ScannerCapturePage::emitSessionUpdated()
+{
+    if (!sessionRepository || sessionId.isNull()) {
+        return;
+    }
+    const doc::app::CaptureSessionToken token = currentSession();
+    if (!token.sessionId.isNull()) {
+        emit captureSessionUpdated(token);
+    }
+}
+
+void ScannerCapturePage::handleSessionHandedOver(const QUuid& handedOver)
+{
+    if (!handedOver.isNull() && handedOver == sessionId) {
+        sessionHandedOver = true;
+        updateSessionActions();
+    }
+}
+
+void ScannerCapturePage::handleSessionCleared(const QUuid& cleared)
+{
+    if (!cleared.isNull() && cleared == sessionId) {
+        clearRequestPending = false;
+        updateSessionActions();
+    }
+}
+
+void ScannerCapturePage::requestClearSession()
+{
+    if (sessionId.isNull() || clearRequestPending || scanInProgress) {
+        return;
+    }
+    clearRequestPending = true;
+    updateSessionActions();
+    emit clearCaptureSessionRequested(currentSession());
+}
+
+bool ScannerCapturePage::clearCaptureSession(const doc::app::CaptureSessionToken& token, QString* error)
+{
+    const auto refuse = [this, error](const QString& message) {
+        clearRequestPending = false;
+        updateSessionActions();
+        if (error != nullptr) {
+            *error = message;
+        }
+        return false;
+    };
+    if (!sessionRepository || token.sessionId.isNull() || token.sessionId != sessionId) {
+        return refuse(pageText("待清空的采集会话已经失效"));
+    }
+    const doc::app::CaptureSessionRepository::Session snapshot = sessionRepository->sessionSnapshot(token.sessionId);
+    if (snapshot.sessionId.isNull()) {
+        return refuse(pageText("待清空的采集会话已经失效"));
+    }
+    // The user confirmed what the session held at that revision, not later pages.
+    if (snapshot.revision != token.revision) {
+        return refuse(pageText("待清空的采集会话已经变化"));
+    }
+    QString removeError;
+    if (!sessionRepository->removeSession(token.sessionId, &removeError)) {
+        return refuse(removeError);
+    }
+    sessionId = QUuid();
+    if (!ensureCaptureSession(false)) {
+        return refuse(pageText("无法创建新的采集文档"));
+    }
+    auditRecorded = false;
+    showStatusBanner(pageText("页面队列已清空。"), false);
+    return true;
+}
+
+void ScannerCapturePage::openSessionInEditor()
+{
+    if (!sessionRepository || sessionId.isNull() || scanInProgress) {
+        return;
+    }
+    if (insertModeActive || resultQueue->count() == 0) {
+        emit editRequested();
+        return;
+    }
+    QUuid initial;
+    const doc::app::CaptureSessionRepository::Session snapshot = sessionRepository->sessionSnapshot(sessionId);
+    const int row = resultQueue->currentRow();
+    if (row >= 0 && row < snapshot.pages.size()) {
+        initial = snapshot.pages.at(row).summary.pageId;
+    }
+    emit openCapturedSessionRequested({snapshot.sessionId, snapshot.revision}, initial);
+}
+
+void ScannerCapturePage::insertCurrentSession()
+{
+    if (!insertModeActive || sessionHandedOver || !sessionRepository || sessionId.isNull()) {
+        return;
+    }
+    emit insertCapturedSessionRequested(currentSession(), insertPageIndex);
+}

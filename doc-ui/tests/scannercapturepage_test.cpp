@@ -1,0 +1,157 @@
+#include "doc-app/capture/capture_session_repository.h"
+#include "doc-fileio/tests/asset_test_support.h"
+#include "doc-integration/scanner/scanner_raster_writer.h"
+#include "doc-integration/scanner/scanner_service.h"
+#include "doc-integration/tests/scanner_test_support.h"
+#include "doc-ui/pages/capture/scannercapturepage.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace doc::integration;
+using doc::app::CaptureItem;
+using scanner_test::waitFor;
+
+// One small raw page in the scanner spool, as the scanner delivers it.
+ScannerPageDescriptor spooledPage()
+{
+    ScannerRasterLayout layout;
+    layout.width = 40;
+    layout.height = 30;
+    layout.rowStride = 40;
+    layout.pixelFormat = 3;
+    layout.dpi = 200;
+    ScannerRasterWriter writer(layout, nullptr);
+    QString error;
+    EXPECT_TRUE(writer.begin(&error)) << error.toStdString();
+    const QByteArray row(40, char(90));
+    for (int y = 0; y < layout.height; ++y) {
+        writer.append(row.constData(), row.size(), &error);
+    }
+    return writer.finish(&error);
+}
+
+class ScannerCapturePageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(
+            dir.filePath(QStringLiteral("assets")), nullptr, asset_test::kCacheBytes, 8, asset_test::kCacheBytes);
+        repository = std::make_shared<doc::app::CaptureSessionRepository>(dir.filePath(QStringLiteral("sessions")),
+                                                                          store, nullptr);
+        repository->setFreeSpaceProbe([](const QString&) { return std::optional<qint64>(1LL << 40); });
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<doc::fileio::ContentAddressedImageAssetStore> store;
+    std::shared_ptr<doc::app::CaptureSessionRepository> repository;
+};
+
+TEST(ScannerRunSummaryTest, TheEndOfARunCountsOnlyStoredPages)
+{
+    const struct {
+        int received, removed, saved;
+        bool failed;
+        const char* text;
+        bool save;
+    } rows[] = {
+        // Two of five pages failed: three were saved, not five.
+        {5, 0, 3, true, "扫描中断：卡纸。已保存已采集的 3 页", true},
+        {5, 2, 3, false, "扫描完成，共 3 页，已自动保存，已删除 2 页空白页", true},
+        {4, 0, 0, true, "卡纸", false},
+        {3, 3, 0, false, "未检测到有效页面，请确认纸张和进纸状态后重试。", false},
+        {0, 0, 0, false, "未检测到页面，请确认已放好纸张后重试。", false},
+    };
+    for (const auto& row : rows) {
+        const ScannerRunSummary summary = scannerRunSummary(row.received, row.removed, row.saved, row.failed,
+                                                            QStringLiteral("卡纸"), QString());
+        EXPECT_EQ(summary.text, QString::fromUtf8(row.text));
+        EXPECT_EQ(summary.save, row.save) << row.text;
+        EXPECT_EQ(summary.error, row.failed) << row.text;
+    }
+}
+
+TEST(ScannerRunAuditTest, ACaptureOfSeveralPagesKeepsTheNextCapturesPage)
+{
+    // Capture 4 became two pages (a book spread); capture 5 followed.
+    ScannerRunPages pages;
+    for (const auto& [sequence, index, dpi] : {std::tuple{4, 0, 300}, std::tuple{4, 1, 301}, std::tuple{5, 0, 302}}) {
+        CaptureItem item;
+        item.image = asset_test::patternImage(10, 10, dpi);
+        item.dpi = dpi;
+        pages.insert({sequence, index}, item);
+    }
+    ScannerRunFacts facts;
+    facts.runId = QStringLiteral("run");
+    facts.received = 2;
+    facts.failed = true;
+    facts.lastError = QStringLiteral("卡纸");
+    const ScannerRunAudit audit = buildScannerRunAudit(facts, pages);
+    ASSERT_EQ(audit.pages.size(), 3);
+    EXPECT_EQ(audit.pages[1].dpi, 301);
+    EXPECT_EQ(audit.pages[2].dpi, 302);
+    EXPECT_EQ(audit.event.outcomeDetail, QStringLiteral("PARTIAL_CAPTURE"));
+    EXPECT_EQ(audit.event.errorCode, QStringLiteral("SCANNER_ERROR"));
+    EXPECT_EQ(buildScannerRunAudit(facts, {}).event.outcomeDetail, QStringLiteral("SCAN_FAILED"));
+}
+
+TEST_F(ScannerCapturePageTest, ARefusedSheetIsNamedAndTheScanStops)
+{
+    ScannerCapturePage page(nullptr, repository);
+    page.intake()->setBudgetBytes(1);
+    emit page.service()->scanPageReady(spooledPage());
+    EXPECT_EQ(page.queueCount(), 0);
+    EXPECT_TRUE(page.statusText().startsWith(QStringLiteral("第 1 页未能处理"))) << page.statusText().toStdString();
+    EXPECT_TRUE(page.statusText().contains(QStringLiteral("从第 1 页起重新放入")));
+}
+
+TEST_F(ScannerCapturePageTest, ARetakeThatCannotStartKeepsThePage)
+{
+    ScannerCapturePage page(nullptr, repository);
+    emit page.service()->scanPageReady(spooledPage());
+    ASSERT_TRUE(waitFor([&] { return page.intake()->pending() == 0; }));
+    ASSERT_EQ(page.queueCount(), 1);
+    // No scanner is selected: the scan cannot start, so the page stays.
+    page.retakePage(0);
+    EXPECT_EQ(page.queueCount(), 1);
+    EXPECT_EQ(page.statusText(), QStringLiteral("请先选择扫描仪设备。"));
+    EXPECT_EQ(repository->sessionSnapshot(page.currentSession().sessionId).pages.size(), 1);
+}
+
+TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoesToTheEditor)
+{
+    QTemporaryDir sane;
+    scanner_test::useSaneTestBackend(sane);
+    ScannerCapturePage page(nullptr, repository);
+    QSignalSpy updated(&page, &ScannerCapturePage::captureSessionUpdated);
+    QSignalSpy opened(&page, &ScannerCapturePage::openCapturedSessionRequested);
+    page.refreshDevices(true);
+    auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+    ASSERT_TRUE(waitFor([&] { return devices->findData(QStringLiteral("sane:test:0")) >= 0; }));
+    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0")));
+    auto* source = page.findChild<QComboBox*>(QStringLiteral("scannerSourceCombo"));
+    source->setCurrentIndex(source->findData(QStringLiteral("flatbed")));
+    auto* dpi = page.findChild<QComboBox*>(QStringLiteral("scannerDpiCombo"));
+    dpi->setCurrentIndex(dpi->findText(QStringLiteral("150")));
+    page.toggleScan();
+    ASSERT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描完成")); }, 30000))
+        << page.statusText().toStdString();
+    EXPECT_EQ(page.statusText(), QStringLiteral("扫描完成，共 1 页，已自动保存"));
+    EXPECT_EQ(page.queueCount(), 1);
+    EXPECT_FALSE(updated.isEmpty());
+    const doc::app::CaptureSessionRepository::Session stored =
+        repository->sessionSnapshot(page.currentSession().sessionId);
+    ASSERT_EQ(stored.pages.size(), 1);
+    EXPECT_EQ(stored.pages[0].summary.dpi, 150);
+
+    page.openSessionInEditor();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0][0].value<doc::app::CaptureSessionToken>().sessionId, stored.sessionId);
+}
+
+} // namespace
