@@ -627,11 +627,6 @@ QString TwainWrapper::lastStartError() const
 
 namespace {
 
-QString twainText(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", text);
-}
-
 // TWAIN's text fields are in the local 8-bit code page, up to their NUL.
 QString identityText(const char* field)
 {
@@ -1013,9 +1008,9 @@ void TwainWrapper::Private::conditionMessage(TW_UINT16 cap)
     reportedCc = lastCc != 0 ? lastCc : (lastRc == TWRC_BUSY ? 0 : TWCC_BADVALUE);
     if (reportedCc == TWCC_BADCAP || reportedCc == TWCC_BADVALUE || reportedCc == TWCC_CAPUNSUPPORTED
         || reportedCc == TWCC_CAPBADOPERATION) {
-        errorMessage = twainText("扫描仪未接受当前扫描参数，请调整来源、分辨率或色彩后重试。");
+        errorMessage = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪未接受当前扫描参数，请调整来源、分辨率或色彩后重试。");
     } else {
-        errorMessage = twainConditionMessage(reportedCc, twainText("扫描启动失败，请检查设备连接和占用情况后重试。"));
+        errorMessage = twainConditionMessage(reportedCc, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描启动失败，请检查设备连接和占用情况后重试。"));
     }
     qWarning().noquote() << QStringLiteral("[Twain] startup capability failed cap=0x%1 rc=0x%2 cc=0x%3")
                                 .arg(cap, 0, 16)
@@ -1102,7 +1097,7 @@ bool TwainWrapper::Private::negotiateStandardParameters(const ScannerScanSetting
         }
         conditionMessage(CAP_UICONTROLLABLE);
         if (ui.ok || reportedCc == TWCC_CAPUNSUPPORTED) {
-            errorMessage = twainText("此扫描仪驱动不支持无窗口扫描，请更新扫描仪驱动或选择其他可用设备。");
+            errorMessage = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "此扫描仪驱动不支持无窗口扫描，请更新扫描仪驱动或选择其他可用设备。");
         }
         return false;
     }
@@ -1191,7 +1186,7 @@ bool TwainWrapper::Private::negotiateStandardParameters(const ScannerScanSetting
         conditionMessage(CAP_INDICATORS);
         if (reportedCc == TWCC_BADCAP || reportedCc == TWCC_BADVALUE || reportedCc == TWCC_CAPUNSUPPORTED
             || reportedCc == TWCC_CAPBADOPERATION) {
-            errorMessage = twainText("此扫描仪驱动无法关闭提示窗口，请更新扫描仪驱动或选择其他可用设备。");
+            errorMessage = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "此扫描仪驱动无法关闭提示窗口，请更新扫描仪驱动或选择其他可用设备。");
         }
         return false;
     }
@@ -1283,25 +1278,25 @@ bool TwainWrapper::ensureDsmLoaded(const QString& libraryPath)
         const QString path = libraryPath.isEmpty() ? twainDsmLibraryPath(&besideProgram) : libraryPath;
         if (!QFileInfo(path).isAbsolute()) {
             qWarning() << "[Twain] failed to load x64 DSM:" << path << "no absolute library path is configured";
-            return failed(twainText("缺少 64 位 TWAIN 组件，请重新安装完整版本。"));
+            return failed(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "缺少 64 位 TWAIN 组件，请重新安装完整版本。"));
         }
         d->library.setFileName(path);
         if (!d->library.load()) {
             qWarning() << "[Twain] failed to load x64 DSM:" << d->library.fileName() << d->library.errorString();
-            return failed(besideProgram ? twainText("随软件提供的 64 位 TWAIN 组件无法加载，请重新安装软件。")
-                                        : twainText("缺少 64 位 TWAIN 组件，请重新安装完整版本。"));
+            return failed(besideProgram ? QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "随软件提供的 64 位 TWAIN 组件无法加载，请重新安装软件。")
+                                        : QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "缺少 64 位 TWAIN 组件，请重新安装完整版本。"));
         }
         qInfo() << "[Twain] loaded x64 DSM:" << d->library.fileName();
         d->dsmEntry = reinterpret_cast<DSMENTRYPROC>(d->library.resolve("DSM_Entry"));
         if (d->dsmEntry == nullptr) {
             qWarning() << "[Twain] DSM_Entry is missing from:" << d->library.fileName() << d->library.errorString();
             d->library.unload();
-            return failed(twainText("64 位 TWAIN 组件无效或已损坏，请重新安装软件。"));
+            return failed(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "64 位 TWAIN 组件无效或已损坏，请重新安装软件。"));
         }
     }
     TW_HANDLE parent = parentWindowHandle();
     if (d->call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &parent) != TWRC_SUCCESS) {
-        return failed(twainText("无法启动扫描功能，请重启软件后重试。"));
+        return failed(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法启动扫描功能，请重启软件后重试。"));
     }
     d->dsmOpen = true;
     d->memoryEntryPoints = false;
@@ -1321,7 +1316,7 @@ bool TwainWrapper::ensureDsmLoaded(const QString& libraryPath)
     qWarning() << "[Twain] DSM2 DAT_ENTRYPOINT failed" << "rc=" << rc;
     d->call(nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &parent);
     d->dsmOpen = false;
-    return failed(twainText("TWAIN 2.x 驱动管理器未提供完整内存接口，为避免驱动崩溃已停止扫描。"));
+    return failed(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "TWAIN 2.x 驱动管理器未提供完整内存接口，为避免驱动崩溃已停止扫描。"));
 }
 
 QList<TwainSourceEntry> TwainWrapper::listSources()
@@ -1356,7 +1351,7 @@ bool TwainWrapper::openSource(const QString& sourceName)
         if (identityText(identity.ProductName).compare(sourceName, Qt::CaseInsensitive) == 0) {
             TW_IDENTITY copy = identity;
             if (d->call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &copy) != TWRC_SUCCESS) {
-                d->startError = twainText("无法打开扫描仪，请检查设备是否被占用。");
+                d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法打开扫描仪，请检查设备是否被占用。");
                 emit errorOccurred(d->startError);
                 return false;
             }
@@ -1366,7 +1361,7 @@ bool TwainWrapper::openSource(const QString& sourceName)
         }
         rc = d->call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &identity);
     }
-    d->startError = twainText("未找到所选扫描仪，请检查设备连接后刷新列表。");
+    d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "未找到所选扫描仪，请检查设备连接后刷新列表。");
     emit errorOccurred(d->startError);
     return false;
 }
@@ -1429,7 +1424,7 @@ int TwainWrapper::scan(const ScannerScanSettings& settings, const std::shared_pt
         return finish(0);
     }
     if (d->feederReportsNoPaper(settings)) {
-        emit errorOccurred(twainText("进纸器中没有纸张，请放入纸张后重新开始扫描。"));
+        emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "进纸器中没有纸张，请放入纸张后重新开始扫描。"));
         return finish(0);
     }
 
@@ -1466,7 +1461,7 @@ int TwainWrapper::scan(const ScannerScanSettings& settings, const std::shared_pt
         d->sourceEnabled = false;
         qWarning() << "[Twain] ENABLEDS failed rc=" << rc << "cc=" << cc;
         if (!d->cancelRequested()) {
-            d->startError = twainConditionMessage(cc, twainText("扫描启动失败，请检查设备连接和占用情况后重试。"));
+            d->startError = twainConditionMessage(cc, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描启动失败，请检查设备连接和占用情况后重试。"));
             emit errorOccurred(d->startError);
         }
         return finish(0);
@@ -1480,8 +1475,8 @@ int TwainWrapper::scan(const ScannerScanSettings& settings, const std::shared_pt
         TW_USERINTERFACE disable{0, 0, parentWindowHandle()};
         d->callSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &disable);
         d->sourceEnabled = false;
-        emit errorOccurred(cc != 0 ? twainConditionMessage(cc, twainText("扫描启动失败，请检查设备连接和占用情况后重试。"))
-                                   : twainText("扫描仪驱动未接受无窗口扫描，已停止本次扫描。请更新扫描仪驱动或选择其他可用设备。"));
+        emit errorOccurred(cc != 0 ? twainConditionMessage(cc, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描启动失败，请检查设备连接和占用情况后重试。"))
+                                   : QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪驱动未接受无窗口扫描，已停止本次扫描。请更新扫描仪驱动或选择其他可用设备。"));
         return finish(0);
     }
 

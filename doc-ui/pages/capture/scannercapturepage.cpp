@@ -14,15 +14,6 @@
 
 using namespace doc::integration;
 
-namespace {
-
-QString pageText(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", text);
-}
-
-} // namespace
-
 ScannerCapturePage::ScannerCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository)
     : QWidget(parent)
     , scannerService(new ScannerService(this))
@@ -92,7 +83,7 @@ void ScannerCapturePage::refreshDevices(bool force)
     refreshInProgress = true;
     refreshButton->setEnabled(false);
     if (devices.isEmpty()) {
-        showStatusBanner(pageText("正在检测扫描仪…"), false);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在检测扫描仪…"), false);
     }
     scannerService->enumerateDevices(force ? 1 : 0);
 }
@@ -102,11 +93,11 @@ void ScannerCapturePage::onDeviceRefreshFinished(const QString& error)
     refreshInProgress = false;
     refreshButton->setEnabled(!scanInProgress);
     if (devices.isEmpty() && !error.isEmpty()) {
-        showStatusBanner(pageText("扫描仪检测失败：%1").arg(error), true);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪检测失败：%1").arg(error), true);
     } else if (devices.isEmpty()) {
-        showStatusBanner(pageText("未发现扫描仪，请检查设备连接后刷新列表。"), true);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "未发现扫描仪，请检查设备连接后刷新列表。"), true);
     } else if (!scanInProgress) {
-        showStatusBanner(pageText("已发现 %1 台扫描仪。").arg(devices.size()), false);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "已发现 %1 台扫描仪。").arg(devices.size()), false);
     }
     updateCancelButton(scanInProgress);
 }
@@ -114,7 +105,7 @@ void ScannerCapturePage::onDeviceRefreshFinished(const QString& error)
 void ScannerCapturePage::onScanProgress(int percent)
 {
     if (scanInProgress && !scanCancelRequested && percent > 0) {
-        showStatusBanner(pageText("正在扫描…%1%").arg(percent), false);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描…%1%").arg(percent), false);
     }
 }
 
@@ -175,11 +166,11 @@ ScannerScanSettings ScannerCapturePage::currentScanSettings() const
 bool ScannerCapturePage::startPreconditions()
 {
     if (selectedDevice.id.isEmpty()) {
-        showStatusBanner(pageText("请先选择扫描仪设备。"), true);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "请先选择扫描仪设备。"), true);
         return false;
     }
     if (selectedDevice.availability != ScannerAvailabilityAvailable) {
-        showStatusBanner(pageText("扫描仪尚未就绪，请等待检测完成或选择其它可用设备。"), true);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪尚未就绪，请等待检测完成或选择其它可用设备。"), true);
         return false;
     }
     return true;
@@ -200,7 +191,7 @@ void ScannerCapturePage::toggleScan()
         qInfo() << "[ScannerCapturePage] cancel reason=user";
         scannerService->cancelScan();
         updateCancelButton(true);
-        showStatusBanner(pageText("正在取消扫描…"), false);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在取消扫描…"), false);
         return;
     }
     if (!startPreconditions()) {
@@ -222,8 +213,8 @@ void ScannerCapturePage::toggleScan()
     lastScanError.clear();
     lastScanReason.clear();
     updateCancelButton(true);
-    showStatusBanner(nextInsertPosition < 0 ? pageText("正在扫描…")
-                                            : pageText("正在扫描并插入到第 %1 页位置…").arg(nextInsertPosition + 1),
+    showStatusBanner(nextInsertPosition < 0 ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描…")
+                                            : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描并插入到第 %1 页位置…").arg(nextInsertPosition + 1),
                      false);
     scannerService->openDevice(selectedDevice.backend, selectedDevice.id);
     scannerService->startScan(settings);
@@ -247,17 +238,17 @@ void ScannerCapturePage::updateCancelButton(bool scanning)
 {
     scanInProgress = scanning;
     if (!scanning) {
-        scanButton->setText(pageText("开始扫描"));
+        scanButton->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "开始扫描"));
         scanButton->setEnabled(selectedDevice.availability == ScannerAvailabilityAvailable
                                && !selectedDevice.id.isEmpty());
     } else if (scanRunFinished) {
-        scanButton->setText(pageText("正在处理…"));
+        scanButton->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在处理…"));
         scanButton->setEnabled(false);
     } else if (scanCancelRequested) {
-        scanButton->setText(pageText("正在取消…"));
+        scanButton->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在取消…"));
         scanButton->setEnabled(false);
     } else {
-        scanButton->setText(pageText("取消扫描"));
+        scanButton->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "取消扫描"));
         scanButton->setEnabled(true);
     }
     deviceCombo->setEnabled(!scanning && !devices.isEmpty());
@@ -297,10 +288,10 @@ void ScannerCapturePage::enterInsertMode(int insertIndex)
     insertModeActive = true;
     insertPageIndex = insertIndex;
     nextInsertPosition = -1;
-    insertBanner->setText(pageText("插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。")
+    insertBanner->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。")
                               .arg(std::max(insertIndex, 1)));
     insertBanner->show();
-    showStatusBanner(pageText("插入模式已开启，扫描后可插入当前文档。"), false);
+    showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "插入模式已开启，扫描后可插入当前文档。"), false);
     updateSessionActions();
 }
 
@@ -342,7 +333,7 @@ void ScannerCapturePage::adoptSession(const doc::app::CaptureSessionToken& token
     if (sessionRepository && !sessionId.isNull()) {
         const doc::app::CaptureSessionRepository::Session session = sessionRepository->sessionSnapshot(sessionId);
         for (const doc::app::CaptureSessionPage& page : session.pages) {
-            auto* item = new QListWidgetItem(pageText("第 %1 页").arg(resultQueue->count() + 1));
+            auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "第 %1 页").arg(resultQueue->count() + 1));
             item->setData(Qt::UserRole, page.summary.sequence);
             resultQueue->addItem(item);
         }
@@ -407,15 +398,15 @@ bool ScannerCapturePage::clearCaptureSession(const doc::app::CaptureSessionToken
         return false;
     };
     if (!sessionRepository || token.sessionId.isNull() || token.sessionId != sessionId) {
-        return refuse(pageText("待清空的采集会话已经失效"));
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "待清空的采集会话已经失效"));
     }
     const doc::app::CaptureSessionRepository::Session snapshot = sessionRepository->sessionSnapshot(token.sessionId);
     if (snapshot.sessionId.isNull()) {
-        return refuse(pageText("待清空的采集会话已经失效"));
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "待清空的采集会话已经失效"));
     }
     // The user confirmed what the session held at that revision, not later pages.
     if (snapshot.revision != token.revision) {
-        return refuse(pageText("待清空的采集会话已经变化"));
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "待清空的采集会话已经变化"));
     }
     QString removeError;
     if (!sessionRepository->removeSession(token.sessionId, &removeError)) {
@@ -423,10 +414,10 @@ bool ScannerCapturePage::clearCaptureSession(const doc::app::CaptureSessionToken
     }
     sessionId = QUuid();
     if (!ensureCaptureSession(false)) {
-        return refuse(pageText("无法创建新的采集文档"));
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "无法创建新的采集文档"));
     }
     auditRecorded = false;
-    showStatusBanner(pageText("页面队列已清空。"), false);
+    showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "页面队列已清空。"), false);
     return true;
 }
 

@@ -15,11 +15,6 @@ using namespace doc::integration;
 
 namespace {
 
-QString flowText(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", text);
-}
-
 constexpr int kPendingRole = Qt::UserRole + 1;
 constexpr int kExcludedRole = Qt::UserRole + 2;
 
@@ -28,23 +23,23 @@ constexpr int kExcludedRole = Qt::UserRole + 2;
 ScannerRunSummary scannerRunSummary(int received, int removed, int saved, bool failed, const QString& lastError,
                                     const QString& lastReason)
 {
-    const QString suffix = removed < 1 ? QString() : flowText("，已删除 %1 页空白页").arg(removed);
+    const QString suffix = removed < 1 ? QString() : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "，已删除 %1 页空白页").arg(removed);
     if (received < 1) {
         return {failed ? lastError
                        : !lastReason.isEmpty() ? lastReason
-                                               : flowText("未检测到页面，请确认已放好纸张后重试。"),
+                                               : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "未检测到页面，请确认已放好纸张后重试。"),
                 failed, false};
     }
     if (saved < 1) {
-        return {failed ? lastError : flowText("未检测到有效页面，请确认纸张和进纸状态后重试。"), failed, false};
+        return {failed ? lastError : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "未检测到有效页面，请确认纸张和进纸状态后重试。"), failed, false};
     }
     if (failed) {
-        return {flowText("扫描中断：%1。已保存已采集的 %2 页%3").arg(lastError).arg(saved).arg(suffix), true, true};
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描中断：%1。已保存已采集的 %2 页%3").arg(lastError).arg(saved).arg(suffix), true, true};
     }
     if (!lastReason.isEmpty()) {
-        return {flowText("扫描结束，已保存 %1 页%2。%3").arg(saved).arg(suffix, lastReason), false, true};
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描结束，已保存 %1 页%2。%3").arg(saved).arg(suffix, lastReason), false, true};
     }
-    return {flowText("扫描完成，共 %1 页，已自动保存%2").arg(saved).arg(suffix), false, true};
+    return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描完成，共 %1 页，已自动保存%2").arg(saved).arg(suffix), false, true};
 }
 
 ScannerRunAudit buildScannerRunAudit(const ScannerRunFacts& facts, const ScannerRunPages& pages,
@@ -150,7 +145,7 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
     const int sequence = pageSequence++;
     ++runPagesReceived;
     const int sheet = runPagesReceived;
-    auto* item = new QListWidgetItem(flowText("第 %1 页\n处理中…").arg(sheet));
+    auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页\n处理中…").arg(sheet));
     item->setData(Qt::UserRole, sequence);
     item->setData(kPendingRole, true);
     const int count = resultQueue->count();
@@ -165,7 +160,7 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
         delete resultQueue->takeItem(rowOfSequence(sequence));
         scanCancelRequested = true;
         scanRunFailed = true;
-        lastScanError = flowText("第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。")
+        lastScanError = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。")
                             .arg(sheet);
         qWarning() << "[ScannerCapturePage] cancel reason=submission-rejected";
         scannerService->cancelScan();
@@ -190,7 +185,7 @@ void ScannerCapturePage::onJobFinished(const ScannerPageIntake::Result& result)
         item.dpi = runDpi >= 1 ? runDpi : 300;
         item.source = 0;
         item.sequence = sequence;
-        item.status = flowText("已保存");
+        item.status = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已保存");
         const doc::app::CaptureSessionCommitResult commit =
             sessionRepository->commitCapturedPages(sessionId, sequence, {item}, 1);
         stored = commit.succeeded();
@@ -213,7 +208,7 @@ void ScannerCapturePage::onJobFinished(const ScannerPageIntake::Result& result)
         if (stored) {
             queued->setIcon(QIcon(QPixmap::fromImage(
                 result.image.scaled(320, 320, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
-            queued->setText(flowText("第 %1 页").arg(row + 1));
+            queued->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页").arg(row + 1));
             queued->setData(kPendingRole, false);
         } else {
             delete resultQueue->takeItem(row);
@@ -222,7 +217,7 @@ void ScannerCapturePage::onJobFinished(const ScannerPageIntake::Result& result)
     if (!stored) {
         scanRunFailed = true;
         if (lastScanError.isEmpty()) {
-            lastScanError = result.error.isEmpty() ? flowText("本页处理失败") : result.error;
+            lastScanError = result.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "本页处理失败") : result.error;
         }
         if (!scanCancelRequested && !scanRunFinished) {
             scanCancelRequested = true;

@@ -15,11 +15,6 @@ using namespace doc::integration;
 
 namespace {
 
-QString uiText(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", text);
-}
-
 QPushButton* makeButton(const QString& text, const QString& name, const QString& cssClass, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -31,29 +26,29 @@ QPushButton* makeButton(const QString& text, const QString& name, const QString&
 QString sourceLabel(const QString& key)
 {
     if (key == QLatin1String("flatbed")) {
-        return uiText("平板");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "平板");
     }
     if (key == QLatin1String("adf_front")) {
-        return uiText("进纸器（单面）");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "进纸器（单面）");
     }
     if (key == QLatin1String("adf_back")) {
-        return uiText("进纸器（背面）");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "进纸器（背面）");
     }
     if (key == QLatin1String("adf_duplex")) {
-        return uiText("进纸器（双面）");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "进纸器（双面）");
     }
-    return uiText("自动");
+    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "自动");
 }
 
 QString modeLabel(const QString& mode)
 {
     if (mode.compare(QLatin1String("Gray"), Qt::CaseInsensitive) == 0) {
-        return uiText("灰度");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "灰度");
     }
     if (mode.compare(QLatin1String("Lineart"), Qt::CaseInsensitive) == 0) {
-        return uiText("黑白");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "黑白");
     }
-    return uiText("彩色");
+    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "彩色");
 }
 
 } // namespace
@@ -72,7 +67,7 @@ void ScannerCapturePage::buildUi()
     settingsPanel->setObjectName(QStringLiteral("ScannerSettingsPanel"));
     settingsPanel->setFixedWidth(320);
     auto* settings = new QVBoxLayout(settingsPanel);
-    auto* title = new QLabel(uiText("扫描仪采集"), settingsPanel);
+    auto* title = new QLabel(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "扫描仪采集"), settingsPanel);
     title->setObjectName(QStringLiteral("scannerPageTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
     settings->addWidget(title);
@@ -82,7 +77,7 @@ void ScannerCapturePage::buildUi()
     deviceCombo->setObjectName(QStringLiteral("scannerDeviceCombo"));
     deviceCombo->setMinimumContentsLength(18);
     deviceCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    refreshButton = makeButton(uiText("刷新"), QStringLiteral("scannerRefreshButton"), QStringLiteral("secondary"),
+    refreshButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "刷新"), QStringLiteral("scannerRefreshButton"), QStringLiteral("secondary"),
                                settingsPanel);
     deviceRow->addWidget(deviceCombo, 1);
     deviceRow->addWidget(refreshButton);
@@ -95,12 +90,12 @@ void ScannerCapturePage::buildUi()
     sourceCombo->setObjectName(QStringLiteral("scannerSourceCombo"));
     dpiCombo = new QComboBox(settingsPanel);
     dpiCombo->setObjectName(QStringLiteral("scannerDpiCombo"));
-    form->addRow(uiText("色彩"), modeCombo);
-    form->addRow(uiText("来源"), sourceCombo);
-    form->addRow(uiText("分辨率"), dpiCombo);
+    form->addRow(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "色彩"), modeCombo);
+    form->addRow(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "来源"), sourceCombo);
+    form->addRow(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "分辨率"), dpiCombo);
     settings->addLayout(form);
 
-    scanButton = makeButton(uiText("开始扫描"), QStringLiteral("scannerScanButton"), QStringLiteral("primary"),
+    scanButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "开始扫描"), QStringLiteral("scannerScanButton"), QStringLiteral("primary"),
                             settingsPanel);
     scanButton->setMinimumHeight(36);
     settings->addWidget(scanButton);
@@ -114,9 +109,9 @@ void ScannerCapturePage::buildUi()
     settings->addWidget(insertBanner);
     settings->addStretch();
     auto* navigation = new QHBoxLayout();
-    auto* back = makeButton(uiText("返回首页"), QStringLiteral("captureBackButton"), QStringLiteral("secondary"),
+    auto* back = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "返回首页"), QStringLiteral("captureBackButton"), QStringLiteral("secondary"),
                             settingsPanel);
-    auto* camera = makeButton(uiText("高拍仪采集"), QStringLiteral("scannerCameraButton"), QStringLiteral("secondary"),
+    auto* camera = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "高拍仪采集"), QStringLiteral("scannerCameraButton"), QStringLiteral("secondary"),
                               settingsPanel);
     navigation->addWidget(back);
     navigation->addWidget(camera);
@@ -126,7 +121,7 @@ void ScannerCapturePage::buildUi()
     auto* resultPanel = new QWidget(this);
     resultPanel->setObjectName(QStringLiteral("ScannerResultPanel"));
     auto* results = new QVBoxLayout(resultPanel);
-    auto* header = new QLabel(uiText("扫描结果工作台"), resultPanel);
+    auto* header = new QLabel(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "扫描结果工作台"), resultPanel);
     header->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     results->addWidget(header);
     resultQueue = new QListWidget(resultPanel);
@@ -139,15 +134,15 @@ void ScannerCapturePage::buildUi()
     resultQueue->setWordWrap(true);
     results->addWidget(resultQueue, 1);
     auto* actions = new QHBoxLayout();
-    retakeButton = makeButton(uiText("重扫此页"), QStringLiteral("scannerRetakeButton"), QStringLiteral("secondary"),
+    retakeButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "重扫此页"), QStringLiteral("scannerRetakeButton"), QStringLiteral("secondary"),
                               resultPanel);
-    clearButton = makeButton(uiText("清空"), QStringLiteral("scannerClearButton"), QStringLiteral("secondary"),
+    clearButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "清空"), QStringLiteral("scannerClearButton"), QStringLiteral("secondary"),
                              resultPanel);
-    insertButton = makeButton(uiText("插入当前文档"), QStringLiteral("scannerInsertButton"),
+    insertButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "插入当前文档"), QStringLiteral("scannerInsertButton"),
                               QStringLiteral("primary"), resultPanel);
-    editButton = makeButton(uiText("在编辑中打开"), QStringLiteral("scannerEditButton"), QStringLiteral("primary"),
+    editButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "在编辑中打开"), QStringLiteral("scannerEditButton"), QStringLiteral("primary"),
                             resultPanel);
-    editButton->setToolTip(uiText("直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出"));
+    editButton->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出"));
     actions->addWidget(retakeButton);
     actions->addWidget(clearButton);
     actions->addStretch();
@@ -184,7 +179,7 @@ void ScannerCapturePage::populateDevices()
         }
     }
     if (devices.isEmpty()) {
-        deviceCombo->addItem(uiText("未发现扫描仪"));
+        deviceCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "未发现扫描仪"));
     }
     deviceCombo->setCurrentIndex(std::max(chosen, 0));
     onDeviceSelected(deviceCombo->currentIndex());
