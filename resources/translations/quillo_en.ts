@@ -149,6 +149,255 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/capture/capture_post_processor</name>
+    <message>
+        <source>疑似空白页</source>
+        <translation>Possibly a blank page</translation>
+    </message>
+    <message>
+        <source>页面内容较少，已保守保留</source>
+        <translation>Little content on the page; kept to be safe</translation>
+    </message>
+    <message>
+        <source>画面偏暗</source>
+        <translation>The picture is dark</translation>
+    </message>
+    <message>
+        <source>清晰度偏低</source>
+        <translation>The picture is not sharp</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_save_coordinator</name>
+    <message>
+        <source>采集件-{yyyyMMdd}-{HHmmss}</source>
+        <translation>Capture-{yyyyMMdd}-{HHmmss}</translation>
+    </message>
+    <message>
+        <source>采集件</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>请先选择保存位置。</source>
+        <translation>Choose where to save first.</translation>
+    </message>
+    <message>
+        <source>保存位置不可创建：%1</source>
+        <translation>The save location cannot be created: %1</translation>
+    </message>
+    <message>
+        <source>保存位置不可写：%1</source>
+        <translation>The save location cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>没有可保存的页面</source>
+        <translation>There are no pages to save</translation>
+    </message>
+    <message>
+        <source>保存位置不可用</source>
+        <translation>The save location is unavailable</translation>
+    </message>
+    <message>
+        <source>无法创建图片保存文件夹：%1</source>
+        <translation>Cannot create the folder for the images: %1</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save failed</translation>
+    </message>
+    <message>
+        <source>无法读取采集会话</source>
+        <translation>Cannot read the capture session</translation>
+    </message>
+    <message>
+        <source>无法发布保存状态</source>
+        <translation>Cannot publish the saving state</translation>
+    </message>
+    <message>
+        <source>无法记录采集页输出路径</source>
+        <translation>Cannot record the output paths of the captured pages</translation>
+    </message>
+    <message>
+        <source>采集页面索引无效</source>
+        <translation>Invalid captured page index</translation>
+    </message>
+    <message>
+        <source>保存图片失败：%1</source>
+        <translation>Failed to save the image: %1</translation>
+    </message>
+    <message>
+        <source>没有可保存的图片页面</source>
+        <translation>There are no image pages to save</translation>
+    </message>
+    <message>
+        <source>无法复制 JPG 采集页：%1</source>
+        <translation>Cannot copy the JPG captured page: %1</translation>
+    </message>
+    <message>
+        <source>图片编码失败</source>
+        <translation>Image encoding failed</translation>
+    </message>
+    <message>
+        <source>无法发布保存暂存文件：%1</source>
+        <translation>Cannot publish the staged save file: %1</translation>
+    </message>
+    <message>
+        <source>发布保存暂存文件失败：%1</source>
+        <translation>Publishing the staged save file failed: %1</translation>
+    </message>
+    <message>
+        <source>无法原子替换最终文件：%1</source>
+        <translation>Cannot replace the final file in one step: %1</translation>
+    </message>
+    <message>
+        <source>保存结果未生成：%1</source>
+        <translation>The saved file was not produced: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_session_coordinator</name>
+    <message>
+        <source>未找到可靠边界，已保留完整画面</source>
+        <translation>No reliable boundary found; the whole picture was kept</translation>
+    </message>
+    <message>
+        <source>文档处理已取消或超时</source>
+        <translation>Document processing was cancelled or timed out</translation>
+    </message>
+    <message>
+        <source>采集处理已取消</source>
+        <translation>Capture processing was cancelled</translation>
+    </message>
+    <message>
+        <source>采集处理超时</source>
+        <translation>Capture processing timed out</translation>
+    </message>
+    <message>
+        <source>文档展平失败：%1</source>
+        <translation>Flattening the document failed: %1</translation>
+    </message>
+    <message>
+        <source>文档拉直失败：%1</source>
+        <translation>Straightening the document failed: %1</translation>
+    </message>
+    <message>
+        <source>文档增强失败：%1</source>
+        <translation>Enhancing the document failed: %1</translation>
+    </message>
+    <message>
+        <source>文档处理未生成有效图像</source>
+        <translation>Document processing produced no valid image</translation>
+    </message>
+    <message>
+        <source>手动采集区域无效</source>
+        <translation>The selected capture areas are invalid</translation>
+    </message>
+    <message>
+        <source>已跳过 %1 个无效选区</source>
+        <translation>Skipped %1 invalid selections</translation>
+    </message>
+    <message>
+        <source>选区处理未生成有效图像</source>
+        <translation>Processing the selections produced no valid image</translation>
+    </message>
+    <message>
+        <source>采集后处理未生成有效图像</source>
+        <translation>Post-processing produced no valid image</translation>
+    </message>
+    <message>
+        <source>实体边不可靠，双面合成已暂停</source>
+        <translation>The physical edges are unreliable; duplex composition is paused</translation>
+    </message>
+    <message>
+        <source>未识别到清晰的证件边界，双面合成已暂停</source>
+        <translation>No clear card boundary found; duplex composition is paused</translation>
+    </message>
+    <message>
+        <source>采集图像为空</source>
+        <translation>The captured image is empty</translation>
+    </message>
+    <message>
+        <source>书籍处理已取消</source>
+        <translation>Book processing was cancelled</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型不可用</source>
+        <translation>The page segmentation model is unavailable</translation>
+    </message>
+    <message>
+        <source>未识别到当前书页</source>
+        <translation>The current book page was not found</translation>
+    </message>
+    <message>
+        <source>同时识别到过多页面，无法确定当前书页</source>
+        <translation>Too many pages were found at once; the current book page cannot be told apart</translation>
+    </message>
+    <message>
+        <source>未可靠识别当前书页</source>
+        <translation>The current book page was not found reliably</translation>
+    </message>
+    <message>
+        <source>人工校正后的书脊或页面边界无效</source>
+        <translation>The corrected spine or page outline is invalid</translation>
+    </message>
+    <message>
+        <source>书籍拆页或曲面展平失败</source>
+        <translation>Splitting or flattening the book pages failed</translation>
+    </message>
+    <message>
+        <source>左右书页合并失败</source>
+        <translation>Merging the left and right pages failed</translation>
+    </message>
+    <message>
+        <source>书籍处理未生成预期页面</source>
+        <translation>Book processing did not produce the expected pages</translation>
+    </message>
+    <message>
+        <source>书籍曲面处理超时</source>
+        <translation>Curved book processing timed out</translation>
+    </message>
+    <message>
+        <source>采集处理超时，已保留原始采集画面</source>
+        <translation>Capture processing timed out; the original picture was kept</translation>
+    </message>
+    <message>
+        <source>无法预留图像处理资源</source>
+        <translation>Cannot reserve memory for image processing</translation>
+    </message>
+    <message>
+        <source>扫描入口解码或内存分配失败</source>
+        <translation>Decoding the scanned page or allocating memory failed</translation>
+    </message>
+    <message>
+        <source>无法登记采集图像资源</source>
+        <translation>Cannot account for the captured image memory</translation>
+    </message>
+    <message>
+        <source>图像处理内存分配或算法失败</source>
+        <translation>Image processing ran out of memory or failed</translation>
+    </message>
+    <message>
+        <source>无法生成所选分辨率的照片</source>
+        <translation>Cannot produce the photo at the chosen resolution</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>需检查</source>
+        <translation>Needs checking</translation>
+    </message>
+    <message>
+        <source>需要人工校正</source>
+        <translation>Needs manual correction</translation>
+    </message>
+    <message>
+        <source>采集结果写入会话缓存失败</source>
+        <translation>Writing the capture result into the session cache failed</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/capture/capture_session_manifest</name>
     <message>
         <source>无法创建采集会话目录</source>
@@ -260,6 +509,68 @@
     <message>
         <source>采集页面映射在保存期间已变化</source>
         <translation>The captured page mapping changed while saving</translation>
+    </message>
+    <message>
+        <source>采集页面不存在</source>
+        <translation>The captured page does not exist</translation>
+    </message>
+    <message>
+        <source>采集输出目录必须是绝对路径</source>
+        <translation>The capture output folder must be an absolute path</translation>
+    </message>
+    <message>
+        <source>采集输出文件记录无效</source>
+        <translation>Invalid record of capture output files</translation>
+    </message>
+    <message>
+        <source>采集页输出路径必须是绝对路径</source>
+        <translation>The output path of a captured page must be absolute</translation>
+    </message>
+    <message>
+        <source>采集页面身份无效</source>
+        <translation>Invalid captured page identity</translation>
+    </message>
+    <message>
+        <source>采集页面移动位置无效</source>
+        <translation>Invalid position for moving the captured page</translation>
+    </message>
+    <message>
+        <source>不能用空图像更新采集页面</source>
+        <translation>A captured page cannot be updated with an empty image</translation>
+    </message>
+    <message>
+        <source>未找到对应的采集页面</source>
+        <translation>No matching captured page was found</translation>
+    </message>
+    <message>
+        <source>没有已落盘的扫描入口</source>
+        <translation>There is no scanned page file on disk</translation>
+    </message>
+    <message>
+        <source>扫描占位页已被删除</source>
+        <translation>The placeholder of the scanned page was deleted</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_types</name>
+    <message>
+        <source>低</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/flat_page_preview_analyzer</name>
+    <message>
+        <source>未识别到清晰的文档边界</source>
+        <translation>No clear document boundary found</translation>
     </message>
 </context>
 <context>
@@ -3235,6 +3546,10 @@
         <source>计算图像资产哈希失败</source>
         <translation>Could not compute the image asset hash</translation>
     </message>
+    <message>
+        <source>原文档已经改变或无法读取，不能重新生成页面：%1</source>
+        <translation>The document has changed or cannot be read; the page cannot be made again: %1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-fileio/assets/image_asset_lease</name>
@@ -3401,6 +3716,14 @@
         <translation>Cannot write the export file:
 %1</translation>
     </message>
+    <message>
+        <source>无法打开要复制页面的源 PDF：%1</source>
+        <translation>Cannot open the source PDF to copy pages from: %1</translation>
+    </message>
+    <message>
+        <source>无法从源 PDF 复制未修改的页面：%1</source>
+        <translation>Cannot copy the unchanged pages from the source PDF: %1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-fileio/export/export_service_backend</name>
@@ -3474,6 +3797,14 @@
     <message>
         <source>TIFF 输出已取消，未修改目标文件</source>
         <translation>TIFF output cancelled; the target file was not changed</translation>
+    </message>
+    <message>
+        <source>无法复制源 TIFF 的第 %1 帧</source>
+        <translation>Cannot copy frame %1 of the source TIFF</translation>
+    </message>
+    <message>
+        <source>无法读取要复制帧的源 TIFF：%1</source>
+        <translation>Cannot read the source TIFF to copy frames from: %1</translation>
     </message>
 </context>
 <context>
@@ -4397,7 +4728,7 @@
     <name>Quillo::doc-integration/scanner/scanner_service</name>
     <message>
         <source>本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。</source>
-        <translation>This scan has stopped; the pages already scanned will still be processed. When they are done, please scan the remaining sheets.</translation>
+        <translation>This scan has stopped; the pages already scanned are still being processed. When they are done, scan the remaining sheets.</translation>
     </message>
     <message>
         <source>无法创建扫描入口暂存目录</source>
@@ -4453,6 +4784,203 @@
     <message>
         <source>当前扫描方式暂不支持取消。</source>
         <translation>This scanning method cannot be canceled.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/model/model_registry</name>
+    <message>
+        <source>文档方向分类</source>
+        <translation>Document orientation classification</translation>
+    </message>
+    <message>
+        <source>文档去畸变/展平</source>
+        <translation>Document unwarping/flattening</translation>
+    </message>
+    <message>
+        <source>文本行方向</source>
+        <translation>Text line orientation</translation>
+    </message>
+    <message>
+        <source>版面分析 (PP-DocLayoutV3)</source>
+        <translation>Layout analysis (PP-DocLayoutV3)</translation>
+    </message>
+    <message>
+        <source>表格结构恢复</source>
+        <translation>Table structure recovery</translation>
+    </message>
+    <message>
+        <source>印章/特殊区域</source>
+        <translation>Seals/special regions</translation>
+    </message>
+    <message>
+        <source>公式识别</source>
+        <translation>Formula recognition</translation>
+    </message>
+    <message>
+        <source>模型目录不存在：%1</source>
+        <translation>Model folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>ONNX 模型就绪：%1 (%2)</source>
+        <translation>ONNX model ready: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>缺少模型文件：%1（或 inference.json）</source>
+        <translation>Model file missing: %1 (or inference.json)</translation>
+    </message>
+    <message>
+        <source>缺少模型文件：%1</source>
+        <translation>Model file missing: %1</translation>
+    </message>
+    <message>
+        <source>模型就绪：%1</source>
+        <translation>Model ready: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/doc_orientation/doc_orientation_stage</name>
+    <message>
+        <source>文档方向分类</source>
+        <translation>Document orientation classification</translation>
+    </message>
+    <message>
+        <source>doc_orientation 未初始化，跳过</source>
+        <translation>doc_orientation not initialized, skipped</translation>
+    </message>
+    <message>
+        <source>输入图像为空，跳过</source>
+        <translation>The input image is empty, skipped</translation>
+    </message>
+    <message>
+        <source>doc_orientation 模型加载失败：%1</source>
+        <translation>doc_orientation model failed to load: %1</translation>
+    </message>
+    <message>
+        <source>图像预处理失败</source>
+        <translation>Image preprocessing failed</translation>
+    </message>
+    <message>
+        <source>推理引擎返回空结果</source>
+        <translation>The inference engine returned no result</translation>
+    </message>
+    <message>
+        <source>分类结果无效</source>
+        <translation>Invalid classification result</translation>
+    </message>
+    <message>
+        <source>页面已正向 (置信度 %1)</source>
+        <translation>The page is upright (confidence %1)</translation>
+    </message>
+    <message>
+        <source>已旋转 %1° (置信度 %2)</source>
+        <translation>Rotated by %1° (confidence %2)</translation>
+    </message>
+    <message>
+        <source>预测角度 %1° 但置信度 %2 低于阈值，保留原图</source>
+        <translation>Predicted %1° but confidence %2 is below the threshold; the original is kept</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/doc_unwarping/doc_unwarping_stage</name>
+    <message>
+        <source>文档去畸变/展平</source>
+        <translation>Document unwarping/flattening</translation>
+    </message>
+    <message>
+        <source>doc_unwarping stage 骨架已就绪，模型推理待接入</source>
+        <translation>doc_unwarping stage skeleton ready; model inference not connected yet</translation>
+    </message>
+    <message>
+        <source>doc_unwarping 未初始化，跳过</source>
+        <translation>doc_unwarping not initialized, skipped</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/layout/layout_stage</name>
+    <message>
+        <source>版面分析 (PP-DocLayoutV3)</source>
+        <translation>Layout analysis (PP-DocLayoutV3)</translation>
+    </message>
+    <message>
+        <source>layout 未初始化或输入无效，跳过</source>
+        <translation>layout not initialized or invalid input, skipped</translation>
+    </message>
+    <message>
+        <source>layout 模型加载失败：%1</source>
+        <translation>layout model failed to load: %1</translation>
+    </message>
+    <message>
+        <source>输入图像尺寸无效</source>
+        <translation>The input image size is invalid</translation>
+    </message>
+    <message>
+        <source>layout 推理返回空</source>
+        <translation>layout inference returned nothing</translation>
+    </message>
+    <message>
+        <source>layout 输出格式错误</source>
+        <translation>layout output has a wrong format</translation>
+    </message>
+    <message>
+        <source>检出 %1 个区域</source>
+        <translation>Detected %1 regions</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/ocr/ocr_stage</name>
+    <message>
+        <source>ocr 未初始化，跳过</source>
+        <translation>ocr not initialized, skipped</translation>
+    </message>
+    <message>
+        <source>OCR provider 未设置，跳过</source>
+        <translation>No OCR provider set, skipped</translation>
+    </message>
+    <message>
+        <source>OCR provider 初始化失败</source>
+        <translation>OCR provider failed to initialize</translation>
+    </message>
+    <message>
+        <source>输入图像为空，跳过</source>
+        <translation>The input image is empty, skipped</translation>
+    </message>
+    <message>
+        <source>OCR 识别 %1 个文本行</source>
+        <translation>OCR recognized %1 text lines</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/table/table_stage</name>
+    <message>
+        <source>表格结构恢复</source>
+        <translation>Table structure recovery</translation>
+    </message>
+    <message>
+        <source>table 未初始化或输入无效，跳过</source>
+        <translation>table not initialized or invalid input, skipped</translation>
+    </message>
+    <message>
+        <source>table 模型加载失败：%1</source>
+        <translation>table model failed to load: %1</translation>
+    </message>
+    <message>
+        <source>表格识别 %1 个表格</source>
+        <translation>Recognized %1 tables</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ppstructure/stages/stages/textline_orientation/textline_orientation_stage</name>
+    <message>
+        <source>文本行方向</source>
+        <translation>Text line orientation</translation>
+    </message>
+    <message>
+        <source>textline_orientation stage 骨架已就绪，模型推理待接入</source>
+        <translation>textline_orientation stage skeleton ready; model inference not connected yet</translation>
+    </message>
+    <message>
+        <source>textline_orientation 未初始化，跳过</source>
+        <translation>textline_orientation not initialized, skipped</translation>
     </message>
 </context>
 <context>
