@@ -187,6 +187,7 @@ private:
 
     QList<doc::integration::ScannerDevice> devices;
     SelectedDevice selectedDevice;
+    QString chosenDeviceKey;
     bool insertModeActive = false;
     int insertPageIndex = -1;
     bool scanInProgress = false;

@@ -153,6 +153,8 @@ void ScannerCapturePage::buildUi()
 
     connect(refreshButton, &QPushButton::clicked, this, [this] { refreshDevices(true); });
     connect(deviceCombo, &QComboBox::currentIndexChanged, this, &ScannerCapturePage::onDeviceSelected);
+    connect(deviceCombo, &QComboBox::activated, this,
+            [this](int index) { chosenDeviceKey = deviceCombo->itemData(index).toString(); });
     connect(scanButton, &QPushButton::clicked, this, &ScannerCapturePage::toggleScan);
     connect(back, &QPushButton::clicked, this, &ScannerCapturePage::backRequested);
     connect(camera, &QPushButton::clicked, this, &ScannerCapturePage::cameraCaptureRequested);
@@ -167,7 +169,9 @@ void ScannerCapturePage::buildUi()
 
 void ScannerCapturePage::populateDevices()
 {
-    const QString previous = selectedDevice.key;
+    // Discovery delivers its list in pieces: the user's choice survives a
+    // piece that does not hold it yet.
+    const QString previous = chosenDeviceKey.isEmpty() ? selectedDevice.key : chosenDeviceKey;
     QSignalBlocker block(deviceCombo);
     deviceCombo->clear();
     int chosen = -1;
