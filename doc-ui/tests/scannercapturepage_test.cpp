@@ -1,3 +1,5 @@
+#include "doc-app/capture/capture_session_coordinator.h"
+#include "doc-domain/config/app_config.h"
 #include "doc-app/capture/capture_session_repository.h"
 #include "doc-fileio/tests/asset_test_support.h"
 #include "doc-integration/scanner/scanner_raster_writer.h"
@@ -6,6 +8,7 @@
 #include "doc-ui/pages/capture/scannercapturepage.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -34,6 +37,22 @@ ScannerPageDescriptor spooledPage()
         writer.append(row.constData(), row.size(), &error);
     }
     return writer.finish(&error);
+}
+
+// Picks SANE's test device, flatbed at 150 dpi; one page per scan.
+bool chooseSaneFlatbed(ScannerCapturePage& page)
+{
+    page.refreshDevices(true);
+    auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+    if (!waitFor([&] { return devices->findData(QStringLiteral("sane:test:0")) >= 0; })) {
+        return false;
+    }
+    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0")));
+    auto* source = page.findChild<QComboBox*>(QStringLiteral("scannerSourceCombo"));
+    source->setCurrentIndex(source->findData(QStringLiteral("flatbed")));
+    auto* dpi = page.findChild<QComboBox*>(QStringLiteral("scannerDpiCombo"));
+    dpi->setCurrentIndex(dpi->findText(QStringLiteral("150")));
+    return true;
 }
 
 class ScannerCapturePageTest : public ::testing::Test {
@@ -100,21 +119,144 @@ TEST(ScannerRunAuditTest, ACaptureOfSeveralPagesKeepsTheNextCapturesPage)
     EXPECT_EQ(buildScannerRunAudit(facts, {}).event.outcomeDetail, QStringLiteral("SCAN_FAILED"));
 }
 
+TEST(ScannerCustomSettingsTest, StoredOptionsLoadAndOlderFormsAreUpgraded)
+{
+    AppConfig& config = AppConfig::instance();
+    const auto key = [](const char* name) { return QStringLiteral("scannerCapture/") + QLatin1String(name); };
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+    // A fresh run: the upgrade marks the group and everything takes its default.
+    EXPECT_EQ(loadScannerCustomSettings(config), doc::integration::ScannerCustomSettings());
+    EXPECT_EQ(config.captureValue(key("processingVersion")).toInt(), 4);
+    EXPECT_EQ(config.captureValue(key("custom/targetDpi")).toInt(), 0);
+    EXPECT_TRUE(config.captureValue(key("custom/rotationEnabled")).toBool());
+
+    const struct {
+        QList<std::pair<const char*, QVariant>> stored;
+        std::function<bool(const doc::integration::ScannerCustomSettings&)> holds;
+        const char* what;
+    } cases[] = {
+        {{{"processingVersion", 2}, {"custom/autoRotate", false}, {"custom/rotationEnabled", false}},
+         [](const auto& s) { return !s.rotationEnabled; }, "a turned-off rotation stays off"},
+        {{{"processingVersion", 2}, {"custom/rotationEnabled", false}},
+         [](const auto& s) { return s.rotationEnabled; }, "plain automatic turning switches rotation on"},
+        {{{"processingVersion", 5}, {"custom/rotationEnabled", false}, {"custom/targetDpi", 300}},
+         [](const auto& s) { return !s.rotationEnabled && s.targetDpi == 300; }, "a current version is left alone"},
+        {{{"custom/blankStrength", 100}}, [](const auto& s) { return s.blankStrengthAdjustment == 50; }, "old strength 100"},
+        {{{"custom/blankStrength", 0}}, [](const auto& s) { return s.blankStrengthAdjustment == -50; }, "old strength 0"},
+        {{{"custom/blankSensitivity", 0}}, [](const auto& s) { return s.blankStrengthAdjustment == -25; }, "sensitivity 0"},
+        {{{"custom/blankSensitivity", 2}}, [](const auto& s) { return s.blankStrengthAdjustment == 30; }, "sensitivity 2"},
+        {{{"custom/blankStrengthAdjustment", -80}, {"custom/blankStrength", 100}},
+         [](const auto& s) { return s.blankStrengthAdjustment == -50; }, "adjustment wins and is clamped"},
+        {{{"custom/removeBorderStrength", 11}}, [](const auto& s) { return s.removeBorderStrength == 5; }, "border 11"},
+        {{{"custom/removeBorderStrength", -1}}, [](const auto& s) { return s.removeBorderStrength == 5; }, "border -1"},
+        {{{"colorMode", QStringLiteral(" AUTO ")}}, [](const auto& s) { return s.colorMode == 0; }, "AUTO preset"},
+        {{{"colorMode", QStringLiteral("sepia")}}, [](const auto& s) { return s.colorMode == 7; }, "unknown preset"},
+    };
+    for (const auto& c : cases) {
+        config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+        for (const auto& [name, value] : c.stored) {
+            config.setCaptureValue(key(name), value);
+        }
+        EXPECT_TRUE(c.holds(loadScannerCustomSettings(config))) << c.what;
+    }
+
+    doc::integration::ScannerCustomSettings changed;
+    changed.blankStrengthAdjustment = -80;
+    changed.greenHead = true;
+    changed.canvasColor = QColor(10, 20, 30);
+    changed.colorMode = 4;
+    saveScannerCustomSettings(config, changed);
+    changed.blankStrengthAdjustment = -50;
+    EXPECT_EQ(loadScannerCustomSettings(config), changed);
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+}
+
+// Processing that gives each capture sequence a set number of pages; 0 fails it.
+CaptureSessionCoordinator::JobProcessor pagesPerSequence(QList<int> counts)
+{
+    return [counts](quint64 id, const CaptureJobRequest& request, const auto&, const auto&) {
+        CaptureJobResult result;
+        result.requestId = id;
+        result.sequence = request.sequence;
+        result.source = request.source;
+        result.mode = request.mode;
+        result.dpi = request.dpi;
+        const int count = counts.value(request.sequence, 1);
+        if (count == 0) {
+            // Failed, but not in the way that stops the scanner.
+            result.status = static_cast<int>(CaptureJobStatus::BoundaryNotFound);
+            result.message = QStringLiteral("页面处理失败");
+        }
+        for (int i = 0; i < count; ++i) {
+            result.pages.append({asset_test::patternImage(40, 30, request.sequence * 10 + i)});
+        }
+        return result;
+    };
+}
+
+TEST_F(ScannerCapturePageTest, TheRunEndCountsAndAuditsOnlyTheStoredPages)
+{
+    QTemporaryDir sane;
+    scanner_test::useSaneTestBackend(sane);
+    ScannerCapturePage page(nullptr, repository);
+    // Capture 0 became two pages; capture 1 one page; captures 2 and 3 failed.
+    page.coordinator()->setJobProcessor(pagesPerSequence({2, 1, 0, 0}));
+    ASSERT_TRUE(chooseSaneFlatbed(page));
+    page.toggleScan();
+    // Three sheets arrive before the scanner's own page.
+    for (int i = 0; i < 3; ++i) {
+        emit page.service()->scanPageReady(spooledPage());
+    }
+    ASSERT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描中断")); }, 30000))
+        << page.statusText().toStdString();
+    EXPECT_EQ(page.statusText(), QStringLiteral("扫描中断：页面处理失败。已保存已采集的 3 页"));
+    EXPECT_EQ(page.queueCount(), 3);
+    const ScannerRunAudit& audit = page.lastRunAudit();
+    ASSERT_EQ(audit.pages.size(), 3);
+    EXPECT_EQ(audit.event.physicalPageCount, 4);
+    EXPECT_EQ(audit.event.outcomeDetail, QStringLiteral("PARTIAL_CAPTURE"));
+    const doc::app::CaptureSessionRepository::Session stored =
+        repository->sessionSnapshot(page.currentSession().sessionId);
+    ASSERT_EQ(stored.pages.size(), 3);
+    QStringList audited;
+    QStringList kept;
+    for (int i = 0; i < 3; ++i) {
+        audited.append(audit.pages[i].assetPath);
+        kept.append(stored.pages[i].imageAsset.path);
+    }
+    audited.sort();
+    kept.sort();
+    EXPECT_EQ(audited, kept);
+}
+
 TEST_F(ScannerCapturePageTest, ARefusedSheetIsNamedAndTheScanStops)
 {
     ScannerCapturePage page(nullptr, repository);
-    page.intake()->setBudgetBytes(1);
+    page.coordinator()->setJobProcessor(pagesPerSequence({}));
     emit page.service()->scanPageReady(spooledPage());
-    EXPECT_EQ(page.queueCount(), 0);
-    EXPECT_TRUE(page.statusText().startsWith(QStringLiteral("第 1 页未能处理"))) << page.statusText().toStdString();
-    EXPECT_TRUE(page.statusText().contains(QStringLiteral("从第 1 页起重新放入")));
+    ASSERT_TRUE(waitFor([&] { return page.queueCount() == 1 && page.currentSession().revision > 1; }));
+    // The second sheet cannot be admitted: it is larger than the spool's room.
+    QFile file(dir.filePath(QStringLiteral("huge.drs")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ScannerPageDescriptor huge;
+    huge.file = makeScannerPageFile(file.fileName(), nullptr);
+    huge.size = QSize(40, 30);
+    huge.byteCount = std::numeric_limits<qint64>::max() / 2;
+    emit page.service()->scanPageReady(huge);
+    EXPECT_EQ(page.queueCount(), 1);
+    EXPECT_TRUE(page.statusText().startsWith(QStringLiteral("第 2 页未能处理"))) << page.statusText().toStdString();
+    EXPECT_TRUE(page.statusText().contains(QStringLiteral("从第 2 页起重新放入")));
 }
 
 TEST_F(ScannerCapturePageTest, ARetakeThatCannotStartKeepsThePage)
 {
     ScannerCapturePage page(nullptr, repository);
+    page.coordinator()->setJobProcessor(pagesPerSequence({}));
     emit page.service()->scanPageReady(spooledPage());
-    ASSERT_TRUE(waitFor([&] { return page.intake()->pending() == 0; }));
+    ASSERT_TRUE(waitFor([&] {
+        return repository->sessionSnapshot(page.currentSession().sessionId).pages.size() == 1;
+    }));
     ASSERT_EQ(page.queueCount(), 1);
     // No scanner is selected: the scan cannot start, so the page stays.
     page.retakePage(0);
@@ -130,14 +272,7 @@ TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoes
     ScannerCapturePage page(nullptr, repository);
     QSignalSpy updated(&page, &ScannerCapturePage::captureSessionUpdated);
     QSignalSpy opened(&page, &ScannerCapturePage::openCapturedSessionRequested);
-    page.refreshDevices(true);
-    auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
-    ASSERT_TRUE(waitFor([&] { return devices->findData(QStringLiteral("sane:test:0")) >= 0; }));
-    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0")));
-    auto* source = page.findChild<QComboBox*>(QStringLiteral("scannerSourceCombo"));
-    source->setCurrentIndex(source->findData(QStringLiteral("flatbed")));
-    auto* dpi = page.findChild<QComboBox*>(QStringLiteral("scannerDpiCombo"));
-    dpi->setCurrentIndex(dpi->findText(QStringLiteral("150")));
+    ASSERT_TRUE(chooseSaneFlatbed(page));
     page.toggleScan();
     ASSERT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描完成")); }, 30000))
         << page.statusText().toStdString();

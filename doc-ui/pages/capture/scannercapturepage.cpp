@@ -1,6 +1,8 @@
 #include "doc-ui/pages/capture/scannercapturepage.h"
 
+#include "doc-app/capture/capture_session_coordinator.h"
 #include "doc-app/capture/capture_session_repository.h"
+#include "doc-domain/config/app_config.h"
 #include "doc-integration/scanner/scan_settings.h"
 #include "doc-integration/scanner/scanner_service.h"
 
@@ -17,10 +19,11 @@ using namespace doc::integration;
 ScannerCapturePage::ScannerCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository)
     : QWidget(parent)
     , scannerService(new ScannerService(this))
-    , pageIntake(new ScannerPageIntake(this))
+    , sessionCoordinator(new CaptureSessionCoordinator(this))
     , sessionRepository(std::move(repository))
 {
     setObjectName(QStringLiteral("ScannerCapturePage"));
+    loadSettings();
     buildUi();
     ensureCaptureSession(false);
     connect(scannerService, &ScannerService::devicesUpdated, this, [this](const QList<ScannerDevice>& list) {
@@ -29,7 +32,10 @@ ScannerCapturePage::ScannerCapturePage(QWidget* parent, std::shared_ptr<doc::app
     });
     connect(scannerService, &ScannerService::deviceRefreshFinished, this, &ScannerCapturePage::onDeviceRefreshFinished);
     connect(scannerService, &ScannerService::scanPageReady, this, &ScannerCapturePage::onScanPageReady);
-    connect(pageIntake, &ScannerPageIntake::jobFinished, this, &ScannerCapturePage::onJobFinished);
+    connect(sessionCoordinator, &CaptureSessionCoordinator::jobFinished, this,
+            &ScannerCapturePage::onCaptureJobFinished);
+    connect(sessionCoordinator, &CaptureSessionCoordinator::sessionOutputDirectoryChanged, this,
+            &ScannerCapturePage::captureSessionUpdated);
     connect(scannerService, &ScannerService::scanProgress, this, &ScannerCapturePage::onScanProgress);
     connect(scannerService, &ScannerService::scanStatusChanged, this, &ScannerCapturePage::onScanStatusChanged);
     connect(scannerService, &ScannerService::scanCompleted, this,
@@ -118,6 +124,7 @@ void ScannerCapturePage::onScanStatusChanged(const QString& status)
 
 void ScannerCapturePage::onScanEnded(const QString& text, bool failed)
 {
+    sessionCoordinator->setAcquisitionActive(false);
     scanRunFinished = true;
     if (failed) {
         scanRunFailed = true;
@@ -208,7 +215,7 @@ void ScannerCapturePage::toggleScan()
     runSettings = settings;
     runCapturedPages.clear();
     auditRecorded = false;
-    runPagesSubmitted = runPagesReceived = runBlankPagesRemoved = 0;
+    runPagesSubmitted = runBlankPagesRemoved = 0;
     scanRunFinished = scanRunFailed = scanCancelRequested = false;
     lastScanError.clear();
     lastScanReason.clear();
@@ -216,6 +223,7 @@ void ScannerCapturePage::toggleScan()
     showStatusBanner(nextInsertPosition < 0 ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描…")
                                             : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描并插入到第 %1 页位置…").arg(nextInsertPosition + 1),
                      false);
+    sessionCoordinator->setAcquisitionActive(true);
     scannerService->openDevice(selectedDevice.backend, selectedDevice.id);
     scannerService->startScan(settings);
 }
@@ -229,7 +237,15 @@ void ScannerCapturePage::retakePage(int row)
     if (!startPreconditions()) {
         return;
     }
+    const QUuid pageId = resultQueue->item(row)->data(kPageIdRole).toUuid();
+    QString error;
+    if (sessionRepository && !sessionId.isNull() && !pageId.isNull()
+        && !sessionRepository->removePage(sessionId, pageId, &error)) {
+        showStatusBanner(error, true);
+        return;
+    }
     removeRow(row);
+    emitSessionUpdated();
     nextInsertPosition = row;
     toggleScan();
 }
@@ -265,9 +281,9 @@ void ScannerCapturePage::updateSessionActions()
     bool hasFinished = false;
     bool anyPending = false;
     for (int row = 0; row < resultQueue->count(); ++row) {
-        const bool pending = resultQueue->item(row)->data(Qt::UserRole + 1).toBool();
+        const bool pending = resultQueue->item(row)->data(kPendingRole).toBool();
         anyPending = anyPending || pending;
-        hasFinished = hasFinished || (!pending && !resultQueue->item(row)->data(Qt::UserRole + 2).toBool());
+        hasFinished = hasFinished || (!pending && !resultQueue->item(row)->data(kExcludedRole).toBool());
     }
     const bool hasPages = resultQueue->count() > 0;
     const bool idle = !scanInProgress && pendingJobCount <= 0;
@@ -325,6 +341,7 @@ bool ScannerCapturePage::ensureCaptureSession(bool freezeCurrent)
 void ScannerCapturePage::adoptSession(const doc::app::CaptureSessionToken& token)
 {
     sessionId = token.sessionId;
+    sessionCoordinator->setCaptureSession(sessionRepository, sessionId);
     lastScanReason.clear();
     sessionHandedOver = false;
     clearRequestPending = false;
@@ -334,7 +351,9 @@ void ScannerCapturePage::adoptSession(const doc::app::CaptureSessionToken& token
         const doc::app::CaptureSessionRepository::Session session = sessionRepository->sessionSnapshot(sessionId);
         for (const doc::app::CaptureSessionPage& page : session.pages) {
             auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "第 %1 页").arg(resultQueue->count() + 1));
-            item->setData(Qt::UserRole, page.summary.sequence);
+            item->setData(kSequenceRole, page.summary.sequence);
+            item->setData(kPageIdRole, page.summary.pageId);
+            item->setData(kExcludedRole, page.summary.excluded);
             resultQueue->addItem(item);
         }
     }
@@ -430,13 +449,9 @@ void ScannerCapturePage::openSessionInEditor()
         emit editRequested();
         return;
     }
-    QUuid initial;
-    const doc::app::CaptureSessionRepository::Session snapshot = sessionRepository->sessionSnapshot(sessionId);
-    const int row = resultQueue->currentRow();
-    if (row >= 0 && row < snapshot.pages.size()) {
-        initial = snapshot.pages.at(row).summary.pageId;
-    }
-    emit openCapturedSessionRequested({snapshot.sessionId, snapshot.revision}, initial);
+    const QListWidgetItem* current = resultQueue->currentItem();
+    const QUuid initial = current ? current->data(kPageIdRole).toUuid() : QUuid();
+    emit openCapturedSessionRequested(currentSession(), initial);
 }
 
 void ScannerCapturePage::insertCurrentSession()
@@ -445,4 +460,115 @@ void ScannerCapturePage::insertCurrentSession()
         return;
     }
     emit insertCapturedSessionRequested(currentSession(), insertPageIndex);
+}
+
+namespace {
+
+QString customKey(const char* name)
+{
+    return QStringLiteral("scannerCapture/custom/") + QLatin1String(name);
+}
+
+// The stored processing options that load and save share: key, field and default.
+template <typename Visit>
+void visitSavedCustomFields(ScannerCustomSettings& s, Visit&& visit)
+{
+    visit("rotationEnabled", s.rotationEnabled, true);
+    visit("autoRotate", s.autoRotate, true);
+    visit("rotationDegrees", s.rotationDegrees, 0);
+    visit("flipHorizontal", s.flipHorizontal, false);
+    visit("flipVertical", s.flipVertical, false);
+    visit("holeFill", s.holeFill, false);
+    visit("holeMinDiameter", s.holeMinDiameter, 8);
+    visit("holeMaxDiameter", s.holeMaxDiameter, 60);
+    visit("fillLeftHoles", s.fillLeftHoles, true);
+    visit("fillRightHoles", s.fillRightHoles, true);
+    visit("fillTopHoles", s.fillTopHoles, false);
+    visit("fillBottomHoles", s.fillBottomHoles, false);
+    visit("deleteBlank", s.deleteBlank, true);
+    visit("unifySize", s.unifySize, false);
+    visit("targetPaper", s.targetPaper, 1);
+    visit("targetDpi", s.targetDpi, 0);
+    visit("paperOrientation", s.paperOrientation, 0);
+    visit("canvasFit", s.canvasFit, 0);
+    visit("horizontalAlignment", s.horizontalAlignment, 1);
+    visit("verticalAlignment", s.verticalAlignment, 1);
+    visit("redHead", s.redHead, false);
+    visit("greenHead", s.greenHead, false);
+    visit("professionalCrop", s.professionalCrop, false);
+    visit("cropAsWhitespace", s.cropAsWhitespace, false);
+    visit("cropTop", s.cropTop, 0);
+    visit("cropBottom", s.cropBottom, 0);
+    visit("cropLeft", s.cropLeft, 0);
+    visit("cropRight", s.cropRight, 0);
+}
+
+} // namespace
+
+ScannerCustomSettings loadScannerCustomSettings(AppConfig& config)
+{
+    const int version = config.captureValue(QStringLiteral("scannerCapture/processingVersion"), 0).toInt();
+    if (version <= 1) {
+        config.setCaptureValue(customKey("targetDpi"), 0);
+    }
+    if (version <= 3) {
+        const bool autoRotate = config.captureValue(customKey("autoRotate"), true).toBool();
+        const int degrees = config.captureValue(customKey("rotationDegrees"), 0).toInt();
+        const bool flipH = config.captureValue(customKey("flipHorizontal"), false).toBool();
+        const bool flipV = config.captureValue(customKey("flipVertical"), false).toBool();
+        // Older versions had no rotation switch: plain automatic turning means it was on.
+        if (autoRotate && degrees == 0 && !flipH && !flipV) {
+            config.setCaptureValue(customKey("rotationEnabled"), true);
+        }
+        config.setCaptureValue(QStringLiteral("scannerCapture/processingVersion"), 4);
+    }
+
+    ScannerCustomSettings s;
+    s.colorMode = static_cast<int>(captureColorModeFromKey(
+        config.captureValue(QStringLiteral("scannerCapture/colorMode"), captureColorModeKey(CaptureColorMode::AutoOptimize))
+            .toString()));
+    s.deskewEnabled = config.captureValue(customKey("deskewEnabled"), true).toBool();
+    s.removeBorder = config.captureValue(customKey("removeBorder"), true).toBool();
+    const int border = config.captureValue(customKey("removeBorderStrength"), 5).toInt();
+    s.removeBorderStrength = border >= 0 && border <= 10 ? border : 5;
+    visitSavedCustomFields(s, [&config](const char* name, auto& field, auto fallback) {
+        field = config.captureValue(customKey(name), fallback).template value<std::decay_t<decltype(field)>>();
+    });
+    s.canvasColor = config.captureValue(customKey("canvasColor"), QColor(Qt::white)).value<QColor>();
+
+    const QVariant adjustment = config.captureValue(customKey("blankStrengthAdjustment"));
+    const QVariant strength = config.captureValue(customKey("blankStrength"));
+    if (adjustment.isValid()) {
+        s.blankStrengthAdjustment = std::clamp(adjustment.toInt(), -50, 50);
+    } else if (strength.isValid()) {
+        s.blankStrengthAdjustment = std::clamp(strength.toInt(), 0, 100) - 50;
+    } else {
+        const int sensitivity = config.captureValue(customKey("blankSensitivity"), 1).toInt();
+        s.blankStrengthAdjustment = sensitivity == 0 ? -25 : sensitivity == 2 ? 30 : 0;
+    }
+    return s;
+}
+
+void saveScannerCustomSettings(AppConfig& config, const ScannerCustomSettings& settings)
+{
+    ScannerCustomSettings s = settings;
+    config.setCaptureValue(QStringLiteral("scannerCapture/processingVersion"), 4);
+    config.setCaptureValue(QStringLiteral("scannerCapture/colorMode"),
+                           captureColorModeKey(static_cast<CaptureColorMode>(s.colorMode)));
+    visitSavedCustomFields(s, [&config](const char* name, auto& field, auto) {
+        config.setCaptureValue(customKey(name), QVariant::fromValue(field));
+    });
+    config.setCaptureValue(customKey("blankStrengthAdjustment"), std::clamp(s.blankStrengthAdjustment, -50, 50));
+    config.setCaptureValue(customKey("canvasColor"), s.canvasColor);
+}
+
+void ScannerCapturePage::loadSettings()
+{
+    processingSettings = loadScannerCustomSettings(AppConfig::instance());
+    effectiveColorMode = processingSettings.colorMode;
+}
+
+void ScannerCapturePage::saveSettings()
+{
+    saveScannerCustomSettings(AppConfig::instance(), processingSettings);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-app/capture/capture_job_result.h"
 #include "doc-app/capture/capture_session_records.h"
 #include "doc-audit/audit_event.h"
 #include "doc-audit/audit_recorder.h"
@@ -19,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class CaptureSessionCoordinator;
 class ScannerService;
 
 namespace doc::app {
@@ -40,6 +42,13 @@ struct ScannerRunSummary {
 ScannerRunSummary scannerRunSummary(int received, int removed, int saved, bool failed, const QString& lastError,
                                     const QString& lastReason);
 
+class AppConfig;
+
+// The processing options as stored for this program run; loading upgrades
+// options written by older versions first.
+doc::integration::ScannerCustomSettings loadScannerCustomSettings(AppConfig& config);
+void saveScannerCustomSettings(AppConfig& config, const doc::integration::ScannerCustomSettings& settings);
+
 // The audit record of one run and its pages, in capture order.
 struct ScannerRunAudit {
     doc::audit::AuditEvent event;
@@ -57,33 +66,6 @@ struct ScannerRunFacts {
 };
 ScannerRunAudit buildScannerRunAudit(const ScannerRunFacts& facts, const ScannerRunPages& pages,
                                      const std::function<QString(const QUuid&)>& assetPath = {});
-
-// Decodes scanned pages off the GUI thread, as many at once as the bytes in
-// flight allow; a page over that budget is refused (job id 0).
-class ScannerPageIntake : public QObject {
-    Q_OBJECT
-
-public:
-    struct Result {
-        int sequence = -1;
-        QImage image;
-        QString error;
-    };
-
-    explicit ScannerPageIntake(QObject* parent = nullptr);
-    quint64 submit(const doc::integration::ScannerPageDescriptor& page, int sequence);
-    void setBudgetBytes(qint64 bytes) { budgetBytes_ = bytes; }
-    int pending() const { return pending_; }
-
-signals:
-    void jobFinished(const ScannerPageIntake::Result& result);
-
-private:
-    qint64 budgetBytes_ = 1LL << 30;
-    qint64 inFlightBytes_ = 0;
-    int pending_ = 0;
-    quint64 nextId_ = 1;
-};
 
 // The page on which a user picks a scanner, scans, watches the pages
 // arrive in the page queue and hands the capture session to the editor.
@@ -111,7 +93,9 @@ public:
     bool isClearPending() const { return clearRequestPending; }
 
     ScannerService* service() const { return scannerService; }
-    ScannerPageIntake* intake() const { return pageIntake; }
+    CaptureSessionCoordinator* coordinator() const { return sessionCoordinator; }
+    // The audit record of the last finished run.
+    const ScannerRunAudit& lastRunAudit() const { return lastAudit; }
     QString statusText() const;
     int queueCount() const;
 
@@ -135,6 +119,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Item data of the page queue's rows.
+    static constexpr int kSequenceRole = Qt::UserRole;
+    static constexpr int kPendingRole = Qt::UserRole + 1;
+    static constexpr int kExcludedRole = Qt::UserRole + 2;
+    static constexpr int kPageIdRole = Qt::UserRole + 3;
+
     struct SelectedDevice {
         QString backend;
         QString id;
@@ -150,7 +140,11 @@ private:
     void applyCapabilities();
     void onDeviceRefreshFinished(const QString& error);
     void onScanPageReady(const doc::integration::ScannerPageDescriptor& page);
-    void onJobFinished(const ScannerPageIntake::Result& result);
+    void onCaptureJobFinished(const CaptureJobResult& result);
+    bool markPlaceholderTerminal(int sequence, const QString& text);
+    void replacePlaceholder(int sequence, const QList<doc::app::CaptureItem>& items);
+    void loadSettings();
+    void saveSettings();
     void onScanProgress(int percent);
     void onScanStatusChanged(const QString& status);
     void onScanEnded(const QString& text, bool failed);
@@ -168,7 +162,7 @@ private:
     void insertCurrentSession();
 
     ScannerService* scannerService = nullptr;
-    ScannerPageIntake* pageIntake = nullptr;
+    CaptureSessionCoordinator* sessionCoordinator = nullptr;
     std::shared_ptr<doc::app::CaptureSessionRepository> sessionRepository;
 
     QComboBox* deviceCombo = nullptr;
@@ -200,7 +194,6 @@ private:
     int pendingJobCount = 0;
     bool sessionHandedOver = false;
     int runPagesSubmitted = 0;
-    int runPagesReceived = 0;
     int runBlankPagesRemoved = 0;
     int nextInsertPosition = -1;
     int pageSequence = 0;
@@ -210,6 +203,9 @@ private:
     doc::integration::ScannerScanSettings runSettings;
     ScannerRunPages runCapturedPages;
     bool auditRecorded = false;
+    ScannerRunAudit lastAudit;
+    doc::integration::ScannerCustomSettings processingSettings;
+    int effectiveColorMode = 8;
     bool refreshInProgress = false;
     bool refreshOnNextPaint = false;
     QUuid sessionId;

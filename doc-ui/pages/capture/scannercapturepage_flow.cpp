@@ -1,24 +1,19 @@
 #include "doc-ui/pages/capture/scannercapturepage.h"
 
+#include "doc-app/capture/capture_session_coordinator.h"
 #include "doc-app/capture/capture_session_repository.h"
+#include "doc-app/capture/scanner_capture_job.h"
 #include "doc-audit/device_audit_manager.h"
 #include "doc-integration/scanner/scanner_service.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
-#include <QtCore/QFutureWatcher>
 #include <QtCore/QJsonObject>
 #include <QtWidgets/QListWidget>
 
 using namespace doc::integration;
+using doc::app::CaptureItem;
 
-namespace {
-
-constexpr int kPendingRole = Qt::UserRole + 1;
-constexpr int kExcludedRole = Qt::UserRole + 2;
-
-} // namespace
 
 ScannerRunSummary scannerRunSummary(int received, int removed, int saved, bool failed, const QString& lastError,
                                     const QString& lastReason)
@@ -87,41 +82,10 @@ ScannerRunAudit buildScannerRunAudit(const ScannerRunFacts& facts, const Scanner
     return audit;
 }
 
-ScannerPageIntake::ScannerPageIntake(QObject* parent)
-    : QObject(parent)
-{
-    qRegisterMetaType<ScannerPageIntake::Result>("ScannerPageIntake::Result");
-}
-
-quint64 ScannerPageIntake::submit(const ScannerPageDescriptor& page, int sequence)
-{
-    const qint64 bytes = std::max<qint64>(page.byteCount, 1);
-    if (inFlightBytes_ + bytes > budgetBytes_) {
-        return 0;
-    }
-    inFlightBytes_ += bytes;
-    ++pending_;
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, bytes] {
-        inFlightBytes_ -= bytes;
-        --pending_;
-        const Result result = watcher->result();
-        watcher->deleteLater();
-        emit jobFinished(result);
-    });
-    watcher->setFuture(QtConcurrent::run([page, sequence] {
-        Result result;
-        result.sequence = sequence;
-        result.image = loadScannerPageImage(page, &result.error);
-        return result;
-    }));
-    return nextId_++;
-}
-
 int ScannerCapturePage::rowOfSequence(int sequence) const
 {
     for (int row = 0; row < resultQueue->count(); ++row) {
-        if (resultQueue->item(row)->data(Qt::UserRole).toInt() == sequence) {
+        if (resultQueue->item(row)->data(kSequenceRole).toInt() == sequence) {
             return row;
         }
     }
@@ -137,16 +101,101 @@ void ScannerCapturePage::removeRow(int row)
     updateSessionActions();
 }
 
+namespace {
+
+QString flowText(const char* text)
+{
+    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", text);
+}
+
+CaptureItem itemOfStoredPage(const doc::app::CaptureSessionPage& page, const QImage& image)
+{
+    CaptureItem item;
+    item.pageId = page.summary.pageId;
+    item.size = page.summary.size;
+    item.image = image;
+    item.source = page.summary.source;
+    item.dpi = page.summary.dpi;
+    item.sequence = page.summary.sequence;
+    item.excluded = page.summary.excluded;
+    item.taskId = page.summary.taskId;
+    item.status = page.summary.status;
+    item.warnings = page.summary.warnings;
+    return item;
+}
+
+} // namespace
+
+// Replaces a placeholder by the finished pages, keyed by capture sequence
+// since jobs may finish out of order.
+void ScannerCapturePage::replacePlaceholder(int sequence, const QList<CaptureItem>& items)
+{
+    int row = rowOfSequence(sequence);
+    if (row < 0) {
+        return;
+    }
+    delete resultQueue->takeItem(row);
+    for (const CaptureItem& page : items) {
+        auto* item = new QListWidgetItem(flowText("第 %1 页").arg(row + 1));
+        item->setData(kSequenceRole, sequence);
+        item->setData(kPendingRole, false);
+        item->setData(kExcludedRole, page.excluded);
+        item->setData(kPageIdRole, page.pageId);
+        QImage image = page.image;
+        if (image.isNull() && sessionRepository && !page.pageId.isNull()) {
+            image = sessionRepository->pageImage(sessionId, page.pageId);
+        }
+        if (!image.isNull()) {
+            item->setIcon(QIcon(QPixmap::fromImage(scaledCaptureThumbnail(image, captureThumbnailSize()))));
+        }
+        if (!page.status.isEmpty() && page.status != flowText("已保存")) {
+            item->setToolTip(page.status);
+        }
+        resultQueue->insertItem(row++, item);
+    }
+    for (int i = 0; i < resultQueue->count(); ++i) {
+        QListWidgetItem* item = resultQueue->item(i);
+        if (!item->data(kPendingRole).toBool()) {
+            item->setText(flowText("第 %1 页").arg(i + 1));
+        }
+    }
+}
+
+// After a hand-over the editor shows the session's pages, so a page that
+// could not be processed stays there, excluded, with its reason.
+bool ScannerCapturePage::markPlaceholderTerminal(int sequence, const QString& text)
+{
+    QString error;
+    if (sessionRepository && !sessionId.isNull()
+        && sessionRepository->markTaskPagesFailed(sessionId, sequence, text, &error)) {
+        const int row = rowOfSequence(sequence);
+        if (row >= 0) {
+            QListWidgetItem* item = resultQueue->item(row);
+            item->setData(kPendingRole, false);
+            item->setData(kExcludedRole, true);
+            item->setText(flowText("第 %1 页\n%2").arg(row + 1).arg(text));
+        }
+        return true;
+    }
+    if (!error.isEmpty()) {
+        qWarning().noquote() << "[ScannerCapturePage] terminal page update failed:" << sequence << error;
+        showStatusBanner(error, true);
+    }
+    return false;
+}
+
 void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
 {
     if (!page.file || page.file->path.isEmpty()) {
         return;
     }
     const int sequence = pageSequence++;
-    ++runPagesReceived;
-    const int sheet = runPagesReceived;
-    auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页\n处理中…").arg(sheet));
-    item->setData(Qt::UserRole, sequence);
+    ++pendingJobCount;
+    ++runPagesSubmitted;
+    const int sheet = runPagesSubmitted;
+    const int dpi = runDpi >= 1 ? runDpi : 300;
+    auto* item = new QListWidgetItem(flowText("第 %1 页\n处理中…").arg(sheet));
+    item->setData(kSequenceRole, sequence);
     item->setData(kPendingRole, true);
     const int count = resultQueue->count();
     const int row = nextInsertPosition < 0 ? count : std::clamp(nextInsertPosition, 0, count);
@@ -154,74 +203,97 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
     if (nextInsertPosition >= 0) {
         nextInsertPosition = row + 1;
     }
-    if (pageIntake->submit(page, sequence) == 0) {
+    emitSessionUpdated();
+
+    ScannerCustomSettings settings = processingSettings;
+    settings.colorMode = effectiveColorMode;
+    CaptureJobRequest request = makeScannerCaptureJobRequest(QImage(), dpi, sequence, settings);
+    request.scannerPage = page;
+    if (sessionCoordinator->submit(std::move(request)) == 0) {
+        --pendingJobCount;
+        --runPagesSubmitted;
+        if (sessionHandedOver && sessionRepository) {
+            markPlaceholderTerminal(sequence, flowText("入口队列已满，本页未处理"));
+        } else {
+            removeRow(rowOfSequence(sequence));
+        }
         // The sheet has left the feeder: the user must know it was not
         // kept, or it would be missing from the batch without a word.
-        delete resultQueue->takeItem(rowOfSequence(sequence));
         scanCancelRequested = true;
         scanRunFailed = true;
-        lastScanError = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。")
+        lastScanError = flowText("第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。")
                             .arg(sheet);
         qWarning() << "[ScannerCapturePage] cancel reason=submission-rejected";
         scannerService->cancelScan();
         showStatusBanner(lastScanError, true);
-        updateSessionActions();
-        return;
+        emitSessionUpdated();
     }
-    ++pendingJobCount;
-    ++runPagesSubmitted;
     updateSessionActions();
 }
 
-void ScannerCapturePage::onJobFinished(const ScannerPageIntake::Result& result)
+void ScannerCapturePage::onCaptureJobFinished(const CaptureJobResult& result)
 {
     const int sequence = result.sequence;
-    const int row = rowOfSequence(sequence);
-    bool stored = false;
-    if (!result.image.isNull() && sessionRepository && !sessionId.isNull()) {
-        doc::app::CaptureItem item;
-        item.image = result.image;
-        item.size = result.image.size();
-        item.dpi = runDpi >= 1 ? runDpi : 300;
-        item.source = 0;
-        item.sequence = sequence;
-        item.status = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已保存");
-        const doc::app::CaptureSessionCommitResult commit =
-            sessionRepository->commitCapturedPages(sessionId, sequence, {item}, 1);
-        stored = commit.succeeded();
-        if (stored) {
-            const doc::app::CaptureSessionRepository::Session snapshot = sessionRepository->sessionSnapshot(sessionId);
-            for (const doc::app::CaptureSessionPage& page : snapshot.pages) {
-                if (page.summary.sequence == sequence) {
-                    item.pageId = page.summary.pageId;
-                }
+    if (result.blankPage) {
+        const int row = rowOfSequence(sequence);
+        if (row >= 0) {
+            removeRow(row);
+            ++runBlankPagesRemoved;
+            if (nextInsertPosition >= 0 && row < nextInsertPosition) {
+                --nextInsertPosition;
             }
-            runCapturedPages.insert({sequence, 0}, item);
-        } else {
-            lastScanError = commit.error;
+            showStatusBanner(flowText("检测到空白页，已从页面队列中删除。"), false);
         }
-    } else if (!result.image.isNull() && !sessionRepository) {
-        stored = true;
-    }
-    if (row >= 0) {
-        QListWidgetItem* queued = resultQueue->item(row);
-        if (stored) {
-            queued->setIcon(QIcon(QPixmap::fromImage(
-                result.image.scaled(320, 320, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
-            queued->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页").arg(row + 1));
-            queued->setData(kPendingRole, false);
-        } else {
-            delete resultQueue->takeItem(row);
+        for (auto it = runCapturedPages.begin(); it != runCapturedPages.end();) {
+            it = it.key().first == sequence ? runCapturedPages.erase(it) : std::next(it);
         }
-    }
-    if (!stored) {
+    } else if (!result.persistedPages.isEmpty()) {
+        QList<CaptureItem> items;
+        for (int i = 0; i < result.persistedPages.size(); ++i) {
+            const QImage image = i < result.pages.size() ? result.pages.at(i).image : QImage();
+            items.append(itemOfStoredPage(result.persistedPages.at(i), image));
+        }
+        replacePlaceholder(sequence, items);
+        for (int i = 0; i < items.size(); ++i) {
+            runCapturedPages.insert({sequence, i}, items.at(i));
+        }
+        if (result.status == static_cast<int>(CaptureJobStatus::TimedOut)
+            || result.status == static_cast<int>(CaptureJobStatus::BoundaryNotFound)) {
+            showStatusBanner(flowText("页面处理未完成，原图已安全落盘，可在编辑中继续处理。"), false);
+        } else if (result.status != static_cast<int>(CaptureJobStatus::Succeeded)) {
+            scanRunFailed = true;
+            lastScanError = result.message;
+        }
+    } else if ((result.status == static_cast<int>(CaptureJobStatus::Succeeded) && !result.pages.isEmpty())
+               || (result.status == static_cast<int>(CaptureJobStatus::BoundaryNotFound)
+                   && !result.sourceImage.isNull())) {
+        // Without a session nothing was stored: the page is shown as processed.
+        const bool kept = result.pages.isEmpty();
+        CaptureItem item;
+        item.image = kept ? result.sourceImage : result.pages.first().image;
+        item.size = item.image.size();
+        item.dpi = result.dpi >= 1 ? result.dpi : 300;
+        item.sequence = sequence;
+        item.taskId = kept ? QStringLiteral("scanner.autocrop.failed")
+                           : insertModeActive ? QStringLiteral("scanner.insert") : QStringLiteral("scanner.capture");
+        item.status = kept ? flowText("边界未识别（原图已保存）") : flowText("已保存");
+        replacePlaceholder(sequence, {item});
+        runCapturedPages.insert({sequence, 0}, item);
+    } else {
+        if (sessionHandedOver && sessionRepository) {
+            markPlaceholderTerminal(sequence, result.message.isEmpty() ? flowText("本页处理失败") : result.message);
+        } else {
+            removeRow(rowOfSequence(sequence));
+        }
         scanRunFailed = true;
+        // The first failure explains the run; later ones are its echoes.
         if (lastScanError.isEmpty()) {
-            lastScanError = result.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "本页处理失败") : result.error;
+            lastScanError = result.message.isEmpty() ? flowText("本页处理失败") : result.message;
         }
-        if (!scanCancelRequested && !scanRunFinished) {
+        if (result.status == static_cast<int>(CaptureJobStatus::Failed) && !scanCancelRequested
+            && !scanRunFinished) {
             scanCancelRequested = true;
-            qWarning() << "[ScannerCapturePage] cancel reason=processing-failed" << lastScanError;
+            qWarning().noquote() << "[ScannerCapturePage] cancel reason=processing-failed" << result.message;
             scannerService->cancelScan();
         }
     }
@@ -243,7 +315,7 @@ void ScannerCapturePage::finishScanRun()
     updateCancelButton(false);
     recordScanAuditEvent();
     const ScannerRunSummary summary =
-        scannerRunSummary(runPagesReceived, runBlankPagesRemoved, static_cast<int>(runCapturedPages.size()),
+        scannerRunSummary(runPagesSubmitted, runBlankPagesRemoved, static_cast<int>(runCapturedPages.size()),
                           scanRunFailed, lastScanError, lastScanReason);
     showStatusBanner(summary.text, summary.error);
     updateSessionActions();
@@ -258,7 +330,7 @@ void ScannerCapturePage::recordScanAuditEvent()
     ScannerRunFacts facts;
     facts.runId = runId;
     facts.startedAt = runStartedAt;
-    facts.received = runPagesReceived;
+    facts.received = runPagesSubmitted;
     facts.removed = runBlankPagesRemoved;
     facts.failed = scanRunFailed;
     facts.lastError = lastScanError;
@@ -271,7 +343,14 @@ void ScannerCapturePage::recordScanAuditEvent()
     }
     facts.device.backend = selectedDevice.backend;
     facts.device.id = selectedDevice.id;
-    const ScannerRunAudit audit = buildScannerRunAudit(facts, runCapturedPages);
+    const auto assetPath = [this](const QUuid& pageId) {
+        if (!sessionRepository || sessionId.isNull()) {
+            return QString();
+        }
+        return sessionRepository->page(sessionId, pageId).imageAsset.path;
+    };
+    lastAudit = buildScannerRunAudit(facts, runCapturedPages, assetPath);
+    const ScannerRunAudit& audit = lastAudit;
     QString error;
     if (!doc::audit::DeviceAuditManager::instance().submitEvent(audit.event, audit.pages, &error)) {
         qWarning().noquote() << "[EnterpriseAudit] 扫描事件入队失败:" << error;
