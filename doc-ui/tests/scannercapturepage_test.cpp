@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,29 @@ TEST_F(ScannerCapturePageTest, TheRunEndCountsAndAuditsOnlyTheStoredPages)
     audited.sort();
     kept.sort();
     EXPECT_EQ(audited, kept);
+}
+
+TEST_F(ScannerCapturePageTest, PagesKeepTheirScanningOrderWhenProcessingFinishesOutOfOrder)
+{
+    ScannerCapturePage page(nullptr, repository);
+    const auto quick = pagesPerSequence({});
+    page.coordinator()->setJobProcessor([quick](quint64 id, const CaptureJobRequest& request, const auto& state,
+                                                const auto& segmenter) {
+        if (request.sequence == 0) {
+            QThread::msleep(300);
+        }
+        return quick(id, request, state, segmenter);
+    });
+    QSignalSpy finished(page.coordinator(), &CaptureSessionCoordinator::jobFinished);
+    emit page.service()->scanPageReady(spooledPage());
+    emit page.service()->scanPageReady(spooledPage());
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 2; }));
+    const doc::app::CaptureSessionRepository::Session stored =
+        repository->sessionSnapshot(page.currentSession().sessionId);
+    ASSERT_EQ(stored.pages.size(), 2);
+    EXPECT_EQ(stored.pages[0].summary.sequence, 0);
+    EXPECT_EQ(stored.pages[1].summary.sequence, 1);
+    EXPECT_TRUE(stored.pages[0].imageAsset.isValid());
 }
 
 TEST_F(ScannerCapturePageTest, ARefusedSheetIsNamedAndTheScanStops)

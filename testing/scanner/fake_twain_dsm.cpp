@@ -74,6 +74,20 @@ uchar pageShade(int page)
     return static_cast<uchar>(20 + 30 * page);
 }
 
+// A few lines of "print" right of x = 40, so a page is not taken for a
+// blank sheet; the left margin keeps the page's own grey.
+void inkRow(uchar* row, int y, int bytesPerPixel)
+{
+    if (y < 24 || y >= kHeight - 16 || (y - 24) % 10 >= 4) {
+        return;
+    }
+    for (int x = 40; x < kWidth - 20; ++x) {
+        if ((x / 6) % 5 != 4) {
+            std::memset(row + x * bytesPerPixel, 255, static_cast<std::size_t>(bytesPerPixel));
+        }
+    }
+}
+
 void postXferReady()
 {
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
@@ -218,6 +232,9 @@ TW_HANDLE makeDib(int page)
     header.biCompression = BI_RGB;
     std::memcpy(bytes, &header, sizeof(header));
     std::memset(bytes + 40, pageShade(page), static_cast<std::size_t>(stride) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        inkRow(bytes + 40 + static_cast<std::size_t>(stride) * (kHeight - 1 - y), y, 3);
+    }
     // A red bar along the top row of the picture: the last row stored, as
     // the DIB runs bottom-up.
     uchar* top = bytes + 40 + static_cast<std::size_t>(stride) * (kHeight - 1);
@@ -331,7 +348,11 @@ TW_UINT16 sourceCall(TW_UINT32 group, TW_UINT16 type, TW_UINT16 message, TW_MEMR
         transfer->XOffset = 0;
         transfer->YOffset = static_cast<TW_UINT32>(feeder.rowsSent);
         transfer->BytesWritten = rows * rowBytes;
-        std::memset(transfer->Memory.TheMem, pageShade(feeder.delivered + 1), rows * rowBytes);
+        auto* memory = static_cast<uchar*>(transfer->Memory.TheMem);
+        std::memset(memory, pageShade(feeder.delivered + 1), rows * rowBytes);
+        for (TW_UINT32 r = 0; r < rows; ++r) {
+            inkRow(memory + r * rowBytes, feeder.rowsSent + static_cast<int>(r), 3);
+        }
         feeder.rowsSent += static_cast<int>(rows);
         if (feeder.rowsSent >= kHeight) {
             ++feeder.delivered;

@@ -159,6 +159,8 @@ private:
     void emitSessionUpdated();
     int rowOfSequence(int sequence) const;
     void removeRow(int row);
+    // Removes a capture's rows from the queue and its pages from the session.
+    bool removeSequence(int sequence, QString* error);
     void insertCurrentSession();
 
     ScannerService* scannerService = nullptr;

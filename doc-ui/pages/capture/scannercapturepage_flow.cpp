@@ -101,6 +101,19 @@ void ScannerCapturePage::removeRow(int row)
     updateSessionActions();
 }
 
+bool ScannerCapturePage::removeSequence(int sequence, QString* error)
+{
+    for (int row = rowOfSequence(sequence); row >= 0; row = rowOfSequence(sequence)) {
+        const QUuid pageId = resultQueue->item(row)->data(kPageIdRole).toUuid();
+        if (sessionRepository && !sessionId.isNull() && !pageId.isNull()
+            && !sessionRepository->removePage(sessionId, pageId, error)) {
+            return false;
+        }
+        removeRow(row);
+    }
+    return true;
+}
+
 namespace {
 
 QString flowText(const char* text)
@@ -194,11 +207,40 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
     ++runPagesSubmitted;
     const int sheet = runPagesSubmitted;
     const int dpi = runDpi >= 1 ? runDpi : 300;
+    const int count = resultQueue->count();
+    const int row = nextInsertPosition < 0 ? count : std::clamp(nextInsertPosition, 0, count);
+    // The placeholder holds the page's place in the session, so pages keep
+    // their scanning order however their processing finishes.
+    QUuid placeholderId;
+    if (sessionRepository && !sessionId.isNull()) {
+        CaptureItem placeholder;
+        placeholder.size = page.size;
+        placeholder.dpi = dpi;
+        placeholder.sequence = sequence;
+        placeholder.pending = true;
+        placeholder.taskId = insertModeActive ? QStringLiteral("scanner.insert") : QStringLiteral("scanner.capture");
+        QString error;
+        const bool stored = sessionRepository->appendPage(sessionId, placeholder, &placeholderId, &error)
+                            && (row == count || sessionRepository->movePage(sessionId, count, row, &error));
+        if (!stored) {
+            if (!placeholderId.isNull()) {
+                sessionRepository->removePage(sessionId, placeholderId);
+            }
+            --pendingJobCount;
+            --runPagesSubmitted;
+            scanCancelRequested = true;
+            scanRunFailed = true;
+            lastScanError = flowText("扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。");
+            qWarning().noquote() << "[ScannerCapturePage] cancel reason=queue-insert-failed" << lastScanError << error;
+            scannerService->cancelScan();
+            showStatusBanner(lastScanError, true);
+            return;
+        }
+    }
     auto* item = new QListWidgetItem(flowText("第 %1 页\n处理中…").arg(sheet));
     item->setData(kSequenceRole, sequence);
     item->setData(kPendingRole, true);
-    const int count = resultQueue->count();
-    const int row = nextInsertPosition < 0 ? count : std::clamp(nextInsertPosition, 0, count);
+    item->setData(kPageIdRole, placeholderId);
     resultQueue->insertItem(row, item);
     if (nextInsertPosition >= 0) {
         nextInsertPosition = row + 1;
@@ -215,7 +257,7 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
         if (sessionHandedOver && sessionRepository) {
             markPlaceholderTerminal(sequence, flowText("入口队列已满，本页未处理"));
         } else {
-            removeRow(rowOfSequence(sequence));
+            removeSequence(sequence, nullptr);
         }
         // The sheet has left the feeder: the user must know it was not
         // kept, or it would be missing from the batch without a word.
@@ -236,16 +278,21 @@ void ScannerCapturePage::onCaptureJobFinished(const CaptureJobResult& result)
     const int sequence = result.sequence;
     if (result.blankPage) {
         const int row = rowOfSequence(sequence);
-        if (row >= 0) {
-            removeRow(row);
+        QString error;
+        if (removeSequence(sequence, &error)) {
             ++runBlankPagesRemoved;
-            if (nextInsertPosition >= 0 && row < nextInsertPosition) {
+            if (nextInsertPosition >= 0 && row >= 0 && row < nextInsertPosition) {
                 --nextInsertPosition;
             }
+            for (auto it = runCapturedPages.begin(); it != runCapturedPages.end();) {
+                it = it.key().first == sequence ? runCapturedPages.erase(it) : std::next(it);
+            }
             showStatusBanner(flowText("检测到空白页，已从页面队列中删除。"), false);
-        }
-        for (auto it = runCapturedPages.begin(); it != runCapturedPages.end();) {
-            it = it.key().first == sequence ? runCapturedPages.erase(it) : std::next(it);
+        } else {
+            scanRunFailed = true;
+            lastScanError = error.isEmpty() ? flowText("空白页删除失败，原页面仍保留在队列中。") : error;
+            qWarning().noquote() << "[ScannerCapturePage] blank page removal failed:" << sequence << error;
+            showStatusBanner(lastScanError, true);
         }
     } else if (!result.persistedPages.isEmpty()) {
         QList<CaptureItem> items;
@@ -283,7 +330,7 @@ void ScannerCapturePage::onCaptureJobFinished(const CaptureJobResult& result)
         if (sessionHandedOver && sessionRepository) {
             markPlaceholderTerminal(sequence, result.message.isEmpty() ? flowText("本页处理失败") : result.message);
         } else {
-            removeRow(rowOfSequence(sequence));
+            removeSequence(sequence, nullptr);
         }
         scanRunFailed = true;
         // The first failure explains the run; later ones are its echoes.
