@@ -253,6 +253,22 @@ TEST_F(ScannerCapturePageTest, PagesKeepTheirScanningOrderWhenProcessingFinishes
     EXPECT_TRUE(stored.pages[0].imageAsset.isValid());
 }
 
+TEST_F(ScannerCapturePageTest, AHandedOverSessionIsFrozenOnceTheRunIsOver)
+{
+    ScannerCapturePage page(nullptr, repository);
+    page.coordinator()->setJobProcessor(pagesPerSequence({}));
+    const QUuid id = page.currentSession().sessionId;
+    emit page.service()->scanPageReady(spooledPage());
+    // Handed over while the page is still in processing: it must still arrive.
+    page.handleSessionHandedOver(id);
+    EXPECT_FALSE(repository->sessionSnapshot(id).frozen);
+    emit page.service()->scanCompleted(QString());
+    ASSERT_TRUE(waitFor([&] { return repository->sessionSnapshot(id).frozen; }));
+    const doc::app::CaptureSessionRepository::Session stored = repository->sessionSnapshot(id);
+    ASSERT_EQ(stored.pages.size(), 1);
+    EXPECT_TRUE(stored.pages[0].imageAsset.isValid());
+}
+
 TEST_F(ScannerCapturePageTest, ARefusedSheetIsNamedAndTheScanStops)
 {
     ScannerCapturePage page(nullptr, repository);

@@ -208,6 +208,9 @@ void ScannerCapturePage::toggleScan()
     if (sessionId.isNull() && !ensureCaptureSession(false)) {
         return;
     }
+    if (!reopenCaptureSession()) {
+        return;
+    }
     const ScannerScanSettings settings = currentScanSettings();
     runDpi = settings.dpi;
     runStartedAt = QDateTime::currentDateTimeUtc();
@@ -298,6 +301,8 @@ void ScannerCapturePage::updateSessionActions()
 void ScannerCapturePage::enterInsertMode(int insertIndex)
 {
     if (sessionRepository) {
+        // The pages still in processing belong to the session being left.
+        sessionCoordinator->cancelAll();
         ensureCaptureSession(true);
         pendingJobCount = 0;
     }
@@ -325,8 +330,13 @@ bool ScannerCapturePage::ensureCaptureSession(bool freezeCurrent)
     if (!sessionRepository) {
         return true;
     }
-    Q_UNUSED(freezeCurrent);
     QString error;
+    if (freezeCurrent && !sessionId.isNull()) {
+        if (!sessionRepository->freezeSession(sessionId, &error)) {
+            return false;
+        }
+        emitSessionUpdated();
+    }
     const doc::app::CaptureSessionToken token = sessionRepository->createSession(0, &error);
     if (token.sessionId.isNull()) {
         if (!error.isEmpty()) {
@@ -384,8 +394,46 @@ void ScannerCapturePage::handleSessionHandedOver(const QUuid& handedOver)
 {
     if (!handedOver.isNull() && handedOver == sessionId) {
         sessionHandedOver = true;
+        finishSessionState();
         updateSessionActions();
     }
+}
+
+// The editor owns a handed-over session: once nothing of the run is left
+// to arrive it takes no further pages until the user scans into it again.
+void ScannerCapturePage::finishSessionState()
+{
+    if (!sessionHandedOver || !scanRunFinished || scanInProgress || pendingJobCount > 0) {
+        return;
+    }
+    if (sessionRepository && !sessionId.isNull()) {
+        const doc::app::CaptureSessionRepository::Session before = sessionRepository->sessionSnapshot(sessionId);
+        QString error;
+        if (!sessionRepository->freezeSession(sessionId, &error)) {
+            if (!error.isEmpty()) {
+                showStatusBanner(error, true);
+            }
+            return;
+        }
+        if (!before.sessionId.isNull() && !before.frozen) {
+            emitSessionUpdated();
+        }
+    }
+    updateCancelButton(false);
+}
+
+bool ScannerCapturePage::reopenCaptureSession()
+{
+    if (!sessionRepository) {
+        return true;
+    }
+    QString error;
+    if (!sessionRepository->unfreezeSession(sessionId, &error)) {
+        showStatusBanner(error, true);
+        return false;
+    }
+    emitSessionUpdated();
+    return true;
 }
 
 void ScannerCapturePage::handleSessionCleared(const QUuid& cleared)

@@ -156,6 +156,8 @@ private:
     void updateCancelButton(bool scanning);
     void updateSessionActions();
     bool ensureCaptureSession(bool freezeCurrent);
+    void finishSessionState();
+    bool reopenCaptureSession();
     void emitSessionUpdated();
     int rowOfSequence(int sequence) const;
     void removeRow(int row);

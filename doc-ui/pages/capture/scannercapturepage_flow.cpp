@@ -366,6 +366,7 @@ void ScannerCapturePage::finishScanRun()
                           scanRunFailed, lastScanError, lastScanReason);
     showStatusBanner(summary.text, summary.error);
     updateSessionActions();
+    finishSessionState();
 }
 
 void ScannerCapturePage::recordScanAuditEvent()
