@@ -18,11 +18,6 @@ constexpr double kHitRadius = 14.0;
 // Outline points this close to a spine point are taken to sit on the spine.
 constexpr double kSpineContact = 1.5;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-ui/dialogs/bookcorrectiondialog", text);
-}
-
 QList<QPointF> pointList(const QPolygonF& polygon)
 {
     return QList<QPointF>(polygon.cbegin(), polygon.cend());
@@ -233,11 +228,11 @@ void BookCorrectionCanvas::paintEvent(QPaintEvent*)
 }
 
 BookCorrectionDialog::BookCorrectionDialog(const QImage& image, const BookGeometry& geometry, QWidget* parent)
-    : AppSettingsDialog(tr("书籍曲面人工校正"), parent)
+    : AppSettingsDialog(QCoreApplication::translate("Quillo::doc-ui/dialogs/bookcorrectiondialog", "书籍曲面人工校正"), parent)
 {
     setPreferredSize(QSize(980, 720));
-    setPrimaryButtonText(tr("应用并重新展平"));
-    auto* hint = new QLabel(tr("拖动黄色书脊、红色左页边界和绿色右页边界控制点。原图不会被修改。"), contentWidget());
+    setPrimaryButtonText(QCoreApplication::translate("Quillo::doc-ui/dialogs/bookcorrectiondialog", "应用并重新展平"));
+    auto* hint = new QLabel(QCoreApplication::translate("Quillo::doc-ui/dialogs/bookcorrectiondialog", "拖动黄色书脊、红色左页边界和绿色右页边界控制点。原图不会被修改。"), contentWidget());
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color:#475569;font-size:13px;padding:4px;"));
     contentLayout()->addWidget(hint, 0);

@@ -5371,6 +5371,21 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/bookcorrectiondialog</name>
+    <message>
+        <source>书籍曲面人工校正</source>
+        <translation>Manual book curve correction</translation>
+    </message>
+    <message>
+        <source>应用并重新展平</source>
+        <translation>Apply and flatten again</translation>
+    </message>
+    <message>
+        <source>拖动黄色书脊、红色左页边界和绿色右页边界控制点。原图不会被修改。</source>
+        <translation>Drag the control points of the yellow spine, the red left page edge and the green right page edge. The original image is not changed.</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
     <message>
         <source>文件已存在</source>
@@ -5802,6 +5817,36 @@ Processing…</translation>
     <message>
         <source>本页处理失败</source>
         <translation>Processing this page failed</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+%2</source>
+        <translation>Page %1
+%2</translation>
+    </message>
+    <message>
+        <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
+        <translation>The placeholder page could not be written to the page list; no more pages are taken and finished pages are kept.</translation>
+    </message>
+    <message>
+        <source>入口队列已满，本页未处理</source>
+        <translation>The intake queue is full; this page was not processed</translation>
+    </message>
+    <message>
+        <source>检测到空白页，已从页面队列中删除。</source>
+        <translation>A blank page was detected and removed from the page queue.</translation>
+    </message>
+    <message>
+        <source>空白页删除失败，原页面仍保留在队列中。</source>
+        <translation>The blank page could not be removed; it stays in the queue.</translation>
+    </message>
+    <message>
+        <source>页面处理未完成，原图已安全落盘，可在编辑中继续处理。</source>
+        <translation>Page processing did not finish; the original image is safely stored and can be processed further in the editor.</translation>
+    </message>
+    <message>
+        <source>边界未识别（原图已保存）</source>
+        <translation>Edges not found (original kept)</translation>
     </message>
 </context>
 <context>

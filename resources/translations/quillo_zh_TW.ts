@@ -5371,6 +5371,21 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/bookcorrectiondialog</name>
+    <message>
+        <source>书籍曲面人工校正</source>
+        <translation>書籍曲面人工校正</translation>
+    </message>
+    <message>
+        <source>应用并重新展平</source>
+        <translation>套用並重新展平</translation>
+    </message>
+    <message>
+        <source>拖动黄色书脊、红色左页边界和绿色右页边界控制点。原图不会被修改。</source>
+        <translation>拖曳黃色書脊、紅色左頁邊界和綠色右頁邊界控制點。原圖不會被修改。</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
     <message>
         <source>文件已存在</source>
@@ -5802,6 +5817,36 @@
     <message>
         <source>本页处理失败</source>
         <translation>本頁處理失敗</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+%2</source>
+        <translation>第 %1 頁
+%2</translation>
+    </message>
+    <message>
+        <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
+        <translation>掃描佔位頁清單寫入失敗，已停止繼續取頁，已完成頁仍保留。</translation>
+    </message>
+    <message>
+        <source>入口队列已满，本页未处理</source>
+        <translation>入口佇列已滿，本頁未處理</translation>
+    </message>
+    <message>
+        <source>检测到空白页，已从页面队列中删除。</source>
+        <translation>偵測到空白頁，已從頁面佇列中刪除。</translation>
+    </message>
+    <message>
+        <source>空白页删除失败，原页面仍保留在队列中。</source>
+        <translation>空白頁刪除失敗，原頁面仍保留在佇列中。</translation>
+    </message>
+    <message>
+        <source>页面处理未完成，原图已安全落盘，可在编辑中继续处理。</source>
+        <translation>頁面處理未完成，原圖已安全寫入磁碟，可在編輯中繼續處理。</translation>
+    </message>
+    <message>
+        <source>边界未识别（原图已保存）</source>
+        <translation>邊界未識別（原圖已儲存）</translation>
     </message>
 </context>
 <context>

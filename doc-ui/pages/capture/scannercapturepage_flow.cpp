@@ -116,11 +116,6 @@ bool ScannerCapturePage::removeSequence(int sequence, QString* error)
 
 namespace {
 
-QString flowText(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", text);
-}
-
 CaptureItem itemOfStoredPage(const doc::app::CaptureSessionPage& page, const QImage& image)
 {
     CaptureItem item;
@@ -149,7 +144,7 @@ void ScannerCapturePage::replacePlaceholder(int sequence, const QList<CaptureIte
     }
     delete resultQueue->takeItem(row);
     for (const CaptureItem& page : items) {
-        auto* item = new QListWidgetItem(flowText("第 %1 页").arg(row + 1));
+        auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页").arg(row + 1));
         item->setData(kSequenceRole, sequence);
         item->setData(kPendingRole, false);
         item->setData(kExcludedRole, page.excluded);
@@ -161,7 +156,7 @@ void ScannerCapturePage::replacePlaceholder(int sequence, const QList<CaptureIte
         if (!image.isNull()) {
             item->setIcon(QIcon(QPixmap::fromImage(scaledCaptureThumbnail(image, captureThumbnailSize()))));
         }
-        if (!page.status.isEmpty() && page.status != flowText("已保存")) {
+        if (!page.status.isEmpty() && page.status != QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已保存")) {
             item->setToolTip(page.status);
         }
         resultQueue->insertItem(row++, item);
@@ -169,7 +164,7 @@ void ScannerCapturePage::replacePlaceholder(int sequence, const QList<CaptureIte
     for (int i = 0; i < resultQueue->count(); ++i) {
         QListWidgetItem* item = resultQueue->item(i);
         if (!item->data(kPendingRole).toBool()) {
-            item->setText(flowText("第 %1 页").arg(i + 1));
+            item->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页").arg(i + 1));
         }
     }
 }
@@ -186,7 +181,7 @@ bool ScannerCapturePage::markPlaceholderTerminal(int sequence, const QString& te
             QListWidgetItem* item = resultQueue->item(row);
             item->setData(kPendingRole, false);
             item->setData(kExcludedRole, true);
-            item->setText(flowText("第 %1 页\n%2").arg(row + 1).arg(text));
+            item->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页\n%2").arg(row + 1).arg(text));
         }
         return true;
     }
@@ -230,14 +225,14 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
             --runPagesSubmitted;
             scanCancelRequested = true;
             scanRunFailed = true;
-            lastScanError = flowText("扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。");
+            lastScanError = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。");
             qWarning().noquote() << "[ScannerCapturePage] cancel reason=queue-insert-failed" << lastScanError << error;
             scannerService->cancelScan();
             showStatusBanner(lastScanError, true);
             return;
         }
     }
-    auto* item = new QListWidgetItem(flowText("第 %1 页\n处理中…").arg(sheet));
+    auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页\n处理中…").arg(sheet));
     item->setData(kSequenceRole, sequence);
     item->setData(kPendingRole, true);
     item->setData(kPageIdRole, placeholderId);
@@ -255,7 +250,7 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
         --pendingJobCount;
         --runPagesSubmitted;
         if (sessionHandedOver && sessionRepository) {
-            markPlaceholderTerminal(sequence, flowText("入口队列已满，本页未处理"));
+            markPlaceholderTerminal(sequence, QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "入口队列已满，本页未处理"));
         } else {
             removeSequence(sequence, nullptr);
         }
@@ -263,7 +258,7 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
         // kept, or it would be missing from the batch without a word.
         scanCancelRequested = true;
         scanRunFailed = true;
-        lastScanError = flowText("第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。")
+        lastScanError = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。")
                             .arg(sheet);
         qWarning() << "[ScannerCapturePage] cancel reason=submission-rejected";
         scannerService->cancelScan();
@@ -287,10 +282,10 @@ void ScannerCapturePage::onCaptureJobFinished(const CaptureJobResult& result)
             for (auto it = runCapturedPages.begin(); it != runCapturedPages.end();) {
                 it = it.key().first == sequence ? runCapturedPages.erase(it) : std::next(it);
             }
-            showStatusBanner(flowText("检测到空白页，已从页面队列中删除。"), false);
+            showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "检测到空白页，已从页面队列中删除。"), false);
         } else {
             scanRunFailed = true;
-            lastScanError = error.isEmpty() ? flowText("空白页删除失败，原页面仍保留在队列中。") : error;
+            lastScanError = error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "空白页删除失败，原页面仍保留在队列中。") : error;
             qWarning().noquote() << "[ScannerCapturePage] blank page removal failed:" << sequence << error;
             showStatusBanner(lastScanError, true);
         }
@@ -306,7 +301,7 @@ void ScannerCapturePage::onCaptureJobFinished(const CaptureJobResult& result)
         }
         if (result.status == static_cast<int>(CaptureJobStatus::TimedOut)
             || result.status == static_cast<int>(CaptureJobStatus::BoundaryNotFound)) {
-            showStatusBanner(flowText("页面处理未完成，原图已安全落盘，可在编辑中继续处理。"), false);
+            showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "页面处理未完成，原图已安全落盘，可在编辑中继续处理。"), false);
         } else if (result.status != static_cast<int>(CaptureJobStatus::Succeeded)) {
             scanRunFailed = true;
             lastScanError = result.message;
@@ -323,19 +318,19 @@ void ScannerCapturePage::onCaptureJobFinished(const CaptureJobResult& result)
         item.sequence = sequence;
         item.taskId = kept ? QStringLiteral("scanner.autocrop.failed")
                            : insertModeActive ? QStringLiteral("scanner.insert") : QStringLiteral("scanner.capture");
-        item.status = kept ? flowText("边界未识别（原图已保存）") : flowText("已保存");
+        item.status = kept ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "边界未识别（原图已保存）") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已保存");
         replacePlaceholder(sequence, {item});
         runCapturedPages.insert({sequence, 0}, item);
     } else {
         if (sessionHandedOver && sessionRepository) {
-            markPlaceholderTerminal(sequence, result.message.isEmpty() ? flowText("本页处理失败") : result.message);
+            markPlaceholderTerminal(sequence, result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "本页处理失败") : result.message);
         } else {
             removeSequence(sequence, nullptr);
         }
         scanRunFailed = true;
         // The first failure explains the run; later ones are its echoes.
         if (lastScanError.isEmpty()) {
-            lastScanError = result.message.isEmpty() ? flowText("本页处理失败") : result.message;
+            lastScanError = result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "本页处理失败") : result.message;
         }
         if (result.status == static_cast<int>(CaptureJobStatus::Failed) && !scanCancelRequested
             && !scanRunFinished) {
