@@ -5804,7 +5804,7 @@ Processing…</translation>
     </message>
     <message>
         <source>第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。</source>
-        <translation>Page %1 could not be processed and the scan was stopped. Pages already scanned are still being processed; when they are done, put page %1 and the remaining paper back in and continue scanning from page %1.</translation>
+        <translation>Page %1 could not be processed and the scan was stopped. Pages already scanned are still being processed; when they are done, put the paper back in from page %1 on and continue scanning.</translation>
     </message>
     <message>
         <source>已保存</source>
