@@ -10,6 +10,7 @@
 #include "doc-ui/shell/windowchrome.h"
 #include "doc-ui/widgets/overlaydialog.h"
 #include "doc-ui/widgets/responsive.h"
+#include "doc-ui/pages/capture/scannercapturepage.h"
 #include "quillotool/standins/capture_pages.h"
 #include "quillotool/standins/image_compare_window.h"
 

@@ -3,6 +3,7 @@
 #include "doc-app/capture/capture_session_repository.h"
 #include "doc-ui/pages/edit/editpage.h"
 #include "doc-ui/widgets/overlaydialog.h"
+#include "doc-ui/pages/capture/scannercapturepage.h"
 #include "quillotool/standins/capture_pages.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,6 +1,7 @@
 #include "doc-domain/config/app_config.h"
 #include "doc-ui/pages/welcomepage.h"
 #include "doc-ui/tests/mainwindow_test_support.h"
+#include "doc-ui/pages/capture/scannercapturepage.h"
 #include "quillotool/standins/capture_pages.h"
 #include "quillotool/standins/image_compare_window.h"
 

@@ -11,8 +11,8 @@ namespace doc::app {
 class CaptureSessionRepository;
 }
 
-// The scanner and camera capture pages the main window stacks, until the
-// capture pages themselves exist: each keeps the constructor, the signals
+// The camera capture page the main window stacks, until the page itself
+// exists: it keeps the constructor, the signals
 // the window connects, insert mode and the session hand-over answers, and
 // tells the user that capture is not available yet. A back button returns
 // to the welcome page so the user is never stuck on them. Without a device
@@ -53,7 +53,7 @@ signals:
     void statusMessage(const QString& message);
 
 protected:
-    // `source`: 1 camera, 0 scanner, as the sessions record it.
+    // `source`: 1 camera, as the sessions record it.
     CaptureStandInPage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository, int source);
 
 private:
@@ -63,20 +63,6 @@ private:
     doc::app::CaptureSessionToken session_;
     bool handedOver_ = false;
     bool clearPending_ = false;
-};
-
-class ScannerCapturePage : public CaptureStandInPage
-{
-    Q_OBJECT
-
-public:
-    ScannerCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository)
-        : CaptureStandInPage(parent, std::move(repository), 0)
-    {
-    }
-
-signals:
-    void cameraCaptureRequested();
 };
 
 class CameraCapturePage : public CaptureStandInPage

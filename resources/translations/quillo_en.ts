@@ -4609,20 +4609,52 @@
         <translation>The scanner could not finish transferring the current page. Please check the device and try again.</translation>
     </message>
     <message>
-        <source>未找到 TWAIN 数据源管理器。</source>
-        <translation>The TWAIN data source manager was not found.</translation>
+        <source>扫描仪未接受当前扫描参数，请调整来源、分辨率或色彩后重试。</source>
+        <translation>The scanner did not accept the scan settings. Change the source, resolution or colour and try again.</translation>
     </message>
     <message>
-        <source>无法打开 TWAIN 数据源管理器。</source>
-        <translation>Could not open the TWAIN data source manager.</translation>
+        <source>扫描启动失败，请检查设备连接和占用情况后重试。</source>
+        <translation>The scan could not start. Check the connection and whether another program is using the scanner, then try again.</translation>
     </message>
     <message>
-        <source>无法打开扫描仪数据源。</source>
-        <translation>Could not open the scanner&apos;s data source.</translation>
+        <source>此扫描仪驱动不支持无窗口扫描，请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>This scanner driver cannot scan without its own window. Update the driver or choose another scanner.</translation>
     </message>
     <message>
-        <source>扫描仪无法开始扫描，请检查设备状态后重试。</source>
-        <translation>The scanner could not start scanning. Please check the device and try again.</translation>
+        <source>此扫描仪驱动无法关闭提示窗口，请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>This scanner driver cannot turn off its progress windows. Update the driver or choose another scanner.</translation>
+    </message>
+    <message>
+        <source>缺少 64 位 TWAIN 组件，请重新安装完整版本。</source>
+        <translation>The 64-bit TWAIN component is missing. Please reinstall the full version.</translation>
+    </message>
+    <message>
+        <source>随软件提供的 64 位 TWAIN 组件无法加载，请重新安装软件。</source>
+        <translation>The 64-bit TWAIN component shipped with the program cannot be loaded. Please reinstall the program.</translation>
+    </message>
+    <message>
+        <source>64 位 TWAIN 组件无效或已损坏，请重新安装软件。</source>
+        <translation>The 64-bit TWAIN component is invalid or damaged. Please reinstall the program.</translation>
+    </message>
+    <message>
+        <source>无法启动扫描功能，请重启软件后重试。</source>
+        <translation>Scanning cannot start. Restart the program and try again.</translation>
+    </message>
+    <message>
+        <source>TWAIN 2.x 驱动管理器未提供完整内存接口，为避免驱动崩溃已停止扫描。</source>
+        <translation>The TWAIN 2.x driver manager does not offer its full memory interface; scanning was stopped so the driver cannot crash.</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪，请检查设备是否被占用。</source>
+        <translation>The scanner cannot be opened. Check whether another program is using it.</translation>
+    </message>
+    <message>
+        <source>未找到所选扫描仪，请检查设备连接后刷新列表。</source>
+        <translation>The selected scanner was not found. Check the connection and refresh the list.</translation>
+    </message>
+    <message>
+        <source>扫描仪驱动未接受无窗口扫描，已停止本次扫描。请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>The scanner driver did not accept scanning without its window; this scan was stopped. Update the driver or choose another scanner.</translation>
     </message>
 </context>
 <context>
@@ -4686,6 +4718,10 @@
     <message>
         <source>扫描完成，但没有获取到图像，请重试。</source>
         <translation>The scan finished but no image was received. Please try again.</translation>
+    </message>
+    <message>
+        <source>无法查找扫描仪，请检查设备连接和系统权限。</source>
+        <translation>Scanners cannot be looked for. Check the connections and the system permissions.</translation>
     </message>
 </context>
 <context>
@@ -5335,6 +5371,21 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/bookcorrectiondialog</name>
+    <message>
+        <source>书籍曲面人工校正</source>
+        <translation>Manual book curve correction</translation>
+    </message>
+    <message>
+        <source>应用并重新展平</source>
+        <translation>Apply and flatten again</translation>
+    </message>
+    <message>
+        <source>拖动黄色书脊、红色左页边界和绿色右页边界控制点。原图不会被修改。</source>
+        <translation>Drag the control points of the yellow spine, the red left page edge and the green right page edge. The original image is not changed.</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
     <message>
         <source>文件已存在</source>
@@ -5642,6 +5693,267 @@
     <message>
         <source>未获得可靠的页面处理结果</source>
         <translation>No reliable result was obtained for the page</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
+    <message>
+        <source>正在检测扫描仪…</source>
+        <translation>Looking for scanners…</translation>
+    </message>
+    <message>
+        <source>扫描仪检测失败：%1</source>
+        <translation>Looking for scanners failed: %1</translation>
+    </message>
+    <message>
+        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
+        <translation>No scanner found. Check the connection and refresh the list.</translation>
+    </message>
+    <message>
+        <source>已发现 %1 台扫描仪。</source>
+        <translation>%1 scanners found.</translation>
+    </message>
+    <message>
+        <source>正在扫描…%1%</source>
+        <translation>Scanning… %1%</translation>
+    </message>
+    <message>
+        <source>请先选择扫描仪设备。</source>
+        <translation>Choose a scanner first.</translation>
+    </message>
+    <message>
+        <source>扫描仪尚未就绪，请等待检测完成或选择其它可用设备。</source>
+        <translation>The scanner is not ready. Wait until it has been checked or choose another scanner.</translation>
+    </message>
+    <message>
+        <source>正在取消扫描…</source>
+        <translation>Cancelling the scan…</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>Scanning…</translation>
+    </message>
+    <message>
+        <source>正在扫描并插入到第 %1 页位置…</source>
+        <translation>Scanning and inserting at page %1…</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>Start scanning</translation>
+    </message>
+    <message>
+        <source>正在处理…</source>
+        <translation>Processing…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>Cancel scan</translation>
+    </message>
+    <message>
+        <source>插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。</source>
+        <translation>Insert mode: captured pages go after page %1 of the current document and are also saved as the output settings say.</translation>
+    </message>
+    <message>
+        <source>插入模式已开启，扫描后可插入当前文档。</source>
+        <translation>Insert mode is on; scanned pages can be inserted into the current document.</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经失效</source>
+        <translation>The capture session to be cleared no longer exists</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经变化</source>
+        <translation>The capture session to be cleared has changed</translation>
+    </message>
+    <message>
+        <source>无法创建新的采集文档</source>
+        <translation>Cannot create a new capture document</translation>
+    </message>
+    <message>
+        <source>页面队列已清空。</source>
+        <translation>The page queue was cleared.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_flow</name>
+    <message>
+        <source>，已删除 %1 页空白页</source>
+        <translation>; %1 blank pages removed</translation>
+    </message>
+    <message>
+        <source>未检测到页面，请确认已放好纸张后重试。</source>
+        <translation>No page was detected. Make sure the paper is in place and try again.</translation>
+    </message>
+    <message>
+        <source>未检测到有效页面，请确认纸张和进纸状态后重试。</source>
+        <translation>No usable page was detected. Check the paper and the feeder, then try again.</translation>
+    </message>
+    <message>
+        <source>扫描中断：%1。已保存已采集的 %2 页%3</source>
+        <translation>Scan interrupted: %1. The %2 captured pages were saved%3</translation>
+    </message>
+    <message>
+        <source>扫描结束，已保存 %1 页%2。%3</source>
+        <translation>Scan ended; %1 pages saved%2. %3</translation>
+    </message>
+    <message>
+        <source>扫描完成，共 %1 页，已自动保存%2</source>
+        <translation>Scan complete: %1 pages, saved automatically%2</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+处理中…</source>
+        <translation>Page %1
+Processing…</translation>
+    </message>
+    <message>
+        <source>第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。</source>
+        <translation>Page %1 could not be processed and the scan was stopped. Pages already scanned are still being processed; when they are done, put the paper back in from page %1 on and continue scanning.</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>本页处理失败</source>
+        <translation>Processing this page failed</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+%2</source>
+        <translation>Page %1
+%2</translation>
+    </message>
+    <message>
+        <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
+        <translation>The placeholder page could not be written to the page list; no more pages are taken and finished pages are kept.</translation>
+    </message>
+    <message>
+        <source>入口队列已满，本页未处理</source>
+        <translation>The intake queue is full; this page was not processed</translation>
+    </message>
+    <message>
+        <source>检测到空白页，已从页面队列中删除。</source>
+        <translation>A blank page was detected and removed from the page queue.</translation>
+    </message>
+    <message>
+        <source>空白页删除失败，原页面仍保留在队列中。</source>
+        <translation>The blank page could not be removed; it stays in the queue.</translation>
+    </message>
+    <message>
+        <source>页面处理未完成，原图已安全落盘，可在编辑中继续处理。</source>
+        <translation>Page processing did not finish; the original image is safely stored and can be processed further in the editor.</translation>
+    </message>
+    <message>
+        <source>边界未识别（原图已保存）</source>
+        <translation>Edges not found (original kept)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
+    <message>
+        <source>平板</source>
+        <translation>Flatbed</translation>
+    </message>
+    <message>
+        <source>进纸器（单面）</source>
+        <translation>Feeder (one side)</translation>
+    </message>
+    <message>
+        <source>进纸器（背面）</source>
+        <translation>Feeder (back side)</translation>
+    </message>
+    <message>
+        <source>进纸器（双面）</source>
+        <translation>Feeder (both sides)</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>彩色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>扫描仪采集</source>
+        <translation>Scanner capture</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>色彩</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>Start scanning</translation>
+    </message>
+    <message>
+        <source>返回首页</source>
+        <translation>Back to start</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>Document camera capture</translation>
+    </message>
+    <message>
+        <source>扫描结果工作台</source>
+        <translation>Scan results</translation>
+    </message>
+    <message>
+        <source>重扫此页</source>
+        <translation>Rescan this page</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>插入当前文档</source>
+        <translation>Insert into current document</translation>
+    </message>
+    <message>
+        <source>在编辑中打开</source>
+        <translation>Open in editor</translation>
+    </message>
+    <message>
+        <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
+        <translation>Hands the capture session straight to the editor; export the final PDF/OFD from the editor</translation>
+    </message>
+    <message>
+        <source>未发现扫描仪</source>
+        <translation>No scanner found</translation>
     </message>
 </context>
 <context>

@@ -4609,20 +4609,52 @@
         <translation>掃描器無法結束目前頁面的傳輸，請檢查裝置狀態後重試。</translation>
     </message>
     <message>
-        <source>未找到 TWAIN 数据源管理器。</source>
-        <translation>找不到 TWAIN 資料來源管理員。</translation>
+        <source>扫描仪未接受当前扫描参数，请调整来源、分辨率或色彩后重试。</source>
+        <translation>掃描器未接受目前的掃描參數，請調整來源、解析度或色彩後重試。</translation>
     </message>
     <message>
-        <source>无法打开 TWAIN 数据源管理器。</source>
-        <translation>無法開啟 TWAIN 資料來源管理員。</translation>
+        <source>扫描启动失败，请检查设备连接和占用情况后重试。</source>
+        <translation>掃描啟動失敗，請檢查裝置連線及占用情況後重試。</translation>
     </message>
     <message>
-        <source>无法打开扫描仪数据源。</source>
-        <translation>無法開啟掃描器資料來源。</translation>
+        <source>此扫描仪驱动不支持无窗口扫描，请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>此掃描器驅動程式不支援無視窗掃描，請更新驅動程式或選擇其他可用裝置。</translation>
     </message>
     <message>
-        <source>扫描仪无法开始扫描，请检查设备状态后重试。</source>
-        <translation>掃描器無法開始掃描，請檢查裝置狀態後重試。</translation>
+        <source>此扫描仪驱动无法关闭提示窗口，请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>此掃描器驅動程式無法關閉提示視窗，請更新驅動程式或選擇其他可用裝置。</translation>
+    </message>
+    <message>
+        <source>缺少 64 位 TWAIN 组件，请重新安装完整版本。</source>
+        <translation>缺少 64 位元 TWAIN 元件，請重新安裝完整版本。</translation>
+    </message>
+    <message>
+        <source>随软件提供的 64 位 TWAIN 组件无法加载，请重新安装软件。</source>
+        <translation>隨軟體提供的 64 位元 TWAIN 元件無法載入，請重新安裝軟體。</translation>
+    </message>
+    <message>
+        <source>64 位 TWAIN 组件无效或已损坏，请重新安装软件。</source>
+        <translation>64 位元 TWAIN 元件無效或已損毀，請重新安裝軟體。</translation>
+    </message>
+    <message>
+        <source>无法启动扫描功能，请重启软件后重试。</source>
+        <translation>無法啟動掃描功能，請重新啟動軟體後重試。</translation>
+    </message>
+    <message>
+        <source>TWAIN 2.x 驱动管理器未提供完整内存接口，为避免驱动崩溃已停止扫描。</source>
+        <translation>TWAIN 2.x 驅動程式管理員未提供完整記憶體介面，為避免驅動程式當機已停止掃描。</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪，请检查设备是否被占用。</source>
+        <translation>無法開啟掃描器，請檢查裝置是否被占用。</translation>
+    </message>
+    <message>
+        <source>未找到所选扫描仪，请检查设备连接后刷新列表。</source>
+        <translation>找不到所選掃描器，請檢查裝置連線後重新整理清單。</translation>
+    </message>
+    <message>
+        <source>扫描仪驱动未接受无窗口扫描，已停止本次扫描。请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>掃描器驅動程式未接受無視窗掃描，已停止本次掃描。請更新驅動程式或選擇其他可用裝置。</translation>
     </message>
 </context>
 <context>
@@ -4686,6 +4718,10 @@
     <message>
         <source>扫描完成，但没有获取到图像，请重试。</source>
         <translation>掃描完成，但沒有取得影像，請重試。</translation>
+    </message>
+    <message>
+        <source>无法查找扫描仪，请检查设备连接和系统权限。</source>
+        <translation>無法尋找掃描器，請檢查裝置連線和系統權限。</translation>
     </message>
 </context>
 <context>
@@ -5335,6 +5371,21 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/bookcorrectiondialog</name>
+    <message>
+        <source>书籍曲面人工校正</source>
+        <translation>書籍曲面人工校正</translation>
+    </message>
+    <message>
+        <source>应用并重新展平</source>
+        <translation>套用並重新展平</translation>
+    </message>
+    <message>
+        <source>拖动黄色书脊、红色左页边界和绿色右页边界控制点。原图不会被修改。</source>
+        <translation>拖曳黃色書脊、紅色左頁邊界和綠色右頁邊界控制點。原圖不會被修改。</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
     <message>
         <source>文件已存在</source>
@@ -5642,6 +5693,267 @@
     <message>
         <source>未获得可靠的页面处理结果</source>
         <translation>未獲得可靠的頁面處理結果</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
+    <message>
+        <source>正在检测扫描仪…</source>
+        <translation>正在偵測掃描器…</translation>
+    </message>
+    <message>
+        <source>扫描仪检测失败：%1</source>
+        <translation>掃描器偵測失敗：%1</translation>
+    </message>
+    <message>
+        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
+        <translation>未發現掃描器，請檢查裝置連線後重新整理清單。</translation>
+    </message>
+    <message>
+        <source>已发现 %1 台扫描仪。</source>
+        <translation>已發現 %1 台掃描器。</translation>
+    </message>
+    <message>
+        <source>正在扫描…%1%</source>
+        <translation>正在掃描…%1%</translation>
+    </message>
+    <message>
+        <source>请先选择扫描仪设备。</source>
+        <translation>請先選擇掃描器裝置。</translation>
+    </message>
+    <message>
+        <source>扫描仪尚未就绪，请等待检测完成或选择其它可用设备。</source>
+        <translation>掃描器尚未就緒，請等待偵測完成或選擇其他可用裝置。</translation>
+    </message>
+    <message>
+        <source>正在取消扫描…</source>
+        <translation>正在取消掃描…</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>正在掃描…</translation>
+    </message>
+    <message>
+        <source>正在扫描并插入到第 %1 页位置…</source>
+        <translation>正在掃描並插入到第 %1 頁位置…</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>開始掃描</translation>
+    </message>
+    <message>
+        <source>正在处理…</source>
+        <translation>正在處理…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>取消掃描</translation>
+    </message>
+    <message>
+        <source>插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。</source>
+        <translation>插入模式：採集頁將插入目前文件第 %1 頁後，同時依輸出設定儲存。</translation>
+    </message>
+    <message>
+        <source>插入模式已开启，扫描后可插入当前文档。</source>
+        <translation>插入模式已開啟，掃描後可插入目前文件。</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经失效</source>
+        <translation>待清空的採集工作階段已經失效</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经变化</source>
+        <translation>待清空的採集工作階段已經變更</translation>
+    </message>
+    <message>
+        <source>无法创建新的采集文档</source>
+        <translation>無法建立新的採集文件</translation>
+    </message>
+    <message>
+        <source>页面队列已清空。</source>
+        <translation>頁面佇列已清空。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_flow</name>
+    <message>
+        <source>，已删除 %1 页空白页</source>
+        <translation>，已刪除 %1 頁空白頁</translation>
+    </message>
+    <message>
+        <source>未检测到页面，请确认已放好纸张后重试。</source>
+        <translation>未偵測到頁面，請確認已放好紙張後重試。</translation>
+    </message>
+    <message>
+        <source>未检测到有效页面，请确认纸张和进纸状态后重试。</source>
+        <translation>未偵測到有效頁面，請確認紙張和進紙狀態後重試。</translation>
+    </message>
+    <message>
+        <source>扫描中断：%1。已保存已采集的 %2 页%3</source>
+        <translation>掃描中斷：%1。已儲存已採集的 %2 頁%3</translation>
+    </message>
+    <message>
+        <source>扫描结束，已保存 %1 页%2。%3</source>
+        <translation>掃描結束，已儲存 %1 頁%2。%3</translation>
+    </message>
+    <message>
+        <source>扫描完成，共 %1 页，已自动保存%2</source>
+        <translation>掃描完成，共 %1 頁，已自動儲存%2</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+处理中…</source>
+        <translation>第 %1 頁
+處理中…</translation>
+    </message>
+    <message>
+        <source>第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。</source>
+        <translation>第 %1 頁未能處理，本次掃描已停止。已掃描頁面會繼續處理；處理完成後，請從第 %1 頁起重新放入該頁及剩餘紙張繼續掃描。</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>已儲存</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+    <message>
+        <source>本页处理失败</source>
+        <translation>本頁處理失敗</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+%2</source>
+        <translation>第 %1 頁
+%2</translation>
+    </message>
+    <message>
+        <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
+        <translation>掃描佔位頁清單寫入失敗，已停止繼續取頁，已完成頁仍保留。</translation>
+    </message>
+    <message>
+        <source>入口队列已满，本页未处理</source>
+        <translation>入口佇列已滿，本頁未處理</translation>
+    </message>
+    <message>
+        <source>检测到空白页，已从页面队列中删除。</source>
+        <translation>偵測到空白頁，已從頁面佇列中刪除。</translation>
+    </message>
+    <message>
+        <source>空白页删除失败，原页面仍保留在队列中。</source>
+        <translation>空白頁刪除失敗，原頁面仍保留在佇列中。</translation>
+    </message>
+    <message>
+        <source>页面处理未完成，原图已安全落盘，可在编辑中继续处理。</source>
+        <translation>頁面處理未完成，原圖已安全寫入磁碟，可在編輯中繼續處理。</translation>
+    </message>
+    <message>
+        <source>边界未识别（原图已保存）</source>
+        <translation>邊界未識別（原圖已儲存）</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
+    <message>
+        <source>平板</source>
+        <translation>平台</translation>
+    </message>
+    <message>
+        <source>进纸器（单面）</source>
+        <translation>進紙器（單面）</translation>
+    </message>
+    <message>
+        <source>进纸器（背面）</source>
+        <translation>進紙器（背面）</translation>
+    </message>
+    <message>
+        <source>进纸器（双面）</source>
+        <translation>進紙器（雙面）</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>灰階</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>彩色</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>扫描仪采集</source>
+        <translation>掃描器採集</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>重新整理</translation>
+    </message>
+    <message>
+        <source>色彩</source>
+        <translation>色彩</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>來源</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>解析度</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>開始掃描</translation>
+    </message>
+    <message>
+        <source>返回首页</source>
+        <translation>返回首頁</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>高拍儀採集</translation>
+    </message>
+    <message>
+        <source>扫描结果工作台</source>
+        <translation>掃描結果工作台</translation>
+    </message>
+    <message>
+        <source>重扫此页</source>
+        <translation>重掃此頁</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>插入当前文档</source>
+        <translation>插入目前文件</translation>
+    </message>
+    <message>
+        <source>在编辑中打开</source>
+        <translation>在編輯中開啟</translation>
+    </message>
+    <message>
+        <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
+        <translation>直接移交採集工作階段到編輯器，最終 PDF/OFD 請在編輯頁匯出</translation>
+    </message>
+    <message>
+        <source>未发现扫描仪</source>
+        <translation>未發現掃描器</translation>
     </message>
 </context>
 <context>
