@@ -41,30 +41,31 @@ struct StructuredExportResult {
     qint64 elapsedMs = 0;
 };
 
-// The converter's stage texts, shown in the user's language.
+// The converter's stage texts, shown in the user's language (filed under
+// this module, as every text of the program is).
 QString progressStageText(const QString& stage)
 {
     static const char* const stages[] = {
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在准备页面数据"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在准备识别功能"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在准备图像处理"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在预处理页面"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "页面预处理完成"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在准备页面分析"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在准备文字识别"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在分析页面"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在规划版式"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在生成质量信息"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在生成 Word"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在检查 Word 文件"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在规划 Excel 工作表"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在生成 Excel"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在检查 Excel 文件"),
-        QT_TRANSLATE_NOOP("CoreStructuredExportProgress", "正在生成文本"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在准备页面数据"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在准备识别功能"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在准备图像处理"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在预处理页面"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "页面预处理完成"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在准备页面分析"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在准备文字识别"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在分析页面"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在规划版式"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在生成质量信息"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在生成 Word"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在检查 Word 文件"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在规划 Excel 工作表"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在生成 Excel"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在检查 Excel 文件"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在生成文本"),
     };
     for (const char* known : stages) {
         if (stage == QString::fromUtf8(known)) {
-            return QCoreApplication::translate("CoreStructuredExportProgress", known);
+            return QCoreApplication::translate("Quillo::doc-app/document/core_structured_export_runner", known);
         }
     }
     return stage;

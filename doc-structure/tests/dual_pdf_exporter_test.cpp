@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,14 @@ TEST(DualPdfExporter, WritesPagesWhoseTextReadsBack)
     EXPECT_TRUE(first.contains(QStringLiteral("页面结构分析"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("Invoice 2024-0318 paid"))) << first.toStdString();
     EXPECT_TRUE(pdf.extractText(1).contains(QStringLiteral("第二页")));
+    // Other readers find it too: poppler reads the CJK and the Latin runs.
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    if (pdftotext.waitForFinished(30000)) {
+        const QString read = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(read.contains(QStringLiteral("页面结构分析"))) << read.toStdString();
+        EXPECT_TRUE(read.contains(QStringLiteral("Invoice 2024-0318 paid"))) << read.toStdString();
+    }
     // The text is invisible: the page renders as the white scan.
     const QImage rendered = pdf.renderPage(0, 72);
     ASSERT_FALSE(rendered.isNull());
