@@ -519,7 +519,15 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
                                  .arg(p + 1);
                 return page;
             }
-            const int dpi = cappedPdfDpi(points, renderDpi);
+            // A scanned page (one picture filling it) is read at the picture's
+            // own resolution, so the dual-layer page keeps the scan's pixels.
+            double coverage = 0;
+            int pictures = 0;
+            const QSize picture = pdf->probeDominantImage(p, &coverage, &pictures);
+            const int nativeDpi = picture.isValid() && pictures == 1 && coverage >= 0.98
+                ? int(std::lround(picture.width() * 72.0 / points.width()))
+                : 0;
+            const int dpi = cappedPdfDpi(points, nativeDpi >= 72 ? nativeDpi : renderDpi);
             renderReport(range, index);
             page.image = pdf->renderPage(p, dpi, false, false);
             if (page.image.isNull()) {

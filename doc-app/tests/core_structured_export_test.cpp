@@ -20,7 +20,7 @@
 
 using doc::app::CoreStructuredExportRunner;
 using doc::app::CoreStructuredSourceExporter;
-using doc::structure::ExportFormatRegistry;
+namespace ExportFormatRegistry = doc::structure::ExportFormatRegistry;
 
 namespace {
 
@@ -244,12 +244,12 @@ TEST(CoreStructuredSourceExporter, SplitOutputsArePublishedTogether)
     EXPECT_EQ(error, QStringLiteral("导出请求无效，请重新选择格式后重试。"));
 }
 
-// Word, Excel and text come out of the converter as files of their kind.
+// Word, dual-layer OFD and text come out of the converter as files of their kind.
 TEST(CoreStructuredSourceExporter, WritesOfficeAndTextFiles)
 {
     QTemporaryDir dir;
     CoreStructuredSourceExporter exporter;
-    for (const char* id : {"docx", "xlsx", "dual_ofd"}) {
+    for (const char* id : {"docx", "dual_ofd"}) {
         const QString target = dir.filePath(QStringLiteral("out") + format(id).extension);
         QString error;
         ASSERT_TRUE(exporter.exportProvidedPages(pagesOf(2, target, id), &error, nullptr))
@@ -258,6 +258,13 @@ TEST(CoreStructuredSourceExporter, WritesOfficeAndTextFiles)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
         EXPECT_EQ(file.read(2), QByteArray("PK")) << id;
     }
+    // A workbook holds recognised tables; pages without any give the
+    // converter's reason and no file.
+    QString noTables;
+    EXPECT_FALSE(exporter.exportProvidedPages(pagesOf(1, dir.filePath(QStringLiteral("out.xlsx")), "xlsx"),
+                                              &noTables, nullptr));
+    EXPECT_EQ(noTables, QStringLiteral("未识别到可导出的 Excel 表格内容"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out.xlsx"))));
     // The dual-layer OFD's text reads back through the OFD reader.
     for (int page = 0; page < 2; ++page) {
         bool hasText = false;
