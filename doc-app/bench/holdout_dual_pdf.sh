@@ -4,7 +4,8 @@
 #
 # Twelve text pages of PDFs this program did not write (manuals under
 # /usr/share/doc) are rendered at 300 dpi, given a scanned look (askew, grey
-# paper, grain, JPEG) and wrapped into one PDF with img2pdf. That file is
+# paper, grain, JPEG) and wrapped into one PDF with img2pdf, each picture
+# filling its page as a scanner writes it. That file is
 # exported as a dual-layer PDF (HoldoutChild.ExportsADualLayerPdf in
 # doc-app/tests/core_structured_export_test.cpp) and made searchable with
 # OCRmyPDF on the same cores. For each output it reports the wall time per
@@ -58,7 +59,7 @@ for entry in "${sources[@]}"; do
     done
 done
 QUILLO_HOLDOUT_PAGES=$work/pages "$tests" --gtest_filter='HoldoutChild.GivesPagesAScannedLook' >/dev/null
-img2pdf --pagesize A4 -o "$work/scan.pdf" "$work"/pages/p*.jpg
+img2pdf -o "$work/scan.pdf" "$work"/pages/p*.jpg
 pages=$(qpdf --show-npages "$work/scan.pdf")
 
 elapsed() { # command... ; prints seconds

@@ -233,7 +233,13 @@ bool writeCoreOutput(doc::convert::DocumentConverter* converter, std::size_t pag
                 }
                 const unsigned percent
                     = (unsigned(index) * 85u + inner) / unsigned(std::max<std::size_t>(1, pageCount)) + 5u;
-                progress(int(percent), fromUtf8(update.message), fromUtf8(update.detail));
+                // Each page is converted on its own, so the converter's own
+                // counter would always read 1 / 1: count the document's pages.
+                progress(int(percent), fromUtf8(update.message),
+                         QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                     "第 %1 / %2 页")
+                             .arg(index + 1)
+                             .arg(pageCount));
             };
         }
         const doc::convert::PageProvider single = [&pageProvider, index](std::size_t, doc::convert::PageImage* page) {

@@ -9038,6 +9038,10 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
         <source>无法加载图片：%1</source>
         <translation>Cannot load the image: %1</translation>
     </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-structure/export/dualpdfexporter</name>

@@ -9038,6 +9038,10 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
         <source>无法加载图片：%1</source>
         <translation>無法載入圖片：%1</translation>
     </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>第 %1 / %2 頁</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-structure/export/dualpdfexporter</name>
