@@ -16,6 +16,7 @@ typedef struct fpdf_textpage_t__* FPDF_TEXTPAGE;
 typedef struct fpdf_pageobject_t__* FPDF_PAGEOBJECT;
 typedef struct fpdf_clippath_t__* FPDF_CLIPPATH;
 typedef const struct fpdf_pathsegment_t* FPDF_PATHSEGMENT;
+typedef struct fpdf_font_t__* FPDF_FONT;
 
 typedef int FPDF_BOOL;
 typedef unsigned long FPDF_DWORD;
@@ -193,6 +194,20 @@ FPDF_BOOL FPDFImageObj_SetBitmap(FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT im
                                  FPDF_BITMAP bitmap);
 FPDF_PAGEOBJECT FPDFPageObj_NewTextObj(FPDF_DOCUMENT document, FPDF_BYTESTRING font, float font_size);
 FPDF_BOOL FPDFText_SetText(FPDF_PAGEOBJECT text_object, FPDF_WIDESTRING text);
+
+// Fonts and text objects in a loaded font (fpdf_edit.h).
+enum { FPDF_FONT_TYPE1 = 1, FPDF_FONT_TRUETYPE = 2 };
+FPDF_FONT FPDFText_LoadFont(FPDF_DOCUMENT document, const unsigned char* data, unsigned int size, int font_type,
+                            FPDF_BOOL cid);
+FPDF_FONT FPDFText_LoadStandardFont(FPDF_DOCUMENT document, FPDF_BYTESTRING font);
+void FPDFFont_Close(FPDF_FONT font);
+// `glyph` is the character's Unicode code point; the advance width at font_size.
+FPDF_BOOL FPDFFont_GetGlyphWidth(FPDF_FONT font, unsigned int glyph, float font_size, float* width);
+FPDF_PAGEOBJECT FPDFPageObj_CreateTextObj(FPDF_DOCUMENT document, FPDF_FONT font, float font_size);
+FPDF_BOOL FPDFPageObj_SetFillColor(FPDF_PAGEOBJECT page_object, unsigned int R, unsigned int G, unsigned int B,
+                                   unsigned int A);
+FPDF_BOOL FPDFPageObj_SetStrokeColor(FPDF_PAGEOBJECT page_object, unsigned int R, unsigned int G, unsigned int B,
+                                     unsigned int A);
 void FPDFPageObj_Destroy(FPDF_PAGEOBJECT page_object);
 void FPDFPageObj_Transform(FPDF_PAGEOBJECT page_object, double a, double b, double c, double d, double e,
                            double f);

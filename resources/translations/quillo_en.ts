@@ -1031,6 +1031,98 @@
         <source>无页面可导出</source>
         <translation>No pages to export</translation>
     </message>
+    <message>
+        <source>正在准备页面数据</source>
+        <translation>Preparing page data</translation>
+    </message>
+    <message>
+        <source>正在准备识别功能</source>
+        <translation>Preparing recognition</translation>
+    </message>
+    <message>
+        <source>正在准备图像处理</source>
+        <translation>Preparing image processing</translation>
+    </message>
+    <message>
+        <source>正在预处理页面</source>
+        <translation>Preprocessing pages</translation>
+    </message>
+    <message>
+        <source>页面预处理完成</source>
+        <translation>Page preprocessing finished</translation>
+    </message>
+    <message>
+        <source>正在准备页面分析</source>
+        <translation>Preparing page analysis</translation>
+    </message>
+    <message>
+        <source>正在准备文字识别</source>
+        <translation>Preparing text recognition</translation>
+    </message>
+    <message>
+        <source>正在分析页面</source>
+        <translation>Analysing pages</translation>
+    </message>
+    <message>
+        <source>正在规划版式</source>
+        <translation>Planning the layout</translation>
+    </message>
+    <message>
+        <source>正在生成质量信息</source>
+        <translation>Generating quality information</translation>
+    </message>
+    <message>
+        <source>正在生成 Word</source>
+        <translation>Generating Word</translation>
+    </message>
+    <message>
+        <source>正在检查 Word 文件</source>
+        <translation>Checking the Word file</translation>
+    </message>
+    <message>
+        <source>正在规划 Excel 工作表</source>
+        <translation>Planning the Excel sheets</translation>
+    </message>
+    <message>
+        <source>正在生成 Excel</source>
+        <translation>Generating Excel</translation>
+    </message>
+    <message>
+        <source>正在检查 Excel 文件</source>
+        <translation>Checking the Excel file</translation>
+    </message>
+    <message>
+        <source>正在生成文本</source>
+        <translation>Generating text</translation>
+    </message>
+    <message>
+        <source>正在导出%1…</source>
+        <translation>Exporting %1…</translation>
+    </message>
+    <message>
+        <source>正在导出%1</source>
+        <translation>Exporting %1</translation>
+    </message>
+    <message>
+        <source>准备页面数据</source>
+        <translation>Preparing page data</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>已导出%1：%2</source>
+        <translation>Exported %1: %2</translation>
+    </message>
+    <message>
+        <source>导出%1失败：%2</source>
+        <translation>Exporting %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>0 / %1 页</source>
+        <translation>0 / %1 pages</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/document/document_export_coordinator</name>
@@ -5123,6 +5215,10 @@
         <source>正在写出 %1 / %2</source>
         <translation>Writing %1 / %2</translation>
     </message>
+    <message>
+        <source>第 %1 页未能导出：%2</source>
+        <translation>Page %1 could not be exported: %2</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-structure/export/export_format_executor_backend_split</name>
@@ -9186,6 +9282,116 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>TWAIN 扫描进程未返回完成状态</source>
         <translation>The TWAIN scan process did not report completion</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/core_structured_source_exporter</name>
+    <message>
+        <source>无法写入文本文件：%1</source>
+        <translation>Cannot write the text file: %1</translation>
+    </message>
+    <message>
+        <source>无法保存文本文件：%1</source>
+        <translation>Cannot save the text file: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 页图像为空</source>
+        <translation>The image of page %1 is empty</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>正在生成页面内容</source>
+        <translation>Generating page content</translation>
+    </message>
+    <message>
+        <source>第 %1 个输出导出失败</source>
+        <translation>Output %1 could not be exported</translation>
+    </message>
+    <message>
+        <source>导出请求无效，请重新选择格式后重试。</source>
+        <translation>The export request is invalid. Please choose the format again and retry.</translation>
+    </message>
+    <message>
+        <source>暂不支持导出为此格式：%1</source>
+        <translation>Exporting to this format is not supported: %1</translation>
+    </message>
+    <message>
+        <source>正在准备导出</source>
+        <translation>Preparing the export</translation>
+    </message>
+    <message>
+        <source>正在渲染页面</source>
+        <translation>Rendering pages</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF：%1</source>
+        <translation>Cannot open the PDF: %1</translation>
+    </message>
+    <message>
+        <source>PDF 没有可导出的页面：%1</source>
+        <translation>The PDF has no pages to export: %1</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页尺寸无效</source>
+        <translation>Page %1 of the PDF has an invalid size</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页渲染失败</source>
+        <translation>Page %1 of the PDF could not be rendered</translation>
+    </message>
+    <message>
+        <source>OFD 没有可导出的页面：%1</source>
+        <translation>The OFD has no pages to export: %1</translation>
+    </message>
+    <message>
+        <source>OFD 第 %1 页渲染失败</source>
+        <translation>Page %1 of the OFD could not be rendered</translation>
+    </message>
+    <message>
+        <source>无法读取待导出的文件，请重新选择文件。</source>
+        <translation>Cannot read the file to export. Please choose the file again.</translation>
+    </message>
+    <message>
+        <source>无法加载图片：%1</source>
+        <translation>Cannot load the image: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/dualpdfexporter</name>
+    <message>
+        <source>无页面可导出</source>
+        <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>创建 PDF 文档失败</source>
+        <translation>Could not create the PDF document</translation>
+    </message>
+    <message>
+        <source>加载字体失败</source>
+        <translation>Could not load the font</translation>
+    </message>
+    <message>
+        <source>没有可写出的页面</source>
+        <translation>No pages to write</translation>
+    </message>
+    <message>
+        <source>PDF 保存失败</source>
+        <translation>Could not save the PDF</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
     </message>
 </context>
 </TS>

@@ -1031,6 +1031,98 @@
         <source>无页面可导出</source>
         <translation>沒有可匯出的頁面</translation>
     </message>
+    <message>
+        <source>正在准备页面数据</source>
+        <translation>正在準備頁面資料</translation>
+    </message>
+    <message>
+        <source>正在准备识别功能</source>
+        <translation>正在準備辨識功能</translation>
+    </message>
+    <message>
+        <source>正在准备图像处理</source>
+        <translation>正在準備影像處理</translation>
+    </message>
+    <message>
+        <source>正在预处理页面</source>
+        <translation>正在預處理頁面</translation>
+    </message>
+    <message>
+        <source>页面预处理完成</source>
+        <translation>頁面預處理完成</translation>
+    </message>
+    <message>
+        <source>正在准备页面分析</source>
+        <translation>正在準備頁面分析</translation>
+    </message>
+    <message>
+        <source>正在准备文字识别</source>
+        <translation>正在準備文字辨識</translation>
+    </message>
+    <message>
+        <source>正在分析页面</source>
+        <translation>正在分析頁面</translation>
+    </message>
+    <message>
+        <source>正在规划版式</source>
+        <translation>正在規劃版面</translation>
+    </message>
+    <message>
+        <source>正在生成质量信息</source>
+        <translation>正在產生品質資訊</translation>
+    </message>
+    <message>
+        <source>正在生成 Word</source>
+        <translation>正在產生 Word</translation>
+    </message>
+    <message>
+        <source>正在检查 Word 文件</source>
+        <translation>正在檢查 Word 檔案</translation>
+    </message>
+    <message>
+        <source>正在规划 Excel 工作表</source>
+        <translation>正在規劃 Excel 工作表</translation>
+    </message>
+    <message>
+        <source>正在生成 Excel</source>
+        <translation>正在產生 Excel</translation>
+    </message>
+    <message>
+        <source>正在检查 Excel 文件</source>
+        <translation>正在檢查 Excel 檔案</translation>
+    </message>
+    <message>
+        <source>正在生成文本</source>
+        <translation>正在產生文字</translation>
+    </message>
+    <message>
+        <source>正在导出%1…</source>
+        <translation>正在匯出%1…</translation>
+    </message>
+    <message>
+        <source>正在导出%1</source>
+        <translation>正在匯出%1</translation>
+    </message>
+    <message>
+        <source>准备页面数据</source>
+        <translation>準備頁面資料</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>已导出%1：%2</source>
+        <translation>已匯出%1：%2</translation>
+    </message>
+    <message>
+        <source>导出%1失败：%2</source>
+        <translation>匯出%1失敗：%2</translation>
+    </message>
+    <message>
+        <source>0 / %1 页</source>
+        <translation>0 / %1 頁</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/document/document_export_coordinator</name>
@@ -5123,6 +5215,10 @@
         <source>正在写出 %1 / %2</source>
         <translation>正在寫入 %1 / %2</translation>
     </message>
+    <message>
+        <source>第 %1 页未能导出：%2</source>
+        <translation>第 %1 頁未能匯出：%2</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-structure/export/export_format_executor_backend_split</name>
@@ -9186,6 +9282,116 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>TWAIN 扫描进程未返回完成状态</source>
         <translation>TWAIN 掃描程序未回報完成狀態</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/core_structured_source_exporter</name>
+    <message>
+        <source>无法写入文本文件：%1</source>
+        <translation>無法寫入文字檔：%1</translation>
+    </message>
+    <message>
+        <source>无法保存文本文件：%1</source>
+        <translation>無法儲存文字檔：%1</translation>
+    </message>
+    <message>
+        <source>第 %1 页图像为空</source>
+        <translation>第 %1 頁影像為空</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>匯出完成</translation>
+    </message>
+    <message>
+        <source>正在生成页面内容</source>
+        <translation>正在產生頁面內容</translation>
+    </message>
+    <message>
+        <source>第 %1 个输出导出失败</source>
+        <translation>第 %1 個輸出匯出失敗</translation>
+    </message>
+    <message>
+        <source>导出请求无效，请重新选择格式后重试。</source>
+        <translation>匯出請求無效，請重新選擇格式後重試。</translation>
+    </message>
+    <message>
+        <source>暂不支持导出为此格式：%1</source>
+        <translation>暫不支援匯出為此格式：%1</translation>
+    </message>
+    <message>
+        <source>正在准备导出</source>
+        <translation>正在準備匯出</translation>
+    </message>
+    <message>
+        <source>正在渲染页面</source>
+        <translation>正在算繪頁面</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF：%1</source>
+        <translation>無法開啟 PDF：%1</translation>
+    </message>
+    <message>
+        <source>PDF 没有可导出的页面：%1</source>
+        <translation>PDF 沒有可匯出的頁面：%1</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页尺寸无效</source>
+        <translation>PDF 第 %1 頁尺寸無效</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页渲染失败</source>
+        <translation>PDF 第 %1 頁算繪失敗</translation>
+    </message>
+    <message>
+        <source>OFD 没有可导出的页面：%1</source>
+        <translation>OFD 沒有可匯出的頁面：%1</translation>
+    </message>
+    <message>
+        <source>OFD 第 %1 页渲染失败</source>
+        <translation>OFD 第 %1 頁算繪失敗</translation>
+    </message>
+    <message>
+        <source>无法读取待导出的文件，请重新选择文件。</source>
+        <translation>無法讀取待匯出的檔案，請重新選擇檔案。</translation>
+    </message>
+    <message>
+        <source>无法加载图片：%1</source>
+        <translation>無法載入圖片：%1</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>第 %1 / %2 頁</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/dualpdfexporter</name>
+    <message>
+        <source>无页面可导出</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>创建 PDF 文档失败</source>
+        <translation>建立 PDF 文件失敗</translation>
+    </message>
+    <message>
+        <source>加载字体失败</source>
+        <translation>載入字型失敗</translation>
+    </message>
+    <message>
+        <source>没有可写出的页面</source>
+        <translation>沒有可輸出的頁面</translation>
+    </message>
+    <message>
+        <source>PDF 保存失败</source>
+        <translation>PDF 儲存失敗</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>無法寫入檔案：%1</translation>
     </message>
 </context>
 </TS>
