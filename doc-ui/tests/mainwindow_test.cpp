@@ -2,7 +2,7 @@
 #include "doc-ui/pages/welcomepage.h"
 #include "doc-ui/tests/mainwindow_test_support.h"
 #include "quillotool/standins/capture_pages.h"
-#include "quillotool/standins/image_compare_window.h"
+#include "doc-ui/widgets/imagecomparewindow.h"
 
 #include <QAction>
 #include <QMenuBar>
