@@ -4,6 +4,7 @@
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-ui/print/printworkspacedialog.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>

@@ -255,12 +255,12 @@ ImageCompareWindow::ImageCompareWindow(QWidget* parent)
     connect(addButton, &QPushButton::clicked, this, [this] { chooseImagesToAdd(); });
     connect(d->layoutButtons, &QButtonGroup::idClicked, this, [this](int id) { setLayoutCount(id); });
     QMenu* fileMenu = menuBar()->addMenu(tr("文件"));
-    QAction* addAction = fileMenu->addAction(tr("添加图片…"), this, [this] { chooseImagesToAdd(); });
-    addAction->setShortcut(QKeySequence::Open);
+    QAction* addImagesAction = fileMenu->addAction(tr("添加图片…"), this, [this] { chooseImagesToAdd(); });
+    addImagesAction->setShortcut(QKeySequence::Open);
     QAction* closeAction = fileMenu->addAction(tr("关闭对比窗口"), this, &QWidget::close);
     closeAction->setShortcut(QKeySequence::Close);
     // Hidden, the bar's shortcuts still work through the window's actions.
-    addActions({addAction, closeAction});
+    addActions({addImagesAction, closeAction});
     menuBar()->hide();
     auto* escape = new QAction(this);
     escape->setShortcut(Qt::Key_Escape);
