@@ -22,10 +22,6 @@ namespace {
 constexpr double kMetresPerInch = 0.0254;
 constexpr double kPointsPerInch = 72.0;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", text);
-}
 
 void setError(QString* error, const QString& message)
 {
@@ -92,7 +88,7 @@ QImage renderSourceDocumentPage(const PrintJobPage& page, int dpi, QString* erro
     }
     if (rendered.isNull()) {
         const int number = page.documentPageNumber > 0 ? page.documentPageNumber : page.sourcePageIndex + 1;
-        setError(error, tr("第 %1 页生成打印数据失败").arg(number));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "第 %1 页生成打印数据失败").arg(number));
         return {};
     }
     return finishPrintImage(rendered, size, effective);
@@ -111,7 +107,7 @@ QImage renderImageFilePage(const PrintJobPage& page, QString* error)
         }
     }
     if (image.isNull()) {
-        setError(error, tr("第 %1 页读取源图片失败").arg(std::max(page.documentPageNumber, 1)));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "第 %1 页读取源图片失败").arg(std::max(page.documentPageNumber, 1)));
         return {};
     }
     // Image files print at the resolution stored in them.
@@ -174,7 +170,7 @@ QList<PrintJobPage> buildPrintJobPagesFromFiles(const QStringList& paths, QStrin
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (!info.exists() || !info.isReadable()) {
-            setError(error, tr("源文件不可读取：%1").arg(info.fileName()));
+            setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "源文件不可读取：%1").arg(info.fileName()));
             return {};
         }
         const QString suffix = info.suffix().toLower();
@@ -184,7 +180,7 @@ QList<PrintJobPage> buildPrintJobPagesFromFiles(const QStringList& paths, QStrin
             kind = static_cast<int>(PrintJobPageKind::Pdf);
             PdfiumWrapper pdf(nullptr);
             if (!pdf.open(info.absoluteFilePath())) {
-                setError(error, tr("无法打开 PDF 源文件：%1").arg(info.fileName()));
+                setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "无法打开 PDF 源文件：%1").arg(info.fileName()));
                 return {};
             }
             count = pdf.pageCount();
@@ -195,13 +191,13 @@ QList<PrintJobPage> buildPrintJobPagesFromFiles(const QStringList& paths, QStrin
             QImageReader reader;
             openReader(reader, info.absoluteFilePath());
             if (!reader.canRead()) {
-                setError(error, tr("无法打开图片源文件：%1").arg(info.fileName()));
+                setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "无法打开图片源文件：%1").arg(info.fileName()));
                 return {};
             }
             count = std::max(reader.imageCount(), 1);
         }
         if (count <= 0) {
-            setError(error, tr("源文件没有可打印页面：%1").arg(info.fileName()));
+            setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "源文件没有可打印页面：%1").arg(info.fileName()));
             return {};
         }
         for (int i = 0; i < count; ++i) {
@@ -226,21 +222,21 @@ bool validatePrintJobPages(const QList<PrintJobPage>& pages, QString* error)
         const int number = pageNumberOf(page, position);
         if (page.kind == static_cast<int>(PrintJobPageKind::Snapshot)) {
             if (page.image.isNull() && !page.renderer) {
-                setError(error, tr("第 %1 页没有可打印图像").arg(number));
+                setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "第 %1 页没有可打印图像").arg(number));
                 return false;
             }
             continue;
         }
         const QFileInfo info(page.sourcePath);
         if (page.sourcePath.isEmpty() || !info.exists() || !info.isReadable()) {
-            setError(error, tr("第 %1 页的源文件不可读取").arg(number));
+            setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "第 %1 页的源文件不可读取").arg(number));
             return false;
         }
         if (page.kind == static_cast<int>(PrintJobPageKind::Image)) {
             QImageReader reader;
             openReader(reader, page.sourcePath);
             if (!reader.canRead() || (page.sourcePageIndex > 0 && !reader.jumpToImage(page.sourcePageIndex))) {
-                setError(error, tr("第 %1 页的源图片不可读取").arg(number));
+                setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "第 %1 页的源图片不可读取").arg(number));
                 return false;
             }
             continue;
@@ -251,7 +247,7 @@ bool validatePrintJobPages(const QList<PrintJobPage>& pages, QString* error)
             if (cached == pdfPageCounts.constEnd()) {
                 PdfiumWrapper pdf(nullptr);
                 if (!pdf.open(page.sourcePath)) {
-                    setError(error, tr("无法打开第 %1 页对应的 PDF 源文件").arg(number));
+                    setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "无法打开第 %1 页对应的 PDF 源文件").arg(number));
                     return false;
                 }
                 cached = pdfPageCounts.insert(page.sourcePath, pdf.pageCount());
@@ -265,7 +261,7 @@ bool validatePrintJobPages(const QList<PrintJobPage>& pages, QString* error)
             count = cached.value();
         }
         if (page.sourcePageIndex < 0 || page.sourcePageIndex >= count) {
-            setError(error, tr("第 %1 页在源文件中不存在").arg(number));
+            setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "第 %1 页在源文件中不存在").arg(number));
             return false;
         }
     }
@@ -292,7 +288,7 @@ QImage renderPrintPageImage(const PrintJobPage& page, int dpi, QString* error)
     if (image.isNull()) {
         // A message the renderer wrote says more than the generic one.
         if (error && error->isEmpty()) {
-            *error = tr("第 %1 页生成打印数据失败").arg(std::max(page.documentPageNumber, 1));
+            *error = QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "第 %1 页生成打印数据失败").arg(std::max(page.documentPageNumber, 1));
         }
         return {};
     }
@@ -404,7 +400,7 @@ bool printJobPages(QPrinter& printer, const QList<PrintJobPage>& pages, const Pr
 {
     const QList<PrintJobPage> selected = selectPrintPages(pages, settings);
     if (selected.isEmpty()) {
-        setError(error, tr("没有选中可打印页面"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "没有选中可打印页面"));
         return false;
     }
     if (!validatePrintJobPages(selected, error)) {
@@ -420,7 +416,7 @@ bool printJobPages(QPrinter& printer, const QList<PrintJobPage>& pages, const Pr
     printer.setFullPage(!printableOnly);
     QPainter painter(&printer);
     if (!painter.isActive()) {
-        setError(error, tr("无法启动打印任务"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "无法启动打印任务"));
         return false;
     }
     for (qsizetype k = 0; k < selected.size(); ++k) {
@@ -435,7 +431,7 @@ bool printJobPages(QPrinter& printer, const QList<PrintJobPage>& pages, const Pr
         if (k > 0) {
             setSheetOrientation(printer, image, settings.orientation);
             if (!printer.newPage()) {
-                setError(error, tr("创建第 %1 张打印页失败").arg(k + 1));
+                setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "创建第 %1 张打印页失败").arg(k + 1));
                 painter.end();
                 return false;
             }
@@ -455,7 +451,7 @@ bool printJobPages(QPrinter& printer, const QList<PrintJobPage>& pages, const Pr
     // Ending the painter hands the job to the spooler; when that fails the
     // pages never reach the printer and the print must not count as done.
     if (!painter.end()) {
-        setError(error, tr("打印任务未能提交到打印队列"));
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "打印任务未能提交到打印队列"));
         return false;
     }
     return true;

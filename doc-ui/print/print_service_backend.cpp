@@ -9,10 +9,6 @@ namespace doc::ui {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-ui/print/print_service_backend", text);
-}
 
 QList<PrintJobPage> printPagesForSnapshot(const doc::app::WorkspacePrintSnapshot& snapshot)
 {
@@ -70,7 +66,7 @@ void PrintServiceBackend::printFiles(const QStringList& paths, const QString& do
     QString error;
     const QList<PrintJobPage> pages = buildPrintJobPagesFromFiles(paths, &error);
     if (pages.isEmpty()) {
-        emit printError(error.isEmpty() ? tr("没有可读取的源文件") : error);
+        emit printError(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/print/print_service_backend", "没有可读取的源文件") : error);
         return;
     }
     const QDateTime startedAtUtc = QDateTime::currentDateTimeUtc();
@@ -83,7 +79,7 @@ void PrintServiceBackend::printSnapshot(const doc::app::WorkspacePrintSnapshot& 
 {
     const QList<PrintJobPage> pages = printPagesForSnapshot(snapshot);
     if (pages.isEmpty()) {
-        emit printError(tr("无可打印的内容"));
+        emit printError(QCoreApplication::translate("Quillo::doc-ui/print/print_service_backend", "无可打印的内容"));
         return;
     }
     const QDateTime startedAtUtc = QDateTime::currentDateTimeUtc();
@@ -100,7 +96,7 @@ void PrintServiceBackend::finishPrint(const QList<PrintJobPage>& pages, const Pl
     case PlatformPrintStatus::Cancelled:
         return;
     case PlatformPrintStatus::Failed:
-        emit printError(error.isEmpty() ? tr("打印失败，请检查打印机状态。") : error);
+        emit printError(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/print/print_service_backend", "打印失败，请检查打印机状态。") : error);
         break;
     case PlatformPrintStatus::Submitted:
         emit printFinished();

@@ -23,10 +23,6 @@ constexpr int kPreviewCacheSize = 8;
 constexpr int kNarrowCardWidth = 760;
 constexpr int kSettingsWidth = 388;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", text);
-}
 
 QLabel* createPrintSectionTitle(const QString& text, QWidget* parent)
 {
@@ -112,13 +108,13 @@ QString printerToolTip(const QPrinterInfo& printer)
 {
     QStringList lines;
     if (const QString model = printer.makeAndModel().trimmed(); !model.isEmpty()) {
-        lines.append(tr("型号：%1").arg(model));
+        lines.append(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "型号：%1").arg(model));
     }
     if (const QString location = printer.location().trimmed(); !location.isEmpty()) {
-        lines.append(tr("位置：%1").arg(location));
+        lines.append(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "位置：%1").arg(location));
     }
     if (const QString queue = printer.printerName().trimmed(); !queue.isEmpty()) {
-        lines.append(tr("系统队列：%1").arg(queue));
+        lines.append(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "系统队列：%1").arg(queue));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -177,7 +173,7 @@ void PrintWorkspaceDialog::buildCard()
                                            "#E2E8F0; border-top-left-radius: 12px; border-top-right-radius: 12px; }"));
     auto* titleLayout = new QHBoxLayout(titleBar);
     titleLayout->setContentsMargins(20, 0, 14, 0);
-    auto* titleLabel = new QLabel(m_title.isEmpty() ? tr("打印") : m_title, titleBar);
+    auto* titleLabel = new QLabel(m_title.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印") : m_title, titleBar);
     titleLabel->setObjectName(QStringLiteral("PrintTitleLabel"));
     titleLabel->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A; background: transparent;"));
     titleLayout->addWidget(titleLabel);
@@ -188,8 +184,8 @@ void PrintWorkspaceDialog::buildCard()
     closeButton->setIconSize(QSize(16, 16));
     closeButton->setFixedSize(30, 30);
     closeButton->setCursor(Qt::PointingHandCursor);
-    closeButton->setToolTip(tr("关闭"));
-    closeButton->setAccessibleName(tr("关闭打印窗口"));
+    closeButton->setToolTip(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "关闭"));
+    closeButton->setAccessibleName(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "关闭打印窗口"));
     closeButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 7px; }"
                                               "QPushButton:hover { background: #F1F5F9; }"));
     titleLayout->addWidget(closeButton);
@@ -222,13 +218,13 @@ void PrintWorkspaceDialog::buildCard()
     auto* navigationLayout = new QHBoxLayout(navigation);
     navigationLayout->setContentsMargins(10, 5, 10, 5);
     navigationLayout->setSpacing(5);
-    m_firstButton = createPageNavigationButton(QStringLiteral("chevron-double-left"), tr("第一页"),
+    m_firstButton = createPageNavigationButton(QStringLiteral("chevron-double-left"), QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "第一页"),
                                                QStringLiteral("PrintFirstPageButton"), navigation);
-    m_previousButton = createPageNavigationButton(QStringLiteral("chevron-left"), tr("上一页"),
+    m_previousButton = createPageNavigationButton(QStringLiteral("chevron-left"), QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "上一页"),
                                                   QStringLiteral("PrintPreviousPageButton"), navigation);
-    m_nextButton = createPageNavigationButton(QStringLiteral("chevron-right"), tr("下一页"),
+    m_nextButton = createPageNavigationButton(QStringLiteral("chevron-right"), QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "下一页"),
                                               QStringLiteral("PrintNextPageButton"), navigation);
-    m_lastButton = createPageNavigationButton(QStringLiteral("chevron-double-right"), tr("最后一页"),
+    m_lastButton = createPageNavigationButton(QStringLiteral("chevron-double-right"), QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "最后一页"),
                                               QStringLiteral("PrintLastPageButton"), navigation);
     m_pageIndicator = new QLabel(navigation);
     m_pageIndicator->setObjectName(QStringLiteral("PrintPageIndicator"));
@@ -268,8 +264,8 @@ void PrintWorkspaceDialog::buildCard()
     contentLayout->setContentsMargins(0, 0, 4, 0);
     contentLayout->setSpacing(9);
 
-    contentLayout->addWidget(createPrintSectionTitle(tr("打印机"), content));
-    m_printerCombo = createCombo(tr("打印机"), content);
+    contentLayout->addWidget(createPrintSectionTitle(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印机"), content));
+    m_printerCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印机"), content);
     m_printerCombo->setObjectName(QStringLiteral("PrintPrinterCombo"));
     contentLayout->addWidget(m_printerCombo);
     m_printerStatus = new QLabel(content);
@@ -282,14 +278,14 @@ void PrintWorkspaceDialog::buildCard()
     auto* copiesLayout = new QHBoxLayout(copiesRow);
     copiesLayout->setContentsMargins(0, 0, 0, 0);
     copiesLayout->setSpacing(12);
-    copiesLayout->addWidget(createFieldLabel(tr("打印份数"), copiesRow));
+    copiesLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印份数"), copiesRow));
     copiesLayout->addStretch();
     m_copiesSpin = new QSpinBox(copiesRow);
     m_copiesSpin->setObjectName(QStringLiteral("PrintCopiesSpin"));
     m_copiesSpin->setRange(1, 999);
     m_copiesSpin->setValue(1);
     m_copiesSpin->setAlignment(Qt::AlignCenter);
-    m_copiesSpin->setAccessibleName(tr("打印份数"));
+    m_copiesSpin->setAccessibleName(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印份数"));
     m_copiesSpin->setFixedSize(104, 36);
     m_copiesSpin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     m_copiesSpin->setStyleSheet(QStringLiteral(
@@ -304,12 +300,12 @@ void PrintWorkspaceDialog::buildCard()
     contentLayout->addWidget(copiesRow);
 
     contentLayout->addSpacing(5);
-    contentLayout->addWidget(createPrintSectionTitle(tr("页面"), content));
-    contentLayout->addWidget(createFieldLabel(tr("页面范围"), content));
-    m_rangeCombo = createCombo(tr("页面范围"), content);
+    contentLayout->addWidget(createPrintSectionTitle(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "页面"), content));
+    contentLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "页面范围"), content));
+    m_rangeCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "页面范围"), content);
     m_rangeCombo->setObjectName(QStringLiteral("PrintPageRangeCombo"));
-    m_rangeCombo->addItem(tr("全部页面"), QStringLiteral("all"));
-    m_rangeCombo->addItem(tr("指定范围"), QStringLiteral("range"));
+    m_rangeCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "全部页面"), QStringLiteral("all"));
+    m_rangeCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "指定范围"), QStringLiteral("range"));
     const bool startWithRange = m_pageCount > 1 && m_initialPageIndex >= 0;
     if (startWithRange) {
         m_rangeCombo->setCurrentIndex(m_rangeCombo->findData(QStringLiteral("range")));
@@ -336,19 +332,19 @@ void PrintWorkspaceDialog::buildCard()
     }
     rangeLayout->addStretch();
     rangeLayout->addWidget(m_fromSpin);
-    rangeLayout->addWidget(new QLabel(tr("至"), m_rangeEditor));
+    rangeLayout->addWidget(new QLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "至"), m_rangeEditor));
     rangeLayout->addWidget(m_toSpin);
-    rangeLayout->addWidget(new QLabel(tr("页"), m_rangeEditor));
+    rangeLayout->addWidget(new QLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "页"), m_rangeEditor));
     rangeLayout->addStretch();
     contentLayout->addWidget(m_rangeEditor);
 
-    contentLayout->addWidget(createFieldLabel(tr("缩放"), content));
-    m_scaleCombo = createCombo(tr("页面缩放"), content);
+    contentLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "缩放"), content));
+    m_scaleCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "页面缩放"), content);
     m_scaleCombo->setObjectName(QStringLiteral("PrintScaleCombo"));
-    m_scaleCombo->addItem(tr("适合整张纸（推荐）"), static_cast<int>(PrintScaleMode::FitToPaper));
-    m_scaleCombo->addItem(tr("适合可打印区域（会缩小）"), static_cast<int>(PrintScaleMode::FitToPrintableArea));
-    m_scaleCombo->addItem(tr("铺满纸张（可能裁切）"), static_cast<int>(PrintScaleMode::FitToPaperLongEdge));
-    m_scaleCombo->addItem(tr("实际大小（100%，可能裁切）"), static_cast<int>(PrintScaleMode::ActualSize));
+    m_scaleCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "适合整张纸（推荐）"), static_cast<int>(PrintScaleMode::FitToPaper));
+    m_scaleCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "适合可打印区域（会缩小）"), static_cast<int>(PrintScaleMode::FitToPrintableArea));
+    m_scaleCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "铺满纸张（可能裁切）"), static_cast<int>(PrintScaleMode::FitToPaperLongEdge));
+    m_scaleCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "实际大小（100%，可能裁切）"), static_cast<int>(PrintScaleMode::ActualSize));
     m_scaleCombo->setCurrentIndex(0);
     contentLayout->addWidget(m_scaleCombo);
 
@@ -356,19 +352,19 @@ void PrintWorkspaceDialog::buildCard()
     auto* groupLayout = new QVBoxLayout(m_pageSettingsGroup);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->setSpacing(9);
-    groupLayout->addWidget(createFieldLabel(tr("纸张尺寸"), m_pageSettingsGroup));
-    m_paperCombo = createCombo(tr("纸张尺寸"), m_pageSettingsGroup);
+    groupLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "纸张尺寸"), m_pageSettingsGroup));
+    m_paperCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "纸张尺寸"), m_pageSettingsGroup);
     m_paperCombo->setObjectName(QStringLiteral("PrintPaperCombo"));
     groupLayout->addWidget(m_paperCombo);
-    groupLayout->addWidget(createFieldLabel(tr("方向"), m_pageSettingsGroup));
-    m_orientationCombo = createCombo(tr("打印方向"), m_pageSettingsGroup);
+    groupLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "方向"), m_pageSettingsGroup));
+    m_orientationCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印方向"), m_pageSettingsGroup);
     m_orientationCombo->setObjectName(QStringLiteral("PrintOrientationCombo"));
-    m_orientationCombo->addItem(tr("自动"), static_cast<int>(PrintOrientationChoice::Automatic));
-    m_orientationCombo->addItem(tr("纵向"), static_cast<int>(PrintOrientationChoice::Portrait));
-    m_orientationCombo->addItem(tr("横向"), static_cast<int>(PrintOrientationChoice::Landscape));
+    m_orientationCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "自动"), static_cast<int>(PrintOrientationChoice::Automatic));
+    m_orientationCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "纵向"), static_cast<int>(PrintOrientationChoice::Portrait));
+    m_orientationCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "横向"), static_cast<int>(PrintOrientationChoice::Landscape));
     groupLayout->addWidget(m_orientationCombo);
     groupLayout->addSpacing(5);
-    groupLayout->addWidget(createPrintSectionTitle(tr("输出"), m_pageSettingsGroup));
+    groupLayout->addWidget(createPrintSectionTitle(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "输出"), m_pageSettingsGroup));
     auto* outputRow = new QWidget(m_pageSettingsGroup);
     auto* outputLayout = new QHBoxLayout(outputRow);
     outputLayout->setContentsMargins(0, 0, 0, 0);
@@ -377,8 +373,8 @@ void PrintWorkspaceDialog::buildCard()
     auto* colorLayout = new QVBoxLayout(m_colorGroup);
     colorLayout->setContentsMargins(0, 0, 0, 0);
     colorLayout->setSpacing(6);
-    colorLayout->addWidget(createFieldLabel(tr("颜色"), m_colorGroup));
-    m_colorCombo = createCombo(tr("颜色模式"), m_colorGroup);
+    colorLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "颜色"), m_colorGroup));
+    m_colorCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "颜色模式"), m_colorGroup);
     m_colorCombo->setObjectName(QStringLiteral("PrintColorCombo"));
     colorLayout->addWidget(m_colorCombo);
     outputLayout->addWidget(m_colorGroup, 1);
@@ -386,8 +382,8 @@ void PrintWorkspaceDialog::buildCard()
     auto* duplexLayout = new QVBoxLayout(duplexColumn);
     duplexLayout->setContentsMargins(0, 0, 0, 0);
     duplexLayout->setSpacing(6);
-    duplexLayout->addWidget(createFieldLabel(tr("双面"), duplexColumn));
-    m_duplexCombo = createCombo(tr("双面打印"), duplexColumn);
+    duplexLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "双面"), duplexColumn));
+    m_duplexCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "双面打印"), duplexColumn);
     m_duplexCombo->setObjectName(QStringLiteral("PrintDuplexCombo"));
     duplexLayout->addWidget(m_duplexCombo);
     outputLayout->addWidget(duplexColumn, 1);
@@ -406,20 +402,20 @@ void PrintWorkspaceDialog::buildCard()
     auto* buttonLayout = new QHBoxLayout(buttonRow);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
     buttonLayout->setSpacing(8);
-    auto* cancelButton = new QPushButton(tr("取消"), buttonRow);
+    auto* cancelButton = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "取消"), buttonRow);
     cancelButton->setObjectName(QStringLiteral("PrintCancelButton"));
     cancelButton->setFixedHeight(38);
     cancelButton->setMinimumWidth(88);
     cancelButton->setCursor(Qt::PointingHandCursor);
     buttonLayout->addWidget(cancelButton);
-    m_printButton = new QPushButton(tr("  打印"), buttonRow);
+    m_printButton = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "  打印"), buttonRow);
     m_printButton->setObjectName(QStringLiteral("PrintStartButton"));
     m_printButton->setIcon(makeStateIcon(QStringLiteral("print"), 15, Qt::white));
     m_printButton->setProperty("cssClass", QStringLiteral("primary"));
     m_printButton->setFixedHeight(38);
     m_printButton->setMinimumWidth(160);
     m_printButton->setCursor(Qt::PointingHandCursor);
-    m_printButton->setAccessibleName(tr("开始打印"));
+    m_printButton->setAccessibleName(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "开始打印"));
     buttonLayout->addWidget(m_printButton, 1);
     settingsLayout->addWidget(buttonRow);
     m_bodyLayout->addWidget(m_settingsArea, 0);
@@ -475,9 +471,9 @@ void PrintWorkspaceDialog::populatePrinters()
         }
     }
     if (m_printers.isEmpty()) {
-        m_printerCombo->addItem(tr("未检测到可用打印机"));
+        m_printerCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "未检测到可用打印机"));
         m_printerCombo->setEnabled(false);
-        m_printerStatus->setText(tr("请先在系统中添加打印机，然后重新打开打印窗口。"));
+        m_printerStatus->setText(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "请先在系统中添加打印机，然后重新打开打印窗口。"));
         m_printerStatus->setStyleSheet(statusStyle("#DC2626"));
         m_printButton->setEnabled(false);
     }
@@ -494,11 +490,11 @@ void PrintWorkspaceDialog::refreshPrinterCapabilities()
         m_paperCombo->addItem(QStringLiteral("A4"));
         m_paperCombo->setEnabled(false);
         m_colorCombo->clear();
-        m_colorCombo->addItem(tr("保持原稿"), static_cast<int>(PrintColorChoice::KeepOriginal));
+        m_colorCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "保持原稿"), static_cast<int>(PrintColorChoice::KeepOriginal));
         m_colorCombo->setEnabled(false);
         m_colorGroup->setVisible(false);
         m_duplexCombo->clear();
-        m_duplexCombo->addItem(tr("单面"), static_cast<int>(QPrinter::DuplexNone));
+        m_duplexCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "单面"), static_cast<int>(QPrinter::DuplexNone));
         m_duplexCombo->setEnabled(false);
         refreshPreview();
         return;
@@ -508,19 +504,19 @@ void PrintWorkspaceDialog::refreshPrinterCapabilities()
     QString status;
     switch (state) {
     case QPrinter::Idle:
-        status = tr("打印机已就绪");
+        status = QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印机已就绪");
         break;
     case QPrinter::Active:
-        status = tr("打印机正在工作");
+        status = QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印机正在工作");
         break;
     case QPrinter::Aborted:
-        status = tr("上一任务已中止");
+        status = QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "上一任务已中止");
         break;
     case QPrinter::Error:
-        status = tr("打印机不可用，请检查连接");
+        status = QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印机不可用，请检查连接");
         break;
     default:
-        status = tr("打印机状态未知");
+        status = QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印机状态未知");
         break;
     }
     m_printerStatus->setText(status);
@@ -538,7 +534,7 @@ void PrintWorkspaceDialog::refreshPrinterCapabilities()
         int selected = 0;
         for (qsizetype i = 0; i < m_paperSizes.size(); ++i) {
             const QString name = m_paperSizes.at(i).name();
-            m_paperCombo->addItem(name.isEmpty() ? tr("自定义纸张") : name);
+            m_paperCombo->addItem(name.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "自定义纸张") : name);
             if (defaultSize.isValid() && m_paperSizes.at(i).isEquivalentTo(defaultSize)) {
                 selected = static_cast<int>(i);
             }
@@ -551,8 +547,8 @@ void PrintWorkspaceDialog::refreshPrinterCapabilities()
     {
         const QSignalBlocker blocker(m_colorCombo);
         m_colorCombo->clear();
-        m_colorCombo->addItem(tr("保持原稿"), static_cast<int>(PrintColorChoice::KeepOriginal));
-        m_colorCombo->addItem(tr("黑白（灰度）"), static_cast<int>(PrintColorChoice::Grayscale));
+        m_colorCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "保持原稿"), static_cast<int>(PrintColorChoice::KeepOriginal));
+        m_colorCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "黑白（灰度）"), static_cast<int>(PrintColorChoice::Grayscale));
         m_colorCombo->setCurrentIndex(0);
         const bool both = supportsColorAndGrayscale(colorModes);
         m_colorCombo->setEnabled(both);
@@ -563,15 +559,15 @@ void PrintWorkspaceDialog::refreshPrinterCapabilities()
         const QPrinter::DuplexMode defaultDuplex = printer.defaultDuplexMode();
         const QSignalBlocker blocker(m_duplexCombo);
         m_duplexCombo->clear();
-        m_duplexCombo->addItem(tr("单面"), static_cast<int>(QPrinter::DuplexNone));
+        m_duplexCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "单面"), static_cast<int>(QPrinter::DuplexNone));
         if (duplexModes.contains(QPrinter::DuplexAuto)) {
-            m_duplexCombo->addItem(tr("自动双面"), static_cast<int>(QPrinter::DuplexAuto));
+            m_duplexCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "自动双面"), static_cast<int>(QPrinter::DuplexAuto));
         }
         if (duplexModes.contains(QPrinter::DuplexLongSide)) {
-            m_duplexCombo->addItem(tr("双面（长边翻转）"), static_cast<int>(QPrinter::DuplexLongSide));
+            m_duplexCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "双面（长边翻转）"), static_cast<int>(QPrinter::DuplexLongSide));
         }
         if (duplexModes.contains(QPrinter::DuplexShortSide)) {
-            m_duplexCombo->addItem(tr("双面（短边翻转）"), static_cast<int>(QPrinter::DuplexShortSide));
+            m_duplexCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "双面（短边翻转）"), static_cast<int>(QPrinter::DuplexShortSide));
         }
         m_duplexCombo->setCurrentIndex(std::max(0, m_duplexCombo->findData(static_cast<int>(defaultDuplex))));
         m_duplexCombo->setEnabled(m_duplexCombo->count() >= 2);

@@ -22,10 +22,6 @@ constexpr int kFullHeaderWidth = 640;
 constexpr int kPenHeaderWidth = 220;
 const QColor kSlate(QStringLiteral("#64748B"));
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ImageCompareWindow", text);
-}
 
 } // namespace
 
@@ -49,7 +45,7 @@ ComparisonCell::ComparisonCell(int index, QWidget* parent)
     m_header = new QHBoxLayout;
     m_header->setSpacing(2);
 
-    captionLabel = new QLabel(tr("图片 %1").arg(index + 1), this);
+    captionLabel = new QLabel(QCoreApplication::translate("ImageCompareWindow", "图片 %1").arg(index + 1), this);
     captionLabel->setTextFormat(Qt::PlainText);
     captionLabel->setMinimumWidth(0);
     captionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -59,7 +55,7 @@ ComparisonCell::ComparisonCell(int index, QWidget* parent)
 
     zoomControl = new ZoomControl(this);
     zoomControl->setObjectName(QStringLiteral("compareZoom%1").arg(index));
-    zoomControl->setToolTip(tr("按预览像素显示；大图使用长边最多 1600 像素的预览。"));
+    zoomControl->setToolTip(QCoreApplication::translate("ImageCompareWindow", "按预览像素显示；大图使用长边最多 1600 像素的预览。"));
     for (QPushButton* button : zoomControl->findChildren<QPushButton*>()) {
         button->setFixedSize(kButtonSide, kButtonSide);
     }
@@ -71,42 +67,42 @@ ComparisonCell::ComparisonCell(int index, QWidget* parent)
     moreButton->setFixedSize(kButtonSide, kButtonSide);
     moreButton->setStyleSheet(QStringLiteral("QPushButton { padding:0; font-size:18px; }"
                                              "QPushButton::menu-indicator { image:none; width:0; height:0; }"));
-    moreButton->setToolTip(tr("更多操作"));
-    moreButton->setAccessibleName(tr("更多操作"));
+    moreButton->setToolTip(QCoreApplication::translate("ImageCompareWindow", "更多操作"));
+    moreButton->setAccessibleName(QCoreApplication::translate("ImageCompareWindow", "更多操作"));
     m_menu = new QMenu(moreButton);
     m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height:44px; padding:0 18px; }"));
     moreButton->setMenu(m_menu);
 
     stack = new QStackedWidget(this);
-    emptyButton = new QPushButton(tr("选择图片"), stack);
+    emptyButton = new QPushButton(QCoreApplication::translate("ImageCompareWindow", "选择图片"), stack);
     viewer = new ComparisonViewer(stack);
 
     zoomPercentAction = m_menu->addAction(QStringLiteral("100%"));
     zoomPercentAction->setEnabled(false);
-    QAction* zoomInAction = m_menu->addAction(tr("放大"), viewer, &ImageViewer::zoomIn);
-    QAction* zoomOutAction = m_menu->addAction(tr("缩小"), viewer, &ImageViewer::zoomOut);
+    QAction* zoomInAction = m_menu->addAction(QCoreApplication::translate("ImageCompareWindow", "放大"), viewer, &ImageViewer::zoomIn);
+    QAction* zoomOutAction = m_menu->addAction(QCoreApplication::translate("ImageCompareWindow", "缩小"), viewer, &ImageViewer::zoomOut);
     QAction* zoomResetAction = m_menu->addAction(QStringLiteral("100%"), viewer, &ImageViewer::zoomReset);
     zoomResetAction->setToolTip(zoomControl->toolTip());
     toolActions = {zoomInAction, zoomOutAction, zoomResetAction};
     m_menu->addSeparator();
 
-    addTool(tr("适应"), QStringLiteral("compareFit"), QStringLiteral("fit"), [this] { viewer->zoomFit(); });
-    addTool(tr("左旋"), QStringLiteral("compareRotateLeft"), QStringLiteral("rotate-left"), [this] { rotateBy(-90); });
-    addTool(tr("右旋"), QStringLiteral("compareRotateRight"), QStringLiteral("rotate-right"), [this] { rotateBy(90); });
-    penButton = addTool(tr("画笔"), QStringLiteral("comparePen"), QStringLiteral("pencil"), {});
+    addTool(QCoreApplication::translate("ImageCompareWindow", "适应"), QStringLiteral("compareFit"), QStringLiteral("fit"), [this] { viewer->zoomFit(); });
+    addTool(QCoreApplication::translate("ImageCompareWindow", "左旋"), QStringLiteral("compareRotateLeft"), QStringLiteral("rotate-left"), [this] { rotateBy(-90); });
+    addTool(QCoreApplication::translate("ImageCompareWindow", "右旋"), QStringLiteral("compareRotateRight"), QStringLiteral("rotate-right"), [this] { rotateBy(90); });
+    penButton = addTool(QCoreApplication::translate("ImageCompareWindow", "画笔"), QStringLiteral("comparePen"), QStringLiteral("pencil"), {});
     penAction = toolActions.last();
     penButton->setCheckable(true);
     penAction->setCheckable(true);
     penButton->setStyleSheet(QStringLiteral("QPushButton:checked { background:#E0EBFF; border:1px solid #93C5FD; }"));
     QObject::connect(penButton, &QPushButton::clicked, penButton, [this](bool checked) { setPenChecked(checked); });
     QObject::connect(penAction, &QAction::triggered, penAction, [this](bool checked) { setPenChecked(checked); });
-    undoButton = addTool(tr("撤销一笔"), QStringLiteral("compareUndo"), QStringLiteral("undo"),
+    undoButton = addTool(QCoreApplication::translate("ImageCompareWindow", "撤销一笔"), QStringLiteral("compareUndo"), QStringLiteral("undo"),
                          [this] { undoLastStroke(); });
     undoAction = toolActions.last();
-    clearInkAction = m_menu->addAction(tr("清除笔迹"));
+    clearInkAction = m_menu->addAction(QCoreApplication::translate("ImageCompareWindow", "清除笔迹"));
     clearInkAction->setObjectName(QStringLiteral("compareClearInk%1Action").arg(index));
     QObject::connect(clearInkAction, &QAction::triggered, clearInkAction, [this] { clearInk(); });
-    focusButton = addTool(tr("单格放大"), QStringLiteral("compareFocus"), QStringLiteral("win-maximize"), [this] {
+    focusButton = addTool(QCoreApplication::translate("ImageCompareWindow", "单格放大"), QStringLiteral("compareFocus"), QStringLiteral("win-maximize"), [this] {
         if (focusRequested) {
             focusRequested();
         }
@@ -126,8 +122,8 @@ ComparisonCell::ComparisonCell(int index, QWidget* parent)
         return button;
     };
     QPushButton* chooseButton =
-        addIconButton(QStringLiteral("open-folder"), QStringLiteral("compareChoose%1"), tr("选择或替换图片"));
-    QPushButton* clearButton = addIconButton(QStringLiteral("close"), QStringLiteral("compareClear%1"), tr("清空此格"));
+        addIconButton(QStringLiteral("open-folder"), QStringLiteral("compareChoose%1"), QCoreApplication::translate("ImageCompareWindow", "选择或替换图片"));
+    QPushButton* clearButton = addIconButton(QStringLiteral("close"), QStringLiteral("compareClear%1"), QCoreApplication::translate("ImageCompareWindow", "清空此格"));
     layout->addLayout(m_header);
 
     emptyButton->setObjectName(QStringLiteral("compareEmpty%1").arg(index));
@@ -227,7 +223,7 @@ void ComparisonCell::refresh()
     zoomPercentAction->setText(QStringLiteral("%1%").arg(percent));
     focusButton->setEnabled(hasImage || focused);
     focusAction->setEnabled(hasImage || focused);
-    const QString text = focused ? tr("返回分格") : tr("单格放大");
+    const QString text = focused ? QCoreApplication::translate("ImageCompareWindow", "返回分格") : QCoreApplication::translate("ImageCompareWindow", "单格放大");
     focusButton->setToolTip(text);
     focusButton->setAccessibleName(text);
     focusButton->setIcon(
@@ -310,8 +306,8 @@ void ComparisonCell::clear()
     lease.reset();
     path.clear();
     stack->setCurrentWidget(emptyButton);
-    emptyButton->setText(tr("选择图片"));
-    captionLabel->setText(tr("未选择图片"));
+    emptyButton->setText(QCoreApplication::translate("ImageCompareWindow", "选择图片"));
+    captionLabel->setText(QCoreApplication::translate("ImageCompareWindow", "未选择图片"));
     captionLabel->setToolTip(QString());
     if (changed) {
         changed();

@@ -38,10 +38,6 @@ constexpr int kPreviewEdge = 1600;
 constexpr qint64 kMaxImagePixels = 64'000'000;
 const int kLayoutCounts[] = {1, 2, 3, 4, 16};
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ImageCompareWindow", text);
-}
 
 struct LoadedImage {
     QImage image;
@@ -83,11 +79,11 @@ LoadedImage readPreview(const QString& path, const std::shared_ptr<std::atomic<b
     static const QList<QByteArray> accepted = {"jpeg", "jpg", "png", "bmp", "tiff", "tif", "webp"};
     const QByteArray format = reader.format().toLower();
     if (!QFileInfo(path).isFile() || !accepted.contains(format) || !reader.canRead()) {
-        return {QImage(), nullptr, tr("无法读取这张图片，请选择 JPG、PNG、BMP、TIFF 或 WebP 图片。")};
+        return {QImage(), nullptr, QCoreApplication::translate("ImageCompareWindow", "无法读取这张图片，请选择 JPG、PNG、BMP、TIFF 或 WebP 图片。")};
     }
     const QSize size = reader.size();
     if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() > kMaxImagePixels) {
-        return {QImage(), nullptr, tr("图片尺寸过大或无效，请选择不超过 6400 万像素的图片。")};
+        return {QImage(), nullptr, QCoreApplication::translate("ImageCompareWindow", "图片尺寸过大或无效，请选择不超过 6400 万像素的图片。")};
     }
     const auto governor = ImageResourceGovernor::instance();
     const auto reservation =
@@ -162,7 +158,7 @@ ImageCompareWindow::ImageCompareWindow(QWidget* parent)
     , d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("ImageCompareWindow"));
-    setWindowTitle(tr("同屏对比"));
+    setWindowTitle(QCoreApplication::translate("ImageCompareWindow", "同屏对比"));
     setWindowModality(Qt::NonModal);
     setAcceptDrops(false);
     resize(1120, 760);
@@ -190,14 +186,14 @@ ImageCompareWindow::ImageCompareWindow(QWidget* parent)
     auto* topLayout = new QHBoxLayout(topBar);
     topLayout->setContentsMargins(10, 0, 10, 0);
     topLayout->setSpacing(10);
-    auto* addButton = new QPushButton(tr("添加图片…"), topBar);
+    auto* addButton = new QPushButton(QCoreApplication::translate("ImageCompareWindow", "添加图片…"), topBar);
     addButton->setObjectName(QStringLiteral("compareAddImages"));
     addButton->setProperty("cssClass", QStringLiteral("primary"));
     addButton->setIcon(makeStateIcon(QStringLiteral("plus"), 16, Qt::white));
     addButton->setFixedHeight(44);
     topLayout->addWidget(addButton);
     topLayout->addSpacing(12);
-    topLayout->addWidget(new QLabel(tr("分格"), topBar));
+    topLayout->addWidget(new QLabel(QCoreApplication::translate("ImageCompareWindow", "分格"), topBar));
     auto* picker = new QFrame(topBar);
     picker->setObjectName(QStringLiteral("ComparisonLayoutPicker"));
     picker->setStyleSheet(
@@ -222,7 +218,7 @@ ImageCompareWindow::ImageCompareWindow(QWidget* parent)
         button->setFixedSize(44, 44);
         button->setIcon(layoutIcon(n));
         button->setIconSize(QSize(24, 24));
-        button->setToolTip(tr("%1 格").arg(n));
+        button->setToolTip(QCoreApplication::translate("ImageCompareWindow", "%1 格").arg(n));
         button->setAccessibleName(button->toolTip());
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { padding:0; border:1px solid transparent; border-radius:5px;"
@@ -254,10 +250,10 @@ ImageCompareWindow::ImageCompareWindow(QWidget* parent)
 
     connect(addButton, &QPushButton::clicked, this, [this] { chooseImagesToAdd(); });
     connect(d->layoutButtons, &QButtonGroup::idClicked, this, [this](int id) { setLayoutCount(id); });
-    QMenu* fileMenu = menuBar()->addMenu(tr("文件"));
-    QAction* addImagesAction = fileMenu->addAction(tr("添加图片…"), this, [this] { chooseImagesToAdd(); });
+    QMenu* fileMenu = menuBar()->addMenu(QCoreApplication::translate("ImageCompareWindow", "文件"));
+    QAction* addImagesAction = fileMenu->addAction(QCoreApplication::translate("ImageCompareWindow", "添加图片…"), this, [this] { chooseImagesToAdd(); });
     addImagesAction->setShortcut(QKeySequence::Open);
-    QAction* closeAction = fileMenu->addAction(tr("关闭对比窗口"), this, &QWidget::close);
+    QAction* closeAction = fileMenu->addAction(QCoreApplication::translate("ImageCompareWindow", "关闭对比窗口"), this, &QWidget::close);
     closeAction->setShortcut(QKeySequence::Close);
     // Hidden, the bar's shortcuts still work through the window's actions.
     addActions({addImagesAction, closeAction});
@@ -269,7 +265,7 @@ ImageCompareWindow::ImageCompareWindow(QWidget* parent)
 
     rebuildGrid();
     setActiveCell(0);
-    statusBar()->showMessage(tr("笔迹仅用于本次对比，不修改原文件；关闭窗口后清除。"));
+    statusBar()->showMessage(QCoreApplication::translate("ImageCompareWindow", "笔迹仅用于本次对比，不修改原文件；关闭窗口后清除。"));
 }
 
 ImageCompareWindow::~ImageCompareWindow()
@@ -402,7 +398,7 @@ void ImageCompareWindow::addImageFiles(QStringList paths)
             }
         }
         if (free < 0) {
-            statusBar()->showMessage(tr("最多添加 16 张图片，请先清空或替换已有图片。"));
+            statusBar()->showMessage(QCoreApplication::translate("ImageCompareWindow", "最多添加 16 张图片，请先清空或替换已有图片。"));
             return;
         }
         if (free >= d->layoutCount) {
@@ -432,8 +428,8 @@ void ImageCompareWindow::replaceImageFile(int cell, QString path)
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
     d->lastDirectory = info.absolutePath();
-    target->emptyButton->setText(tr("正在读取图片…"));
-    target->captionLabel->setText(tr("正在读取图片…"));
+    target->emptyButton->setText(QCoreApplication::translate("ImageCompareWindow", "正在读取图片…"));
+    target->captionLabel->setText(QCoreApplication::translate("ImageCompareWindow", "正在读取图片…"));
     startLoad(target, absolute);
     refreshCells();
 }
@@ -452,11 +448,11 @@ void ImageCompareWindow::startLoad(ComparisonCell* cell, const QString& absolute
         cell->loading = false;
         cell->viewer->setEnabled(true);
         cell->cancelFlag.reset();
-        cell->emptyButton->setText(tr("选择图片"));
+        cell->emptyButton->setText(QCoreApplication::translate("ImageCompareWindow", "选择图片"));
         if (result.image.isNull()) {
-            cell->captionLabel->setText(cell->path.isEmpty() ? tr("未选择图片") : QFileInfo(cell->path).fileName());
+            cell->captionLabel->setText(cell->path.isEmpty() ? QCoreApplication::translate("ImageCompareWindow", "未选择图片") : QFileInfo(cell->path).fileName());
             if (!result.error.isEmpty()) {
-                statusBar()->showMessage(tr("%1：%2").arg(QFileInfo(absolutePath).fileName(), result.error));
+                statusBar()->showMessage(QCoreApplication::translate("ImageCompareWindow", "%1：%2").arg(QFileInfo(absolutePath).fileName(), result.error));
             }
         } else {
             cell->path = absolutePath;
@@ -477,14 +473,14 @@ void ImageCompareWindow::startLoad(ComparisonCell* cell, const QString& absolute
 
 void ImageCompareWindow::chooseImagesToAdd()
 {
-    addImageFiles(NativeFileDialogHelper::getOpenFileNames(this, tr("添加对比图片"), d->lastDirectory,
-                                                           tr("图片 (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)")));
+    addImageFiles(NativeFileDialogHelper::getOpenFileNames(this, QCoreApplication::translate("ImageCompareWindow", "添加对比图片"), d->lastDirectory,
+                                                           QCoreApplication::translate("ImageCompareWindow", "图片 (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)")));
 }
 
 void ImageCompareWindow::chooseImageForCell(int cell)
 {
     const QString path = NativeFileDialogHelper::getOpenFileName(
-        this, tr("选择对比图片"), d->lastDirectory, tr("图片 (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)"));
+        this, QCoreApplication::translate("ImageCompareWindow", "选择对比图片"), d->lastDirectory, QCoreApplication::translate("ImageCompareWindow", "图片 (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)"));
     if (!path.isEmpty()) {
         replaceImageFile(cell, path);
     }
