@@ -12,6 +12,10 @@ printer=VellumoPDF
 trap 'kill "$(cat "$work/cupsd.pid" 2>/dev/null)" 2>/dev/null || true' EXIT
 
 mkdir -p "$work"/{conf,spool,log,cache,run,out}
+# The scheduler runs its filters as lp: the folders must let it in.
+chmod 755 "$work"
+chgrp lp "$work"/{spool,cache,run,log}
+chmod 1775 "$work"/{spool,cache,run,log}
 cat > "$work/conf/cupsd.conf" <<CONF
 Listen $work/run/cups.sock
 LogLevel warn
@@ -30,16 +34,14 @@ TempDir $work/spool
 ErrorLog $work/log/error_log
 AccessLog $work/log/access_log
 PageLog $work/log/page_log
-PidFile $work/cupsd.pid
 ServerBin /usr/lib/cups
 DataDir /usr/share/cups
-User root
-Group lp
 CONF
 cp -r /etc/cups/ppd "$work/conf/" 2>/dev/null || mkdir -p "$work/conf/ppd"
-/usr/sbin/cupsd -c "$work/conf/cupsd.conf" -s "$work/conf/cups-files.conf"
+/usr/sbin/cupsd -f -c "$work/conf/cupsd.conf" -s "$work/conf/cups-files.conf" > "$work/log/cupsd.out" 2>&1 &
+echo $! > "$work/cupsd.pid"
 export CUPS_SERVER=$work/run/cups.sock
-for _ in $(seq 50); do lpstat -r >/dev/null 2>&1 && break; sleep 0.2; done
+for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.2; done
 ppd=$(find /usr/share/ppd/cups-pdf -name '*.ppd*' | head -1)
 lpadmin -p "$printer" -E -v cups-pdf:/ -P "$ppd" -L "演示" -D "Vellumo PDF"
 lpadmin -d "$printer"
