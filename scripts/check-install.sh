@@ -14,17 +14,22 @@ for program in QuilloTool QuilloScannerProbe QuilloInstallPrep; do
     [ -x "$root/lib/vellumo/bin/$program" ] || fail "missing $program"
     [ "$(readlink "$root/bin/$program")" = "../lib/vellumo/bin/$program" ] || fail "no launcher link for $program"
 done
-# Every library the desktop program needs resolves inside the tree or the system.
-if ldd "$root/bin/QuilloTool" | grep -q "not found"; then
-    ldd "$root/bin/QuilloTool" | grep "not found" >&2
+# Every library the desktop program needs resolves inside the tree or the
+# system (ldd takes $ORIGIN from the path it is given: the file, not the link).
+tool="$root/lib/vellumo/bin/QuilloTool"
+if ldd "$tool" | grep -q "not found"; then
+    ldd "$tool" | grep "not found" >&2
     fail "unresolved libraries"
 fi
-ldd "$root/bin/QuilloTool" | grep -q "$root/lib/vellumo/lib/libonnxruntime.so.1" || fail "bundled ONNX Runtime not used"
-ldd "$root/bin/QuilloTool" | grep -q "$root/lib/vellumo/lib/libpdfium.so" || fail "bundled PDFium not used"
+ldd "$tool" | grep -q "$root/lib/vellumo/bin/../lib/libonnxruntime.so.1" || fail "bundled ONNX Runtime not used"
+ldd "$tool" | grep -q "$root/lib/vellumo/bin/../lib/libpdfium.so" || fail "bundled PDFium not used"
 # The installer helper links nothing of the other programs.
 if ldd "$root/lib/vellumo/bin/QuilloInstallPrep" | grep -Eq "Qt6|onnxruntime|pdfium"; then
     fail "QuilloInstallPrep links the other programs' libraries"
 fi
+# Started through its link, the helper answers a wrong call with its code.
+set +e; "$root/bin/QuilloInstallPrep" >/dev/null; code=$?; set -e
+[ "$code" = 13 ] || fail "QuilloInstallPrep through its link exited $code, not 13"
 [ -d "$root/lib/vellumo/resources/models/ONNX" ] || fail "models missing"
 ls "$root/lib/vellumo/Resources/fonts/"*.ttf >/dev/null || fail "fonts missing"
 

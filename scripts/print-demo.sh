@@ -55,8 +55,8 @@ QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} QUILLO_DEMO_PRINTER=$printer \
 for _ in $(seq 100); do [ "$(outputs | wc -l)" -ge 2 ] && break; sleep 0.3; done
 n=0
 for pdf in $(outputs); do
-    n=$((n + 1)); cp "$pdf" "$work/out/printed-$n.pdf"
-    echo "== printed-$n.pdf ($([ $n = 1 ] && echo fit to A4 || echo actual size))"
+    n=$((n + 1)); cp "$pdf" "$work/out/"
+    echo "== $(basename "$pdf")"
     pdfinfo -f 1 -l 3 "$pdf" | grep -E '^(Pages|Page +[0-9]+ size)'
     pdfimages -list "$pdf" | sed -n '1,2p;3,5p'
 done

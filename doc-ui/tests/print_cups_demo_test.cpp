@@ -72,7 +72,9 @@ TEST(PrintCupsDemo, DISABLED_ThreePagesFitAndActualSizeOnABoundMachine)
     QSignalSpy failed(service, &PrintService::printError);
     for (const PrintScaleMode mode : {PrintScaleMode::FitToPaper, PrintScaleMode::ActualSize}) {
         answerDialog(&window, printer, static_cast<int>(mode));
-        service->printFiles({source}, QStringLiteral("打印文档"));
+        // The PDF printer names its files by the job's title.
+        service->printFiles({source}, mode == PrintScaleMode::FitToPaper ? QStringLiteral("vellumo-fit")
+                                                                         : QStringLiteral("vellumo-actual"));
     }
     EXPECT_EQ(failed.size(), 0) << (failed.isEmpty() ? "" : failed.first().first().toString().toStdString());
     EXPECT_EQ(finished.size(), 2);
