@@ -111,7 +111,13 @@ SingleToolPreviewDialog::SingleToolPreviewDialog(QWidget* parent, const QImage& 
     apply->setObjectName(QStringLiteral("singleToolPreviewApply"));
     apply->setStyleSheet(QString::fromLatin1(kPrimaryStyle));
     apply->setFixedHeight(32);
-    connect(apply, &QPushButton::clicked, this, [this] { finish(1); });
+    connect(apply, &QPushButton::clicked, this, [this] {
+        multipleAccepted_ = multipleStatus_;
+        finish(1);
+    });
+    applyButton_ = apply;
+    // Flattening has nothing to apply until the page model has looked.
+    apply->setEnabled(!isUnwarp());
     buttons->addWidget(cancel);
     buttons->addWidget(apply);
     cardLayout->addLayout(buttons);
@@ -122,6 +128,10 @@ SingleToolPreviewDialog::SingleToolPreviewDialog(QWidget* parent, const QImage& 
     connect(debounce_, &QTimer::timeout, this, &SingleToolPreviewDialog::requestPreview);
 
     showImage(source_);
+    if (isUnwarp()) {
+        statusLabel_->setText(QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog",
+                                                          "正在使用页面实例模型识别页面形态…"));
+    }
     if (parent) {
         parent->installEventFilter(this);
     }
@@ -454,8 +464,15 @@ void SingleToolPreviewDialog::requestPreview()
     }
     pendingRequest_ = ++nextRequest_;
     statusLabel_->setText(
-        QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "正在生成预览…"));
-    emit externalPreviewRequested(pendingRequest_, engine, parameters());
+        isUnwarp() ? QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog",
+                                                 "正在使用页面实例模型识别页面形态…")
+                   : QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "正在生成预览…"));
+    QVariantMap options = parameters();
+    if (engine == QLatin1String("document-unwarp")) {
+        // Asks the flattening tool to say what it found (see applyUnwarpDiagnostics).
+        options.insert(QStringLiteral("_includeDiagnostics"), true);
+    }
+    emit externalPreviewRequested(pendingRequest_, engine, options);
 }
 
 void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& message)
@@ -473,6 +490,32 @@ void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const 
     }
     statusLabel_->setText(message);
     showImage(image);
+    applyUnwarpDiagnostics(image);
+}
+
+void SingleToolPreviewDialog::applyUnwarpDiagnostics(const QImage& image)
+{
+    if (!isUnwarp()) {
+        return;
+    }
+    // The flattening tool describes its preview in the image's texts: what it
+    // found, what it says about it and how many pages the model saw.
+    const QString status = image.text(QStringLiteral("_quillo_tool_status"));
+    const QString message = image.text(QStringLiteral("_quillo_tool_message"));
+    bool isNumber = false;
+    const int count = image.text(QStringLiteral("_quillo_detected_page_count")).toInt(&isNumber, 10);
+    detectedPageCount_ = isNumber ? count : 0;
+    multipleStatus_ = status == QLatin1String("multiple");
+    applyButton_->setEnabled(!status.isEmpty() && status != QLatin1String("unchanged"));
+    applyButton_->setText(
+        multipleStatus_
+            ? QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "处理 %1 个页面…")
+                  .arg(detectedPageCount_)
+            : QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "应用"));
+    statusLabel_->setText(
+        !message.isEmpty()
+            ? message
+            : QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "未获得可靠的页面处理结果"));
 }
 
 void SingleToolPreviewDialog::showImage(const QImage& image)

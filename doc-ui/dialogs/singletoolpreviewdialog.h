@@ -33,8 +33,10 @@ public:
 
     QString toolId() const;
     QVariantMap parameters() const;
-    bool multiplePagesAccepted() const { return false; }
-    int detectedPageCount() const { return 1; }
+    // Whether the preview on screen when Apply was pressed found several
+    // pages (flattening then asks how they join the document), and how many.
+    bool multiplePagesAccepted() const { return multipleAccepted_; }
+    int detectedPageCount() const { return detectedPageCount_; }
     QSize sourceImageSize() const { return source_.size(); }
     quint64 pendingRequestId() const { return pendingRequest_; }
 
@@ -67,8 +69,10 @@ private:
     void schedulePreview();
     void requestPreview();
     void showImage(const QImage& image);
+    void applyUnwarpDiagnostics(const QImage& image);
     void layoutCard();
     void finish(int result);
+    bool isUnwarp() const { return panelId_ == QLatin1String("document-unwarp"); }
 
     QImage source_;
     QString panelId_;
@@ -78,9 +82,13 @@ private:
     QWidget* card_ = nullptr;
     QLabel* previewLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QPushButton* applyButton_ = nullptr;
     QTimer* debounce_ = nullptr;
     quint64 nextRequest_ = 0;
     quint64 pendingRequest_ = 0;
     bool running_ = false;
     int result_ = 0;
+    bool multipleStatus_ = false;
+    bool multipleAccepted_ = false;
+    int detectedPageCount_ = 0;
 };

@@ -5755,6 +5755,18 @@
         <source>图像预览未能生成</source>
         <translation>The image preview could not be created</translation>
     </message>
+    <message>
+        <source>正在使用页面实例模型识别页面形态…</source>
+        <translation>Finding the pages with the page instance model…</translation>
+    </message>
+    <message>
+        <source>处理 %1 个页面…</source>
+        <translation>Process %1 pages…</translation>
+    </message>
+    <message>
+        <source>未获得可靠的页面处理结果</source>
+        <translation>No reliable result was obtained for the page</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>

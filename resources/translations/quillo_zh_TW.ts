@@ -5755,6 +5755,18 @@
         <source>图像预览未能生成</source>
         <translation>影像預覽未能產生</translation>
     </message>
+    <message>
+        <source>正在使用页面实例模型识别页面形态…</source>
+        <translation>正在使用頁面實例模型識別頁面形態…</translation>
+    </message>
+    <message>
+        <source>处理 %1 个页面…</source>
+        <translation>處理 %1 個頁面…</translation>
+    </message>
+    <message>
+        <source>未获得可靠的页面处理结果</source>
+        <translation>未獲得可靠的頁面處理結果</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>
