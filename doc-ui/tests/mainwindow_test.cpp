@@ -3,7 +3,7 @@
 #include "doc-ui/tests/mainwindow_test_support.h"
 #include "doc-ui/pages/capture/scannercapturepage.h"
 #include "quillotool/standins/capture_pages.h"
-#include "quillotool/standins/image_compare_window.h"
+#include "doc-ui/widgets/imagecomparewindow.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -132,6 +132,130 @@
         <source>同屏对比</source>
         <translation>Compare side by side</translation>
     </message>
+    <message>
+        <source>添加图片…</source>
+        <translation>Add images…</translation>
+    </message>
+    <message>
+        <source>分格</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>%1 格</source>
+        <translation>%1 cells</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>关闭对比窗口</source>
+        <translation>Close comparison window</translation>
+    </message>
+    <message>
+        <source>笔迹仅用于本次对比，不修改原文件；关闭窗口后清除。</source>
+        <translation>Ink is only for this comparison and never changes the files; it is cleared when the window closes.</translation>
+    </message>
+    <message>
+        <source>最多添加 16 张图片，请先清空或替换已有图片。</source>
+        <translation>At most 16 images can be added. Clear or replace an image first.</translation>
+    </message>
+    <message>
+        <source>正在读取图片…</source>
+        <translation>Reading image…</translation>
+    </message>
+    <message>
+        <source>选择图片</source>
+        <translation>Choose image</translation>
+    </message>
+    <message>
+        <source>未选择图片</source>
+        <translation>No image chosen</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取这张图片，请选择 JPG、PNG、BMP、TIFF 或 WebP 图片。</source>
+        <translation>This image cannot be read. Choose a JPG, PNG, BMP, TIFF or WebP image.</translation>
+    </message>
+    <message>
+        <source>图片尺寸过大或无效，请选择不超过 6400 万像素的图片。</source>
+        <translation>The image is too large or invalid. Choose an image of at most 64 megapixels.</translation>
+    </message>
+    <message>
+        <source>添加对比图片</source>
+        <translation>Add images to compare</translation>
+    </message>
+    <message>
+        <source>选择对比图片</source>
+        <translation>Choose an image to compare</translation>
+    </message>
+    <message>
+        <source>图片 (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)</source>
+        <translation>Images (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)</translation>
+    </message>
+    <message>
+        <source>图片 %1</source>
+        <translation>Image %1</translation>
+    </message>
+    <message>
+        <source>按预览像素显示；大图使用长边最多 1600 像素的预览。</source>
+        <translation>Shown in preview pixels; large images use a preview of at most 1600 pixels on the long side.</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>More actions</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>适应</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>左旋</source>
+        <translation>Rotate left</translation>
+    </message>
+    <message>
+        <source>右旋</source>
+        <translation>Rotate right</translation>
+    </message>
+    <message>
+        <source>画笔</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>撤销一笔</source>
+        <translation>Undo stroke</translation>
+    </message>
+    <message>
+        <source>清除笔迹</source>
+        <translation>Clear ink</translation>
+    </message>
+    <message>
+        <source>单格放大</source>
+        <translation>Enlarge cell</translation>
+    </message>
+    <message>
+        <source>返回分格</source>
+        <translation>Back to grid</translation>
+    </message>
+    <message>
+        <source>选择或替换图片</source>
+        <translation>Choose or replace image</translation>
+    </message>
+    <message>
+        <source>清空此格</source>
+        <translation>Clear this cell</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/batch/file_batch_coordinator</name>
@@ -9392,6 +9516,306 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>无法写入文件：%1</source>
         <translation>Cannot write the file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_job_renderer</name>
+    <message>
+        <source>源文件不可读取：%1</source>
+        <translation>Source file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF 源文件：%1</source>
+        <translation>Cannot open the PDF source file: %1</translation>
+    </message>
+    <message>
+        <source>无法打开图片源文件：%1</source>
+        <translation>Cannot open the image source file: %1</translation>
+    </message>
+    <message>
+        <source>源文件没有可打印页面：%1</source>
+        <translation>The source file has no printable pages: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 页没有可打印图像</source>
+        <translation>Page %1 has no printable image</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源文件不可读取</source>
+        <translation>The source file of page %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>无法打开第 %1 页对应的 PDF 源文件</source>
+        <translation>Cannot open the PDF source file of page %1</translation>
+    </message>
+    <message>
+        <source>第 %1 页在源文件中不存在</source>
+        <translation>Page %1 does not exist in the source file</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源图片不可读取</source>
+        <translation>The source image of page %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>第 %1 页读取源图片失败</source>
+        <translation>Reading the source image of page %1 failed</translation>
+    </message>
+    <message>
+        <source>第 %1 页生成打印数据失败</source>
+        <translation>Preparing page %1 for printing failed</translation>
+    </message>
+    <message>
+        <source>没有选中可打印页面</source>
+        <translation>No printable page is selected</translation>
+    </message>
+    <message>
+        <source>无法启动打印任务</source>
+        <translation>Cannot start the print job</translation>
+    </message>
+    <message>
+        <source>创建第 %1 张打印页失败</source>
+        <translation>Starting sheet %1 failed</translation>
+    </message>
+    <message>
+        <source>打印任务未能提交到打印队列</source>
+        <translation>The print job was not accepted by the print queue</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_service_backend</name>
+    <message>
+        <source>没有可读取的源文件</source>
+        <translation>No readable source file</translation>
+    </message>
+    <message>
+        <source>无可打印的内容</source>
+        <translation>Nothing to print</translation>
+    </message>
+    <message>
+        <source>打印失败，请检查打印机状态。</source>
+        <translation>Printing failed. Please check the printer.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_audit_bridge</name>
+    <message>
+        <source>打印任务未能提交到系统队列</source>
+        <translation>The print job was not submitted to the system queue</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/printworkspacedialog</name>
+    <message>
+        <source>型号：%1</source>
+        <translation>Model: %1</translation>
+    </message>
+    <message>
+        <source>位置：%1</source>
+        <translation>Location: %1</translation>
+    </message>
+    <message>
+        <source>系统队列：%1</source>
+        <translation>System queue: %1</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>关闭打印窗口</source>
+        <translation>Close the print window</translation>
+    </message>
+    <message>
+        <source>第一页</source>
+        <translation>First page</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>最后一页</source>
+        <translation>Last page</translation>
+    </message>
+    <message>
+        <source>打印机</source>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <source>打印份数</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>页面范围</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>全部页面</source>
+        <translation>All pages</translation>
+    </message>
+    <message>
+        <source>指定范围</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation>pages</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>页面缩放</source>
+        <translation>Page scaling</translation>
+    </message>
+    <message>
+        <source>适合整张纸（推荐）</source>
+        <translation>Fit to paper (recommended)</translation>
+    </message>
+    <message>
+        <source>适合可打印区域（会缩小）</source>
+        <translation>Fit to printable area (shrinks)</translation>
+    </message>
+    <message>
+        <source>铺满纸张（可能裁切）</source>
+        <translation>Fill the paper (may crop)</translation>
+    </message>
+    <message>
+        <source>实际大小（100%，可能裁切）</source>
+        <translation>Actual size (100%, may crop)</translation>
+    </message>
+    <message>
+        <source>纸张尺寸</source>
+        <translation>Paper size</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>打印方向</source>
+        <translation>Print orientation</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>颜色模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>双面</source>
+        <translation>Duplex</translation>
+    </message>
+    <message>
+        <source>双面打印</source>
+        <translation>Duplex printing</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>  打印</source>
+        <translation>  Print</translation>
+    </message>
+    <message>
+        <source>开始打印</source>
+        <translation>Start printing</translation>
+    </message>
+    <message>
+        <source>未检测到可用打印机</source>
+        <translation>No printer found</translation>
+    </message>
+    <message>
+        <source>请先在系统中添加打印机，然后重新打开打印窗口。</source>
+        <translation>Add a printer to the system first, then open the print window again.</translation>
+    </message>
+    <message>
+        <source>保持原稿</source>
+        <translation>As the original</translation>
+    </message>
+    <message>
+        <source>单面</source>
+        <translation>One-sided</translation>
+    </message>
+    <message>
+        <source>打印机已就绪</source>
+        <translation>Printer ready</translation>
+    </message>
+    <message>
+        <source>打印机正在工作</source>
+        <translation>Printer busy</translation>
+    </message>
+    <message>
+        <source>上一任务已中止</source>
+        <translation>The previous job was aborted</translation>
+    </message>
+    <message>
+        <source>打印机不可用，请检查连接</source>
+        <translation>Printer unavailable; check its connection</translation>
+    </message>
+    <message>
+        <source>打印机状态未知</source>
+        <translation>Printer state unknown</translation>
+    </message>
+    <message>
+        <source>自定义纸张</source>
+        <translation>Custom paper</translation>
+    </message>
+    <message>
+        <source>黑白（灰度）</source>
+        <translation>Black and white (grayscale)</translation>
+    </message>
+    <message>
+        <source>自动双面</source>
+        <translation>Automatic duplex</translation>
+    </message>
+    <message>
+        <source>双面（长边翻转）</source>
+        <translation>Duplex (long edge)</translation>
+    </message>
+    <message>
+        <source>双面（短边翻转）</source>
+        <translation>Duplex (short edge)</translation>
+    </message>
+    <message>
+        <source>无可用页面</source>
+        <translation>No page available</translation>
     </message>
 </context>
 </TS>

@@ -132,6 +132,130 @@
         <source>同屏对比</source>
         <translation>同屏比對</translation>
     </message>
+    <message>
+        <source>添加图片…</source>
+        <translation>新增圖片…</translation>
+    </message>
+    <message>
+        <source>分格</source>
+        <translation>分格</translation>
+    </message>
+    <message>
+        <source>%1 格</source>
+        <translation>%1 格</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>檔案</translation>
+    </message>
+    <message>
+        <source>关闭对比窗口</source>
+        <translation>關閉比對視窗</translation>
+    </message>
+    <message>
+        <source>笔迹仅用于本次对比，不修改原文件；关闭窗口后清除。</source>
+        <translation>筆跡僅用於本次比對，不修改原檔案；關閉視窗後清除。</translation>
+    </message>
+    <message>
+        <source>最多添加 16 张图片，请先清空或替换已有图片。</source>
+        <translation>最多新增 16 張圖片，請先清空或替換現有圖片。</translation>
+    </message>
+    <message>
+        <source>正在读取图片…</source>
+        <translation>正在讀取圖片…</translation>
+    </message>
+    <message>
+        <source>选择图片</source>
+        <translation>選擇圖片</translation>
+    </message>
+    <message>
+        <source>未选择图片</source>
+        <translation>未選擇圖片</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>无法读取这张图片，请选择 JPG、PNG、BMP、TIFF 或 WebP 图片。</source>
+        <translation>無法讀取這張圖片，請選擇 JPG、PNG、BMP、TIFF 或 WebP 圖片。</translation>
+    </message>
+    <message>
+        <source>图片尺寸过大或无效，请选择不超过 6400 万像素的图片。</source>
+        <translation>圖片尺寸過大或無效，請選擇不超過 6400 萬像素的圖片。</translation>
+    </message>
+    <message>
+        <source>添加对比图片</source>
+        <translation>新增比對圖片</translation>
+    </message>
+    <message>
+        <source>选择对比图片</source>
+        <translation>選擇比對圖片</translation>
+    </message>
+    <message>
+        <source>图片 (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)</source>
+        <translation>圖片 (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)</translation>
+    </message>
+    <message>
+        <source>图片 %1</source>
+        <translation>圖片 %1</translation>
+    </message>
+    <message>
+        <source>按预览像素显示；大图使用长边最多 1600 像素的预览。</source>
+        <translation>依預覽像素顯示；大圖使用長邊最多 1600 像素的預覽。</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>更多操作</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>适应</source>
+        <translation>符合</translation>
+    </message>
+    <message>
+        <source>左旋</source>
+        <translation>左轉</translation>
+    </message>
+    <message>
+        <source>右旋</source>
+        <translation>右轉</translation>
+    </message>
+    <message>
+        <source>画笔</source>
+        <translation>畫筆</translation>
+    </message>
+    <message>
+        <source>撤销一笔</source>
+        <translation>復原一筆</translation>
+    </message>
+    <message>
+        <source>清除笔迹</source>
+        <translation>清除筆跡</translation>
+    </message>
+    <message>
+        <source>单格放大</source>
+        <translation>單格放大</translation>
+    </message>
+    <message>
+        <source>返回分格</source>
+        <translation>返回分格</translation>
+    </message>
+    <message>
+        <source>选择或替换图片</source>
+        <translation>選擇或替換圖片</translation>
+    </message>
+    <message>
+        <source>清空此格</source>
+        <translation>清空此格</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/batch/file_batch_coordinator</name>
@@ -9392,6 +9516,306 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>无法写入文件：%1</source>
         <translation>無法寫入檔案：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_job_renderer</name>
+    <message>
+        <source>源文件不可读取：%1</source>
+        <translation>來源檔案無法讀取：%1</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF 源文件：%1</source>
+        <translation>無法開啟 PDF 來源檔案：%1</translation>
+    </message>
+    <message>
+        <source>无法打开图片源文件：%1</source>
+        <translation>無法開啟圖片來源檔案：%1</translation>
+    </message>
+    <message>
+        <source>源文件没有可打印页面：%1</source>
+        <translation>來源檔案沒有可列印的頁面：%1</translation>
+    </message>
+    <message>
+        <source>第 %1 页没有可打印图像</source>
+        <translation>第 %1 頁沒有可列印的影像</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源文件不可读取</source>
+        <translation>第 %1 頁的來源檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>无法打开第 %1 页对应的 PDF 源文件</source>
+        <translation>無法開啟第 %1 頁對應的 PDF 來源檔案</translation>
+    </message>
+    <message>
+        <source>第 %1 页在源文件中不存在</source>
+        <translation>第 %1 頁在來源檔案中不存在</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源图片不可读取</source>
+        <translation>第 %1 頁的來源圖片無法讀取</translation>
+    </message>
+    <message>
+        <source>第 %1 页读取源图片失败</source>
+        <translation>第 %1 頁讀取來源圖片失敗</translation>
+    </message>
+    <message>
+        <source>第 %1 页生成打印数据失败</source>
+        <translation>第 %1 頁產生列印資料失敗</translation>
+    </message>
+    <message>
+        <source>没有选中可打印页面</source>
+        <translation>沒有選取可列印的頁面</translation>
+    </message>
+    <message>
+        <source>无法启动打印任务</source>
+        <translation>無法啟動列印工作</translation>
+    </message>
+    <message>
+        <source>创建第 %1 张打印页失败</source>
+        <translation>建立第 %1 張列印頁失敗</translation>
+    </message>
+    <message>
+        <source>打印任务未能提交到打印队列</source>
+        <translation>列印工作未能提交到列印佇列</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_service_backend</name>
+    <message>
+        <source>没有可读取的源文件</source>
+        <translation>沒有可讀取的來源檔案</translation>
+    </message>
+    <message>
+        <source>无可打印的内容</source>
+        <translation>沒有可列印的內容</translation>
+    </message>
+    <message>
+        <source>打印失败，请检查打印机状态。</source>
+        <translation>列印失敗，請檢查印表機狀態。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_audit_bridge</name>
+    <message>
+        <source>打印任务未能提交到系统队列</source>
+        <translation>列印工作未能提交到系統佇列</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/printworkspacedialog</name>
+    <message>
+        <source>型号：%1</source>
+        <translation>型號：%1</translation>
+    </message>
+    <message>
+        <source>位置：%1</source>
+        <translation>位置：%1</translation>
+    </message>
+    <message>
+        <source>系统队列：%1</source>
+        <translation>系統佇列：%1</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>关闭打印窗口</source>
+        <translation>關閉列印視窗</translation>
+    </message>
+    <message>
+        <source>第一页</source>
+        <translation>第一頁</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>上一頁</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>下一頁</translation>
+    </message>
+    <message>
+        <source>最后一页</source>
+        <translation>最後一頁</translation>
+    </message>
+    <message>
+        <source>打印机</source>
+        <translation>印表機</translation>
+    </message>
+    <message>
+        <source>打印份数</source>
+        <translation>列印份數</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>頁面</translation>
+    </message>
+    <message>
+        <source>页面范围</source>
+        <translation>頁面範圍</translation>
+    </message>
+    <message>
+        <source>全部页面</source>
+        <translation>全部頁面</translation>
+    </message>
+    <message>
+        <source>指定范围</source>
+        <translation>指定範圍</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation>頁</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>縮放</translation>
+    </message>
+    <message>
+        <source>页面缩放</source>
+        <translation>頁面縮放</translation>
+    </message>
+    <message>
+        <source>适合整张纸（推荐）</source>
+        <translation>符合整張紙（建議）</translation>
+    </message>
+    <message>
+        <source>适合可打印区域（会缩小）</source>
+        <translation>符合可列印區域（會縮小）</translation>
+    </message>
+    <message>
+        <source>铺满纸张（可能裁切）</source>
+        <translation>填滿紙張（可能裁切）</translation>
+    </message>
+    <message>
+        <source>实际大小（100%，可能裁切）</source>
+        <translation>實際大小（100%，可能裁切）</translation>
+    </message>
+    <message>
+        <source>纸张尺寸</source>
+        <translation>紙張尺寸</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>打印方向</source>
+        <translation>列印方向</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>直向</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>橫向</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>輸出</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>色彩</translation>
+    </message>
+    <message>
+        <source>颜色模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>双面</source>
+        <translation>雙面</translation>
+    </message>
+    <message>
+        <source>双面打印</source>
+        <translation>雙面列印</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>  打印</source>
+        <translation>  列印</translation>
+    </message>
+    <message>
+        <source>开始打印</source>
+        <translation>開始列印</translation>
+    </message>
+    <message>
+        <source>未检测到可用打印机</source>
+        <translation>未偵測到可用的印表機</translation>
+    </message>
+    <message>
+        <source>请先在系统中添加打印机，然后重新打开打印窗口。</source>
+        <translation>請先在系統中新增印表機，然後重新開啟列印視窗。</translation>
+    </message>
+    <message>
+        <source>保持原稿</source>
+        <translation>保持原稿</translation>
+    </message>
+    <message>
+        <source>单面</source>
+        <translation>單面</translation>
+    </message>
+    <message>
+        <source>打印机已就绪</source>
+        <translation>印表機已就緒</translation>
+    </message>
+    <message>
+        <source>打印机正在工作</source>
+        <translation>印表機正在工作</translation>
+    </message>
+    <message>
+        <source>上一任务已中止</source>
+        <translation>上一個工作已中止</translation>
+    </message>
+    <message>
+        <source>打印机不可用，请检查连接</source>
+        <translation>印表機無法使用，請檢查連線</translation>
+    </message>
+    <message>
+        <source>打印机状态未知</source>
+        <translation>印表機狀態不明</translation>
+    </message>
+    <message>
+        <source>自定义纸张</source>
+        <translation>自訂紙張</translation>
+    </message>
+    <message>
+        <source>黑白（灰度）</source>
+        <translation>黑白（灰階）</translation>
+    </message>
+    <message>
+        <source>自动双面</source>
+        <translation>自動雙面</translation>
+    </message>
+    <message>
+        <source>双面（长边翻转）</source>
+        <translation>雙面（長邊翻轉）</translation>
+    </message>
+    <message>
+        <source>双面（短边翻转）</source>
+        <translation>雙面（短邊翻轉）</translation>
+    </message>
+    <message>
+        <source>无可用页面</source>
+        <translation>沒有可用的頁面</translation>
     </message>
 </context>
 </TS>
