@@ -333,7 +333,9 @@ TEST(FileBatchCoordinatorTest, RunsOneBatchAtATimeAndNeverReportsWorkItDidNotDo)
 
     FileBatchCoordinator idle;
     QSignalSpy idleFinished(&idle, &FileBatchCoordinator::finished);
+    request.formatId = QStringLiteral("no-such-format");
     EXPECT_FALSE(idle.start(request));
+    request.formatId.clear();
     ASSERT_EQ(idleFinished.size(), 1);
     EXPECT_EQ(idleFinished.first().at(1).toInt(), 3);
     EXPECT_TRUE(idleFinished.first().at(4).toBool());
