@@ -1,20 +1,12 @@
-// The batch flows of the edit page: the stand-in answers them until the
-// batch dialogs are built (quillotool/standins/edit_batch_flows.h).
+// The batch flows of the edit page (edit_batch_flows.h).
 #include "doc-ui/pages/edit/editpage.h"
 
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
-#include "quillotool/standins/edit_batch_flows.h"
+#include "doc-ui/pages/edit/edit_batch_flows.h"
 
 void EditPage::connectBrowseBatchProgress()
 {
-    // The batch progress dialog is not part of this page yet; batches report
-    // their summary in the status bar meanwhile.
-    connect(m_presenter.get(), &doc::ui::EditWorkspacePresenter::browseBatchFinished, this,
-            [this](int, int, const QString& summary, const QStringList&, bool) {
-                if (!summary.isEmpty()) {
-                    emit statusMessage(summary);
-                }
-            });
+    // EditBatchFlows shows the progress card and reports the summary.
 }
 
 void EditPage::startPageBatchTool(const QString& toolId, const QList<doc::domain::PageId>& pageIds)
