@@ -1,5 +1,6 @@
 #include "doc-imaging/smart_document_enhancer.h"
 
+#include "doc-imaging/detail/image_rows.h"
 #include "doc-imaging/geometry/page_geometry.h"
 
 #include <QColorSpace>
@@ -208,10 +209,9 @@ void renderRow(const float* s0, const float* s1, float fs, const float* l0, cons
     }
 }
 
-void renderRows(const RenderInput& input, const RenderTables& tables, QImage& output, int firstRow, int endRow)
+void renderRows(const RenderInput& input, const RenderTables& tables, const detail::ImageRows& output, int width,
+                int height, int firstRow, int endRow)
 {
-    const int width = output.width();
-    const int height = output.height();
     const int stripeRows = endRow - firstRow;
     RowPair source(width, true);
     RowPair illumination(width, stripeRows >= 4 && height > 640);
@@ -246,7 +246,7 @@ void renderRows(const RenderInput& input, const RenderTables& tables, QImage& ou
             fk = br.fraction;
         }
         renderRow(source.lower(), source.upper(), sr.fraction, illumination.lower(), illumination.upper(), ir.fraction,
-                  k0, k1, fk, width * 3, output.scanLine(y));
+                  k0, k1, fk, width * 3, output[y]);
     }
 }
 
@@ -407,9 +407,10 @@ SmartDocumentEnhanceResult SmartDocumentEnhancer::process(const QImage& image, c
             tables.blackColumns = detail::makeAxisSamples(width, kBlackCells);
             tables.blackRows = detail::makeAxisSamples(height, kBlackCells);
         }
+        const detail::ImageRows rows(output);
         cv::parallel_for_(
             cv::Range(0, height),
-            [&](const cv::Range& range) { renderRows(input, tables, output, range.start, range.end); },
+            [&](const cv::Range& range) { renderRows(input, tables, rows, width, height, range.start, range.end); },
             double(std::max(1, cv::getNumThreads())) * 4.0);
     } catch (const std::exception&) {
         // The tables and row buffers are the only allocations left.

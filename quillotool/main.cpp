@@ -155,10 +155,20 @@ int main(int argc, char** argv)
         const std::shared_ptr<CacheUsageRegistry> alive = weakRegistry.lock();
         return alive && alive->isSoleCacheUser();
     });
+    contentStore->setStoredByteBudget(AppConfig::instance().pageCacheBudgetBytes());
     assetStore = std::move(contentStore);
     std::shared_ptr<doc::app::ImageReadService> readService = doc::app::ImageReadService::forStore(assetStore);
     std::shared_ptr<doc::app::CaptureSessionRepository> repository = std::make_shared<doc::app::CaptureSessionRepository>(
         QDir(workspaceRoot).filePath(QStringLiteral("capture-sessions")), assetStore, readService);
+    // Only now does the store count the images of every kept capture
+    // session; what it holds beyond them was left by earlier runs.
+    QThreadPool::globalInstance()->start([store = assetStore] {
+        const doc::fileio::ImageAssetSweepResult swept = store->sweepUnreferenced();
+        qCInfo(lcQuilloApp).noquote() << QStringLiteral("[AssetStore] sweep removedAssets=%1 removedStageFiles=%2 error=%3")
+                                             .arg(swept.removedAssets)
+                                             .arg(swept.removedStageFiles)
+                                             .arg(swept.error);
+    });
 
     // Editor composition; a failure here still runs the exit sequence.
     int exitCode = 1;

@@ -1,14 +1,21 @@
 #pragma once
 
-// Writes PDF files for tests and benchmarks with Qt's own PDF writer, so no
-// sample document has to be kept in the repository.
+// Writes PDF files for tests and benchmarks, so no sample document has to be
+// kept in the repository: text documents with Qt's own PDF writer, scanned
+// ones as a scanner writes them.
 
+#include "doc-fileio/pdf/small_pdf.h"
+
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
+
+#include <QList>
 
 #include <functional>
 
@@ -35,6 +42,55 @@ inline QString write(const QString& path, QPageSize::PageSizeId size, int pages,
         drawPage(painter, page);
     }
     return painter.end() && QFile::exists(path) ? path : QString();
+}
+
+// A grey scan of a page: paper grain and lines of dark strokes, different
+// for every seed.
+inline QImage scannedPage(QSize size, int seed)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* row = image.scanLine(y);
+        const bool line = (y / 40) % 3 == 1;
+        for (int x = 0; x < size.width(); ++x) {
+            const int ink = line && (x / 23 + seed) % 4 != 0 ? 150 : 0;
+            const int grain = int((uint(x) * 2654435761u ^ uint(y + seed) * 40503u) >> 28);
+            row[x] = uchar(235 - ink + grain);
+        }
+    }
+    return image;
+}
+
+// A PDF as a scanner writes one: each page an A4 media box (595.28 x 841.89
+// points) filled by one JPEG of its scan, grey or colour as the scan is.
+inline bool writeScans(const QString& path, const QList<QImage>& scans)
+{
+    doc::fileio::SmallPdf pdf;
+    QByteArray kids;
+    for (qsizetype i = 0; i < scans.size(); ++i) {
+        kids += QByteArray::number(3 + 3 * i) + " 0 R ";
+    }
+    const int catalog = pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(scans.size()) + " >>");
+    for (const QImage& scan : scans) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        if (!buffer.open(QIODevice::WriteOnly) || !scan.save(&buffer, "JPEG", 85)) {
+            return false;
+        }
+        const QByteArray colourSpace = scan.format() == QImage::Format_Grayscale8 ? "/DeviceGray" : "/DeviceRGB";
+        const int page = pdf.nextNumber();
+        pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /XObject << /Im0 "
+                + QByteArray::number(page + 1) + " 0 R >> >> /Contents " + QByteArray::number(page + 2) + " 0 R >>");
+        pdf.addStream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(scan.width()) + " /Height "
+                          + QByteArray::number(scan.height()) + " /ColorSpace " + colourSpace
+                          + " /BitsPerComponent 8 /Filter /DCTDecode",
+                      jpeg);
+        pdf.addStream(QByteArray(), "q 595.28 0 0 841.89 0 0 cm /Im0 Do Q");
+    }
+    const QByteArray bytes = pdf.finish(catalog);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace generated_pdf

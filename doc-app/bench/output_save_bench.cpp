@@ -11,6 +11,12 @@
 // BM_ComposePage: one page read back from the store and composed, the
 // work a save does per page before encoding.
 //
+// BM_SaveScannedPdfOneEdited: a 20-page PDF of grey 300-dpi A4 scans, as
+// a scanner writes them (one grey JPEG per page), opened with every page
+// materialised, page 1 turned, saved over itself. The untouched pages are
+// copied from the file; before, every page was composed and encoded again.
+//   taskset -c 2,3 build/bin/doc-app-bench --benchmark_filter=BM_SaveScannedPdfOneEdited
+//
 // The kill test of the save is doc-app/bench/kill_save.sh.
 
 #include "doc-app/controllers/document_output_records.h"
@@ -19,6 +25,7 @@
 #include "doc-domain/output/output_document_snapshot.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
+#include "testing/generated_pdf.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -26,6 +33,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTransform>
 
 #include <benchmark/benchmark.h>
 
@@ -179,6 +187,84 @@ void BM_SaveOverSource(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveOverSource)->ArgName("tiff")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveScannedPdfOneEdited(benchmark::State& state)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    constexpr int kPages = 20;
+    const QSize a4(2480, 3508);
+    QTemporaryDir scratch;
+    const QString pdf = scratch.filePath(QStringLiteral("scan.pdf"));
+    const QString original = scratch.filePath(QStringLiteral("original.pdf"));
+    auto store = std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(
+        scratch.filePath(QStringLiteral("assets")), nullptr, 268435456, 5, 268435456);
+    WorkspaceSnapshot workspace;
+    workspace.workspaceId = doc::domain::WorkspaceId::create();
+    workspace.generation = 1;
+    workspace.sourceKind = 2;
+    workspace.sourcePath = pdf;
+    QList<QImage> scans;
+    for (int i = 0; i < kPages; ++i) {
+        scans.append(generated_pdf::scannedPage(a4, i));
+        doc::fileio::ImageAssetMetadata metadata;
+        metadata.dpi = 300;
+        const doc::fileio::ImageAssetPutResult put = store->put(scans.last(), metadata);
+        PageRecord page;
+        page.id = doc::domain::PageId::create();
+        page.source = {pdf, i};
+        page.imageAsset = put.ref;
+        page.imageRevision = static_cast<quint64>(i + 1);
+        page.pixelSize = a4;
+        page.dpi = 300;
+        page.physicalSize = QSizeF(595.28, 841.89);
+        page.colorMode = QStringLiteral("Grayscale");
+        page.materializationState = 2;
+        workspace.pages.append(page);
+    }
+    generated_pdf::writeScans(original, scans);
+    WorkspaceSnapshot opened = workspace;
+    // Page 1 turned a quarter, as the rotate tool leaves it.
+    doc::fileio::ImageAssetMetadata metadata;
+    metadata.dpi = 300;
+    const doc::fileio::ImageAssetPutResult turned =
+        store->put(scans.first().transformed(QTransform().rotate(90)), metadata);
+    workspace.pages[0].imageAsset = turned.ref;
+    workspace.pages[0].pixelSize = turned.ref.size;
+    workspace.pages[0].imageRevision = kPages + 1;
+    QtWorkspaceOutputGateway gateway(store);
+    bool saved = true;
+    double cpu = 0;
+    for (auto _ : state) {
+        // Each save is the first of a newly opened workspace over the
+        // original file.
+        state.PauseTiming();
+        QFile::remove(pdf);
+        QFile::copy(original, pdf);
+        WorkspaceSnapshot reopened = opened;
+        workspace.workspaceId = reopened.workspaceId = doc::domain::WorkspaceId::create();
+        const auto snapshot = doc::domain::buildOutputDocumentSnapshot(workspace, reopened).snapshot;
+        state.ResumeTiming();
+        const double before = processCpuSeconds();
+        OutputRequest request;
+        request.targetPath = pdf;
+        request.format = QStringLiteral("pdf");
+        OutputGatewayResult result;
+        QEventLoop loop;
+        gateway.submit(request, snapshot, std::make_shared<OutputCancellationToken>(), [&](OutputGatewayResult r) {
+            result = r;
+            loop.quit();
+        });
+        loop.exec();
+        saved = result.status == 0 && saved;
+        cpu += processCpuSeconds() - before;
+    }
+    state.counters["cpuSeconds"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["saved"] = saved ? 1 : 0;
+    state.counters["MB"] = QFileInfo(pdf).size() / 1e6;
+    state.counters["sourceMB"] = QFileInfo(original).size() / 1e6;
+    state.counters["pdfChecked"] = toolAccepts(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+}
+BENCHMARK(BM_SaveScannedPdfOneEdited)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // One page read back from the store and composed, the work a save does
 // per page before encoding, with the store's memory cache switched off.

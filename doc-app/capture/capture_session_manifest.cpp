@@ -1,6 +1,7 @@
 #include "doc-app/capture/capture_session_repository.h"
 
 #include "doc-fileio/assets/image_asset_store.h"
+#include "doc-integration/scanner/scanner_entrance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QTimeZone>
+
+#include <algorithm>
 
 namespace doc::app {
 
@@ -235,7 +238,7 @@ QString trustedRetryPath(const QString& path)
     if (path.isEmpty() || QFileInfo(path).isSymLink()) {
         return {};
     }
-    const QString spool = QDir(QDir::tempPath()).filePath(QStringLiteral("QuilloTool-scanner-spool"));
+    const QString spool = QDir::cleanPath(doc::integration::scannerSpoolDirectory());
     return QFileInfo(path).absolutePath() == spool ? path : QString();
 }
 
@@ -333,7 +336,75 @@ std::shared_ptr<CaptureSessionRepository::Session> CaptureSessionRepository::rea
         }
         session->pages.append(page);
     }
+    confineLoadedPaths(*session);
     return session;
+}
+
+namespace {
+
+QString cleanAbsolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool isInside(const QString& path, const QString& directory)
+{
+    if (directory.isEmpty()) {
+        return false;
+    }
+    const QString folder = cleanAbsolute(directory);
+    return cleanAbsolute(path).startsWith(folder + QLatin1Char('/'));
+}
+
+// A file the session may delete or hand on: no link, and in one of its folders.
+bool isConfinedFile(const QString& path, std::initializer_list<QString> folders)
+{
+    if (path.isEmpty() || QFileInfo(path).isSymLink()) {
+        return false;
+    }
+    return std::any_of(folders.begin(), folders.end(), [&path](const QString& folder) {
+        return isInside(path, folder);
+    });
+}
+
+} // namespace
+
+void CaptureSessionRepository::confineLoadedPaths(Session& session) const
+{
+    const QString thumbnails = QDir(root_).filePath(QStringLiteral("thumbnails/") + session.sessionId.toString(QUuid::WithoutBraces));
+    for (CaptureSessionPage& page : session.pages) {
+        // The store names its files by hash; the manifest's copy of the path is not trusted.
+        for (ImageAssetRef* ref : {&page.imageAsset, &page.originalAsset}) {
+            if (ref->isValid()) {
+                ref->path = assetStore_->filePath(*ref);
+            }
+        }
+        // Thumbnails live in the session's folder or in the store's own
+        // thumbnail folder beside the page image.
+        const QString assetThumbnails =
+            page.imageAsset.isValid() && !page.imageAsset.path.isEmpty()
+                ? QDir(QFileInfo(page.imageAsset.path).absolutePath()).filePath(QStringLiteral(".thumbnails"))
+                : QString();
+        if (!isConfinedFile(page.summary.thumbnail, {thumbnails, assetThumbnails})) {
+            page.summary.thumbnail.clear();
+        }
+    }
+    // The editor writes edited pages over these files: only the save folders
+    // of the session's own output folder qualify.
+    const auto inOutput = [&session](const QString& path) {
+        if (session.outputDirectory.isEmpty() || QFileInfo(path).isSymLink()) {
+            return false;
+        }
+        const QString folder = cleanAbsolute(session.outputDirectory);
+        const QString parent = QFileInfo(cleanAbsolute(path)).absolutePath();
+        return parent == folder || QFileInfo(parent).absolutePath() == folder;
+    };
+    if (!session.documentPath.isEmpty() && !inOutput(session.documentPath)) {
+        session.documentPath.clear();
+    }
+    for (auto it = session.pagePaths.begin(); it != session.pagePaths.end();) {
+        it = inOutput(it.value()) ? std::next(it) : session.pagePaths.erase(it);
+    }
 }
 
 bool CaptureSessionRepository::loadSessions(QString* error)

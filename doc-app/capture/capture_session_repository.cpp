@@ -1,6 +1,8 @@
 #include "doc-app/capture/capture_session_repository.h"
 
+#include "doc-app/capture/capture_session_repository_support.h"
 #include "doc-app/images/image_read_service.h"
+#include "doc-app/images/thumbnail_shape.h"
 #include "doc-fileio/assets/image_asset_lease.h"
 #include "doc-fileio/assets/image_asset_store.h"
 #include "doc-fileio/images/image_page_reader.h"
@@ -16,30 +18,11 @@
 namespace doc::app {
 
 using doc::domain::ImageAssetRef;
+using capture_repository::fail;
+using capture_repository::resetError;
+using capture_repository::sessionMissing;
 
 namespace {
-
-QString sessionMissing()
-{
-    return QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "采集会话不存在");
-}
-
-// Clears the caller's text on entry, as every operation promises.
-void resetError(QString* error)
-{
-    if (error && !error->isNull()) {
-        *error = QString();
-    }
-}
-
-template <typename T>
-T fail(QString* error, const QString& message, T result = T())
-{
-    if (error) {
-        *error = message;
-    }
-    return result;
-}
 
 double millisecondsOf(qint64 nanoseconds)
 {
@@ -129,6 +112,22 @@ bool CaptureSessionRepository::checkDiskCapacity(const QList<CaptureItem>& items
 }
 
 CaptureSessionRepository::~CaptureSessionRepository() = default;
+
+ImageAssetRef CaptureSessionRepository::putEditedImage(const QImage& image, int dpi, QString* error) const
+{
+    doc::fileio::ImageAssetMetadata options;
+    options.dpi = qMax(1, dpi);
+    options.encodeJpeg = 0;
+    options.jpegQuality = 100;
+    const doc::fileio::ImageAssetPutResult put = assetStore_->put(image, options);
+    if (!put.ref.isValid() || !put.error.isEmpty()) {
+        if (put.ref.isValid()) {
+            assetStore_->release(put.ref);
+        }
+        return fail<ImageAssetRef>(error, put.error);
+    }
+    return put.ref;
+}
 
 bool CaptureSessionRepository::ensureRoot() const
 {
@@ -283,6 +282,7 @@ CaptureSessionCommitResult CaptureSessionRepository::commitCapturedPages(const Q
     stored.reserve(items.size());
     QHash<qint64, ImageAssetRef> originalsByKey;
     qint64 assetNs = 0;
+    qint64 thumbnailNs = 0;
     const auto discardAndFail = [&](const QString& message) {
         discardStoredPages(stored);
         return failWith(message);
@@ -329,6 +329,24 @@ CaptureSessionCommitResult CaptureSessionRepository::commitCapturedPages(const Q
         page.summary.dpi = put.ref.dpi;
         page.imageAsset = put.ref;
         page.originalAsset = original;
+        const qint64 thumbnailStart = timer.nsecsElapsed();
+        bool wanted = false;
+        {
+            const QMutexLocker lock(&mutex_);
+            wanted = pendingThumbnailIds_.remove(pageId);
+        }
+        if (wanted && readService_) {
+            ThumbnailSpec spec;
+            spec.size = QSize(320, 320);
+            spec.fitWidth = false;
+            spec.quality = 75;
+            spec.transformationMode = Qt::SmoothTransformation;
+            const ImageReadResult thumbnail = readService_->thumbnailFor(page.imageAsset, item.image, spec);
+            if (!thumbnail.image().isNull()) {
+                page.summary.thumbnail = thumbnail.cachePath;
+            }
+        }
+        thumbnailNs += timer.nsecsElapsed() - thumbnailStart;
         stored.append(page);
     }
 
@@ -388,7 +406,7 @@ CaptureSessionCommitResult CaptureSessionRepository::commitCapturedPages(const Q
                              .arg(items.size())
                              .arg(millisecondsOf(capacityNs), 0, 'f', 2)
                              .arg(millisecondsOf(assetNs), 0, 'f', 2)
-                             .arg(0.0, 0, 'f', 2)
+                             .arg(millisecondsOf(thumbnailNs), 0, 'f', 2)
                              .arg(millisecondsOf(cleanupStart - commitStart), 0, 'f', 2)
                              .arg(millisecondsOf(endNs - cleanupStart), 0, 'f', 2)
                              .arg(millisecondsOf(endNs), 0, 'f', 2);
@@ -615,21 +633,15 @@ CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const Captu
                                                         "无法读取已保存的采集页 %1：%2")
                                 .arg(name, read.error));
         }
-        doc::fileio::ImageAssetMetadata options;
-        options.dpi = dpis.at(i);
-        options.encodeJpeg = 0;
-        options.jpegQuality = 100;
-        const doc::fileio::ImageAssetPutResult put = assetStore_->put(image, options);
-        if (!put.ref.isValid() || !put.error.isEmpty()) {
-            if (put.ref.isValid()) {
-                assetStore_->release(put.ref);
-            }
+        QString putError;
+        const ImageAssetRef stored = putEditedImage(image, dpis.at(i), &putError);
+        if (!stored.isValid()) {
             releaseStagedAssets(*assetStore_, staged);
             return failWith(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",
                                                         "无法更新采集页 %1 的会话资产：%2")
-                                .arg(name, put.error));
+                                .arg(name, putError));
         }
-        staged.append(StagedEditedPage{edited.pageId, edited.filePath, put.ref});
+        staged.append(StagedEditedPage{edited.pageId, edited.filePath, stored});
     }
 
     QList<CaptureSessionPage> replaced;

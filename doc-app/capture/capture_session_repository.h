@@ -21,6 +21,10 @@ class ImageAssetLease;
 class ImageAssetStore;
 }
 
+namespace doc::integration {
+struct ScannerPageDescriptor;
+}
+
 namespace doc::app {
 
 class ImageReadService;
@@ -35,6 +39,13 @@ struct CaptureSessionStatistics {
     qint64 failed = 0;
     qint64 thumbnailBytes = 0;
     doc::fileio::ImageAssetCacheStatistics assetCache;
+};
+
+// The files a save published for a session: one document for all pages, or
+// one image file per page.
+struct CaptureSessionOutputFiles {
+    QString documentPath;
+    QHash<QUuid, QString> pagePaths;
 };
 
 // The durable store of capture sessions that the capture pages fill and the
@@ -96,6 +107,39 @@ public:
     // asset references.
     bool removeSession(const QUuid& sessionId, QString* error = nullptr);
 
+    // Single pages. A failed lookup gives a page with a null id.
+    CaptureSessionPage page(const QUuid& sessionId, const QUuid& pageId, QString* error = nullptr) const;
+    // Decoded at full size without the repository lock; null without an image.
+    QImage pageImage(const QUuid& sessionId, const QUuid& pageId, QString* error = nullptr) const;
+    QImage pageOriginalImage(const QUuid& sessionId, const QUuid& pageId, QString* error = nullptr) const;
+    // Replaces the page's metadata; its images, size, dpi and thumbnail stay.
+    bool updatePage(const QUuid& sessionId, const CaptureSessionPage& page, QString* error = nullptr);
+    bool removePage(const QUuid& sessionId, const QUuid& pageId, QString* error = nullptr);
+    bool movePage(const QUuid& sessionId, int from, int to, QString* error = nullptr);
+    // Stores a new image for the page (PNG) and marks it ready with `status`.
+    CaptureSessionPage replacePageImage(const QUuid& sessionId, const QUuid& pageId, const QImage& image,
+                                        const QString& status, QString* error = nullptr);
+    bool clearPages(const QUuid& sessionId, QString* error = nullptr);
+    // Every page of capture `sequence` becomes failed and excluded.
+    bool markTaskPagesFailed(const QUuid& sessionId, int sequence, const QString& status, QString* error = nullptr);
+    // Keeps the spooled scan file of capture `sequence` for a retry; the
+    // session deletes it with the page.
+    bool recordScannerRetryEntrance(const QUuid& sessionId, int sequence,
+                                    const doc::integration::ScannerPageDescriptor& descriptor,
+                                    QString* error = nullptr);
+    // The page gets a 320 x 320 thumbnail when it is committed; at most 128 wait.
+    void requestThumbnail(const QUuid& pageId);
+    QString thumbnailDirectory(const QUuid& sessionId) const;
+
+    // The session as a whole.
+    bool freezeSession(const QUuid& sessionId, QString* error = nullptr);
+    bool unfreezeSession(const QUuid& sessionId, QString* error = nullptr);
+    bool setOutputDirectory(const QUuid& sessionId, const QString& directory, QString* error = nullptr);
+    // Also ends the saving state.
+    bool recordOutputFiles(const QUuid& sessionId, const CaptureSessionOutputFiles& files, QString* error = nullptr);
+    // Held in memory only: raises the revision without writing the manifest.
+    bool setOutputSaving(const QUuid& sessionId, bool saving, QString* error = nullptr);
+
     // A copy of the session; a null id and "采集会话不存在" when unknown.
     Session sessionSnapshot(const QUuid& sessionId, QString* error = nullptr) const;
     CaptureSessionStatistics sessionStatistics(const QUuid& sessionId) const;
@@ -126,12 +170,26 @@ private:
     // Called with mutex_ held.
     bool writeManifest(const Session& session, QString* error) const;
     std::shared_ptr<Session> readManifest(const QString& filePath);
+    // Paths read from a manifest are trusted only inside the session's own
+    // folders, since removing a page deletes them and the editor writes to them.
+    void confineLoadedPaths(Session& session) const;
+    // What a change made of the session it was given.
+    enum class Mutation { Refused, Unchanged, Changed };
+    // The mutation protocol around `change`: under the mutex, on a copy that
+    // is put back when the manifest cannot be written. A refusal (its message
+    // set) and a change that found nothing to do write nothing.
+    bool mutateSession(const QUuid& sessionId, QString* error, const std::function<Mutation(Session&)>& change,
+                       bool touchUpdatedAt = true);
+    static Mutation refuse(QString* error, const QString& message);
     // Deletes the thumbnails and releases the assets of pages that were
     // stored and are no longer wanted; empties the list.
     void discardStoredPages(QList<CaptureSessionPage>& pages) const;
     // Gives back the page's own references on its images.
     void releasePageAssets(const CaptureSessionPage& page) const;
     bool ensureRoot() const;
+    // Stores an image edited after capture losslessly; an invalid reference
+    // (nothing held) and the store's message on failure.
+    doc::domain::ImageAssetRef putEditedImage(const QImage& image, int dpi, QString* error) const;
     bool checkDiskCapacity(const QList<CaptureItem>& items, QString* error) const;
 
     QString root_;
@@ -140,6 +198,7 @@ private:
     FreeSpaceProbe freeSpace_;
     mutable QMutex mutex_;
     QHash<QUuid, std::shared_ptr<Session>> sessions_;
+    QSet<QUuid> pendingThumbnailIds_;
 };
 
 // A consistent copy of one session handed to another component, with one

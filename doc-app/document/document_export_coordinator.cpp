@@ -4,6 +4,7 @@
 #include "doc-app/document/export_page_selection.h"
 #include "doc-app/document/legacy_export_document_adapter.h"
 #include "doc-app/output/output_page_composition.h"
+#include "doc-app/output/source_file_pages.h"
 #include "doc-domain/document/document.h"
 #include "doc-domain/records/value_rules.h"
 #include "doc-fileio/document/output_file_transaction.h"
@@ -36,7 +37,6 @@ using doc::domain::OutputPage;
 using doc::domain::PageId;
 using doc::fileio::ImageSaveService;
 using doc::integration::ImageResourceGovernor;
-using doc::integration::ImageResourceKind;
 using doc::structure::ExportConversionPlan;
 using doc::structure::ExportPageData;
 
@@ -115,28 +115,27 @@ ExportPageData SnapshotExportPageSource::page(int index, QString* error)
     memoryLease.reset();
     const OutputPage& output = pages.at(index);
     const std::shared_ptr<std::atomic<bool>> flag = cancelFlag;
-    memoryLease = ImageResourceGovernor::instance()->acquire(
-        ImageResourceKind::outputEstimate, ImageResourceGovernor::estimateImageBytes(output.pixelSize, 8),
-        [flag] { return flag->load(); });
-    if (!memoryLease) {
+    doc::app::ReservedOutputPage composed
+        = doc::app::composeReservedOutputPage(output, *store, [flag] { return flag->load(); });
+    if (!composed.memory) {
         refuse(error, QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
                                                   "导出页面资源申请已取消"));
         return {};
     }
-    QString composeError;
-    const QImage image = doc::app::composeOutputPage(output, *store, &composeError);
-    if (image.isNull() || image.size() != output.pixelSize) {
-        refuse(error, composeError.isEmpty()
+    memoryLease = std::move(composed.memory);
+    if (!composed.composed) {
+        refuse(error, composed.error.isEmpty()
                           ? QCoreApplication::translate("Quillo::doc-app/document/document_export_coordinator",
                                                         "第 %1 页合成失败")
                                 .arg(index + 1)
-                          : composeError);
+                          : composed.error);
         return {};
     }
+    const QImage image = std::move(composed.image);
     ExportPageData data;
     data.image = image;
     data.dpi = output.dpi;
-    data.pageSizePt = output.physicalSize;
+    data.pageSizePt = doc::fileio::outputPagePoints(output.pixelSize, output.dpi, output.physicalSize);
     data.sourcePath = output.source.path;
     data.pageIndex = output.source.pageIndex;
     return data;
@@ -184,6 +183,12 @@ struct DocumentExportCoordinator::SnapshotExportJob {
     std::shared_ptr<std::atomic<bool>> batchCancelFlag;
     QPointer<QFutureWatcher<ImageSaveService::BatchSaveResult>> batchWatcher;
     QString targetPath;
+    // Pages of the export copied from the workspace's source PDF, and what
+    // to note when the export replaces that source.
+    doc::structure::ExportKeptPages kept;
+    doc::domain::WorkspaceId workspaceId;
+    QString sourcePath;
+    QList<OutputPage> pages;
     QString lastStatus;
     bool cancelRequested = false;
     bool started = false;
@@ -458,6 +463,17 @@ bool DocumentExportCoordinator::startExportRoute(std::shared_ptr<const OutputDoc
     job->store = store;
     job->targetPath = resolvedPath;
     job->fromExportBackend = true;
+    job->workspaceId = snapshot->workspaceId;
+    job->sourcePath = snapshot->sourcePath;
+    job->pages = pageSource->pages;
+    // An image PDF of a PDF copies the pages nobody touched from the source
+    // as they are there, with their text, fonts and pictures.
+    const bool imagePdf = plan.executorKind == 1 && !(runner && runner->requiresStructuredConversion(plan));
+    if (imagePdf && snapshot->sourceKind == 2) {
+        job->kept.path = snapshot->sourcePath;
+        job->kept.pages = doc::app::pdfPagesKeptFromSource(snapshot->workspaceId, pageSource->pages,
+                                                            snapshot->sourcePath);
+    }
 
     if (doc::structure::isImageExportFormat(plan.formatId) && plan.formatId != QLatin1String("tiff")
         && plan.outputMode == 0 && pageSource->pages.size() == 1) {
@@ -467,17 +483,14 @@ bool DocumentExportCoordinator::startExportRoute(std::shared_ptr<const OutputDoc
         if (!page.image.isNull() && page.dpi >= 1) {
             // Staged beside the target and published in one step, like every
             // other output, so a crash never leaves a half-written file.
-            doc::app::OutputFileTransaction transaction;
-            const QString stage = doc::app::OutputFileTransaction::stagePathFor(resolvedPath);
-            transaction.append(stage, resolvedPath);
+            doc::fileio::StagedOutput output(resolvedPath);
             written = doc::fileio::ExportRasterWriter::writeImage(
-                page.image, stage, doc::structure::imageExportFormatName(plan.formatId).toLatin1(), 92, &writeError,
-                {});
+                page.image, output.stagePath(), doc::structure::imageExportFormatName(plan.formatId).toLatin1(), 92,
+                &writeError, {});
             if (written) {
-                written = transaction.publish(&writeError);
+                written = output.publish(&writeError);
             } else {
-                transaction.discardStaged();
-                writeError.replace(stage, resolvedPath);
+                writeError = output.namedForTarget(writeError);
             }
         }
         emit statusMessage(
@@ -520,7 +533,7 @@ void DocumentExportCoordinator::startSnapshotBackend(const QString& targetPath, 
     if (runner && runner->requiresStructuredConversion(plan)) {
         runner->exportPages(pageCount, std::move(provider), targetPath, plan);
     } else if (backend) {
-        backend->execute(pageCount, std::move(provider), targetPath, plan);
+        backend->execute(pageCount, std::move(provider), targetPath, plan, job->kept);
     }
 }
 
@@ -587,6 +600,12 @@ void DocumentExportCoordinator::relayErrorRequested(const QString& title, const 
 
 void DocumentExportCoordinator::relayExportCompleted(const QString& filePath)
 {
+    // An export over the workspace's own source moved its pages: later
+    // saves and exports must know where they are.
+    if (job && !job->sourcePath.isEmpty() && QFileInfo(filePath).isFile()
+        && QFileInfo(filePath).canonicalFilePath() == QFileInfo(job->sourcePath).canonicalFilePath()) {
+        doc::app::noteSavedPages(job->workspaceId, job->pages, job->sourcePath, job->kept.pages);
+    }
     emit exportCompleted(filePath);
     if (job) {
         SnapshotExportOutcome outcome;

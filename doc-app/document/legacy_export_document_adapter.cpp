@@ -4,6 +4,7 @@
 #include "doc-app/output/output_page_composition.h"
 #include "doc-domain/document/document.h"
 #include "doc-domain/records/value_rules.h"
+#include "doc-fileio/export/export_raster_writer_backend.h"
 
 #include <QCoreApplication>
 
@@ -156,7 +157,7 @@ std::shared_ptr<LegacyExportDocumentAdapter> LegacyExportDocumentAdapter::create
         page.setSourcePath(captureSession ? QString() : output.source.path);
         page.setSourcePageIndex(output.source.pageIndex);
         page.setDpi(output.dpi);
-        page.setPageSizePoints(output.physicalSize);
+        page.setPageSizePoints(doc::fileio::outputPagePoints(output.pixelSize, output.dpi, output.physicalSize));
         page.setColorMode(output.colorMode);
         copyAnalysis(page, output.analysis);
         page.markClean();

@@ -151,6 +151,7 @@ bool materializeFirstScreenPage(const std::shared_ptr<doc::fileio::ImageAssetSto
     metadata.dpi = materialized.dpi > 0 ? materialized.dpi : dpi;
     metadata.encodeJpeg = 0;
     metadata.jpegQuality = 100;
+    metadata.rebuild = doc::fileio::materializedPageRecipe(source, pageIndex, dpi);
     const doc::fileio::ImageAssetPutResult put = store->putReconstructableSource(materialized.image, metadata);
     if (!doc::domain::isNonBlank(put.ref.hash) || !put.error.isEmpty()) {
         if (doc::domain::isNonBlank(put.ref.hash)) {

@@ -71,38 +71,6 @@ QString textLayerEngineName(PageSourceKind kind)
     }
 }
 
-// The source is described from the task alone; the file is not opened.
-std::optional<DocumentSourceInfo> restoreSource(const WorkspaceMaterializationTask& task, QString* error)
-{
-    const doc::fileio::SourcePathClassification byPath = doc::fileio::classifyDocumentSourcePath(task.sourcePath);
-    if (!byPath.supported) {
-        *error = QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
-                                             "无法识别页面来源格式");
-        return std::nullopt;
-    }
-    DocumentSourceInfo info;
-    switch (byPath.kind) {
-    case DocumentSourceKind::Image:
-    case DocumentSourceKind::ImageSequence:
-    case DocumentSourceKind::MultiPageTiff:
-        info.kind = PageSourceKind::Image;
-        break;
-    case DocumentSourceKind::Pdf:
-        info.kind = PageSourceKind::Pdf;
-        break;
-    case DocumentSourceKind::Ofd:
-        info.kind = PageSourceKind::Ofd;
-        break;
-    default:
-        *error = QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
-                                             "页面来源缺少有效格式身份");
-        return std::nullopt;
-    }
-    info.path = QFileInfo(task.sourcePath).absoluteFilePath();
-    info.pageCount = task.pageIndex + 1;
-    return info;
-}
-
 bool isCancelled(const WorkspaceMaterializationTask& task)
 {
     return task.cancellation && task.cancellation->isCancelled();
@@ -131,7 +99,7 @@ Result materialize(const std::shared_ptr<ImageAssetStore>& store, const Workspac
                                    "Quillo::doc-app/executors/workspace_materialization_executor", "页面物化已取消"));
     }
     QString restoreError;
-    const std::optional<DocumentSourceInfo> source = restoreSource(task, &restoreError);
+    const std::optional<DocumentSourceInfo> source = restorePageSource(task.sourcePath, task.pageIndex, &restoreError);
     if (!source) {
         return end(kFailed, restoreError.isEmpty() ? QCoreApplication::translate(
                                                          "Quillo::doc-app/executors/workspace_materialization_executor",
@@ -176,6 +144,13 @@ Result materialize(const std::shared_ptr<ImageAssetStore>& store, const Workspac
     metadata.dpi = reportedDpi >= 1 ? reportedDpi : task.dpi;
     metadata.encodeJpeg = 0;
     metadata.jpegQuality = 100;
+    if (task.mode == 1) {
+        metadata.rebuild = [source = *source, pageIndex = task.pageIndex, edge = task.previewMaxEdge] {
+            return doc::fileio::renderSourcePreview(source, pageIndex, edge, nullptr, nullptr, nullptr, nullptr);
+        };
+    } else {
+        metadata.rebuild = doc::fileio::materializedPageRecipe(*source, task.pageIndex, task.dpi);
+    }
     const doc::fileio::ImageAssetPutResult put = store->putReconstructableSource(image, metadata);
     if (!put.isOk()) {
         if (doc::domain::isNonBlank(put.ref.hash)) {
@@ -222,6 +197,37 @@ Result materialize(const std::shared_ptr<ImageAssetStore>& store, const Workspac
 }
 
 } // namespace
+
+std::optional<DocumentSourceInfo> restorePageSource(const QString& sourcePath, int pageIndex, QString* error)
+{
+    const doc::fileio::SourcePathClassification byPath = doc::fileio::classifyDocumentSourcePath(sourcePath);
+    if (!byPath.supported) {
+        *error = QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                             "无法识别页面来源格式");
+        return std::nullopt;
+    }
+    DocumentSourceInfo info;
+    switch (byPath.kind) {
+    case DocumentSourceKind::Image:
+    case DocumentSourceKind::ImageSequence:
+    case DocumentSourceKind::MultiPageTiff:
+        info.kind = PageSourceKind::Image;
+        break;
+    case DocumentSourceKind::Pdf:
+        info.kind = PageSourceKind::Pdf;
+        break;
+    case DocumentSourceKind::Ofd:
+        info.kind = PageSourceKind::Ofd;
+        break;
+    default:
+        *error = QCoreApplication::translate("Quillo::doc-app/executors/workspace_materialization_executor",
+                                             "页面来源缺少有效格式身份");
+        return std::nullopt;
+    }
+    info.path = QFileInfo(sourcePath).absoluteFilePath();
+    info.pageCount = pageIndex + 1;
+    return info;
+}
 
 QtWorkspaceMaterializationExecutor::QtWorkspaceMaterializationExecutor(std::shared_ptr<ImageAssetStore> store,
                                                                        QObject* parent)

@@ -2,6 +2,7 @@
 
 #include "doc-app/controllers/workspace_materialization_records.h"
 #include "doc-fileio/assets/image_asset_store.h"
+#include "doc-fileio/document/source_classifier.h"
 
 #include <QFuture>
 #include <QList>
@@ -9,8 +10,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace doc::app {
+
+// The source of a page described from its path and page index alone (the
+// file is not opened): the kind follows from the suffix, the page count is
+// the smallest that holds the page. Empty, with a message, for a suffix no
+// source kind has.
+std::optional<doc::fileio::DocumentSourceInfo> restorePageSource(const QString& sourcePath, int pageIndex,
+                                                                 QString* error);
 
 class IWorkspaceMaterializationExecutor {
 public:

@@ -2,8 +2,10 @@
 
 #include "doc-app/facade/edit_workspace_facade_state.h"
 #include "doc-app/executors/image_edit_executor.h"
+#include "doc-app/executors/source_page_thumbnail.h"
 #include "doc-app/output/workspace_output_gateway.h"
 #include "doc-app/workspace/error_text.h"
+#include "doc-domain/concurrency/background_work.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-integration/resources/image_pixel_lease.h"
 
@@ -48,6 +50,13 @@ EditWorkspaceFacade::State::State(Dependencies&& dependencies)
     readThumbnail = [service = imageReadService](const ImageAssetRef& asset, const ThumbnailSpec& shape,
                                                  std::function<void(ImageReadResult)> callback) -> quint64 {
         return service ? service->requestThumbnail(asset, shape, QCoreApplication::instance(), std::move(callback)) : 0;
+    };
+    renderSourceThumbnail = [](const doc::domain::PageSource& source, const QSize& box,
+                               std::shared_ptr<const std::atomic<bool>> dropped, std::function<void(QImage)> done) {
+        doc::domain::startInBackground([source, box, dropped, done = std::move(done)]() mutable {
+            const QImage image = dropped->load() ? QImage() : renderSourcePageThumbnail(source.path, source.pageIndex, box);
+            postToApplication([image, done = std::move(done)] { done(image); });
+        });
     };
     saveEditedCapturePages = [repository = captureSessions](const CaptureEditSaveRequest& request) {
         CaptureSessionCommitResult result;

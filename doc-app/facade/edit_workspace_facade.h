@@ -206,6 +206,9 @@ private:
 
     // Thumbnails and decoded prefetch.
     static void startNextThumbnail(const std::shared_ptr<State>& state);
+    static void startSourceThumbnail(const std::shared_ptr<State>& state, const doc::domain::PageRecord& page);
+    // A tile in view still waits for its thumbnail.
+    static bool visibleThumbnailsPending(const State& state);
     static void storeThumbnail(State& state, const QString& hash, const QImage& thumbnail);
     static void pruneThumbnailCache(State& state);
     static void pruneUnreferencedThumbnails(State& state);

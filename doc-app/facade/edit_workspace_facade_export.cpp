@@ -12,11 +12,11 @@ const QString kExportKey = QStringLiteral("edit-workspace:export");
 
 // The whole workspace, or for an overwrite of the source images exactly the
 // selected pages at the revisions the user confirmed, in selection order.
-OutputSnapshotBuildResult captureExportSnapshot(const WorkspaceSnapshot& snapshot,
+OutputSnapshotBuildResult captureExportSnapshot(const WorkspaceSnapshot& snapshot, const WorkspaceSnapshot& opened,
                                                 const SnapshotExportRequest& request)
 {
     if (request.kind != SnapshotExportKind::BatchSave) {
-        return doc::domain::buildOutputDocumentSnapshot(snapshot);
+        return doc::domain::buildOutputDocumentSnapshot(snapshot, opened);
     }
     OutputSnapshotBuildResult failed;
     if (snapshot.sourceKind != 1 || request.pageIds.isEmpty() || request.pageIds.size() != request.pageRevisions.size()
@@ -76,7 +76,7 @@ EditActionResult EditWorkspaceFacade::exportDocument(const WorkspaceExportReques
             "Quillo::doc-app/facade/edit_workspace_facade_export", "导出请求属于旧工作区或旧代际"));
     }
     const WorkspaceSnapshot& snapshot = s->snapshot();
-    const OutputSnapshotBuildResult build = captureExportSnapshot(snapshot, request.request);
+    const OutputSnapshotBuildResult build = captureExportSnapshot(snapshot, s->workspace.originalSnapshot(), request.request);
     if (!build.isReady()) {
         if (build.needsMaterialization()) {
             return EditActionResult::refused(QCoreApplication::translate(

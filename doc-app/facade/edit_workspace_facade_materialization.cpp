@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
+
 namespace doc::app {
 
 namespace {
@@ -18,6 +20,13 @@ bool canPrepareOutput(const EditWorkspaceFacade::State* s)
     return s != nullptr && s->alive && s->materialization && s->workspaceOpen();
 }
 
+// How far from the current page the queue materialises on its own: the
+// pages the decoded prefetch reads next. Farther pages wait in the queue,
+// in their order, until the user comes near them or an output, a save or a
+// selection asks for them; the page list draws its tiles from the source
+// instead.
+constexpr int kMaterializationLookAhead = 2;
+
 } // namespace
 
 void EditWorkspaceFacade::resetMaterializationQueue(State& s)
@@ -27,6 +36,7 @@ void EditWorkspaceFacade::resetMaterializationQueue(State& s)
     queue.generation = 0;
     queue.pages.clear();
     queue.inFlight = false;
+    queue.demanded.clear();
 }
 
 void EditWorkspaceFacade::bindMaterializationQueue(State& s)
@@ -51,12 +61,26 @@ void EditWorkspaceFacade::startNextMaterialization(const std::shared_ptr<State>&
         return;
     }
     const std::weak_ptr<State> weak = s;
-    while (!queue.pages.isEmpty()) {
-        const PageId pageId = queue.pages.takeFirst();
+    const WorkspaceSnapshot& snapshot = s->snapshot();
+    const int current = snapshot.indexOfPage(snapshot.currentPageId);
+    // Pages near the current one wait while tiles in view wait for their
+    // thumbnails; the current page and the pages asked for never do.
+    const bool nearbyDue = !visibleThumbnailsPending(*s);
+    for (qsizetype i = 0; i < queue.pages.size();) {
+        const PageId pageId = queue.pages.at(i);
         const PageRecord* page = s->workspace.findPage(pageId);
         if (page == nullptr || isMaterializedPage(*page) || isMaterializing(*page)) {
+            queue.pages.removeAt(i);
             continue;
         }
+        const int index = snapshot.indexOfPage(pageId);
+        const bool due = index == current || queue.demanded.contains(pageId)
+            || (nearbyDue && current >= 0 && std::abs(index - current) <= kMaterializationLookAhead);
+        if (!due) {
+            ++i;
+            continue;
+        }
+        queue.pages.removeAt(i);
         // The controller may report on any thread; the outcome is handled
         // on the application thread, in a later turn of the event loop.
         const WorkspaceMaterializationJob job = s->materialization->requestPage(
@@ -98,6 +122,14 @@ void EditWorkspaceFacade::handleMaterializationOutcome(const std::weak_ptr<State
     if (succeeded && !outcome.previewImage.isNull()) {
         storeThumbnail(*s, outcome.assetHash, outcome.previewImage);
     }
+    if (succeeded && page != nullptr) {
+        // The tile keeps the picture it had from the source: the new image
+        // is that source, rendered in full.
+        const QImage drawn = s->thumbnailCache.value(sourceThumbnailKey(page->source));
+        if (!drawn.isNull() && !s->thumbnailCache.contains(outcome.assetHash)) {
+            storeThumbnail(*s, outcome.assetHash, drawn);
+        }
+    }
     if (succeeded && page != nullptr && page->id != s->snapshot().currentPageId && outcome.previewImage.isNull()
         && !outcome.image.isNull()) {
         prepareMaterializedThumbnailAsync(weak, context, page->imageAsset, outcome.assetHash, outcome.image);
@@ -106,6 +138,8 @@ void EditWorkspaceFacade::handleMaterializationOutcome(const std::weak_ptr<State
     // A save waiting for this page may fail with it or start now.
     continueSavePreparation(s, &outcome);
     startNextMaterialization(s);
+    // Tiles in view wait while the current page is rendered.
+    startNextThumbnail(s);
 
     EditWorkspaceFacadeObserver* const observer = s->observer;
     publishState(s);
@@ -127,6 +161,8 @@ EditActionResult EditWorkspaceFacade::setCurrentPage(const PageId& pageId)
     }
     cancelStaleImagePreview(*s);
     prioritizeMaterialization(s, pageId);
+    // The pages near the new current page may be due now.
+    startNextMaterialization(s);
     publishState(s);
     if (s->alive) {
         prefetchNeighbourPages(s, pageId);
@@ -181,8 +217,11 @@ EditActionResult EditWorkspaceFacade::prepareOutputPages()
     bindMaterializationQueue(*s);
     MaterializationQueue& queue = s->materializationQueue;
     for (const PageRecord& page : pages) {
-        if (isMaterializedPage(page) || queue.pages.contains(page.id)
-            || (queue.inFlight && queue.inFlightPage == page.id && isMaterializing(page))) {
+        if (isMaterializedPage(page)) {
+            continue;
+        }
+        queue.demanded.insert(page.id);
+        if (queue.pages.contains(page.id) || (queue.inFlight && queue.inFlightPage == page.id && isMaterializing(page))) {
             continue;
         }
         queue.pages.append(page.id);
@@ -233,6 +272,7 @@ EditActionResult EditWorkspaceFacade::prepareSelectedOutputPages(const QList<Pag
     MaterializationQueue& queue = s->materializationQueue;
     for (const PageId& id : needed) {
         queue.pages.removeAll(id);
+        queue.demanded.insert(id);
     }
     qsizetype head = 0;
     for (const PageId& id : needed) {

@@ -372,6 +372,10 @@ void EditWorkspaceFacade::resetPerDocumentState(State& s)
         s.cancelRead(ticket);
     }
     s.materializedThumbnailTickets.clear();
+    for (const std::shared_ptr<std::atomic<bool>>& dropped : std::as_const(s.sourceThumbnailRequests)) {
+        dropped->store(true);
+    }
+    s.sourceThumbnailRequests.clear();
     s.annotationImageTickets.clear();
     s.annotationImages.clear();
     s.annotationImageScope.clear();
@@ -422,6 +426,7 @@ void EditWorkspaceFacade::materializationRequested(const WorkspaceMaterializatio
     queue.generation = plan.generation;
     queue.inFlight = false;
     queue.pages.clear();
+    queue.demanded.clear();
     for (const PageId& id : plan.pageIds) {
         const PageRecord* page = s->workspace.findPage(id);
         if (page != nullptr && !queue.pages.contains(id) && !isMaterializedPage(*page)) {

@@ -79,11 +79,19 @@ EditActionResult EditWorkspaceFacade::startSave(const std::shared_ptr<State>& s,
         && snapshot.workspaceFingerprint == snapshot.savedFingerprint) {
         return EditActionResult::accepted();
     }
+    // Pages read from the source could not be made again once it is
+    // written over; the history may still need them.
+    if (s->assetStore) {
+        s->assetStore->keepSourcePages();
+    }
     OutputRequest request;
     request.kind = OutputKind::Save;
     request.targetPath = snapshot.sourcePath;
     request.format = format;
-    const doc::domain::OutputSnapshotBuildResult build = doc::domain::buildOutputDocumentSnapshot(snapshot);
+    // Pages still as opened are marked, so the writer can keep them as the
+    // source file holds them.
+    const doc::domain::OutputSnapshotBuildResult build =
+        doc::domain::buildOutputDocumentSnapshot(snapshot, s->workspace.originalSnapshot());
     if (build.isReady()) {
         const OutputJob job = startPreparedSave(s, request, build.snapshot);
         if (!job.isValid()) {
@@ -121,6 +129,7 @@ EditActionResult EditWorkspaceFacade::startSave(const std::shared_ptr<State>& s,
     bindMaterializationQueue(*s);
     MaterializationQueue& queue = s->materializationQueue;
     for (const PageId& page : build.pagesToMaterialize) {
+        queue.demanded.insert(page);
         if (!queue.pages.contains(page) && !(queue.inFlight && queue.inFlightPage == page)) {
             queue.pages.append(page);
         }
@@ -185,7 +194,8 @@ void EditWorkspaceFacade::continueSavePreparation(const std::shared_ptr<State>& 
                                                         "页面准备期间工作区发生修改，请重新保存"));
         return;
     }
-    const doc::domain::OutputSnapshotBuildResult build = doc::domain::buildOutputDocumentSnapshot(s->snapshot());
+    const doc::domain::OutputSnapshotBuildResult build =
+        doc::domain::buildOutputDocumentSnapshot(s->snapshot(), s->workspace.originalSnapshot());
     if (build.needsMaterialization()) {
         return;
     }

@@ -53,13 +53,16 @@ struct FacadePreviewSlot {
 };
 
 // The cold pages waiting for materialisation, bound to one workspace
-// identity, and the one page the queue has running.
+// identity, and the one page the queue has running. Of the waiting pages
+// only those due now run: the current page, the pages an output or a save
+// asked for (demanded), and the pages near the current one.
 struct MaterializationQueue {
     WorkspaceId workspaceId;
     quint64 generation = 0;
     QList<PageId> pages;
     PageId inFlightPage;
     bool inFlight = false;
+    QSet<PageId> demanded;
 };
 
 // The automatic rectification in progress and the flag its task watches.
@@ -177,6 +180,9 @@ struct EditWorkspaceFacade::State {
     QList<PageId> visiblePages;
     QSet<QString> failedThumbnails;
     bool thumbnailInFlight = false;
+    // Cold pages being drawn from their source, by thumbnail key, each with
+    // the flag that drops the request once its page leaves the view.
+    QHash<QString, std::shared_ptr<std::atomic<bool>>> sourceThumbnailRequests;
 
     FacadePreviewSlot pagePreviewSlot;
     FacadePreviewSlot imageToolPreviewSlot;
@@ -193,6 +199,12 @@ struct EditWorkspaceFacade::State {
     // read service's, unless a test puts its own in.
     std::function<quint64(const ImageAssetRef&, const ThumbnailSpec&, std::function<void(ImageReadResult)>)>
         readThumbnail;
+    // Draws a cold page from its source into the box on a worker, unless the
+    // flag is set by then; the callback runs later on the application
+    // thread. The production renderer, unless a test puts its own in.
+    std::function<void(const doc::domain::PageSource&, const QSize&, std::shared_ptr<const std::atomic<bool>>,
+                       std::function<void(QImage)>)>
+        renderSourceThumbnail;
 
     // Records pages written over their capture files in the session. The
     // repository's, unless a test puts its own in.

@@ -36,7 +36,49 @@ bool stillShows(const EditWorkspaceFacade::State& state, const WorkspaceId& work
     return page != nullptr && page->imageRevision == imageRevision && page->imageAsset.hash == hash;
 }
 
+// The thumbnail a page shows while it has no image asset: its source drawn
+// at tile size. Only a page that can be read from a document file has one.
+QString coldThumbnailKey(const PageRecord& page)
+{
+    return isMaterializedPage(page) || !hasStableSource(page) ? QString() : sourceThumbnailKey(page.source);
+}
+
+// What the visible pages still wait for: a page with a thumbnail that is
+// neither cached, nor failed, nor on its way.
+bool needsThumbnail(const EditWorkspaceFacade::State& s, const PageRecord& page)
+{
+    if (isMaterializedPage(page)) {
+        const QString& hash = page.imageAsset.hash;
+        return !s.materializedThumbnailTickets.contains(page.id) && !s.thumbnailCache.contains(hash)
+            && !s.failedThumbnails.contains(hash);
+    }
+    const QString key = coldThumbnailKey(page);
+    return !key.isEmpty() && !s.thumbnailCache.contains(key) && !s.failedThumbnails.contains(key)
+        && !s.sourceThumbnailRequests.contains(key);
+}
+
+bool currentPageRendering(const EditWorkspaceFacade::State& s)
+{
+    const MaterializationQueue& queue = s.materializationQueue;
+    return queue.inFlight && queue.inFlightPage == s.snapshot().currentPageId;
+}
+
 } // namespace
+
+bool EditWorkspaceFacade::visibleThumbnailsPending(const State& s)
+{
+    if (s.thumbnailInFlight || !s.sourceThumbnailRequests.isEmpty()) {
+        return true;
+    }
+    const WorkspaceSnapshot& snapshot = s.snapshot();
+    for (const PageId& id : s.visiblePages) {
+        const PageRecord* page = snapshot.findPage(id);
+        if (page != nullptr && needsThumbnail(s, *page)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void EditWorkspaceFacade::updateVisiblePages(const WorkspaceId& workspaceId, quint64 generation,
                                              const QList<PageId>& pages)
@@ -66,6 +108,20 @@ void EditWorkspaceFacade::updateVisiblePages(const WorkspaceId& workspaceId, qui
             s->cancelRead(it.value());
             it = s->materializedThumbnailTickets.erase(it);
         }
+        // Pages scrolled away are not drawn any more; a drawing that has
+        // started ends, and its result is kept only if the page is back.
+        QSet<QString> wanted;
+        for (const PageId& id : std::as_const(visible)) {
+            wanted.insert(coldThumbnailKey(*s->workspace.findPage(id)));
+        }
+        for (auto it = s->sourceThumbnailRequests.begin(); it != s->sourceThumbnailRequests.end();) {
+            if (wanted.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            it.value()->store(true);
+            it = s->sourceThumbnailRequests.erase(it);
+        }
         pruneThumbnailCache(*s);
         s->visibleGeneration->fetch_add(1);
         s->failedThumbnails.clear();
@@ -81,9 +137,16 @@ void EditWorkspaceFacade::startNextThumbnail(const std::shared_ptr<State>& s)
     const WorkspaceSnapshot& snapshot = s->snapshot();
     for (const PageId& id : std::as_const(s->visiblePages)) {
         const PageRecord* page = snapshot.findPage(id);
-        if (page == nullptr || !isMaterializedPage(*page) || s->materializedThumbnailTickets.contains(id)
-            || s->thumbnailCache.contains(page->imageAsset.hash) || s->failedThumbnails.contains(page->imageAsset.hash)) {
+        if (page == nullptr || !needsThumbnail(*s, *page)) {
             continue;
+        }
+        if (!isMaterializedPage(*page)) {
+            // The page on screen is rendered first: a drawing takes the
+            // document reader it waits for.
+            if (!currentPageRendering(*s)) {
+                startSourceThumbnail(s, *page);
+            }
+            return;
         }
         const ImageAssetRef asset = page->imageAsset;
         const WorkspaceId workspaceId = snapshot.workspaceId;
@@ -123,6 +186,55 @@ void EditWorkspaceFacade::startNextThumbnail(const std::shared_ptr<State>& s)
         s->thumbnailInFlight = false;
         s->failedThumbnails.insert(asset.hash);
     }
+    // Every page in view has its thumbnail: full-resolution work may go on.
+    startNextMaterialization(s);
+}
+
+void EditWorkspaceFacade::startSourceThumbnail(const std::shared_ptr<State>& s, const PageRecord& page)
+{
+    const QString key = coldThumbnailKey(page);
+    const PageId id = page.id;
+    const doc::domain::PageSource source = page.source;
+    const WorkspaceId workspaceId = s->snapshot().workspaceId;
+    const quint64 generation = s->snapshot().generation;
+    const quint64 visibleGeneration = s->visibleGeneration->load();
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    s->sourceThumbnailRequests.insert(key, dropped);
+    s->thumbnailInFlight = true;
+    const std::weak_ptr<State> weak = s;
+    s->renderSourceThumbnail(
+        source, visiblePageThumbnail().size, dropped,
+        [weak, key, id, source, workspaceId, generation, visibleGeneration, dropped](const QImage& image) {
+            const std::shared_ptr<State> locked = weak.lock();
+            if (!locked || !locked->alive) {
+                return;
+            }
+            if (locked->sourceThumbnailRequests.value(key) == dropped) {
+                locked->sourceThumbnailRequests.remove(key);
+            }
+            if (locked->visibleGeneration->load() == visibleGeneration) {
+                locked->thumbnailInFlight = false;
+            }
+            // Kept while the page is still the same cold page and in view,
+            // also when the view moved meanwhile.
+            const PageRecord* page = locked->isCurrentIdentity(workspaceId, generation)
+                ? locked->workspace.findPage(id)
+                : nullptr;
+            bool stored = false;
+            if (page != nullptr && !isMaterializedPage(*page) && page->source == source
+                && locked->visiblePages.contains(id)) {
+                if (image.isNull()) {
+                    locked->failedThumbnails.insert(key);
+                } else {
+                    storeThumbnail(*locked, key, image);
+                    stored = true;
+                }
+            }
+            startNextThumbnail(locked);
+            if (stored) {
+                publishState(locked);
+            }
+        });
 }
 
 void EditWorkspaceFacade::storeThumbnail(State& s, const QString& hash, const QImage& thumbnail)
@@ -154,10 +266,12 @@ void EditWorkspaceFacade::pruneThumbnailCache(State& s)
     QSet<QString> keep;
     if (const PageRecord* current = snapshot.findPage(snapshot.currentPageId)) {
         keep.insert(current->imageAsset.hash);
+        keep.insert(coldThumbnailKey(*current));
     }
     for (const PageId& id : std::as_const(s.visiblePages)) {
         if (const PageRecord* page = snapshot.findPage(id)) {
             keep.insert(page->imageAsset.hash);
+            keep.insert(coldThumbnailKey(*page));
         }
     }
     for (auto it = s.thumbnailCache.begin(); it != s.thumbnailCache.end();) {
@@ -173,7 +287,10 @@ void EditWorkspaceFacade::pruneThumbnailCache(State& s)
 
 void EditWorkspaceFacade::pruneUnreferencedThumbnails(State& s)
 {
-    const QSet<QString> referenced = s.workspace.referencedAssetHashes();
+    QSet<QString> referenced = s.workspace.referencedAssetHashes();
+    for (const PageRecord& page : s.snapshot().pages) {
+        referenced.insert(coldThumbnailKey(page));
+    }
     for (auto it = s.thumbnailCache.begin(); it != s.thumbnailCache.end();) {
         if (referenced.contains(it.key())) {
             ++it;

@@ -3,6 +3,7 @@
 #include "doc-domain/concurrency/background_work.h"
 #include "doc-fileio/assets/asset_hash.h"
 #include "doc-fileio/assets/image_asset_lease.h"
+#include "doc-fileio/assets/png_deflate.h"
 #include "doc-integration/resources/image_resource_governor.h"
 
 #include <QCoreApplication>
@@ -241,7 +242,7 @@ void writeDiskThumbnail(const QImage& thumbnail, const QString& directory, const
     if (quality >= 0) {
         writer.setQuality(quality);
     } else {
-        writer.setCompression(1);
+        writer.setCompression(doc::fileio::kFastestPngDeflate);
     }
     // A disk copy is only a shortcut: a failure leaves no partial file and
     // is not reported.

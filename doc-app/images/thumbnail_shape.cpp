@@ -31,4 +31,9 @@ QSize ThumbnailSpec::targetSize(const QSize& sourceSize) const
     return sourceSize.scaled(size, Qt::KeepAspectRatio);
 }
 
+QString sourceThumbnailKey(const doc::domain::PageSource& source)
+{
+    return QStringLiteral("source:%1:%2").arg(source.pageIndex).arg(source.path);
+}
+
 } // namespace doc::app

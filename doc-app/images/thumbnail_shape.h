@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-domain/records/page_source.h"
+
 #include <QSize>
 #include <QString>
 #include <Qt>
@@ -21,5 +23,10 @@ struct ThumbnailSpec {
     // Invalid when nothing sensible can be made from the source size.
     QSize targetSize(const QSize& sourceSize) const;
 };
+
+// The key of a thumbnail drawn from a page's source instead of its image
+// asset, for the pages not yet rendered at full resolution; it never equals
+// an asset hash.
+QString sourceThumbnailKey(const doc::domain::PageSource& source);
 
 } // namespace doc::app

@@ -226,6 +226,25 @@ QImage composeOutputPage(const OutputPage& page, doc::fileio::ImageAssetStore& s
     return canvas;
 }
 
+ReservedOutputPage composeReservedOutputPage(const OutputPage& page, doc::fileio::ImageAssetStore& store,
+                                             const std::function<bool()>& stop, const std::function<void()>& reserved)
+{
+    using doc::integration::ImageResourceGovernor;
+    ReservedOutputPage result;
+    result.memory = ImageResourceGovernor::instance()->acquire(
+        doc::integration::ImageResourceKind::outputEstimate,
+        ImageResourceGovernor::estimateImageBytes(page.pixelSize, 8), stop);
+    if (reserved) {
+        reserved();
+    }
+    if (!result.memory) {
+        return result;
+    }
+    result.image = composeOutputPage(page, store, &result.error);
+    result.composed = !result.image.isNull() && result.image.size() == page.pixelSize;
+    return result;
+}
+
 OutputPreview renderOutputPreview(const OutputDocumentSnapshot& snapshot, doc::fileio::ImageAssetStore& store,
                                   const OutputPreviewRequest& request, QString* error)
 {

@@ -2,9 +2,12 @@
 
 #include "doc-app/executors/executor_support.h"
 #include "doc-app/output/output_page_composition.h"
+#include "doc-app/output/source_file_pages.h"
 #include "doc-domain/records/value_rules.h"
 #include "doc-fileio/document/output_file_transaction.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
+#include "doc-fileio/export/tiff_source_frames.h"
+#include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/ofd/ofd_writer.h"
 #include "doc-integration/resources/image_resource_governor.h"
 
@@ -14,6 +17,8 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QUnhandledException>
 #include <QtConcurrent>
 #include <QThread>
 #include <QThreadPool>
@@ -30,8 +35,8 @@ using doc::domain::OutputDocumentSnapshot;
 using doc::domain::OutputPage;
 using doc::fileio::ExportRasterWriter;
 using doc::fileio::ImageAssetStore;
+using doc::fileio::StagedOutput;
 using doc::integration::ImageResourceGovernor;
-using doc::integration::ImageResourceKind;
 using SnapshotPtr = std::shared_ptr<const OutputDocumentSnapshot>;
 using TokenPtr = std::shared_ptr<const OutputCancellationToken>;
 using StorePtr = std::shared_ptr<ImageAssetStore>;
@@ -130,38 +135,19 @@ private:
 
 // Replaces the source by the complete stage file, unless a cancel came
 // first: the token's move to publishing is what a cancel loses against.
-OutputGatewayResult publishStaged(const QString& cancelLabel, const QString& failureText, const QString& stagePath,
-                                  const QString& targetPath, const TokenPtr& token)
+OutputGatewayResult publishStaged(const QString& cancelLabel, const QString& failureText, StagedOutput& output,
+                                  const TokenPtr& token)
 {
-    OutputFileTransaction transaction;
-    transaction.append(stagePath, targetPath);
     if (tokenCancelled(token) || !token->tryBeginPublish()) {
-        transaction.discardStaged();
+        output.discard();
         return cancelledSaveResult(cancelLabel);
     }
     PublishEndGuard end(token);
     QString error;
-    if (transaction.publish(&error)) {
+    if (output.publish(&error)) {
         return makeResult(kSucceeded);
     }
     return makeResult(kFailed, error.isEmpty() ? failureText : error);
-}
-
-OutputGatewayResult publishStagedSnapshot(const QString& label, const QString& stagePath, const QString& targetPath,
-                                          const TokenPtr& token)
-{
-    return publishStaged(
-        label + QLatin1Char(' '),
-        QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "无法原子发布 %1 源文件")
-            .arg(label),
-        stagePath, targetPath, token);
-}
-
-std::shared_ptr<ImageResourceGovernor::Lease> reserveOutput(const QSize& pixelSize, const TokenPtr& token)
-{
-    return ImageResourceGovernor::instance()->acquire(ImageResourceKind::outputEstimate,
-                                                      ImageResourceGovernor::estimateImageBytes(pixelSize, 8),
-                                                      [token] { return tokenCancelled(token); });
 }
 
 // One composed page with the memory it is charged to; for a PDF, the page
@@ -172,26 +158,28 @@ struct ComposedPage {
     std::shared_ptr<ImageResourceGovernor::Lease> memory;
     // Composed with the snapshot's pixel size.
     bool composed = false;
-    ExportRasterWriter::PdfJpegPage jpeg;
+    ExportRasterWriter::EncodedPdfPage pdf;
 };
 
 // What a composer does with page k once composed, still on its pool thread.
 using PageFinish = std::function<void(ComposedPage& page, int k)>;
 
 // Composes the pages of one save ahead of the encoder, on the global pool:
-// while page i is encoded, pages i + 1 and i + 2 are read and composed (and,
-// given a finish step, encoded there as well).
+// while page i is encoded, the next two pages to compose are read and
+// composed (and, given a finish step, encoded there as well). Pages the
+// save copies from its source are not composed at all.
 // Memory is admitted strictly in page order, so a page only ever waits for
 // pages before it to be encoded, never the other way round.
 class ComposeAhead {
 public:
     static constexpr int kWindow = 2;
 
-    ComposeAhead(SnapshotPtr snapshot, StorePtr store, TokenPtr token, PageFinish finish)
+    ComposeAhead(SnapshotPtr snapshot, StorePtr store, TokenPtr token, PageFinish finish, QList<int> pages)
         : snapshot_(std::move(snapshot))
         , store_(std::move(store))
         , token_(std::move(token))
         , finish_(std::move(finish))
+        , pages_(std::move(pages))
         , turn_(std::make_shared<Turn>())
     {
     }
@@ -199,20 +187,33 @@ public:
     ComposeAhead& operator=(const ComposeAhead&) = delete;
     ~ComposeAhead() { stop(); }
 
-    // Page i, asked for in order; page i - 1 is finished with.
-    ComposedPage take(int i)
+    // Page `page`, asked for in order; the page before is finished with.
+    ComposedPage take(int page)
     {
         current_ = ComposedPage{};
-        const int count = static_cast<int>(snapshot_->pages.size());
-        while (submitted_ < count && submitted_ <= i + kWindow) {
+        const int n = static_cast<int>(pages_.indexOf(page));
+        if (n < 0) {
+            return current_;
+        }
+        while (submitted_ < pages_.size() && submitted_ <= n + kWindow) {
             submit(submitted_++);
         }
-        QFuture<ComposedPage> future = futures_.take(i);
-        // A blocked pool thread gives its place to the composers meanwhile.
-        QThreadPool::globalInstance()->releaseThread();
-        future.waitForFinished();
-        QThreadPool::globalInstance()->reserveThread();
-        current_ = future.result();
+        QFuture<ComposedPage> future = futures_.take(n);
+        try {
+            // A blocked pool thread gives its place to the composers
+            // meanwhile, and takes it back however the wait ends.
+            QThreadPool::globalInstance()->releaseThread();
+            const auto reserve = qScopeGuard([] { QThreadPool::globalInstance()->reserveThread(); });
+            future.waitForFinished();
+            current_ = future.result();
+        } catch (const QUnhandledException& pooled) {
+            // What the composer threw, not the pool's wrapper of it, which
+            // tells nothing.
+            if (pooled.exception()) {
+                std::rethrow_exception(pooled.exception());
+            }
+            throw;
+        }
         return current_;
     }
 
@@ -241,12 +242,13 @@ private:
         std::atomic<bool> abandoned{false};
     };
 
-    void submit(int k)
+    // The n-th page to compose, on the pool.
+    void submit(int n)
     {
-        futures_.insert(k, QtConcurrent::run(QThreadPool::globalInstance(),
+        futures_.insert(n, QtConcurrent::run(QThreadPool::globalInstance(),
                                              [snapshot = snapshot_, store = store_, token = token_, turn = turn_,
-                                              finish = finish_, k] {
-                                                 ComposedPage page = composeInTurn(snapshot, store, token, turn, k);
+                                              finish = finish_, n, k = pages_.at(n)] {
+                                                 ComposedPage page = composeInTurn(snapshot, store, token, turn, n, k);
                                                  if (finish && page.composed) {
                                                      finish(page, k);
                                                  }
@@ -255,30 +257,30 @@ private:
     }
 
     static ComposedPage composeInTurn(const SnapshotPtr& snapshot, const StorePtr& store, const TokenPtr& token,
-                                      const std::shared_ptr<Turn>& turn, int k)
+                                      const std::shared_ptr<Turn>& turn, int n, int k)
     {
         ComposedPage page;
         {
             std::unique_lock lock(turn->mutex);
-            turn->changed.wait(lock, [&] { return turn->next == k || turn->abandoned; });
+            turn->changed.wait(lock, [&] { return turn->next == n || turn->abandoned; });
             if (turn->abandoned) {
                 return page;
             }
         }
-        const OutputPage& output = snapshot->pages.at(k);
         // A composer given up while it waits for memory stops waiting.
-        page.memory = ImageResourceGovernor::instance()->acquire(
-            ImageResourceKind::outputEstimate, ImageResourceGovernor::estimateImageBytes(output.pixelSize, 8),
-            [token, turn] { return tokenCancelled(token) || turn->abandoned.load(); });
-        {
-            const std::lock_guard lock(turn->mutex);
-            turn->next = k + 1;
-        }
-        turn->changed.notify_all();
-        if (page.memory) {
-            page.image = composeOutputPage(output, *store, &page.error);
-            page.composed = !page.image.isNull() && page.image.size() == output.pixelSize;
-        }
+        ReservedOutputPage reserved = composeReservedOutputPage(
+            snapshot->pages.at(k), *store, [token, turn] { return tokenCancelled(token) || turn->abandoned.load(); },
+            [&turn, n] {
+                {
+                    const std::lock_guard lock(turn->mutex);
+                    turn->next = n + 1;
+                }
+                turn->changed.notify_all();
+            });
+        page.image = std::move(reserved.image);
+        page.error = std::move(reserved.error);
+        page.memory = std::move(reserved.memory);
+        page.composed = reserved.composed;
         return page;
     }
 
@@ -286,17 +288,20 @@ private:
     StorePtr store_;
     TokenPtr token_;
     PageFinish finish_;
+    QList<int> pages_;
     std::shared_ptr<Turn> turn_;
     QHash<int, QFuture<ComposedPage>> futures_;
     int submitted_ = 0;
     ComposedPage current_;
 };
 
-// What the three multi-page writers share: the stage file, the first page
-// failure and the pages composed ahead.
+// What the three multi-page writers share: the stage file, the pages kept
+// from the source, the first page failure and the pages composed ahead.
 struct StagedWrite {
     QString label;
     QString stagePath;
+    // Per page, the page of the source file it is copied from, or -1.
+    QList<int> kept;
     QString pageError;
     QString writerError;
     bool pageFailed = false;
@@ -308,7 +313,13 @@ struct StagedWrite {
                           const PageFinish& finish)
     {
         if (!pages) {
-            pages = std::make_unique<ComposeAhead>(snapshot, store, token, finish);
+            QList<int> composed;
+            for (int k = 0; k < snapshot->pages.size(); ++k) {
+                if (kept.value(k, -1) < 0) {
+                    composed.append(k);
+                }
+            }
+            pages = std::make_unique<ComposeAhead>(snapshot, store, token, finish, composed);
         }
         ComposedPage page = pages->take(i);
         if (pageError.isEmpty()) {
@@ -343,22 +354,24 @@ struct StagedWrite {
 
 using EncodeStage = std::function<bool(StagedWrite& write)>;
 
-// The steps every multi-page writer takes around its encoder.
-OutputGatewayResult writeStagedSnapshot(const QString& label, const OutputRequest& request, const TokenPtr& token,
+// The steps every multi-page writer takes around its encoder. The stage
+// goes on every way out that does not publish it, a throw included.
+OutputGatewayResult writeStagedSnapshot(const QString& label, const OutputRequest& request,
+                                        const SnapshotPtr& snapshot, const TokenPtr& token, const QList<int>& kept,
                                         const EncodeStage& encode)
 {
     if (tokenCancelled(token)) {
         return cancelledSaveResult(label + QLatin1Char(' '));
     }
+    StagedOutput output(request.targetPath);
     StagedWrite write;
     write.label = label;
-    write.stagePath = OutputFileTransaction::stagePathFor(request.targetPath);
-    OutputFileTransaction local;
-    local.append(write.stagePath, request.targetPath);
+    write.stagePath = output.stagePath();
+    write.kept = kept;
     const bool encoded = encode(write);
     write.finish();
     if (!encoded || write.pageFailed) {
-        local.discardStaged();
+        output.discard();
         if (tokenCancelled(token)) {
             return cancelledSaveResult(label + QLatin1Char(' '));
         }
@@ -371,33 +384,45 @@ OutputGatewayResult writeStagedSnapshot(const QString& label, const OutputReques
                                              .arg(label)
                                        : write.writerError);
     }
-    return publishStagedSnapshot(label, write.stagePath, request.targetPath, token);
+    const OutputGatewayResult published = publishStaged(
+        label + QLatin1Char(' '),
+        QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "无法原子发布 %1 源文件")
+            .arg(label),
+        output, token);
+    if (published.status == kSucceeded) {
+        noteSavedPages(snapshot->workspaceId, snapshot->pages, request.targetPath, kept);
+    }
+    return published;
 }
 
 OutputGatewayResult writePdfSnapshot(const OutputRequest& request, const SnapshotPtr& snapshot, const TokenPtr& token,
                                      const StorePtr& store)
 {
     constexpr int kJpegQuality = 92;
+    const QString target = normalizedSavePath(request.targetPath);
+    const QList<int> kept = pdfPagesKeptFromSource(snapshot->workspaceId, snapshot->pages, target);
     // Each composer encodes its own page, so pages are encoded side by side
     // and the writer only embeds them in order.
     const PageFinish encode = [snapshot](ComposedPage& page, int k) {
         const OutputPage& output = snapshot->pages.at(k);
         int dpi = output.dpi;
-        const QImage image =
-            doc::fileio::downsampleExportPage(std::move(page.image), output.physicalSize, output.dpi, &dpi, k);
-        page.jpeg = ExportRasterWriter::encodePdfPage(image, dpi, k, kJpegQuality);
+        const QSizeF points = doc::fileio::outputPagePoints(output.pixelSize, output.dpi, output.physicalSize);
+        const QImage image = doc::fileio::downsampleExportPage(std::move(page.image), points, output.dpi, &dpi, k);
+        page.pdf = ExportRasterWriter::encodePdfPage(image, dpi, k, kJpegQuality, points);
         page.image = QImage();
         page.memory.reset();
     };
-    return writeStagedSnapshot(QStringLiteral("PDF"), request, token, [&](StagedWrite& write) {
+    return writeStagedSnapshot(QStringLiteral("PDF"), request, snapshot, token, kept, [&](StagedWrite& write) {
         ExportRasterWriter::PdfWriteOptions options;
         options.jpegQuality = kJpegQuality;
         options.isCancelled = [token] { return tokenCancelled(token); };
-        return ExportRasterWriter::writePdfJpegPages(
+        options.sourcePdf = target;
+        options.sourcePages = kept;
+        return ExportRasterWriter::writeEncodedPdfPages(
             static_cast<int>(snapshot->pages.size()),
             [&](int i) {
                 ComposedPage page = write.takePage(snapshot, store, token, i, encode);
-                return write.pageFailed ? ExportRasterWriter::PdfJpegPage{} : std::move(page.jpeg);
+                return write.pageFailed ? ExportRasterWriter::EncodedPdfPage{} : std::move(page.pdf);
             },
             write.stagePath, &write.writerError, options);
     });
@@ -406,18 +431,37 @@ OutputGatewayResult writePdfSnapshot(const OutputRequest& request, const Snapsho
 OutputGatewayResult writeOfdSnapshot(const OutputRequest& request, const SnapshotPtr& snapshot, const TokenPtr& token,
                                      const StorePtr& store)
 {
-    return writeStagedSnapshot(QStringLiteral("OFD"), request, token, [&](StagedWrite& write) {
+    // A page that is one picture keeps that picture as the file stores it;
+    // other pages are written as images of what they show.
+    const QString target = normalizedSavePath(request.targetPath);
+    QList<int> kept = pagesKeptFromSource(snapshot->workspaceId, snapshot->pages, target,
+                                          [](const OutputPage&, int) { return true; });
+    const QList<std::optional<OfdSourcePicture>> pictures = OfdService::sourcePictures(target, kept);
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const std::optional<OfdSourcePicture>& picture = pictures.at(i);
+        if (!picture || !sameProportions(QSizeF(picture->pixelSize), snapshot->pages.at(i).pixelSize)) {
+            kept[i] = -1;
+        }
+    }
+    return writeStagedSnapshot(QStringLiteral("OFD"), request, snapshot, token, kept, [&](StagedWrite& write) {
         OfdWriter::WriteOptions options;
         options.isCancelled = [token] { return tokenCancelled(token); };
         return OfdWriter::exportImages(
             static_cast<int>(snapshot->pages.size()),
             [&](int i) {
+                const OutputPage& page = snapshot->pages.at(i);
+                if (write.kept.value(i, -1) >= 0) {
+                    OfdWriter::RasterPage copied;
+                    copied.dpi = page.dpi;
+                    copied.source = pictures.at(i);
+                    return copied;
+                }
                 const QImage image = write.composePage(snapshot, store, token, i);
                 if (image.isNull()) {
                     return OfdWriter::RasterPage{};
                 }
-                const OutputPage& page = snapshot->pages.at(i);
-                return OfdWriter::RasterPage{image, page.dpi, page.physicalSize.width(), page.physicalSize.height()};
+                const QSizeF points = doc::fileio::outputPagePoints(page.pixelSize, page.dpi, page.physicalSize);
+                return OfdWriter::RasterPage{image, page.dpi, points.width(), points.height(), std::nullopt};
             },
             write.stagePath, 92, &write.writerError, options);
     });
@@ -426,9 +470,21 @@ OutputGatewayResult writeOfdSnapshot(const OutputRequest& request, const Snapsho
 OutputGatewayResult writeTiffSnapshot(const OutputRequest& request, const SnapshotPtr& snapshot, const TokenPtr& token,
                                       const StorePtr& store)
 {
-    return writeStagedSnapshot(QStringLiteral("TIFF"), request, token, [&](StagedWrite& write) {
+    const QString target = normalizedSavePath(request.targetPath);
+    const QList<QSize> frames = doc::fileio::TiffSourceFrames::copyableFrames(target);
+    const QList<int> kept = pagesKeptFromSource(snapshot->workspaceId, snapshot->pages, target,
+                                                [&](const OutputPage& page, int frame) {
+                                                    const QSize size = frames.value(frame);
+                                                    return size == page.pixelSize || size.transposed() == page.pixelSize;
+                                                });
+    return writeStagedSnapshot(QStringLiteral("TIFF"), request, snapshot, token, kept, [&](StagedWrite& write) {
         ExportRasterWriter::TiffWriteOptions options;
+        // Pages the user changed are written in the least colour mode that
+        // holds them; the others keep their own frame.
+        options.colorMode = QStringLiteral("auto");
         options.isCancelled = [token] { return tokenCancelled(token); };
+        options.sourceTiff = target;
+        options.sourceFrames = kept;
         return ExportRasterWriter::writeMultipageTiffPages(
             static_cast<int>(snapshot->pages.size()),
             [&](int i, int* dpiOut) {
@@ -450,45 +506,44 @@ OutputGatewayResult writeSingleImage(const OutputRequest& request, const SingleI
         return cancelledSaveResult(label);
     }
     const OutputPage& page = snapshot->pages.first();
-    const std::shared_ptr<ImageResourceGovernor::Lease> memory = reserveOutput(page.pixelSize, token);
-    if (!memory) {
+    ReservedOutputPage composed = composeReservedOutputPage(page, *store, [token] { return tokenCancelled(token); });
+    if (!composed.memory) {
         return cancelledSaveResult(label);
     }
-    QString error;
-    QImage image = composeOutputPage(page, *store, &error);
-    if (image.isNull()) {
-        return makeResult(kFailed, error.isEmpty()
+    if (composed.image.isNull()) {
+        return makeResult(kFailed, composed.error.isEmpty()
                                        ? QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
                                                                      "无法合成单图片页面的可见内容")
-                                       : error);
+                                       : composed.error);
     }
-    if (image.size() != page.pixelSize) {
+    if (!composed.composed) {
         return makeResult(kFailed, QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway",
                                                                "合成图片尺寸与输出快照不一致"));
     }
     if (tokenCancelled(token)) {
         return cancelledSaveResult(label);
     }
+    QImage image = std::move(composed.image);
     setImageDpi(image, page.dpi);
     // Written beside the source and published like the multi-page saves, so
     // a crash or a kill never leaves a half-written picture in its place.
-    const QString stagePath = OutputFileTransaction::stagePathFor(request.targetPath);
+    StagedOutput output(request.targetPath);
     ExportRasterWriter::ImageWriteOptions options;
     options.isCancelled = [token] { return tokenCancelled(token); };
     QString writerError;
-    if (!ExportRasterWriter::writeImage(image, stagePath, format.formatName, 92, &writerError, options)) {
-        QFile::remove(stagePath);
+    if (!ExportRasterWriter::writeImage(image, output.stagePath(), format.formatName, 92, &writerError, options)) {
+        output.discard();
         if (tokenCancelled(token)) {
             return cancelledSaveResult(label);
         }
         return makeResult(kFailed, writerError.isEmpty() ? QCoreApplication::translate(
                                        "Quillo::doc-app/output/workspace_output_gateway", "无法原子写回单图片源文件")
-                                                         : writerError.replace(stagePath, request.targetPath));
+                                                         : output.namedForTarget(writerError));
     }
     return publishStaged(
         label,
         QCoreApplication::translate("Quillo::doc-app/output/workspace_output_gateway", "无法原子写回单图片源文件"),
-        stagePath, request.targetPath, token);
+        output, token);
 }
 
 // The first page (1-based) that lacks what every page writer needs, or 0.

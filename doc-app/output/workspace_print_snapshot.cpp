@@ -2,6 +2,7 @@
 
 #include "doc-app/output/output_page_composition.h"
 #include "doc-domain/records/value_rules.h"
+#include "doc-fileio/export/export_raster_writer_backend.h"
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 
@@ -111,7 +112,8 @@ QSizeF WorkspacePrintSnapshot::pageSize(qsizetype index) const
     if (!isValid() || index < 0 || index >= state_->positions.size()) {
         return QSizeF(-1.0, -1.0);
     }
-    return state_->snapshot->pages.at(state_->positions.at(index)).physicalSize;
+    const OutputPage& page = state_->snapshot->pages.at(state_->positions.at(index));
+    return doc::fileio::outputPagePoints(page.pixelSize, page.dpi, page.physicalSize);
 }
 
 QByteArray WorkspacePrintSnapshot::workspaceFingerprint() const

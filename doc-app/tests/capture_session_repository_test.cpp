@@ -20,53 +20,7 @@ using doc::app::CaptureSessionHandoff;
 using doc::app::CaptureSessionRepository;
 using doc::fileio::ContentAddressedImageAssetStore;
 
-class CaptureSessionRepositoryTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    std::shared_ptr<ContentAddressedImageAssetStore> store = makeStore();
-
-    std::shared_ptr<ContentAddressedImageAssetStore> makeStore() const
-    {
-        return std::make_shared<ContentAddressedImageAssetStore>(dir.filePath(QStringLiteral("assets")), nullptr,
-                                                                 asset_test::kCacheBytes, 8, asset_test::kCacheBytes);
-    }
-
-    // The cache volume has room, whatever the test machine's disk holds.
-    std::unique_ptr<CaptureSessionRepository> makeRepository() const
-    {
-        auto repository =
-            std::make_unique<CaptureSessionRepository>(dir.filePath(QStringLiteral("sessions")), store, nullptr);
-        repository->setFreeSpaceProbe([](const QString&) { return std::optional<qint64>(1LL << 40); });
-        return repository;
-    }
-
-    static CaptureItem item(int sequence, int seed, QImage original = {})
-    {
-        CaptureItem item;
-        item.sequence = sequence;
-        item.dpi = 200;
-        item.source = 1;
-        item.image = asset_test::patternImage(40, 30 + seed, seed);
-        item.originalImage = std::move(original);
-        item.taskId = QStringLiteral("camera.capture");
-        return item;
-    }
-
-    QJsonObject manifest(const CaptureSessionRepository& repository, const QUuid& id) const
-    {
-        QFile file(repository.manifestPath(id));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
-
-    void writeManifest(const QString& name, const QJsonObject& object) const
-    {
-        QDir().mkpath(dir.filePath(QStringLiteral("sessions")));
-        QFile file(dir.filePath(QStringLiteral("sessions/") + name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    }
-};
+class CaptureSessionRepositoryTest : public capture_test::CaptureRepositoryFixture {};
 
 TEST_F(CaptureSessionRepositoryTest, CapturedPagesTakeTheirPlaceholdersPlaceAndSurviveARestart)
 {

@@ -2,17 +2,79 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
+#include "doc-app/capture/capture_session_repository.h"
+#include "doc-fileio/assets/content_addressed_image_asset_store.h"
+#include "doc-fileio/tests/asset_test_support.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace capture_test {
+
+using doc::app::CaptureItem;
+using doc::app::CaptureSessionRepository;
+using doc::fileio::ContentAddressedImageAssetStore;
+
+// A cache folder with an asset store and the capture sessions beside it.
+class CaptureRepositoryFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::shared_ptr<ContentAddressedImageAssetStore> store = makeStore();
+
+    std::shared_ptr<ContentAddressedImageAssetStore> makeStore() const
+    {
+        return std::make_shared<ContentAddressedImageAssetStore>(dir.filePath(QStringLiteral("assets")), nullptr,
+                                                                 asset_test::kCacheBytes, 8, asset_test::kCacheBytes);
+    }
+
+    // The cache volume has room, whatever the test machine's disk holds.
+    std::unique_ptr<CaptureSessionRepository> makeRepository() const
+    {
+        auto repository =
+            std::make_unique<CaptureSessionRepository>(dir.filePath(QStringLiteral("sessions")), store, nullptr);
+        repository->setFreeSpaceProbe([](const QString&) { return std::optional<qint64>(1LL << 40); });
+        return repository;
+    }
+
+    static CaptureItem item(int sequence, int seed, QImage original = {})
+    {
+        CaptureItem item;
+        item.sequence = sequence;
+        item.dpi = 200;
+        item.source = 1;
+        item.image = asset_test::patternImage(40, 30 + seed, seed);
+        item.originalImage = std::move(original);
+        item.taskId = QStringLiteral("camera.capture");
+        return item;
+    }
+
+    QJsonObject manifest(const CaptureSessionRepository& repository, const QUuid& id) const
+    {
+        QFile file(repository.manifestPath(id));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    void writeManifest(const QString& name, const QJsonObject& object) const
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("sessions")));
+        QFile file(dir.filePath(QStringLiteral("sessions/") + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+};
 
 // Rewrites a session manifest as a finished capture leaves it: frozen unless
 // told otherwise, the first `published` pages with an output file in
@@ -38,6 +100,8 @@ inline QStringList publishManifest(const QString& manifestPath, const QString& f
         }
     }
     object.insert(QStringLiteral("frozen"), frozen);
+    // A save records the folder it wrote into; the page files lie in it.
+    object.insert(QStringLiteral("outputDirectory"), QFileInfo(folder).absoluteFilePath());
     object.insert(QStringLiteral("outputFiles"), QJsonObject{{QStringLiteral("documentPath"), QString()},
                                                              {QStringLiteral("pagePaths"), pagePaths}});
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,6 +1,8 @@
 #include "doc-app/document/document_export_coordinator.h"
 
 #include "doc-app/tests/output_test_support.h"
+#include "doc-app/tests/workspace_driver.h"
+#include "testing/generated_pdf.h"
 
 #include <QSignalSpy>
 
@@ -97,6 +99,36 @@ TEST_F(ExportCoordinator, DocumentFormatsGoThroughTheBackEnd)
     EXPECT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
     for (const char* name : {"each_001.pdf", "each_002.pdf", "each_003.pdf"}) {
         expectValidPdf(dir.filePath(QString::fromLatin1(name)), 1);
+    }
+}
+
+// An unedited PDF exported as PDF is copied, its text with it; so is each
+// page of an export split into one file per page.
+TEST_F(ExportCoordinator, UntouchedPdfPagesAreCopiedIntoAPdfExport)
+{
+    const QString source = generated_pdf::write(dir.filePath(QStringLiteral("source.pdf")), QPageSize::A5, 3, 16,
+                                                [](QPainter& painter, int page) {
+                                                    painter.drawText(40, 60, QStringLiteral("Blatt %1").arg(page + 1));
+                                                });
+    workspace_driver::WorkspaceDriver driver(store);
+    ASSERT_TRUE(driver.open(3, source, 72));
+    const QString pdf = dir.filePath(QStringLiteral("copy.pdf"));
+    ASSERT_TRUE(coordinator.exportSnapshot(driver.snapshot(), store, exportAs(QStringLiteral("pdf"), pdf)));
+    SnapshotExportOutcome outcome = waitForOutcome();
+    ASSERT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
+    expectValidPdf(pdf, 3);
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(pdfPageText(pdf, page), QStringLiteral("Blatt %1").arg(page));
+    }
+
+    SnapshotExportRequest split = exportAs(QStringLiteral("pdf"), dir.filePath(QStringLiteral("blatt.pdf")));
+    split.plan.outputMode = 1;
+    ASSERT_TRUE(coordinator.exportSnapshot(driver.snapshot(), store, split));
+    outcome = waitForOutcome();
+    ASSERT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(pdfPageText(dir.filePath(QStringLiteral("blatt_00%1.pdf").arg(page)), 1),
+                  QStringLiteral("Blatt %1").arg(page));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "doc-app/tests/output_test_support.h"
 
 #include "doc-app/workspace/edit_command.h"
+#include "testing/generated_pdf.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -186,6 +187,49 @@ TEST_F(FacadeOutputTest, ASaveWaitsForThePagesStillLoadingAndWritesThemAll)
     settle();
     EXPECT_EQ(observer.eventsOf<WorkspaceOutputOutcome>().size(), outcomes);
     EXPECT_EQ(fileHash(path), written);
+}
+
+// A box drawn on one page of a text PDF, saved, then the pages reordered and
+// saved again: every page the user did not draw on keeps its text, found
+// where the previous save put it. Once saved as a picture, a page's text is
+// no longer in the file: undoing the box brings back its picture only.
+TEST_F(FacadeOutputTest, SavesKeepTheTextOfEveryPageTheUserDidNotDrawOn)
+{
+    makeOutputFacade();
+    const QString path = generated_pdf::write(dir.filePath(QStringLiteral("text.pdf")), QPageSize::A5, 3, 18,
+                                              [](QPainter& painter, int page) {
+                                                  painter.drawText(40, 60, QStringLiteral("Seite %1").arg(page + 1));
+                                              });
+    openFile(3, path, 72);
+    ASSERT_TRUE(facade->prepareOutputPages().ok);
+    ASSERT_TRUE(waitFor([&] { return allMaterialized(); }));
+    const auto texts = [&path] {
+        QStringList pages;
+        for (int page = 1; page <= 3; ++page) {
+            pages.append(output_test::pdfPageText(path, page));
+        }
+        return pages;
+    };
+
+    ASSERT_TRUE(facade->setAnnotationLayer(boxOn(1, QPointF(10, 10), QPointF(120, 80))).changed);
+    qsizetype outcomes = observer.eventsOf<WorkspaceOutputOutcome>().size();
+    ASSERT_TRUE(facade->save().ok);
+    ASSERT_EQ(nextSaveOutcome(outcomes).status, 0);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Seite 1"), QString(), QStringLiteral("Seite 3")}));
+
+    ASSERT_TRUE(facade->movePages(page(0).id, {}).ok);
+    outcomes = observer.eventsOf<WorkspaceOutputOutcome>().size();
+    ASSERT_TRUE(facade->save().ok);
+    ASSERT_EQ(nextSaveOutcome(outcomes).status, 0);
+    expectValidPdf(path, 3);
+    EXPECT_EQ(texts(), (QStringList{QString(), QStringLiteral("Seite 3"), QStringLiteral("Seite 1")}));
+
+    ASSERT_TRUE(facade->undo().ok);
+    ASSERT_TRUE(facade->undo().ok);
+    outcomes = observer.eventsOf<WorkspaceOutputOutcome>().size();
+    ASSERT_TRUE(facade->save().ok);
+    ASSERT_EQ(nextSaveOutcome(outcomes).status, 0);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Seite 1"), QString(), QStringLiteral("Seite 3")}));
 }
 
 TEST_F(FacadeOutputTest, ASaveWaitingForPagesEndsWhenTheDocumentChangesOrTheUserCancels)

@@ -266,6 +266,13 @@ TEST_F(FacadeMaterializationTest, TheQueueRunsOnePageAtATimeWithTheCurrentPageFi
     EXPECT_EQ(facade->prepareSelectedOutputPages({}).message, QStringLiteral("没有选择需要准备的输出页面"));
     EXPECT_EQ(queue().pages, (QList<PageId>{pageIds[3], pageIds[2], pageIds[4]}));
 
+    // Page 5 is three pages from the current page 2: it waits until an
+    // output asks for it.
+    ASSERT_TRUE(waitFor([&] { return observer.eventsOf<WorkspaceMaterializationOutcome>().size() == 3; }));
+    settle(200);
+    EXPECT_EQ(queue().pages, QList<PageId>{pageIds[4]});
+    EXPECT_FALSE(queue().inFlight);
+    EXPECT_TRUE(facade->prepareOutputPages().ok);
     ASSERT_TRUE(waitFor([&] { return allMaterialized(); }));
     QList<PageId> order;
     for (const WorkspaceMaterializationOutcome& outcome : observer.eventsOf<WorkspaceMaterializationOutcome>()) {
@@ -316,12 +323,14 @@ TEST_F(FacadeMaterializationTest, AFailedPageIsMaterialisedAgainWhenItIsAskedFor
     // The file goes away while its pages are materialised, and comes back.
     const QString path = opened.sourcePath;
     ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away")));
-    ASSERT_TRUE(waitFor([&] { return !queue().inFlight && queue().pages.isEmpty(); }));
-    int failed = 0;
-    for (const PageRecord& page : snapshot().pages) {
-        failed += page.materializationState == static_cast<int>(doc::domain::PageMaterializationState::Failed);
-    }
-    ASSERT_GT(failed, 0);
+    const auto failed = [this] {
+        int count = 0;
+        for (const PageRecord& page : snapshot().pages) {
+            count += page.materializationState == static_cast<int>(doc::domain::PageMaterializationState::Failed);
+        }
+        return count;
+    };
+    ASSERT_TRUE(waitFor([&] { return !queue().inFlight && failed() > 0; }));
     ASSERT_TRUE(QFile::rename(path + QStringLiteral(".away"), path));
     EXPECT_TRUE(facade->prepareOutputPages().ok);
     EXPECT_TRUE(queue().inFlight);
@@ -358,6 +367,171 @@ TEST_F(FacadeMaterializationTest, APageDeletedWhileInFlightComesBackColdOnUndo)
     ASSERT_TRUE(facade->redo().ok);
     ASSERT_TRUE(facade->undo().ok);
     EXPECT_TRUE(allMaterialized());
+}
+
+// A document longer than the stretch around the current page that the
+// queue renders in full on its own.
+class FacadeLongDocumentTest : public FacadeFixture {
+protected:
+    void SetUp() override
+    {
+        makeFacade();
+        openFile(3, pdfOfPages(9));
+        ids = order();
+    }
+    const MaterializationQueue& queue() const { return facadeState()->materializationQueue; }
+    QList<PageId> outcomeOrder() const
+    {
+        QList<PageId> result;
+        for (const WorkspaceMaterializationOutcome& outcome : observer.eventsOf<WorkspaceMaterializationOutcome>()) {
+            result.append(*outcome.context.pageId);
+        }
+        return result;
+    }
+    bool materialized(int index) const { return isMaterializedPage(page(index)); }
+    void show(const QList<int>& indexes)
+    {
+        QList<PageId> visible;
+        for (int index : indexes) {
+            visible.append(ids[index]);
+        }
+        facade->updateVisiblePages(snapshot().workspaceId, snapshot().generation, visible);
+    }
+    QImage drawn(int index) const
+    {
+        return facadeState()->thumbnailCache.value(sourceThumbnailKey(page(index).source));
+    }
+    // Source drawings wait here until the test answers them.
+    struct HeldDrawing {
+        doc::domain::PageSource source;
+        std::shared_ptr<const std::atomic<bool>> dropped;
+        std::function<void(QImage)> done;
+    };
+    void holdDrawings()
+    {
+        facadeState()->renderSourceThumbnail = [this](const doc::domain::PageSource& source, const QSize&,
+                                                      std::shared_ptr<const std::atomic<bool>> dropped,
+                                                      std::function<void(QImage)> done) {
+            held.append({source, std::move(dropped), std::move(done)});
+        };
+    }
+    void answer(qsizetype i)
+    {
+        QImage tile(100, 130, QImage::Format_RGB32);
+        tile.fill(QColor(200, 200, 200 - static_cast<int>(i)));
+        // The answer may ask for the next drawing, which grows the list.
+        const std::function<void(QImage)> done = held[i].done;
+        done(tile);
+    }
+
+    QList<PageId> ids;
+    QList<HeldDrawing> held;
+};
+
+TEST_F(FacadeLongDocumentTest, TheQueueRendersInFullOnlyNearTheCurrentPageAndWhatIsAskedFor)
+{
+    // Pages 2 and 3 (indexes 1 and 2) come on their own; the rest wait in
+    // their order.
+    ASSERT_TRUE(waitFor([&] { return materialized(1) && materialized(2); }));
+    settle(200);
+    EXPECT_FALSE(queue().inFlight);
+    EXPECT_EQ(queue().pages, ids.mid(3));
+    for (int i = 3; i < 9; ++i) {
+        EXPECT_FALSE(materialized(i)) << i;
+    }
+
+    // Moving to page 7: it first, then its neighbours in queue order.
+    ASSERT_TRUE(facade->setCurrentPage(ids[6]).ok);
+    ASSERT_TRUE(waitFor([&] { return outcomeOrder().size() == 7; }));
+    settle(200);
+    EXPECT_EQ(outcomeOrder(), (QList<PageId>{ids[1], ids[2], ids[6], ids[4], ids[5], ids[7], ids[8]}));
+    EXPECT_EQ(queue().pages, QList<PageId>{ids[3]});
+
+    // An output needs every page.
+    ASSERT_TRUE(facade->prepareOutputPages().ok);
+    ASSERT_TRUE(waitFor([&] { return allMaterialized(); }));
+    EXPECT_EQ(outcomeOrder().last(), ids[3]);
+}
+
+TEST_F(FacadeLongDocumentTest, ColdPagesInViewAreDrawnFromTheirSourceAtTileSize)
+{
+    ASSERT_TRUE(waitFor([&] { return materialized(2) && !queue().inFlight; }));
+    show({5, 6});
+    ASSERT_TRUE(waitFor([&] { return !drawn(5).isNull() && !drawn(6).isNull(); }));
+    // An A5 page fitted into the 200 x 320 tile box; nothing was rendered
+    // in full for it.
+    EXPECT_EQ(drawn(5).width(), 200);
+    EXPECT_NEAR(drawn(5).height(), 283, 1);
+    EXPECT_FALSE(materialized(5));
+    EXPECT_FALSE(materialized(6));
+    EXPECT_FALSE(queue().inFlight);
+    EXPECT_EQ(observer.last().thumbnails.value(sourceThumbnailKey(page(5).source)).size(), drawn(5).size());
+    // Each page is its own picture.
+    EXPECT_NE(drawn(5), drawn(6));
+
+    // Rendered in full when asked for, the page keeps its picture at once,
+    // under its new image.
+    ASSERT_TRUE(facade->prepareSelectedOutputPages({ids[5]}).ok);
+    ASSERT_TRUE(waitFor([&] { return materialized(5); }));
+    settle(50);
+    EXPECT_FALSE(facadeState()->thumbnailCache.value(page(5).imageAsset.hash).isNull());
+
+    // Pages out of view lose their drawings with the next change of view.
+    show({0});
+    EXPECT_TRUE(drawn(6).isNull());
+}
+
+TEST_F(FacadeLongDocumentTest, ThePageMovedToIsRenderedBeforeTheTilesAreDrawn)
+{
+    ASSERT_TRUE(waitFor([&] { return materialized(2) && !queue().inFlight; }));
+    holdDrawings();
+    ASSERT_TRUE(facade->setCurrentPage(ids[6]).ok);
+    show({5, 6, 7});
+    EXPECT_TRUE(held.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !held.isEmpty(); }));
+    EXPECT_TRUE(materialized(6));
+    EXPECT_EQ(held[0].source, page(5).source);
+}
+
+TEST_F(FacadeLongDocumentTest, DrawingsComeBeforeNearbyPagesAndLeaveWithTheirPages)
+{
+    ASSERT_TRUE(waitFor([&] { return materialized(2) && !queue().inFlight; }));
+    holdDrawings();
+    show({5, 6, 7});
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held[0].source, page(5).source);
+    EXPECT_TRUE(facadeState()->thumbnailInFlight);
+
+    // The page the user moves to is rendered at once; its neighbours wait
+    // for the tiles in view.
+    ASSERT_TRUE(facade->setCurrentPage(ids[6]).ok);
+    ASSERT_TRUE(waitFor([&] { return materialized(6); }));
+    settle(200);
+    EXPECT_FALSE(queue().inFlight);
+    EXPECT_FALSE(materialized(4));
+    EXPECT_FALSE(materialized(7));
+
+    // Page 7's drawing comes after page 6's thumbnail, read from its image.
+    answer(0);
+    ASSERT_TRUE(waitFor([&] { return held.size() == 2; }));
+    EXPECT_EQ(held[1].source, page(7).source);
+    EXPECT_FALSE(queue().inFlight);
+    answer(1);
+    EXPECT_FALSE(drawn(5).isNull());
+    EXPECT_FALSE(drawn(7).isNull());
+    ASSERT_TRUE(waitFor([&] { return materialized(4) && materialized(5) && materialized(7) && materialized(8); }));
+    EXPECT_FALSE(materialized(3));
+
+    // A page scrolled away before its drawing ends: its request is dropped
+    // and a late picture is not kept.
+    show({0, 1, 3});
+    ASSERT_TRUE(waitFor([&] { return held.size() == 3; }));
+    EXPECT_EQ(held[2].source, page(3).source);
+    show({0, 1});
+    EXPECT_TRUE(held[2].dropped->load());
+    answer(2);
+    EXPECT_TRUE(drawn(3).isNull());
+    EXPECT_FALSE(facadeState()->thumbnailInFlight);
 }
 
 using FacadePreviewTest = FacadePagesTest;

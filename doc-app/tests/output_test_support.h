@@ -10,8 +10,36 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace output_test {
+
+// Delegates to the real store; reading one chosen asset first runs a hook.
+class ObservedStore final : public asset_test::ForwardingAssetStore {
+public:
+    using ForwardingAssetStore::ForwardingAssetStore;
+    QString watchedHash;
+    std::function<void()> onRead;
+    QString failure; // when set, reading the watched asset fails with it
+    QString thrown;  // when set, reading the watched asset throws it
+
+    QImage read(const doc::fileio::ImageAssetRef& ref, QString* error) override
+    {
+        if (ref.hash == watchedHash) {
+            if (onRead) {
+                onRead();
+            }
+            if (!failure.isEmpty()) {
+                *error = failure;
+                return {};
+            }
+            if (!thrown.isEmpty()) {
+                throw std::runtime_error(thrown.toStdString());
+            }
+        }
+        return inner_->read(ref, error);
+    }
+};
 
 using doc::domain::AnnotationObject;
 using doc::domain::OutputDocumentSnapshot;
@@ -93,6 +121,18 @@ inline QString runTool(const QString& program, const QStringList& arguments, int
     }
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// pdftotext's text of one page (1-based), spaces and line ends evened out.
+inline QString pdfPageText(const QString& pdf, int page)
+{
+    int code = 0;
+    const QString number = QString::number(page);
+    const QString text = runTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, QStringLiteral("-")},
+                                 &code);
+    EXPECT_EQ(code, 0) << text.toStdString();
+    return text.simplified();
 }
 
 // qpdf --check passes and the file has this many pages.

@@ -4,7 +4,10 @@
 
 #include "doc-app/startup/single_instance_coordinator.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -17,6 +20,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QUuid>
 #include <QtCore/QtEndian>
 #include <QtGui/QImage>
 #include <QtNetwork/QLocalSocket>
@@ -277,6 +281,8 @@ TEST_F(QuilloToolProcess, AssetsAsALinkDeletesNothing)
     const QString a = home.file(QStringLiteral("a.png"));
     QProcess* tool = home.start({a});
     ASSERT_TRUE(home.waitUntilServing(a));
+    // The start-up sweep recreates a missing asset folder; let it end first.
+    ASSERT_TRUE(home.waitForLog(QStringLiteral("[AssetStore] sweep"))) << home.log().toStdString();
 
     const QString outside = dir(QStringLiteral("documents"));
     QDir().mkpath(outside);
@@ -305,6 +311,66 @@ TEST_F(QuilloToolProcess, KeepingTheCacheIsHonoured)
     EXPECT_TRUE(stop(tool));
     EXPECT_FALSE(home.log().contains(QStringLiteral("退出缓存清理")));
     EXPECT_TRUE(QFileInfo::exists(home.workspace() + QStringLiteral("/assets/00/page.png")));
+}
+
+// An image file of the asset store as an earlier run left it: named by the
+// SHA-256 of its bytes, older than the program.
+QString putAsset(const QString& workspace, int seed)
+{
+    QImage page(40, 30, QImage::Format_RGB32);
+    page.fill(QColor(seed, 255 - seed, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    page.save(&buffer, "PNG");
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex());
+    const QString path = workspace + QStringLiteral("/assets/") + hash.left(2) + QLatin1Char('/') + hash + ".png";
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(png);
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    return hash;
+}
+
+// Images no capture session names are swept at start; those a kept session
+// names stay, because the sessions adopt theirs first.
+TEST_F(QuilloToolProcess, StartSweepsOnlyImagesNoCaptureSessionKeeps)
+{
+    ToolHome home(dir(QStringLiteral("user")));
+    const QString kept = putAsset(home.workspace(), 10);
+    const QString leftover = putAsset(home.workspace(), 200);
+    const QString session = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QJsonObject asset{{QStringLiteral("hash"), kept}, {QStringLiteral("path"), QString()},
+                            {QStringLiteral("width"), 40}, {QStringLiteral("height"), 30},
+                            {QStringLiteral("dpi"), 300}};
+    const QJsonObject page{{QStringLiteral("summary"),
+                            QJsonObject{{QStringLiteral("pageId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                        {QStringLiteral("state"), 1}}},
+                           {QStringLiteral("imageAsset"), asset},
+                           {QStringLiteral("originalAsset"), QJsonObject()}};
+    const QJsonObject manifest{{QStringLiteral("version"), 1}, {QStringLiteral("sessionId"), session},
+                               {QStringLiteral("revision"), 2}, {QStringLiteral("source"), 1},
+                               {QStringLiteral("pages"), QJsonArray{page}}};
+    const QString manifestPath = home.workspace() + QStringLiteral("/capture-sessions/") + session + ".json";
+    QDir().mkpath(QFileInfo(manifestPath).path());
+    QFile file(manifestPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(manifest).toJson(QJsonDocument::Compact));
+    file.close();
+    home.setSetting(QStringLiteral("privacy/clearTempCacheOnExit"), false);
+
+    const QString a = home.file(QStringLiteral("a.png"));
+    QProcess* tool = home.start({a});
+    ASSERT_TRUE(home.waitUntilServing(a));
+    ASSERT_TRUE(home.waitForLog(QStringLiteral("[AssetStore] sweep"))) << home.log().toStdString();
+    const auto assetFile = [&home](const QString& hash) {
+        return home.workspace() + QStringLiteral("/assets/") + hash.left(2) + QLatin1Char('/') + hash + ".png";
+    };
+    EXPECT_TRUE(QFileInfo::exists(assetFile(kept)));
+    EXPECT_FALSE(QFileInfo::exists(assetFile(leftover)));
+    EXPECT_TRUE(home.log().contains(QStringLiteral("removedAssets=1"))) << home.log().toStdString();
+    EXPECT_TRUE(stop(tool));
 }
 
 // Bad frames from a local client are dropped one by one; the running program

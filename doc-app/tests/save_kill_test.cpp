@@ -101,6 +101,9 @@ TEST(SaveKillChild, SavesOverAnExistingPdfUntilKilled)
     std::fflush(stdout);
     for (int i = 0; i < 1000; ++i) {
         place->restoreOldFile();
+        // As if opened anew over the file put back, so every save copies
+        // the untouched pages from the file it replaces.
+        driver.workspace.workspaceId = driver.opened.workspaceId = doc::domain::WorkspaceId::create();
         ASSERT_EQ(driver.save(QStringLiteral("pdf")).status, 0);
     }
 }

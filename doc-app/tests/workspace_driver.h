@@ -73,6 +73,9 @@ public:
     QtImageEditExecutor editor{store};
     QtWorkspaceOutputGateway gateway{store};
     WorkspaceSnapshot workspace;
+    // The workspace as opened, every page materialised: what saves compare
+    // against to find the pages nobody touched.
+    WorkspaceSnapshot opened;
     std::vector<std::unique_ptr<doc::fileio::ImageAssetLease>> leases;
     quint64 revisionClock = 0;
 
@@ -106,6 +109,7 @@ public:
                 return false;
             }
         }
+        opened = workspace;
         return true;
     }
 
@@ -155,7 +159,7 @@ public:
         if (result.status == ImageEditExecutionStatus::Succeeded) {
             page.imageAsset = result.output.asset;
             page.pixelSize = result.output.asset.size;
-            page.physicalSize = QSizeF(page.physicalSize.height(), page.physicalSize.width());
+            page.dpi = result.output.asset.dpi;
             page.annotations.canvasSize = QSizeF(page.pixelSize);
             page.imageRevision = ++revisionClock;
             leases.push_back(std::move(result.outputLease));
@@ -165,7 +169,8 @@ public:
 
     std::shared_ptr<const OutputDocumentSnapshot> snapshot() const
     {
-        const doc::domain::OutputSnapshotBuildResult built = doc::domain::buildOutputDocumentSnapshot(workspace);
+        const doc::domain::OutputSnapshotBuildResult built =
+            doc::domain::buildOutputDocumentSnapshot(workspace, opened);
         EXPECT_TRUE(built.isReady()) << built.error.toStdString();
         return built.snapshot;
     }

@@ -14,31 +14,9 @@ using namespace workspace_driver;
 using doc::fileio::ExportRasterWriter;
 using doc::fileio::ImageAssetMetadata;
 using doc::fileio::ImageAssetRef;
+using output_test::ObservedStore;
 
 namespace {
-
-// Delegates to the real store; reading one chosen asset first runs a hook.
-class ObservedStore final : public asset_test::ForwardingAssetStore {
-public:
-    using ForwardingAssetStore::ForwardingAssetStore;
-    QString watchedHash;
-    std::function<void()> onRead;
-    QString failure; // when set, reading the watched asset fails with it
-
-    QImage read(const ImageAssetRef& ref, QString* error) override
-    {
-        if (ref.hash == watchedHash) {
-            if (onRead) {
-                onRead();
-            }
-            if (!failure.isEmpty()) {
-                *error = failure;
-                return {};
-            }
-        }
-        return inner_->read(ref, error);
-    }
-};
 
 QByteArray sha256Of(const QString& path)
 {
@@ -144,6 +122,8 @@ TEST_F(OutputGateway, APageThatCannotBeReadFailsTheSaveAndKeepsTheSource)
     const QString pdf = threePagePdf();
     WorkspaceDriver driver(store);
     ASSERT_TRUE(driver.open(3, pdf, 100));
+    // Only a changed page is read back; the others are copied from the file.
+    ASSERT_EQ(driver.apply(1, rotateRight()).status, ImageEditExecutionStatus::Succeeded);
     const QByteArray before = sha256Of(pdf);
     store->watchedHash = driver.workspace.pages[1].imageAsset.hash;
     store->failure = QStringLiteral("图像资产内容哈希校验失败：x");
@@ -154,7 +134,9 @@ TEST_F(OutputGateway, APageThatCannotBeReadFailsTheSaveAndKeepsTheSource)
     EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("three.pdf")});
 }
 
-TEST_F(OutputGateway, MultiFrameTiffSavesBackAsLzwFrames)
+// The turned frame is written anew as LZW; the others keep their frames as
+// the file stored them, uncompressed here.
+TEST_F(OutputGateway, MultiFrameTiffKeepsUntouchedFramesAndWritesTheTurnedOneLzw)
 {
     const QString tiff = QDir(folder).filePath(QStringLiteral("scan.tif"));
     ExportRasterWriter::TiffWriteOptions options;
@@ -174,7 +156,7 @@ TEST_F(OutputGateway, MultiFrameTiffSavesBackAsLzwFrames)
     ASSERT_EQ(saved.status, 0) << saved.message.toStdString();
     int lzw = 0;
     EXPECT_EQ(output_test::tiffDirectories(tiff, &lzw), 3);
-    EXPECT_EQ(lzw, 3);
+    EXPECT_EQ(lzw, 1);
     QImageReader reader(tiff);
     const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
     for (int i = 0; i < 3; ++i) {

@@ -9,6 +9,9 @@ struct DocxWriteOptions {
     bool visualReferenceLayer = false;
     // Footers, visual object pictures, the body flow and column sections.
     bool editableLayer = true;
+    // Word layout planning tries two-column and positioned pages as Word
+    // candidates; off, every page keeps the general flowing plan.
+    bool planWordCandidates = true;
 };
 
 // The options of one conversion that the office writers and reports read.

@@ -1,5 +1,7 @@
 #include "doc-convert-core/office/plain_text_renderer.h"
 
+#include "doc-convert-core/typography/typography_estimators.h"
+
 namespace doc::convert {
 
 namespace {
@@ -9,23 +11,11 @@ bool isCSpace(unsigned char byte)
     return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
-std::string lineText(const OcrLine& line)
-{
-    if (!line.text.empty()) {
-        return line.text;
-    }
-    std::string text;
-    for (const OcrWord& word : line.words) {
-        text += word.text;
-    }
-    return text;
-}
-
 std::string paragraphText(const Paragraph& paragraph)
 {
     std::string text;
     for (const OcrLine& line : paragraph.lines) {
-        const std::string piece = lineText(line);
+        const std::string piece = ocrLineText(line);
         if (piece.empty()) {
             continue;
         }

@@ -3,10 +3,10 @@
 #include "doc-convert-core/office/docx_units.h"
 #include "doc-convert-core/office/word_plan_rules.h"
 #include "doc-convert-core/office/word_plan_checks.h"
+#include "doc-convert-core/report/quality_check_helpers.h"
 #include "doc-convert-core/typography/typography_estimators.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -36,14 +36,6 @@ double overlapArea(const Box& a, const Box& b)
     const double width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
     const double height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
     return std::max(0.0, width) * std::max(0.0, height);
-}
-
-// "%f" of the C locale: fixed notation, six decimals.
-std::string fixedSix(double value)
-{
-    char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
-    return std::string(text, end);
 }
 
 Status checkBodyFlow(const PageAnalysis& page)
@@ -174,7 +166,7 @@ Status checkPositionedPage(const PageAnalysis& page)
         const double area = box.width * box.height;
         for (const Box& other : accepted) {
             if (overlapArea(other, box) > 0.25 * std::min(area, other.width * other.height)) {
-                return failure("unresolved overlapping Word text frames at " + fixedSix(box.x) + "," + fixedSix(box.y));
+                return failure("unresolved overlapping Word text frames at " + formatFixed6(box.x) + "," + formatFixed6(box.y));
             }
         }
         for (const RecognizedTable& table : page.tables) {

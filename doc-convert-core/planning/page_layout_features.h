@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-convert-core/core/ocr_types.h"
 #include "doc-convert-core/layout/box.h"
 #include "doc-convert-core/planning/layout_plan.h"
 #include "doc-convert-core/planning/table_layout_plan.h"
@@ -113,5 +114,18 @@ struct PageLayoutFeatures {
     const ParagraphFeatures* findParagraph(std::size_t paragraphIndex) const;
     const TableFeatures* findTable(std::size_t tableIndex) const;
 };
+
+// The pitch of a run of lines: the median step between the tops of
+// neighbouring lines, counting only steps between 0.72 and 2.35 line heights
+// (two lines on one row or a paragraph break say nothing about the pitch).
+struct LineStepStatistics {
+    double medianStepPx = 0.0;
+    int32_t count = 0;
+    // 0.25 to 1 with more and more alike steps; 0 without a kept step.
+    double confidence = 0.0;
+};
+
+// The lines must be in reading order.
+LineStepStatistics measureLineSteps(const std::vector<OcrLine>& lines, double lineHeightPx);
 
 } // namespace doc::convert

@@ -1,22 +1,13 @@
 #include "doc-convert-core/planning/table_track_sizes.h"
 
+#include "doc-convert-core/planning/layout_ordering.h"
+
 #include <algorithm>
 #include <functional>
 
 namespace doc::convert {
 
 namespace {
-
-// Upper median of the values, or the fallback without any.
-double upperMedian(std::vector<double> values, double fallback)
-{
-    if (values.empty()) {
-        return fallback;
-    }
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 // Fills `sizes` up to `count` entries: the measured one at a position when
 // there is one, else the median of the cell sizes given for that track.
@@ -32,7 +23,7 @@ void completeTrack(std::vector<double>& sizes, int count, const std::vector<doub
         }
         std::vector<double> cellSizes;
         cellSizesAt(static_cast<int>(i), cellSizes);
-        sizes.push_back(upperMedian(std::move(cellSizes), share));
+        sizes.push_back(medianOf(std::move(cellSizes), share));
     }
 }
 

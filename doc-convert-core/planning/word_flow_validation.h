@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-convert-core/core/document_analysis.h"
+
 #include <string>
 #include <vector>
 
@@ -44,5 +46,16 @@ struct WordFlowValidation {
     std::vector<WordFlowPageMetrics> pages;
     std::vector<std::string> failures;
 };
+
+// Estimates for every planned page how Word's flow of its paragraphs and
+// tables fills the space between the planned top and bottom margins, and
+// checks the body fonts, the body line pitch and whether preserved source
+// lines would wrap. Positioned pages are measured frame by frame, pages
+// with column sections column by column. Never fails.
+WordFlowValidation validateWordFlow(const DocumentAnalysis& document);
+
+// The flow of one page as it stands: all its paragraphs (footers and page
+// numbers aside) and tables, one after another.
+WordFlowPageMetrics measurePageFlow(const PageAnalysis& page);
 
 } // namespace doc::convert

@@ -124,10 +124,14 @@ PreprocessResult DocumentPreprocessor::processPages(const std::vector<PageImage>
         const int angle = kAngles[index];
         const double confidence = orientationConfidence(values, index);
         if (angle != 0 && confidence >= kConfidenceThreshold) {
+            // Class k means the content is turned k x 90 degrees clockwise,
+            // as the automatic orientation of page images reads the same
+            // model; the page is turned back by the rest of the circle.
+            const int correction = (360 - angle) % 360;
             PageImage turned;
             {
-                PerfStage rotateStage("preprocess.rotate_page", "angle=" + std::to_string(angle));
-                turned = rotatePageImage(page, angle);
+                PerfStage rotateStage("preprocess.rotate_page", "angle=" + std::to_string(correction));
+                turned = rotatePageImage(page, correction);
             }
             if (!isUsableForConversion(turned)) {
                 return stopped(4, "failed to rotate page by orientation model result");

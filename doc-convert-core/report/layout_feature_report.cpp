@@ -1,6 +1,7 @@
 #include "doc-convert-core/report/layout_feature_report.h"
 
 #include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/planning/page_feature_extraction.h"
 #include "doc-convert-core/report/json_text.h"
 #include "doc-convert-core/report/report_files.h"
 
@@ -349,6 +350,15 @@ Status writeLayoutFeatureReport(const DocumentAnalysis& source, const DocumentAn
     text << "\n}\n";
     return writeReportText(outputPath, text.str(), "failed to open layout feature report: ",
                            "failed to write layout feature report: ");
+}
+
+Status writeLayoutFeatureReport(const DocumentAnalysis& source, const DocumentAnalysis& planned,
+                                const std::filesystem::path& outputPath)
+{
+    return writeLayoutFeatureReport(source, planned, outputPath,
+                                    [](const PageAnalysis& page, const PageFeatureOptions& options) {
+                                        return extractPageLayoutFeatures(options, page);
+                                    });
 }
 
 } // namespace doc::convert

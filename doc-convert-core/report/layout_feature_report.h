@@ -21,6 +21,10 @@ using PageFeatureExtractor = std::function<PageLayoutFeatures(const PageAnalysis
 Status writeLayoutFeatureReport(const DocumentAnalysis& source, const DocumentAnalysis& planned,
                                 const std::filesystem::path& outputPath, const PageFeatureExtractor& extractFeatures);
 
+// The report with the pages measured by layout planning's own extraction.
+Status writeLayoutFeatureReport(const DocumentAnalysis& source, const DocumentAnalysis& planned,
+                                const std::filesystem::path& outputPath);
+
 // One document member of the report, in the stream's number format.
 std::ostream& writeLayoutFeatureDocument(std::ostream& out, const DocumentAnalysis& document, std::string_view name,
                                          const PageFeatureExtractor& extractFeatures);

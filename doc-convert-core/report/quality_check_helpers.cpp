@@ -5,11 +5,25 @@
 
 namespace doc::convert {
 
-std::string formatFixed4(double value)
+namespace {
+
+std::string formatFixed(double value, int decimals)
 {
     char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4).ptr;
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
     return std::string(text, end);
+}
+
+} // namespace
+
+std::string formatFixed4(double value)
+{
+    return formatFixed(value, 4);
+}
+
+std::string formatFixed6(double value)
+{
+    return formatFixed(value, 6);
 }
 
 void appendUniqueMessage(std::vector<std::string>& messages, const std::string& message)

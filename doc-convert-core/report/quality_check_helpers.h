@@ -11,6 +11,10 @@ namespace doc::convert {
 // 0.9000): the numbers of every threshold message.
 std::string formatFixed4(double value);
 
+// The same with six decimals, as printf "%f" writes in the C locale (10.5
+// gives 10.500000): the numbers of stage details and fallback reasons.
+std::string formatFixed6(double value);
+
 // Appends the message unless an equal one is already in the list, so a list
 // built through it keeps each text once, in order of first occurrence.
 void appendUniqueMessage(std::vector<std::string>& messages, const std::string& message);

@@ -443,4 +443,11 @@ Status buildQualityReport(const DocumentAnalysis& analysis, QualityReportTarget 
     return writeReportText(outputPath, text.str(), "failed to open quality report: ", "failed to write quality report: ");
 }
 
+Status buildQualityReport(const DocumentAnalysis& analysis, QualityReportTarget target,
+                          const AnalyzeOptions& options, const std::filesystem::path& outputPath,
+                          const RenderedPageSet* renderedPages)
+{
+    return buildQualityReport(analysis, target, options, outputPath, validateWordFlow, renderedPages);
+}
+
 } // namespace doc::convert

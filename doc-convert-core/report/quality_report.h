@@ -51,4 +51,10 @@ Status buildQualityReport(const DocumentAnalysis& analysis, QualityReportTarget 
                           const AnalyzeOptions& options, const std::filesystem::path& outputPath,
                           const WordFlowValidator& validateFlow, const RenderedPageSet* renderedPages);
 
+// The report with layout planning's own Word flow validation as its flow
+// layout gate.
+Status buildQualityReport(const DocumentAnalysis& analysis, QualityReportTarget target,
+                          const AnalyzeOptions& options, const std::filesystem::path& outputPath,
+                          const RenderedPageSet* renderedPages = nullptr);
+
 } // namespace doc::convert

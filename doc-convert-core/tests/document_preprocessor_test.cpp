@@ -124,9 +124,9 @@ TEST(DocumentPreprocessorTest, TurnDirectionsMoveTheCornerMark)
     };
     // The mark starts in the top-left corner of a 600 x 900 page.
     const Case cases[] = {
-        {"orient_p90.onnx", 895, 5},   // clockwise: top-right
+        {"orient_p90.onnx", 5, 595},    // content turned clockwise: turned back, bottom-left
         {"orient_p180.onnx", 595, 895}, // bottom-right
-        {"orient_p270.onnx", 5, 595},   // counter-clockwise: bottom-left
+        {"orient_p270.onnx", 895, 5},   // content turned counter-clockwise: turned back, top-right
     };
     for (const Case& c : cases) {
         const Preprocessor preprocessor(c.model);

@@ -98,15 +98,13 @@ TEST_F(CommaDecimalLocale, NumbersKeepTheirPointInEveryFile)
     DocumentAnalysis document = testing::reportDocument(1);
     document.pages[0].tables[0].rows = 5; // a coverage message with numbers
     const auto quality = dir().path() / "q.json";
-    ASSERT_TRUE(buildQualityReport(document, QualityReportTarget::Docx, {}, quality,
-                                   [](const DocumentAnalysis&) { return WordFlowValidation{}; })
-                    .ok());
+    ASSERT_TRUE(buildQualityReport(document, QualityReportTarget::Docx, {}, quality).ok());
     const std::string report = readText(quality);
     EXPECT_NE(report.find("cell coverage 0.8000 is below required 0.9000"), std::string::npos);
     EXPECT_NE(report.find("\"cellCoverageRatio\":0.8000,"), std::string::npos);
 
     const auto layout = dir().path() / "l.json";
-    ASSERT_TRUE(writeLayoutFeatureReport(document, document, layout, {}).ok());
+    ASSERT_TRUE(writeLayoutFeatureReport(document, document, layout).ok());
     EXPECT_NE(readText(layout).find("\"dpiX\":150.000,"), std::string::npos);
 
     PageAnalysis page = testing::plannedPage(0);

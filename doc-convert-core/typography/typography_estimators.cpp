@@ -1,6 +1,7 @@
 #include "doc-convert-core/typography/typography_estimators.h"
 
 #include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 
 #include <algorithm>
@@ -115,6 +116,41 @@ double estimateFontPointSize(const Box& box, double dpi, int role)
     return std::max(std::min(size, 72.0), 5.0);
 }
 
+TextStyle estimateParagraphFont(const OcrLine& line, double dpi, int role)
+{
+    const bool heading = role == static_cast<int>(TextRole::title) || role == static_cast<int>(TextRole::section_heading);
+    return {"SimSun", estimateFontPointSize(lineBox(line), dpi, role), heading, false, false, "000000"};
+}
+
+TextStyle estimateParagraphStyle(const Paragraph& paragraph, double dpi)
+{
+    const bool heading = paragraph.role == static_cast<int>(TextRole::title) ||
+                         paragraph.role == static_cast<int>(TextRole::section_heading);
+    TextStyle style{"SimSun", paragraph.role == static_cast<int>(TextRole::title) ? 16.0 : 10.5, heading, false, false,
+                    "000000"};
+    if (!paragraph.lines.empty()) {
+        std::vector<double> sizes;
+        sizes.reserve(paragraph.lines.size());
+        for (const OcrLine& line : paragraph.lines) {
+            sizes.push_back(estimateFontPointSize(lineBox(line), dpi, paragraph.role));
+        }
+        style.fontSizePt = medianOf(std::move(sizes), style.fontSizePt);
+    }
+    return style;
+}
+
+std::string ocrLineText(const OcrLine& line)
+{
+    if (!line.text.empty()) {
+        return line.text;
+    }
+    std::string text;
+    for (const OcrWord& word : line.words) {
+        text += word.text;
+    }
+    return text;
+}
+
 namespace {
 
 double codePointWidthUnits(uint32_t codePoint)
@@ -195,6 +231,51 @@ double textWidthPixels(std::string_view text, double fontSizePt, double dpi)
         return 0.0;
     }
     return dpi * (fontSizePt * units) / 72.0 / 0.86;
+}
+
+double fontSizeFromTextWidth(std::string_view text, double widthPx, double dpi)
+{
+    if (!(widthPx > 0.0) || !(dpi > 0.0)) {
+        return 0.0;
+    }
+    const double units = measureTextWidthUnits(text);
+    if (units < 4.0) {
+        return 0.0;
+    }
+    return widthPx / units * 72.0 / dpi * 0.86;
+}
+
+double estimateLineFontSizeFromWidth(const OcrLine& line, double dpi)
+{
+    if (!(line.width > 0.0) || !(dpi > 0.0)) {
+        return 0.0;
+    }
+    return fontSizeFromTextWidth(ocrLineText(line), line.width, dpi);
+}
+
+WidthFontEvidence collectWidthFontEvidence(const Paragraph& paragraph, double dpi)
+{
+    WidthFontEvidence evidence;
+    std::vector<double> kept;
+    for (const OcrLine& line : paragraph.lines) {
+        const double size = estimateLineFontSizeFromWidth(line, dpi);
+        if (size >= 5.0 && size <= 36.0) {
+            kept.push_back(size);
+            if (evidence.minFontPt <= 0.0 || size < evidence.minFontPt) {
+                evidence.minFontPt = size;
+            }
+            evidence.maxFontPt = std::max(evidence.maxFontPt, size);
+            ++evidence.evidenceCount;
+        }
+        evidence.longestLineWidthPx = std::max(evidence.longestLineWidthPx, std::max(line.width, 0.0));
+    }
+    evidence.medianFontPt = medianOf(std::move(kept), 0.0);
+    return evidence;
+}
+
+double medianWidthFontPt(const Paragraph& paragraph, double dpi)
+{
+    return collectWidthFontEvidence(paragraph, dpi).medianFontPt;
 }
 
 } // namespace doc::convert

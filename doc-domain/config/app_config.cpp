@@ -30,6 +30,7 @@ const QString kBackendPreference = QStringLiteral("structuredExport/backendPrefe
 const QString kRecentFiles = QStringLiteral("recentFiles");
 const QString kRememberRecentFiles = QStringLiteral("privacy/rememberRecentFiles");
 const QString kClearTempCacheOnExit = QStringLiteral("privacy/clearTempCacheOnExit");
+const QString kPageCacheBudget = QStringLiteral("cache/pageBudgetMiB");
 const QString kWindowGeometry = QStringLiteral("window/geometry");
 
 constexpr int kMaxRecentFiles = 10;
@@ -427,6 +428,17 @@ void AppConfig::setClearTempCacheOnExit(bool clear)
     QMutexLocker lock(&mutex_);
     settings_->setValue(kClearTempCacheOnExit, clear);
     settings_->sync();
+}
+
+qint64 AppConfig::pageCacheBudgetBytes() const
+{
+    constexpr qint64 kDefaultMiB = 2048;
+    QMutexLocker lock(&mutex_);
+    bool ok = false;
+    const qint64 mebibytes = settings_->value(kPageCacheBudget, kDefaultMiB).toLongLong(&ok);
+    // Beyond 16 TiB the figure would overflow as bytes; no disk is that big.
+    constexpr qint64 kLargestMiB = qint64(1) << 24;
+    return std::min(ok && mebibytes >= 0 ? mebibytes : kDefaultMiB, kLargestMiB) * 1024 * 1024;
 }
 
 QByteArray AppConfig::windowGeometry() const

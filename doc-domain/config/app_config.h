@@ -90,6 +90,11 @@ public:
     bool clearTempCacheOnExit() const;
     void setClearTempCacheOnExit(bool clear);
 
+    // How much disk the page images of the workspace cache may take before
+    // pages that can be made again from their documents are dropped
+    // ("cache/pageBudgetMiB", 2048 by default; 0 sets no limit).
+    qint64 pageCacheBudgetBytes() const;
+
     QByteArray windowGeometry() const;
     // Does nothing for the rest of the run once the window layout was
     // restored to its defaults, so that closing the window does not bring

@@ -97,6 +97,21 @@ OutputPage toOutputPage(const PageRecord& record)
     return page;
 }
 
+// Materialised from its source and never changed since: the record the
+// workspace opened holds the same source and the same image, and nothing is
+// drawn over it.
+bool untouchedSince(const PageRecord& page, const WorkspaceSnapshot& opened)
+{
+    if (!page.annotations.isEmpty() || page.source.path.isEmpty() || page.source.pageIndex < 0) {
+        return false;
+    }
+    const PageRecord* original = opened.findPage(page.id);
+    return original != nullptr && original->source == page.source
+        && original->materializationState == static_cast<int>(PageMaterializationState::Materialized)
+        && original->imageAsset.hash == page.imageAsset.hash && original->imageAsset.size == page.imageAsset.size
+        && original->imageAsset.dpi == page.imageAsset.dpi;
+}
+
 } // namespace
 
 bool isSha256Digest(const QByteArray& digest)
@@ -179,6 +194,21 @@ OutputSnapshotBuildResult buildOutputDocumentSnapshot(const WorkspaceSnapshot& w
         return result;
     }
     result.snapshot = std::move(snapshot);
+    return result;
+}
+
+OutputSnapshotBuildResult buildOutputDocumentSnapshot(const WorkspaceSnapshot& workspace,
+                                                      const WorkspaceSnapshot& opened)
+{
+    OutputSnapshotBuildResult result = buildOutputDocumentSnapshot(workspace);
+    if (!result.snapshot || opened.workspaceId != workspace.workspaceId || opened.sourcePath != workspace.sourcePath) {
+        return result;
+    }
+    auto marked = std::make_shared<OutputDocumentSnapshot>(*result.snapshot);
+    for (qsizetype i = 0; i < marked->pages.size(); ++i) {
+        marked->pages[i].untouchedSource = untouchedSince(workspace.pages.at(i), opened);
+    }
+    result.snapshot = std::move(marked);
     return result;
 }
 

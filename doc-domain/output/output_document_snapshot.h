@@ -31,6 +31,10 @@ struct OutputPage {
     AnnotationLayer annotations;
     WorkspacePageAnalysis analysis;
     quint64 analysisRevision = 0;
+    // The page is its source page as the workspace opened it: the same
+    // image, no annotations. A writer may copy such a page from its source
+    // file instead of encoding its pixels again.
+    bool untouchedSource = false;
 };
 
 // An immutable copy of the workspace taken for one save, export, print or
@@ -63,6 +67,10 @@ struct OutputSnapshotBuildResult {
 };
 
 OutputSnapshotBuildResult buildOutputDocumentSnapshot(const WorkspaceSnapshot& workspace);
+// The same, with the pages still as `opened` (the workspace as it was
+// opened) holds them marked untouchedSource.
+OutputSnapshotBuildResult buildOutputDocumentSnapshot(const WorkspaceSnapshot& workspace,
+                                                      const WorkspaceSnapshot& opened);
 
 // Empty when the snapshot holds every invariant an output relies on.
 QString validateOutputDocumentSnapshot(const OutputDocumentSnapshot& snapshot);

@@ -81,6 +81,7 @@ TEST_F(AppConfigTest, FreshProfileGivesDefaults)
     EXPECT_EQ(config->uiLanguagePreference(), AppConfig::UiLanguage::System);
     EXPECT_TRUE(config->rememberRecentFiles());
     EXPECT_TRUE(config->clearTempCacheOnExit());
+    EXPECT_EQ(config->pageCacheBudgetBytes(), 2048LL * 1024 * 1024);
     EXPECT_EQ(config->structuredExportBackendPreference(), 2);
     EXPECT_TRUE(config->windowGeometry().isEmpty());
     EXPECT_TRUE(config->recentFiles().isEmpty());
@@ -106,6 +107,7 @@ TEST_F(AppConfigTest, StoredValuesAreNormalised)
     const auto language = [](const AppConfig& c) { return int(c.uiLanguagePreference()); };
     const auto backend = [](const AppConfig& c) { return c.structuredExportBackendPreference(); };
     const auto profile = [](const AppConfig& c) { return int(c.inferenceResourceProfile()); };
+    const auto budgetMiB = [](const AppConfig& c) { return int(c.pageCacheBudgetBytes() / (1024 * 1024)); };
 
     const Case cases[] = {
         {"ocr/quality", 7, ocr, int(AppConfig::OcrQuality::High)},
@@ -137,6 +139,11 @@ TEST_F(AppConfigTest, StoredValuesAreNormalised)
         {"inference/resourceProfile", 9, profile, int(Profile::Auto)},
         {"inference/resourceProfile", -1, profile, int(Profile::Auto)},
         {"inference/resourceProfile", 2, profile, int(Profile::Balanced)},
+        {"cache/pageBudgetMiB", 512, budgetMiB, 512},
+        {"cache/pageBudgetMiB", 0, budgetMiB, 0},
+        {"cache/pageBudgetMiB", -5, budgetMiB, 2048},
+        {"cache/pageBudgetMiB", QStringLiteral("lots"), budgetMiB, 2048},
+        {"cache/pageBudgetMiB", QStringLiteral("99999999999999999"), budgetMiB, 16777216},
     };
     for (const Case& c : cases) {
         SetUp();

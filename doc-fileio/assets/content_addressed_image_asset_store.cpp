@@ -2,6 +2,7 @@
 
 #include "doc-domain/concurrency/background_work.h"
 #include "doc-fileio/assets/asset_hash.h"
+#include "doc-fileio/assets/png_deflate.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -397,6 +398,54 @@ QImage losslessSourceImage(const QImage& image)
     return doc::domain::convertedOnThisThread(image, QImage::Format_Grayscale8);
 }
 
+// What a re-made source page must match: its size, format and every pixel.
+// The encoded bytes could differ in a header field without the page
+// differing, so the pixels are compared, not the file.
+QString pixelDigest(const QImage& image)
+{
+    AssetSha256 hash;
+    const QByteArray shape = QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + '/'
+        + QByteArray::number(static_cast<int>(image.format()));
+    hash.addData(QByteArrayView(shape));
+    const qsizetype lineBytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
+    for (int y = 0; y < image.height(); ++y) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), lineBytes));
+    }
+    if (image.colorCount() > 0) {
+        const QList<QRgb> table = image.colorTable();
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(table.constData()), table.size() * sizeof(QRgb)));
+    }
+    return hash.hexResult();
+}
+
+// Writes the page to a stage file beside its target and renames it over
+// the target; the bytes written, or -1 with the failure.
+qint64 publishSourcePage(const QImage& image, const QString& target, QString* failure)
+{
+    const QString stagePath = QDir(QFileInfo(target).absolutePath()).absoluteFilePath(stageFileName());
+    QFile stage(stagePath);
+    if (!stage.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        setError(failure, QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                      "无法创建来源页面缓存 stage：%1")
+                              .arg(stage.errorString()));
+        return -1;
+    }
+    QImageWriter writer(&stage, QByteArrayLiteral("PNG"));
+    writer.setCompression(kFastestPngDeflate);
+    const bool encodedOk = writer.write(image);
+    const bool flushed = encodedOk && stage.flush();
+    const qint64 bytes = stage.size();
+    stage.close();
+    if (!encodedOk || !flushed || !QFile::rename(stagePath, target)) {
+        QFile::remove(stagePath);
+        setError(failure, QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                      "无法原子发布来源页面缓存：%1")
+                              .arg(target));
+        return -1;
+    }
+    return bytes;
+}
+
 } // namespace
 
 struct ContentAddressedImageAssetStore::ReconstructableSourceState {
@@ -423,6 +472,16 @@ struct ContentAddressedImageAssetStore::ReconstructableSourceState {
         bool written = false;
         bool published = false;
         QString error;
+        // How to make the page again, and what it must then look like.
+        std::function<QImage()> rebuild;
+        QString pixelDigest;
+        QImage::Format storedFormat = QImage::Format_Invalid;
+        quint64 lastUse = 0;
+        // The file was deleted to keep the cache within its budget.
+        bool dropped = false;
+        bool rebuilding = false;
+        // Its document is being written over: the file stays.
+        bool kept = false;
     };
 
     explicit ReconstructableSourceState(qint64 budget)
@@ -479,6 +538,13 @@ void ContentAddressedImageAssetStore::setSoleCacheUserCheck(std::function<bool()
 {
     std::unique_lock lock(mutex_);
     soleCacheUser_ = std::move(check);
+}
+
+void ContentAddressedImageAssetStore::setStoredByteBudget(qint64 bytes)
+{
+    std::unique_lock lock(mutex_);
+    storedByteBudget_ = std::max<qint64>(0, bytes);
+    enforceStoredByteBudget(QString());
 }
 
 QString ContentAddressedImageAssetStore::canonicalAssetPath(const QString& normalizedHash) const
@@ -580,7 +646,7 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
     if (jpeg) {
         writer.setQuality(std::clamp(metadata.jpegQuality, 1, 100));
     } else {
-        writer.setCompression(1);
+        writer.setCompression(kFastestPngDeflate);
     }
 
     const qint64 encodeStart = timer.nsecsElapsed();
@@ -648,9 +714,11 @@ ImageAssetPutResult ContentAddressedImageAssetStore::put(const QImage& image, co
             return result;
         }
         referenceCounts_[hash] += 1;
+        noteFileBytes(hash, QFileInfo(target).size());
         if (!jpeg) {
             insertMemoryCache(hash, encoded);
         }
+        enforceStoredByteBudget(hash);
     }
 
     result.ref.hash = hash;
@@ -742,6 +810,8 @@ ImageAssetPutResult ContentAddressedImageAssetStore::putReconstructableSource(co
         entry.image = kept;
         entry.size = kept.size();
         entry.dpi = dpi;
+        entry.rebuild = metadata.rebuild;
+        entry.lastUse = ++useCounter_;
         state.entries.insert(hash, entry);
         referenceCounts_[hash] = 1;
         insertMemoryCache(hash, kept);
@@ -785,6 +855,9 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
 
         QString failure;
         bool published = false;
+        QString digest;
+        QImage::Format storedFormat = QImage::Format_Invalid;
+        qint64 fileBytes = 0;
         if (failpointTriggered(BeforeStage)) {
             failure = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
                                                   "来源页面缓存写入在 stage 前由 failpoint 中止");
@@ -810,11 +883,23 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
                               .arg(stage.errorString());
             } else {
                 QImageWriter writer(&stage, QByteArrayLiteral("PNG"));
-                writer.setCompression(1);
-                const bool encodedOk = writer.write(losslessSourceImage(image));
+                writer.setCompression(kFastestPngDeflate);
+                const QImage lossless = losslessSourceImage(image);
+                const bool encodedOk = writer.write(lossless);
                 const bool flushed = encodedOk && stage.flush();
                 const QString stageError = stage.errorString();
+                fileBytes = stage.size();
                 stage.close();
+                // Only a page that can be made again needs to be recognised then.
+                std::function<QImage()> rebuild;
+                {
+                    std::unique_lock lock(mutex_);
+                    rebuild = state.entries.value(hash).rebuild;
+                }
+                if (encodedOk && rebuild) {
+                    digest = pixelDigest(lossless);
+                    storedFormat = lossless.format();
+                }
                 if (!encodedOk) {
                     failure =
                         QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
@@ -862,6 +947,10 @@ void ContentAddressedImageAssetStore::writeReconstructableSource(const QString& 
                     it->image = QImage();
                     it->pixelLease.reset();
                     it->reservation.reset();
+                    it->pixelDigest = digest;
+                    it->storedFormat = storedFormat;
+                    noteFileBytes(hash, fileBytes);
+                    enforceStoredByteBudget(QString());
                 }
             } else {
                 if (it != state.entries.end()) {
@@ -1000,6 +1089,23 @@ QImage ContentAddressedImageAssetStore::loadAssetImage(const ImageAssetRef& ref,
                 return {};
             }
             publishedSource = true;
+            QImage rebuilt;
+            if (!restoreDroppedSource(hash, lock, error, &rebuilt)) {
+                return {};
+            }
+            if (!rebuilt.isNull()) {
+                if (!sizeMatches(ref, rebuilt)) {
+                    setError(error, QCoreApplication::translate(
+                                        "Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                        "来源页面资产尺寸与引用元数据不一致：%1")
+                                        .arg(path));
+                    return {};
+                }
+                if (referenceCounts_.value(hash) > 0) {
+                    insertMemoryCache(hash, rebuilt);
+                }
+                return rebuilt;
+            }
         }
     }
 
@@ -1119,6 +1225,10 @@ QString ContentAddressedImageAssetStore::filePath(const ImageAssetRef& ref, QStr
                                             : entry->error);
             return {};
         }
+        if (!restoreDroppedSource(hash, lock, error, nullptr)) {
+            return {};
+        }
+        touchSource(hash);
         break;
     }
     if (!QFileInfo(path).isFile()) {
@@ -1175,6 +1285,7 @@ bool ContentAddressedImageAssetStore::retain(const ImageAssetRef& ref, QString* 
         return false;
     }
     count = 1;
+    noteFileBytes(hash, QFileInfo(canonicalAssetPath(hash)).size());
     return true;
 }
 
@@ -1208,6 +1319,7 @@ bool ContentAddressedImageAssetStore::adoptExisting(const ImageAssetRef& ref, QS
         return false;
     }
     referenceCounts_[hash] += 1;
+    noteFileBytes(hash, QFileInfo(path).size());
     return true;
 }
 
@@ -1241,6 +1353,7 @@ bool ContentAddressedImageAssetStore::release(const ImageAssetRef& ref, QString*
     const QString path = canonicalAssetPath(hash);
     if (!QFileInfo::exists(path) || QFile::remove(path)) {
         removeMemoryCache(hash);
+        forgetFileBytes(hash);
         deleteAssetThumbnails(hash, path);
         return true;
     }
@@ -1366,11 +1479,16 @@ ImageAssetCacheStatistics ContentAddressedImageAssetStore::cacheStatistics() con
     statistics.readJoins = readJoins_;
     statistics.sourcePendingBytes = sourceState_->pendingBytes->load();
     statistics.sourceByteBudget = sourceState_->byteBudget;
+    statistics.storedBytes = storedBytes_;
+    statistics.storedByteBudget = storedByteBudget_;
+    statistics.droppedSourcePages = droppedSourcePages_;
+    statistics.rebuiltSourcePages = rebuiltSourcePages_;
     return statistics;
 }
 
 QImage ContentAddressedImageAssetStore::memoryCacheHit(const QString& hash)
 {
+    touchSource(hash);
     const auto it = cachedImages_.find(hash);
     if (it == cachedImages_.end()) {
         return {};
@@ -1427,6 +1545,164 @@ void ContentAddressedImageAssetStore::removeMemoryCache(const QString& hash)
     }
     cachedBytes_ = std::max<qint64>(0, cachedBytes_ - it->bytes);
     cachedImages_.erase(it);
+}
+
+void ContentAddressedImageAssetStore::keepSourcePages()
+{
+    // A page dropped already is made again by the next read, which the
+    // write of the document does before it replaces the file.
+    std::unique_lock lock(mutex_);
+    for (auto it = sourceState_->entries.begin(); it != sourceState_->entries.end(); ++it) {
+        it->kept = true;
+    }
+}
+
+void ContentAddressedImageAssetStore::touchSource(const QString& hash)
+{
+    const auto entry = sourceState_->entries.find(hash);
+    if (entry != sourceState_->entries.end()) {
+        entry->lastUse = ++useCounter_;
+    }
+}
+
+void ContentAddressedImageAssetStore::noteFileBytes(const QString& hash, qint64 bytes)
+{
+    const qint64 known = std::max<qint64>(0, bytes);
+    storedBytes_ += known - fileBytes_.value(hash);
+    fileBytes_.insert(hash, known);
+}
+
+void ContentAddressedImageAssetStore::forgetFileBytes(const QString& hash)
+{
+    storedBytes_ -= fileBytes_.take(hash);
+}
+
+void ContentAddressedImageAssetStore::enforceStoredByteBudget(const QString& exempt)
+{
+    if (storedByteBudget_ <= 0 || storedBytes_ <= storedByteBudget_) {
+        return;
+    }
+    // A page anybody besides its owner holds (an output, a read, a tool) is
+    // in use and keeps its file.
+    QList<std::pair<quint64, QString>> candidates;
+    for (auto it = sourceState_->entries.cbegin(); it != sourceState_->entries.cend(); ++it) {
+        if (it.key() == exempt || !it->published || it->dropped || it->rebuilding || it->kept || !it->rebuild
+            || it->pixelDigest.isEmpty() || referenceCounts_.value(it.key()) != 1 || readFlights_.contains(it.key())) {
+            continue;
+        }
+        candidates.append({it->lastUse, it.key()});
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [lastUse, hash] : std::as_const(candidates)) {
+        if (storedBytes_ <= storedByteBudget_) {
+            break;
+        }
+        const QString path = canonicalAssetPath(hash);
+        if (QFileInfo::exists(path) && !QFile::remove(path)) {
+            continue;
+        }
+        const qint64 bytes = fileBytes_.value(hash);
+        sourceState_->entries[hash].dropped = true;
+        forgetFileBytes(hash);
+        ++droppedSourcePages_;
+        qInfo().noquote() << QStringLiteral("[PERF][asset.drop] hash=%1 bytes=%2 storedBytes=%3 budget=%4")
+                                 .arg(hash.left(12))
+                                 .arg(bytes)
+                                 .arg(storedBytes_)
+                                 .arg(storedByteBudget_);
+    }
+}
+
+bool ContentAddressedImageAssetStore::restoreDroppedSource(const QString& hash, std::unique_lock<std::mutex>& lock,
+                                                           QString* error, QImage* rebuilt)
+{
+    ReconstructableSourceState& state = *sourceState_;
+    for (;;) {
+        const auto entry = state.entries.constFind(hash);
+        if (entry == state.entries.constEnd() || !(entry->dropped || entry->rebuilding)) {
+            return true;
+        }
+        if (!entry->rebuilding) {
+            break;
+        }
+        state.changed.wait(lock);
+    }
+    auto entry = state.entries.find(hash);
+    entry->rebuilding = true;
+    const std::function<QImage()> recipe = entry->rebuild;
+    const QString expected = entry->pixelDigest;
+    const QImage::Format format = entry->storedFormat;
+    const QSize size = entry->size;
+    const int dpi = entry->dpi;
+    const QString target = canonicalAssetPath(hash);
+    lock.unlock();
+
+    QElapsedTimer timer;
+    timer.start();
+    QString failure;
+    QImage page;
+    qint64 bytes = -1;
+    try {
+        const QImage made = recipe ? recipe() : QImage();
+        if (!made.isNull() && made.size() == size) {
+            page = losslessSourceImage(withDotsPerMeter(made, dotsPerMeterForDpi(dpi)));
+            // A renderer may hand the same pixels over in another layout.
+            if (page.format() != format) {
+                page = doc::domain::convertedOnThisThread(page, format);
+            }
+        }
+        // The document may have changed since: a page that is not the one
+        // that was dropped is never handed out in its place.
+        if (page.isNull() || pixelDigest(page) != expected) {
+            page = QImage();
+            failure = QCoreApplication::translate("Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                  "原文档已经改变或无法读取，不能重新生成页面：%1")
+                          .arg(target);
+        } else {
+            bytes = publishSourcePage(page, target, &failure);
+        }
+    } catch (const std::exception& exception) {
+        page = QImage();
+        failure = QString::fromUtf8(exception.what());
+    }
+    const qint64 elapsedMs = timer.elapsed();
+
+    lock.lock();
+    entry = state.entries.find(hash);
+    const bool stillHeld = entry != state.entries.end();
+    if (stillHeld) {
+        entry->rebuilding = false;
+        if (bytes >= 0) {
+            entry->dropped = false;
+            noteFileBytes(hash, bytes);
+            ++rebuiltSourcePages_;
+        }
+    } else if (bytes >= 0 && !QFile::remove(target) && QFileInfo::exists(target)) {
+        // Released while it was made again: nobody may find this file.
+        abandonedAssetFiles_.insert(target);
+    }
+    state.changed.notify_all();
+    if (bytes < 0) {
+        setError(error, failure.isEmpty() ? QCoreApplication::translate(
+                                                "Quillo::doc-fileio/assets/content_addressed_image_asset_store",
+                                                "原文档已经改变或无法读取，不能重新生成页面：%1")
+                                                .arg(target)
+                                          : failure);
+        return false;
+    }
+    if (!stillHeld) {
+        setError(error, missingAssetMessage(target));
+        return false;
+    }
+    qInfo().noquote() << QStringLiteral("[PERF][asset.rebuild] hash=%1 bytes=%2 elapsedMs=%3")
+                             .arg(hash.left(12))
+                             .arg(bytes)
+                             .arg(elapsedMs);
+    if (rebuilt != nullptr) {
+        *rebuilt = page;
+    }
+    enforceStoredByteBudget(hash);
+    return true;
 }
 
 } // namespace doc::fileio

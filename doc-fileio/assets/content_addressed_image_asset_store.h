@@ -44,6 +44,12 @@ public:
     // program sweeps only after capture sessions adopted their assets.
     void setSoleCacheUserCheck(std::function<bool()> check);
 
+    // Keeps the files of the pages the store holds within `bytes` (0: no
+    // limit): beyond it, source pages that can be made again from their
+    // document and that only their one owner holds lose their files, least
+    // recently used first, and are made again when they are next read.
+    void setStoredByteBudget(qint64 bytes);
+
     ImageAssetPutResult put(const QImage& image, const ImageAssetMetadata& metadata) override;
     ImageAssetPutResult putReconstructableSource(const QImage& image, const ImageAssetMetadata& metadata) override;
     QImage read(const ImageAssetRef& ref, QString* error = nullptr) override;
@@ -57,6 +63,7 @@ public:
     qint64 referenceCount(const ImageAssetRef& ref) const override;
     ImageAssetSweepResult sweepUnreferenced() override;
     ImageAssetCacheStatistics cacheStatistics() const override;
+    void keepSourcePages() override;
 
 private:
     struct CachedAssetImage {
@@ -80,6 +87,11 @@ private:
     bool failpointTriggered(int stage);
     QImage loadAssetImage(const ImageAssetRef& ref, QString* error);
     void writeReconstructableSource(const QString& hash);
+    // Puts back the file of a source page dropped for the budget, or waits
+    // while another caller does; `lock` holds the mutex on entry and exit.
+    // The re-made pixels come back in `rebuilt` when this call made them.
+    bool restoreDroppedSource(const QString& hash, std::unique_lock<std::mutex>& lock, QString* error,
+                              QImage* rebuilt);
     // The sweep's helpers expect the mutex to be held.
     void sweepEarlierRunLeftovers(ImageAssetSweepResult& result);
     void removeSweptStageFile(const QString& path, ImageAssetSweepResult& result);
@@ -92,6 +104,12 @@ private:
     void insertMemoryCache(const QString& hash, const QImage& image);
     void enforceMemoryCacheLimits();
     void removeMemoryCache(const QString& hash);
+    void touchSource(const QString& hash);
+    void noteFileBytes(const QString& hash, qint64 bytes);
+    void forgetFileBytes(const QString& hash);
+    // Drops source-page files, least recently used first, until the stored
+    // bytes fit the budget; `exempt` is the page a caller is being handed.
+    void enforceStoredByteBudget(const QString& exempt);
 
     const QString root_;
     const std::function<bool(int)> failpoint_;
@@ -114,6 +132,12 @@ private:
     QHash<QString, std::shared_ptr<ReadFlight>> readFlights_;
     qint64 diskDecodes_ = 0;
     qint64 readJoins_ = 0;
+    qint64 storedByteBudget_ = 0;
+    // Sizes of the asset files of the hashes counted above.
+    QHash<QString, qint64> fileBytes_;
+    qint64 storedBytes_ = 0;
+    qint64 droppedSourcePages_ = 0;
+    qint64 rebuiltSourcePages_ = 0;
     std::unique_ptr<ReconstructableSourceState> sourceState_;
     // Decoded pages reuse the memory of pages finished with.
     const std::shared_ptr<PixelBufferPool> pixelBuffers_;

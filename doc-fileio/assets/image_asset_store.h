@@ -35,6 +35,11 @@ public:
     virtual qint64 referenceCount(const ImageAssetRef& ref) const = 0;
     virtual ImageAssetSweepResult sweepUnreferenced() = 0;
     virtual ImageAssetCacheStatistics cacheStatistics() const = 0;
+    // The document the store's source pages are made from is about to be
+    // written over: none of them may lose its file from now on, since it
+    // could not be made the same again. A store that never drops files
+    // has nothing to do.
+    virtual void keepSourcePages() {}
 };
 
 } // namespace doc::fileio

@@ -2,8 +2,11 @@
 
 #include "doc-domain/records/image_asset_ref.h"
 
+#include <QImage>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 namespace doc::fileio {
 
@@ -16,6 +19,11 @@ struct ImageAssetMetadata {
     // 0 writes PNG, anything else JPEG.
     int encodeJpeg = 0;
     int jpegQuality = 90;
+    // A page materialised from a document can be made again from it: with
+    // this, putReconstructableSource may drop the page's file to keep the
+    // cache within its budget and re-make it when the page is read again.
+    // Returns a null image when the document can no longer give the page.
+    std::function<QImage()> rebuild = {};
 };
 
 struct ImageAssetPutResult {
@@ -33,6 +41,13 @@ struct ImageAssetCacheStatistics {
     qint64 readJoins = 0;
     qint64 sourcePendingBytes = 0;
     qint64 sourceByteBudget = 0;
+    // Bytes of the asset files the store holds references to, and the budget
+    // beyond which it drops re-makeable source pages (0: none).
+    qint64 storedBytes = 0;
+    qint64 storedByteBudget = 0;
+    // Source-page files dropped for the budget, and re-made since.
+    qint64 droppedSourcePages = 0;
+    qint64 rebuiltSourcePages = 0;
 };
 
 struct ImageAssetSweepResult {

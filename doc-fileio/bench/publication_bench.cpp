@@ -26,7 +26,7 @@
 #include <memory>
 #include <random>
 
-using doc::app::OutputFileTransaction;
+using doc::fileio::OutputFileTransaction;
 using doc::fileio::ExportRasterWriter;
 using doc::fileio::ExportServiceBackend;
 

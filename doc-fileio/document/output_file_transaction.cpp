@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace doc::app {
+namespace doc::fileio {
 
 namespace {
 
@@ -22,7 +22,7 @@ QString backupPathFor(const QString& targetPath)
 {
     const QFileInfo info(targetPath);
     return info.absoluteDir().filePath(
-        QStringLiteral(".%1.quillo-backup-%2").arg(info.fileName(), doc::fileio::randomHexId()));
+        QStringLiteral(".%1.quillo-backup-%2").arg(info.fileName(), randomHexId()));
 }
 
 } // namespace
@@ -32,7 +32,7 @@ QString OutputFileTransaction::stagePathFor(const QString& targetPath)
     const QFileInfo info(targetPath);
     const QString suffix = info.suffix();
     return info.absoluteDir().filePath(QStringLiteral(".%1.quillo-stage-%2%3")
-                                           .arg(info.completeBaseName(), doc::fileio::randomHexId(),
+                                           .arg(info.completeBaseName(), randomHexId(),
                                                 suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
 }
 
@@ -59,7 +59,7 @@ bool OutputFileTransaction::publish(QString* error)
         return false;
     };
 
-    QList<doc::fileio::StagedFile> files;
+    QList<StagedFile> files;
     files.reserve(m_entries.size());
     for (const Entry& entry : std::as_const(m_entries)) {
         if (entry.stagePath.isEmpty() || entry.targetPath.isEmpty() || !pathExists(entry.stagePath)) {
@@ -68,26 +68,26 @@ bool OutputFileTransaction::publish(QString* error)
                                                     "暂存输出不存在，无法发布：%1")
                             .arg(entry.stagePath));
         }
-        files.append(doc::fileio::StagedFile{entry.stagePath, entry.targetPath});
+        files.append(StagedFile{entry.stagePath, entry.targetPath});
     }
 
-    doc::fileio::PublicationOptions options;
+    PublicationOptions options;
     options.backupPathFor = &backupPathFor;
     options.createDirectories = true;
-    const doc::fileio::PublicationOutcome outcome = doc::fileio::publishStagedFiles(files, options);
+    const PublicationOutcome outcome = publishStagedFiles(files, options);
     switch (outcome.failure) {
-    case doc::fileio::PublicationOutcome::Failure::None:
+    case PublicationOutcome::Failure::None:
         return true;
-    case doc::fileio::PublicationOutcome::Failure::Directory:
+    case PublicationOutcome::Failure::Directory:
         return fail(
             QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction", "无法创建输出目录：%1")
                 .arg(outcome.path));
-    case doc::fileio::PublicationOutcome::Failure::Protect:
+    case PublicationOutcome::Failure::Protect:
         return fail(QCoreApplication::translate(
                         "Quillo::doc-app/document/output_file_transaction",
                         "无法保护已有目标文件：%1。文件可能正被其他程序占用，或当前目录没有修改权限。%2")
                         .arg(outcome.path, outcome.systemError));
-    case doc::fileio::PublicationOutcome::Failure::Publish:
+    case PublicationOutcome::Failure::Publish:
         break;
     }
     return fail(QCoreApplication::translate("Quillo::doc-app/document/output_file_transaction",
@@ -95,4 +95,39 @@ bool OutputFileTransaction::publish(QString* error)
                     .arg(outcome.path, outcome.systemError));
 }
 
-} // namespace doc::app
+StagedOutput::StagedOutput(const QString& targetPath)
+    : m_stagePath(OutputFileTransaction::stagePathFor(targetPath))
+    , m_targetPath(targetPath)
+{
+}
+
+StagedOutput::~StagedOutput()
+{
+    discard();
+}
+
+QString StagedOutput::namedForTarget(QString message) const
+{
+    return message.replace(m_stagePath, m_targetPath);
+}
+
+bool StagedOutput::publish(QString* error)
+{
+    if (m_done) {
+        return false;
+    }
+    m_done = true;
+    OutputFileTransaction transaction;
+    transaction.append(m_stagePath, m_targetPath);
+    return transaction.publish(error);
+}
+
+void StagedOutput::discard()
+{
+    if (!m_done) {
+        m_done = true;
+        QFile::remove(m_stagePath);
+    }
+}
+
+} // namespace doc::fileio

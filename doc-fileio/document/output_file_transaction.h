@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace doc::app {
+namespace doc::fileio {
 
 // Publishes a set of completely written stage files as one unit. This is
 // how every output of the program reaches its target.
@@ -64,4 +64,37 @@ private:
     QList<Entry> m_entries;
 };
 
-} // namespace doc::app
+// One output written whole into a stage beside its target and published
+// over it: the way every single-file output reaches its target. The stage
+// is removed on every way out that does not publish it, a thrown exception
+// included.
+//
+//   StagedOutput output(target);
+//   if (!write(output.stagePath(), &error)) return output.namedForTarget(error);
+//   return output.publish(&error);
+class StagedOutput
+{
+public:
+    explicit StagedOutput(const QString& targetPath);
+    ~StagedOutput();
+    StagedOutput(const StagedOutput&) = delete;
+    StagedOutput& operator=(const StagedOutput&) = delete;
+
+    const QString& stagePath() const { return m_stagePath; }
+    const QString& targetPath() const { return m_targetPath; }
+
+    // A writer's message about the stage, naming the file the user knows.
+    QString namedForTarget(QString message) const;
+
+    // Publishes the complete stage (OutputFileTransaction::publish); on
+    // false the stage is gone and the target keeps its old file.
+    bool publish(QString* error);
+    void discard();
+
+private:
+    QString m_stagePath;
+    QString m_targetPath;
+    bool m_done = false;
+};
+
+} // namespace doc::fileio

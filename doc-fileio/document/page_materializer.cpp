@@ -374,6 +374,14 @@ MaterializedPage materializeDocumentPage(const DocumentSourceInfo& source, int p
     }
 }
 
+std::function<QImage()> materializedPageRecipe(const DocumentSourceInfo& source, int pageIndex, int dpi)
+{
+    return [source, pageIndex, dpi] {
+        MaterializedPage page = materializeDocumentPage(source, pageIndex, dpi);
+        return page.error.isEmpty() ? page.image : QImage();
+    };
+}
+
 QImage renderSourcePreview(const DocumentSourceInfo& source, int pageIndex, int maxLongEdge, bool* hasText,
                            QString* text, QSizeF* physicalSize, int* dpi)
 {

@@ -8,6 +8,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 namespace doc::fileio {
 
 // One page of a classified source as a page image.
@@ -48,6 +50,10 @@ PdfRenderPlan planPdfRender(QSizeF points, int requestedDpi, QSize dominant, dou
                             int imageObjects);
 
 MaterializedPage materializeDocumentPage(const DocumentSourceInfo& source, int pageIndex, int dpi);
+
+// Makes the same page again, for a store that drops page files to keep its
+// cache within a budget; a null image when the source cannot give it.
+std::function<QImage()> materializedPageRecipe(const DocumentSourceInfo& source, int pageIndex, int dpi);
 
 // A fast image of one page within maxLongEdge; the optional outputs are
 // reset first. A null image means failure.

@@ -2,8 +2,10 @@
 
 #include "doc-fileio/document/page_image_helpers.h"
 #include "doc-fileio/export/multipage_tiff_writer.h"
+#include "doc-fileio/export/page_tone.h"
 #include "doc-fileio/pdf/pdfium_api.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
+#include "doc-fileio/pdf/small_pdf.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <vector>
 
 namespace doc::fileio {
 
@@ -38,6 +41,26 @@ bool failWith(QString* error, const QString& message)
 int effectivePdfDpi(int dpi)
 {
     return dpi < 1 ? 300 : dpi;
+}
+
+// A page's size: the one given, else its pixels at its resolution.
+QSizeF pagePointsOf(const QSize& pixels, int dpi, const QSizeF& given)
+{
+    if (given.width() > 0 && given.height() > 0) {
+        return given;
+    }
+    const double resolution = effectivePdfDpi(dpi);
+    return QSizeF(pixels.width() * 72.0 / resolution, pixels.height() * 72.0 / resolution);
+}
+
+void logConversion(const QImage& from, const QImage& to, int pageIndex, const QElapsedTimer& timer)
+{
+    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.convert page=%1 elapsedMs=%2 from=%3 to=%4 image=%5x%6")
+                             .arg(pageIndex)
+                             .arg(timer.elapsed())
+                             .arg(imageFormatName(from.format()), imageFormatName(to.format()))
+                             .arg(from.width())
+                             .arg(from.height());
 }
 
 // In-memory JPEG handed to PDFium's loader.
@@ -99,6 +122,36 @@ private:
     FPDF_DOCUMENT m_document = nullptr;
 };
 
+// Documents the pages of the write are copied from, closed after the
+// document being built; pages imported from them may read their bytes
+// until it is saved.
+class SourceDocuments
+{
+public:
+    SourceDocuments() = default;
+    ~SourceDocuments()
+    {
+        QMutexLocker lock(&pdfiumMutex());
+        for (FPDF_DOCUMENT document : m_documents) {
+            FPDF_CloseDocument(document);
+        }
+    }
+    SourceDocuments(const SourceDocuments&) = delete;
+    SourceDocuments& operator=(const SourceDocuments&) = delete;
+
+    // Holds a document opened under the lock; null is not kept.
+    FPDF_DOCUMENT keep(FPDF_DOCUMENT document)
+    {
+        if (document) {
+            m_documents.push_back(document);
+        }
+        return document;
+    }
+
+private:
+    std::vector<FPDF_DOCUMENT> m_documents;
+};
+
 // Brings a page to an opaque image the JPEG encoder takes as it is: RGB888,
 // or 32-bit RGB, whose rows the encoder reads as the same RGB bytes without
 // a 26 MB copy of the page. Transparent areas become white.
@@ -120,20 +173,117 @@ QImage toOpaqueRgb(const QImage& image, int pageIndex)
     } else {
         converted = image.convertToFormat(QImage::Format_RGB888);
     }
-    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.convert page=%1 elapsedMs=%2 from=%3 to=%4 image=%5x%6")
-                             .arg(pageIndex)
-                             .arg(timer.elapsed())
-                             .arg(imageFormatName(image.format()), imageFormatName(QImage::Format_RGB888))
-                             .arg(image.width())
-                             .arg(image.height());
+    logConversion(image, converted, pageIndex, timer);
     return converted;
 }
 
-// Appends an encoded page to the document as a page of pixels × 72 / dpi
+// The page in the form it is stored in: grey pages (one channel, or three
+// equal ones) as 8-bit grey, everything else as opaque RGB.
+QImage storedForm(const QImage& image, int pageIndex, PageTone* tone)
+{
+    const QImage opaque = image.hasAlphaChannel() ? toOpaqueRgb(image, pageIndex) : image;
+    QElapsedTimer timer;
+    timer.start();
+    QImage grey;
+    *tone = pageToneOf(opaque, &grey);
+    if (*tone == PageTone::Colour) {
+        return toOpaqueRgb(opaque, pageIndex);
+    }
+    if (grey.format() != opaque.format()) {
+        logConversion(opaque, grey, pageIndex, timer);
+    }
+    return grey;
+}
+
+// A one-page PDF whose page of widthPt x heightPt points is filled by the
+// picture at one bit per pixel (1 white), Flate-compressed. PDFium stores
+// pictures only as JPEG or 8-bit samples, so a black-and-white page is
+// written here and imported into the document as it stands.
+QByteArray blackAndWhitePagePdf(const QImage& grey, double widthPt, double heightPt)
+{
+    const int width = grey.width();
+    const int height = grey.height();
+    const qsizetype rowBytes = (qsizetype(width) + 7) / 8;
+    QByteArray bits(rowBytes * height, '\0');
+    for (int y = 0; y < height; ++y) {
+        const uchar* source = grey.constScanLine(y);
+        auto* target = reinterpret_cast<uchar*>(bits.data()) + qsizetype(y) * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            if (source[x] >= 128) {
+                target[x / 8] |= uchar(0x80 >> (x % 8));
+            }
+        }
+    }
+    // qCompress puts the length in front of the zlib stream; the PDF wants
+    // the stream alone.
+    const QByteArray flate = qCompress(bits).mid(4);
+    const QByteArray w = QByteArray::number(widthPt, 'f', 4);
+    const QByteArray h = QByteArray::number(heightPt, 'f', 4);
+    SmallPdf pdf;
+    const int catalog = pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + ' ' + h
+            + "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R >>");
+    pdf.addStream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(width) + " /Height "
+                      + QByteArray::number(height) + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /FlateDecode",
+                  flate);
+    pdf.addStream(QByteArray(), "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q");
+    return pdf.finish(catalog);
+}
+
+// Copies pages of the PDF at `path` into the document in one step, so
+// resources they share (fonts, pictures) are copied once; the first lands
+// at `at`.
+bool importSourcePages(FPDF_DOCUMENT document, SourceDocuments& sources, const QString& path,
+                       const std::vector<int>& pages, int at, QString* error)
+{
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QMutexLocker lock(&pdfiumMutex());
+        FPDF_DOCUMENT source = sources.keep(FPDF_LoadDocument(QFile::encodeName(path).constData(), nullptr));
+        if (!source) {
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "无法打开要复制页面的源 PDF：%1")
+                                .arg(path));
+        }
+        if (!FPDF_ImportPagesByIndex(document, source, pages.data(), static_cast<unsigned long>(pages.size()), at)) {
+            return failWith(error,
+                            QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                        "无法从源 PDF 复制未修改的页面：%1")
+                                .arg(path));
+        }
+    }
+    qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.sourcePages backend=pdfium pages=%1 at=%2 elapsedMs=%3 path=\"%4\"")
+                             .arg(pages.size())
+                             .arg(at)
+                             .arg(timer.elapsed())
+                             .arg(path);
+    return true;
+}
+
+// Inserts a black-and-white page, a PDF of its own, at pageIndex.
+bool addBlackAndWhitePage(FPDF_DOCUMENT document, SourceDocuments& sources, const QByteArray& pdf, int pageIndex,
+                          QString* error)
+{
+    const int first = 0;
+    QMutexLocker lock(&pdfiumMutex());
+    FPDF_DOCUMENT page = sources.keep(FPDF_LoadMemDocument(pdf.constData(), int(pdf.size()), nullptr));
+    if (!page || !FPDF_ImportPagesByIndex(document, page, &first, 1, pageIndex)) {
+        return failWith(error,
+                        QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
+                                                    "写入 PDF 图片数据失败：第 %1 页")
+                            .arg(pageIndex + 1));
+    }
+    return true;
+}
+
+// Inserts an encoded page at pageIndex as a page of pixels × 72 / dpi
 // points that the picture fills. The document reads the JPEG from
 // `embedded` only when it is saved, so the bytes are not copied once more
 // per page; `embedded` must outlive the document.
-bool addJpegPage(FPDF_DOCUMENT document, const ExportRasterWriter::PdfJpegPage& encoded, EmbeddedJpeg& embedded,
+bool addJpegPage(FPDF_DOCUMENT document, const ExportRasterWriter::EncodedPdfPage& encoded, EmbeddedJpeg& embedded,
                  int pageIndex, int pageCount, QString* error)
 {
     QElapsedTimer step;
@@ -150,11 +300,12 @@ bool addJpegPage(FPDF_DOCUMENT document, const ExportRasterWriter::PdfJpegPage& 
                                                     "JPEG 页面为空：第 %1 页")
                             .arg(pageNumber));
     }
-    const double pageWidth = encoded.pixelSize.width() * 72.0 / dpi;
-    const double pageHeight = encoded.pixelSize.height() * 72.0 / dpi;
+    const QSizeF points = pagePointsOf(encoded.pixelSize, dpi, encoded.pagePoints);
+    const double pageWidth = points.width();
+    const double pageHeight = points.height();
     {
         QMutexLocker lock(&pdfiumMutex());
-        FPDF_PAGE page = FPDFPage_New(document, FPDF_GetPageCount(document), pageWidth, pageHeight);
+        FPDF_PAGE page = FPDFPage_New(document, pageIndex, pageWidth, pageHeight);
         if (!page) {
             return failWith(error,
                             QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
@@ -267,38 +418,51 @@ bool ExportRasterWriter::writePdf(const QList<QImage>& images, const QList<int>&
     return writePdfPages(int(images.size()), provider, path, error, options);
 }
 
-ExportRasterWriter::PdfJpegPage ExportRasterWriter::encodePdfPage(const QImage& image, int dpi, int pageIndex,
-                                                                  int quality)
+ExportRasterWriter::EncodedPdfPage ExportRasterWriter::encodePdfPage(const QImage& image, int dpi, int pageIndex,
+                                                                     int quality, const QSizeF& pagePoints)
 {
-    PdfJpegPage page;
+    EncodedPdfPage page;
     page.dpi = dpi;
+    page.pagePoints = pagePoints;
     if (image.isNull()) {
         page.error = QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
                                                  "页面图像为空：第 %1 页")
                          .arg(pageIndex + 1);
         return page;
     }
-    const QImage rgb = toOpaqueRgb(image, pageIndex);
+    PageTone tone = PageTone::Colour;
+    const QImage stored = storedForm(image, pageIndex, &tone);
     QElapsedTimer step;
     step.start();
-    QBuffer buffer(&page.jpeg);
-    if (rgb.isNull() || !buffer.open(QIODevice::WriteOnly) || !rgb.save(&buffer, "JPEG", quality)) {
+    bool encoded = !stored.isNull();
+    if (encoded && tone == PageTone::BlackAndWhite) {
+        const QSizeF points = pagePointsOf(stored.size(), dpi, pagePoints);
+        page.bilevelPdf = blackAndWhitePagePdf(stored, points.width(), points.height());
+    } else if (encoded) {
+        QBuffer buffer(&page.jpeg);
+        encoded = buffer.open(QIODevice::WriteOnly) && stored.save(&buffer, "JPEG", quality);
+    }
+    if (!encoded) {
         page.jpeg.clear();
         page.error = QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend",
                                                  "JPEG 编码失败：第 %1 页")
                          .arg(pageIndex + 1);
         return page;
     }
-    page.pixelSize = rgb.size();
+    page.pixelSize = stored.size();
+    static const char* const kTones[] = {"colour", "grey", "blackAndWhite"};
     qInfo().noquote() << QStringLiteral("[PERF][savePdf] writer.page.encode backend=pdfium page=%1 elapsedMs=%2 jpegBytes=%3 quality=%4 image=%5x%6 mp=%7 dpi=%8")
-                             .arg(pageIndex)
-                             .arg(step.elapsed())
-                             .arg(page.jpeg.size())
-                             .arg(quality)
-                             .arg(rgb.width())
-                             .arg(rgb.height())
-                             .arg(formatMegapixels(rgb.width(), rgb.height()))
-                             .arg(effectivePdfDpi(dpi));
+                                 .arg(pageIndex)
+                                 .arg(step.elapsed())
+                                 .arg(page.jpeg.size())
+                                 .arg(quality)
+                                 .arg(stored.width())
+                                 .arg(stored.height())
+                                 .arg(formatMegapixels(stored.width(), stored.height()))
+                                 .arg(effectivePdfDpi(dpi))
+                             + QStringLiteral(" tone=%1 bilevelBytes=%2")
+                                   .arg(QLatin1String(kTones[int(tone)]))
+                                   .arg(page.bilevelPdf.size());
     return page;
 }
 
@@ -306,10 +470,10 @@ bool ExportRasterWriter::writePdfPages(int pageCount, const PageProvider& provid
                                        QString* error, const PdfWriteOptions& options)
 {
     if (!provider) {
-        return writePdfJpegPages(pageCount, {}, path, error, options);
+        return writeEncodedPdfPages(pageCount, {}, path, error, options);
     }
     const int quality = options.jpegQuality;
-    return writePdfJpegPages(
+    return writeEncodedPdfPages(
         pageCount,
         [&provider, quality](int pageIndex) {
             int dpi = 300;
@@ -319,25 +483,43 @@ bool ExportRasterWriter::writePdfPages(int pageCount, const PageProvider& provid
         path, error, options);
 }
 
-bool ExportRasterWriter::writePdfJpegPages(int pageCount, const JpegPageProvider& provider, const QString& path,
-                                           QString* error, const PdfWriteOptions& options)
+bool ExportRasterWriter::writeEncodedPdfPages(int pageCount, const EncodedPageProvider& provider, const QString& path,
+                                              QString* error, const PdfWriteOptions& options)
 {
     if (error) {
         error->clear();
     }
-    if (pageCount <= 0 || !provider) {
+    const auto copied = [&options](int pageIndex) {
+        return pageIndex < options.sourcePages.size() && options.sourcePages.at(pageIndex) >= 0;
+    };
+    std::vector<int> sourcePages;
+    for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
+        if (copied(pageIndex)) {
+            sourcePages.push_back(options.sourcePages.at(pageIndex));
+        }
+    }
+    if (pageCount <= 0 || (!provider && int(sourcePages.size()) < pageCount)) {
         return failWith(
             error,
             QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "没有可写出的页面"));
     }
     ensurePdfiumInitialized();
-    // The pictures the document refers to; declared first, gone last.
+    // What the document reads when it is saved: the pictures, and the
+    // documents pages are copied from. Declared first, gone last.
     std::deque<EmbeddedJpeg> jpegs;
+    std::deque<QByteArray> pagePdfs;
+    SourceDocuments sources;
     PdfDocument document;
     if (!document.get()) {
         return failWith(
             error,
             QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "创建 PDF 文档失败"));
+    }
+    // The copied pages go in first, in their order; each page written
+    // after them is inserted at its own place, in page order, so every page
+    // before it is already there.
+    if (!sourcePages.empty() && !importSourcePages(document.get(), sources, options.sourcePdf, sourcePages, 0, error)) {
+        return false;
     }
     const auto cancelled = [&options] { return options.isCancelled && options.isCancelled(); };
     for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
@@ -346,10 +528,19 @@ bool ExportRasterWriter::writePdfJpegPages(int pageCount, const JpegPageProvider
                 error,
                 QCoreApplication::translate("Quillo::doc-fileio/export/export_raster_writer_backend", "导出已取消"));
         }
-        ExportRasterWriter::PdfJpegPage page = provider(pageIndex);
-        jpegs.push_back(EmbeddedJpeg{std::move(page.jpeg)});
-        if (!addJpegPage(document.get(), page, jpegs.back(), pageIndex, pageCount, error)) {
-            return false;
+        if (!copied(pageIndex)) {
+            ExportRasterWriter::EncodedPdfPage page = provider(pageIndex);
+            if (!page.bilevelPdf.isEmpty() && page.error.isEmpty()) {
+                pagePdfs.push_back(std::move(page.bilevelPdf));
+                if (!addBlackAndWhitePage(document.get(), sources, pagePdfs.back(), pageIndex, error)) {
+                    return false;
+                }
+            } else {
+                jpegs.push_back(EmbeddedJpeg{std::move(page.jpeg)});
+                if (!addJpegPage(document.get(), page, jpegs.back(), pageIndex, pageCount, error)) {
+                    return false;
+                }
+            }
         }
         if (options.progress) {
             options.progress(pageIndex + 1, pageCount);
@@ -438,6 +629,25 @@ bool ExportRasterWriter::writeImage(const QImage& image, const QString& path, co
                             .arg(path));
     }
     return true;
+}
+
+QSizeF outputPagePoints(const QSize& pixels, int dpi, const QSizeF& pagePoints)
+{
+    const double resolution = dpi < 1 ? 300.0 : double(dpi);
+    const QSizeF measured(pixels.width() * 72.0 / resolution, pixels.height() * 72.0 / resolution);
+    // Renderings round a page's pixels down: up to one pixel less.
+    const double pixel = 72.0 / resolution + 1e-6;
+    const auto agrees = [&](double width, double height) {
+        return width > 0 && height > 0 && std::abs(width - measured.width()) <= pixel
+            && std::abs(height - measured.height()) <= pixel;
+    };
+    if (agrees(pagePoints.width(), pagePoints.height())) {
+        return pagePoints;
+    }
+    if (agrees(pagePoints.height(), pagePoints.width())) {
+        return pagePoints.transposed();
+    }
+    return measured;
 }
 
 QImage downsampleExportPage(QImage image, const QSizeF& pagePoints, int dpi, int* outDpi, int pageIndex)

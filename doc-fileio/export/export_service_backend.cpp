@@ -47,7 +47,7 @@ QImage pageImage(const Page* page)
 
 QString makeExportStagePath(const QString& targetPath)
 {
-    return doc::app::OutputFileTransaction::stagePathFor(targetPath);
+    return doc::fileio::OutputFileTransaction::stagePathFor(targetPath);
 }
 
 bool publishExportFile(const QString& stagePath, const QString& targetPath, QString* error)
@@ -244,7 +244,7 @@ void ExportServiceBackend::exportAsImages(const Document* document, const QStrin
 
     // Every page is staged and published together at the end, so a cancel
     // or a failed page leaves every older file of the folder as it was.
-    doc::app::OutputFileTransaction transaction;
+    doc::fileio::OutputFileTransaction transaction;
     QStringList failedPages;
     const QDir folder(outputDir);
     for (int i = 0; document && i < document->pageCount(); ++i) {
@@ -261,7 +261,7 @@ void ExportServiceBackend::exportAsImages(const Document* document, const QStrin
         }
         const QString target =
             folder.filePath(QStringLiteral("page_%1.%2").arg(pageNumber, 3, 10, QLatin1Char('0')).arg(suffix));
-        const QString stagePath = doc::app::OutputFileTransaction::stagePathFor(target);
+        const QString stagePath = doc::fileio::OutputFileTransaction::stagePathFor(target);
         if (ExportRasterWriter::writeImage(image, stagePath, encoder, quality, nullptr, {})) {
             transaction.append(stagePath, target);
         } else {

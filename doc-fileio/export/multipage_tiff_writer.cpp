@@ -1,5 +1,8 @@
 #include "doc-fileio/export/multipage_tiff_writer.h"
 
+#include "doc-fileio/export/page_tone.h"
+#include "doc-fileio/export/tiff_source_frames.h"
+
 #include <QCoreApplication>
 #include <QSaveFile>
 #include <QtEndian>
@@ -138,6 +141,24 @@ PageLayout layoutFor(const QString& colorMode, int width)
     return page;
 }
 
+// The colour mode a page is written in: the one asked for, or under "auto"
+// the least one that holds the page's pixels.
+QString pageColorMode(const QString& colorMode, const QImage& image)
+{
+    if (colorMode != QLatin1String("auto")) {
+        return colorMode;
+    }
+    switch (pageToneOf(image)) {
+    case PageTone::BlackAndWhite:
+        return QStringLiteral("bw");
+    case PageTone::Grey:
+        return QStringLiteral("gray");
+    case PageTone::Colour:
+        break;
+    }
+    return QStringLiteral("color");
+}
+
 // Rows [row, row + count) in the page's stored form, packed row after row.
 QByteArray buildStrip(const QImage& image, const PageLayout& page, int row, int count)
 {
@@ -199,6 +220,108 @@ void padTo(QByteArray& block, qint64 blockStart, int alignment)
     while ((blockStart + block.size()) % alignment != 0) {
         block.append('\0');
     }
+}
+
+// Writes a page's directory, then its values longer than four bytes, at
+// ifdOffset and links it from the previous directory (linkField), which
+// then becomes this one's next-directory field.
+bool placeDirectory(QSaveFile& file, const QByteArray& ifd, const QByteArray& extra, qint64 ifdOffset,
+                    qint64& position, qint64& linkField, QString* message)
+{
+    if (!writeAll(file, ifd) || !writeAll(file, extra)) {
+        *message = QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "TIFF 元数据写入失败");
+        return false;
+    }
+    position = ifdOffset + ifd.size() + extra.size();
+    QByteArray link;
+    appendU32(link, quint32(ifdOffset));
+    if (!file.seek(linkField) || !writeAll(file, link) || !file.seek(position)) {
+        *message = QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "TIFF 目录写入失败");
+        return false;
+    }
+    linkField = ifdOffset + ifd.size() - 4;
+    return true;
+}
+
+QByteArray longs(const std::vector<quint32>& values)
+{
+    QByteArray bytes;
+    for (const quint32 value : values) {
+        appendU32(bytes, value);
+    }
+    return bytes;
+}
+
+// Copies frame `frameIndex` of the source to `position`: its strips or
+// tiles as they are stored, then its directory with their new places and
+// its new page number, the values longer than four bytes after it.
+bool writeCopiedFrame(QSaveFile& file, TiffSourceFrames& source, int frameIndex, int pageIndex, int pageCount,
+                      qint64& position, qint64& linkField, QString* message)
+{
+    const auto failed = [message](const QString& text) {
+        *message = text;
+        return false;
+    };
+    std::optional<TiffSourceFrames::Frame> frame = source.frame(frameIndex);
+    if (!frame) {
+        return failed(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                  "无法复制源 TIFF 的第 %1 帧")
+                          .arg(frameIndex + 1));
+    }
+    std::vector<quint32> offsets;
+    for (size_t i = 0; i < frame->dataOffsets.size(); ++i) {
+        const QByteArray data = source.read(frame->dataOffsets[i], frame->dataByteCounts[i]);
+        if (data.size() != qsizetype(frame->dataByteCounts[i])) {
+            return failed(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                      "无法复制源 TIFF 的第 %1 帧")
+                              .arg(frameIndex + 1));
+        }
+        if (!alignEven(file, position) || position + data.size() > kUInt32Max || !writeAll(file, data)) {
+            return failed(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                      "TIFF 超过 4GB 限制或写入失败"));
+        }
+        offsets.push_back(quint32(position));
+        position += data.size();
+    }
+    constexpr quint16 kShort = 3;
+    constexpr quint16 kLong = 4;
+    std::vector<TiffSourceFrames::Entry> entries = std::move(frame->entries);
+    const quint32 blocks = quint32(offsets.size());
+    entries.push_back({quint16(frame->tiled ? 324 : 273), kLong, blocks, longs(offsets)});
+    entries.push_back({quint16(frame->tiled ? 325 : 279), kLong, blocks, longs(frame->dataByteCounts)});
+    QByteArray pageNumber;
+    appendU16(pageNumber, quint16(pageIndex));
+    appendU16(pageNumber, quint16(pageCount));
+    entries.push_back({297, kShort, 2, pageNumber});
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.tag < b.tag; });
+
+    if (!alignEven(file, position)) {
+        return failed(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "TIFF 写入失败"));
+    }
+    const qint64 ifdOffset = position;
+    const qint64 extraStart = ifdOffset + 2 + qint64(entries.size()) * 12 + 4;
+    QByteArray ifd;
+    QByteArray extra;
+    appendU16(ifd, quint16(entries.size()));
+    for (const TiffSourceFrames::Entry& entry : entries) {
+        appendU16(ifd, entry.tag);
+        appendU16(ifd, entry.type);
+        appendU32(ifd, entry.count);
+        if (entry.value.size() <= 4) {
+            ifd.append(entry.value);
+            ifd.append(4 - entry.value.size(), '\0');
+        } else {
+            padTo(extra, extraStart, 4);
+            appendU32(ifd, quint32(extraStart + extra.size()));
+            extra.append(entry.value);
+        }
+    }
+    appendU32(ifd, 0);
+    if (extraStart + extra.size() > kUInt32Max) {
+        return failed(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                  "TIFF 超过 4GB 限制或元数据写入失败"));
+    }
+    return placeDirectory(file, ifd, extra, ifdOffset, position, linkField, message);
 }
 
 } // namespace
@@ -297,8 +420,31 @@ bool writeMultipageTiffPages(int pageCount, const ExportRasterWriter::PageProvid
     qint64 position = header.size();
     qint64 linkField = 4;
     const bool compressed = options.compression != QLatin1String("none");
+    const auto copied = [&options](int pageIndex) {
+        return pageIndex < options.sourceFrames.size() && options.sourceFrames.at(pageIndex) >= 0;
+    };
+    TiffSourceFrames source;
+    const bool copies = std::any_of(options.sourceFrames.cbegin(), options.sourceFrames.cend(),
+                                    [](int frame) { return frame >= 0; });
+    if (copies && !source.open(options.sourceTiff)) {
+        return abandon(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                   "无法读取要复制帧的源 TIFF：%1")
+                           .arg(options.sourceTiff));
+    }
 
     for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
+        if (copied(pageIndex)) {
+            QString message;
+            if (cancelled()) {
+                return abandon(QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer",
+                                                           "TIFF 导出已取消或页面为空"));
+            }
+            if (!writeCopiedFrame(file, source, options.sourceFrames.at(pageIndex), pageIndex, pageCount, position,
+                                  linkField, &message)) {
+                return abandon(message);
+            }
+            continue;
+        }
         int dpi = 300;
         QImage image;
         if (!cancelled()) {
@@ -318,7 +464,7 @@ bool writeMultipageTiffPages(int pageCount, const ExportRasterWriter::PageProvid
 
         const int width = image.width();
         const int height = image.height();
-        const PageLayout page = layoutFor(options.colorMode, width);
+        const PageLayout page = layoutFor(pageColorMode(options.colorMode, image), width);
         const qint64 rowBytes =
             std::max<qint64>({page.packedRowBytes, page.unpackedRowBytes, qint64(image.bytesPerLine()), 1});
         const qint64 rowsPerStrip =
@@ -424,19 +570,10 @@ bool writeMultipageTiffPages(int pageCount, const ExportRasterWriter::PageProvid
         appendEntry(ifd, 296, kShort, 1, 2);
         appendEntry(ifd, 297, kShort, 2, quint32(pageIndex) | (quint32(pageCount) << 16));
         appendU32(ifd, 0);
-        if (!writeAll(file, ifd) || !writeAll(file, extra)) {
-            return abandon(
-                QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "TIFF 元数据写入失败"));
+        QString message;
+        if (!placeDirectory(file, ifd, extra, ifdOffset, position, linkField, &message)) {
+            return abandon(message);
         }
-        position = extraStart + extra.size();
-
-        QByteArray link;
-        appendU32(link, quint32(ifdOffset));
-        if (!file.seek(linkField) || !writeAll(file, link) || !file.seek(position)) {
-            return abandon(
-                QCoreApplication::translate("Quillo::doc-fileio/export/multipage_tiff_writer", "TIFF 目录写入失败"));
-        }
-        linkField = ifdOffset + 2 + kEntryCount * 12;
     }
 
     if (cancelled() || (options.beforeCommit && !options.beforeCommit())) {

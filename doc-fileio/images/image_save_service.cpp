@@ -143,29 +143,25 @@ bool ImageSaveService::writeImageFile(const QImage& image, const QString& path, 
     }
     // Written beside the file and published over it, so a crash or a full
     // disk never leaves the user's image half-written.
-    doc::app::OutputFileTransaction transaction;
-    const QString stagePath = doc::app::OutputFileTransaction::stagePathFor(path);
-    transaction.append(stagePath, path);
+    StagedOutput output(path);
     QString writerError;
     bool written = false;
     if (encoder == "TIFF") {
         ExportRasterWriter::TiffWriteOptions options;
         options.compression = QStringLiteral("lzw");
         options.colorMode = QStringLiteral("color");
-        written = ExportRasterWriter::writeMultipageTiff({image}, {dpi < 1 ? 300 : dpi}, stagePath, &writerError,
-                                                         options);
+        written = ExportRasterWriter::writeMultipageTiff({image}, {dpi < 1 ? 300 : dpi}, output.stagePath(),
+                                                         &writerError, options);
     } else {
-        written = ExportRasterWriter::writeImage(image, stagePath, encoder, 92, &writerError, {});
+        written = ExportRasterWriter::writeImage(image, output.stagePath(), encoder, 92, &writerError, {});
     }
     if (!written) {
-        transaction.discardStaged();
         if (error) {
-            // The user knows the file by its own name, not the stage's.
-            *error = writerError.replace(stagePath, path);
+            *error = output.namedForTarget(writerError);
         }
         return false;
     }
-    return transaction.publish(error);
+    return output.publish(error);
 }
 
 ImageSaveService::SaveResult ImageSaveService::savePageImage(Page* page, const QString& path, bool overwrite)

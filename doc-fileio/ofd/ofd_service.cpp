@@ -430,4 +430,63 @@ OfdMaterializedPage materializePage(const QString& path, int pageIndex, int requ
     return OfdMaterializedPage{};
 }
 
+QList<std::optional<OfdSourcePicture>> sourcePictures(const QString& path, const QList<int>& pages)
+{
+    QList<std::optional<OfdSourcePicture>> pictures(pages.size());
+    if (path.isEmpty() || std::none_of(pages.cbegin(), pages.cend(), [](int page) { return page >= 0; }))
+        return pictures;
+    try {
+        ofd::reader::OFDReader reader;
+        openReader(reader, path);
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const int pageIndex = pages.at(i);
+            if (pageIndex < 0 || std::size_t(pageIndex) >= reader.pageCount())
+                continue;
+            const std::size_t index = std::size_t(pageIndex);
+            const ofd::core::Box box = reader.pageEntry(index).physicalBox;
+            const std::vector<ofd::core::Layer> layers = reader.parsePage(index);
+            PageObjectCensus census;
+            for (const ofd::core::Layer& layer : layers)
+                countPageObjects(layer.objects, census);
+            if (census.imageCount != 1 || census.hasTextOrPath || !census.lastImage || !isUprightImage(*census.lastImage)
+                || !(box.width > 0.0 && box.height > 0.0))
+                continue;
+            const ofd::core::ImageObject& image = *census.lastImage;
+            const std::vector<std::uint8_t> bytes = reader.loadMultiMediaBytes(image.resourceId);
+            if (bytes.empty() || bytes.size() > std::size_t(std::numeric_limits<int>::max()))
+                continue;
+            OfdSourcePicture picture;
+            picture.bytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+            QBuffer buffer(&picture.bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader probe(&buffer);
+            const QByteArray format = probe.format();
+            picture.pixelSize = probe.size();
+            if (format == "jpeg" || format == "jpg")
+                picture.suffix = QStringLiteral(".jpg");
+            else if (format == "png" || format == "bmp")
+                picture.suffix = QLatin1Char('.') + QString::fromLatin1(format);
+            if (picture.suffix.isEmpty() || !picture.pixelSize.isValid())
+                continue;
+            picture.pageWidthMm = box.width;
+            picture.pageHeightMm = box.height;
+            // Where the renderer draws it: the boundary, or the unit square
+            // its upright CTM maps into the boundary's space.
+            picture.x = image.boundary.x + (image.ctm ? image.ctm->e : 0.0);
+            picture.y = image.boundary.y + (image.ctm ? image.ctm->f : 0.0);
+            picture.width = image.ctm ? image.ctm->a : image.boundary.width;
+            picture.height = image.ctm ? image.ctm->d : image.boundary.height;
+            if (picture.width > 0.0 && picture.height > 0.0)
+                pictures[i] = std::move(picture);
+        }
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("read source pictures"), QString::fromUtf8(error.what()), path);
+        return QList<std::optional<OfdSourcePicture>>(pages.size());
+    } catch (...) {
+        logFailure(QStringLiteral("read source pictures"), QStringLiteral("unknown error"), path);
+        return QList<std::optional<OfdSourcePicture>>(pages.size());
+    }
+    return pictures;
+}
+
 } // namespace OfdService

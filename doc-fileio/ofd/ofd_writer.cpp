@@ -4,12 +4,14 @@
 #include "doc-convert-core/core/positioned_text.h"
 #include "doc-convert-core/core/status.h"
 #include "doc-domain/document/document.h"
+#include "doc-fileio/export/page_tone.h"
 #include "doc-fileio/ofd/native_path.h"
 #include "ofd/writer/ofd_writer.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -87,6 +89,40 @@ std::filesystem::path saveTempJpeg(const QTemporaryDir& directory, int index, co
     return doc::fileio::nativePath(path);
 }
 
+// An image page's picture: grey pages as one-channel JPEG, black-and-white
+// ones as one-bit PNG, the rest as colour JPEG.
+std::filesystem::path saveTempPicture(const QTemporaryDir& directory, int index, const QImage& image, int quality)
+{
+    const QImage flat = opaque(image);
+    QImage grey;
+    switch (doc::fileio::pageToneOf(flat, &grey)) {
+    case doc::fileio::PageTone::BlackAndWhite: {
+        const QString path = directory.filePath(QStringLiteral("page_%1.png").arg(index));
+        if (!grey.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither).save(path, "PNG")) {
+            qWarning() << "[OfdWriter] failed to save temp PNG:" << path;
+            return {};
+        }
+        return doc::fileio::nativePath(path);
+    }
+    case doc::fileio::PageTone::Grey:
+        return saveTempJpeg(directory, index, grey, quality);
+    case doc::fileio::PageTone::Colour:
+        break;
+    }
+    return saveTempJpeg(directory, index, flat, quality);
+}
+
+// A source page's picture, byte for byte.
+std::filesystem::path saveTempSource(const QTemporaryDir& directory, int index, const OfdSourcePicture& picture)
+{
+    QFile file(directory.filePath(QStringLiteral("page_%1%2").arg(index).arg(picture.suffix)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(picture.bytes) != picture.bytes.size() || !file.flush()) {
+        qWarning() << "[OfdWriter] failed to save source picture:" << file.fileName();
+        return {};
+    }
+    return doc::fileio::nativePath(file.fileName());
+}
+
 std::optional<ofd::writer::PageLayout> pageLayoutFromImage(QSize pixels, double dpiX, double dpiY)
 {
     if (pixels.width() <= 0 || pixels.height() <= 0 || !(dpiX > 0.0) || !(dpiY > 0.0))
@@ -109,6 +145,8 @@ QString missingPageInfo(int index)
 
 std::optional<ofd::writer::PageLayout> pageLayoutFor(const EncodedPage& page, int index, QString* error)
 {
+    if (page.placement)
+        return ofd::writer::PageLayout(page.placement->pageWidthMm, page.placement->pageHeightMm);
     if (auto layout = layoutFromPoints(page.widthPt, page.heightPt))
         return layout;
     if (page.pixelSize.width() > 0 && page.pixelSize.height() > 0 && page.dpi > 0)
@@ -248,7 +286,22 @@ bool writeEncodedPages(int pageCount, const PageEncoder& encode, bool firstPageI
             const std::optional<ofd::writer::PageLayout> layout = pageLayoutFor(page, i, error);
             if (!layout)
                 return false;
-            writer.addPage(imagePage(*layout, page.pixelSize, page.jpegPath));
+            if (page.placement) {
+                ofd::writer::PageContent content;
+                content.layout = *layout;
+                ofd::writer::ImageItem item;
+                item.filePath = page.jpegPath;
+                item.x = page.placement->x;
+                item.y = page.placement->y;
+                item.width = page.placement->width;
+                item.height = page.placement->height;
+                item.pixelWidth = page.pixelSize.width();
+                item.pixelHeight = page.pixelSize.height();
+                content.images.push_back(item);
+                writer.addPage(std::move(content));
+            } else {
+                writer.addPage(imagePage(*layout, page.pixelSize, page.jpegPath));
+            }
             report(options, pageCount + i + 1, total);
         }
         if (cancelled(options))
@@ -266,7 +319,7 @@ bool encodeImage(int index, const QTemporaryDir& temp, const QImage& image, int 
         return fail(
             error,
             QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "第 %1 页无法读取图像").arg(index + 1));
-    page.jpegPath = saveTempJpeg(temp, index, image, quality);
+    page.jpegPath = saveTempPicture(temp, index, image, quality);
     if (page.jpegPath.empty())
         return fail(
             error,
@@ -287,6 +340,15 @@ bool exportImages(int pageCount, const std::function<RasterPage(int)>& pageProvi
         page.widthPt = raster.widthPt;
         page.heightPt = raster.heightPt;
         page.dpi = effectiveDpi(raster);
+        if (raster.source) {
+            page.jpegPath = saveTempSource(temp, index, *raster.source);
+            page.pixelSize = raster.source->pixelSize;
+            page.placement = raster.source;
+            page.placement->bytes.clear();
+            return !page.jpegPath.empty()
+                || fail(message, QCoreApplication::translate("Quillo::doc-fileio/ofd/ofdwriter", "第 %1 页无法读取图像")
+                                     .arg(index + 1));
+        }
         return encodeImage(index, temp, raster.image, quality, page, message);
     };
     if (!writeEncodedPages(pageCount, encode, true, filePath, error, options))

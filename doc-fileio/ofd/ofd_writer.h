@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-fileio/ofd/ofd_service.h"
+
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -8,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 class Document;
 
@@ -27,6 +30,10 @@ struct RasterPage {
     int dpi = 200;
     double widthPt = -1.0;
     double heightPt = -1.0;
+    // The page's picture as its source OFD stores it (OfdService::
+    // sourcePictures): written as it is, on the page and at the place it
+    // had there, instead of `image`.
+    std::optional<OfdSourcePicture> source = std::nullopt;
 };
 
 struct WriteOptions {
@@ -41,6 +48,9 @@ struct EncodedPage {
     double widthPt = -1.0;
     double heightPt = -1.0;
     int dpi = 0;
+    // A picture copied from a source OFD: its page and its place on it, in
+    // millimetres. A page without one is filled by its picture.
+    std::optional<OfdSourcePicture> placement = std::nullopt;
 };
 
 bool exportImages(const QList<RasterPage>& pages, const QString& filePath, int quality,

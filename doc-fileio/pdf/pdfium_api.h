@@ -150,4 +150,9 @@ void FPDFPage_InsertObject(FPDF_PAGE page, FPDF_PAGEOBJECT page_object);
 FPDF_BOOL FPDFPage_GenerateContent(FPDF_PAGE page);
 FPDF_BOOL FPDF_SaveAsCopy(FPDF_DOCUMENT document, FPDF_FILEWRITE* file_write, FPDF_DWORD flags);
 
+// Page import (fpdf_ppo.h): copies the pages page_indices[0 .. length) of
+// src_doc, the first at index, into dest_doc.
+FPDF_BOOL FPDF_ImportPagesByIndex(FPDF_DOCUMENT dest_doc, FPDF_DOCUMENT src_doc, const int* page_indices,
+                                  unsigned long length, int index);
+
 } // extern "C"

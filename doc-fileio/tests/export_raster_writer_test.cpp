@@ -1,6 +1,7 @@
 #include "doc-fileio/export/export_raster_writer_backend.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-fileio/tests/test_support.h"
+#include "testing/generated_pdf.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -45,6 +46,7 @@ struct ListedImage {
     int height = 0;
     QString color;
     int components = 0;
+    int bitsPerComponent = 0;
     QString encoding;
     int xPpi = 0;
     int yPpi = 0;
@@ -60,7 +62,8 @@ QList<ListedImage> listImages(const QString& pdf)
         if (f.size() < 14) {
             continue;
         }
-        images.append(ListedImage{f[3].toInt(), f[4].toInt(), f[5], f[6].toInt(), f[8], f[12].toInt(), f[13].toInt()});
+        images.append(
+            ListedImage{f[3].toInt(), f[4].toInt(), f[5], f[6].toInt(), f[7].toInt(), f[8], f[12].toInt(), f[13].toInt()});
     }
     return images;
 }
@@ -111,15 +114,22 @@ TEST_F(ExportRasterWriterTest, WritesAnImagePdfWithTheJpegsEmbeddedUnchanged)
 
     const QList<ListedImage> listed = listImages(file);
     ASSERT_EQ(listed.size(), 3);
+    // A colour page is a colour JPEG, a grey one a grey JPEG, and the
+    // transparent one, black on white once flattened, one bit per pixel.
     const int dpis[] = {300, 300, 150};
     const QImage* sources[] = {&colour, &transparent, &grey};
+    const char* encodings[] = {"jpeg", "image", "jpeg"};
+    const char* colours[] = {"rgb", "gray", "gray"};
+    const int components[] = {3, 1, 1};
+    const int bits[] = {8, 1, 8};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(listed[i].width, sources[i]->width());
         EXPECT_EQ(listed[i].height, sources[i]->height());
-        EXPECT_EQ(listed[i].encoding, QStringLiteral("jpeg"));
-        EXPECT_EQ(listed[i].color, QStringLiteral("rgb")); // grey pages too
-        EXPECT_EQ(listed[i].components, 3);
+        EXPECT_EQ(listed[i].encoding, QLatin1String(encodings[i]));
+        EXPECT_EQ(listed[i].color, QLatin1String(colours[i]));
+        EXPECT_EQ(listed[i].components, components[i]);
+        EXPECT_EQ(listed[i].bitsPerComponent, bits[i]);
         EXPECT_EQ(listed[i].xPpi, dpis[i]);
         EXPECT_EQ(listed[i].yPpi, dpis[i]);
     }
@@ -146,7 +156,7 @@ TEST_F(ExportRasterWriterTest, EveryOpaquePageFormatEncodesAsItsRgbForm)
     for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32,
                                         QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBX8888}) {
         SCOPED_TRACE(int(format));
-        const ExportRasterWriter::PdfJpegPage page =
+        const ExportRasterWriter::EncodedPdfPage page =
             ExportRasterWriter::encodePdfPage(reference.convertToFormat(format), 200, 0, 92);
         EXPECT_TRUE(page.error.isEmpty());
         EXPECT_EQ(page.pixelSize, reference.size());
@@ -163,7 +173,7 @@ TEST_F(ExportRasterWriterTest, PagesEncodedAheadAreEmbeddedInPageOrder)
     const QImage pages[] = {patternImage(600, 300, QImage::Format_RGB32), patternImage(300, 600, QImage::Format_RGB888),
                             patternImage(150, 150, QImage::Format_RGB32)};
     const int dpis[] = {300, 150, 0};
-    ExportRasterWriter::PdfJpegPage encoded[3];
+    ExportRasterWriter::EncodedPdfPage encoded[3];
     {
         std::vector<std::thread> encoders;
         for (int i = 2; i >= 0; --i) {
@@ -175,7 +185,7 @@ TEST_F(ExportRasterWriterTest, PagesEncodedAheadAreEmbeddedInPageOrder)
     }
     const QString file = path(QStringLiteral("ahead.pdf"));
     QString error;
-    ASSERT_TRUE(ExportRasterWriter::writePdfJpegPages(3, [&](int i) { return encoded[i]; }, file, &error, {}))
+    ASSERT_TRUE(ExportRasterWriter::writeEncodedPdfPages(3, [&](int i) { return encoded[i]; }, file, &error, {}))
         << error.toStdString();
     expectPdfPages(file, {QSizeF(144, 72), QSizeF(144, 288), QSizeF(36, 36)});
     runTool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), file, path(QStringLiteral("ahead"))});
@@ -186,9 +196,114 @@ TEST_F(ExportRasterWriterTest, PagesEncodedAheadAreEmbeddedInPageOrder)
 
     encoded[1].error = QStringLiteral("JPEG 编码失败：第 2 页");
     const QString failed = path(QStringLiteral("failed.pdf"));
-    EXPECT_FALSE(ExportRasterWriter::writePdfJpegPages(3, [&](int i) { return encoded[i]; }, failed, &error, {}));
+    EXPECT_FALSE(ExportRasterWriter::writeEncodedPdfPages(3, [&](int i) { return encoded[i]; }, failed, &error, {}));
     EXPECT_EQ(error, encoded[1].error);
     EXPECT_FALSE(QFileInfo::exists(failed));
+}
+
+// Text of one page by pdftotext, spaces and line ends evened out.
+QString pageText(const QString& pdf, int page)
+{
+    const QString number = QString::number(page);
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf,
+                                                 QStringLiteral("-")})
+        .simplified();
+}
+
+// Pages copied from another PDF keep their content, fonts and text; new
+// pages go in between at their own places; what the copied pages share is
+// copied once.
+TEST_F(ExportRasterWriterTest, CopiesSourcePagesAsTheyAreBetweenNewOnes)
+{
+    const QString source = generated_pdf::write(path(QStringLiteral("text.pdf")), QPageSize::A5, 3, 14,
+                                                [](QPainter& painter, int page) {
+                                                    painter.drawText(40, 60, QStringLiteral("Seite %1 der Vorlage").arg(page + 1));
+                                                    painter.drawRect(40, 100, 200, 80);
+                                                });
+    ASSERT_FALSE(source.isEmpty());
+    const QString file = path(QStringLiteral("kept.pdf"));
+    ExportRasterWriter::PdfWriteOptions options;
+    options.sourcePdf = source;
+    options.sourcePages = {2, -1, 0, 2};
+    QList<int> asked;
+    QString error;
+    ASSERT_TRUE(ExportRasterWriter::writeEncodedPdfPages(
+        4,
+        [&](int i) {
+            asked.append(i);
+            return ExportRasterWriter::encodePdfPage(patternImage(300, 150, QImage::Format_RGB32), 150, i, 90);
+        },
+        file, &error, options))
+        << error.toStdString();
+    EXPECT_EQ(asked, QList<int>{1});
+    const QSizeF a5 = QPageSize(QPageSize::A5).size(QPageSize::Point);
+    expectPdfPages(file, {a5, QSizeF(144, 72), a5, a5});
+    EXPECT_EQ(pageText(file, 1), pageText(source, 3));
+    EXPECT_TRUE(pageText(file, 2).isEmpty());
+    EXPECT_EQ(pageText(file, 3), pageText(source, 1));
+    EXPECT_EQ(pageText(file, 4), QStringLiteral("Seite 3 der Vorlage"));
+    // pdffonts lists each font object once: as many as the source has.
+    const auto fontRows = [](const QString& pdf) {
+        return runTool(QStringLiteral("pdffonts"), {pdf}).trimmed().split(QLatin1Char('\n')).size();
+    };
+    EXPECT_EQ(fontRows(file), fontRows(source));
+
+    // A source locked against changes only (no password to open it, as many
+    // born-digital PDFs are) gives its pages as readable as the plain one.
+    const QString locked = path(QStringLiteral("locked.pdf"));
+    int code = -1;
+    runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"),
+                                     QStringLiteral("256"), QStringLiteral("--modify=none"), QStringLiteral("--"),
+                                     source, locked},
+            &code);
+    ASSERT_EQ(code, 0);
+    options.sourcePdf = locked;
+    options.sourcePages = {1, 0};
+    const QString fromLocked = path(QStringLiteral("from-locked.pdf"));
+    ASSERT_TRUE(ExportRasterWriter::writeEncodedPdfPages(2, {}, fromLocked, &error, options)) << error.toStdString();
+    expectPdfPages(fromLocked, {a5, a5});
+    EXPECT_EQ(pageText(fromLocked, 1), QStringLiteral("Seite 2 der Vorlage"));
+    EXPECT_EQ(pageText(fromLocked, 2), QStringLiteral("Seite 1 der Vorlage"));
+
+    options.sourcePdf = path(QStringLiteral("missing.pdf"));
+    EXPECT_FALSE(ExportRasterWriter::writeEncodedPdfPages(4, {}, path(QStringLiteral("none.pdf")), &error, options));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// What a page measures: its own size while its pixels agree with it, turned
+// with them, and what the pixels at their resolution give once they no
+// longer do (a crop, a split, a merge).
+TEST(OutputPagePointsTest, KeepsThePhysicalSizeThePixelsGive)
+{
+    const QSizeF a4(595.28, 841.89);
+    struct Case {
+        const char* name;
+        QSize pixels;
+        int dpi;
+        QSizeF pagePoints;
+        QSizeF expected;
+    };
+    const Case cases[] = {
+        {"untouched", {2480, 3508}, 300, a4, a4},
+        {"turned a quarter", {3508, 2480}, 300, a4, a4.transposed()},
+        {"rendered at 150 dpi", {1240, 1754}, 150, a4, a4},
+        {"cropped", {1240, 1754}, 300, a4, {297.6, 420.96}},
+        {"left half", {1240, 3508}, 300, a4, {297.6, 841.92}},
+        {"two merged side by side", {4960, 3508}, 300, a4, {1190.4, 841.92}},
+        {"no page size", {600, 300}, 0, {-1, -1}, {144, 72}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSizeF points = outputPagePoints(c.pixels, c.dpi, c.pagePoints);
+        EXPECT_NEAR(points.width(), c.expected.width(), 0.01);
+        EXPECT_NEAR(points.height(), c.expected.height(), 0.01);
+    }
+    // A turned page handed its size keeps its resolution.
+    QImage turned(3508, 2480, QImage::Format_Grayscale8);
+    turned.fill(200);
+    int dpi = 0;
+    downsampleExportPage(turned, outputPagePoints(turned.size(), 300, a4), 300, &dpi, 0);
+    EXPECT_EQ(dpi, 300);
 }
 
 TEST_F(ExportRasterWriterTest, TakesThreeHundredDpiWhenNoneIsGiven)

@@ -1,4 +1,5 @@
 #include "doc-fileio/export/multipage_tiff_writer.h"
+#include "doc-fileio/export/tiff_source_frames.h"
 #include "doc-fileio/tests/test_support.h"
 
 #include <QProcess>
@@ -559,3 +560,209 @@ TEST_F(TiffWriterTest, AcceptsTheLargestClassicPageCount)
 }
 
 } // namespace
+
+namespace {
+
+// A frame as other programs store scans, written by libtiff.
+struct StoredFrame {
+    const char* name;
+    int width;
+    int height;
+    quint16 compression;
+    quint16 photometric;
+    quint16 bitsPerSample;
+    quint16 samplesPerPixel;
+    bool tiled;
+};
+
+void writeStoredFrame(TIFF* tiff, const StoredFrame& frame, int page, int pages)
+{
+    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, frame.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, frame.height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, frame.bitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, frame.samplesPerPixel);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, frame.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, frame.compression);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 200.0);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 200.0);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tiff, TIFFTAG_PAGENUMBER, page, pages);
+    TIFFSetField(tiff, TIFFTAG_SOFTWARE, "scanner");
+    if (frame.compression == COMPRESSION_ADOBE_DEFLATE) {
+        TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    }
+    if (frame.compression == COMPRESSION_JPEG) {
+        // Tables in the directory, samples handed over as RGB.
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 80);
+    }
+    const tmsize_t rowBytes = (tmsize_t(frame.width) * frame.bitsPerSample * frame.samplesPerPixel + 7) / 8;
+    std::vector<uchar> pixels(size_t(rowBytes) * size_t(frame.height));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = frame.bitsPerSample == 1 ? uchar(((i / 3) % 5) ? 0xF0 : 0x0F) : uchar((i * 7 + i / 97) % 251);
+    }
+    if (frame.tiled) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 32);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, 32);
+        const int bytesPerPixel = frame.bitsPerSample * frame.samplesPerPixel / 8;
+        std::vector<uchar> tile(size_t(TIFFTileSize(tiff)));
+        for (int y = 0; y < frame.height; y += 32) {
+            for (int x = 0; x < frame.width; x += 32) {
+                std::fill(tile.begin(), tile.end(), 0);
+                for (int row = 0; row < 32 && y + row < frame.height; ++row) {
+                    const int columns = std::min(32, frame.width - x);
+                    std::copy_n(&pixels[size_t(y + row) * size_t(rowBytes) + size_t(x * bytesPerPixel)],
+                                columns * bytesPerPixel, &tile[size_t(row * 32 * bytesPerPixel)]);
+                }
+                ASSERT_GE(TIFFWriteTile(tiff, tile.data(), uint32_t(x), uint32_t(y), 0, 0), 0);
+            }
+        }
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
+        for (int y = 0; y < frame.height; ++y) {
+            ASSERT_EQ(TIFFWriteScanline(tiff, &pixels[size_t(y) * size_t(rowBytes)], uint32_t(y), 0), 1);
+        }
+    }
+    ASSERT_TRUE(TIFFWriteDirectory(tiff));
+}
+
+// Every strip or tile of the current directories, raw.
+std::vector<QByteArray> rawBlocks(TIFF* tiff)
+{
+    std::vector<QByteArray> blocks;
+    const bool tiled = TIFFIsTiled(tiff);
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    uint64_t* sizes = nullptr;
+    if (!TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &sizes)) {
+        return blocks;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        QByteArray block(qsizetype(sizes[i]), '\0');
+        const tmsize_t read = tiled ? TIFFReadRawTile(tiff, i, block.data(), block.size())
+                                    : TIFFReadRawStrip(tiff, i, block.data(), block.size());
+        block.resize(read < 0 ? 0 : read);
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+std::vector<uint32_t> rgba(TIFF* tiff)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    EXPECT_TRUE(TIFFReadRGBAImageOriented(tiff, width, height, pixels.data(), ORIENTATION_TOPLEFT, 0));
+    return pixels;
+}
+
+quint16 field16(TIFF* tiff, ttag_t tag)
+{
+    uint16_t value = 0;
+    TIFFGetFieldDefaulted(tiff, tag, &value);
+    return value;
+}
+
+} // namespace
+
+// Frames copied from another TIFF keep their compression, bit depth, tiles
+// and tags byte for byte, whatever byte order the source has; a frame
+// written anew in between takes the least colour mode that holds it.
+TEST_F(TiffWriterTest, CopiesStoredFramesAsTheyAre)
+{
+    const StoredFrame frames[] = {
+        {"fax 1-bit", 200, 100, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE, 1, 1, false},
+        {"deflate grey", 120, 80, COMPRESSION_ADOBE_DEFLATE, PHOTOMETRIC_MINISBLACK, 8, 1, false},
+        {"jpeg colour tiles", 100, 70, COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 8, 3, true},
+        {"packbits rgb", 50, 40, COMPRESSION_PACKBITS, PHOTOMETRIC_RGB, 8, 3, false},
+    };
+    for (const char* mode : {"w", "wb"}) {
+        SCOPED_TRACE(mode);
+        const QString source = path(QStringLiteral("source-%1.tif").arg(QLatin1String(mode)));
+        {
+            TiffHandle tiff(TIFFOpen(QFile::encodeName(source).constData(), mode));
+            ASSERT_TRUE(tiff);
+            for (int i = 0; i < 4; ++i) {
+                writeStoredFrame(tiff.get(), frames[i], i, 4);
+            }
+        }
+        ASSERT_EQ(TiffSourceFrames::copyableFrames(source).size(), 4);
+
+        // Out: frame 2, a new grey page, frame 0, frame 1, frame 3.
+        const QList<int> copied = {2, -1, 0, 1, 3};
+        ExportRasterWriter::TiffWriteOptions options;
+        options.colorMode = QStringLiteral("auto");
+        options.sourceTiff = source;
+        options.sourceFrames = copied;
+        const QString file = path(QStringLiteral("copied-%1.tif").arg(QLatin1String(mode)));
+        QString error;
+        ASSERT_TRUE(writeMultipageTiffPages(
+            5,
+            [](int page, int* dpi) {
+                EXPECT_EQ(page, 1);
+                *dpi = 150;
+                return gradientImage(64, 40).convertToFormat(QImage::Format_RGB32);
+            },
+            file, &error, options))
+            << error.toStdString();
+        expectTiffinfoAccepts(file);
+
+        TiffHandle in(TIFFOpen(QFile::encodeName(source).constData(), "r"));
+        TiffHandle out(TIFFOpen(QFile::encodeName(file).constData(), "r"));
+        ASSERT_TRUE(in && out);
+        for (int page = 0; page < 5; ++page) {
+            SCOPED_TRACE(page);
+            ASSERT_TRUE(TIFFSetDirectory(out.get(), tdir_t(page)));
+            uint16_t number = 0;
+            uint16_t total = 0;
+            ASSERT_TRUE(TIFFGetField(out.get(), TIFFTAG_PAGENUMBER, &number, &total));
+            EXPECT_EQ(number, page);
+            EXPECT_EQ(total, 5);
+            if (copied[page] < 0) {
+                EXPECT_EQ(field16(out.get(), TIFFTAG_COMPRESSION), COMPRESSION_LZW);
+                EXPECT_EQ(field16(out.get(), TIFFTAG_SAMPLESPERPIXEL), 1);
+                EXPECT_EQ(field16(out.get(), TIFFTAG_BITSPERSAMPLE), 8);
+                continue;
+            }
+            ASSERT_TRUE(TIFFSetDirectory(in.get(), tdir_t(copied[page])));
+            SCOPED_TRACE(frames[copied[page]].name);
+            for (const ttag_t tag : {TIFFTAG_COMPRESSION, TIFFTAG_PHOTOMETRIC, TIFFTAG_BITSPERSAMPLE,
+                                     TIFFTAG_SAMPLESPERPIXEL}) {
+                EXPECT_EQ(field16(out.get(), tag), field16(in.get(), tag)) << tag;
+            }
+            if (frames[copied[page]].compression == COMPRESSION_ADOBE_DEFLATE) {
+                EXPECT_EQ(field16(out.get(), TIFFTAG_PREDICTOR), PREDICTOR_HORIZONTAL);
+            }
+            char* software = nullptr;
+            ASSERT_TRUE(TIFFGetField(out.get(), TIFFTAG_SOFTWARE, &software));
+            EXPECT_STREQ(software, "scanner");
+            EXPECT_EQ(rawBlocks(out.get()), rawBlocks(in.get()));
+            EXPECT_EQ(rgba(out.get()), rgba(in.get()));
+        }
+    }
+}
+
+// Frames that cannot be copied as they are stored are told apart, so the
+// caller writes them anew: samples wider than a byte in a big-endian file.
+TEST_F(TiffWriterTest, ToldWhichFramesCannotBeCopied)
+{
+    const QString source = path(QStringLiteral("wide.tif"));
+    {
+        TiffHandle tiff(TIFFOpen(QFile::encodeName(source).constData(), "wb"));
+        ASSERT_TRUE(tiff);
+        writeStoredFrame(tiff.get(), {"8-bit", 40, 30, COMPRESSION_LZW, PHOTOMETRIC_MINISBLACK, 8, 1, false}, 0, 2);
+        writeStoredFrame(tiff.get(), {"16-bit", 40, 30, COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 16, 1, false}, 1, 2);
+    }
+    EXPECT_EQ(TiffSourceFrames::copyableFrames(source), (QList<QSize>{QSize(40, 30), QSize()}));
+    const QString damaged = path(QStringLiteral("damaged.tif"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(readBytes(source).left(200));
+    file.close();
+    EXPECT_TRUE(TiffSourceFrames::copyableFrames(damaged).isEmpty()
+                || !TiffSourceFrames::copyableFrames(damaged).first().isValid());
+    EXPECT_TRUE(TiffSourceFrames::copyableFrames(path(QStringLiteral("none.tif"))).isEmpty());
+}

@@ -13,7 +13,7 @@
 
 #include <cstdlib>
 
-using doc::app::OutputFileTransaction;
+using doc::fileio::OutputFileTransaction;
 using namespace doc::fileio::test;
 
 namespace {

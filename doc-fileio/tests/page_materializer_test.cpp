@@ -218,6 +218,50 @@ TEST_F(PageMaterializerTest, DecodesImagePagesAtTheirOwnResolution)
     EXPECT_EQ(page.image.dotsPerMeterX(), 11811);
 }
 
+// The cache may drop a page's file and make the page again from its
+// document: the second rendering must be the first, pixel for pixel.
+TEST_F(PageMaterializerTest, APageMadeAgainFromItsSourceIsTheSamePage)
+{
+    const QString pdf = path(QStringLiteral("again.pdf"));
+    FixturePage scan;
+    scan.images = {FixtureImage{{400, 300}, QRectF(0, 0, 612, 459)}};
+    ASSERT_TRUE(writeEditedPdf(pdf, {textPage(QStringLiteral("Made once, made again")), scan}));
+    const QString tiff = path(QStringLiteral("again.tif"));
+    QImage gray(64, 48, QImage::Format_Grayscale8);
+    for (int y = 0; y < gray.height(); ++y) {
+        for (int x = 0; x < gray.width(); ++x) {
+            gray.setPixel(x, y, (x * 3 + y * 5) & 0xff);
+        }
+    }
+    ASSERT_TRUE(writeMultipageTiff({gray}, {200}, tiff, nullptr, {}));
+    struct Case {
+        const char* name;
+        DocumentSourceInfo source;
+        int pageIndex;
+    };
+    const Case cases[] = {
+        {"PDF text page", classifyDocumentSource(PageSourceKind::Pdf, pdf), 0},
+        {"PDF scan page", classifyDocumentSource(PageSourceKind::Pdf, pdf), 1},
+        {"TIFF page", classifyDocumentSource(PageSourceKind::Image, tiff), 0},
+    };
+    for (const Case& c : cases) {
+        const MaterializedPage first = materializeDocumentPage(c.source, c.pageIndex, 150);
+        ASSERT_TRUE(first.error.isEmpty()) << c.name;
+        const QImage again = materializedPageRecipe(c.source, c.pageIndex, 150)();
+        EXPECT_EQ(again.size(), first.image.size()) << c.name;
+        EXPECT_EQ(again.format(), first.image.format()) << c.name;
+        bool same = again.size() == first.image.size();
+        const qsizetype lineBytes = (qsizetype(first.image.width()) * first.image.depth() + 7) / 8;
+        for (int y = 0; same && y < again.height(); ++y) {
+            same = memcmp(again.constScanLine(y), first.image.constScanLine(y), lineBytes) == 0;
+        }
+        EXPECT_TRUE(same) << c.name;
+    }
+    DocumentSourceInfo gone = classifyDocumentSource(PageSourceKind::Pdf, pdf);
+    ASSERT_TRUE(QFile::remove(pdf));
+    EXPECT_TRUE(materializedPageRecipe(gone, 0, 150)().isNull());
+}
+
 // A scan page of an OFD package is its picture at the picture's own
 // resolution; previews scale it into the long edge.
 TEST_F(PageMaterializerTest, TakesOfdPagesFromTheOfdService)

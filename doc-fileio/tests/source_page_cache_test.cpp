@@ -271,3 +271,146 @@ TEST_F(SourcePageCache, RefusedInputs)
     EXPECT_EQ(store->putReconstructableSource(QImage(), {}).error, QStringLiteral("不能保存空的来源页面资产"));
     EXPECT_EQ(store->putReconstructableSource(QImage(), {}).ref.dpi, 300);
 }
+
+// A 300-dpi text page is mostly paper: stored with the fastest deflate it
+// takes a small part of its pixels' bytes (stored blocks took all of them).
+TEST_F(SourcePageCache, PageFilesAreDeflatedWithoutLoss)
+{
+    QImage page(1240, 1754, QImage::Format_Grayscale8);
+    page.fill(250);
+    for (int y = 150; y < page.height() - 150; y += 40) {
+        for (int x = 120; x < page.width() - 120; x += 13) {
+            page.setPixel(x, y, 20);
+            page.setPixel(x + 1, y + 3, 35);
+        }
+    }
+    const qint64 pixelBytes = page.sizeInBytes();
+    auto store = makeStore();
+    const ImageAssetRef stored = store->put(page, sourceMetadata()).ref;
+    const ImageAssetRef source = store->putReconstructableSource(page, sourceMetadata()).ref;
+    qint64 total = 0;
+    for (const ImageAssetRef& ref : {stored, source}) {
+        const QString path = store->filePath(ref);
+        ASSERT_FALSE(path.isEmpty());
+        const qint64 bytes = QFileInfo(path).size();
+        EXPECT_LT(bytes, pixelBytes / 8) << path.toStdString();
+        EXPECT_TRUE(samePixels(QImage(path), page));
+        total += bytes;
+    }
+    EXPECT_EQ(store->cacheStatistics().storedBytes, total);
+}
+
+// Pages materialised from a document can be made again from it: beyond the
+// cache budget they lose their files, least recently used first, unless
+// somebody besides their owner holds them, and come back the same when read.
+TEST_F(SourcePageCache, BudgetDropsRemakeablePagesAndMakesThemAgainOnRead)
+{
+    auto store = makeStore(kCacheBytes, 0);
+    std::atomic<int> made{0};
+    QList<ImageAssetRef> pages;
+    for (int i = 0; i < 3; ++i) {
+        ImageAssetMetadata metadata = sourceMetadata();
+        metadata.rebuild = [&made, i] {
+            ++made;
+            return patternImage(200, 150, i);
+        };
+        pages.append(store->putReconstructableSource(patternImage(200, 150, i), metadata).ref);
+        ASSERT_FALSE(store->filePath(pages.last()).isEmpty());
+    }
+    // Neither an edit's image nor a page that cannot be made again is dropped.
+    const ImageAssetRef edited = store->put(patternImage(200, 150, 7), sourceMetadata()).ref;
+    const ImageAssetRef unrecorded = store->putReconstructableSource(patternImage(200, 150, 8), sourceMetadata()).ref;
+    ASSERT_FALSE(store->filePath(unrecorded).isEmpty());
+
+    // Page 1 is the oldest one only its owner holds: page 0 is in use.
+    ASSERT_TRUE(store->retain(pages[0]));
+    store->setStoredByteBudget(store->cacheStatistics().storedBytes - 1);
+    EXPECT_TRUE(QFile::exists(pages[0].path));
+    EXPECT_FALSE(QFile::exists(pages[1].path));
+    EXPECT_TRUE(QFile::exists(pages[2].path));
+    EXPECT_TRUE(QFile::exists(edited.path));
+    EXPECT_TRUE(QFile::exists(unrecorded.path));
+    EXPECT_EQ(store->cacheStatistics().droppedSourcePages, 1);
+    EXPECT_LE(store->cacheStatistics().storedBytes, store->cacheStatistics().storedByteBudget);
+
+    // Read again, page 1 is made again with its file; the cache is over its
+    // budget again, and page 2 goes in its turn.
+    QString error;
+    EXPECT_TRUE(samePixels(store->read(pages[1], &error), patternImage(200, 150, 1))) << error.toStdString();
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_TRUE(QFile::exists(pages[1].path));
+    EXPECT_FALSE(QFile::exists(pages[2].path));
+    // Asked for its file, a dropped page gets it back first.
+    EXPECT_EQ(store->filePath(pages[2], &error), pages[2].path) << error.toStdString();
+    EXPECT_TRUE(samePixels(QImage(pages[2].path), patternImage(200, 150, 2)));
+    EXPECT_EQ(store->cacheStatistics().rebuiltSourcePages, 2);
+
+    // A dropped page is released like any other.
+    ASSERT_FALSE(QFile::exists(pages[1].path));
+    EXPECT_TRUE(store->release(pages[1], &error)) << error.toStdString();
+    EXPECT_EQ(store->referenceCount(pages[1]), 0);
+}
+
+TEST_F(SourcePageCache, APageThatCannotBeMadeTheSameAgainIsNotHandedOut)
+{
+    struct Case {
+        const char* name;
+        std::function<QImage()> rebuild;
+        bool same;
+    };
+    const QImage page = patternImage(90, 60, 4);
+    const Case cases[] = {
+        {"the same page", [page] { return page; }, true},
+        {"the same pixels in another format", [page] { return page.convertToFormat(QImage::Format_RGB888); }, true},
+        {"a changed document", [] { return patternImage(90, 60, 5); }, false},
+        {"another page size", [] { return patternImage(91, 60, 4); }, false},
+        {"an unreadable document", [] { return QImage(); }, false},
+    };
+    for (const Case& c : cases) {
+        auto store = makeStore(kCacheBytes, 0);
+        ImageAssetMetadata metadata = sourceMetadata();
+        metadata.rebuild = c.rebuild;
+        const ImageAssetRef ref = store->putReconstructableSource(page, metadata).ref;
+        ASSERT_FALSE(store->filePath(ref).isEmpty()) << c.name;
+        store->setStoredByteBudget(1);
+        ASSERT_FALSE(QFile::exists(ref.path)) << c.name;
+        QString error;
+        const QImage back = store->read(ref, &error);
+        if (c.same) {
+            EXPECT_TRUE(samePixels(back, page)) << c.name << ": " << error.toStdString();
+        } else {
+            EXPECT_TRUE(back.isNull()) << c.name;
+            EXPECT_EQ(error, QStringLiteral("原文档已经改变或无法读取，不能重新生成页面：%1").arg(ref.path)) << c.name;
+            EXPECT_TRUE(store->filePath(ref).isEmpty()) << c.name;
+            EXPECT_FALSE(QFile::exists(ref.path)) << c.name;
+        }
+        EXPECT_TRUE(store->release(ref)) << c.name;
+        EXPECT_TRUE(filesBelow(root()).empty()) << c.name;
+    }
+}
+
+// Before the document is written over, its pages are kept: one dropped
+// already is made again by the write's read and is not dropped again.
+TEST_F(SourcePageCache, PagesOfADocumentAboutToBeWrittenOverKeepTheirFiles)
+{
+    auto store = makeStore(kCacheBytes, 0);
+    QList<ImageAssetRef> pages;
+    for (int i = 0; i < 2; ++i) {
+        ImageAssetMetadata metadata = sourceMetadata();
+        metadata.rebuild = [i] { return patternImage(200, 150, i); };
+        pages.append(store->putReconstructableSource(patternImage(200, 150, i), metadata).ref);
+        ASSERT_FALSE(store->filePath(pages.last()).isEmpty());
+    }
+    store->setStoredByteBudget(store->cacheStatistics().storedBytes - 1);
+    ASSERT_FALSE(QFile::exists(pages[0].path));
+
+    store->keepSourcePages();
+    store->setStoredByteBudget(1);
+    EXPECT_TRUE(QFile::exists(pages[1].path));
+    QString error;
+    EXPECT_TRUE(samePixels(store->read(pages[0], &error), patternImage(200, 150, 0))) << error.toStdString();
+    store->setStoredByteBudget(1);
+    EXPECT_TRUE(QFile::exists(pages[0].path));
+    EXPECT_TRUE(QFile::exists(pages[1].path));
+    EXPECT_EQ(store->cacheStatistics().droppedSourcePages, 1);
+}

@@ -22,7 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using doc::app::OutputFileTransaction;
+using doc::fileio::OutputFileTransaction;
 using namespace doc::fileio;
 using namespace doc::fileio::test;
 

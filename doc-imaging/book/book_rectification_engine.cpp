@@ -1,5 +1,6 @@
 #include "doc-imaging/book/book_rectification_engine.h"
 
+#include "doc-imaging/detail/sample_statistics.h"
 #include "doc-imaging/unwarp/document_unwarp_boundary.h"
 #include "doc-imaging/unwarp/page_unwarp.h"
 
@@ -9,6 +10,7 @@
 #include <QLineF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -40,25 +42,6 @@ struct SpineFrame {
     QPointF toImage(const QPointF& p) const { return origin + p.x() * n + p.y() * u; }
 };
 
-double upperMedian(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0.0;
-    }
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end(),
-                     [](double a, double b) { return std::isnan(a) ? false : (std::isnan(b) || a < b); });
-    return *middle;
-}
-
-double lengthOf(const QList<QPointF>& line)
-{
-    double length = 0.0;
-    for (qsizetype i = 1; i < line.size(); ++i) {
-        length += QLineF(line[i - 1], line[i]).length();
-    }
-    return length;
-}
 
 double outlineArea(const QPolygonF& outline)
 {
@@ -189,13 +172,13 @@ QPointF findOuterPageCorner(const QPolygonF& outline, bool outerIsLeft, bool top
             }
         }
         if (!slopes.empty()) {
-            const double k = upperMedian(std::move(slopes));
+            const double k = detail::upperMedian(std::move(slopes));
             std::vector<double> offsets;
             offsets.reserve(size_t(strip.size()));
             for (const QPointF& p : strip) {
                 offsets.push_back(p.x() - k * p.y());
             }
-            const double c = upperMedian(std::move(offsets));
+            const double c = detail::upperMedian(std::move(offsets));
             const double tau = std::max(4.0, 0.018 * bw);
             if (extremeY(
                     outline, top, [&](const QPointF& p) { return std::abs(p.x() - (k * p.y() + c)) <= tau; },
@@ -308,12 +291,6 @@ DocumentUnwarpBoundary buildBookPageBoundary(const BookGeometry& geometry, int s
     return boundary;
 }
 
-double middlePairMean(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return (values[1] + values[2]) / 2.0;
-}
-
 // Both sides of a spread get one size: the middle two of the four widths
 // and of the four heights, so a page cut short on one edge does not decide.
 QSize commonPageSize(const BookGeometry& geometry, const DocumentUnwarpBoundary& leftB,
@@ -324,11 +301,12 @@ QSize commonPageSize(const BookGeometry& geometry, const DocumentUnwarpBoundary&
             return {};
         }
     }
-    double width
-        = middlePairMean({lengthOf(leftB.top), lengthOf(leftB.bottom), lengthOf(rightB.top), lengthOf(rightB.bottom)});
-    double height
-        = middlePairMean({lengthOf(leftB.left), lengthOf(leftB.right), lengthOf(rightB.left), lengthOf(rightB.right)});
-    const double spineLength = lengthOf(QList<QPointF>(geometry.spine.begin(), geometry.spine.end()));
+    using detail::polylineLength;
+    double width = detail::median(std::array{polylineLength(leftB.top), polylineLength(leftB.bottom),
+                                             polylineLength(rightB.top), polylineLength(rightB.bottom)});
+    double height = detail::median(std::array{polylineLength(leftB.left), polylineLength(leftB.right),
+                                              polylineLength(rightB.left), polylineLength(rightB.right)});
+    const double spineLength = polylineLength(QList<QPointF>(geometry.spine.begin(), geometry.spine.end()));
     if (spineLength > 1.0) {
         const double areaWidth
             = (outlineArea(geometry.left) / spineLength + outlineArea(geometry.right) / spineLength) / 2.0;

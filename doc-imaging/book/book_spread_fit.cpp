@@ -1,6 +1,7 @@
 #include "doc-imaging/book/book_spread_fit.h"
 
 #include "doc-imaging/book/single_page_boundary_fit.h"
+#include "doc-imaging/detail/sample_statistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,7 +226,7 @@ BookSpreadFit fitBookSpreadGeometry(const doc::vision::PageInstanceResult& segme
     for (const GutterSample& g : gutter) {
         gaps.append(g.gap);
     }
-    const double medianGap = medianOfValues(gaps);
+    const double medianGap = detail::median(gaps);
     const double limit
         = std::min(0.04 * W, std::max(medianGap + std::max(0.25 * maxGap, 0.006 * minSide), 0.008 * minSide));
     QList<QPointF> spineEvidence;

@@ -1,4 +1,6 @@
 #include "doc-imaging/book/boundary_curve.h"
+#include "doc-imaging/detail/sample_statistics.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +12,7 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// NaN sorts last, so partial selections always see a strict weak order.
-bool nanLastLess(double a, double b)
-{
-    if (std::isnan(a)) {
-        return false;
-    }
-    return std::isnan(b) || a < b;
-}
+using detail::nanLastLess;
 
 bool lessByT(const QPointF& a, const QPointF& b)
 {
@@ -95,16 +90,6 @@ void addSecondDifferencePenalty(LinearSystem& system, int first, int count, doub
     }
 }
 
-double upperMiddle(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0.0;
-    }
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end(), nanLastLess);
-    return *middle;
-}
-
 std::vector<double> residualsOf(const BoundaryCurve& curve, const QList<QPointF>& samples)
 {
     std::vector<double> residuals;
@@ -170,7 +155,7 @@ void anchoredWeights(const BoundaryCurve& curve, const QList<QPointF>& data, dou
 {
     const std::vector<double> residuals = residualsOf(curve, data);
     QList<double> list(residuals.begin(), residuals.end());
-    const double scale = std::max({2.5 * medianOfValues(list), 0.002 * minSide, 1.5});
+    const double scale = std::max({2.5 * detail::median(list), 0.002 * minSide, 1.5});
     for (size_t i = 0; i < residuals.size(); ++i) {
         weights[i] = std::max(0.05, scale / std::max(residuals[i], scale));
     }
@@ -330,21 +315,6 @@ std::vector<double> cubicBSplineBasis(double t, double start, double end, int n,
     return basisValues(normalisedPosition(t, start, end), n, knots);
 }
 
-double medianOfValues(QList<double> values)
-{
-    const qsizetype n = values.size();
-    if (n == 0) {
-        return 0.0;
-    }
-    const auto upper = values.begin() + n / 2;
-    std::nth_element(values.begin(), upper, values.end(), nanLastLess);
-    if (n % 2 == 1) {
-        return *upper;
-    }
-    const double lower = *std::max_element(values.begin(), upper, nanLastLess);
-    return (lower + *upper) / 2.0;
-}
-
 BoundaryCurve fitTheilSenLine(const QList<QPointF>& samples)
 {
     const qsizetype n = samples.size();
@@ -365,13 +335,13 @@ BoundaryCurve fitTheilSenLine(const QList<QPointF>& samples)
     }
     BoundaryCurve line;
     line.isLine = true;
-    line.slope = medianOfValues(std::move(slopes));
+    line.slope = detail::median(std::move(slopes));
     QList<double> intercepts;
     intercepts.reserve(n);
     for (const QPointF& p : samples) {
         intercepts.append(p.y() - line.slope * p.x());
     }
-    line.intercept = medianOfValues(std::move(intercepts));
+    line.intercept = detail::median(std::move(intercepts));
     line.domainStart = samples.first().x();
     line.domainEnd = samples.last().x();
     return line;
@@ -390,7 +360,7 @@ BoundaryCurve fitBoundaryCurve(const QList<QPointF>& input, const PageGeometryCa
         BoundaryCurve line = fitTheilSenLine(samples);
         std::vector<double> residuals = residualsOf(line, samples);
         const int inliers = countWithin(residuals, tolerance);
-        if (upperMiddle(residuals) <= calibration.straightEdgeResidualRatio * minSide && inliers >= 8) {
+        if (detail::upperMedian(residuals) <= calibration.straightEdgeResidualRatio * minSide && inliers >= 8) {
             line.valid = true;
             line.quality = acceptedQuality(inliers, n);
             return line;
@@ -416,7 +386,7 @@ BoundaryCurve fitBoundaryCurve(const QList<QPointF>& input, const PageGeometryCa
     std::vector<double> weights(static_cast<size_t>(n));
     {
         const std::vector<double> residuals = residualsOf(fitTheilSenLine(samples), samples);
-        const double u = std::max(3.5 * medianOfValues(QList<double>(residuals.begin(), residuals.end())), tolerance);
+        const double u = std::max(3.5 * detail::median(QList<double>(residuals.begin(), residuals.end())), tolerance);
         for (size_t i = 0; i < residuals.size(); ++i) {
             const double r = residuals[i];
             weights[i] = r <= u ? 1.0 : (r >= 2.0 * u ? 0.0 : u / r);

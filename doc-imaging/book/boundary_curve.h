@@ -75,7 +75,6 @@ bool interpolateWithinGap(const QPointF* samples, qsizetype count, double t, dou
 // The t of the side curve x(y) where it meets the edge curve y(x).
 double intersectBoundaryCurves(const BoundaryCurve& side, const BoundaryCurve& edge, double start);
 
-double medianOfValues(QList<double> values);
 bool solveLinearSystem(const LinearSystem& system, std::vector<double>* solution);
 // Imposes unknown k = value on the system.
 void fixCoefficient(LinearSystem* system, int k, double value);

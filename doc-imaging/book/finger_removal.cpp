@@ -1,6 +1,8 @@
 #include "doc-imaging/book/finger_removal.h"
 
 #include "doc-imaging/cv_engine.h"
+#include "doc-imaging/detail/image_rows.h"
+#include "doc-imaging/detail/sample_statistics.h"
 #include "doc-imaging/document_model_session.h"
 #include "doc-recognition/models/model_directory.h"
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -341,10 +344,12 @@ QImage pageCleanupComposite(const QImage& page, const cv::Mat& mask, const cv::M
     }
 
     const auto byteOf = [](float v) { return uchar(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    uchar changed = 0;
+    // Set by any worker that paints a pixel.
+    std::atomic<bool> changed{false};
+    const detail::ImageRows rows(work);
     cv::parallel_for_(cv::Range(firstRow, endRow), [&](const cv::Range& range) {
         for (int y = range.start; y < range.end; ++y) {
-            uchar* line = work.scanLine(y);
+            uchar* line = rows[y];
             const int my0 = maskRows.s0[size_t(y)];
             const int my1 = maskRows.s1[size_t(y)];
             const float fy = maskRows.f[size_t(y)];
@@ -386,11 +391,11 @@ QImage pageCleanupComposite(const QImage& page, const cv::Mat& mask, const cv::M
                 p[0] = byteOf(colour[0]);
                 p[1] = byteOf(colour[1]);
                 p[2] = byteOf(colour[2]);
-                changed = 1;
+                changed.store(true, std::memory_order_relaxed);
             }
         }
     });
-    *applied = changed != 0;
+    *applied = changed.load();
     return *applied ? work : page;
 }
 
@@ -491,12 +496,7 @@ int medianSaturation(const cv::Mat& hsv)
             values.push_back(row[x][1]);
         }
     }
-    if (values.empty()) {
-        return 0;
-    }
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    return detail::upperMedian(std::move(values));
 }
 
 // The quadrilateral that joins a finger's inner part to the nearest page
@@ -686,8 +686,7 @@ bool estimateEdgePaperColour(const cv::Mat& roi, const cv::Mat& regionMask, cv::
     for (const cv::Vec3b& p : samples) {
         lumas.push_back(luma(p));
     }
-    std::nth_element(lumas.begin(), lumas.begin() + std::ptrdiff_t(lumas.size() / 2), lumas.end());
-    const int threshold = lumas[lumas.size() / 2] - 12;
+    const int threshold = detail::upperMedian(std::move(lumas)) - 12;
     const auto binOf = [](const cv::Vec3b& p) { return (p[0] / 16) * 256 + (p[1] / 16) * 16 + p[2] / 16; };
     std::vector<int> histogram(4096, 0);
     for (const cv::Vec3b& p : samples) {

@@ -1,4 +1,6 @@
 #include "doc-imaging/book/single_page_boundary_fit.h"
+#include "doc-imaging/detail/sample_statistics.h"
+
 
 #include <QLineF>
 #include <QRectF>
@@ -269,7 +271,7 @@ BoundaryCurve fitSinglePageEdge(QList<QPointF> samples, QPointF start, QPointF e
                 residuals[size_t(i)] = std::abs(points[i].y() - evaluateBoundaryCurve(curve, points[i].x()));
                 list.append(residuals[size_t(i)]);
             }
-            const double h = std::max(1.5, std::max(2.5 * medianOfValues(std::move(list)), 0.003 * minImageSide));
+            const double h = std::max(1.5, std::max(2.5 * detail::median(std::move(list)), 0.003 * minImageSide));
             for (qsizetype i = 0; i < n; ++i) {
                 weights[size_t(i)] = std::max(0.08, h / std::max(residuals[size_t(i)], h));
             }
@@ -352,14 +354,6 @@ void pinPolylineEnds(QList<QPointF>* polyline, const QPointF& first, const QPoin
     line[n - 1] = last;
 }
 
-double polylineLength(const QList<QPointF>& polyline)
-{
-    double length = 0.0;
-    for (qsizetype i = 1; i < polyline.size(); ++i) {
-        length += QLineF(polyline[i - 1], polyline[i]).length();
-    }
-    return length;
-}
 
 SinglePageBoundaryFit fitSinglePageBoundary(const doc::vision::PageInstance& instance, const QSize& imageSize,
                                             const PageGeometryCalibration& calibration)
@@ -428,8 +422,8 @@ SinglePageBoundaryFit fitSinglePageBoundary(const doc::vision::PageInstance& ins
 
     const int maxSide = std::max(64, int(std::ceil(std::hypot(double(imageSize.width()), double(imageSize.height())))));
     boundary.outputSize
-        = QSize(outputSide((polylineLength(boundary.top) + polylineLength(boundary.bottom)) / 2.0, maxSide),
-                outputSide((polylineLength(boundary.left) + polylineLength(boundary.right)) / 2.0, maxSide));
+        = QSize(outputSide((detail::polylineLength(boundary.top) + detail::polylineLength(boundary.bottom)) / 2.0, maxSide),
+                outputSide((detail::polylineLength(boundary.left) + detail::polylineLength(boundary.right)) / 2.0, maxSide));
 
     QPolygonF all;
     for (const QList<QPointF>* edge : {&boundary.top, &boundary.bottom, &boundary.left, &boundary.right}) {

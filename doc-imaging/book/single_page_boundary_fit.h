@@ -68,6 +68,5 @@ QList<QPointF> sampleBoundaryCurve(const BoundaryCurve& curve, double from, doub
                                    const BoundaryFrame& frame, const QSize& imageSize);
 // Moves the polyline smoothly so that it starts at first and ends at last.
 void pinPolylineEnds(QList<QPointF>* polyline, const QPointF& first, const QPointF& last);
-double polylineLength(const QList<QPointF>& polyline);
 
 } // namespace doc::imaging

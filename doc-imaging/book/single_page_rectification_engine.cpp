@@ -5,6 +5,7 @@
 #include "doc-imaging/book/page_geometry_calibration.h"
 #include "doc-imaging/book/single_page_boundary_fit.h"
 #include "doc-imaging/detail/bounded_sort.h"
+#include "doc-imaging/detail/sample_statistics.h"
 #include "doc-imaging/detection/quad_checks.h"
 #include "doc-imaging/tools/image_transform.h"
 #include "doc-imaging/unwarp/page_unwarp.h"
@@ -143,19 +144,6 @@ DocumentUnwarpBoundary offsetBoundary(DocumentUnwarpBoundary boundary, const QPo
         }
     }
     return boundary;
-}
-
-int medianOf(QList<int> values)
-{
-    if (values.isEmpty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    if (n % 2 == 1) {
-        return values[n / 2];
-    }
-    return int(std::lround((double(values[n / 2 - 1]) + double(values[n / 2])) / 2.0));
 }
 
 GeometryMapping perspectiveMappingForQuad(const QSize& sourceSize, const QPolygonF& quad, const QSize& pageSize)
@@ -446,7 +434,7 @@ SinglePageRectificationResult SinglePageRectificationEngine::rectify(const QImag
             widths.append(c.boundary.outputSize.width());
             heights.append(c.boundary.outputSize.height());
         }
-        commonSize = QSize(medianOf(widths), medianOf(heights));
+        commonSize = QSize(int(std::lround(detail::median(widths))), int(std::lround(detail::median(heights))));
         for (PageCandidate& c : candidates) {
             c.boundary.outputSize = commonSize;
         }

@@ -1,6 +1,7 @@
 #include "doc-imaging/color/color_optimizer.h"
 
 #include "doc-imaging/cv_engine.h"
+#include "doc-imaging/detail/image_rows.h"
 #include "doc-imaging/smart_document_enhancer.h"
 #include "doc-imaging/src/opencv/auto_color_optimizer.h"
 #include "doc-imaging/tools/doc_color_ops.h"
@@ -44,9 +45,10 @@ template <typename Body>
 void forEachArgbRow(QImage& image, Body body)
 {
     const int width = image.width();
+    const doc::imaging::detail::ImageRows lines(image);
     cv::parallel_for_(cv::Range(0, image.height()), [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
-            body(reinterpret_cast<QRgb*>(image.scanLine(y)), width);
+            body(lines.as<QRgb>(y), width);
         }
     });
 }
@@ -272,7 +274,10 @@ QImage ColorOptimizer::adjustContrast(const QImage& image, int factor) const
     if (result.isNull()) {
         return result;
     }
-    const std::array<std::uint8_t, 256> table = contrastTable(factor);
+    // Batch requests arrive unvalidated: the factor's pole at 259 (and the
+    // inverted curve beyond it) must never be reached, so the single
+    // adjustment keeps to the range the combined pass clamps to.
+    const std::array<std::uint8_t, 256> table = contrastTable(std::clamp(factor, -100, 100));
     forEachArgbRow(result, [&table](QRgb* line, int width) {
         for (int x = 0; x < width; ++x) {
             const QRgb p = line[x];

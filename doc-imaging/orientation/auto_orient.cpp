@@ -3,6 +3,7 @@
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/models/model_locator.h"
 #include "doc-imaging/detail/inference_settings.h"
+#include "doc-imaging/detail/smooth_scale.h"
 #include "doc-imaging/orientation/orientation_samples.h"
 #include "doc-recognition/models/model_directory.h"
 
@@ -104,7 +105,6 @@ bool prepareTensor(const QImage& view, InferenceTensor& tensor)
     if (std::max(image.width(), image.height()) > 1800) {
         image = image.scaled(1800, 1800, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    image = image.convertToFormat(QImage::Format_RGB888);
     const int shortSide = std::min(image.width(), image.height());
     if (shortSide < 1) {
         return false;
@@ -113,7 +113,7 @@ bool prepareTensor(const QImage& view, InferenceTensor& tensor)
     int scaledHeight = int(std::lround(256.0 / shortSide * double(image.height())));
     scaledWidth = std::max(scaledWidth, kCrop);
     scaledHeight = std::max(scaledHeight, kCrop);
-    const QImage scaled = image.scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = doc::imaging::detail::smoothScaledRgb888(image, QSize(scaledWidth, scaledHeight));
     const int x0 = std::max(0, (scaled.width() - kCrop) / 2);
     const int y0 = std::max(0, (scaled.height() - kCrop) / 2);
     if (scaled.width() < x0 + kCrop || scaled.height() < y0 + kCrop) {

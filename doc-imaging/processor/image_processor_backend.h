@@ -32,6 +32,8 @@ public:
     void cancel();
 
 signals:
+    // Emitted by applyTool and applyToolBatch before the work is handed to
+    // a thread.
     void processingStarted(const QString& toolId);
     void progressChanged(int percent, const QString& message);
     void processingFinished(const QString& toolId, const QImage& result, quint64 requestId);

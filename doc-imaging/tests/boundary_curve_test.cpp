@@ -329,10 +329,6 @@ TEST(BoundaryCurves, InterpolationHelpers)
     EXPECT_DOUBLE_EQ(interpolateAtX(samples.constData(), samples.size(), 25, 99), 35);
     EXPECT_DOUBLE_EQ(interpolateAtX(samples.constData(), samples.size(), 50, 99), 60);
     EXPECT_DOUBLE_EQ(interpolateAtX(samples.constData(), 0, 5, 99), 99);
-
-    EXPECT_DOUBLE_EQ(medianOfValues({}), 0);
-    EXPECT_DOUBLE_EQ(medianOfValues({4, 1, 3, 2}), 2.5);
-    EXPECT_DOUBLE_EQ(medianOfValues({5, 1, 3}), 3);
 }
 
 TEST(BoundaryCurves, SideAndEdgeCurvesIntersectAtTheCorner)

@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <limits>
+
 #include <opencv2/imgproc.hpp>
 
 using namespace doc::imaging;
@@ -149,6 +151,41 @@ TEST(ColorOptimizerTest, SingleAdjustmentsUseFloatingPointFactors)
                             optimizer.adjustClarity(source, 0), optimizer.adjustSaturation(source, 0),
                             optimizer.adjustTextWeight(source, 0, 1.0)}) {
         EXPECT_EQ(r, source);
+    }
+}
+
+// Batch flows send "contrast" without validation: factor 259 divided by
+// zero and anything above it inverted the page.
+TEST(ColorOptimizerTest, UnvalidatedContrastFactorsStayWithinTheCurve)
+{
+    const ColorOptimizer optimizer;
+    const QImage source = colourful();
+    const QImage strongest = optimizer.adjustContrast(source, 100);
+    const QImage weakest = optimizer.adjustContrast(source, -100);
+    for (int factor : {259, 260, 300, 100000, std::numeric_limits<int>::max()}) {
+        EXPECT_EQ(optimizer.adjustContrast(source, factor), strongest) << factor;
+        EXPECT_EQ(applyColorAdjustTool("contrast", source, {{"factor", factor}}), strongest) << factor;
+    }
+    for (int factor : {-255, -259, -1000, std::numeric_limits<int>::min()}) {
+        EXPECT_EQ(optimizer.adjustContrast(source, factor), weakest) << factor;
+    }
+}
+
+// The conversion to ARGB32 shares an ARGB32 source, and row workers that
+// each detached that shared image wrote rows into copies they then lost, or
+// into the caller's page.
+TEST(ColorOptimizerTest, SingleAdjustmentsOfAnArgbPageChangeEveryRowAndNotThePage)
+{
+    const ColorOptimizer optimizer;
+    const QImage opaque = colourful(300, 1600);
+    const QImage page = opaque.convertToFormat(QImage::Format_ARGB32);
+    const QImage untouched = page.copy();
+    const QImage contrasted = optimizer.adjustContrast(opaque, 60);
+    const QImage saturated = optimizer.adjustSaturation(opaque, 60);
+    for (int run = 0; run < 10; ++run) {
+        EXPECT_EQ(optimizer.adjustContrast(page, 60), contrasted) << run;
+        EXPECT_EQ(optimizer.adjustSaturation(page, 60), saturated) << run;
+        EXPECT_EQ(page, untouched) << run;
     }
 }
 

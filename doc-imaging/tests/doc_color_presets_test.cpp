@@ -1,5 +1,7 @@
 #include "doc-imaging/tools/doc_color_presets.h"
 
+#include "doc-imaging/tests/fresh_process.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -69,19 +73,30 @@ TEST(DocColorPresets, ResourceIsStoredUncompressedWithItsObjectsInOrder)
     }
 }
 
-TEST(DocColorPresets, LoadedOnceAcrossThreads)
+TEST(DocColorPresets, EveryThreadOfTheFirstUseSeesTheLoadedPresets)
 {
-    std::vector<const QJsonObject*> seen(8, nullptr);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < seen.size(); ++i) {
-        threads.emplace_back([&seen, i] { seen[i] = &docColorPresets(); });
-    }
-    for (std::thread& t : threads) {
-        t.join();
-    }
-    for (const QJsonObject* p : seen) {
-        EXPECT_EQ(p, &docColorPresets());
-    }
+    doc::imaging::testing::expectTrueInFreshProcess([] {
+        constexpr int kThreads = 8;
+        std::latch start(kThreads);
+        std::vector<QJsonObject> seen(kThreads);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                seen[size_t(i)] = docColorPresets();
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        QFile file(QStringLiteral(":/presets/doc_color.json"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QJsonObject shipped = QJsonDocument::fromJson(file.readAll()).object();
+        return !shipped.isEmpty()
+            && std::all_of(seen.begin(), seen.end(), [&](const QJsonObject& s) { return s == shipped; });
+    });
 }
 
 TEST(DocColorPresets, DottedKeys)

@@ -224,6 +224,13 @@ TEST(BookCleanupModels, HandOverWhitePaperIsPaintedWithThePaperColour)
     EXPECT_LT(colourDistance(meanColour(result.image, hand.adjusted(10, 15, -10, -15)), Qt::white), 10);
     EXPECT_EQ(result.image.pixelColor(320, 600), page.pixelColor(320, 600));
     EXPECT_TRUE(log.contains(QStringLiteral("[book-cleanup] applied= true repair= paper-colour totalMs=")));
+
+    // A page already in the working format is shared by the conversion: the
+    // row workers must neither lose rows nor paint the caller's page.
+    const QImage rgba = page.convertToFormat(QImage::Format_RGBA8888);
+    const QImage untouched = rgba.copy();
+    EXPECT_EQ(cleanupBookPage(rgba, rgba, root.path()).image, result.image);
+    EXPECT_EQ(rgba, untouched);
 }
 
 TEST(BookCleanupModels, HandOverCreamPaperIsRepairedByTheModel)

@@ -94,9 +94,14 @@ TEST(ImageProcessorTest, CancelStopsEarlierBatchesOnly)
     QSignalSpy cancelled(&processor, &ImageProcessor::batchCancelled);
     QSignalSpy finished(&processor, &ImageProcessor::batchFinished);
 
-    // Cancelled before any image started: nothing runs, nothing progresses.
+    // Cancelled before any image started: processingStarted comes before
+    // the batch's task is handed to a thread, so cancelling from it is
+    // certain to be in time. Nothing runs, nothing progresses.
+    const QMetaObject::Connection cancelAtStart =
+        QObject::connect(&processor, &ImageProcessor::processingStarted, &processor, &ImageProcessor::cancel,
+                         Qt::DirectConnection);
     processor.applyToolBatch(QStringLiteral("rotate"), QList<QImage>(8, page()), {});
-    processor.cancel();
+    QObject::disconnect(cancelAtStart);
     ASSERT_TRUE(waitFor(cancelled));
     EXPECT_EQ(progress.count(), 0);
     EXPECT_EQ(finished.count(), 0);

@@ -201,8 +201,8 @@ TEST(ImageToolDispatcherTest, FailingOpenCvAllocationsNeverEscape)
             EXPECT_NO_THROW(result = dispatchImageTool(QLatin1String(r.engineId), page, r.params)) << r.engineId;
         }
         // The entries that capture and the editor call directly fail the
-        // same way: a null image (or the unchanged page where the Part
-        // keeps it), never an exception.
+        // same way: a null image (or the unchanged page, for the entries
+        // whose failure leaves the page as it was), never an exception.
         EXPECT_NO_THROW(EXPECT_TRUE(ColorOptimizer().optimize(page, ColorOptimizer::IdCardTexture, {}).isNull()));
         EXPECT_NO_THROW(EXPECT_TRUE(dispatchImageTool("color-id-texture", page, {}).isNull()));
         EXPECT_NO_THROW(EXPECT_TRUE(applyCornerHoleTool("round-corner", page, {}).isNull()));

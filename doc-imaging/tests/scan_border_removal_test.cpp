@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace doc::imaging;
@@ -131,6 +132,72 @@ TEST(ScanBorderRemoval, DarkRegionsAtTheFrameAreFilledUnlessTheyLookLikeContent)
 
     const ScanBorderRemovalResult again = removeScanBorder(page, kAdaptive, QSize(0, 0));
     EXPECT_EQ(again.image, result.image);
+}
+
+// The page lying on a dark bed (value `bed`) with a border of `border`
+// pixels on every side, turned by `angle` degrees; `onPage` marks the
+// page's pixels.
+QImage pageOnBed(int border, double angle, int bed, cv::Mat* onPage)
+{
+    const cv::Size bedSize(1000, 1400);
+    cv::Mat page;
+    cv::resize(CvEngine::qImageToMat(scan()), page, bedSize - cv::Size(2 * border, 2 * border), 0, 0,
+               cv::INTER_AREA);
+    cv::Mat placement = cv::getRotationMatrix2D(cv::Point2f(500.0f, 700.0f), angle, 1.0);
+    placement.at<double>(0, 2) += border * (placement.at<double>(0, 0) + placement.at<double>(0, 1));
+    placement.at<double>(1, 2) += border * (placement.at<double>(1, 0) + placement.at<double>(1, 1));
+    cv::Mat image(bedSize, CV_8UC3, cv::Scalar::all(bed));
+    cv::warpAffine(page, image, placement, bedSize, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    cv::warpAffine(cv::Mat(page.size(), CV_8U, cv::Scalar(255)), *onPage, placement, bedSize, cv::INTER_NEAREST,
+                   cv::BORDER_CONSTANT, cv::Scalar(0));
+    return CvEngine::matToQImage(image);
+}
+
+// Share of the bed's pixels (away from the page's edge) that are still
+// dark in an image that starts at `offset` of the source.
+double darkBedShare(const QImage& image, const cv::Mat& onPage, const QPoint& offset)
+{
+    cv::Mat bed;
+    cv::dilate(onPage, bed, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)));
+    bed = bed(cv::Rect(offset.x(), offset.y(), image.width(), image.height())) == 0;
+    cv::Mat gray;
+    cv::cvtColor(CvEngine::qImageToMat(image), gray, cv::COLOR_BGR2GRAY);
+    const cv::Mat darkBed = (gray < 60) & bed;
+    return double(cv::countNonZero(darkBed)) / std::max(1, cv::countNonZero(bed));
+}
+
+// A page smaller than the scanner's bed, or lying askew on it, is
+// surrounded by one dark region that reaches all four sides. Bands wider
+// than the crop's depth limit (20 px here) are not cut, so that region must
+// be filled: it used to be kept whole, as if it were content.
+TEST(ScanBorderRemoval, TheBedAroundASmallerOrAskewPageIsFilled)
+{
+    const struct {
+        int border;
+        double angle;
+        int bed;
+    } cases[] = {{25, 0.0, 0}, {40, 0.0, 20}, {60, 0.0, 0}, {25, 0.8, 0}, {25, -1.5, 20}, {40, 2.0, 0}};
+    for (const auto& c : cases) {
+        cv::Mat onPage;
+        const QImage image = pageOnBed(c.border, c.angle, c.bed, &onPage);
+        ASSERT_GT(darkBedShare(image, onPage, QPoint(0, 0)), 0.95);
+        for (const BorderRemovalLevel level :
+             {BorderRemovalLevel::Adaptive, BorderRemovalLevel::Gentle, BorderRemovalLevel::Strong}) {
+            const ScanBorderRemovalResult result = removeScanBorder(image, static_cast<int>(level), QSize(30, 30));
+            EXPECT_LT(darkBedShare(result.image, onPage, result.contentRect.topLeft()), 0.01)
+                << c.border << " px, " << c.angle << " degrees, level " << static_cast<int>(level);
+            // The page keeps its pixels.
+            cv::Mat inner;
+            cv::erode(onPage, inner, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(31, 31)));
+            const cv::Rect area(result.contentRect.x(), result.contentRect.y(), result.contentRect.width(),
+                                result.contentRect.height());
+            const cv::Mat source = CvEngine::qImageToMat(image)(area);
+            cv::Mat difference;
+            cv::absdiff(source, CvEngine::qImageToMat(result.image), difference);
+            cv::cvtColor(difference, difference, cv::COLOR_BGR2GRAY);
+            EXPECT_EQ(cv::countNonZero(difference & inner(area)), 0) << c.border << " px, " << c.angle;
+        }
+    }
 }
 
 TEST(ScanBorderRemoval, GreyishSidesAreFilledButNeverCropped)

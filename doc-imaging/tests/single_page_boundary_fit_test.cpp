@@ -184,7 +184,6 @@ TEST(SinglePageBoundaryFit, SamplingClampsToTheImageSizeAndPinningIsExact)
     EXPECT_EQ(line.first(), QPointF(2, 4));
     EXPECT_EQ(line.last(), QPointF(44, -4));
     EXPECT_DOUBLE_EQ(line[2].y(), 0.0); // smoothstep at the middle weighs both ends equally
-    EXPECT_DOUBLE_EQ(polylineLength({{0, 0}, {3, 4}, {3, 10}}), 11.0);
 }
 
 } // namespace

@@ -309,9 +309,6 @@ TEST(TextLineAnalysis, LevelLinesGiveANearIdentityGridAndBentOnesACorrection)
     // that far from the centre column's height.
     EXPECT_GT(curved.rawDisparityPx, 8.0f);
     EXPECT_LT(curved.rawDisparityPx, 20.0f);
-
-    EXPECT_DOUBLE_EQ(medianOfValues({1, 2, 3, 4}), 2.5);
-    EXPECT_DOUBLE_EQ(medianOfValues({}), 0.0);
 }
 
 TEST(RemapWithSourceMap, RecordsALatticeOfTheMap)

@@ -1,3 +1,4 @@
+#include "doc-imaging/tests/fresh_process.h"
 #include "doc-imaging/tools/tool_engine_routing.h"
 #include "doc-imaging/tools/tool_registry.h"
 #include "doc-imaging/tools/tool_validation.h"
@@ -5,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <latch>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace doc::domain;
 using namespace doc::imaging;
@@ -138,11 +142,27 @@ TEST(ToolRegistryTest, EveryToolIdentifierResolvesToARegisteredRow)
 
 TEST(ToolRegistryTest, IsBuiltOnceUnderConcurrentFirstUse)
 {
-    const QList<const ToolRegistration*> seen = QtConcurrent::blockingMapped(
-        QList<int>{1, 2, 3, 4, 5, 6, 7, 8}, [](int) { return findToolRegistration(ToolType::Deskew); });
-    for (const ToolRegistration* r : seen) {
-        EXPECT_EQ(r, seen.first());
-    }
+    doc::imaging::testing::expectTrueInFreshProcess([] {
+        constexpr int kThreads = 8;
+        std::latch start(kThreads);
+        std::vector<const ToolRegistration*> seen(kThreads, nullptr);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                seen[size_t(i)] = findToolRegistration(ToolType::Deskew);
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        // One registry, whole in every thread.
+        return std::all_of(seen.begin(), seen.end(),
+                           [&](const ToolRegistration* r) {
+                               return r == seen.front() && r && r->toolId == QLatin1String("tool.deskew_auto");
+                           })
+            && buildToolRegistry().size() == 22;
+    });
 }
 
 TEST(ToolRegistryTest, NormalisedSelectionTest)

@@ -2,6 +2,7 @@
 
 #include "doc-imaging/cv_engine.h"
 #include "doc-imaging/detail/bounded_sort.h"
+#include "doc-imaging/detail/sample_statistics.h"
 #include "doc-imaging/tools/tool_guard.h"
 
 #include <opencv2/imgproc.hpp>
@@ -18,11 +19,28 @@ namespace {
 
 constexpr int kWorkingWidth = 800;
 constexpr double kLargestSearch = 45.0;
-constexpr double kNoiseShare = 0.012;
+// How much sharper the row profile's steps must be at the chosen angle than
+// at a typical trial angle. Text lines give 3 to 100 times (fewer for a few
+// lines of large, tightly set type); dots, speckle and textures stay below
+// 1.3 whatever their density.
+constexpr double kMinEdgeContrast = 2.0;
+// The typical trial angle is taken over at least this span either side of
+// 0, so that a narrow search still has angles where the lines are smeared.
+constexpr double kReferenceSpan = 5.0;
 
-// Variance of the row sums of the ink image turned by angle degrees: sharp
-// when text lines run along the rows.
-double projectionProfileScore(const cv::Mat& bin, double angle)
+struct ProfileScores {
+    // Variance of the row sums: the estimate's score.
+    double variance = 0.0;
+    // Sum of the squared steps between neighbouring row sums: the edges of
+    // the lines, which smear away as soon as the lines leave the rows.
+    // Unlike the variance it ignores how the ink is spread down the page
+    // (a short letter, the corners lost by the turn), so it tells lines
+    // from scattered marks.
+    double edges = 0.0;
+};
+
+// The row profile of the ink image turned by angle degrees.
+ProfileScores projectionProfileScores(const cv::Mat& bin, double angle)
 {
     const cv::Point2f centre(static_cast<float>(bin.cols * 0.5), static_cast<float>(bin.rows * 0.5));
     const cv::Mat rotation = cv::getRotationMatrix2D(centre, angle, 1.0);
@@ -33,40 +51,52 @@ double projectionProfileScore(const cv::Mat& bin, double angle)
     cv::Scalar mean;
     cv::Scalar stddev;
     cv::meanStdDev(rowSums, mean, stddev);
-    return stddev[0] * stddev[0];
+    ProfileScores scores;
+    scores.variance = stddev[0] * stddev[0];
+    for (int i = 1; i < rowSums.rows; ++i) {
+        const double step = rowSums.at<double>(i) - rowSums.at<double>(i - 1);
+        scores.edges += step * step;
+    }
+    return scores;
 }
 
 // The scores of the trial angles, computed side by side: each is
 // independent, and the caller picks the best in angle order afterwards.
-std::vector<double> scoresAt(const cv::Mat& bin, const std::vector<double>& angles)
+std::vector<ProfileScores> scoresAt(const cv::Mat& bin, const std::vector<double>& angles)
 {
-    std::vector<double> scores(angles.size());
+    std::vector<ProfileScores> scores(angles.size());
     cv::parallel_for_(cv::Range(0, int(angles.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
-            scores[size_t(i)] = projectionProfileScore(bin, angles[size_t(i)]);
+            scores[size_t(i)] = projectionProfileScores(bin, angles[size_t(i)]);
         }
     });
     return scores;
 }
 
-// Whether the profile scores jump about from one coarse angle to the next
-// by more than kNoiseShare of the best score (median of the steps): marks
-// without line structure (speckle, dots, texture) then give a "best" angle
-// that is only the largest of many random scores, up to tens of percent
-// above the score at 0. Text lines make the scores change smoothly with the
-// angle, with steps below 1 % of the peak away from it.
-bool isNoiseDominated(std::vector<double> scores, double best)
+// Whether the row profile at the chosen angle shows lines. Scattered marks
+// (dots, speckle, texture) have none: their best variance is only the
+// largest of many random ones, often well above the score at 0 and far from
+// the search limit. Lines show as profile edges far sharper at their angle
+// than at the typical trial angle, taken over the coarse angles searched
+// (0 included) and at least ±kReferenceSpan.
+bool showsLines(const cv::Mat& bin, const ProfileScores& atAngle, const ProfileScores& base,
+                const std::vector<ProfileScores>& coarseScores, double searched)
 {
-    if (scores.size() < 3 || !(best > 0.0)) {
-        return false;
+    std::vector<double> referenceEdges{base.edges};
+    for (const ProfileScores& s : coarseScores) {
+        referenceEdges.push_back(s.edges);
     }
-    std::vector<double> steps;
-    steps.reserve(scores.size() - 1);
-    for (size_t i = 1; i < scores.size(); ++i) {
-        steps.push_back(std::abs(scores[i] - scores[i - 1]));
+    std::vector<double> outerAngles;
+    for (double theta = 0.5; theta <= kReferenceSpan + 1e-9; theta += 0.5) {
+        if (theta > searched + 1e-9) {
+            outerAngles.push_back(theta);
+            outerAngles.push_back(-theta);
+        }
     }
-    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-    return steps[steps.size() / 2] > kNoiseShare * best;
+    for (const ProfileScores& s : scoresAt(bin, outerAngles)) {
+        referenceEdges.push_back(s.edges);
+    }
+    return atAngle.edges >= kMinEdgeContrast * doc::imaging::detail::median(std::move(referenceEdges));
 }
 
 // Length-weighted median of the straight segments' angles, folded into
@@ -138,8 +168,8 @@ double estimateAngle(const QImage& image, double maxAngle, double minConfidence)
     cv::Mat bin;
     cv::threshold(gray, bin, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
 
-    const double base = projectionProfileScore(bin, 0.0);
-    double best = base;
+    const ProfileScores base = projectionProfileScores(bin, 0.0);
+    double best = base.variance;
     double bestAngle = 0.0;
     // The coarse trial angles, accumulated by repeated addition; 0 is the
     // base already scored.
@@ -149,24 +179,14 @@ double estimateAngle(const QImage& image, double maxAngle, double minConfidence)
             coarseAngles.push_back(theta);
         }
     }
-    const std::vector<double> coarseScores = scoresAt(bin, coarseAngles);
-    // The coarse scores in angle order with 0 in its place, for the noise
-    // test.
-    std::vector<double> profile;
-    bool baseRecorded = false;
+    const std::vector<ProfileScores> coarseScores = scoresAt(bin, coarseAngles);
+    ProfileScores atAngle = base;
     for (size_t i = 0; i < coarseAngles.size(); ++i) {
-        if (!baseRecorded && coarseAngles[i] > -1e-9) {
-            profile.push_back(base);
-            baseRecorded = true;
-        }
-        profile.push_back(coarseScores[i]);
-        if (coarseScores[i] > best) {
-            best = coarseScores[i];
+        if (coarseScores[i].variance > best) {
+            best = coarseScores[i].variance;
             bestAngle = coarseAngles[i];
+            atAngle = coarseScores[i];
         }
-    }
-    if (!baseRecorded) {
-        profile.push_back(base);
     }
     const double coarse = bestAngle;
     double angle = coarse;
@@ -177,19 +197,21 @@ double estimateAngle(const QImage& image, double maxAngle, double minConfidence)
             fineAngles.push_back(theta);
         }
     }
-    const std::vector<double> fineScores = scoresAt(bin, fineAngles);
+    const std::vector<ProfileScores> fineScores = scoresAt(bin, fineAngles);
     for (size_t i = 0; i < fineAngles.size(); ++i) {
-        if (fineScores[i] > best) {
-            best = fineScores[i];
+        if (fineScores[i].variance > best) {
+            best = fineScores[i].variance;
             angle = fineAngles[i];
+            atAngle = fineScores[i];
         }
     }
 
-    const double confidence = (base <= 0.0 || best <= 0.0) ? 1.0 : std::clamp((best - base) / best, 0.0, 1.0);
+    const double confidence =
+        (base.variance <= 0.0 || best <= 0.0) ? 1.0 : std::clamp((best - base.variance) / best, 0.0, 1.0);
     if (confidence < std::clamp(minConfidence, 0.0, 1.0)) {
         return 0.0;
     }
-    if (isNoiseDominated(profile, best)) {
+    if (!showsLines(bin, atAngle, base, coarseScores, a)) {
         return 0.0;
     }
     // Near the search limit the profile may only have run into the edge of

@@ -16,7 +16,8 @@ public:
     explicit Deskewer(QObject* parent = nullptr);
 
     // The rotation that straightens the page, or 0 when none is found with
-    // enough confidence within ±maxAngle degrees.
+    // enough confidence within ±maxAngle degrees, or when the ink has no
+    // lines to straighten (dots, speckle, texture).
     double estimateSkewAngle(const QImage& image, double maxAngle, double minConfidence) const;
 
     // The straightened page on the same canvas (RGB888), or a copy of the

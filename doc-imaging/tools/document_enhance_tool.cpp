@@ -1,5 +1,6 @@
 #include "doc-imaging/tools/document_enhance_tool.h"
 
+#include "doc-imaging/detail/image_rows.h"
 #include "doc-imaging/tools/border_remover.h"
 #include "doc-imaging/tools/tool_guard.h"
 
@@ -283,9 +284,10 @@ QImage blackAndWhite(const QImage& working, int strength, int despeckleLevel)
     const l_uint32* data = pixGetData(mask.get());
     const int wpl = pixGetWpl(mask.get());
     const int width = size.width();
+    const detail::ImageRows rows(out);
     forEachRow(size.height(), [&](int y) {
         const l_uint32* line = data + size_t(y) * wpl;
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        auto* row = rows.as<QRgb>(y);
         // A page is mostly paper: a mask word with no bit set is 32 white
         // pixels in one fill.
         for (int x0 = 0; x0 < width; x0 += 32) {
@@ -322,9 +324,10 @@ QImage sealOnWhite(Pix* pix, const QSize& size)
     }
     const l_uint32* data = pixGetData(cleaned.get());
     const int wpl = pixGetWpl(cleaned.get());
+    const detail::ImageRows rows(out);
     forEachRow(size.height(), [&](int y) {
         const l_uint32* line = data + size_t(y) * wpl;
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        auto* row = rows.as<QRgb>(y);
         for (int x = 0; x < size.width(); ++x) {
             row[x] = qRgb(redOf(line[x]), greenOf(line[x]), blueOf(line[x]));
         }
@@ -468,12 +471,13 @@ QImage colourOrGrey(Pix* pix, const QImage& working, EnhanceMode mode, int s, bo
     const l_uint32* colourData = colourMask ? pixGetData(colourMask.get()) : nullptr;
     const int colourWpl = colourMask ? pixGetWpl(colourMask.get()) : 0;
     const bool keepColour = mode == EnhanceMode::Color;
+    const detail::ImageRows rows(out);
     forEachRow(height, [&](int y) {
         const l_uint32* textLine = textData ? textData + size_t(y) * textWpl : nullptr;
         const l_uint32* colourLine = colourData ? colourData + size_t(y) * colourWpl : nullptr;
         const std::uint8_t* lumaRow = lumaPlane.get() + size_t(y) * width;
         const auto* in = reinterpret_cast<const QRgb*>(working.constScanLine(y));
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        auto* row = rows.as<QRgb>(y);
         for (int x = 0; x < width; ++x) {
             const bool inColour = colourLine && bitAt(colourLine, x);
             const bool inText = textLine && bitAt(textLine, x);

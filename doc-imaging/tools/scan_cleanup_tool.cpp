@@ -1,5 +1,6 @@
 #include "doc-imaging/tools/scan_cleanup_tool.h"
 
+#include "doc-imaging/detail/image_rows.h"
 #include "doc-imaging/tools/border_remover.h"
 #include "doc-imaging/tools/deskewer.h"
 #include "doc-imaging/tools/tool_guard.h"
@@ -116,10 +117,11 @@ QImage lightenWatermark(const QImage& source, int strength)
         }
     });
 
+    const detail::ImageRows resultRows(result);
     cv::parallel_for_(cv::Range(0, height), [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(work.constScanLine(y));
-            auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+            auto* out = resultRows.as<QRgb>(y);
             const int top = std::max(0, y - 1);
             const int bottom = std::min(height - 1, y + 1);
             for (int x = 0; x < width; ++x) {

@@ -86,7 +86,8 @@ QList<ToolRegistration> makeRegistry()
     };
 }
 
-// Rounds half away from zero, as the preview sizes are specified.
+// Rounds half away from zero (a proxy side of 12.5 becomes 13), in 64 bits
+// so that no product of a side and a scale can overflow before the clamp.
 long long roundHalfAway(double v)
 {
     return static_cast<long long>(std::round(v));

@@ -1,4 +1,6 @@
 #include "doc-imaging/unwarp/text_line_analysis.h"
+#include "doc-imaging/detail/sample_statistics.h"
+
 
 #include <opencv2/imgproc.hpp>
 
@@ -25,13 +27,6 @@ int roundToInt(double v)
     return int(std::lround(v));
 }
 
-bool lessNanLast(double a, double b)
-{
-    if (std::isnan(a)) {
-        return false;
-    }
-    return std::isnan(b) || a < b;
-}
 
 int supportingGlyphs(const cv::Rect& r, const std::vector<cv::Rect>& glyphs)
 {
@@ -71,9 +66,7 @@ std::vector<cv::Point2d> traceCentreLine(const cv::Mat& closed, const cv::Rect& 
         if (rows.size() < 3) {
             continue;
         }
-        const auto middle = rows.begin() + std::ptrdiff_t(rows.size() / 2);
-        std::nth_element(rows.begin(), middle, rows.end());
-        points.emplace_back((c0 + c1 - 1) / 2.0 + origin.x, double(*middle + origin.y));
+        points.emplace_back((c0 + c1 - 1) / 2.0 + origin.x, double(detail::upperMedian(std::move(rows)) + origin.y));
     }
     return points;
 }
@@ -115,12 +108,12 @@ int appendFragmentSlopes(const std::vector<cv::Point2d>& points, double width, d
         for (size_t i = 0; i < n; ++i) {
             residuals[i] = points[i].y - (coefficients(0) + coefficients(1) * X[i] + coefficients(2) * X[i] * X[i]);
         }
-        const double m = medianOfValues(residuals);
+        const double m = detail::median(residuals);
         std::vector<double> deviations(n);
         for (size_t i = 0; i < n; ++i) {
             deviations[i] = std::abs(residuals[i] - m);
         }
-        const double threshold = std::max(1.5, 4.4478 * medianOfValues(deviations));
+        const double threshold = std::max(1.5, 4.4478 * detail::median(deviations));
         for (size_t i = 0; i < n; ++i) {
             inlier[i] = deviations[i] <= threshold ? 1 : 0;
         }
@@ -246,11 +239,11 @@ bool fitSlopeField(const std::vector<TextLineSample>& samples, int width, int he
             }
             residuals[i] = samples[i].slope - model;
         }
-        const double m = medianOfValues(residuals);
+        const double m = detail::median(residuals);
         for (size_t i = 0; i < n; ++i) {
             deviations[i] = std::abs(residuals[i] - m);
         }
-        const double scale = std::max(0.018, 3.7065 * medianOfValues(deviations));
+        const double scale = std::max(0.018, 3.7065 * detail::median(deviations));
         for (size_t i = 0; i < n; ++i) {
             const double u = deviations[i] / scale;
             robust[i] = u < 1.0 ? (1.0 - u * u) * (1.0 - u * u) : 0.0;
@@ -313,20 +306,6 @@ void integrateField(const cv::Matx<double, 8, 1>& c, int width, int height, Text
 }
 
 } // namespace
-
-double medianOfValues(std::vector<double> values)
-{
-    const size_t n = values.size();
-    if (n == 0) {
-        return 0.0;
-    }
-    const auto upper = values.begin() + std::ptrdiff_t(n / 2);
-    std::nth_element(values.begin(), upper, values.end(), lessNanLast);
-    if (n % 2 == 1) {
-        return *upper;
-    }
-    return (*std::max_element(values.begin(), upper, lessNanLast) + *upper) / 2.0;
-}
 
 TextLineGridAnalysis analyzeTextLineGrid(const QImage& preview)
 {

@@ -22,7 +22,4 @@ struct TextLineGridAnalysis {
 // 1000 pixels wide; anything else gives the empty analysis.
 TextLineGridAnalysis analyzeTextLineGrid(const QImage& preview);
 
-// 0 for none; the middle element, or the mean of the two middle elements.
-double medianOfValues(std::vector<double> values);
-
 } // namespace doc::imaging::detail

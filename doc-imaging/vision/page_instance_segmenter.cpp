@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-imaging/detail/bounded_sort.h"
+#include "doc-imaging/detail/smooth_scale.h"
 #include "doc-imaging/vision/page_instance_model.h"
 
 #include <opencv2/imgproc.hpp>
@@ -301,8 +302,7 @@ PageInstanceResult runSegmentation(PageInstanceModel& model, const QImage& image
     const double r = std::min(double(s) / h, double(s) / w);
     const int scaledWidth = std::max(1, int(std::lround(w * r)));
     const int scaledHeight = std::max(1, int(std::lround(h * r)));
-    const QImage scaled = image.convertToFormat(QImage::Format_RGB888)
-                              .scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = doc::imaging::detail::smoothScaledRgb888(image, QSize(scaledWidth, scaledHeight));
     // The source is not null here: a null copy means its conversion or
     // scaling could not get the memory.
     if (scaled.isNull()) {

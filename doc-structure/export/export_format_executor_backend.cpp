@@ -20,7 +20,8 @@ namespace doc::structure {
 
 namespace {
 
-using doc::app::OutputFileTransaction;
+using doc::fileio::OutputFileTransaction;
+using doc::fileio::StagedOutput;
 using doc::fileio::ExportRasterWriter;
 using TaskResult = ExportFormatExecutorBackend::TaskResult;
 using Shared = ExportFormatExecutorBackend::Shared;
@@ -51,8 +52,9 @@ using ProgressPost = std::function<void(int current, const QString& stage, const
 // the writer kind into `stagePath`. *badPage is set when a page could not
 // be read.
 bool writeDocument(int executorKind, const ExportPageSource& source, int first, int count, const QString& stagePath,
-                   const QString& compression, const QString& colorMode, const Shared& shared, QString* pageError,
-                   bool* badPage, QString* writerError, const ProgressPost& percent)
+                   const QString& compression, const QString& colorMode, const ExportKeptPages& kept,
+                   const Shared& shared, QString* pageError, bool* badPage, QString* writerError,
+                   const ProgressPost& percent)
 {
     const auto stopped = [&shared] { return shared.stopped(); };
     switch (executorKind) {
@@ -70,6 +72,10 @@ bool writeDocument(int executorKind, const ExportPageSource& source, int first, 
                 percent(90, QString(), QString());
             }
         };
+        options.sourcePdf = kept.path;
+        for (int index = 0; index < count; ++index) {
+            options.sourcePages.append(kept.at(first + index));
+        }
         return ExportRasterWriter::writePdfPages(
             count,
             [&](int index, int* dpi) {
@@ -245,7 +251,7 @@ void ExportFormatExecutorBackend::track(const QFuture<TaskResult>& future)
 }
 
 void ExportFormatExecutorBackend::execute(int pageCount, ExportPageSource pageSource, const QString& targetPath,
-                                          const ExportConversionPlan& plan)
+                                          const ExportConversionPlan& plan, const ExportKeptPages& kept)
 {
     saveAs_ = plan.saveAs;
     shared_->cancelRequested = false;
@@ -274,7 +280,7 @@ void ExportFormatExecutorBackend::execute(int pageCount, ExportPageSource pageSo
         return;
     }
     if (pageCount >= 2 && plan.outputMode == 1) {
-        exportSplitPages(pageCount, std::move(pageSource), targetPath, plan);
+        exportSplitPages(pageCount, std::move(pageSource), targetPath, plan, kept);
         return;
     }
     // Writer format, label and per-page suffix of each page-image format.
@@ -306,7 +312,7 @@ void ExportFormatExecutorBackend::execute(int pageCount, ExportPageSource pageSo
         const bool tiff = writer.kind == 6;
         exportPagesAsFormat(pageCount, std::move(pageSource), targetPath, writer.format, label,
                             QString::fromLatin1(writer.suffix), tiff ? plan.compression : QString(),
-                            tiff ? plan.colorMode : QString());
+                            tiff ? plan.colorMode : QString(), kept);
         return;
     }
     emit errorRequested(failureTitle(),
@@ -317,7 +323,8 @@ void ExportFormatExecutorBackend::execute(int pageCount, ExportPageSource pageSo
 }
 
 void ExportFormatExecutorBackend::exportSplitPages(int pageCount, ExportPageSource pageSource,
-                                                   const QString& targetPath, const ExportConversionPlan& plan)
+                                                   const QString& targetPath, const ExportConversionPlan& plan,
+                                                   const ExportKeptPages& kept)
 {
     const ExportOutputFormat* format = ExportFormatRegistry::find(plan.formatId);
     if (!format || pageCount < 2) {
@@ -381,7 +388,7 @@ void ExportFormatExecutorBackend::exportSplitPages(int pageCount, ExportPageSour
     const ExportOutputFormat row = *format;
     const QFuture<TaskResult> future = QtConcurrent::run(
         QThreadPool::globalInstance(),
-        [self, shared, pageCount, source = std::move(pageSource), targetPath, plan, row, total]() {
+        [self, shared, pageCount, source = std::move(pageSource), targetPath, plan, row, total, kept]() {
             const ProgressPost post = progressPoster(self, total);
             TaskResult result;
             OutputFileTransaction transaction;
@@ -405,7 +412,8 @@ void ExportFormatExecutorBackend::exportSplitPages(int pageCount, ExportPageSour
                 QString writerError;
                 bool badPage = false;
                 const bool written = writeDocument(plan.executorKind, source, i, 1, stage, plan.compression,
-                                                   plan.colorMode, *shared, &pageError, &badPage, &writerError, {});
+                                                   plan.colorMode, kept, *shared, &pageError, &badPage, &writerError,
+                                                   {});
                 if (!written || badPage) {
                     transaction.discardStaged();
                     if (shared->stopped()) {
@@ -447,7 +455,8 @@ void ExportFormatExecutorBackend::exportSplitPages(int pageCount, ExportPageSour
 void ExportFormatExecutorBackend::exportPagesAsFormat(int pageCount, ExportPageSource pageSource,
                                                       const QString& targetPath, const QByteArray& format,
                                                       const QString& label, const QString& suffix,
-                                                      const QString& compression, const QString& colorMode)
+                                                      const QString& compression, const QString& colorMode,
+                                                      const ExportKeptPages& kept)
 {
     const bool documentFormat = format == "PDF" || format == "OFD";
     QString heading;
@@ -542,30 +551,29 @@ void ExportFormatExecutorBackend::exportPagesAsFormat(int pageCount, ExportPageS
     const QFuture<TaskResult> future = QtConcurrent::run(
         QThreadPool::globalInstance(),
         [self, shared, pageCount, source = std::move(pageSource), targetPath, kind, suffix, compression, colorMode,
-         writing, fileName, total]() {
+         writing, fileName, total, kept]() {
             const ProgressPost post = progressPoster(self, total);
             TaskResult result;
             OutputFileTransaction transaction;
             const bool oneFile = kind == 1 || kind == 2 || kind == 6 || pageCount == 1;
             if (oneFile) {
-                const QString stage = OutputFileTransaction::stagePathFor(targetPath);
-                transaction.append(stage, targetPath);
+                StagedOutput output(targetPath);
                 QString pageError;
                 QString writerError;
                 bool badPage = false;
                 const ProgressPost percent = [&](int value, const QString&, const QString&) {
                     post(std::clamp(value, 0, 100), writing, fileName);
                 };
-                const bool written = writeDocument(kind, source, 0, pageCount, stage, compression, colorMode, *shared,
-                                                   &pageError, &badPage, &writerError, percent);
+                const bool written = writeDocument(kind, source, 0, pageCount, output.stagePath(), compression,
+                                                   colorMode, kept, *shared, &pageError, &badPage, &writerError,
+                                                   percent);
                 result.cancelled = shared->stopped();
                 if (!written || badPage || result.cancelled) {
-                    transaction.discardStaged();
-                    result.error = badPage ? pageError : writerError;
+                    result.error = badPage ? pageError : output.namedForTarget(writerError);
                     return result;
                 }
                 QString publishError;
-                result.success = transaction.publish(&publishError);
+                result.success = output.publish(&publishError);
                 result.error = publishError;
                 result.exportedCount = result.success ? pageCount : 0;
                 return result;

@@ -33,9 +33,10 @@ public:
     ~ExportFormatExecutorBackend() override;
 
     bool canExecute(const ExportConversionPlan& plan, QString* engineId) const;
-    // Returns at once; the outcome arrives through the signals.
+    // Returns at once; the outcome arrives through the signals. An image
+    // PDF copies the `kept` pages from their PDF.
     void execute(int pageCount, ExportPageSource pageSource, const QString& targetPath,
-                 const ExportConversionPlan& plan);
+                 const ExportConversionPlan& plan, const ExportKeptPages& kept = {});
     void cancel();
 
     QString failureTitle() const;
@@ -67,10 +68,10 @@ public:
 
 private:
     void exportSplitPages(int pageCount, ExportPageSource pageSource, const QString& targetPath,
-                          const ExportConversionPlan& plan);
+                          const ExportConversionPlan& plan, const ExportKeptPages& kept);
     void exportPagesAsFormat(int pageCount, ExportPageSource pageSource, const QString& targetPath,
                              const QByteArray& format, const QString& label, const QString& suffix,
-                             const QString& compression, const QString& colorMode);
+                             const QString& compression, const QString& colorMode, const ExportKeptPages& kept);
     void track(const QFuture<TaskResult>& future);
 
     bool saveAs_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 
@@ -18,6 +19,16 @@ struct ExportPageData {
     QSizeF pageSizePt = QSizeF(-1.0, -1.0);
     QString sourcePath;
     int pageIndex = -1;
+};
+
+// Pages an image PDF export copies from a PDF as they are there, instead of
+// asking the page source for them: page i is page pages[i] of `path` where
+// that is 0 or more.
+struct ExportKeptPages {
+    QString path;
+    QList<int> pages;
+
+    int at(int index) const { return pages.value(index, -1); }
 };
 
 // Called with a 0-based page index; a page without image leaves a message

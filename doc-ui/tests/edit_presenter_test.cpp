@@ -106,6 +106,36 @@ TEST(EditPresenterTest, BusyWorkHidesHistoryButAPreviewAloneDoesNot)
     EXPECT_FALSE(view.imageToolsEnabled);
 }
 
+// A page not rendered in full shows its source drawn at tile size; a page
+// with an image never does, for the image may be an edit of it.
+TEST(EditPresenterTest, AColdPageShowsItsSourceDrawingAndAnImagedPageOnlyItsImage)
+{
+    EditWorkspacePresenter presenter(nullptr);
+    QSignalSpy states(&presenter, &EditWorkspacePresenter::stateChanged);
+    WorkspaceViewState facadeState = twoPageState();
+    PageRecord& cold = facadeState.snapshot.pages[0];
+    cold.materializationState = 0;
+    cold.imageAsset = doc::domain::ImageAssetRef();
+    QImage drawing(200, 283, QImage::Format_RGB32);
+    drawing.fill(Qt::gray);
+    facadeState.thumbnails.insert(doc::app::sourceThumbnailKey(cold.source), drawing);
+    facadeState.snapshot.currentPageId = PageId();
+    const PageRecord& imaged = facadeState.snapshot.pages.at(1);
+    facadeState.thumbnails.insert(doc::app::sourceThumbnailKey(imaged.source), drawing);
+
+    presenter.workspaceStateChanged(facadeState);
+    EditViewState view = lastState(states);
+    EXPECT_EQ(view.pages.at(0).thumbnail.cacheKey(), drawing.cacheKey());
+    EXPECT_TRUE(view.pages.at(1).thumbnail.isNull());
+
+    QImage own(100, 80, QImage::Format_RGB32);
+    own.fill(Qt::white);
+    facadeState.thumbnails.insert(imaged.imageAsset.hash, own);
+    presenter.workspaceStateChanged(facadeState);
+    view = lastState(states);
+    EXPECT_EQ(view.pages.at(1).thumbnail.cacheKey(), own.cacheKey());
+}
+
 TEST(EditPresenterTest, APreviewIsShownOnlyForTheCurrentPageRevision)
 {
     EditWorkspacePresenter presenter(nullptr);

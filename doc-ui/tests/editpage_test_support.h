@@ -110,13 +110,19 @@ protected:
         return readyPage();
     }
 
+    // Every page rendered in full: pages far from the current one are only
+    // when something asks for them, as an export does.
     doc::ui::EditViewState readyPage()
     {
+        bool asked = false;
         EXPECT_TRUE(waitFor([&] {
             const doc::ui::EditViewState state = workspace()->state();
             bool all = state.mode == doc::ui::EditViewMode::Editable;
             for (const doc::ui::EditViewPageEntry& entry : state.pages) {
                 all = all && entry.materialization == 2;
+            }
+            if (!all && !asked && state.documentOpen) {
+                asked = workspace()->prepareOutputPages().ok;
             }
             return all && page->annotationBinder()->isBound();
         }));

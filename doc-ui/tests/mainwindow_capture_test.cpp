@@ -1,3 +1,4 @@
+#include "doc-app/capture/capture_session_coordinator.h"
 #include "doc-app/tests/capture_test_support.h"
 #include "doc-ui/tests/mainwindow_test_support.h"
 #include "doc-ui/tests/shell_test_support.h"
@@ -347,6 +348,68 @@ TEST_F(MainWindowFinishedCaptureTest, EditsOfAnOpenedSessionAreSavedBackIntoIt)
     EXPECT_EQ(saved.pages.at(0).summary.size, QSize(80, 60));
     EXPECT_EQ(QImage(files.at(0)).size(), QSize(80, 60));
     EXPECT_TRUE(saved.pages.at(1).summary.status.isEmpty());
+}
+
+// The whole road: pages captured through the coordinator, the session
+// frozen and saved to page files, opened in the editor, a later capture
+// passed on to it, and the editor's changes saved back into the session.
+TEST_F(MainWindowCaptureTest, ACaptureRunReachesTheEditorAndTakesItsEditsBack)
+{
+    CaptureSessionCoordinator coordinator;
+    QList<CaptureJobResult> finished;
+    QObject::connect(&coordinator, &CaptureSessionCoordinator::jobFinished, &coordinator,
+                     [&finished](const CaptureJobResult& result) { finished.append(result); });
+    QStringList saved;
+    QObject::connect(&coordinator, &CaptureSessionCoordinator::saveSucceeded, &coordinator,
+                     [&saved](const QStringList& files) { saved = files; });
+    QString error;
+    const QUuid sessionId = sessions->createSession(1, &error).sessionId;
+    ASSERT_FALSE(sessionId.isNull()) << error.toStdString();
+    window->cameraCapture()->adoptSession({sessionId, 1});
+    coordinator.setCaptureSession(sessions, sessionId);
+    CaptureOutputSettings output;
+    output.outputDirectory = dir.filePath(QStringLiteral("captures"));
+    output.format = CaptureOutputFormat::Png;
+    coordinator.setOutputSettings(output);
+    const auto shoot = [&](int sequence) {
+        CaptureJobRequest request;
+        request.mode = static_cast<int>(CaptureMode::Original);
+        request.image = asset_test::patternImage(60, 80, sequence);
+        request.sequence = sequence;
+        request.postProcess.autoOrient = false;
+        request.postProcess.detectBlank = false;
+        EXPECT_NE(coordinator.submit(request), 0U);
+    };
+    shoot(1);
+    shoot(2);
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 2; }));
+    ASSERT_TRUE(sessions->freezeSession(sessionId, &error));
+    ASSERT_TRUE(coordinator.saveAsync({}, &error, false)) << error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return saved.size() == 2; }));
+
+    CaptureSessionToken token{sessionId, sessions->sessionSnapshot(sessionId).revision};
+    window->cameraCapture()->openCapturedSessionRequested(token, {});
+    ASSERT_TRUE(showsSession(sessionId, 2)) << status().toStdString();
+
+    // One more shot while the editor shows the session: it follows there.
+    ASSERT_TRUE(sessions->unfreezeSession(sessionId));
+    shoot(3);
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 3; }));
+    ASSERT_TRUE(sessions->freezeSession(sessionId));
+    ASSERT_TRUE(coordinator.saveAsync({}, &error, false));
+    ASSERT_TRUE(waitFor([&] { return saved.size() == 3; }));
+    token.revision = sessions->sessionSnapshot(sessionId).revision;
+    window->cameraCapture()->captureSessionUpdated(token);
+    ASSERT_TRUE(showsSession(sessionId, 3)) << status().toStdString();
+
+    rotateCurrentPage();
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !window->edit()->hasUnsavedChanges(); })) << status().toStdString();
+    const doc::app::CaptureSessionRepository::Session back = sessions->sessionSnapshot(sessionId);
+    EXPECT_EQ(back.revision, token.revision + 1);
+    EXPECT_EQ(back.pages.at(0).summary.status, QStringLiteral("已保存编辑"));
+    EXPECT_EQ(back.pages.at(0).summary.size, QSize(80, 60));
+    EXPECT_EQ(QImage(saved.at(0)).size(), QSize(80, 60));
 }
 
 } // namespace

@@ -149,6 +149,255 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/capture/capture_post_processor</name>
+    <message>
+        <source>疑似空白页</source>
+        <translation>Possibly a blank page</translation>
+    </message>
+    <message>
+        <source>页面内容较少，已保守保留</source>
+        <translation>Little content on the page; kept to be safe</translation>
+    </message>
+    <message>
+        <source>画面偏暗</source>
+        <translation>The picture is dark</translation>
+    </message>
+    <message>
+        <source>清晰度偏低</source>
+        <translation>The picture is not sharp</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_save_coordinator</name>
+    <message>
+        <source>采集件-{yyyyMMdd}-{HHmmss}</source>
+        <translation>Capture-{yyyyMMdd}-{HHmmss}</translation>
+    </message>
+    <message>
+        <source>采集件</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>请先选择保存位置。</source>
+        <translation>Choose where to save first.</translation>
+    </message>
+    <message>
+        <source>保存位置不可创建：%1</source>
+        <translation>The save location cannot be created: %1</translation>
+    </message>
+    <message>
+        <source>保存位置不可写：%1</source>
+        <translation>The save location cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>没有可保存的页面</source>
+        <translation>There are no pages to save</translation>
+    </message>
+    <message>
+        <source>保存位置不可用</source>
+        <translation>The save location is unavailable</translation>
+    </message>
+    <message>
+        <source>无法创建图片保存文件夹：%1</source>
+        <translation>Cannot create the folder for the images: %1</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save failed</translation>
+    </message>
+    <message>
+        <source>无法读取采集会话</source>
+        <translation>Cannot read the capture session</translation>
+    </message>
+    <message>
+        <source>无法发布保存状态</source>
+        <translation>Cannot publish the saving state</translation>
+    </message>
+    <message>
+        <source>无法记录采集页输出路径</source>
+        <translation>Cannot record the output paths of the captured pages</translation>
+    </message>
+    <message>
+        <source>采集页面索引无效</source>
+        <translation>Invalid captured page index</translation>
+    </message>
+    <message>
+        <source>保存图片失败：%1</source>
+        <translation>Failed to save the image: %1</translation>
+    </message>
+    <message>
+        <source>没有可保存的图片页面</source>
+        <translation>There are no image pages to save</translation>
+    </message>
+    <message>
+        <source>无法复制 JPG 采集页：%1</source>
+        <translation>Cannot copy the JPG captured page: %1</translation>
+    </message>
+    <message>
+        <source>图片编码失败</source>
+        <translation>Image encoding failed</translation>
+    </message>
+    <message>
+        <source>无法发布保存暂存文件：%1</source>
+        <translation>Cannot publish the staged save file: %1</translation>
+    </message>
+    <message>
+        <source>发布保存暂存文件失败：%1</source>
+        <translation>Publishing the staged save file failed: %1</translation>
+    </message>
+    <message>
+        <source>无法原子替换最终文件：%1</source>
+        <translation>Cannot replace the final file in one step: %1</translation>
+    </message>
+    <message>
+        <source>保存结果未生成：%1</source>
+        <translation>The saved file was not produced: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_session_coordinator</name>
+    <message>
+        <source>未找到可靠边界，已保留完整画面</source>
+        <translation>No reliable boundary found; the whole picture was kept</translation>
+    </message>
+    <message>
+        <source>文档处理已取消或超时</source>
+        <translation>Document processing was cancelled or timed out</translation>
+    </message>
+    <message>
+        <source>采集处理已取消</source>
+        <translation>Capture processing was cancelled</translation>
+    </message>
+    <message>
+        <source>采集处理超时</source>
+        <translation>Capture processing timed out</translation>
+    </message>
+    <message>
+        <source>文档展平失败：%1</source>
+        <translation>Flattening the document failed: %1</translation>
+    </message>
+    <message>
+        <source>文档拉直失败：%1</source>
+        <translation>Straightening the document failed: %1</translation>
+    </message>
+    <message>
+        <source>文档增强失败：%1</source>
+        <translation>Enhancing the document failed: %1</translation>
+    </message>
+    <message>
+        <source>文档处理未生成有效图像</source>
+        <translation>Document processing produced no valid image</translation>
+    </message>
+    <message>
+        <source>手动采集区域无效</source>
+        <translation>The selected capture areas are invalid</translation>
+    </message>
+    <message>
+        <source>已跳过 %1 个无效选区</source>
+        <translation>Skipped %1 invalid selections</translation>
+    </message>
+    <message>
+        <source>选区处理未生成有效图像</source>
+        <translation>Processing the selections produced no valid image</translation>
+    </message>
+    <message>
+        <source>采集后处理未生成有效图像</source>
+        <translation>Post-processing produced no valid image</translation>
+    </message>
+    <message>
+        <source>实体边不可靠，双面合成已暂停</source>
+        <translation>The physical edges are unreliable; duplex composition is paused</translation>
+    </message>
+    <message>
+        <source>未识别到清晰的证件边界，双面合成已暂停</source>
+        <translation>No clear card boundary found; duplex composition is paused</translation>
+    </message>
+    <message>
+        <source>采集图像为空</source>
+        <translation>The captured image is empty</translation>
+    </message>
+    <message>
+        <source>书籍处理已取消</source>
+        <translation>Book processing was cancelled</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型不可用</source>
+        <translation>The page segmentation model is unavailable</translation>
+    </message>
+    <message>
+        <source>未识别到当前书页</source>
+        <translation>The current book page was not found</translation>
+    </message>
+    <message>
+        <source>同时识别到过多页面，无法确定当前书页</source>
+        <translation>Too many pages were found at once; the current book page cannot be told apart</translation>
+    </message>
+    <message>
+        <source>未可靠识别当前书页</source>
+        <translation>The current book page was not found reliably</translation>
+    </message>
+    <message>
+        <source>人工校正后的书脊或页面边界无效</source>
+        <translation>The corrected spine or page outline is invalid</translation>
+    </message>
+    <message>
+        <source>书籍拆页或曲面展平失败</source>
+        <translation>Splitting or flattening the book pages failed</translation>
+    </message>
+    <message>
+        <source>左右书页合并失败</source>
+        <translation>Merging the left and right pages failed</translation>
+    </message>
+    <message>
+        <source>书籍处理未生成预期页面</source>
+        <translation>Book processing did not produce the expected pages</translation>
+    </message>
+    <message>
+        <source>书籍曲面处理超时</source>
+        <translation>Curved book processing timed out</translation>
+    </message>
+    <message>
+        <source>采集处理超时，已保留原始采集画面</source>
+        <translation>Capture processing timed out; the original picture was kept</translation>
+    </message>
+    <message>
+        <source>无法预留图像处理资源</source>
+        <translation>Cannot reserve memory for image processing</translation>
+    </message>
+    <message>
+        <source>扫描入口解码或内存分配失败</source>
+        <translation>Decoding the scanned page or allocating memory failed</translation>
+    </message>
+    <message>
+        <source>无法登记采集图像资源</source>
+        <translation>Cannot account for the captured image memory</translation>
+    </message>
+    <message>
+        <source>图像处理内存分配或算法失败</source>
+        <translation>Image processing ran out of memory or failed</translation>
+    </message>
+    <message>
+        <source>无法生成所选分辨率的照片</source>
+        <translation>Cannot produce the photo at the chosen resolution</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>需检查</source>
+        <translation>Needs checking</translation>
+    </message>
+    <message>
+        <source>需要人工校正</source>
+        <translation>Needs manual correction</translation>
+    </message>
+    <message>
+        <source>采集结果写入会话缓存失败</source>
+        <translation>Writing the capture result into the session cache failed</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/capture/capture_session_manifest</name>
     <message>
         <source>无法创建采集会话目录</source>
@@ -260,6 +509,68 @@
     <message>
         <source>采集页面映射在保存期间已变化</source>
         <translation>The captured page mapping changed while saving</translation>
+    </message>
+    <message>
+        <source>采集页面不存在</source>
+        <translation>The captured page does not exist</translation>
+    </message>
+    <message>
+        <source>采集输出目录必须是绝对路径</source>
+        <translation>The capture output folder must be an absolute path</translation>
+    </message>
+    <message>
+        <source>采集输出文件记录无效</source>
+        <translation>Invalid record of capture output files</translation>
+    </message>
+    <message>
+        <source>采集页输出路径必须是绝对路径</source>
+        <translation>The output path of a captured page must be absolute</translation>
+    </message>
+    <message>
+        <source>采集页面身份无效</source>
+        <translation>Invalid captured page identity</translation>
+    </message>
+    <message>
+        <source>采集页面移动位置无效</source>
+        <translation>Invalid position for moving the captured page</translation>
+    </message>
+    <message>
+        <source>不能用空图像更新采集页面</source>
+        <translation>A captured page cannot be updated with an empty image</translation>
+    </message>
+    <message>
+        <source>未找到对应的采集页面</source>
+        <translation>No matching captured page was found</translation>
+    </message>
+    <message>
+        <source>没有已落盘的扫描入口</source>
+        <translation>There is no scanned page file on disk</translation>
+    </message>
+    <message>
+        <source>扫描占位页已被删除</source>
+        <translation>The placeholder of the scanned page was deleted</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_types</name>
+    <message>
+        <source>低</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/flat_page_preview_analyzer</name>
+    <message>
+        <source>未识别到清晰的文档边界</source>
+        <translation>No clear document boundary found</translation>
     </message>
 </context>
 <context>
@@ -3235,6 +3546,10 @@
         <source>计算图像资产哈希失败</source>
         <translation>Could not compute the image asset hash</translation>
     </message>
+    <message>
+        <source>原文档已经改变或无法读取，不能重新生成页面：%1</source>
+        <translation>The document has changed or cannot be read; the page cannot be made again: %1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-fileio/assets/image_asset_lease</name>
@@ -3401,6 +3716,14 @@
         <translation>Cannot write the export file:
 %1</translation>
     </message>
+    <message>
+        <source>无法打开要复制页面的源 PDF：%1</source>
+        <translation>Cannot open the source PDF to copy pages from: %1</translation>
+    </message>
+    <message>
+        <source>无法从源 PDF 复制未修改的页面：%1</source>
+        <translation>Cannot copy the unchanged pages from the source PDF: %1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-fileio/export/export_service_backend</name>
@@ -3474,6 +3797,14 @@
     <message>
         <source>TIFF 输出已取消，未修改目标文件</source>
         <translation>TIFF output cancelled; the target file was not changed</translation>
+    </message>
+    <message>
+        <source>无法复制源 TIFF 的第 %1 帧</source>
+        <translation>Cannot copy frame %1 of the source TIFF</translation>
+    </message>
+    <message>
+        <source>无法读取要复制帧的源 TIFF：%1</source>
+        <translation>Cannot read the source TIFF to copy frames from: %1</translation>
     </message>
 </context>
 <context>
@@ -4184,11 +4515,11 @@
     </message>
     <message>
         <source>没有访问扫描仪的权限，请检查系统权限设置。</source>
-        <translation>No permission to access the scanner. Please check the system's permission settings.</translation>
+        <translation>No permission to access the scanner. Please check the system&apos;s permission settings.</translation>
     </message>
     <message>
         <source>扫描仪送纸器为空，请放入纸张后重试。</source>
-        <translation>The scanner's feeder is empty. Please load paper and try again.</translation>
+        <translation>The scanner&apos;s feeder is empty. Please load paper and try again.</translation>
     </message>
     <message>
         <source>扫描仪通信失败：%1</source>
@@ -4247,7 +4578,7 @@
     </message>
     <message>
         <source>扫描仪返回的内存图像格式不受支持。</source>
-        <translation>The scanner's in-memory image format is not supported.</translation>
+        <translation>The scanner&apos;s in-memory image format is not supported.</translation>
     </message>
     <message>
         <source>扫描仪返回了未协商的位深或颜色格式。</source>
@@ -4255,7 +4586,7 @@
     </message>
     <message>
         <source>无法分配扫描仪内存传输缓冲区。</source>
-        <translation>Could not allocate the scanner's memory transfer buffer.</translation>
+        <translation>Could not allocate the scanner&apos;s memory transfer buffer.</translation>
     </message>
     <message>
         <source>扫描仪返回的图像条带不连续或长度无效。</source>
@@ -4267,7 +4598,7 @@
     </message>
     <message>
         <source>扫描仪内存传输资源不足，后续扫描将改用兼容模式。</source>
-        <translation>Not enough resources for the scanner's memory transfer; later scans will use compatibility mode.</translation>
+        <translation>Not enough resources for the scanner&apos;s memory transfer; later scans will use compatibility mode.</translation>
     </message>
     <message>
         <source>无法访问扫描仪返回的图像内存。</source>
@@ -4287,7 +4618,7 @@
     </message>
     <message>
         <source>无法打开扫描仪数据源。</source>
-        <translation>Could not open the scanner's data source.</translation>
+        <translation>Could not open the scanner&apos;s data source.</translation>
     </message>
     <message>
         <source>扫描仪无法开始扫描，请检查设备状态后重试。</source>
@@ -4346,7 +4677,7 @@
     </message>
     <message>
         <source>扫描仪送纸器为空，请放入纸张后重试。</source>
-        <translation>The scanner's feeder is empty. Please load paper and try again.</translation>
+        <translation>The scanner&apos;s feeder is empty. Please load paper and try again.</translation>
     </message>
     <message>
         <source>扫描启动失败，请检查设备连接和占用情况后重试。</source>
@@ -4361,7 +4692,7 @@
     <name>Quillo::doc-integration/scanner/scanner_service</name>
     <message>
         <source>本次扫描已停止，已扫描页面会继续处理。处理完成后，请继续扫描剩余纸张。</source>
-        <translation>This scan has stopped; the pages already scanned will still be processed. When they are done, please scan the remaining sheets.</translation>
+        <translation>This scan has stopped; the pages already scanned are still being processed. When they are done, scan the remaining sheets.</translation>
     </message>
     <message>
         <source>无法创建扫描入口暂存目录</source>
@@ -8444,7 +8775,7 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     </message>
     <message>
         <source>扫描仪检测程序输出超过 1 MB 限制</source>
-        <translation>The scanner probe's output exceeds the 1 MB limit</translation>
+        <translation>The scanner probe&apos;s output exceeds the 1 MB limit</translation>
     </message>
     <message>
         <source>扫描仪检测程序异常退出（代码 %1）</source>

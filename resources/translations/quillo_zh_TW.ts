@@ -149,6 +149,255 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/capture/capture_post_processor</name>
+    <message>
+        <source>疑似空白页</source>
+        <translation>疑似空白頁</translation>
+    </message>
+    <message>
+        <source>页面内容较少，已保守保留</source>
+        <translation>頁面內容較少，已保守保留</translation>
+    </message>
+    <message>
+        <source>画面偏暗</source>
+        <translation>畫面偏暗</translation>
+    </message>
+    <message>
+        <source>清晰度偏低</source>
+        <translation>清晰度偏低</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_save_coordinator</name>
+    <message>
+        <source>采集件-{yyyyMMdd}-{HHmmss}</source>
+        <translation>採集件-{yyyyMMdd}-{HHmmss}</translation>
+    </message>
+    <message>
+        <source>采集件</source>
+        <translation>採集件</translation>
+    </message>
+    <message>
+        <source>请先选择保存位置。</source>
+        <translation>請先選擇儲存位置。</translation>
+    </message>
+    <message>
+        <source>保存位置不可创建：%1</source>
+        <translation>儲存位置無法建立：%1</translation>
+    </message>
+    <message>
+        <source>保存位置不可写：%1</source>
+        <translation>儲存位置無法寫入：%1</translation>
+    </message>
+    <message>
+        <source>没有可保存的页面</source>
+        <translation>沒有可儲存的頁面</translation>
+    </message>
+    <message>
+        <source>保存位置不可用</source>
+        <translation>儲存位置無法使用</translation>
+    </message>
+    <message>
+        <source>无法创建图片保存文件夹：%1</source>
+        <translation>無法建立圖片儲存資料夾：%1</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>儲存失敗</translation>
+    </message>
+    <message>
+        <source>无法读取采集会话</source>
+        <translation>無法讀取採集工作階段</translation>
+    </message>
+    <message>
+        <source>无法发布保存状态</source>
+        <translation>無法發布儲存狀態</translation>
+    </message>
+    <message>
+        <source>无法记录采集页输出路径</source>
+        <translation>無法記錄採集頁輸出路徑</translation>
+    </message>
+    <message>
+        <source>采集页面索引无效</source>
+        <translation>採集頁面索引無效</translation>
+    </message>
+    <message>
+        <source>保存图片失败：%1</source>
+        <translation>儲存圖片失敗：%1</translation>
+    </message>
+    <message>
+        <source>没有可保存的图片页面</source>
+        <translation>沒有可儲存的圖片頁面</translation>
+    </message>
+    <message>
+        <source>无法复制 JPG 采集页：%1</source>
+        <translation>無法複製 JPG 採集頁：%1</translation>
+    </message>
+    <message>
+        <source>图片编码失败</source>
+        <translation>圖片編碼失敗</translation>
+    </message>
+    <message>
+        <source>无法发布保存暂存文件：%1</source>
+        <translation>無法發布儲存暫存檔：%1</translation>
+    </message>
+    <message>
+        <source>发布保存暂存文件失败：%1</source>
+        <translation>發布儲存暫存檔失敗：%1</translation>
+    </message>
+    <message>
+        <source>无法原子替换最终文件：%1</source>
+        <translation>無法以原子方式取代最終檔案：%1</translation>
+    </message>
+    <message>
+        <source>保存结果未生成：%1</source>
+        <translation>儲存結果未產生：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_session_coordinator</name>
+    <message>
+        <source>未找到可靠边界，已保留完整画面</source>
+        <translation>未找到可靠邊界，已保留完整畫面</translation>
+    </message>
+    <message>
+        <source>文档处理已取消或超时</source>
+        <translation>文件處理已取消或逾時</translation>
+    </message>
+    <message>
+        <source>采集处理已取消</source>
+        <translation>採集處理已取消</translation>
+    </message>
+    <message>
+        <source>采集处理超时</source>
+        <translation>採集處理逾時</translation>
+    </message>
+    <message>
+        <source>文档展平失败：%1</source>
+        <translation>文件展平失敗：%1</translation>
+    </message>
+    <message>
+        <source>文档拉直失败：%1</source>
+        <translation>文件拉直失敗：%1</translation>
+    </message>
+    <message>
+        <source>文档增强失败：%1</source>
+        <translation>文件增強失敗：%1</translation>
+    </message>
+    <message>
+        <source>文档处理未生成有效图像</source>
+        <translation>文件處理未產生有效影像</translation>
+    </message>
+    <message>
+        <source>手动采集区域无效</source>
+        <translation>手動採集區域無效</translation>
+    </message>
+    <message>
+        <source>已跳过 %1 个无效选区</source>
+        <translation>已略過 %1 個無效選區</translation>
+    </message>
+    <message>
+        <source>选区处理未生成有效图像</source>
+        <translation>選區處理未產生有效影像</translation>
+    </message>
+    <message>
+        <source>采集后处理未生成有效图像</source>
+        <translation>採集後處理未產生有效影像</translation>
+    </message>
+    <message>
+        <source>实体边不可靠，双面合成已暂停</source>
+        <translation>實體邊不可靠，雙面合成已暫停</translation>
+    </message>
+    <message>
+        <source>未识别到清晰的证件边界，双面合成已暂停</source>
+        <translation>未辨識到清晰的證件邊界，雙面合成已暫停</translation>
+    </message>
+    <message>
+        <source>采集图像为空</source>
+        <translation>採集影像為空</translation>
+    </message>
+    <message>
+        <source>书籍处理已取消</source>
+        <translation>書籍處理已取消</translation>
+    </message>
+    <message>
+        <source>页面实例分割模型不可用</source>
+        <translation>頁面實例分割模型無法使用</translation>
+    </message>
+    <message>
+        <source>未识别到当前书页</source>
+        <translation>未辨識到目前書頁</translation>
+    </message>
+    <message>
+        <source>同时识别到过多页面，无法确定当前书页</source>
+        <translation>同時辨識到過多頁面，無法確定目前書頁</translation>
+    </message>
+    <message>
+        <source>未可靠识别当前书页</source>
+        <translation>未可靠辨識目前書頁</translation>
+    </message>
+    <message>
+        <source>人工校正后的书脊或页面边界无效</source>
+        <translation>人工校正後的書脊或頁面邊界無效</translation>
+    </message>
+    <message>
+        <source>书籍拆页或曲面展平失败</source>
+        <translation>書籍拆頁或曲面展平失敗</translation>
+    </message>
+    <message>
+        <source>左右书页合并失败</source>
+        <translation>左右書頁合併失敗</translation>
+    </message>
+    <message>
+        <source>书籍处理未生成预期页面</source>
+        <translation>書籍處理未產生預期頁面</translation>
+    </message>
+    <message>
+        <source>书籍曲面处理超时</source>
+        <translation>書籍曲面處理逾時</translation>
+    </message>
+    <message>
+        <source>采集处理超时，已保留原始采集画面</source>
+        <translation>採集處理逾時，已保留原始採集畫面</translation>
+    </message>
+    <message>
+        <source>无法预留图像处理资源</source>
+        <translation>無法預留影像處理資源</translation>
+    </message>
+    <message>
+        <source>扫描入口解码或内存分配失败</source>
+        <translation>掃描入口解碼或記憶體配置失敗</translation>
+    </message>
+    <message>
+        <source>无法登记采集图像资源</source>
+        <translation>無法登記採集影像資源</translation>
+    </message>
+    <message>
+        <source>图像处理内存分配或算法失败</source>
+        <translation>影像處理記憶體配置或演算法失敗</translation>
+    </message>
+    <message>
+        <source>无法生成所选分辨率的照片</source>
+        <translation>無法產生所選解析度的照片</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>已儲存</translation>
+    </message>
+    <message>
+        <source>需检查</source>
+        <translation>需檢查</translation>
+    </message>
+    <message>
+        <source>需要人工校正</source>
+        <translation>需要人工校正</translation>
+    </message>
+    <message>
+        <source>采集结果写入会话缓存失败</source>
+        <translation>採集結果寫入工作階段快取失敗</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/capture/capture_session_manifest</name>
     <message>
         <source>无法创建采集会话目录</source>
@@ -260,6 +509,68 @@
     <message>
         <source>采集页面映射在保存期间已变化</source>
         <translation>擷取頁面對應在儲存期間已變更</translation>
+    </message>
+    <message>
+        <source>采集页面不存在</source>
+        <translation>採集頁面不存在</translation>
+    </message>
+    <message>
+        <source>采集输出目录必须是绝对路径</source>
+        <translation>採集輸出目錄必須是絕對路徑</translation>
+    </message>
+    <message>
+        <source>采集输出文件记录无效</source>
+        <translation>採集輸出檔案記錄無效</translation>
+    </message>
+    <message>
+        <source>采集页输出路径必须是绝对路径</source>
+        <translation>採集頁輸出路徑必須是絕對路徑</translation>
+    </message>
+    <message>
+        <source>采集页面身份无效</source>
+        <translation>採集頁面身分無效</translation>
+    </message>
+    <message>
+        <source>采集页面移动位置无效</source>
+        <translation>採集頁面移動位置無效</translation>
+    </message>
+    <message>
+        <source>不能用空图像更新采集页面</source>
+        <translation>不能用空白影像更新採集頁面</translation>
+    </message>
+    <message>
+        <source>未找到对应的采集页面</source>
+        <translation>未找到對應的採集頁面</translation>
+    </message>
+    <message>
+        <source>没有已落盘的扫描入口</source>
+        <translation>沒有已落地的掃描入口</translation>
+    </message>
+    <message>
+        <source>扫描占位页已被删除</source>
+        <translation>掃描佔位頁已被刪除</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/capture_types</name>
+    <message>
+        <source>低</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>高</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/capture/flat_page_preview_analyzer</name>
+    <message>
+        <source>未识别到清晰的文档边界</source>
+        <translation>未辨識到清晰的文件邊界</translation>
     </message>
 </context>
 <context>
@@ -3235,6 +3546,10 @@
         <source>计算图像资产哈希失败</source>
         <translation>計算影像資產雜湊失敗</translation>
     </message>
+    <message>
+        <source>原文档已经改变或无法读取，不能重新生成页面：%1</source>
+        <translation>原文件已經變更或無法讀取，無法重新產生頁面：%1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-fileio/assets/image_asset_lease</name>
@@ -3401,6 +3716,14 @@
         <translation>無法寫入匯出檔案：
 %1</translation>
     </message>
+    <message>
+        <source>无法打开要复制页面的源 PDF：%1</source>
+        <translation>無法開啟要複製頁面的來源 PDF：%1</translation>
+    </message>
+    <message>
+        <source>无法从源 PDF 复制未修改的页面：%1</source>
+        <translation>無法從來源 PDF 複製未修改的頁面：%1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-fileio/export/export_service_backend</name>
@@ -3474,6 +3797,14 @@
     <message>
         <source>TIFF 输出已取消，未修改目标文件</source>
         <translation>TIFF 輸出已取消，未修改目標檔案</translation>
+    </message>
+    <message>
+        <source>无法复制源 TIFF 的第 %1 帧</source>
+        <translation>無法複製來源 TIFF 的第 %1 幀</translation>
+    </message>
+    <message>
+        <source>无法读取要复制帧的源 TIFF：%1</source>
+        <translation>無法讀取要複製幀的來源 TIFF：%1</translation>
     </message>
 </context>
 <context>

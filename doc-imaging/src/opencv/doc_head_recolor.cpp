@@ -1,5 +1,6 @@
 #include "doc-imaging/src/opencv/doc_head_recolor.h"
 
+#include "doc-imaging/detail/image_rows.h"
 #include "doc-imaging/src/opencv/doc_head_mask.h"
 #include "doc-imaging/src/opencv/kernel_support.h"
 
@@ -177,10 +178,7 @@ DocHeadRecolorResult recolor(const QImage& image, const DocHeadRecolorOptions& o
     const QRect area = options.region.isEmpty() ? out.rect() : out.rect().intersected(options.region);
     const int maskW = mask.labels.cols;
     const int maskH = mask.labels.rows;
-    // Row pointers from one bits() call: scanLine() would touch the
-    // image's shared state from every worker.
-    uchar* const bits = out.bits();
-    const qsizetype stride = out.bytesPerLine();
+    const detail::ImageRows rows(out);
     // Nearest mask column of every image column, looked up once.
     std::vector<int> maskColumn(static_cast<size_t>(area.width()));
     for (int i = 0; i < area.width(); ++i) {
@@ -193,7 +191,7 @@ DocHeadRecolorResult recolor(const QImage& image, const DocHeadRecolorOptions& o
             const uchar* labels = mask.labels.ptr<uchar>(my);
             const uchar* weights = mask.weight.empty() ? nullptr : mask.weight.ptr<uchar>(my);
             const uchar* paper = mask.background.ptr<uchar>(my);
-            auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + area.x();
+            auto* line = rows.as<QRgb>(y) + area.x();
             for (int i = 0; i < area.width(); ++i) {
                 const int mx = maskColumn[static_cast<size_t>(i)];
                 const uchar label = labels[mx];

@@ -251,6 +251,13 @@ std::vector<std::vector<cv::Point>> contentRegions(const cv::Mat& pageMask)
         if (extent < 0.1f && boxArea > 0.04f * area && nearCorner(x, y, w, h, width, height)) {
             continue;
         }
+        // A region that reaches all four sides surrounds the page: the bed
+        // around a page smaller than the scanner's, or one lying askew. Its
+        // outline encloses the page, so the extent above reads it as solid
+        // and it would be kept, however wide the border.
+        if (x == 0 && y == 0 && x + w >= width - 1 && y + h >= height - 1) {
+            continue;
+        }
         const bool touchesLR = x == 0 || x + w >= width - 1;
         const bool touchesTB = y == 0 || y + h >= height - 1;
         bool corner = false;

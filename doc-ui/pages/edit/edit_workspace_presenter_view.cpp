@@ -1,5 +1,6 @@
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 
+#include "doc-app/images/thumbnail_shape.h"
 #include "doc-domain/concurrency/background_work.h"
 #include "doc-domain/records/value_rules.h"
 
@@ -180,6 +181,9 @@ EditViewState EditWorkspacePresenter::buildViewState(const doc::app::WorkspaceVi
         if (current && current->id == page.id && !view.currentPageImage.isNull()) {
             entry.thumbnail = currentPageThumbnail(page, view.currentPageImage,
                                                    facadeState.thumbnails.value(page.imageAsset.hash));
+        } else if (!isMaterialized(page)) {
+            // Not rendered in full yet: the page as its source draws it.
+            entry.thumbnail = facadeState.thumbnails.value(doc::app::sourceThumbnailKey(page.source));
         } else {
             entry.thumbnail = buildPageThumbnail(page, QImage(), facadeState.thumbnails.value(page.imageAsset.hash));
         }

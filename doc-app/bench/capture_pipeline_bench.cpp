@@ -1,0 +1,96 @@
+// One capture job through its mode's pipeline on the worker, as the capture
+// coordinator runs it: a 12-megapixel photograph of a flat sheet and a
+// photograph of an open book. OpenCV gets the threads given with
+// --threads=N (default 2); pin the process to as many cores.
+
+#include "doc-app/capture/capture_pipeline.h"
+#include "doc-imaging/cv_engine.h"
+#include "doc-imaging/tests/book_scenes.h"
+#include "doc-imaging/tests/mask_file_segmenter.h"
+#include "doc-imaging/tests/synthetic_scenes.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace doc::imaging::testing;
+
+const QString& modelsRoot()
+{
+    static const QString root = QStringLiteral(QUILLO_TEST_MODELS_DIR);
+    return root;
+}
+
+// A 4000 x 3000 photograph of a text page lying slightly turned on a desk.
+const QImage& sheetPhoto()
+{
+    static const QImage photo = [] {
+        SceneOptions options;
+        options.imageSize = QSize(4000, 3000);
+        options.shadow = true;
+        return makePagePhoto(rotatedRect(2000, 1500, 1900, 2690, 3.0), options);
+    }();
+    return photo;
+}
+
+CaptureJobRequest cameraRequest(CaptureMode mode, const QImage& image)
+{
+    CaptureJobRequest request;
+    request.mode = static_cast<int>(mode);
+    request.image = image;
+    request.applyColorMode = true;
+    request.colorMode = 8;
+    request.postProcess.qualityCheck = false;
+    request.modelsRoot = modelsRoot();
+    request.timeoutMs = 0;
+    return request;
+}
+
+void run(benchmark::State& state, const CaptureJobRequest& request,
+         const std::shared_ptr<doc::vision::IPageInstanceSegmenter>& segmenter = nullptr)
+{
+    CvEngine::setThreadCount(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const CaptureJobResult result = processCaptureJob(1, request, std::make_shared<CaptureTaskState>(), segmenter);
+        if (result.status != 0 || result.pages.isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("status %1: %2").arg(result.status).arg(result.message)));
+            break;
+        }
+        benchmark::DoNotOptimize(result.pages.first().image.constBits());
+        state.counters["pageWidth"] = result.pages.first().image.width();
+        state.counters["pageHeight"] = result.pages.first().image.height();
+    }
+}
+
+// The flat single-sheet mode: page geometry (skipped while its model is
+// missing), orientation by text, colour optimisation and the page checks.
+void BM_FlatSheetDocumentMode(benchmark::State& state)
+{
+    run(state, cameraRequest(CaptureMode::Document, sheetPhoto()));
+}
+
+// The same sheet found and cut out along its physical edges without a model
+// (detector, planar crop), then oriented and colour-optimised.
+void BM_FlatSheetDetectCropEnhance(benchmark::State& state)
+{
+    run(state, cameraRequest(CaptureMode::IdCard, sheetPhoto()));
+}
+
+// An open book, both pages found by the page instance step, flattened,
+// cleaned and colour-optimised.
+void BM_CurvedBookSpread(benchmark::State& state)
+{
+    static const BookScene scene = makeBookSpreadScene(QSize(4000, 3000));
+    static const auto segmenter = std::make_shared<MaskFileSegmenter>(scene.masks, QList<float>{0.95f, 0.95f});
+    CaptureJobRequest request = cameraRequest(CaptureMode::Book, scene.photo);
+    request.postProcess.autoCrop = false;
+    run(state, request, segmenter);
+}
+
+} // namespace
+
+BENCHMARK(BM_FlatSheetDocumentMode)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FlatSheetDetectCropEnhance)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CurvedBookSpread)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -1,0 +1,70 @@
+#include "doc-app/capture/face_detector.h"
+
+#include "doc-imaging/cv_engine.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QMutex>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include <vector>
+
+namespace {
+
+class CascadeFaceDetector final : public IFaceDetector {
+public:
+    CascadeFaceDetector()
+    {
+        const QString file =
+            QDir(QStringLiteral(QUILLO_OPENCV_DATA_DIR)).filePath(QStringLiteral("haarcascades/haarcascade_frontalface_default.xml"));
+        try {
+            loaded_ = cascade_.load(file.toStdString());
+        } catch (const cv::Exception& exception) {
+            qWarning().noquote() << "[FaceDetector] cascade failed to load:" << exception.what();
+        }
+        if (!loaded_) {
+            qWarning().noquote() << "[FaceDetector] no face cascade at" << file;
+        }
+    }
+
+    QList<DetectedFace> detect(const QImage& bgrFrame) override
+    {
+        QList<DetectedFace> faces;
+        if (!loaded_ || bgrFrame.isNull()) {
+            return faces;
+        }
+        const QImage grey = bgrFrame.convertToFormat(QImage::Format_Grayscale8);
+        const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),
+                           static_cast<size_t>(grey.bytesPerLine()));
+        cv::Mat equalised;
+        std::vector<cv::Rect> found;
+        try {
+            cv::equalizeHist(view, equalised);
+            // One classifier for the process; its detection is not re-entrant.
+            const QMutexLocker lock(&mutex_);
+            cascade_.detectMultiScale(equalised, found, 1.1, 4, 0, cv::Size(20, 20));
+        } catch (const cv::Exception& exception) {
+            qWarning().noquote() << "[FaceDetector] detection failed:" << exception.what();
+            return faces;
+        }
+        for (const cv::Rect& r : found) {
+            faces.append(DetectedFace{100, QRect(r.x, r.y, r.width, r.height)});
+        }
+        return faces;
+    }
+
+private:
+    QMutex mutex_;
+    cv::CascadeClassifier cascade_;
+    bool loaded_ = false;
+};
+
+} // namespace
+
+std::shared_ptr<IFaceDetector> makeCascadeFaceDetector()
+{
+    static const std::shared_ptr<IFaceDetector> shared = std::make_shared<CascadeFaceDetector>();
+    return shared;
+}

@@ -1,0 +1,205 @@
+// The models the project trains and ships (models/shipped, installed by the
+// bootstrap) load through the program's own loaders and do their job on
+// photographs drawn by this test suite's scene generators, which the
+// training never saw.
+
+#include "doc-convert-core/preprocess/document_preprocessor.h"
+#include "doc-imaging/orientation/auto_orient.h"
+#include "doc-imaging/tests/book_scenes.h"
+#include "doc-imaging/tests/synthetic_scenes.h"
+#include "doc-imaging/vision/page_instance_model.h"
+#include "doc-imaging/vision/page_instance_segmenter.h"
+#include "doc-recognition/tests/ocr_sample_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPolygonF>
+
+using namespace doc::imaging;
+using namespace doc::imaging::testing;
+using namespace doc::vision;
+
+namespace {
+
+QString shippedRoot()
+{
+    return QStringLiteral(QUILLO_TEST_SOURCE_DIR "/models/shipped");
+}
+
+double maskIou(const QImage& found, const QImage& truth)
+{
+    const QImage a = found.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = truth.convertToFormat(QImage::Format_Grayscale8);
+    if (a.size() != b.size()) {
+        return 0.0;
+    }
+    qint64 both = 0;
+    qint64 either = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* pa = a.constScanLine(y);
+        const uchar* pb = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            both += (pa[x] && pb[x]) ? 1 : 0;
+            either += (pa[x] || pb[x]) ? 1 : 0;
+        }
+    }
+    return either ? double(both) / double(either) : 0.0;
+}
+
+// Mean absolute grey difference of two images of one size.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0.0;
+    for (int y = 0; y < ga.height(); ++y) {
+        const uchar* pa = ga.constScanLine(y);
+        const uchar* pb = gb.constScanLine(y);
+        for (int x = 0; x < ga.width(); ++x) {
+            sum += std::abs(int(pa[x]) - int(pb[x]));
+        }
+    }
+    return sum / (double(ga.width()) * ga.height());
+}
+
+QImage quadMask(const QSize& size, const Corners& corners)
+{
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(QPolygonF(QList<QPointF>(corners.begin(), corners.end())));
+    return mask;
+}
+
+TEST(ShippedModels, PageInstancePackageLoadsInBothVariants)
+{
+    for (const bool performance : {true, false}) {
+        const PageInstanceModel model(shippedRoot(), performance);
+        EXPECT_EQ(model.status, PageInstanceStatus::Ok) << model.loadError.toStdString();
+        EXPECT_TRUE(model.loadError.isEmpty());
+        EXPECT_EQ(model.modelId, QStringLiteral("page-instance-v1"));
+        EXPECT_EQ(model.inputSize, performance ? 512 : 640);
+    }
+}
+
+struct SceneCase {
+    const char* name;
+    std::function<std::pair<QImage, QList<QImage>>()> make;
+    double minimumIou;
+    bool qualityVariantToo;
+};
+
+void PrintTo(const SceneCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// One page per sheet, left page first; masks close to the drawn ones and
+// scores above what book capture and flattening require (0.8). The
+// performance variant is the one the program runs by default.
+class ShippedSegmenter : public ::testing::TestWithParam<SceneCase> {
+};
+
+TEST_P(ShippedSegmenter, FindsEveryPage)
+{
+    const SceneCase& c = GetParam();
+    const auto [photo, truth] = c.make();
+    for (const bool performance : {true, false}) {
+        if (!performance && !c.qualityVariantToo) {
+            continue;
+        }
+        RtmdetPageInstanceSegmenter segmenter(shippedRoot(), performance);
+        const PageInstanceResult result = segmenter.segment(photo, nullptr);
+        ASSERT_EQ(result.status, truth.isEmpty() ? PageInstanceStatus::NoPage : PageInstanceStatus::Ok)
+            << c.name << " " << result.message.toStdString();
+        ASSERT_EQ(result.pages.size(), truth.size()) << c.name;
+        for (qsizetype i = 0; i < truth.size(); ++i) {
+            const double iou = maskIou(result.pages[i].mask, truth[i]);
+            EXPECT_GE(iou, c.minimumIou) << c.name << " page " << i << " performance " << performance;
+            EXPECT_GE(result.pages[i].score, 0.8f) << c.name << " page " << i;
+        }
+    }
+}
+
+const SceneCase kScenes[] = {
+    {"sheet at an angle with a thumb",
+     [] {
+         const Corners corners{QPointF(430, 170), QPointF(1150, 230), QPointF(1190, 1080), QPointF(380, 1040)};
+         SceneOptions options;
+         options.thumbSide = 1;
+         options.shadow = true;
+         return std::pair{makePagePhoto(corners, options), QList<QImage>{quadMask(options.imageSize, corners)}};
+     },
+     0.95, true},
+    {"two cards",
+     [] {
+         const Corners a = rotatedRect(420, 600, 560, 360, -6);
+         const Corners b = rotatedRect(1180, 620, 560, 360, 4);
+         SceneOptions options;
+         QImage photo = makeSheetsPhoto({a, b}, options);
+         return std::pair{photo, QList<QImage>{quadMask(options.imageSize, a), quadMask(options.imageSize, b)}};
+     },
+     0.93, false},
+    {"curved page",
+     [] {
+         const BookScene scene = makeCurvedPageScene(QSize(1600, 1200));
+         return std::pair{scene.photo, scene.masks};
+     },
+     0.93, true},
+    {"empty desk",
+     [] { return std::pair{makeDesk(QSize(1600, 1200), 3), QList<QImage>{}}; },
+     0.0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ShippedSegmenter, ::testing::ValuesIn(kScenes),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+                             return name;
+                         });
+
+// Pages the classifier never saw in training (another typeface, the OCR
+// test pages), turned each of the four ways, come back with the turn that
+// makes them upright.
+TEST(ShippedModels, OrientationTurnsTheOcrPagesUpright)
+{
+    const AutoOrient orient(shippedRoot(), nullptr);
+    for (const auto& page : quillo::testing::ocrSamplePages()) {
+        const QImage upright = page.image.scaledToWidth(1240, Qt::SmoothTransformation);
+        for (const int turned : {0, 90, 180, 270}) {
+            const AutoOrientResult result = orient.detect(orient.rotateImage(upright, turned), AutoOrient::ModelOnly);
+            EXPECT_EQ(result.method, QStringLiteral("model")) << page.name;
+            EXPECT_EQ(result.correctionAngle, (360 - turned) % 360) << page.name << " turned " << turned;
+            EXPECT_GE(result.confidence, 0.6) << page.name << " turned " << turned;
+        }
+    }
+}
+
+// The conversion preprocessor reads the same file and must turn a page the
+// same way as the editor's automatic orientation.
+TEST(ShippedModels, ConversionPreprocessorAgreesWithAutoOrient)
+{
+    doc::convert::DocumentPreprocessor preprocessor;
+    const doc::convert::ModelLocator locator((shippedRoot() + QStringLiteral("/ONNX")).toStdWString(), 1);
+    ASSERT_EQ(preprocessor.initialize(locator, {}).code, 0);
+    const AutoOrient orient(shippedRoot(), nullptr);
+    const QImage upright = quillo::testing::reportPage().scaledToWidth(1240, Qt::SmoothTransformation);
+    for (const int turned : {90, 180, 270}) {
+        const QImage photo = orient.rotateImage(upright, turned).convertToFormat(QImage::Format_RGB888);
+        const doc::convert::PreprocessResult result =
+            preprocessor.process({quillo::testing::pageImageOf(photo)});
+        ASSERT_EQ(result.status.code, 0) << result.status.message;
+        ASSERT_EQ(result.pages.size(), 1u);
+        const doc::convert::PageImage& page = result.pages.front();
+        ASSERT_EQ(QSize(page.width, page.height), upright.size()) << "turned " << turned;
+        const QImage back(doc::convert::pixelData(page), page.width, page.height, int(doc::convert::rowLength(page)),
+                          QImage::Format_RGB888);
+        EXPECT_LT(meanDifference(back, upright), 3.0) << "turned " << turned;
+    }
+}
+
+} // namespace

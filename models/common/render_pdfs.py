@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Renders sampled pages of the PDF manuals under /usr/share/doc to PNG.
+
+The manuals are split by file: the training list feeds the scene generator
+and the orientation classifier; the held-out list is only used to measure.
+Output: <cache>/pages/{train,heldout}/<manual>-<page>.png at 100 dpi.
+    python3 render_pdfs.py [cache folder] [pages per manual]
+"""
+import glob
+import gzip
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HELDOUT = ("gnuplot.pdf", "libtasn1.pdf", "shared-mime-info-spec.pdf", "crc-doc.1.0.pdf",
+           "refcard-a4.pdf", "asyRefCard.pdf")
+SKIP = ("refcard-legal.pdf", "refcard-letter.pdf", "pixel.pdf")
+
+
+def page_count(path):
+    out = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        if line.startswith("Pages:"):
+            return int(line.split()[1])
+    return 0
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    cache = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", ".cache")
+    per_manual = int(sys.argv[2]) if len(sys.argv) > 2 else 40
+    rng = random.Random(36)
+    tmp = tempfile.mkdtemp()
+    sources = sorted(glob.glob("/usr/share/doc/**/*.pdf", recursive=True) +
+                     glob.glob("/usr/share/doc/**/*.pdf.gz", recursive=True))
+    for source in sources:
+        name = os.path.basename(source)
+        if name.endswith(".gz"):
+            name = name[:-3]
+            path = os.path.join(tmp, name)
+            with gzip.open(source, "rb") as src, open(path, "wb") as dst:
+                shutil.copyfileobj(src, dst)
+        else:
+            path = os.path.realpath(source)
+        if name in SKIP or not os.path.exists(path):
+            continue
+        split = "heldout" if name in HELDOUT else "train"
+        folder = os.path.join(cache, "pages", split)
+        os.makedirs(folder, exist_ok=True)
+        count = page_count(path)
+        if count == 0:
+            continue
+        # Skip covers and tables of contents where a manual is long enough.
+        first = 3 if count > 20 else 1
+        pages = list(range(first, count + 1))
+        rng.shuffle(pages)
+        stem = os.path.splitext(name)[0]
+        for page in sorted(pages[:per_manual]):
+            target = os.path.join(folder, f"{stem}-{page:04d}")
+            if os.path.exists(target + ".png"):
+                continue
+            subprocess.run(["pdftoppm", "-r", "100", "-png", "-singlefile", "-f", str(page), "-l", str(page),
+                            path, target], check=False, capture_output=True)
+        print(split, name, count, flush=True)
+    shutil.rmtree(tmp)
+
+
+if __name__ == "__main__":
+    main()

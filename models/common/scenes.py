@@ -1,0 +1,438 @@
+"""Synthetic photographs of documents on desks, with exact page labels.
+
+A scene is drawn at its final size: every page is sampled through an inverse
+map (homography, then page curl or book-spread bending, then crumpling), and
+the same map applied to an all-ones page gives its mask, so labels are exact.
+Label values: 0 background, 1 the page whose box centre lies leftmost, 2 the
+other page (the right page of an open book, or a second sheet).
+
+    scene = make_scene(rng, long_side, page_source)
+    scene.image (H x W x 3 RGB uint8), scene.label (H x W uint8), scene.kind
+"""
+from dataclasses import dataclass
+
+import cv2
+import numpy as np
+
+from pages import PagePool, make_page, paper_colour
+
+
+@dataclass
+class Scene:
+    image: np.ndarray
+    label: np.ndarray
+    kind: str          # flat, curved, crumpled, spread, two, none
+    page_kinds: tuple  # page sources used
+
+
+# ---------------------------------------------------------------- helpers
+
+def draw_page(rng, source, kind=None, weights=None):
+    """A page from a PagePool, or drawn afresh from PdfPages."""
+    if isinstance(source, PagePool):
+        return source.get(rng, kind, weights)
+    return make_page(rng, source, kind, weights)
+
+
+def smooth_noise(rng, h, w, cells, channels=1):
+    grid = rng.normal(0, 1, (cells, cells, channels)).astype(np.float32)
+    out = cv2.resize(grid, (w, h), interpolation=cv2.INTER_CUBIC)
+    return out.reshape(h, w, channels)
+
+
+def random_aspect_size(rng, long_side):
+    aspect = rng.choice([4 / 3, 3 / 4, 16 / 9, 9 / 16, 1.0, 3 / 2, 2 / 3], p=[.3, .25, .12, .08, .08, .1, .07])
+    if aspect >= 1:
+        return int(long_side), max(8, int(round(long_side / aspect)))
+    return max(8, int(round(long_side * aspect))), int(long_side)
+
+
+# ---------------------------------------------------------------- backgrounds
+
+def wood(rng, h, w):
+    base = np.array([rng.uniform(90, 200), rng.uniform(50, 140), rng.uniform(20, 90)], np.float32)
+    if rng.random() < 0.3:
+        base = base * rng.uniform(0.3, 0.7)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    a = rng.uniform(0, np.pi)
+    t = xx * np.cos(a) + yy * np.sin(a)
+    warp = smooth_noise(rng, h, w, 4)[..., 0] * rng.uniform(5, 30)
+    grain = np.sin((t + warp) / rng.uniform(1.5, 6.0) * (512 / max(h, w)))
+    fine = smooth_noise(rng, h, w, max(8, w // 6))[..., 0]
+    v = 1 + 0.12 * grain + 0.05 * fine
+    return base[None, None, :] * v[..., None]
+
+
+def cloth(rng, h, w):
+    base = rng.uniform(20, 230, 3).astype(np.float32)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    p = rng.uniform(1.5, 4.0)
+    weave = np.sin(xx / p) * np.sin(yy / p)
+    folds = smooth_noise(rng, h, w, 5)[..., 0]
+    v = 1 + 0.06 * weave + 0.12 * folds
+    return base[None, None, :] * v[..., None]
+
+
+def plain(rng, h, w):
+    r = rng.random()
+    if r < 0.3:  # white or light grey desk: pages are hard to tell apart
+        base = np.full(3, rng.uniform(170, 250), np.float32) + rng.normal(0, 6, 3)
+    elif r < 0.5:
+        base = np.full(3, rng.uniform(10, 70), np.float32) + rng.normal(0, 6, 3)
+    else:
+        base = rng.uniform(30, 230, 3).astype(np.float32)
+    grad = smooth_noise(rng, h, w, 2)[..., 0] * rng.uniform(0.02, 0.15)
+    tex = smooth_noise(rng, h, w, max(8, w // 4))[..., 0] * rng.uniform(0.0, 0.05)
+    return base[None, None, :] * (1 + grad + tex)[..., None]
+
+
+def add_clutter(rng, bg, page_source):
+    h, w = bg.shape[:2]
+    for _ in range(int(rng.integers(0, 6))):
+        c = tuple(float(v) for v in rng.uniform(0, 255, 3))
+        r = rng.random()
+        if r < 0.35:  # books, phones, boxes
+            cx, cy = rng.uniform(-0.1, 1.1) * w, rng.uniform(-0.1, 1.1) * h
+            rw, rh = rng.uniform(0.05, 0.4) * w, rng.uniform(0.05, 0.4) * h
+            box = cv2.boxPoints(((cx, cy), (rw, rh), rng.uniform(0, 180))).astype(np.int32)
+            cv2.fillPoly(bg, [box], c)
+        elif r < 0.6:  # mugs, tape
+            cv2.circle(bg, (int(rng.uniform(0, w)), int(rng.uniform(0, h))), int(rng.uniform(0.03, 0.15) * w), c, -1)
+        elif r < 0.8:  # pens, cables
+            p1 = (int(rng.uniform(0, w)), int(rng.uniform(0, h)))
+            p2 = (int(p1[0] + rng.uniform(-0.4, 0.4) * w), int(p1[1] + rng.uniform(-0.4, 0.4) * h))
+            cv2.line(bg, p1, p2, c, int(rng.integers(1, max(2, w // 60))))
+        else:  # another page mostly out of view
+            page, _ = draw_page(rng, page_source, kind=rng.choice(["pdf", "text", "table", "blank"]))
+            ph = int(rng.uniform(0.4, 1.0) * h)
+            pw = max(4, int(ph * page.shape[1] / page.shape[0]))
+            page = cv2.resize(page, (pw, ph), interpolation=cv2.INTER_AREA).astype(np.float32)
+            side = rng.integers(4)
+            centre = np.array([w / 2, h / 2])
+            offset = np.array([[-(w / 2 + pw * 0.25), 0], [w / 2 + pw * 0.25, 0],
+                               [0, -(h / 2 + ph * 0.25)], [0, h / 2 + ph * 0.25]][side])
+            c0 = centre + offset + rng.normal(0, 0.1, 2) * [w, h]
+            m = cv2.getRotationMatrix2D((pw / 2, ph / 2), rng.uniform(-30, 30), 1.0)
+            m[:, 2] += c0 - [pw / 2, ph / 2]
+            warped = cv2.warpAffine(page, m, (w, h), flags=cv2.INTER_LINEAR, borderValue=(0, 0, 0))
+            ones = cv2.warpAffine(np.ones((ph, pw), np.float32), m, (w, h), flags=cv2.INTER_LINEAR)
+            bg[:] = bg * (1 - ones[..., None]) + warped * ones[..., None]
+    return bg
+
+
+def background(rng, h, w, page_source):
+    r = rng.random()
+    bg = wood(rng, h, w) if r < 0.3 else cloth(rng, h, w) if r < 0.5 else plain(rng, h, w)
+    bg = np.ascontiguousarray(bg, dtype=np.float32)
+    if rng.random() < 0.5:
+        bg = add_clutter(rng, bg, page_source)
+    return bg
+
+
+# ---------------------------------------------------------------- geometry
+
+def placement(rng, h, w, aspect, area_range, angle_mode):
+    """Homography from the unit page square to the image and the page size."""
+    area = rng.uniform(*area_range) * w * h
+    ph = np.sqrt(area * aspect)
+    pw = area / ph
+    if angle_mode == "any":
+        angle = rng.uniform(-180, 180)
+    elif angle_mode == "right":
+        angle = rng.choice([90, 180, 270]) + rng.normal(0, 6)
+    else:
+        angle = rng.normal(0, 7)
+    a = np.deg2rad(angle)
+    rot = np.array([[np.cos(a), -np.sin(a)], [np.sin(a), np.cos(a)]])
+    corners = np.array([[-pw / 2, -ph / 2], [pw / 2, -ph / 2], [pw / 2, ph / 2], [-pw / 2, ph / 2]])
+    # Camera tilt: one side nearer than the other, plus free jitter.
+    tilt = rng.uniform(0, 0.25) if rng.random() < 0.7 else 0.0
+    which = rng.integers(4)
+    shrink = np.ones(4)
+    shrink[[which, (which + 1) % 4]] -= tilt
+    corners = corners * np.array([1.0, 1.0]) * shrink[:, None]
+    corners = corners + rng.normal(0, 0.025, (4, 2)) * [pw, ph]
+    corners = corners @ rot.T
+    lo, hi = corners.min(0), corners.max(0)
+    span = hi - lo
+    scale = min(1.0, 0.98 * w / span[0], 0.98 * h / span[1])
+    corners *= scale
+    lo, hi = corners.min(0), corners.max(0)
+    # Mostly inside the frame; sometimes a margin short of it.
+    slack_x = max(0.0, w - (hi[0] - lo[0]))
+    slack_y = max(0.0, h - (hi[1] - lo[1]))
+    cx = -lo[0] + rng.uniform(0, 1) * slack_x
+    cy = -lo[1] + rng.uniform(0, 1) * slack_y
+    corners += [cx, cy]
+    src = np.float32([[0, 0], [1, 0], [1, 1], [0, 1]])
+    return cv2.getPerspectiveTransform(src, corners.astype(np.float32))
+
+
+def surface_coords(H, h, w):
+    """Unit-square coordinates (before curl) of every image pixel."""
+    inv = np.linalg.inv(H)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float64)
+    den = inv[2, 0] * xx + inv[2, 1] * yy + inv[2, 2]
+    u = (inv[0, 0] * xx + inv[0, 1] * yy + inv[0, 2]) / den
+    v = (inv[1, 0] * xx + inv[1, 1] * yy + inv[1, 2]) / den
+    return u, v
+
+
+def crumple(rng, u, v, strength):
+    h, w = u.shape
+    cells = int(rng.integers(3, 9))
+    field = smooth_noise(rng, h, w, cells, 2).astype(np.float64) * strength
+    shade = smooth_noise(rng, h, w, cells * 2)[..., 0]
+    ridges = 1 - np.abs(shade) * rng.uniform(0.05, 0.2)
+    return u + field[..., 0], v + field[..., 1], ridges.astype(np.float32)
+
+
+def fold(rng, u, v):
+    """A straight fold across the page: a kink in position and in light."""
+    a = rng.uniform(0, np.pi)
+    n = np.array([np.cos(a), np.sin(a)])
+    c = rng.uniform(0.3, 0.7)
+    d = (u - 0.5) * n[0] + (v - 0.5) * n[1] + 0.5 - c
+    side = d > 0
+    shift = rng.uniform(0.005, 0.02)
+    u2 = u + side * n[0] * shift * np.minimum(d, 0.2) * 5
+    v2 = v + side * n[1] * shift * np.minimum(d, 0.2) * 5
+    light = np.where(side, rng.uniform(0.8, 1.05), 1.0) * (1 - 0.25 * np.exp(-np.abs(d) / 0.01))
+    return u2, v2, light.astype(np.float32)
+
+
+def sample_page(page, u, v):
+    """Samples the page at unit coordinates; returns colours and coverage."""
+    ph, pw = page.shape[:2]
+    mx = (u * pw - 0.5).astype(np.float32)
+    my = (v * ph - 0.5).astype(np.float32)
+    colour = cv2.remap(page, mx, my, cv2.INTER_LINEAR, borderMode=cv2.BORDER_REPLICATE)
+    inside = ((u >= 0) & (u <= 1) & (v >= 0) & (v <= 1)).astype(np.float32)
+    # Anti-aliased coverage for the blend; the label is the exact inside test.
+    soft = cv2.GaussianBlur(inside, (3, 3), 0.6)
+    return colour.astype(np.float32), inside > 0.5, soft
+
+
+def fit_page(page, target_w, target_h):
+    """Shrinks the page picture to about the size it is drawn at."""
+    ph, pw = page.shape[:2]
+    s = max(target_w / pw, target_h / ph) * 1.5
+    if s < 1:
+        page = cv2.resize(page, (max(2, int(pw * s)), max(2, int(ph * s))), interpolation=cv2.INTER_AREA)
+    return np.ascontiguousarray(page.astype(np.float32))
+
+
+# ---------------------------------------------------------------- lighting and camera
+
+def finger(rng, img, mask_any, h, w):
+    """A finger or thumb over a page edge."""
+    ys, xs = np.nonzero(mask_any)
+    if len(xs) == 0:
+        return
+    edge = cv2.morphologyEx(mask_any.astype(np.uint8), cv2.MORPH_GRADIENT, np.ones((3, 3), np.uint8))
+    ey, ex = np.nonzero(edge)
+    if len(ex) == 0:
+        return
+    k = rng.integers(len(ex))
+    px, py = ex[k], ey[k]
+    cy, cx = ys.mean(), xs.mean()
+    direction = np.array([px - cx, py - cy], np.float64)
+    direction /= np.linalg.norm(direction) + 1e-6
+    size = min(h, w) * rng.uniform(0.03, 0.06)
+    length = size * rng.uniform(2.5, 5)
+    tip = np.array([px, py]) - direction * size * rng.uniform(0.3, 1.2)
+    base = tip + direction * length
+    skin = np.array([rng.uniform(150, 235), rng.uniform(100, 180), rng.uniform(80, 150)], np.float32)
+    layer = np.zeros((h, w), np.float32)
+    cv2.line(layer, tuple(int(v) for v in tip), tuple(int(v) for v in base), 1.0, int(size * 2))
+    cv2.circle(layer, tuple(int(v) for v in tip), int(size), 1.0, -1)
+    shadow = cv2.GaussianBlur(np.roll(layer, (int(size * 0.3), int(size * 0.3)), (0, 1)), (0, 0), size * 0.5)
+    img *= (1 - 0.4 * shadow)[..., None]
+    shade = cv2.GaussianBlur(layer, (0, 0), size * 0.4)
+    colour = skin[None, None, :] * (0.75 + 0.25 * shade[..., None])
+    img[:] = img * (1 - layer[..., None]) + colour * layer[..., None]
+
+
+def light_and_camera(rng, img, h, w):
+    # Cast shadow of a hand, a phone or the photographer.
+    if rng.random() < 0.35:
+        poly = rng.uniform(-0.2, 1.2, (int(rng.integers(3, 6)), 2)) * [w, h]
+        sh = np.zeros((h, w), np.float32)
+        cv2.fillPoly(sh, [poly.astype(np.int32)], 1.0)
+        sh = cv2.GaussianBlur(sh, (0, 0), rng.uniform(2, 0.06 * max(h, w)))
+        img *= (1 - rng.uniform(0.2, 0.55) * sh)[..., None]
+    # Uneven light and colour cast.
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    gx, gy = rng.normal(0, 0.25, 2)
+    field = 1 + gx * (xx / w - 0.5) + gy * (yy / h - 0.5)
+    cx, cy = rng.uniform(0, 1) * w, rng.uniform(0, 1) * h
+    field -= rng.uniform(0, 0.35) * (((xx - cx) / w) ** 2 + ((yy - cy) / h) ** 2)
+    img *= np.clip(field, 0.3, 1.4)[..., None] * rng.uniform(0.6, 1.2)
+    img *= rng.uniform(0.88, 1.12, 3)[None, None, :]
+    if rng.random() < 0.5:
+        img[:] = cv2.GaussianBlur(img, (0, 0), rng.uniform(0.3, 1.6))
+    elif rng.random() < 0.2:
+        n = int(rng.integers(3, 8))
+        k = np.zeros((n, n), np.float32)
+        k[n // 2] = 1.0 / n
+        m = cv2.getRotationMatrix2D((n / 2 - 0.5, n / 2 - 0.5), rng.uniform(0, 180), 1.0)
+        k = cv2.warpAffine(k, m, (n, n))
+        img[:] = cv2.filter2D(img, -1, k / max(k.sum(), 1e-6))
+    img += rng.normal(0, rng.uniform(0, 7), img.shape).astype(np.float32)
+    out = np.clip(img, 0, 255).astype(np.uint8)
+    if rng.random() < 0.7:
+        ok, enc = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(30, 96))])
+        if ok:
+            out = cv2.imdecode(enc, cv2.IMREAD_UNCHANGED)
+    return out
+
+
+def drop_shadow(rng, img, mask, h, w):
+    off = (rng.normal(0, 0.006) * max(h, w), abs(rng.normal(0, 0.008)) * max(h, w))
+    m = np.float32([[1, 0, off[0]], [0, 1, off[1]]])
+    sh = cv2.warpAffine(mask.astype(np.float32), m, (w, h))
+    sh = cv2.GaussianBlur(sh, (0, 0), max(0.5, rng.uniform(0.002, 0.01) * max(h, w)))
+    img *= (1 - rng.uniform(0.1, 0.45) * sh * (~mask))[..., None]
+
+
+# ---------------------------------------------------------------- scene kinds
+
+def draw_sheet(rng, img, h, w, page, area_range, angle_mode, curl, crumpled, folded):
+    aspect = page.shape[0] / page.shape[1]
+    H = placement(rng, h, w, aspect, area_range, angle_mode)
+    u, v = surface_coords(H, h, w)
+    light = np.ones((h, w), np.float32)
+    if curl:
+        # Separable curl: u' = g(u) and v' = v (1 + e) + d - e / 2 in the
+        # sheet's own frame; inverted exactly (g by table look-up).
+        c = rng.uniform(-0.35, 0.35)
+        grid = np.linspace(0, 1, 1025)
+        g = grid + c * np.sin(np.pi * grid) / np.pi
+        uu = np.interp(u, g, grid, left=-1, right=2)
+        uu = np.where((u >= 0) & (u <= 1), uu, u)
+        amp_e, amp_d = rng.uniform(-0.06, 0.08), rng.uniform(-0.05, 0.05)
+        phase = rng.uniform(0.7, 1.3)
+        e = amp_e * np.sin(np.pi * np.clip(uu, 0, 1) * phase)
+        d = amp_d * np.sin(np.pi * np.clip(uu, 0, 1))
+        vv = (v - d + 0.5 * e) / (1 + e)
+        light *= (1 - 0.15 * np.abs(np.cos(np.pi * np.clip(uu, 0, 1))) * rng.uniform(0, 1)).astype(np.float32)
+        u, v = uu, vv
+    if crumpled:
+        u, v, ridges = crumple(rng, u, v, rng.uniform(0.004, 0.015))
+        light *= ridges
+    if folded:
+        u, v, shade = fold(rng, u, v)
+        light *= shade
+    pw_px = np.linalg.norm(H[:2, 0]) + 1
+    page = fit_page(page, w, h)
+    colour, inside, soft = sample_page(page, u, v)
+    drop_shadow(rng, img, inside, h, w)
+    colour *= light[..., None]
+    img[:] = img * (1 - soft[..., None]) + colour * soft[..., None]
+    return inside
+
+
+def draw_spread(rng, img, h, w, left, right):
+    """An open book: two pages bent down into the gutter, on a cover."""
+    aspect = max(left.shape[0] / left.shape[1], 1.1)
+    H = placement(rng, h, w, aspect / 2, (0.35, 0.85), "upright")
+    U, V = surface_coords(H, h, w)
+    U = U * 2  # spread surface: U in [0, 2], spine at 1
+    if rng.random() < 0.7:  # the cover, a little larger than the pages
+        cover_margin = rng.uniform(0.0, 0.05)
+        cover = (U > -cover_margin * 2) & (U < 2 + cover_margin * 2) & (V > -cover_margin) & (V < 1 + cover_margin)
+        cover_colour = rng.uniform(20, 200, 3).astype(np.float32)
+        img[cover] = img[cover] * 0.2 + cover_colour * 0.8
+    # Bending as a function of the distance s from the spine.
+    m = rng.uniform(0.0, 0.35)
+    sp = np.abs(U - 1)
+    s = sp if m < 1e-3 else (-(1 - m) + np.sqrt((1 - m) ** 2 + 4 * m * sp)) / (2 * m)
+    bulge, dip = rng.uniform(0.0, 0.08), rng.uniform(0.0, 0.08)
+    lift = rng.uniform(-0.04, 0.04)
+    sc = np.clip(s, 0, 1)
+    e = bulge * np.sin(np.pi * sc) - dip * np.exp(-sc / 0.08)
+    d = lift * np.sin(np.pi * sc) + rng.uniform(-0.02, 0.02) * (U - 1)
+    Vp = (V - d + 0.5 * e) / (1 + e)
+    left_side = U < 1
+    u_left, u_right = 1 - s, s
+    # The page block: edges of the pages below, showing at the outer side.
+    block = np.zeros((h, w), bool)
+    depth = rng.uniform(0.005, 0.03)
+    for k in range(1, 4):
+        t = depth * k / 3
+        sk = s - t
+        block |= (sk <= 1) & (s > 1) & (Vp + t * 0.5 > 0) & (Vp - t < 1) & (s < 1 + depth)
+    img[block] = img[block] * 0.3 + np.float32([225, 220, 205]) * 0.7
+    labels = []
+    for side, page, u in ((True, left, u_left), (False, right, u_right)):
+        sel = left_side if side else ~left_side
+        uu = np.where(sel, u, -1.0)
+        page = fit_page(page, w // 2, h)
+        colour, inside, soft = sample_page(page, uu, Vp)
+        # From a deep shadow to none at all: the pages must be told apart by
+        # the shape of their edges at the spine too.
+        gutter = 1 - rng.uniform(0.0, 0.6) * np.exp(-sc / rng.uniform(0.02, 0.08))
+        colour *= gutter[..., None].astype(np.float32)
+        if rng.random() < 0.3:
+            uu2, vv2, ridges = crumple(rng, uu, Vp, 0.002)
+            colour *= ridges[..., None]
+        img[:] = img * (1 - soft[..., None]) + colour * soft[..., None]
+        labels.append(inside)
+    return labels
+
+
+def order_by_centre_x(masks):
+    def cx(m):
+        xs = np.nonzero(m.any(0))[0]
+        return (xs[0] + xs[-1]) / 2 if len(xs) else 1e9
+    return sorted(masks, key=cx)
+
+
+def make_scene(rng, long_side, page_source, kind=None, page_kind=None):
+    w, h = random_aspect_size(rng, long_side)
+    img = background(rng, h, w, page_source)
+    if kind is None:
+        kind = rng.choice(["flat", "curved", "crumpled", "spread", "two", "none"],
+                          p=[0.31, 0.15, 0.1, 0.29, 0.12, 0.03])
+    masks = []
+    kinds = []
+    if kind in ("flat", "curved", "crumpled"):
+        page, pk = draw_page(rng, page_source, kind=page_kind)
+        kinds.append(pk)
+        small = pk in ("card", "receipt")
+        area = (0.04, 0.45) if small else (0.12, 0.8)
+        r = rng.random()
+        angle = "upright" if r < 0.6 else "any" if r < 0.85 else "right"
+        masks.append(draw_sheet(rng, img, h, w, page, area, angle, curl=(kind == "curved"),
+                                crumpled=(kind == "crumpled"), folded=(kind == "crumpled" and rng.random() < 0.5)))
+    elif kind == "spread":
+        weights = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
+        left, k1 = draw_page(rng, page_source, kind=page_kind, weights=weights)
+        right, k2 = draw_page(rng, page_source, kind=page_kind, weights=weights)
+        right = cv2.resize(right, (left.shape[1], left.shape[0]), interpolation=cv2.INTER_AREA)
+        kinds += [k1, k2]
+        masks += draw_spread(rng, img, h, w, left, right)
+    elif kind == "two":
+        # Two separate sheets side by side (card front and back, receipts).
+        for half in (0, 1):
+            page, pk = draw_page(rng, page_source, kind=page_kind)
+            kinds.append(pk)
+            sub_w = w // 2
+            sub = np.ascontiguousarray(img[:, half * sub_w:(half + 1) * sub_w])
+            m = draw_sheet(rng, sub, h, sub_w, page, (0.15, 0.6), "upright", False, False, False)
+            img[:, half * sub_w:(half + 1) * sub_w] = sub
+            full = np.zeros((h, w), bool)
+            full[:, half * sub_w:(half + 1) * sub_w] = m
+            masks.append(full)
+    fingers = int(rng.integers(0, 3)) if kind == "spread" else int(rng.random() < 0.15)
+    any_mask = np.zeros((h, w), bool)
+    for m in masks:
+        any_mask |= m
+    for _ in range(fingers):
+        finger(rng, img, any_mask, h, w)
+    image = light_and_camera(rng, img, h, w)
+    label = np.zeros((h, w), np.uint8)
+    masks = [m for m in masks if m.sum() > 16]
+    for i, m in enumerate(order_by_centre_x(masks)[:2]):
+        label[m & (label == 0)] = i + 1
+    return Scene(image, label, str(kind), tuple(kinds))

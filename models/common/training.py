@@ -1,0 +1,69 @@
+"""What both trainings share: a run that resumes from its checkpoint, keeps
+the training time across runs, saves every few minutes and at the end (a
+new file renamed over the old, so a stopped run never leaves a broken
+checkpoint), and the warm-up and cosine learning-rate schedule."""
+import json
+import os
+import platform
+import time
+
+import numpy as np
+import torch
+
+SAVE_SECONDS = 300
+
+
+class Run:
+    def __init__(self, folder, net, opt, machine, init=""):
+        os.makedirs(folder, exist_ok=True)
+        self.path = os.path.join(folder, "last.pt")
+        self.net = net
+        self.opt = opt
+        self.machine = dict(machine, cpu=platform.processor() or platform.machine(), torch=torch.__version__)
+        self.state = {"step": 0, "run": 0, "seconds": 0.0, "log": []}
+        if os.path.exists(self.path):
+            ck = torch.load(self.path)
+            net.load_state_dict(ck["model"])
+            opt.load_state_dict(ck["opt"])
+            self.state = ck["state"]
+            print(f"resumed at step {self.state['step']}", flush=True)
+        elif init:
+            net.load_state_dict(torch.load(init)["model"])
+            print(f"initialised from {init}", flush=True)
+        self.state["run"] += 1
+        self.accounted = self.last_save = time.time()
+
+    @property
+    def step(self):
+        return self.state["step"]
+
+    def set_lr(self, peak, steps):
+        """Linear warm-up over 200 steps, then a cosine to zero at `steps`."""
+        frac = self.step / steps
+        for g in self.opt.param_groups:
+            g["lr"] = peak * min(1.0, (self.step + 1) / 200) * 0.5 * (1 + np.cos(np.pi * frac))
+
+    def stepped(self, **figures):
+        """Counts a step; every 50 steps logs the figures given (means of
+        the values collected since the last entry)."""
+        self.state["step"] += 1
+        if self.step % 50 == 0 and figures:
+            entry = {"step": self.step, **{k: float(v) for k, v in figures.items()},
+                     "minutes": (self.state["seconds"] + time.time() - self.accounted) / 60}
+            self.state["log"].append(entry)
+            print(json.dumps(entry), flush=True)
+        if time.time() - self.last_save > SAVE_SECONDS:
+            self.save()
+        return self.step % 50 == 0
+
+    def save(self):
+        now = time.time()
+        self.state["seconds"] += now - self.accounted
+        self.accounted = self.last_save = now
+        torch.save({"model": self.net.state_dict(), "opt": self.opt.state_dict(), "state": self.state,
+                    "machine": self.machine}, self.path + ".part")
+        os.replace(self.path + ".part", self.path)
+
+    def finish(self):
+        self.save()
+        print(f"saved step {self.step} after {self.state['seconds'] / 60:.1f} min", flush=True)

@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Exports the orientation classifier to
+models/shipped/ONNX/structured/doc_orientation/rapid_orientation.onnx:
+input "x" [1, 3, 224, 224], output "scores" [1, 4] (probabilities of the
+content being turned 0, 90, 180, 270 degrees clockwise).
+    /usr/bin/python3 export.py [runs/last.pt]
+"""
+import os
+import sys
+
+import onnx
+import torch
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from net import Exported, OrientNet  # noqa: E402
+
+TARGET = os.path.join(HERE, "..", "shipped", "ONNX", "structured", "doc_orientation", "rapid_orientation.onnx")
+
+
+def main():
+    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
+    net = OrientNet()
+    net.load_state_dict(torch.load(checkpoint)["model"])
+    model = Exported(net).eval()
+    os.makedirs(os.path.dirname(TARGET), exist_ok=True)
+    torch.onnx.export(model, torch.zeros(1, 3, 224, 224), TARGET, input_names=["x"], output_names=["scores"],
+                      opset_version=17, do_constant_folding=True)
+    m = onnx.load(TARGET)
+    onnx.checker.check_model(m)
+    m.producer_name = "quillo-models"
+    m.doc_string = "document orientation, classes: content turned 0, 90, 180, 270 degrees clockwise"
+    onnx.save(m, TARGET)
+    print(TARGET, os.path.getsize(TARGET), "bytes")
+
+
+if __name__ == "__main__":
+    main()

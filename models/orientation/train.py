@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Trains the document orientation classifier on pages drawn while it trains.
+
+Each sample: a page (real manual page or drawn page), sometimes made to look
+photographed and flattened (skew, light, blur, noise, JPEG, a strip of desk),
+turned by a random quarter turn, one of the program's views of it, and that
+view's tensor. Resumes from runs/last.pt:
+    nice -n 10 /usr/bin/python3 train.py --minutes 45 --steps 6000
+"""
+import argparse
+import os
+import sys
+import time
+
+import cv2
+import numpy as np
+import torch
+import torch.nn.functional as F
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+sys.path.insert(0, HERE)
+
+from net import OrientNet  # noqa: E402
+from pages import PagePool, PdfPages  # noqa: E402
+from training import Run  # noqa: E402
+from views import NAMES, ink_weight, tensor, turn, view  # noqa: E402
+
+SEED = 36
+# Text-bearing pages only: a blank page gives the program no view to vote.
+WEIGHTS = [0.45, 0.25, 0.07, 0.08, 0.06, 0.05, 0.04, 0.0]
+
+
+def photographed(rng, page):
+    """A flattened photo or a scan rather than a clean render."""
+    img = page.astype(np.float32)
+    h, w = img.shape[:2]
+    if rng.random() < 0.5:
+        a = rng.normal(0, 1.5)
+        m = cv2.getRotationMatrix2D((w / 2, h / 2), a, 1.0)
+        border = tuple(float(v) for v in rng.uniform(0, 255, 3)) if rng.random() < 0.3 else (255, 255, 255)
+        img = cv2.warpAffine(img, m, (w, h), borderValue=border)
+    if rng.random() < 0.5:
+        yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+        field = 1 + rng.normal(0, 0.15) * (xx / w - 0.5) + rng.normal(0, 0.15) * (yy / h - 0.5)
+        img *= field[..., None] * rng.uniform(0.75, 1.1)
+    if rng.random() < 0.4:
+        img = cv2.GaussianBlur(img, (0, 0), rng.uniform(0.3, 1.2))
+    if rng.random() < 0.4:
+        img += rng.normal(0, rng.uniform(1, 6), img.shape).astype(np.float32)
+    out = np.clip(img, 0, 255).astype(np.uint8)
+    if rng.random() < 0.4:
+        ok, enc = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(40, 95))])
+        out = cv2.imdecode(enc, cv2.IMREAD_UNCHANGED) if ok else out
+    return out
+
+
+def rescale(rng, page):
+    """Pages reach the program at many resolutions; the classifier sees a
+    view whose short side is 256, so more than about 2.5 times that is lost
+    work here."""
+    h, w = page.shape[:2]
+    s = rng.uniform(300, 800) / min(h, w)
+    return cv2.resize(page, (max(32, int(w * s)), max(32, int(h * s))),
+                      interpolation=cv2.INTER_AREA if s < 1 else cv2.INTER_LINEAR)
+
+
+def sample(rng, pool):
+    while True:
+        page, _ = pool.get(rng, weights=WEIGHTS)
+        page = rescale(rng, page)
+        if rng.random() < 0.5:
+            page = photographed(rng, page)
+        k = int(rng.integers(4))
+        turned = turn(page, k)
+        name = NAMES[rng.choice(6, p=[0.2, 0.25, 0.14, 0.14, 0.135, 0.135])]
+        v = view(turned, name)
+        if v is None or ink_weight(v) < 0.03:
+            continue
+        t = tensor(v)
+        if t is not None:
+            return t, k
+
+
+class Samples(torch.utils.data.IterableDataset):
+    def __init__(self, seed):
+        self.seed = seed
+
+    def __iter__(self):
+        torch.set_num_threads(1)
+        cv2.setNumThreads(1)
+        rng = np.random.default_rng(self.seed)
+        pool = PagePool(PdfPages("train"), fresh=0.2, size=24)
+        while True:
+            t, k = sample(rng, pool)
+            yield torch.from_numpy(t), k
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--minutes", type=float, default=40)
+    ap.add_argument("--steps", type=int, default=6000)
+    ap.add_argument("--batch", type=int, default=24)
+    ap.add_argument("--lr", type=float, default=2e-3)
+    ap.add_argument("--threads", type=int, default=1)
+    args = ap.parse_args()
+    torch.manual_seed(SEED)
+    torch.set_num_threads(args.threads)
+    cv2.setNumThreads(1)
+    net = OrientNet().to(memory_format=torch.channels_last)
+    opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
+    run = Run(os.path.join(HERE, "runs"), net, opt, {"threads": args.threads})
+    data = iter(torch.utils.data.DataLoader(Samples([SEED, run.state["run"]]), batch_size=args.batch, num_workers=1,
+                                            prefetch_factor=4))
+
+    net.train()
+    deadline = time.time() + args.minutes * 60
+    running, correct, seen = [], 0, 0
+    while run.step < args.steps and time.time() < deadline:
+        x, y = next(data)
+        x = x.to(memory_format=torch.channels_last)
+        run.set_lr(args.lr, args.steps)
+        logits = net(x)
+        loss = F.cross_entropy(logits, y, label_smoothing=0.05)
+        opt.zero_grad()
+        loss.backward()
+        opt.step()
+        running.append(loss.item())
+        correct += int((logits.argmax(1) == y).sum())
+        seen += len(y)
+        if run.stepped(loss=np.mean(running), acc=correct / seen):
+            running, correct, seen = [], 0, 0
+    run.finish()
+
+if __name__ == "__main__":
+    main()

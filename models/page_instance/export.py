@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Exports the trained page instance network as the program's model package
+"ONNX/vision/page_instance_v1" under models/shipped: the network at input
+512 (performance manifest) and 640 (quality manifest), both manifests with
+their digests, the thresholds file, labels and licence notices.
+    /usr/bin/python3 export.py runs/512/last.pt
+"""
+import hashlib
+import json
+import os
+import shutil
+import sys
+
+import onnx
+import torch
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from net import MEAN, STD, Exported, PageNet  # noqa: E402
+
+PACKAGE = os.path.join(HERE, "..", "shipped", "ONNX", "vision", "page_instance_v1")
+VERSION = "2026.12-quillo-1"
+
+# Decoding thresholds of the segmenter, and the page geometry calibration
+# that book capture reads from the same file (its built-in values).
+CALIBRATION = {
+    "score_threshold": 0.5,
+    "mask_threshold": 0.5,
+    "minimum_page_area_ratio": 0.025,
+    "duplicate_mask_iou": 0.85,
+    "maximum_hole_area_ratio": 0.0025,
+    "maximum_local_notch_ratio": 0.018,
+    "minimum_page_height_ratio": 0.55,
+    "minimum_vertical_overlap_ratio": 0.55,
+    "single_page_confidence": 0.8,
+    "two_page_combination_confidence": 0.8,
+    "maximum_inner_overlap_ratio": 0.04,
+    "straight_edge_residual_ratio": 0.006,
+    "boundary_sample_bins": 64,
+    "boundary_curve_control_points": 8,
+    "boundary_outlier_distance_ratio": 0.008,
+}
+
+LICENCE = """Page instance segmentation network of Vellumo (page_instance_v1)
+
+Trained by the Vellumo project from random initialisation on scenes that its
+own generator draws (models/common/scenes.py in the Vellumo repository); no
+pretrained weights or outside data sets were used. Pages in the scenes were
+drawn by the generator with the Noto CJK fonts (SIL Open Font License 1.1),
+DejaVu fonts (Bitstream Vera licence) and Liberation fonts (SIL Open Font
+License 1.1), and rendered from PDF manuals shipped by Debian documentation
+packages (R manuals: GPL-2+; Asymptote: LGPL-3+; GNU Octave: GPL-3+; and the
+manuals of bzip2, fontconfig, GnuCOBOL, Nettle and Valgrind under their own
+free licences, see /usr/share/doc/<package>/copyright). The network file and
+this package are distributed with Vellumo under the project's licence.
+"""
+
+
+def sha256(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for chunk in iter(lambda: f.read(1 << 20), b""):
+            h.update(chunk)
+    return h.hexdigest()
+
+
+def export(net, size, path):
+    model = Exported(net).eval()
+    dummy = torch.zeros(1, 3, size, size)
+    torch.onnx.export(model, dummy, path, input_names=["image"], output_names=["dets", "labels", "masks"],
+                      opset_version=17, do_constant_folding=True)
+    m = onnx.load(path)
+    onnx.checker.check_model(m)
+    m.producer_name = "quillo-models"
+    m.doc_string = f"page_instance_v1 {VERSION}, input {size}"
+    onnx.save(m, path)
+
+
+def manifest(file_name, size, path):
+    return {
+        "model_id": "page-instance-v1",
+        "model_version": VERSION,
+        "model_file": file_name,
+        "sha256": sha256(path),
+        "thresholds": "calibration.json",
+        "input": {"name": "image", "shape": [1, 3, size, size], "color_order": "BGR",
+                  "normalization": {"mean": [MEAN] * 3, "std": [STD] * 3}},
+        "outputs": [{"name": "dets", "shape": [1, 2, 5]}, {"name": "labels", "shape": [1, 2]},
+                    {"name": "masks", "shape": [1, 2, size, size]}],
+    }
+
+
+def main():
+    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "512", "last.pt")
+    net = PageNet()
+    net.load_state_dict(torch.load(checkpoint)["model"])
+    net.eval()
+    if os.path.isdir(PACKAGE):
+        shutil.rmtree(PACKAGE)
+    os.makedirs(os.path.join(PACKAGE, "LICENSES"))
+    for size, manifest_name in ((512, "model_manifest_performance.json"), (640, "model_manifest.json")):
+        name = f"page_instance_v1_{size}.onnx"
+        path = os.path.join(PACKAGE, name)
+        export(net, size, path)
+        with open(os.path.join(PACKAGE, manifest_name), "w") as f:
+            json.dump(manifest(name, size, path), f, indent=2)
+            f.write("\n")
+        print(name, os.path.getsize(path), "bytes")
+    with open(os.path.join(PACKAGE, "calibration.json"), "w") as f:
+        json.dump(CALIBRATION, f, indent=2)
+        f.write("\n")
+    with open(os.path.join(PACKAGE, "labels.json"), "w") as f:
+        json.dump({"0": "page"}, f, indent=2)
+        f.write("\n")
+    with open(os.path.join(PACKAGE, "LICENSES", "OPEN_SOURCE_LICENSES.txt"), "w") as f:
+        f.write(LICENCE)
+
+
+if __name__ == "__main__":
+    main()

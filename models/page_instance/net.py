@@ -1,0 +1,113 @@
+"""Page instance network: a small U-Net with a per-pixel choice of
+background, first page or second page, and the export wrapper that turns it
+into the package's "dets", "labels" and "masks" outputs.
+
+The input is what the program's segmenter feeds: the photo scaled so that its
+long side is S, in the top-left corner of an S x S square filled with grey
+114, planar blue-green-red, (value - 114) / 58.
+"""
+import torch
+import torch.nn as nn
+import torch.nn.functional as F
+
+MEAN = 114.0
+STD = 58.0
+
+
+def conv(cin, cout, stride=1, k=3):
+    return nn.Sequential(nn.Conv2d(cin, cout, k, stride, k // 2, bias=False), nn.BatchNorm2d(cout),
+                         nn.ReLU(inplace=True))
+
+
+class Up(nn.Module):
+    """Upsample, project to the skip's width, add, refine."""
+
+    def __init__(self, cin, cskip):
+        super().__init__()
+        self.project = nn.Sequential(nn.Conv2d(cin, cskip, 1, bias=False), nn.BatchNorm2d(cskip))
+        self.refine = conv(cskip, cskip)
+
+    def forward(self, x, skip):
+        x = F.interpolate(x, size=skip.shape[-2:], mode="bilinear", align_corners=False)
+        return self.refine(F.relu(self.project(x) + skip))
+
+
+class PageNet(nn.Module):
+    """Encoder down to S/64 with a whole-scene context vector (is there a
+    second page, on which side), decoder back to S/2; the logits are scaled
+    up to S. Work at full resolution cost four times the training time for
+    no gain in mask accuracy."""
+
+    def __init__(self, widths=(12, 24, 40, 56, 80, 112)):
+        super().__init__()
+        w = widths
+        self.stem = conv(3, w[0], 2)                # S/2
+        self.d1 = nn.Sequential(conv(w[0], w[1], 2), conv(w[1], w[1]))    # S/4
+        self.d2 = nn.Sequential(conv(w[1], w[2], 2), conv(w[2], w[2]))    # S/8
+        self.d3 = nn.Sequential(conv(w[2], w[3], 2), conv(w[3], w[3]))    # S/16
+        self.d4 = nn.Sequential(conv(w[3], w[4], 2), conv(w[4], w[4]))    # S/32
+        self.d5 = nn.Sequential(conv(w[4], w[5], 2), conv(w[5], w[5]))    # S/64
+        self.context = nn.Sequential(nn.Linear(w[5], w[5]), nn.ReLU(inplace=True), nn.Linear(w[5], w[5]))
+        self.bottom = conv(w[5], w[5])
+        self.u4 = Up(w[5], w[4])
+        self.u3 = Up(w[4], w[3])
+        self.u2 = Up(w[3], w[2])
+        self.u1 = Up(w[2], w[1])
+        self.u0 = Up(w[1], w[0])
+        self.head = nn.Conv2d(w[0], 3, 1)
+
+    def forward(self, x):
+        s0 = self.stem(x)
+        s1 = self.d1(s0)
+        s2 = self.d2(s1)
+        s3 = self.d3(s2)
+        s4 = self.d4(s3)
+        s5 = self.d5(s4)
+        g = self.context(s5.mean((2, 3)))
+        y = self.bottom(s5 + g[:, :, None, None])
+        y = self.u4(y, s4)
+        y = self.u3(y, s3)
+        y = self.u2(y, s2)
+        y = self.u1(y, s1)
+        y = self.u0(y, s0)
+        return F.interpolate(self.head(y), size=x.shape[-2:], mode="bilinear", align_corners=False)
+
+
+class Exported(nn.Module):
+    """Logits to the package outputs. Each of the two page channels becomes
+    one detection: its box is the extent of its mask, its score the mean
+    probability inside the mask; a channel with almost no mask gets label 1
+    (not a page), so the program skips it."""
+
+    def __init__(self, net, min_area=64):
+        super().__init__()
+        self.net = net
+        self.min_area = min_area
+
+    def forward(self, image):
+        probs = torch.softmax(self.net(image), dim=1)
+        size = image.shape[-1]
+        pos = torch.arange(size, dtype=torch.float32)
+        # The photo fills the top-left of the square and the grey padding
+        # (exactly 0 after normalisation) the rest: masks are cut to the
+        # photo, so no box can lie outside it.
+        content = (image.abs().amax(dim=1) > 0).float()  # [1, S, S]
+        last_col = (pos * content.amax(dim=1)).amax(-1)  # [1]
+        last_row = (pos * content.amax(dim=2)).amax(-1)
+        inside = ((pos[None, :, None] <= last_row[:, None, None]).float()
+                  * (pos[None, None, :] <= last_col[:, None, None]).float())
+        masks = probs[:, 1:3] * inside[:, None]
+        on = (masks >= 0.5).float()
+        area = on.sum((2, 3))
+        score = (masks * on).sum((2, 3)) / torch.clamp(area, min=1.0)
+        present = (area >= self.min_area).float()
+        cols = on.amax(dim=2)
+        rows = on.amax(dim=3)
+        far = 1.0e4
+        x1 = (pos + (1 - cols) * far).amin(-1)
+        x2 = (pos - (1 - cols) * far).amax(-1) + 1
+        y1 = (pos + (1 - rows) * far).amin(-1)
+        y2 = (pos - (1 - rows) * far).amax(-1) + 1
+        dets = torch.stack([x1, y1, x2, y2, score * present], dim=-1)
+        labels = 1.0 - present
+        return dets, labels, masks

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Trains the page instance network on scenes generated while it trains.
+
+Phases: first at input size 256 (many cheap scenes), then refined at 512, the
+size the program feeds. Each run resumes from runs/<phase>/last.pt when it
+exists, and saves it every few minutes and at the end, so a long training is
+several shorter runs:
+    nice -n 10 /usr/bin/python3 train.py --phase 256 --minutes 35
+    nice -n 10 /usr/bin/python3 train.py --phase 512 --minutes 35 --init runs/256/last.pt
+Scene seeds derive from the fixed seed, the phase, the run number and the
+worker, so a rerun of the same runs draws the same scenes.
+"""
+import argparse
+import os
+import sys
+import time
+
+import numpy as np
+import torch
+import torch.nn.functional as F
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+sys.path.insert(0, HERE)
+
+from net import MEAN, STD, PageNet  # noqa: E402
+from pages import PagePool, PdfPages  # noqa: E402
+from scenes import make_scene  # noqa: E402
+from training import Run  # noqa: E402
+
+SEED = 36
+PAD = 114
+
+
+def to_input(image_rgb, label, size):
+    """As the program does it: long side to size, top-left, grey 114 pad."""
+    h, w = label.shape
+    tensor = np.full((3, size, size), PAD, np.float32)
+    target = np.zeros((size, size), np.int64)
+    # The padding is background too: a mask reaching into it would give a
+    # box outside the photo, which fails the whole run in the program.
+    weight = np.ones((size, size), np.float32)
+    tensor[:, :h, :w] = image_rgb[..., ::-1].transpose(2, 0, 1)  # RGB to planar BGR
+    target[:h, :w] = label
+    return (tensor - MEAN) / STD, target, weight
+
+
+class Scenes(torch.utils.data.IterableDataset):
+    def __init__(self, size, seed):
+        self.size = size
+        self.seed = seed
+
+    def __iter__(self):
+        info = torch.utils.data.get_worker_info()
+        worker = info.id if info else 0
+        torch.set_num_threads(1)
+        import cv2
+        cv2.setNumThreads(1)
+        rng = np.random.default_rng([self.seed, worker])
+        pool = PagePool(PdfPages("train"))
+        while True:
+            scene = make_scene(rng, self.size, pool)
+            x, y, wgt = to_input(scene.image, scene.label, self.size)
+            yield torch.from_numpy(x), torch.from_numpy(y), torch.from_numpy(wgt)
+
+
+def loss_fn(logits, target, weight):
+    ce = F.cross_entropy(logits, target, reduction="none")
+    ce = (ce * weight).sum() / weight.sum().clamp(min=1)
+    probs = torch.softmax(logits, 1)
+    dice = 0.0
+    for c in (1, 2):
+        p = probs[:, c] * weight
+        t = (target == c).float()
+        inter = (p * t).sum((1, 2))
+        denom = p.sum((1, 2)) + t.sum((1, 2))
+        present = (t.sum((1, 2)) > 0).float()
+        # Dice only where the page exists; an absent page is left to the CE.
+        d = 1 - (2 * inter + 1) / (denom + 1)
+        dice = dice + (d * present).sum() / present.sum().clamp(min=1)
+    return ce + 0.5 * dice
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--phase", type=int, choices=(256, 512), required=True)
+    ap.add_argument("--minutes", type=float, default=30)
+    ap.add_argument("--batch", type=int, default=0)
+    ap.add_argument("--steps", type=int, default=0, help="planned steps of the phase (learning-rate schedule)")
+    ap.add_argument("--lr", type=float, default=0)
+    ap.add_argument("--init", default="", help="weights to start a new phase from")
+    ap.add_argument("--threads", type=int, default=1)
+    ap.add_argument("--workers", type=int, default=3)
+    args = ap.parse_args()
+
+    batch = args.batch or (12 if args.phase == 256 else 4)
+    steps = args.steps or (5000 if args.phase == 256 else 3500)
+    lr = args.lr or (3e-3 if args.phase == 256 else 6e-4)
+    torch.manual_seed(SEED)
+    torch.set_num_threads(args.threads)
+    net = PageNet().to(memory_format=torch.channels_last)
+    opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
+    run = Run(os.path.join(HERE, "runs", str(args.phase)), net, opt,
+              {"threads": args.threads, "workers": args.workers}, init=args.init)
+    data = torch.utils.data.DataLoader(Scenes(args.phase, [SEED, args.phase, run.state["run"]]), batch_size=batch,
+                                       num_workers=args.workers, prefetch_factor=4, persistent_workers=False)
+
+    net.train()
+    deadline = time.time() + args.minutes * 60
+    running = []
+    for x, y, w in data:
+        if run.step >= steps or time.time() > deadline:
+            break
+        run.set_lr(lr, steps)
+        x = x.to(memory_format=torch.channels_last)
+        loss = loss_fn(net(x), y, w)
+        opt.zero_grad()
+        loss.backward()
+        opt.step()
+        running.append(loss.item())
+        if run.stepped(loss=np.mean(running)):
+            running = []
+    run.finish()
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what training the project's own models needs: Debian's PyTorch,
+# OpenCV, Pillow, ONNX and NumPy, and a few documentation packages whose PDF
+# manuals serve as real pages. Never run by CI or by the README's commands.
+set -euo pipefail
+
+if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+packages=(
+    python3-torch python3-onnx python3-opencv python3-pil python3-numpy
+    poppler-utils fonts-noto-cjk fonts-dejavu-core fonts-liberation2
+    r-doc-pdf asymptote-doc gnuplot-doc octave-doc
+)
+missing=()
+for p in "${packages[@]}"; do
+    st=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [ "$st" = "install ok installed" ] || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    "${SUDO[@]}" apt-get update -q
+    "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+echo "[models] training packages present"
