@@ -127,6 +127,41 @@
     </message>
 </context>
 <context>
+    <name>EditBatchFlows</name>
+    <message>
+        <source>勾选页面的批量处理尚未接入编辑页</source>
+        <translation>Batch processing of checked pages is not available on the edit page yet</translation>
+    </message>
+    <message>
+        <source>无法批量处理：%1</source>
+        <translation>Cannot run the batch: %1</translation>
+    </message>
+    <message>
+        <source>选择批量处理的输出文件夹</source>
+        <translation>Choose the output folder of the batch</translation>
+    </message>
+    <message>
+        <source>批量处理未能开始</source>
+        <translation>The batch could not start</translation>
+    </message>
+    <message>
+        <source>当前文档的批量导出尚未接入编辑页</source>
+        <translation>Batch export of the open document is not available on the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>Batch printing is not available on the edit page yet</translation>
+    </message>
+    <message>
+        <source>选择批量导出的输出文件夹</source>
+        <translation>Choose the output folder of the batch export</translation>
+    </message>
+    <message>
+        <source>批量导出未能开始</source>
+        <translation>The batch export could not start</translation>
+    </message>
+</context>
+<context>
     <name>ImageCompareWindow</name>
     <message>
         <source>同屏对比</source>
@@ -136,16 +171,19 @@
 <context>
     <name>Quillo::doc-app/batch/file_batch_coordinator</name>
     <message>
-        <source>批量处理服务不可用</source>
-        <translation>Batch processing is not available</translation>
-    </message>
-    <message>
         <source>准备中… 共 %1 项</source>
         <translation>Preparing… %1 items in all</translation>
     </message>
     <message>
         <source>批量处理进行中</source>
         <translation>Batch processing is running</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/file_batch_runner</name>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>Unknown export format: %1</translation>
     </message>
 </context>
 <context>
@@ -8722,21 +8760,6 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     </message>
 </context>
 <context>
-    <name>Quillo::quillotool/standins/edit_batch_flows</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>Batch processing is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>Batch export is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>Batch printing is not connected to the edit page yet</translation>
-    </message>
-</context>
-<context>
     <name>SettingsPopup</name>
     <message>
         <source>界面语言</source>
@@ -8765,6 +8788,158 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>所选设置已恢复。界面语言和文字识别设置将在重启软件后生效。</source>
         <translation>The selected settings were restored. The interface language and text recognition settings apply after the program restarts.</translation>
+    </message>
+</context>
+<context>
+    <name>doc::app</name>
+    <message>
+        <source>没有选择源文件</source>
+        <translation>No source files selected</translation>
+    </message>
+    <message>
+        <source>不支持的源文件：%1</source>
+        <translation>Unsupported source file: %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>Cannot read the file</translation>
+    </message>
+    <message>
+        <source>指定页码范围没有可导出的页面</source>
+        <translation>The page range holds no pages to export</translation>
+    </message>
+</context>
+<context>
+    <name>doc::app::BatchContext</name>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>页面渲染失败</source>
+        <translation>Page rendering failed</translation>
+    </message>
+    <message>
+        <source>%1：图片处理失败</source>
+        <translation>%1: image processing failed</translation>
+    </message>
+    <message>
+        <source>该格式只能保存单页，无法写出 %1 页</source>
+        <translation>This format holds one page only and cannot take %1 pages</translation>
+    </message>
+    <message>
+        <source>格式未实现：%1</source>
+        <translation>Format not implemented: %1</translation>
+    </message>
+    <message>
+        <source>写出失败</source>
+        <translation>Writing failed</translation>
+    </message>
+</context>
+<context>
+    <name>doc::app::BrowseBatchProcessor</name>
+    <message>
+        <source>批量处理未开始：%1</source>
+        <translation>Batch not started: %1</translation>
+    </message>
+    <message>
+        <source>未指定输出文件夹</source>
+        <translation>no output folder was chosen</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2</source>
+        <translation>Done %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在处理 (%1 / %2)</source>
+        <translation>Processing (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>批量处理已取消：已完成 %1/%2 项</source>
+        <translation>Batch cancelled: %1/%2 items done</translation>
+    </message>
+    <message>
+        <source>批量导出完成：成功 %1，失败 %2 → %3</source>
+        <translation>Batch export done: %1 succeeded, %2 failed → %3</translation>
+    </message>
+    <message>
+        <source>批量保存完成：成功 %1，失败 %2</source>
+        <translation>Batch save done: %1 succeeded, %2 failed</translation>
+    </message>
+    <message>
+        <source>，跳过 %1（不支持的扩展名）</source>
+        <translation>, %1 skipped (unsupported extension)</translation>
+    </message>
+    <message>
+        <source>（共 %1 个源文件）</source>
+        <translation> (%1 source files in all)</translation>
+    </message>
+    <message>
+        <source>批量导出失败：%1（源文件 %2，实际页数 0，输出文件 0）</source>
+        <translation>Batch export failed: %1 (source files %2, pages 0, output files 0)</translation>
+    </message>
+    <message>
+        <source>已跳过页码范围外的文件</source>
+        <translation>Skipped a file outside the page range</translation>
+    </message>
+    <message>
+        <source>，页码范围外跳过 %1</source>
+        <translation>, %1 outside the page range skipped</translation>
+    </message>
+    <message>
+        <source>正在逐页导出 (%1 / %2)</source>
+        <translation>Exporting page by page (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>已完成页面 %1 / %2</source>
+        <translation>Page %1 / %2 done</translation>
+    </message>
+    <message>
+        <source>正在发布导出文件</source>
+        <translation>Publishing the exported files</translation>
+    </message>
+    <message>
+        <source>合并输出文件不能是源文件：%1</source>
+        <translation>The merged output file cannot be a source file: %1</translation>
+    </message>
+    <message>
+        <source>格式未实现多页合一：%1</source>
+        <translation>Format cannot merge several pages: %1</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export done</translation>
+    </message>
+    <message>
+        <source>批量导出完成：源文件 %1，实际页数 %2，输出文件 %3</source>
+        <translation>Batch export done: source files %1, pages %2, output files %3</translation>
+    </message>
+    <message>
+        <source>批量导出失败：%1（源文件 %2，实际页数 %3，输出文件 0）</source>
+        <translation>Batch export failed: %1 (source files %2, pages %3, output files 0)</translation>
+    </message>
+    <message>
+        <source>写出失败</source>
+        <translation>Writing failed</translation>
+    </message>
+</context>
+<context>
+    <name>doc::app::BrowseExportPlan</name>
+    <message>
+        <source>%1 · 第 %2 页</source>
+        <translation>%1 · page %2</translation>
+    </message>
+    <message>
+        <source>页面引用无效</source>
+        <translation>Invalid page reference</translation>
     </message>
 </context>
 <context>

@@ -127,6 +127,41 @@
     </message>
 </context>
 <context>
+    <name>EditBatchFlows</name>
+    <message>
+        <source>勾选页面的批量处理尚未接入编辑页</source>
+        <translation>勾選頁面的批次處理尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>无法批量处理：%1</source>
+        <translation>無法批次處理：%1</translation>
+    </message>
+    <message>
+        <source>选择批量处理的输出文件夹</source>
+        <translation>選擇批次處理的輸出資料夾</translation>
+    </message>
+    <message>
+        <source>批量处理未能开始</source>
+        <translation>批次處理未能開始</translation>
+    </message>
+    <message>
+        <source>当前文档的批量导出尚未接入编辑页</source>
+        <translation>目前文件的批次匯出尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>批次列印尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>选择批量导出的输出文件夹</source>
+        <translation>選擇批次匯出的輸出資料夾</translation>
+    </message>
+    <message>
+        <source>批量导出未能开始</source>
+        <translation>批次匯出未能開始</translation>
+    </message>
+</context>
+<context>
     <name>ImageCompareWindow</name>
     <message>
         <source>同屏对比</source>
@@ -136,16 +171,19 @@
 <context>
     <name>Quillo::doc-app/batch/file_batch_coordinator</name>
     <message>
-        <source>批量处理服务不可用</source>
-        <translation>批次處理服務無法使用</translation>
-    </message>
-    <message>
         <source>准备中… 共 %1 项</source>
         <translation>準備中… 共 %1 項</translation>
     </message>
     <message>
         <source>批量处理进行中</source>
         <translation>批次處理進行中</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/file_batch_runner</name>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>無法識別的匯出格式：%1</translation>
     </message>
 </context>
 <context>
@@ -8722,21 +8760,6 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     </message>
 </context>
 <context>
-    <name>Quillo::quillotool/standins/edit_batch_flows</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>批次處理尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>批次匯出尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>批次列印尚未接入編輯頁</translation>
-    </message>
-</context>
-<context>
     <name>SettingsPopup</name>
     <message>
         <source>界面语言</source>
@@ -8765,6 +8788,158 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>所选设置已恢复。界面语言和文字识别设置将在重启软件后生效。</source>
         <translation>所選設定已還原。介面語言和文字辨識設定將在重新啟動軟體後生效。</translation>
+    </message>
+</context>
+<context>
+    <name>doc::app</name>
+    <message>
+        <source>没有选择源文件</source>
+        <translation>沒有選擇來源檔案</translation>
+    </message>
+    <message>
+        <source>不支持的源文件：%1</source>
+        <translation>不支援的來源檔案：%1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>無法讀取檔案</translation>
+    </message>
+    <message>
+        <source>指定页码范围没有可导出的页面</source>
+        <translation>指定頁碼範圍沒有可匯出的頁面</translation>
+    </message>
+</context>
+<context>
+    <name>doc::app::BatchContext</name>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>页面渲染失败</source>
+        <translation>頁面算繪失敗</translation>
+    </message>
+    <message>
+        <source>%1：图片处理失败</source>
+        <translation>%1：圖片處理失敗</translation>
+    </message>
+    <message>
+        <source>该格式只能保存单页，无法写出 %1 页</source>
+        <translation>該格式只能儲存單頁，無法寫出 %1 頁</translation>
+    </message>
+    <message>
+        <source>格式未实现：%1</source>
+        <translation>格式未實作：%1</translation>
+    </message>
+    <message>
+        <source>写出失败</source>
+        <translation>寫出失敗</translation>
+    </message>
+</context>
+<context>
+    <name>doc::app::BrowseBatchProcessor</name>
+    <message>
+        <source>批量处理未开始：%1</source>
+        <translation>批次處理未開始：%1</translation>
+    </message>
+    <message>
+        <source>未指定输出文件夹</source>
+        <translation>未指定輸出資料夾</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2</source>
+        <translation>已完成 %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在处理 (%1 / %2)</source>
+        <translation>正在處理 (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>批量处理已取消：已完成 %1/%2 项</source>
+        <translation>批次處理已取消：已完成 %1/%2 項</translation>
+    </message>
+    <message>
+        <source>批量导出完成：成功 %1，失败 %2 → %3</source>
+        <translation>批次匯出完成：成功 %1，失敗 %2 → %3</translation>
+    </message>
+    <message>
+        <source>批量保存完成：成功 %1，失败 %2</source>
+        <translation>批次儲存完成：成功 %1，失敗 %2</translation>
+    </message>
+    <message>
+        <source>，跳过 %1（不支持的扩展名）</source>
+        <translation>，略過 %1（不支援的副檔名）</translation>
+    </message>
+    <message>
+        <source>（共 %1 个源文件）</source>
+        <translation>（共 %1 個來源檔案）</translation>
+    </message>
+    <message>
+        <source>批量导出失败：%1（源文件 %2，实际页数 0，输出文件 0）</source>
+        <translation>批次匯出失敗：%1（來源檔案 %2，實際頁數 0，輸出檔案 0）</translation>
+    </message>
+    <message>
+        <source>已跳过页码范围外的文件</source>
+        <translation>已略過頁碼範圍外的檔案</translation>
+    </message>
+    <message>
+        <source>，页码范围外跳过 %1</source>
+        <translation>，頁碼範圍外略過 %1</translation>
+    </message>
+    <message>
+        <source>正在逐页导出 (%1 / %2)</source>
+        <translation>正在逐頁匯出 (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>已完成页面 %1 / %2</source>
+        <translation>已完成頁面 %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在发布导出文件</source>
+        <translation>正在發佈匯出檔案</translation>
+    </message>
+    <message>
+        <source>合并输出文件不能是源文件：%1</source>
+        <translation>合併輸出檔案不能是來源檔案：%1</translation>
+    </message>
+    <message>
+        <source>格式未实现多页合一：%1</source>
+        <translation>格式未實作多頁合一：%1</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>匯出完成</translation>
+    </message>
+    <message>
+        <source>批量导出完成：源文件 %1，实际页数 %2，输出文件 %3</source>
+        <translation>批次匯出完成：來源檔案 %1，實際頁數 %2，輸出檔案 %3</translation>
+    </message>
+    <message>
+        <source>批量导出失败：%1（源文件 %2，实际页数 %3，输出文件 0）</source>
+        <translation>批次匯出失敗：%1（來源檔案 %2，實際頁數 %3，輸出檔案 0）</translation>
+    </message>
+    <message>
+        <source>写出失败</source>
+        <translation>寫出失敗</translation>
+    </message>
+</context>
+<context>
+    <name>doc::app::BrowseExportPlan</name>
+    <message>
+        <source>%1 · 第 %2 页</source>
+        <translation>%1 · 第 %2 頁</translation>
+    </message>
+    <message>
+        <source>页面引用无效</source>
+        <translation>頁面參照無效</translation>
     </message>
 </context>
 <context>
