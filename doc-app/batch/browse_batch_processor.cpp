@@ -207,7 +207,7 @@ public:
     }
 
     // Publishes the staged files as one unit, or removes them all.
-    static bool publish(doc::app::OutputFileTransaction& transaction, bool written, QString* error)
+    static bool publish(doc::fileio::OutputFileTransaction& transaction, bool written, QString* error)
     {
         if (!written) {
             transaction.discardStaged();
@@ -317,9 +317,9 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             QString error;
             bool ok = !toolId_.isEmpty()
                 && buildBrowseExportPlan({file.absoluteFilePath()}, {}, &plan, &error);
-            doc::app::OutputFileTransaction transaction;
+            doc::fileio::OutputFileTransaction transaction;
             if (ok) {
-                const QString stage = doc::app::OutputFileTransaction::stagePathFor(target);
+                const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
                 transaction.append(stage, target);
                 const bool written = context.writeFile(
                     format, plan, plan.pages, stage,
@@ -385,7 +385,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 continue;
             }
             progress(i, n, tr("正在处理 (%1 / %2)").arg(i + 1).arg(n), file.fileName());
-            doc::app::OutputFileTransaction transaction;
+            doc::fileio::OutputFileTransaction transaction;
             QStringList written;
             QString error;
             bool ok = true;
@@ -395,7 +395,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                     const QString target = format.kind == OutputKind::Image && refs.size() == 1
                         ? outputFilePathFor(outputDirectory_, file, format.extension)
                         : pageOutputPath(outputDirectory_, file, format.extension, ref.pageIndex, sourcePages);
-                    const QString stage = doc::app::OutputFileTransaction::stagePathFor(target);
+                    const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
                     transaction.append(stage, target);
                     written.append(QFileInfo(target).absoluteFilePath());
                     if (!context.writeFile(format, plan, {ref}, stage, {}, &error)) {
@@ -405,7 +405,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 }
             } else {
                 const QString target = outputFilePathFor(outputDirectory_, file, format.extension);
-                const QString stage = doc::app::OutputFileTransaction::stagePathFor(target);
+                const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
                 transaction.append(stage, target);
                 written.append(QFileInfo(target).absoluteFilePath());
                 ok = context.writeFile(format, plan, refs, stage, {}, &error);
@@ -434,7 +434,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
 
     // Page-by-page or merged export: the whole batch is one unit, published
     // only when every page was written.
-    doc::app::OutputFileTransaction transaction;
+    doc::fileio::OutputFileTransaction transaction;
     QStringList finished;
     QString error;
     bool ok = true;
@@ -447,7 +447,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             const QString target = uniqueOutputPath(
                 outputDirectory_,
                 pageFileName(QFileInfo(source.path), ref.pageIndex, source.info.pageCount, format.extension), &used);
-            const QString stage = doc::app::OutputFileTransaction::stagePathFor(target);
+            const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
             transaction.append(stage, target);
             progress(std::min<qint64>(90, qint64(o) * 90 / pageCount), 100,
                      tr("正在逐页导出 (%1 / %2)").arg(o + 1).arg(pageCount), label);
@@ -478,7 +478,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             error = tr("格式未实现多页合一：%1").arg(formatId_);
             ok = false;
         } else {
-            const QString stage = doc::app::OutputFileTransaction::stagePathFor(target);
+            const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
             transaction.append(stage, target);
             ok = context.writeFile(
                 format, plan, plan.pages, stage,
