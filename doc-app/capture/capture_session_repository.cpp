@@ -336,12 +336,12 @@ CaptureSessionCommitResult CaptureSessionRepository::commitCapturedPages(const Q
             wanted = pendingThumbnailIds_.remove(pageId);
         }
         if (wanted && readService_) {
-            ThumbnailSpec spec;
-            spec.size = QSize(320, 320);
-            spec.fitWidth = false;
-            spec.quality = 75;
-            spec.transformationMode = Qt::SmoothTransformation;
-            const ImageReadResult thumbnail = readService_->thumbnailFor(page.imageAsset, item.image, spec);
+            ThumbnailSpec shape;
+            shape.size = QSize(320, 320);
+            shape.fitWidth = false;
+            shape.quality = 75;
+            shape.transformationMode = Qt::SmoothTransformation;
+            const ImageReadResult thumbnail = readService_->thumbnailFor(page.imageAsset, item.image, shape);
             if (!thumbnail.image().isNull()) {
                 page.summary.thumbnail = thumbnail.cachePath;
             }

@@ -354,6 +354,14 @@ TEST_F(CaptureSessionCoordinatorTest, AScannedPageIsDecodedOnTheWorkerOrKeptForA
     ASSERT_EQ(decoded.persistedPages.size(), 1);
     EXPECT_EQ(decoded.persistedPages.first().summary.taskId, QStringLiteral("scanner.capture"));
     EXPECT_EQ(decoded.persistedPages.first().summary.size, QSize(120, 160));
+    // The spooled file goes with the job's last hold on it, which the worker
+    // may still release just after the result was delivered.
+    QElapsedTimer released;
+    released.start();
+    while (QFile::exists(good) && released.elapsed() < 5000) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents();
+    }
     EXPECT_FALSE(QFile::exists(good));
 
     EXPECT_EQ(failed.status, 8);

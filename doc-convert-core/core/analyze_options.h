@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <string>
+
 namespace doc::convert {
 
 // What a DOCX holds; the Word layout planning checks its candidates with the
@@ -14,12 +18,56 @@ struct DocxWriteOptions {
     bool planWordCandidates = true;
 };
 
-// The options of one conversion that the office writers and reports read.
+// One progress report to the caller of an analysis or conversion.
+struct ProgressUpdate {
+    std::string message;
+    std::string detail;
+    int current = 0;
+    // Below 1: the total is not given.
+    int total = 0;
+    bool indeterminate = false;
+};
+
+// The options of one analysis run, and what the office writers and reports
+// read of a conversion.
 struct AnalyzeOptions {
+    std::filesystem::path modelsRoot;
+    // 0 the tiny OCR models, any other value the small ones.
+    int ocrModelSize = 1;
+    // 0 keeps the inference runtime's default.
+    int inferenceThreads = 0;
+    bool enableCpuArena = true;
+    bool enableMemoryPattern = true;
+    // Off, an engine that fails to load or a failed preprocessing skips its
+    // stage instead of ending the run.
+    bool failOnEngineError = true;
+    bool enablePreprocess = true;
+    bool enableLayout = true;
+    bool enableOcr = true;
+    bool enableTables = true;
+    bool extractSeals = true;
+    bool extractVisuals = true;
+    bool keepPageImage = true;
+    bool writeDiagnostics = false;
+    bool forcePerfLog = false;
+    // 0 or less keeps the process setting.
+    double perfLogMinMs = 0.0;
+    std::filesystem::path diagnosticsDirectory;
+    std::function<void(const ProgressUpdate&)> progress;
+    std::function<bool()> isCancelled;
+
     DocxWriteOptions docx;
     // A DOCX quality report fails its structure gate without an editable
     // text or table object.
     bool requireEditableDocxContent = false;
+};
+
+// The options of a conversion entry point: the analysis options followed by
+// the output settings (the Word ones are `docx` above).
+struct ConversionOptions : AnalyzeOptions {
+    bool xlsxOutput = true;
+    // The plain text writes its page separator lines only when set.
+    bool textPageSeparators = true;
 };
 
 } // namespace doc::convert

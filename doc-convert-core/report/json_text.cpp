@@ -135,4 +135,13 @@ void JsonMembers::messages(std::string_view name, const std::vector<std::string>
     writeJsonStringArray(key(name), list);
 }
 
+void writeJsonBox(std::ostream& out, const Box& box)
+{
+    JsonMembers m(out);
+    m.number("x", box.x);
+    m.number("y", box.y);
+    m.number("width", box.width);
+    m.number("height", box.height);
+}
+
 } // namespace doc::convert

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-convert-core/layout/box.h"
+
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ void writeJsonNumberArray(std::ostream& out, const std::vector<double>& values);
 // ["a","b"] with escaped texts.
 void writeJsonStringArray(std::ostream& out, const std::vector<std::string>& messages);
 
+// {"x":…,"y":…,"width":…,"height":…} in the stream's number format.
+void writeJsonBox(std::ostream& out, const Box& box);
 // A quoted, escaped JSON string.
 void writeJsonString(std::ostream& out, std::string_view text);
 

@@ -12,18 +12,21 @@
 
 namespace doc::convert {
 
+std::string paragraphText(const Paragraph& paragraph)
+{
+    std::string text;
+    for (const OcrLine& line : paragraph.lines) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += line.text;
+    }
+    return text;
+}
+
 namespace {
 
 using Members = JsonMembers;
-
-void writeBox(std::ostream& out, const Box& box)
-{
-    Members m(out);
-    m.number("x", box.x);
-    m.number("y", box.y);
-    m.number("width", box.width);
-    m.number("height", box.height);
-}
 
 void writeMargins(std::ostream& out, const MarginsPx& margins)
 {
@@ -60,18 +63,6 @@ void writeMultiLineList(std::ostream& out, const Items& items, WriteItem writeIt
         writeItem(i, items[i]);
     }
     out << "\n      ]";
-}
-
-std::string paragraphText(const Paragraph& paragraph)
-{
-    std::string text;
-    for (const OcrLine& line : paragraph.lines) {
-        if (!text.empty()) {
-            text += '\n';
-        }
-        text += line.text;
-    }
-    return text;
 }
 
 double plannedFontSize(const Paragraph& paragraph)
@@ -130,7 +121,7 @@ void writeParagraph(std::ostream& out, std::size_t index, const Paragraph& parag
     m.number("roleConfidence", paragraph.roleConfidence);
     m.text("roleEvidence", paragraph.roleEvidence);
     m.text("text", paragraphText(paragraph));
-    writeBox(m.key("bbox"), paragraph.bbox);
+    writeJsonBox(m.key("bbox"), paragraph.bbox);
     std::ostream& lines = m.key("lines");
     lines << '[';
     for (std::size_t i = 0; i < paragraph.lines.size(); ++i) {
@@ -141,7 +132,7 @@ void writeParagraph(std::ostream& out, std::size_t index, const Paragraph& parag
         Members l(lines);
         l.integer("index", static_cast<long long>(i));
         l.text("text", line.text);
-        writeBox(l.key("bbox"), {line.x, line.y, line.width, line.height});
+        writeJsonBox(l.key("bbox"), {line.x, line.y, line.width, line.height});
     }
     lines << ']';
     {
@@ -168,7 +159,7 @@ void writeCell(std::ostream& out, const TableCell& cell, const TableFeatures* ta
     m.integer("rowSpan", cell.rowSpan);
     m.integer("colSpan", cell.colSpan);
     m.text("text", cell.text);
-    writeBox(m.key("bbox"), cell.bbox);
+    writeJsonBox(m.key("bbox"), cell.bbox);
     m.text("alignment", horizontalAlignmentName(cell.alignment));
     m.text("verticalAlignment", verticalAlignmentName(cell.verticalAlignment));
     m.number("lineSpacingPx", cell.lineSpacingPx);
@@ -176,7 +167,7 @@ void writeCell(std::ostream& out, const TableCell& cell, const TableFeatures* ta
     const TableCellFeatures* f = tableFeatures != nullptr ? tableFeatures->findCell(cell.row, cell.col) : nullptr;
     if (f != nullptr) {
         Members c(m.key("features"));
-        writeBox(c.key("textBox"), f->textBox);
+        writeJsonBox(c.key("textBox"), f->textBox);
         c.number("medianLineHeightPx", f->medianLineHeightPx);
         c.number("medianLineTopStepPx", f->medianLineTopStepPx);
         c.integer("lineSpacingEvidenceCount", f->lineSpacingEvidenceCount);
@@ -195,7 +186,7 @@ void writeTable(std::ostream& out, std::size_t index, const RecognizedTable& tab
     m.integer("index", static_cast<long long>(index));
     m.integer("rows", table.rows);
     m.integer("cols", table.cols);
-    writeBox(m.key("bbox"), table.bbox);
+    writeJsonBox(m.key("bbox"), table.bbox);
     {
         Members p(m.key("planned"));
         p.flag("fixedLayout", table.planned.fixedLayout);
@@ -227,8 +218,8 @@ void writeTable(std::ostream& out, std::size_t index, const RecognizedTable& tab
 void writeFeatures(std::ostream& out, const PageAnalysis& page, const PageLayoutFeatures& f)
 {
     Members m(out);
-    writeBox(m.key("mainContentBoxPx"), f.mainContentBoxPx);
-    writeBox(m.key("flowContentBoxPx"), f.flowContentBoxPx);
+    writeJsonBox(m.key("mainContentBoxPx"), f.mainContentBoxPx);
+    writeJsonBox(m.key("flowContentBoxPx"), f.flowContentBoxPx);
     writeMargins(m.key("pageMarginsPx"), f.pageMarginsPx);
     m.number("typicalLineHeightPx", f.typicalLineHeightPx);
     m.number("typicalInkHeightPx", f.typicalInkHeightPx);
@@ -246,7 +237,7 @@ void writeFeatures(std::ostream& out, const PageAnalysis& page, const PageLayout
         Members b(out);
         b.text("kind", block.kind == FlowBlockTable ? "table" : "paragraph");
         b.integer("index", static_cast<long long>(block.index));
-        writeBox(b.key("bbox"), block.bbox);
+        writeJsonBox(b.key("bbox"), block.bbox);
         b.number("rawGapBeforePx", block.rawGapBeforePx);
         b.number("rawGapAfterPx", block.rawGapAfterPx);
         b.integer("estimatedBlankLinesBefore", block.estimatedBlankLinesBefore);
@@ -260,7 +251,7 @@ void writeFeatures(std::ostream& out, const PageAnalysis& page, const PageLayout
         Members v(out);
         v.integer("index", static_cast<long long>(i));
         v.text("kind", visualObjectKindName(object.kind));
-        writeBox(v.key("bbox"), object.bbox);
+        writeJsonBox(v.key("bbox"), object.bbox);
         v.integer("zOrder", object.zOrder);
         v.number("confidence", object.confidence);
         writeSize(v.key("imageSize"), object.image.width, object.image.height);
@@ -274,7 +265,7 @@ void writeFeatures(std::ostream& out, const PageAnalysis& page, const PageLayout
             indexes << (k > 0 ? "," : "") << row.paragraphIndexes[k];
         }
         indexes << ']';
-        writeBox(r.key("bbox"), row.bbox);
+        writeJsonBox(r.key("bbox"), row.bbox);
         r.number("confidence", row.confidence);
         std::ostream& items = r.key("items");
         items << '[';

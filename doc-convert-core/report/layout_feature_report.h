@@ -7,12 +7,16 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace doc::convert {
 
 // Measures one page for the report (layout planning's feature extraction).
 using PageFeatureExtractor = std::function<PageLayoutFeatures(const PageAnalysis&, const PageFeatureOptions&)>;
+
+// The paragraph's line texts, one line each.
+std::string paragraphText(const Paragraph& paragraph);
 
 // Writes the ".layout_features.json" debug report: the document before
 // ("source") and after ("planned") layout planning, each page with its

@@ -65,7 +65,7 @@ inline Paragraph plannedParagraph(int role, const Box& box, const std::vector<st
     return paragraph;
 }
 
-struct CellSpec {
+struct PlannedCell {
     int row = 0;
     int col = 0;
     int rowSpan = 1;
@@ -74,7 +74,7 @@ struct CellSpec {
 };
 
 // Equal columns and rows over the box; one line per text line of a cell.
-inline RecognizedTable plannedTable(const Box& box, int rows, int cols, const std::vector<CellSpec>& cells)
+inline RecognizedTable plannedTable(const Box& box, int rows, int cols, const std::vector<PlannedCell>& cells)
 {
     RecognizedTable table;
     table.bbox = box;
@@ -89,24 +89,24 @@ inline RecognizedTable plannedTable(const Box& box, int rows, int cols, const st
     table.planned.exactRowHeights = true;
     table.planned.widthPx = box.width;
     table.planned.cellMarginsPx = {2, 4, 2, 4};
-    for (const CellSpec& spec : cells) {
+    for (const PlannedCell& wanted : cells) {
         TableCell cell;
-        cell.row = spec.row;
-        cell.col = spec.col;
-        cell.rowSpan = spec.rowSpan;
-        cell.colSpan = spec.colSpan;
-        cell.text = spec.text;
-        cell.bbox = {box.x + columnWidth * spec.col, box.y + rowHeight * spec.row, columnWidth * spec.colSpan,
-                     rowHeight * spec.rowSpan};
+        cell.row = wanted.row;
+        cell.col = wanted.col;
+        cell.rowSpan = wanted.rowSpan;
+        cell.colSpan = wanted.colSpan;
+        cell.text = wanted.text;
+        cell.bbox = {box.x + columnWidth * wanted.col, box.y + rowHeight * wanted.row, columnWidth * wanted.colSpan,
+                     rowHeight * wanted.rowSpan};
         cell.style = plannedStyle(9.0);
         cell.verticalAlignment = AlignMiddle;
         cell.confidence = 0.8;
         std::size_t start = 0;
         double y = cell.bbox.y + 4;
-        while (!spec.text.empty() && start <= spec.text.size()) {
-            const std::size_t end = std::min(spec.text.find('\n', start), spec.text.size());
+        while (!wanted.text.empty() && start <= wanted.text.size()) {
+            const std::size_t end = std::min(wanted.text.find('\n', start), wanted.text.size());
             cell.lines.push_back(
-                plannedLine(spec.text.substr(start, end - start), {cell.bbox.x + 4, y, cell.bbox.width - 8, 20},
+                plannedLine(wanted.text.substr(start, end - start), {cell.bbox.x + 4, y, cell.bbox.width - 8, 20},
                             cell.style));
             y += 22;
             start = end + 1;

@@ -57,10 +57,10 @@ TEST(TableStructureCheckTest, GridCoverageSpansSizesAndGeometry)
         double coverage;
         std::vector<std::string> failures;
     };
-    const auto grid = [](std::vector<testing::CellSpec> cells, int rows = 2, int cols = 2) {
+    const auto grid = [](std::vector<testing::PlannedCell> cells, int rows = 2, int cols = 2) {
         return testing::plannedTable({0, 0, 200, 60}, rows, cols, cells);
     };
-    const std::vector<testing::CellSpec> full = {{0, 0, 1, 1, "a"}, {0, 1, 1, 1, "b"}, {1, 0, 1, 1, "c"}, {1, 1, 1, 1, "d"}};
+    const std::vector<testing::PlannedCell> full = {{0, 0, 1, 1, "a"}, {0, 1, 1, 1, "b"}, {1, 0, 1, 1, "c"}, {1, 1, 1, 1, "d"}};
     RecognizedTable noRows = grid(full);
     noRows.rows = 0;
     RecognizedTable threeQuarters = grid({{0, 0, 1, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}});

@@ -11,6 +11,7 @@
 #include "doc-convert-core/planning/typography_profile.h"
 #include "doc-convert-core/planning/word_flow_validation.h"
 #include "doc-convert-core/planning/word_layout_planner.h"
+#include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
 #include "doc-convert-core/typography/typography_estimators.h"
 
@@ -19,7 +20,6 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -36,17 +36,7 @@ constexpr int kPageHeight = 3508;
 constexpr int kMargin = 240;
 constexpr int kGutter = 240;
 
-void ensureGuiApplication()
-{
-    if (QGuiApplication::instance() != nullptr) {
-        return;
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "doc-convert-core-tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
+using testing::ensureGuiApplication;
 
 struct Script {
     const char* family;

@@ -14,7 +14,7 @@ namespace {
 
 using testing::TempDir;
 
-RecognizedTable table(int rows, int cols, std::vector<testing::CellSpec> cells = {})
+RecognizedTable table(int rows, int cols, std::vector<testing::PlannedCell> cells = {})
 {
     return testing::plannedTable({0, 0, 100.0 * cols, 30.0 * rows}, rows, cols, cells);
 }
@@ -89,7 +89,7 @@ TEST(WorkbookPlanTest, ColumnWidthsFollowMeasuresAndTexts)
     partlyMeasured.columnWidths = {100, 200};
     RecognizedTable badMeasure = table(1, 2);
     badMeasure.columnWidths = {100, -1};
-    std::vector<testing::CellSpec> wide;
+    std::vector<testing::PlannedCell> wide;
     for (int c = 0; c < 12; ++c) {
         wide.push_back({0, c, 1, 1, thirtyHan});
     }

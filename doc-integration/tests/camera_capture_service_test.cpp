@@ -33,7 +33,7 @@ protected:
         qunsetenv("QUILLO_CAMERA_BACKEND");
     }
 
-    CameraCaptureService& service(const QList<FakeCameraSpec>& devices)
+    CameraCaptureService& service(const QList<FakeCameraSetup>& devices)
     {
         FakeCameraRig::instance().setDevices(devices);
         service_ = std::make_unique<CameraCaptureService>();
@@ -42,13 +42,13 @@ protected:
 
     // Opens the camera at the page's highest preview rate and waits for its
     // answer and a first frame.
-    static bool openAndStream(CameraCaptureService& camera, const FakeCameraSpec& spec, QSignalSpy& frames)
+    static bool openAndStream(CameraCaptureService& camera, const FakeCameraSetup& setup, QSignalSpy& frames)
     {
         QSignalSpy opened(&camera, &CameraCaptureService::previewOpenFinished);
         CameraPreviewSettings settings;
         settings.previewFrameRate = 24;
         camera.setSettings(settings);
-        camera.openDeviceAsync(idOf(spec), false);
+        camera.openDeviceAsync(idOf(setup), false);
         return waitFor([&] { return !opened.isEmpty(); }) && opened.at(0).at(1).toBool()
                && waitFor([&] { return !frames.isEmpty(); });
     }
@@ -58,8 +58,8 @@ protected:
 
 TEST_F(CameraCaptureServiceTest, OnlyTheLatestEnumerationAnswers)
 {
-    const FakeCameraSpec a = fakeCamera("/dev/video0", {jpeg(640, 480, 30)});
-    const FakeCameraSpec b = fakeCamera("cam-b", {jpeg(1280, 720, 30)});
+    const FakeCameraSetup a = fakeCamera("/dev/video0", {jpeg(640, 480, 30)});
+    const FakeCameraSetup b = fakeCamera("cam-b", {jpeg(1280, 720, 30)});
     CameraCaptureService& camera = service({a, b});
     QSignalSpy found(&camera, &CameraCaptureService::devicesFound);
     camera.enumerateDevices();
@@ -81,10 +81,10 @@ TEST_F(CameraCaptureServiceTest, OnlyTheLatestEnumerationAnswers)
 
 TEST_F(CameraCaptureServiceTest, PreviewFramesReachThePageNewestFirst)
 {
-    const FakeCameraSpec spec = fakeCamera("cam", {jpeg(320, 240, 60)});
-    CameraCaptureService& camera = service({spec});
+    const FakeCameraSetup setup = fakeCamera("cam", {jpeg(320, 240, 60)});
+    CameraCaptureService& camera = service({setup});
     QSignalSpy frames(&camera, &CameraCaptureService::frameReady);
-    ASSERT_TRUE(openAndStream(camera, spec, frames));
+    ASSERT_TRUE(openAndStream(camera, setup, frames));
     ASSERT_TRUE(waitFor([&] { return frames.size() >= 3; }));
 
     // While the GUI thread is busy the camera keeps sending; what waits for
@@ -100,8 +100,8 @@ TEST_F(CameraCaptureServiceTest, PreviewFramesReachThePageNewestFirst)
 
 TEST_F(CameraCaptureServiceTest, AStillFollowsThePreview)
 {
-    const FakeCameraSpec spec = fakeCamera("cam", {jpeg(640, 480, 30)});
-    CameraCaptureService& camera = service({spec});
+    const FakeCameraSetup setup = fakeCamera("cam", {jpeg(640, 480, 30)});
+    CameraCaptureService& camera = service({setup});
     QSignalSpy frames(&camera, &CameraCaptureService::frameReady);
     QSignalSpy stills(&camera, &CameraCaptureService::stillImageCaptured);
     QSignalSpy errors(&camera, &CameraCaptureService::cameraError);
@@ -110,7 +110,7 @@ TEST_F(CameraCaptureServiceTest, AStillFollowsThePreview)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("当前没有可用于拍照的预览画面"));
 
-    ASSERT_TRUE(openAndStream(camera, spec, frames));
+    ASSERT_TRUE(openAndStream(camera, setup, frames));
     camera.captureStillImage();
     camera.captureStillImage();
     ASSERT_EQ(errors.size(), 2);
@@ -118,7 +118,7 @@ TEST_F(CameraCaptureServiceTest, AStillFollowsThePreview)
     ASSERT_TRUE(waitFor([&] { return !stills.isEmpty(); }));
     EXPECT_EQ(stills.at(0).at(0).value<QImage>().size(), QSize(640, 480));
     EXPECT_TRUE(stills.at(0).at(1).toBool());
-    EXPECT_EQ(FakeCameraRig::instance().state(spec.nativeId).format.resolution, QSize(640, 480));
+    EXPECT_EQ(FakeCameraRig::instance().state(setup.nativeId).format.resolution, QSize(640, 480));
 }
 
 // A still that misses the time-out ends in the preview frame; its photo,
@@ -126,13 +126,13 @@ TEST_F(CameraCaptureServiceTest, AStillFollowsThePreview)
 // press's photo.
 TEST_F(CameraCaptureServiceTest, ALateStillIsNotTheNextShuttersPhoto)
 {
-    FakeCameraSpec spec = fakeCamera("cam", {});
-    spec.photoResolutions = {QSize(640, 480)};
-    spec.imageCaptureDelaysMs = {5300, 30};
-    CameraCaptureService& camera = service({spec});
+    FakeCameraSetup setup = fakeCamera("cam", {});
+    setup.photoResolutions = {QSize(640, 480)};
+    setup.imageCaptureDelaysMs = {5300, 30};
+    CameraCaptureService& camera = service({setup});
     QSignalSpy frames(&camera, &CameraCaptureService::frameReady);
     QSignalSpy stills(&camera, &CameraCaptureService::stillImageCaptured);
-    ASSERT_TRUE(openAndStream(camera, spec, frames));
+    ASSERT_TRUE(openAndStream(camera, setup, frames));
 
     camera.captureStillImage();
     ASSERT_TRUE(waitFor([&] { return !stills.isEmpty(); }, 7000));
@@ -152,41 +152,41 @@ TEST_F(CameraCaptureServiceTest, ALateStillIsNotTheNextShuttersPhoto)
 
 TEST_F(CameraCaptureServiceTest, PauseStopsFramesUntilTheNextOpen)
 {
-    const FakeCameraSpec spec = fakeCamera("cam", {jpeg(320, 240, 30)});
-    CameraCaptureService& camera = service({spec});
+    const FakeCameraSetup setup = fakeCamera("cam", {jpeg(320, 240, 30)});
+    CameraCaptureService& camera = service({setup});
     QSignalSpy frames(&camera, &CameraCaptureService::frameReady);
     QSignalSpy opened(&camera, &CameraCaptureService::previewOpenFinished);
-    ASSERT_TRUE(openAndStream(camera, spec, frames));
+    ASSERT_TRUE(openAndStream(camera, setup, frames));
 
     camera.pausePreview();
-    ASSERT_TRUE(waitFor([&] { return !FakeCameraRig::instance().state(spec.nativeId).active; }));
+    ASSERT_TRUE(waitFor([&] { return !FakeCameraRig::instance().state(setup.nativeId).active; }));
     QTest::qWait(100);
     const qsizetype paused = frames.size();
     QTest::qWait(200);
     EXPECT_EQ(frames.size(), paused);
-    EXPECT_TRUE(FakeCameraRig::instance().state(spec.nativeId).open);
+    EXPECT_TRUE(FakeCameraRig::instance().state(setup.nativeId).open);
 
-    camera.openDeviceAsync(idOf(spec), false);
+    camera.openDeviceAsync(idOf(setup), false);
     ASSERT_TRUE(waitFor([&] { return opened.size() == 1; }));
     EXPECT_TRUE(opened.at(0).at(1).toBool());
     EXPECT_TRUE(waitFor([&] { return frames.size() > paused; }));
 
     camera.closeDevice();
-    ASSERT_TRUE(waitFor([&] { return !FakeCameraRig::instance().state(spec.nativeId).open; }));
+    ASSERT_TRUE(waitFor([&] { return !FakeCameraRig::instance().state(setup.nativeId).open; }));
 }
 
 TEST_F(CameraCaptureServiceTest, AnUnpluggedCameraIsReportedAndGone)
 {
-    const FakeCameraSpec spec = fakeCamera("cam", {jpeg(320, 240, 30)});
-    CameraCaptureService& camera = service({spec});
+    const FakeCameraSetup setup = fakeCamera("cam", {jpeg(320, 240, 30)});
+    CameraCaptureService& camera = service({setup});
     QSignalSpy frames(&camera, &CameraCaptureService::frameReady);
     QSignalSpy errors(&camera, &CameraCaptureService::cameraError);
     QSignalSpy changed(&camera, &CameraCaptureService::devicesChanged);
     QSignalSpy found(&camera, &CameraCaptureService::devicesFound);
     QSignalSpy opened(&camera, &CameraCaptureService::previewOpenFinished);
-    ASSERT_TRUE(openAndStream(camera, spec, frames));
+    ASSERT_TRUE(openAndStream(camera, setup, frames));
 
-    FakeCameraRig::instance().unplug(spec.nativeId);
+    FakeCameraRig::instance().unplug(setup.nativeId);
     ASSERT_TRUE(waitFor([&] { return !errors.isEmpty() && !changed.isEmpty(); }));
     EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("高拍仪预览异常，请重新连接设备后重试。"));
 
@@ -194,7 +194,7 @@ TEST_F(CameraCaptureServiceTest, AnUnpluggedCameraIsReportedAndGone)
     ASSERT_TRUE(waitFor([&] { return !found.isEmpty(); }));
     EXPECT_TRUE(found.at(0).at(0).value<QList<CameraDevice>>().isEmpty());
     camera.closeDevice();
-    camera.openDeviceAsync(idOf(spec), false);
+    camera.openDeviceAsync(idOf(setup), false);
     ASSERT_TRUE(waitFor([&] { return opened.size() == 2; }));
     EXPECT_FALSE(opened.at(1).at(1).toBool());
     EXPECT_EQ(errors.last().at(0).toString(), QStringLiteral("没有找到高拍仪，请检查设备连接后重试。"));
@@ -202,8 +202,8 @@ TEST_F(CameraCaptureServiceTest, AnUnpluggedCameraIsReportedAndGone)
 
 TEST_F(CameraCaptureServiceTest, SupersededOpensAndControlReadsAnswerNothing)
 {
-    const FakeCameraSpec spec = fakeCamera("cam", {jpeg(320, 240, 30)});
-    CameraCaptureService& camera = service({spec});
+    const FakeCameraSetup setup = fakeCamera("cam", {jpeg(320, 240, 30)});
+    CameraCaptureService& camera = service({setup});
     QSignalSpy opened(&camera, &CameraCaptureService::previewOpenFinished);
     QSignalSpy ready(&camera, &CameraCaptureService::cameraControlsReady);
     QSignalSpy applied(&camera, &CameraCaptureService::cameraControlsApplied);
@@ -217,10 +217,10 @@ TEST_F(CameraCaptureServiceTest, SupersededOpensAndControlReadsAnswerNothing)
     EXPECT_FALSE(ready.at(0).at(0).value<CameraControlSnapshot>().available);
 
     LogCapture log;
-    camera.openDeviceAsync(idOf(spec), false);
+    camera.openDeviceAsync(idOf(setup), false);
     camera.closeDevice();
-    camera.openDeviceAsync(idOf(spec), false);
-    camera.openDeviceAsync(idOf(spec), false);
+    camera.openDeviceAsync(idOf(setup), false);
+    camera.openDeviceAsync(idOf(setup), false);
     camera.refreshCameraControls();
     ASSERT_TRUE(waitFor([&] { return !opened.isEmpty() && ready.size() == 2; }));
     QTest::qWait(200);
@@ -235,7 +235,7 @@ TEST_F(CameraCaptureServiceTest, SupersededOpensAndControlReadsAnswerNothing)
 
     // A control read queued before a new open is answered by nothing.
     camera.refreshCameraControls();
-    camera.openDeviceAsync(idOf(spec), true);
+    camera.openDeviceAsync(idOf(setup), true);
     ASSERT_TRUE(waitFor([&] { return opened.size() == 2; }));
     QTest::qWait(100);
     EXPECT_EQ(ready.size(), 2);
@@ -243,32 +243,32 @@ TEST_F(CameraCaptureServiceTest, SupersededOpensAndControlReadsAnswerNothing)
 
 TEST_F(CameraCaptureServiceTest, AnOpenWaitsForThePermissionAnswer)
 {
-    const FakeCameraSpec spec = fakeCamera("cam", {jpeg(320, 240, 30)});
+    const FakeCameraSetup setup = fakeCamera("cam", {jpeg(320, 240, 30)});
     std::function<void(CameraPermissionStatus)> answer;
     setCameraPermissionSource({[] { return CameraPermissionStatus::Undetermined; },
                                [&answer](QObject*, std::function<void(CameraPermissionStatus)> callback) {
                                    answer = std::move(callback);
                                }});
-    CameraCaptureService& camera = service({spec});
+    CameraCaptureService& camera = service({setup});
     QSignalSpy opened(&camera, &CameraCaptureService::previewOpenFinished);
     QSignalSpy errors(&camera, &CameraCaptureService::cameraError);
 
     // An answer that comes after the page moved on is ignored.
-    camera.openDeviceAsync(idOf(spec), false);
+    camera.openDeviceAsync(idOf(setup), false);
     ASSERT_TRUE(answer);
     camera.closeDevice();
     answer(CameraPermissionStatus::Granted);
     QTest::qWait(200);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(FakeCameraRig::instance().state(spec.nativeId).open);
+    EXPECT_FALSE(FakeCameraRig::instance().state(setup.nativeId).open);
 
-    camera.openDeviceAsync(idOf(spec), false);
+    camera.openDeviceAsync(idOf(setup), false);
     answer(CameraPermissionStatus::Denied);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_FALSE(opened.at(0).at(1).toBool());
     EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("没有相机权限，请在系统设置中允许本软件使用相机。"));
 
-    camera.openDeviceAsync(idOf(spec), false);
+    camera.openDeviceAsync(idOf(setup), false);
     answer(CameraPermissionStatus::Granted);
     ASSERT_TRUE(waitFor([&] { return opened.size() == 2; }));
     EXPECT_TRUE(opened.at(1).at(1).toBool());

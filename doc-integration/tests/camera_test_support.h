@@ -31,22 +31,22 @@ inline CameraVideoFormat jpeg(int width, int height, float maxFps)
 }
 
 // A document camera on the fake platform with the given formats.
-inline FakeCameraSpec fakeCamera(const char* nativeId, QList<CameraVideoFormat> formats,
+inline FakeCameraSetup fakeCamera(const char* nativeId, QList<CameraVideoFormat> formats,
                                  QList<double> deliveredFps = {})
 {
-    FakeCameraSpec spec;
-    spec.nativeId = nativeId;
-    spec.description = QStringLiteral("Fake Document Camera");
-    spec.videoFormats = std::move(formats);
-    spec.deliveredFps = std::move(deliveredFps);
-    spec.brightness = CameraControlRange{true, -64.0, 64.0, 1.0, 0.0, true, 0.0};
-    spec.features = QCamera::Feature::ExposureCompensation;
-    return spec;
+    FakeCameraSetup setup;
+    setup.nativeId = nativeId;
+    setup.description = QStringLiteral("Fake Document Camera");
+    setup.videoFormats = std::move(formats);
+    setup.deliveredFps = std::move(deliveredFps);
+    setup.brightness = CameraControlRange{true, -64.0, 64.0, 1.0, 0.0, true, 0.0};
+    setup.features = QCamera::Feature::ExposureCompensation;
+    return setup;
 }
 
-inline QString idOf(const FakeCameraSpec& spec)
+inline QString idOf(const FakeCameraSetup& setup)
 {
-    return QString::fromLatin1(spec.nativeId.toHex());
+    return QString::fromLatin1(setup.nativeId.toHex());
 }
 
 // The fake camera's stamps: the frame's sequence number and, for photos of

@@ -33,7 +33,7 @@ protected:
         FakeCameraRig::instance().setDevices({});
     }
 
-    QtCameraBackend& backend(const QList<FakeCameraSpec>& devices)
+    QtCameraBackend& backend(const QList<FakeCameraSetup>& devices)
     {
         FakeCameraRig::instance().setDevices(devices);
         backend_ = std::make_unique<QtCameraBackend>(nullptr, createFakeCameraPlatform());
@@ -44,7 +44,7 @@ protected:
     }
 
     // The back end previewing `camera` at 640x480, its first frame arrived.
-    QtCameraBackend& previewing(const FakeCameraSpec& camera)
+    QtCameraBackend& previewing(const FakeCameraSetup& camera)
     {
         QtCameraBackend& qt = backend({camera});
         frames_ = std::make_unique<QSignalSpy>(&qt, &CameraBackend::frameReady);
@@ -54,7 +54,7 @@ protected:
         return qt;
     }
 
-    static FakeCameraState state(const FakeCameraSpec& spec) { return FakeCameraRig::instance().state(spec.nativeId); }
+    static FakeCameraState state(const FakeCameraSetup& setup) { return FakeCameraRig::instance().state(setup.nativeId); }
 
     std::unique_ptr<QtCameraBackend> backend_;
     std::unique_ptr<QSignalSpy> frames_;
@@ -67,13 +67,13 @@ QSize lastFrameSize(const QSignalSpy& frames)
 
 TEST_F(QtCameraBackendTest, ListsCamerasAsTheirDevicesDescribeThem)
 {
-    FakeCameraSpec first = fakeCamera("cam-a", {CameraVideoFormat{QSize(1280, 720), 5, 15, QVideoFrameFormat::Format_YUYV},
+    FakeCameraSetup first = fakeCamera("cam-a", {CameraVideoFormat{QSize(1280, 720), 5, 15, QVideoFrameFormat::Format_YUYV},
                                                 CameraVideoFormat{QSize(1280, 720), 5, 30, QVideoFrameFormat::Format_NV12},
                                                 CameraVideoFormat{QSize(640, 480), 5, 25, QVideoFrameFormat::Format_YUYV},
                                                 CameraVideoFormat{QSize(-1, -1), 5, 10, QVideoFrameFormat::Format_Jpeg}});
     first.description = QStringLiteral("   ");
     first.photoResolutions = {QSize(640, 480), QSize(1920, 1080), QSize(640, 480), QSize(1280, 960)};
-    FakeCameraSpec second = fakeCamera("cam-b", {jpeg(1280, 720, 30), jpeg(640, 480, 30)});
+    FakeCameraSetup second = fakeCamera("cam-b", {jpeg(1280, 720, 30), jpeg(640, 480, 30)});
     QtCameraBackend& qt = backend({first, second});
 
     const QList<CameraBackendDevice> devices = qt.enumerateDevices();
@@ -99,7 +99,7 @@ TEST_F(QtCameraBackendTest, ListsCamerasAsTheirDevicesDescribeThem)
 
 TEST_F(QtCameraBackendTest, OpensInTheBestFormatAndStreams)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(320, 240, 30), jpeg(640, 480, 30)});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(320, 240, 30), jpeg(640, 480, 30)});
     QtCameraBackend& qt = backend({camera});
     QSignalSpy frames(&qt, &CameraBackend::frameReady);
     QSignalSpy errors(&qt, &CameraBackend::errorOccurred);
@@ -136,7 +136,7 @@ TEST_F(QtCameraBackendTest, OpensInTheBestFormatAndStreams)
 
 TEST_F(QtCameraBackendTest, APreviewRateLimitPacesTheFrames)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(320, 240, 60)});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(320, 240, 60)});
     QtCameraBackend& qt = backend({camera});
     QSignalSpy frames(&qt, &CameraBackend::frameReady);
     qt.setPreviewFrameRate(5);
@@ -150,7 +150,7 @@ TEST_F(QtCameraBackendTest, APreviewRateLimitPacesTheFrames)
 
 TEST_F(QtCameraBackendTest, AStillInTheRunningFormatIsTheNextFrame)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(1600, 1200, 20)});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(1600, 1200, 20)});
     QtCameraBackend& qt = previewing(camera);
     QSignalSpy stills(&qt, &CameraBackend::stillImageCaptured);
 
@@ -167,7 +167,7 @@ TEST_F(QtCameraBackendTest, AStillInTheRunningFormatIsTheNextFrame)
 
 TEST_F(QtCameraBackendTest, AStillInAnotherFormatSwitchesAndComesBack)
 {
-    FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(1600, 1200, 20)});
+    FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(1600, 1200, 20)});
     camera.framesOfPreviousFormatAfterSwitch = 2;
     QtCameraBackend& qt = previewing(camera);
     QSignalSpy& frames = *frames_;
@@ -203,7 +203,7 @@ TEST_F(QtCameraBackendTest, AStillInAnotherFormatSwitchesAndComesBack)
 
 TEST_F(QtCameraBackendTest, AStillThatNeverComesTimesOutAndRestoresThePreview)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(1600, 1200, 20)}, {-1, 0});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(1600, 1200, 20)}, {-1, 0});
     QtCameraBackend& qt = previewing(camera);
     QSignalSpy failures(&qt, &CameraBackend::stillCaptureFailed);
     qt.setStillCaptureResolution(QSize(1600, 1200));
@@ -218,7 +218,7 @@ TEST_F(QtCameraBackendTest, AStillThatNeverComesTimesOutAndRestoresThePreview)
 // in that format, so the next activation streamed stills as preview.
 TEST_F(QtCameraBackendTest, PausingDuringAStillPutsThePreviewFormatBack)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(1600, 1200, 20)}, {-1, 0});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(1600, 1200, 20)}, {-1, 0});
     QtCameraBackend& qt = previewing(camera);
     QSignalSpy& frames = *frames_;
     QSignalSpy stills(&qt, &CameraBackend::stillImageCaptured);
@@ -243,7 +243,7 @@ TEST_F(QtCameraBackendTest, PausingDuringAStillPutsThePreviewFormatBack)
 // A format switch queued just before a pause used to start the camera again.
 TEST_F(QtCameraBackendTest, PausingDropsAFormatSwitchAlreadyQueued)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(320, 240, 30)}, {1, -1});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(320, 240, 30)}, {1, -1});
     QtCameraBackend& qt = backend({camera});
     LogCapture log;
     bool paused = false;
@@ -265,7 +265,7 @@ TEST_F(QtCameraBackendTest, PausingDropsAFormatSwitchAlreadyQueued)
 
 TEST_F(QtCameraBackendTest, ASlowFormatIsReplacedAndTheOneThatWorksIsRemembered)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(320, 240, 30)}, {1, -1});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(320, 240, 30)}, {1, -1});
     QtCameraBackend& qt = backend({camera});
     LogCapture log;
     ASSERT_TRUE(qt.openDevice(idOf(camera)));
@@ -286,7 +286,7 @@ TEST_F(QtCameraBackendTest, ASlowFormatIsReplacedAndTheOneThatWorksIsRemembered)
 
 TEST_F(QtCameraBackendTest, ACameraThatNeverDeliversSaysSoOnce)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30)}, {0});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30)}, {0});
     QtCameraBackend& qt = backend({camera});
     QSignalSpy errors(&qt, &CameraBackend::errorOccurred);
     ASSERT_TRUE(qt.openDevice(idOf(camera)));
@@ -299,7 +299,7 @@ TEST_F(QtCameraBackendTest, ACameraThatNeverDeliversSaysSoOnce)
 
 TEST_F(QtCameraBackendTest, TheImageCaptureTakesStillsNoVideoFormatOffers)
 {
-    FakeCameraSpec camera = fakeCamera("cam", {});
+    FakeCameraSetup camera = fakeCamera("cam", {});
     camera.photoResolutions = {QSize(640, 480)};
     QtCameraBackend& qt = backend({camera});
     QSignalSpy frames(&qt, &CameraBackend::frameReady);
@@ -318,7 +318,7 @@ TEST_F(QtCameraBackendTest, TheImageCaptureTakesStillsNoVideoFormatOffers)
 
 TEST_F(QtCameraBackendTest, BrightnessIsClampedRememberedAndRestored)
 {
-    FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30)});
+    FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30)});
     QtCameraBackend& qt = backend({camera});
     QSignalSpy frames(&qt, &CameraBackend::frameReady);
     QString error;
@@ -368,7 +368,7 @@ TEST_F(QtCameraBackendTest, BrightnessIsClampedRememberedAndRestored)
 
 TEST_F(QtCameraBackendTest, ABrightnessTheDeviceDoesNotKeepIsAFailure)
 {
-    FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30)});
+    FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30)});
     camera.brightnessIgnoresWrites = true;
     QtCameraBackend& qt = backend({camera});
     ASSERT_TRUE(qt.openDevice(idOf(camera)));
@@ -383,7 +383,7 @@ TEST_F(QtCameraBackendTest, ABrightnessTheDeviceDoesNotKeepIsAFailure)
 
 TEST_F(QtCameraBackendTest, AnUnpluggedCameraReportsAnError)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(640, 480, 30)});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30)});
     QtCameraBackend& qt = backend({camera});
     QSignalSpy frames(&qt, &CameraBackend::frameReady);
     QSignalSpy errors(&qt, &CameraBackend::errorOccurred);
@@ -402,7 +402,7 @@ TEST_F(QtCameraBackendTest, AnUnpluggedCameraReportsAnError)
 
 TEST_F(QtCameraBackendTest, TheGpuSinkIsFedAndLetGoOf)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(320, 240, 30)});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(320, 240, 30)});
     QtCameraBackend& qt = backend({camera});
     QVideoSink gpu;
     QSignalSpy gpuFrames(&gpu, &QVideoSink::videoFrameChanged);
@@ -434,7 +434,7 @@ TEST_F(QtCameraBackendTest, TheGpuSinkIsFedAndLetGoOf)
 
 TEST_F(QtCameraBackendTest, AStarvedGpuPreviewFallsBackToFrames)
 {
-    const FakeCameraSpec camera = fakeCamera("cam", {jpeg(320, 240, 30)}, {0});
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(320, 240, 30)}, {0});
     QtCameraBackend& qt = backend({camera});
     QVideoSink gpu;
     QSignalSpy transports(&qt, &CameraBackend::previewTransportChanged);
@@ -491,7 +491,7 @@ TEST_F(QtCameraBackendTest, TheSimulatedCameraStreamsTheImageItIsGiven)
     qputenv("QUILLO_FAKE_CAMERA", QStringLiteral("image=%1;preview=320x240@20;still=800x600@5;name=Desk Camera")
                                       .arg(path)
                                       .toUtf8());
-    const FakeCameraSpec camera = FakeCameraRig::deviceFromEnvironment();
+    const FakeCameraSetup camera = FakeCameraRig::deviceFromEnvironment();
     qunsetenv("QUILLO_FAKE_CAMERA");
     EXPECT_EQ(camera.description, QStringLiteral("Desk Camera"));
     ASSERT_EQ(camera.videoFormats.size(), 2);

@@ -53,7 +53,7 @@ protected:
         qunsetenv("QUILLO_CAMERA_BACKEND");
     }
 
-    const FakeCameraSpec camera_ = fakeCamera("cam", {jpeg(320, 240, 30)});
+    const FakeCameraSetup camera_ = fakeCamera("cam", {jpeg(320, 240, 30)});
 };
 
 TEST_F(UvcCameraWrapperTest, ListsOpensAndHoldsTheLeaseWhileOpen)

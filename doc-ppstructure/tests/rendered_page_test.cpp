@@ -66,8 +66,8 @@ protected:
 };
 
 // The structured runtime's switches over the installed models: only the OCR
-// models are there, so the status names the missing ones and the page is
-// read by OCR alone.
+// and page orientation models are there, so the status names the missing
+// ones and the page is read without layout.
 TEST_F(CoreOcrProviderTest, OcrOnlyRunOverARenderedPage)
 {
     ASSERT_TRUE(provider.initialize(kModelsRoot));
@@ -86,9 +86,8 @@ TEST_F(CoreOcrProviderTest, OcrOnlyRunOverARenderedPage)
         }
     }
     missing.sort();
-    EXPECT_EQ(missing, (QStringList{QStringLiteral("doc_orientation"), QStringLiteral("doc_unwarping"),
-                                    QStringLiteral("formula"), QStringLiteral("layout"), QStringLiteral("seal"),
-                                    QStringLiteral("table")}));
+    EXPECT_EQ(missing, (QStringList{QStringLiteral("doc_unwarping"), QStringLiteral("formula"),
+                                    QStringLiteral("layout"), QStringLiteral("seal"), QStringLiteral("table")}));
 
     const StructuredDocumentResult result = system->analyzePage(renderedPage());
     std::cout << QJsonDocument(status).toJson().toStdString() << "\nfull text:\n"
@@ -109,6 +108,25 @@ TEST_F(CoreOcrProviderTest, OcrOnlyRunOverARenderedPage)
     }
     EXPECT_TRUE(result.layoutRegions.isEmpty());
     EXPECT_TRUE(result.tables.isEmpty());
+}
+
+// The orientation model names how far the content is turned clockwise; the
+// stage must turn it back, or a sideways page is read upside down.
+TEST_F(CoreOcrProviderTest, ATurnedPageIsTurnedBackBeforeItIsRead)
+{
+    ASSERT_TRUE(provider.initialize(kModelsRoot));
+    auto system = StructureSystem::create(true, false, false, true, true, true);
+    ASSERT_TRUE(system->initialize(kModelsRoot));
+    system->setOcrProvider(&provider);
+    QStringList expected;
+    for (const Sentence& sentence : kSentences) {
+        expected.append(QString::fromUtf8(sentence.text));
+    }
+    for (const int turned : {90, 180, 270}) {
+        const QImage page = renderedPage().transformed(QTransform().rotate(turned));
+        const StructuredDocumentResult result = system->analyzePage(page);
+        EXPECT_EQ(result.fullText, expected.join(QLatin1Char('\n'))) << "turned " << turned;
+    }
 }
 
 TEST_F(CoreOcrProviderTest, LinesAndReadiness)

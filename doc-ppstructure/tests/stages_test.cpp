@@ -121,9 +121,10 @@ TEST(DocOrientationStageTest, TurnsConfidentPagesUpright)
         EXPECT_EQ(output.message, c.message) << c.name;
         EXPECT_EQ(output.image.size(), c.rotated ? QSize(200, 400) : QSize(400, 200)) << c.name;
         if (c.rotated) {
-            // The red corner turns clockwise to the top right; the resolution stays.
-            EXPECT_GT(output.image.pixelColor(199, 0).red(), 200);
-            EXPECT_LT(output.image.pixelColor(199, 0).green(), 100);
+            // Content turned 90° clockwise is turned back: the red corner goes
+            // from the top left to the bottom left; the resolution stays.
+            EXPECT_GT(output.image.pixelColor(0, 399).red(), 200);
+            EXPECT_LT(output.image.pixelColor(0, 399).green(), 100);
             EXPECT_EQ(output.image.dotsPerMeterX(), input.dotsPerMeterX());
             EXPECT_EQ(output.image.dotsPerMeterY(), input.dotsPerMeterY());
         }

@@ -83,15 +83,15 @@ def main():
     pool = PagePool(PdfPages("heldout"), fresh=1.0)
     rows = {}
     page_counts = {}
-    for name, spec in KINDS.items():
+    for name, kind_setup in KINDS.items():
         rng = np.random.default_rng([9036, len(rows)])
         scores = []
         wrong_count = 0
         for _ in range(per_kind):
-            page_kind = spec.get("page_kind")
+            page_kind = kind_setup.get("page_kind")
             if name.startswith("flat receipt"):
                 page_kind = ["receipt", "card"][int(rng.integers(2))]
-            scene = make_scene(rng, 1600, pool, kind=spec["kind"], page_kind=page_kind)
+            scene = make_scene(rng, 1600, pool, kind=kind_setup["kind"], page_kind=page_kind)
             found = segment(net, scene.image, size)
             truths = [scene.label == v for v in (1, 2) if (scene.label == v).any()]
             wrong_count += int(len(found) != len(truths))

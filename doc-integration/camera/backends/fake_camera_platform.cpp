@@ -103,8 +103,8 @@ QImage generateFakeCameraPage(const QSize& size)
 
 class FakeCameraSession final : public CameraSessionPort {
 public:
-    explicit FakeCameraSession(const FakeCameraSpec& spec)
-        : spec_(spec)
+    explicit FakeCameraSession(const FakeCameraSetup& setup)
+        : setup_(setup)
     {
         FakeCameraRig::instance().registerSession(this);
         pump_ = std::thread([this] { pumpFrames(); });
@@ -120,7 +120,7 @@ public:
         }
         wake_.notify_all();
         pump_.join();
-        FakeCameraRig::instance().noteSessionState(spec_.nativeId, false, false, {});
+        FakeCameraRig::instance().noteSessionState(setup_.nativeId, false, false, {});
     }
 
     // Called by the rig, from any thread.
@@ -144,7 +144,7 @@ public:
             Qt::QueuedConnection);
     }
 
-    QByteArray nativeId() const override { return spec_.nativeId; }
+    QByteArray nativeId() const override { return setup_.nativeId; }
 
     bool isActive() const override
     {
@@ -168,7 +168,7 @@ public:
             }
         }
         wake_.notify_all();
-        FakeCameraRig::instance().noteSessionState(spec_.nativeId, true, active, format);
+        FakeCameraRig::instance().noteSessionState(setup_.nativeId, true, active, format);
         if (changed) {
             emit activeChanged(active);
         }
@@ -182,7 +182,7 @@ public:
 
     void setCameraFormat(const CameraVideoFormat& format) override
     {
-        if (!spec_.videoFormats.contains(format)) {
+        if (!setup_.videoFormats.contains(format)) {
             return;
         }
         bool active = false;
@@ -192,12 +192,12 @@ public:
                 return;
             }
             previousSize_ = streamSize();
-            previousFramesLeft_ = spec_.framesOfPreviousFormatAfterSwitch;
+            previousFramesLeft_ = setup_.framesOfPreviousFormatAfterSwitch;
             format_ = format;
             active = active_;
         }
         wake_.notify_all();
-        FakeCameraRig::instance().noteSessionState(spec_.nativeId, true, active, format);
+        FakeCameraRig::instance().noteSessionState(setup_.nativeId, true, active, format);
     }
 
     void setVideoSink(QVideoSink* sink) override
@@ -217,7 +217,7 @@ public:
         return unplugged_ ? QStringLiteral("Camera is unavailable") : QString();
     }
 
-    bool imageCaptureAvailable() const override { return !spec_.photoResolutions.isEmpty(); }
+    bool imageCaptureAvailable() const override { return !setup_.photoResolutions.isEmpty(); }
     bool imageCaptureReady() const override { return imageCaptureAvailable() && isActive(); }
     void setImageCaptureResolution(const QSize& size) override { captureResolution_ = size; }
     QSize imageCaptureResolution() const override { return captureResolution_; }
@@ -230,12 +230,12 @@ public:
         }
         const int id = ++lastCaptureId_;
         const int number = ++captureCount_;
-        const QList<int>& delays = spec_.imageCaptureDelaysMs;
+        const QList<int>& delays = setup_.imageCaptureDelaysMs;
         const int delay = delays.isEmpty() ? 0 : delays.at(std::min<qsizetype>(number - 1, delays.size() - 1));
-        FakeCameraRig::instance().noteCapture(spec_.nativeId);
+        FakeCameraRig::instance().noteCapture(setup_.nativeId);
         QSize size = captureResolution_;
         if (!size.isValid()) {
-            size = *std::max_element(spec_.photoResolutions.cbegin(), spec_.photoResolutions.cend(),
+            size = *std::max_element(setup_.photoResolutions.cbegin(), setup_.photoResolutions.cend(),
                                      [](const QSize& a, const QSize& b) {
                                          return qint64(a.width()) * a.height() < qint64(b.width()) * b.height();
                                      });
@@ -257,13 +257,13 @@ public:
         return id;
     }
 
-    QCamera::Features supportedFeatures() const override { return spec_.features; }
+    QCamera::Features supportedFeatures() const override { return setup_.features; }
     float exposureCompensation() const override { return exposureCompensation_; }
     void setExposureCompensation(float ev) override { exposureCompensation_ = ev; }
     bool isWhiteBalanceModeSupported(QCamera::WhiteBalanceMode mode) const override
     {
-        return (mode == QCamera::WhiteBalanceAuto && spec_.autoWhiteBalance)
-               || (mode == QCamera::WhiteBalanceManual && spec_.manualWhiteBalance);
+        return (mode == QCamera::WhiteBalanceAuto && setup_.autoWhiteBalance)
+               || (mode == QCamera::WhiteBalanceManual && setup_.manualWhiteBalance);
     }
     QCamera::WhiteBalanceMode whiteBalanceMode() const override { return whiteBalanceMode_; }
     void setWhiteBalanceMode(QCamera::WhiteBalanceMode mode) override { whiteBalanceMode_ = mode; }
@@ -271,30 +271,30 @@ public:
     void setColorTemperature(int kelvin) override { colorTemperature_ = kelvin; }
     bool isFocusModeSupported(QCamera::FocusMode mode) const override
     {
-        return (mode == QCamera::FocusModeAuto && spec_.autoFocus)
-               || (mode == QCamera::FocusModeManual && spec_.manualFocus);
+        return (mode == QCamera::FocusModeAuto && setup_.autoFocus)
+               || (mode == QCamera::FocusModeManual && setup_.manualFocus);
     }
     QCamera::FocusMode focusMode() const override { return focusMode_; }
     void setFocusMode(QCamera::FocusMode mode) override { focusMode_ = mode; }
     float focusDistance() const override { return focusDistance_; }
     void setFocusDistance(float distance) override { focusDistance_ = distance; }
-    float minimumZoomFactor() const override { return spec_.minimumZoom; }
-    float maximumZoomFactor() const override { return spec_.maximumZoom; }
+    float minimumZoomFactor() const override { return setup_.minimumZoom; }
+    float maximumZoomFactor() const override { return setup_.maximumZoom; }
     float zoomFactor() const override { return zoomFactor_; }
     void setZoomFactor(float factor) override { zoomFactor_ = factor; }
 
 private:
     // Under mutex_.
-    QSize streamSize() const { return format_.isNull() ? spec_.defaultResolution : format_.resolution; }
+    QSize streamSize() const { return format_.isNull() ? setup_.defaultResolution : format_.resolution; }
 
     // Under mutex_.
     double streamFps() const
     {
         if (format_.isNull()) {
-            return spec_.defaultFps;
+            return setup_.defaultFps;
         }
-        const qsizetype index = spec_.videoFormats.indexOf(format_);
-        const double delivered = index >= 0 && index < spec_.deliveredFps.size() ? spec_.deliveredFps.at(index) : -1.0;
+        const qsizetype index = setup_.videoFormats.indexOf(format_);
+        const double delivered = index >= 0 && index < setup_.deliveredFps.size() ? setup_.deliveredFps.at(index) : -1.0;
         return delivered < 0.0 ? format_.maxFps : delivered;
     }
 
@@ -304,7 +304,7 @@ private:
     {
         QImage& cached = stillCache_[qint64(size.width()) << 32 | size.height()];
         if (cached.size() != size) {
-            cached = spec_.source.isNull() ? generateFakeCameraPage(size) : coverImage(spec_.source, size);
+            cached = setup_.source.isNull() ? generateFakeCameraPage(size) : coverImage(setup_.source, size);
         }
         return cached;
     }
@@ -312,7 +312,7 @@ private:
     QImage streamImage(const QSize& size)
     {
         if (streamCache_.size() != size) {
-            streamCache_ = spec_.source.isNull() ? generateFakeCameraPage(size) : coverImage(spec_.source, size);
+            streamCache_ = setup_.source.isNull() ? generateFakeCameraPage(size) : coverImage(setup_.source, size);
         }
         return streamCache_;
     }
@@ -349,12 +349,12 @@ private:
             // The rig's lock is never taken under the session's: unplugging
             // holds the rig's and then takes the session's.
             lock.unlock();
-            FakeCameraRig::instance().noteFrame(spec_.nativeId, sequence, size);
+            FakeCameraRig::instance().noteFrame(setup_.nativeId, sequence, size);
             lock.lock();
         }
     }
 
-    const FakeCameraSpec spec_;
+    const FakeCameraSetup setup_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -412,11 +412,11 @@ FakeCameraRig& FakeCameraRig::instance()
     return *rig;
 }
 
-FakeCameraSpec FakeCameraRig::deviceFromEnvironment()
+FakeCameraSetup FakeCameraRig::deviceFromEnvironment()
 {
-    FakeCameraSpec spec;
-    spec.nativeId = QByteArrayLiteral("fake:document-camera");
-    spec.description = QStringLiteral("Vellumo Fake Document Camera");
+    FakeCameraSetup setup;
+    setup.nativeId = QByteArrayLiteral("fake:document-camera");
+    setup.description = QStringLiteral("Vellumo Fake Document Camera");
     QSize preview(1920, 1080);
     float previewFps = 15.0f;
     QSize still(4000, 3000);
@@ -426,23 +426,23 @@ FakeCameraSpec FakeCameraRig::deviceFromEnvironment()
         const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
         const QString value = part.section(QLatin1Char('='), 1);
         if (key == QLatin1String("image")) {
-            spec.source = QImage(value.trimmed());
+            setup.source = QImage(value.trimmed());
         } else if (key == QLatin1String("preview")) {
             parseSizeAndRate(value, &preview, &previewFps);
         } else if (key == QLatin1String("still")) {
             parseSizeAndRate(value, &still, &stillFps);
         } else if (key == QLatin1String("name") && !value.trimmed().isEmpty()) {
-            spec.description = value.trimmed();
+            setup.description = value.trimmed();
         }
     }
-    spec.videoFormats = jpegFormat(preview, previewFps);
+    setup.videoFormats = jpegFormat(preview, previewFps);
     if (still != preview) {
-        spec.videoFormats += jpegFormat(still, stillFps);
+        setup.videoFormats += jpegFormat(still, stillFps);
     }
-    spec.photoResolutions = {still};
-    spec.brightness = CameraControlRange{true, -64.0, 64.0, 1.0, 0.0, true, 0.0};
-    spec.features = QCamera::Feature::ExposureCompensation;
-    return spec;
+    setup.photoResolutions = {still};
+    setup.brightness = CameraControlRange{true, -64.0, 64.0, 1.0, 0.0, true, 0.0};
+    setup.features = QCamera::Feature::ExposureCompensation;
+    return setup;
 }
 
 void FakeCameraRig::ensureDefaults() const
@@ -453,18 +453,18 @@ void FakeCameraRig::ensureDefaults() const
     }
 }
 
-void FakeCameraRig::setDevices(const QList<FakeCameraSpec>& devices)
+void FakeCameraRig::setDevices(const QList<FakeCameraSetup>& devices)
 {
     QList<QByteArray> removed;
     {
         QMutexLocker lock(&mutex_);
         ensureDefaults();
-        for (const FakeCameraSpec& old : std::as_const(devices_)) {
+        for (const FakeCameraSetup& old : std::as_const(devices_)) {
             removed.append(old.nativeId);
         }
         devices_ = devices;
         states_.clear();
-        for (const FakeCameraSpec& device : devices) {
+        for (const FakeCameraSetup& device : devices) {
             removed.removeAll(device.nativeId);
             states_[device.nativeId].brightness = device.brightness.value;
         }
@@ -475,7 +475,7 @@ void FakeCameraRig::setDevices(const QList<FakeCameraSpec>& devices)
     emit videoInputsChanged();
 }
 
-void FakeCameraRig::plug(const FakeCameraSpec& device)
+void FakeCameraRig::plug(const FakeCameraSetup& device)
 {
     {
         QMutexLocker lock(&mutex_);
@@ -491,7 +491,7 @@ void FakeCameraRig::unplug(const QByteArray& nativeId)
     {
         QMutexLocker lock(&mutex_);
         ensureDefaults();
-        devices_.removeIf([&](const FakeCameraSpec& device) { return device.nativeId == nativeId; });
+        devices_.removeIf([&](const FakeCameraSetup& device) { return device.nativeId == nativeId; });
         for (FakeCameraSession* session : std::as_const(sessions_)) {
             if (session->nativeId() == nativeId) {
                 session->unplug();
@@ -501,7 +501,7 @@ void FakeCameraRig::unplug(const QByteArray& nativeId)
     emit videoInputsChanged();
 }
 
-QList<FakeCameraSpec> FakeCameraRig::devices() const
+QList<FakeCameraSetup> FakeCameraRig::devices() const
 {
     QMutexLocker lock(&mutex_);
     ensureDefaults();
@@ -514,11 +514,11 @@ FakeCameraState FakeCameraRig::state(const QByteArray& nativeId) const
     return states_.value(nativeId);
 }
 
-bool FakeCameraRig::findDevice(const QByteArray& nativeId, FakeCameraSpec* device) const
+bool FakeCameraRig::findDevice(const QByteArray& nativeId, FakeCameraSetup* device) const
 {
     QMutexLocker lock(&mutex_);
     ensureDefaults();
-    for (const FakeCameraSpec& candidate : devices_) {
+    for (const FakeCameraSetup& candidate : devices_) {
         if (candidate.nativeId == nativeId) {
             *device = candidate;
             return true;
@@ -571,7 +571,7 @@ void FakeCameraRig::noteCapture(const QByteArray& nativeId)
 CameraControlRange FakeCameraRig::brightness(const QByteArray& nativeId) const
 {
     QMutexLocker lock(&mutex_);
-    for (const FakeCameraSpec& device : devices_) {
+    for (const FakeCameraSetup& device : devices_) {
         if (device.nativeId == nativeId) {
             CameraControlRange range = device.brightness;
             range.value = states_.value(nativeId).brightness;
@@ -584,7 +584,7 @@ CameraControlRange FakeCameraRig::brightness(const QByteArray& nativeId) const
 bool FakeCameraRig::writeBrightness(const QByteArray& nativeId, qint32 value)
 {
     QMutexLocker lock(&mutex_);
-    for (const FakeCameraSpec& device : devices_) {
+    for (const FakeCameraSetup& device : devices_) {
         if (device.nativeId == nativeId && device.brightness.supported) {
             FakeCameraState& state = states_[nativeId];
             state.brightnessWrites += 1;
@@ -613,7 +613,7 @@ public:
     QList<CameraInput> videoInputs() const override
     {
         QList<CameraInput> inputs;
-        for (const FakeCameraSpec& device : FakeCameraRig::instance().devices()) {
+        for (const FakeCameraSetup& device : FakeCameraRig::instance().devices()) {
             CameraInput input;
             input.nativeId = device.nativeId;
             input.description = device.description;
@@ -626,7 +626,7 @@ public:
 
     std::unique_ptr<CameraSessionPort> openSession(const CameraInput& input) override
     {
-        FakeCameraSpec device;
+        FakeCameraSetup device;
         if (!FakeCameraRig::instance().findDevice(input.nativeId, &device)) {
             return nullptr;
         }
@@ -635,7 +635,7 @@ public:
 
     std::unique_ptr<NativeBrightnessControl> openBrightnessControl(const QByteArray& nativeId) override
     {
-        FakeCameraSpec device;
+        FakeCameraSetup device;
         if (!FakeCameraRig::instance().findDevice(nativeId, &device)) {
             return nullptr;
         }

@@ -22,7 +22,7 @@
 
 namespace doc::integration {
 
-struct FakeCameraSpec {
+struct FakeCameraSetup {
     QByteArray nativeId;
     QString description;
     QList<CameraVideoFormat> videoFormats;
@@ -74,17 +74,17 @@ public:
     static FakeCameraRig& instance();
 
     // Replaces every device (sessions of removed devices fail as if unplugged).
-    void setDevices(const QList<FakeCameraSpec>& devices);
-    void plug(const FakeCameraSpec& device);
+    void setDevices(const QList<FakeCameraSetup>& devices);
+    void plug(const FakeCameraSetup& device);
     void unplug(const QByteArray& nativeId);
-    QList<FakeCameraSpec> devices() const;
-    bool findDevice(const QByteArray& nativeId, FakeCameraSpec* device) const;
+    QList<FakeCameraSetup> devices() const;
+    bool findDevice(const QByteArray& nativeId, FakeCameraSetup* device) const;
     FakeCameraState state(const QByteArray& nativeId) const;
 
     // The device QUILLO_FAKE_CAMERA describes ("image=PATH;preview=WxH@FPS;
     // still=WxH@FPS;name=TEXT", every part optional), or a 1920x1080 stream
     // with 4000x3000 stills.
-    static FakeCameraSpec deviceFromEnvironment();
+    static FakeCameraSetup deviceFromEnvironment();
 
 signals:
     void videoInputsChanged();
@@ -106,7 +106,7 @@ private:
     mutable QMutex mutex_;
     // Filled from the environment on first use unless a test set them.
     mutable bool configured_ = false;
-    mutable QList<FakeCameraSpec> devices_;
+    mutable QList<FakeCameraSetup> devices_;
     QHash<QByteArray, FakeCameraState> states_;
     QList<FakeCameraSession*> sessions_;
 };

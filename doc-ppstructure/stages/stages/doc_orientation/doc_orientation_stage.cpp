@@ -124,7 +124,9 @@ StageOutput DocOrientationStage::process(const StageInput& input)
                              "页面已正向 (置信度 %1)")
                              .arg(confidenceText(confidence));
     } else if (confidence >= kConfidenceThreshold) {
-        output.image = rotateImage(input.image, angle);
+        // The class is how far the content lies turned clockwise, as the
+        // editor's automatic orientation reads the same model: turn it back.
+        output.image = rotateImage(input.image, (360 - angle) % 360);
         const int dotsPerMetre = input.image.dotsPerMeterX();
         const int dpi = dotsPerMetre < 1 ? 0 : static_cast<int>(std::lround(dotsPerMetre / 39.3700787));
         setImageDpi(&output.image, dpi);

@@ -1,0 +1,73 @@
+// A 10-page document drawn at 300 dpi (A4, 11 pt body text, Chinese and
+// English lines) converted to DOCX on OCR alone with two inference threads.
+// Models load in a warm-up conversion, so the figure is the steady per-page
+// cost. Run through scripts/bench.sh doc-convert-core-bench.
+
+#include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/tests/rendered_pages.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace doc::convert {
+namespace {
+
+std::vector<PageImage> renderedDocument(int pageCount)
+{
+    const std::vector<std::string> chinese = {
+        "本合同自双方签字盖章之日起生效，有效期为三年，期满后如无异议自动续期一年。",
+        "甲方应于每月五日前支付上月服务费用，逾期支付的按日加收万分之五的滞纳金。",
+        "乙方保证所提供的资料真实、准确、完整，并对其中的错误或遗漏承担全部责任。",
+    };
+    const std::vector<std::string> english = {
+        "The parties agree that this contract takes effect on the date of signature.",
+        "Invoices are payable within thirty days of receipt unless agreed otherwise.",
+        "Either party may terminate the agreement with ninety days written notice.",
+    };
+    std::vector<PageImage> pages;
+    for (int p = 0; p < pageCount; ++p) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 20; ++i) {
+            const auto& source = (i + p) % 2 == 0 ? chinese : english;
+            lines.push_back(source[static_cast<std::size_t>(i + p) % source.size()]);
+        }
+        pages.push_back(testing::renderTextPage(lines, "Noto Serif CJK SC", 11.0, 300.0, p).image);
+    }
+    return pages;
+}
+
+void BM_ConvertDocxOcrOnly10Pages(benchmark::State& state)
+{
+    const std::vector<PageImage> pages = renderedDocument(10);
+    ConversionOptions options;
+    options.modelsRoot = testing::installedModelsRoot();
+    options.inferenceThreads = static_cast<int>(state.range(0));
+    options.enablePreprocess = false;
+    options.enableLayout = false;
+    options.enableTables = false;
+    DocumentConverter converter;
+    const auto path =
+        std::filesystem::temp_directory_path() / ("quillo-bench-" + std::to_string(getpid()) + "-convert.docx");
+    if (!converter.convertDocx({pages.front()}, path, options).status.ok()) {
+        throw std::runtime_error("warm-up conversion failed");
+    }
+    for (auto _ : state) {
+        const OfficeConversionResult result = converter.convertDocx(pages, path, options);
+        if (!result.status.ok()) {
+            state.SkipWithError(result.status.message.c_str());
+            break;
+        }
+    }
+    state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(pages.size()),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ConvertDocxOcrOnly10Pages)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2)->Repetitions(2);
+
+} // namespace
+} // namespace doc::convert

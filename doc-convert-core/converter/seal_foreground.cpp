@@ -1,0 +1,218 @@
+#include "doc-convert-core/converter/seal_foreground.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace doc::convert {
+
+namespace {
+
+cv::Rect pageRect(const PageImage& page, const Box& box)
+{
+    const int left = std::max(0, static_cast<int>(std::floor(box.x)));
+    const int top = std::max(0, static_cast<int>(std::floor(box.y)));
+    const int right = std::min(page.width, static_cast<int>(std::ceil(box.x + box.width)));
+    const int bottom = std::min(page.height, static_cast<int>(std::ceil(box.y + box.height)));
+    if (right <= left || bottom <= top) {
+        return {};
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+cv::Mat ellipse(int k)
+{
+    return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
+}
+
+cv::Mat hsvOf(const cv::Mat& rgb)
+{
+    cv::Mat hsv;
+    cv::cvtColor(rgb, hsv, cv::COLOR_RGB2HSV);
+    return hsv;
+}
+
+cv::Mat chromaOf(const cv::Mat& rgb)
+{
+    cv::Mat channels[3];
+    cv::split(rgb, channels);
+    cv::Mat high;
+    cv::Mat low;
+    cv::max(channels[0], channels[1], high);
+    cv::max(high, channels[2], high);
+    cv::min(channels[0], channels[1], low);
+    cv::min(low, channels[2], low);
+    return high - low;
+}
+
+} // namespace
+
+cv::Mat pageRegionToRgbMat(const PageImage& page, const cv::Rect& rect)
+{
+    const int bpp = bytesPerPixel(page.pixelFormat);
+    if (bpp == 0 || page.width < 1 || page.height < 1 || page.dpiX <= 0.0 || page.dpiY <= 0.0 ||
+        !hasPixelData(page) || rect.width < 1 || rect.height < 1 || rect.x < 0 || rect.y < 0 ||
+        rect.x + rect.width > page.width || rect.y + rect.height > page.height) {
+        return {};
+    }
+    // The stated size must fit the buffer before OpenCV is handed a view of it.
+    const std::size_t row = rowLength(page);
+    const std::size_t packedRow = static_cast<std::size_t>(page.width) * static_cast<std::size_t>(bpp);
+    const std::size_t needed = row * static_cast<std::size_t>(page.height - 1) + packedRow;
+    if (row < packedRow || pixelDataSize(page) < needed) {
+        return {};
+    }
+    static const int types[] = {0, CV_8UC1, CV_8UC3, CV_8UC4, CV_8UC4};
+    const cv::Mat whole(page.height, page.width, types[page.pixelFormat], const_cast<uint8_t*>(pixelData(page)), row);
+    const cv::Mat region = whole(rect);
+    cv::Mat rgb;
+    switch (page.pixelFormat) {
+    case Gray8:
+        cv::cvtColor(region, rgb, cv::COLOR_GRAY2RGB);
+        break;
+    case Rgb24:
+        rgb = region.clone();
+        break;
+    case Rgba32:
+        cv::cvtColor(region, rgb, cv::COLOR_RGBA2RGB);
+        break;
+    default:
+        cv::cvtColor(region, rgb, cv::COLOR_BGRA2RGB);
+        break;
+    }
+    return rgb;
+}
+
+cv::Mat coloredInkMask(const cv::Mat& rgb)
+{
+    if (rgb.empty()) {
+        return {};
+    }
+    cv::Mat hsv[3];
+    cv::split(hsvOf(rgb), hsv);
+    const cv::Mat chroma = chromaOf(rgb);
+    const cv::Mat strong = (hsv[1] > 55) & (chroma > 34);
+    const cv::Mat weak = (hsv[1] > 26) & (chroma > 18) & (hsv[2] > 35);
+    const int k = 3 + std::min(4, std::max(0, 2 * (std::min(rgb.rows, rgb.cols) / 180)));
+    const cv::Mat kernel = ellipse(k);
+    cv::Mat grown;
+    cv::dilate(strong, grown, kernel);
+    cv::Mat mask = weak & grown;
+    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, kernel);
+    cv::medianBlur(mask, mask, 3);
+    return mask;
+}
+
+cv::Mat darkInkMask(const cv::Mat& rgb)
+{
+    if (rgb.empty()) {
+        return {};
+    }
+    cv::Mat hsv[3];
+    cv::split(hsvOf(rgb), hsv);
+    return (hsv[2] <= 150) & (hsv[1] <= 65);
+}
+
+bool isSealInk(const PageImage& page, const Box& a, const Box& b)
+{
+    const double left = std::max(a.x, b.x);
+    const double top = std::max(a.y, b.y);
+    const double right = std::min(a.x + a.width, b.x + b.width);
+    const double bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top) {
+        return false;
+    }
+    const cv::Mat crop = pageRegionToRgbMat(page, pageRect(page, {left, top, right - left, bottom - top}));
+    if (crop.empty()) {
+        return false;
+    }
+    const int c = cv::countNonZero(coloredInkMask(crop));
+    const int d = cv::countNonZero(darkInkMask(crop));
+    const double area = static_cast<double>(crop.rows) * crop.cols;
+    return c >= 8 && area > 0 && c / area >= 0.012 && d / area <= 0.03 && c >= static_cast<int>(1.8 * d);
+}
+
+SealForeground extractSealForeground(const PageImage& page, const Box& box)
+{
+    const cv::Rect rect = pageRect(page, box);
+    const cv::Mat crop = pageRegionToRgbMat(page, rect);
+    if (crop.empty()) {
+        return {};
+    }
+    cv::Mat mask = coloredInkMask(crop);
+    const bool dark = mask.empty() || cv::countNonZero(mask) <= 7;
+    if (dark) {
+        mask = darkInkMask(crop);
+        if (mask.empty() || cv::countNonZero(mask) < 8) {
+            return {};
+        }
+        const int k = 3 + std::min(6, std::max(0, 2 * (std::min(crop.rows, crop.cols) / 160)));
+        cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, ellipse(k));
+        cv::medianBlur(mask, mask, 3);
+    }
+    std::vector<cv::Point> points;
+    cv::findNonZero(mask, points);
+    if (points.empty()) {
+        return {};
+    }
+    const cv::Rect ink = cv::boundingRect(points);
+    const int left = std::max(ink.x, 2) - 2;
+    const int top = std::max(ink.y, 2) - 2;
+    const int right = std::min(ink.x + ink.width + 2, crop.cols);
+    const int bottom = std::min(ink.y + ink.height + 2, crop.rows);
+    if (right <= left || bottom <= top) {
+        return {};
+    }
+    const int w = right - left;
+    const int h = bottom - top;
+    const cv::Rect tight(left, top, w, h);
+
+    SealForeground result;
+    const int inkCount = cv::countNonZero(mask(tight));
+    result.inkRatio = static_cast<double>(inkCount) / std::max(1, w * h);
+    result.confidence = std::clamp(4.0 * result.inkRatio + (dark ? 0.28 : 0.35), 0.0, 1.0);
+    result.x = rect.x + left;
+    result.y = rect.y + top;
+    result.width = w;
+    result.height = h;
+
+    PageImage& image = result.image;
+    image.pageIndex = page.pageIndex;
+    image.width = w;
+    image.height = h;
+    image.dpiX = page.dpiX;
+    image.dpiY = page.dpiY;
+    image.widthPt = w / page.dpiX * 72.0;
+    image.heightPt = h / page.dpiY * 72.0;
+    image.pixelFormat = Rgba32;
+    image.stride = 4 * w;
+    image.sourceId = page.sourceId + "#seal-foreground";
+    image.ownedPixels.assign(static_cast<std::size_t>(4) * w * h, 0);
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* m = mask.ptr<uint8_t>(top + row) + left;
+        const cv::Vec3b* src = crop.ptr<cv::Vec3b>(top + row) + left;
+        uint8_t* dst = image.ownedPixels.data() + static_cast<std::size_t>(row) * image.stride;
+        for (int col = 0; col < w; ++col) {
+            if (m[col] == 0) {
+                continue;
+            }
+            const int r = src[col][0];
+            const int g = src[col][1];
+            const int b = src[col][2];
+            const int chroma = std::max({r, g, b}) - std::min({r, g, b});
+            const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+            const bool kept = (chroma >= 18 && !(chroma < 48 && luma < 80)) || (dark && luma <= 175 && chroma <= 80);
+            if (kept) {
+                uint8_t* px = dst + 4 * col;
+                px[0] = static_cast<uint8_t>(r);
+                px[1] = static_cast<uint8_t>(g);
+                px[2] = static_cast<uint8_t>(b);
+                px[3] = m[col];
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace doc::convert

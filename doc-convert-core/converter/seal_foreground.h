@@ -1,0 +1,35 @@
+#pragma once
+
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/layout/box.h"
+
+#include <opencv2/core.hpp>
+
+namespace doc::convert {
+
+// The ink of a seal cut out of the page: a tight box and an RGBA picture in
+// which everything but the ink is transparent.
+struct SealForeground {
+    PageImage image;
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    double confidence = 0.0;
+    double inkRatio = 0.0;
+};
+
+// An independent RGB copy of a rectangle of the page. Empty for an unusable
+// page, an unknown format, a rectangle outside the page or a pixel buffer
+// shorter than its stated size and row length says.
+cv::Mat pageRegionToRgbMat(const PageImage& page, const cv::Rect& rect);
+// Saturated, coloured ink, grown a little to close the strokes.
+cv::Mat coloredInkMask(const cv::Mat& rgb);
+// Dark, unsaturated ink (printed text).
+cv::Mat darkInkMask(const cv::Mat& rgb);
+// Whether the overlap of the two boxes holds seal ink rather than text.
+bool isSealInk(const PageImage& page, const Box& a, const Box& b);
+// The seal ink inside the box; the empty result when none is found.
+SealForeground extractSealForeground(const PageImage& page, const Box& box);
+
+} // namespace doc::convert

@@ -1,0 +1,88 @@
+#pragma once
+
+// Pages drawn with real fonts through Qt's painter, for tests and benchmarks
+// of the conversion: the library itself never uses Qt.
+
+#include "doc-convert-core/core/page_image.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace doc::convert::testing {
+
+inline void ensureGuiApplication()
+{
+    if (QGuiApplication::instance() != nullptr) {
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "doc-convert-core-tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// A drawn line and the box its ink covers, in page pixels.
+struct DrawnLine {
+    std::string text;
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+struct RenderedTextPage {
+    PageImage image;
+    std::vector<DrawnLine> lines;
+};
+
+// A white A4 page at the given resolution with one line of text per entry,
+// from the top margin down, each in the given family and point size.
+inline RenderedTextPage renderTextPage(const std::vector<std::string>& lines, const char* family, double pointSize,
+                                       double dpi, int pageIndex = 0)
+{
+    ensureGuiApplication();
+    const int width = static_cast<int>(8.27 * dpi + 0.5);
+    const int height = static_cast<int>(11.69 * dpi + 0.5);
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(static_cast<int>(pointSize * dpi / 72.0 + 0.5));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font, &image);
+
+    RenderedTextPage page;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const double left = dpi;
+    double baseline = dpi + metrics.ascent();
+    for (const std::string& text : lines) {
+        const QString line = QString::fromStdString(text);
+        painter.drawText(QPointF(left, baseline), line);
+        const QRectF ink = metrics.tightBoundingRect(line).translated(left, baseline);
+        page.lines.push_back({text, ink.x(), ink.y(), ink.width(), ink.height()});
+        baseline += metrics.height() * 2.2;
+    }
+    painter.end();
+
+    page.image.pageIndex = pageIndex;
+    page.image.width = width;
+    page.image.height = height;
+    page.image.dpiX = dpi;
+    page.image.dpiY = dpi;
+    page.image.pixelFormat = Rgb24;
+    page.image.stride = static_cast<int>(image.bytesPerLine());
+    page.image.ownedPixels.assign(image.constBits(), image.constBits() + image.sizeInBytes());
+    return page;
+}
+
+} // namespace doc::convert::testing
