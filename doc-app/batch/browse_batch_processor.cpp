@@ -20,11 +20,6 @@ namespace {
 
 using doc::fileio::ExportRasterWriter;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", text);
-}
-
 enum class OutputKind { Pdf, Ofd, Tiff, Image, Unsupported };
 
 struct OutputFormat {
@@ -94,13 +89,13 @@ public:
     {
         RenderedPage page;
         if (cancelled()) {
-            *error = tr("导出已取消");
+            *error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "导出已取消");
             return page;
         }
         const QString label = plan.pageLabel(ref);
         const doc::fileio::MaterializedPage materialized = plan.materializePage(ref, dpi);
         if (!materialized.error.isEmpty() || materialized.image.isNull()) {
-            *error = tr("%1：%2").arg(label, materialized.error.isEmpty() ? tr("页面渲染失败") : materialized.error);
+            *error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "%1：%2").arg(label, materialized.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "页面渲染失败") : materialized.error);
             return page;
         }
         page.image = materialized.image;
@@ -109,7 +104,7 @@ public:
         if (!toolId.isEmpty()) {
             page.image = doc::imaging::dispatchImageTool(toolId, page.image, toolParameters);
             if (page.image.isNull()) {
-                *error = tr("%1：图片处理失败").arg(label);
+                *error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "%1：图片处理失败").arg(label);
             }
         }
         return page;
@@ -182,7 +177,7 @@ public:
             if (count != 1) {
                 // An image file holds one page; writing only the first would
                 // silently drop the rest.
-                writeError = tr("该格式只能保存单页，无法写出 %1 页").arg(count);
+                writeError = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "该格式只能保存单页，无法写出 %1 页").arg(count);
                 break;
             }
             const RenderedPage page = provide(0);
@@ -193,15 +188,15 @@ public:
             break;
         }
         case OutputKind::Unsupported:
-            writeError = tr("格式未实现：%1").arg(QFileInfo(path).suffix());
+            writeError = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "格式未实现：%1").arg(QFileInfo(path).suffix());
             break;
         }
         if (ok && cancelled()) {
             ok = false;
-            pageError = tr("导出已取消");
+            pageError = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "导出已取消");
         }
         if (!ok) {
-            *error = !pageError.isEmpty() ? pageError : (!writeError.isEmpty() ? writeError : tr("写出失败"));
+            *error = !pageError.isEmpty() ? pageError : (!writeError.isEmpty() ? writeError : QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "写出失败"));
         }
         return ok;
     }
@@ -283,14 +278,14 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
     const auto refuse = [&](const QString& reason) {
         result.failCount = n;
         result.hasFailure = true;
-        result.summary = tr("批量处理未开始：%1").arg(reason);
+        result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量处理未开始：%1").arg(reason);
         return result;
     };
     // An empty folder would resolve against the working directory, which
     // the user never chose.
     const bool writesIntoFolder = row ? !(merged && !mergeTarget.isEmpty()) : !overwriteSources_;
     if (writesIntoFolder && outputDirectory_.trimmed().isEmpty()) {
-        return refuse(tr("未指定输出文件夹"));
+        return refuse(QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "未指定输出文件夹"));
     }
 
     if (!row) {
@@ -307,10 +302,10 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             const OutputFormat format = formatForSourceSuffix(suffix);
             if (format.kind == OutputKind::Unsupported) {
                 ++unsupported;
-                progress(i + 1, n, tr("已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
+                progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
                 continue;
             }
-            progress(i, n, tr("正在处理 (%1 / %2)").arg(i + 1).arg(n), file.fileName());
+            progress(i, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在处理 (%1 / %2)").arg(i + 1).arg(n), file.fileName());
             const QString target = overwriteSources_ ? file.absoluteFilePath()
                                                      : uniqueOutputPath(outputDirectory_, file.fileName(), &used);
             BrowseExportPlan plan;
@@ -324,7 +319,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 const bool written = context.writeFile(
                     format, plan, plan.pages, stage,
                     [&](int page) {
-                        progress(i, n, tr("正在处理 (%1 / %2)").arg(i + 1).arg(n),
+                        progress(i, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在处理 (%1 / %2)").arg(i + 1).arg(n),
                                  plan.pageLabel(plan.pages.at(page)));
                     },
                     &error);
@@ -336,24 +331,24 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             } else {
                 ++result.failCount;
             }
-            progress(i + 1, n, tr("已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
+            progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
         }
         if (context.cancelled()) {
-            result.summary = tr("批量处理已取消：已完成 %1/%2 项")
+            result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量处理已取消：已完成 %1/%2 项")
                                  .arg(result.successCount + unsupported + result.failCount)
                                  .arg(n);
         } else if (!overwriteSources_) {
-            result.summary = tr("批量导出完成：成功 %1，失败 %2 → %3")
+            result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出完成：成功 %1，失败 %2 → %3")
                                  .arg(result.successCount)
                                  .arg(result.failCount)
                                  .arg(outputDirectory_);
         } else {
-            result.summary = tr("批量保存完成：成功 %1，失败 %2").arg(result.successCount).arg(result.failCount);
+            result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量保存完成：成功 %1，失败 %2").arg(result.successCount).arg(result.failCount);
         }
         if (unsupported > 0) {
-            result.summary += tr("，跳过 %1（不支持的扩展名）").arg(unsupported);
+            result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "，跳过 %1（不支持的扩展名）").arg(unsupported);
         }
-        result.summary += tr("（共 %1 个源文件）").arg(n);
+        result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "（共 %1 个源文件）").arg(n);
         result.hasFailure = result.failCount > 0 || context.cancelled();
         return result;
     }
@@ -363,7 +358,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
     if (!buildBrowseExportPlan(sourceFiles_, options_, &plan, &planError)) {
         result.failCount = n;
         result.hasFailure = true;
-        result.summary = tr("批量导出失败：%1（源文件 %2，实际页数 0，输出文件 0）").arg(planError).arg(n);
+        result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出失败：%1（源文件 %2，实际页数 0，输出文件 0）").arg(planError).arg(n);
         return result;
     }
     const OutputFormat format = formatForExport(*row);
@@ -381,10 +376,10 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             const QList<BrowseExportPageRef> refs = refsOfSource(plan, i);
             if (refs.isEmpty()) {
                 ++outOfWindow;
-                progress(i + 1, n, tr("已跳过页码范围外的文件"), file.fileName());
+                progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已跳过页码范围外的文件"), file.fileName());
                 continue;
             }
-            progress(i, n, tr("正在处理 (%1 / %2)").arg(i + 1).arg(n), file.fileName());
+            progress(i, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在处理 (%1 / %2)").arg(i + 1).arg(n), file.fileName());
             doc::fileio::OutputFileTransaction transaction;
             QStringList written;
             QString error;
@@ -416,18 +411,18 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             } else {
                 ++result.failCount;
             }
-            progress(i + 1, n, tr("已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
+            progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
         }
         if (context.cancelled()) {
             result.summary =
-                tr("批量处理已取消：已完成 %1/%2 项").arg(result.successCount + result.failCount).arg(n);
+                QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量处理已取消：已完成 %1/%2 项").arg(result.successCount + result.failCount).arg(n);
         } else {
-            result.summary = tr("批量保存完成：成功 %1，失败 %2").arg(result.successCount).arg(result.failCount);
+            result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量保存完成：成功 %1，失败 %2").arg(result.successCount).arg(result.failCount);
         }
         if (outOfWindow > 0) {
-            result.summary += tr("，页码范围外跳过 %1").arg(outOfWindow);
+            result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "，页码范围外跳过 %1").arg(outOfWindow);
         }
-        result.summary += tr("（共 %1 个源文件）").arg(n);
+        result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "（共 %1 个源文件）").arg(n);
         result.hasFailure = result.failCount > 0 || context.cancelled();
         return result;
     }
@@ -450,16 +445,16 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
             transaction.append(stage, target);
             progress(std::min<qint64>(90, qint64(o) * 90 / pageCount), 100,
-                     tr("正在逐页导出 (%1 / %2)").arg(o + 1).arg(pageCount), label);
+                     QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在逐页导出 (%1 / %2)").arg(o + 1).arg(pageCount), label);
             ok = context.writeFile(format, plan, {ref}, stage, {}, &error);
             if (ok) {
                 finished.append(target);
                 progress(std::min<qint64>(90, qint64(o + 1) * 90 / pageCount), 100,
-                         tr("已完成页面 %1 / %2").arg(o + 1).arg(pageCount), label);
+                         QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成页面 %1 / %2").arg(o + 1).arg(pageCount), label);
             }
         }
         if (ok) {
-            progress(95, 100, tr("正在发布导出文件"), QDir(outputDirectory_).absolutePath());
+            progress(95, 100, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在发布导出文件"), QDir(outputDirectory_).absolutePath());
         }
     } else {
         const QString target = QFileInfo(mergeTarget.isEmpty()
@@ -471,11 +466,11 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             if (sameFile(source.path, target)) {
                 // Publishing over a source while it is still being read
                 // would destroy it.
-                return refuse(tr("合并输出文件不能是源文件：%1").arg(QFileInfo(target).fileName()));
+                return refuse(QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "合并输出文件不能是源文件：%1").arg(QFileInfo(target).fileName()));
             }
         }
         if (format.kind == OutputKind::Image) {
-            error = tr("格式未实现多页合一：%1").arg(formatId_);
+            error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "格式未实现多页合一：%1").arg(formatId_);
             ok = false;
         } else {
             const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
@@ -484,21 +479,21 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 format, plan, plan.pages, stage,
                 [&](int index) {
                     progress(std::min<qint64>(90, qint64(index + 1) * 90 / pageCount), 100,
-                             tr("已完成页面 %1 / %2").arg(index + 1).arg(pageCount),
+                             QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成页面 %1 / %2").arg(index + 1).arg(pageCount),
                              plan.pageLabel(plan.pages.at(index)));
                 },
                 &error);
             if (ok) {
                 finished.append(target);
-                progress(95, 100, tr("正在发布导出文件"), QFileInfo(target).fileName());
+                progress(95, 100, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在发布导出文件"), QFileInfo(target).fileName());
             }
         }
     }
     if (BatchContext::publish(transaction, ok, &error)) {
-        progress(100, 100, tr("导出完成"), QDir(outputDirectory_).absolutePath());
+        progress(100, 100, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "导出完成"), QDir(outputDirectory_).absolutePath());
         result.successCount = n;
         result.outputPaths = finished;
-        result.summary = tr("批量导出完成：源文件 %1，实际页数 %2，输出文件 %3")
+        result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出完成：源文件 %1，实际页数 %2，输出文件 %3")
                              .arg(n)
                              .arg(pageCount)
                              .arg(result.outputPaths.size());
@@ -506,8 +501,8 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
     }
     result.failCount = n;
     result.hasFailure = true;
-    result.summary = tr("批量导出失败：%1（源文件 %2，实际页数 %3，输出文件 0）")
-                         .arg(error.isEmpty() ? tr("写出失败") : error)
+    result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出失败：%1（源文件 %2，实际页数 %3，输出文件 0）")
+                         .arg(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "写出失败") : error)
                          .arg(n)
                          .arg(pageCount);
     return result;

@@ -11,11 +11,6 @@ namespace doc::app {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", text);
-}
-
 void setError(QString* error, const QString& message)
 {
     if (error) {
@@ -35,14 +30,14 @@ QString BrowseExportPlan::pageLabel(const BrowseExportPageRef& ref) const
     if (!validRef(*this, ref)) {
         return {};
     }
-    return tr("%1 · 第 %2 页").arg(QFileInfo(sources.at(ref.sourceIndex).path).fileName()).arg(ref.pageIndex + 1);
+    return QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "%1 · 第 %2 页").arg(QFileInfo(sources.at(ref.sourceIndex).path).fileName()).arg(ref.pageIndex + 1);
 }
 
 doc::fileio::MaterializedPage BrowseExportPlan::materializePage(const BrowseExportPageRef& ref, int dpi) const
 {
     if (!validRef(*this, ref)) {
         doc::fileio::MaterializedPage failed;
-        failed.error = tr("页面引用无效");
+        failed.error = QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "页面引用无效");
         return failed;
     }
     return doc::fileio::materializeDocumentPage(sources.at(ref.sourceIndex).info, ref.pageIndex, dpi);
@@ -66,7 +61,7 @@ bool buildBrowseExportPlan(const QStringList& sourceFiles, const QVariantMap& op
     }
     *plan = BrowseExportPlan();
     if (sourceFiles.isEmpty()) {
-        setError(error, tr("没有选择源文件"));
+        setError(error, QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "没有选择源文件"));
         return false;
     }
     QList<BrowseExportPageRef> running;
@@ -81,12 +76,12 @@ bool buildBrowseExportPlan(const QStringList& sourceFiles, const QVariantMap& op
         } else if (isBrowseImageExtension(suffix)) {
             kind = PageSourceKind::Image;
         } else {
-            setError(error, tr("不支持的源文件：%1").arg(file.fileName()));
+            setError(error, QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "不支持的源文件：%1").arg(file.fileName()));
             return false;
         }
         const doc::fileio::DocumentSourceInfo info = doc::fileio::classifyDocumentSource(kind, file.absoluteFilePath());
         if (info.kind == PageSourceKind::Unknown || info.pageCount <= 0) {
-            setError(error, tr("%1：%2").arg(file.fileName(), info.message.isEmpty() ? tr("无法读取文件") : info.message));
+            setError(error, QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "%1：%2").arg(file.fileName(), info.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "无法读取文件") : info.message));
             return false;
         }
         plan->sources.append({file.absoluteFilePath(), info, j, static_cast<int>(running.size())});
@@ -104,7 +99,7 @@ bool buildBrowseExportPlan(const QStringList& sourceFiles, const QVariantMap& op
     }
     plan->pages = running.mid(start, end - start);
     if (plan->pages.isEmpty()) {
-        setError(error, tr("指定页码范围没有可导出的页面"));
+        setError(error, QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "指定页码范围没有可导出的页面"));
         return false;
     }
     return true;

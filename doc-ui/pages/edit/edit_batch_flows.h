@@ -17,9 +17,9 @@ class EditWorkspacePresenter;
 }
 
 // The edit page's batch flows over files ticked in folder-browse mode: a
-// batch tool or an export runs through the presenter's batch runner into a
-// folder the user picks, with the progress card over the page and its
-// cancel button wired to the runner.
+// batch tool (set up in the batch tool dialog) or an export runs through
+// the presenter's batch runner, with the progress card over the page and
+// its cancel button wired to the runner.
 class EditBatchFlows : public QObject
 {
     Q_OBJECT
@@ -30,7 +30,6 @@ public:
 
     EditBatchFlows(doc::ui::EditWorkspacePresenter* presenter, QWidget* page, FolderChooser chooser = {});
 
-    void startPageBatchTool(const QString& toolId, const QList<doc::domain::PageId>& pageIds);
     void startFileBatchTool(const QString& toolId, const QList<QString>& paths);
     void requestBatchExport();
     void requestBatchPrint();
