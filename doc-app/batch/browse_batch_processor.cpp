@@ -9,6 +9,7 @@
 #include "doc-structure/export/registry/export_format_registry.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
@@ -306,11 +307,23 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 continue;
             }
             progress(i, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在处理 (%1 / %2)").arg(i + 1).arg(n), file.fileName());
-            const QString target = overwriteSources_ ? file.absoluteFilePath()
-                                                     : uniqueOutputPath(outputDirectory_, file.fileName(), &used);
+            // A rename batch names each output from its template; a name
+            // that is empty or would leave its folder fails the file.
+            const bool renaming = toolId_ == QLatin1String("rename")
+                && toolParameters_.contains(QStringLiteral("template"));
+            const QString renamed =
+                renaming ? expandRenameTemplate(toolParameters_, file, i, QDate::currentDate()) : QString();
+            const QString folder = overwriteSources_ ? file.absolutePath() : outputDirectory_;
+            QString target;
+            if (renaming) {
+                target = renamed.isEmpty() ? QString() : uniqueOutputPath(folder, renamed, &used);
+            } else {
+                target = overwriteSources_ ? file.absoluteFilePath()
+                                           : uniqueOutputPath(outputDirectory_, file.fileName(), &used);
+            }
             BrowseExportPlan plan;
             QString error;
-            bool ok = !toolId_.isEmpty()
+            bool ok = !toolId_.isEmpty() && !target.isEmpty()
                 && buildBrowseExportPlan({file.absoluteFilePath()}, {}, &plan, &error);
             doc::fileio::OutputFileTransaction transaction;
             if (ok) {

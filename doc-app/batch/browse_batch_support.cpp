@@ -92,4 +92,21 @@ bool isPlainFileName(const QString& name)
         && !name.contains(QChar(0));
 }
 
+QString expandRenameTemplate(const QVariantMap& parameters, const QFileInfo& source, int index, const QDate& date)
+{
+    QString name = parameters.value(QStringLiteral("template")).toString().trimmed();
+    if (name.isEmpty()) {
+        return {};
+    }
+    const int start = parameters.value(QStringLiteral("startSeq"), 1).toInt();
+    const int pad = std::clamp(parameters.value(QStringLiteral("zeroPad"), 3).toInt(), 1, 8);
+    name.replace(QLatin1String("{seq}"), QStringLiteral("%1").arg(start + index, pad, 10, QLatin1Char('0')));
+    name.replace(QLatin1String("{date}"), date.toString(QStringLiteral("yyyyMMdd")));
+    name.replace(QLatin1String("{orig}"), source.completeBaseName());
+    if (!source.suffix().isEmpty()) {
+        name += QLatin1Char('.') + source.suffix();
+    }
+    return isPlainFileName(name) ? name : QString();
+}
+
 } // namespace doc::app

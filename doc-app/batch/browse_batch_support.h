@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QFileInfo>
 #include <QSet>
 #include <QString>
@@ -28,5 +29,10 @@ QString pageOutputPath(const QString& outputDirectory, const QFileInfo& source, 
 // True when `name` stays one file name inside its folder: not empty, no
 // separator, not "." or "..".
 bool isPlainFileName(const QString& name);
+// The output name of a rename batch: {seq} (startSeq + index, zero-padded
+// to zeroPad digits), {date} (yyyyMMdd) and {orig} (the source's complete
+// base name) filled into the template, then the source's suffix. Empty when
+// the template is empty or the result would not be one plain file name.
+QString expandRenameTemplate(const QVariantMap& parameters, const QFileInfo& source, int index, const QDate& date);
 
 } // namespace doc::app

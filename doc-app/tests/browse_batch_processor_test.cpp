@@ -308,6 +308,53 @@ TEST(BrowseBatchNamesTest, UniqueNamesDeriveFromTheWantedNameAndNeverRepeat)
     }
 }
 
+// A rename template fills in the number, the date and the original name,
+// and never makes a name that leaves its folder.
+TEST(BrowseBatchRenameTest, TemplatesNameOutputsAndNeverLeaveTheFolder)
+{
+    const QDate day(2026, 12, 14);
+    const QFileInfo scan(QStringLiteral("/in/scan.tiff"));
+    struct Case {
+        const char* templ;
+        int index;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"{date}_{seq}", 0, "20261214_007.tiff"}, Case{"{orig}-{seq}", 2, "scan-009.tiff"},
+                          Case{"../{seq}", 0, ""}, Case{"a/{orig}", 0, ""}, Case{"  ", 0, ""},
+                          Case{"..", 0, "...tiff"}}) {
+        const QVariantMap params{{QStringLiteral("template"), QString::fromUtf8(c.templ)},
+                                 {QStringLiteral("startSeq"), 7},
+                                 {QStringLiteral("zeroPad"), 3}};
+        EXPECT_EQ(expandRenameTemplate(params, scan, c.index, day), QString::fromUtf8(c.expected)) << c.templ;
+    }
+
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in/deeper"));
+    QDir().mkpath(in);
+    QStringList files;
+    for (const char* name : {"a.png", "b.png"}) {
+        files.append(QDir(in).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(batch_fixture::textPage(200, files.size()).save(files.last()));
+    }
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const BrowseBatchProcessResult named = runBatch(
+        files, QStringLiteral("rename"),
+        {{QStringLiteral("template"), QStringLiteral("{orig}_{seq}")}, {QStringLiteral("startSeq"), 1},
+         {QStringLiteral("zeroPad"), 2}},
+        {}, {}, false, out);
+    EXPECT_EQ(named.successCount, 2);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{QStringLiteral("a_01.png"), QStringLiteral("b_02.png")}));
+
+    // Written over the sources, the new names land beside them and keep them.
+    const QVariantMap escaping{{QStringLiteral("template"), QStringLiteral("../escaped_{seq}")}};
+    const BrowseBatchProcessResult refused = runBatch(files, QStringLiteral("rename"), escaping, {}, {}, true, out);
+    EXPECT_EQ(refused.successCount, 0);
+    EXPECT_EQ(refused.failCount, 2);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("in"))).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(in).entryList(QDir::Files), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")}));
+}
+
 TEST(FileBatchCoordinatorRunTest, UnknownFormatEndsAtOnceAndARealBatchRunsOnTheWorker)
 {
     QTemporaryDir dir;

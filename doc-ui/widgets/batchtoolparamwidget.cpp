@@ -1075,9 +1075,9 @@ public:
         layout->addWidget(makeLabeledRow(
             QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "起始序号"), start_));
         layout->addWidget(makeLabeledRow(
-            QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "序号位数"), pad_));
+            QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "序号补零"), pad_));
         layout->addWidget(hintLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget",
-                                                                "可用占位符：{name} 原文件名，{date} 日期，{seq} 序号。"),
+                                                                "可用变量：{seq} 序号、{date} 日期(yyyyMMdd)、{orig} 原文件名"),
                                     this));
         layout->addStretch(0);
     }

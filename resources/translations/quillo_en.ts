@@ -8530,14 +8530,6 @@ The default 300 DPI suits everyday document print quality.</translation>
         <translation>Start number</translation>
     </message>
     <message>
-        <source>序号位数</source>
-        <translation>Number digits</translation>
-    </message>
-    <message>
-        <source>可用占位符：{name} 原文件名，{date} 日期，{seq} 序号。</source>
-        <translation>Placeholders: {name} original file name, {date} date, {seq} sequence number.</translation>
-    </message>
-    <message>
         <source>批量 · 重命名</source>
         <translation>Batch · Rename</translation>
     </message>
@@ -8616,6 +8608,14 @@ The default 300 DPI suits everyday document print quality.</translation>
     <message>
         <source>内部资料斜纹</source>
         <translation>Internal (diagonal)</translation>
+    </message>
+    <message>
+        <source>序号补零</source>
+        <translation>Zero padding</translation>
+    </message>
+    <message>
+        <source>可用变量：{seq} 序号、{date} 日期(yyyyMMdd)、{orig} 原文件名</source>
+        <translation>Variables: {seq} sequence number, {date} date (yyyyMMdd), {orig} original file name</translation>
     </message>
 </context>
 <context>

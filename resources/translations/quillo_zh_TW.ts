@@ -8530,14 +8530,6 @@
         <translation>起始序號</translation>
     </message>
     <message>
-        <source>序号位数</source>
-        <translation>序號位數</translation>
-    </message>
-    <message>
-        <source>可用占位符：{name} 原文件名，{date} 日期，{seq} 序号。</source>
-        <translation>可用佔位符：{name} 原檔名，{date} 日期，{seq} 序號。</translation>
-    </message>
-    <message>
         <source>批量 · 重命名</source>
         <translation>批次 · 重新命名</translation>
     </message>
@@ -8616,6 +8608,14 @@
     <message>
         <source>内部资料斜纹</source>
         <translation>內部資料斜紋</translation>
+    </message>
+    <message>
+        <source>序号补零</source>
+        <translation>序號補零</translation>
+    </message>
+    <message>
+        <source>可用变量：{seq} 序号、{date} 日期(yyyyMMdd)、{orig} 原文件名</source>
+        <translation>可用變數：{seq} 序號、{date} 日期(yyyyMMdd)、{orig} 原檔名</translation>
     </message>
 </context>
 <context>
