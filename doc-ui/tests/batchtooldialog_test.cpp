@@ -5,6 +5,7 @@
 #include "doc-fileio/export/export_raster_writer_backend.h"
 #include "doc-imaging/processor/image_tool_dispatcher.h"
 #include "doc-ui/dialogs/filebatchrequestbuilder.h"
+#include "doc-ui/dialogs/singletoolpreviewdialog.h"
 #include "doc-ui/dialogs/nativefiledialoghelper.h"
 #include "doc-ui/tests/editpage_test_support.h"
 #include "doc-ui/tests/widget_test_support.h"
@@ -81,6 +82,33 @@ TEST(BatchToolParamWidgets, EveryBatchPanelReachesItsEngineWithItsDefaultMap)
         EXPECT_TRUE(doc::ui::buildBatchToolInvocation(tool.id, engine, params,
                                                       static_cast<int>(doc::domain::ToolScope::DocumentBatch), &error))
             << error.toStdString();
+    }
+}
+
+// The single-page dialog's editors give the edit page's typed request what
+// it needs too.
+TEST(BatchToolParamWidgets, EverySinglePageToolBuildsItsRequestFromTheDialog)
+{
+    widget_test::ensureResources();
+    QWidget host;
+    doc::ui::ImageToolBinding binding;
+    binding.workspaceId = doc::domain::WorkspaceId::create();
+    binding.generation = 1;
+    binding.pageId = doc::domain::PageId::create();
+    binding.revision = 1;
+    for (const doc::ui::UiToolDescriptor& tool : doc::ui::uiToolsForScope(1)) {
+        if (tool.id == QLatin1String("ocr") || tool.id == QLatin1String("barcode")) {
+            continue; // recognition, not an image tool
+        }
+        SCOPED_TRACE(tool.id.toStdString());
+        SingleToolPreviewDialog dialog(&host, widget_test::makePage(200, 300), tool.id, QString());
+        if (tool.id == QLatin1String("rotate-panel")) {
+            EXPECT_TRUE(dialog.toolId().isEmpty());
+            continue;
+        }
+        QString error;
+        EXPECT_TRUE(doc::ui::buildToolInvocation(tool.id, dialog.toolId(), dialog.parameters(), binding, &error))
+            << dialog.toolId().toStdString() << ": " << error.toStdString();
     }
 }
 
@@ -405,6 +433,49 @@ TEST_F(BatchToolDialogTest, RequestBuilderAsksForTheTargetTheButtonChose)
     EXPECT_FALSE(FileBatchRequestBuilder::build(&parent, files, QStringLiteral("rotate-panel"), QStringLiteral("h")));
 
     NativeFileDialogHelper::setDialogBackend(std::move(previous));
+}
+
+// The single-page dialog shows the batch editors and sends one request at a
+// time: an answer to a request made before the last edit is dropped and
+// the current parameters are asked for at once.
+TEST_F(BatchToolDialogTest, SinglePagePreviewKeepsOneRequestOutAndDropsStaleAnswers)
+{
+    const QImage page = widget_test::makePage(400, 300);
+    SingleToolPreviewDialog dialog(&parent, page, QStringLiteral("color-mode-panel"), QString());
+    QList<std::pair<qulonglong, QVariantMap>> requests;
+    QObject::connect(&dialog, &SingleToolPreviewDialog::externalPreviewRequested,
+                     [&](qulonglong id, const QString& engine, const QVariantMap& options) {
+                         EXPECT_EQ(engine, QStringLiteral("color"));
+                         requests.append({id, options});
+                     });
+    bool grey = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        ASSERT_TRUE(widget_test::waitUntil([&] { return requests.size() == 1; }));
+        EXPECT_EQ(requests.at(0).second.value(QStringLiteral("mode")).toInt(), 10);
+        for (int id : {2, 1}) {
+            dialog.findChild<QRadioButton*>(QStringLiteral("ColorModeOption_%1").arg(id))->click();
+            QTest::qWait(30);
+        }
+        QTest::qWait(200);
+        EXPECT_EQ(requests.size(), 1); // still waiting for the first answer
+        dialog.setExternalPreviewResult(requests.at(0).first, page, QString());
+        ASSERT_TRUE(widget_test::waitUntil([&] { return requests.size() == 2; }));
+        EXPECT_EQ(requests.at(1).second.value(QStringLiteral("mode")).toInt(), 1);
+        dialog.setExternalPreviewResult(requests.at(0).first, page, QString()); // answered already: ignored
+        dialog.setExternalPreviewResult(requests.at(1).first, page.convertToFormat(QImage::Format_Grayscale8),
+                                        QString());
+        grey = true;
+        dialog.findChild<QPushButton*>(QStringLiteral("singleToolPreviewApply"))->click();
+    });
+    EXPECT_EQ(dialog.exec(), 1);
+    EXPECT_TRUE(grey);
+    EXPECT_EQ(dialog.toolId(), QStringLiteral("color"));
+    EXPECT_EQ(dialog.parameters().value(QStringLiteral("mode")).toInt(), 1);
+    bool titled = false;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        titled |= label->text() == QStringLiteral("色彩模式");
+    }
+    EXPECT_TRUE(titled);
 }
 
 } // namespace

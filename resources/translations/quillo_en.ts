@@ -5556,252 +5556,12 @@
 <context>
     <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
     <message>
-        <source>彩色</source>
-        <translation>Colour</translation>
-    </message>
-    <message>
-        <source>灰度</source>
-        <translation>Greyscale</translation>
-    </message>
-    <message>
-        <source>黑白</source>
-        <translation>Black and white</translation>
-    </message>
-    <message>
-        <source>智能增强</source>
-        <translation>Smart enhancement</translation>
-    </message>
-    <message>
-        <source>公文</source>
-        <translation>Official document</translation>
-    </message>
-    <message>
-        <source>白底印章</source>
-        <translation>Seal on white</translation>
-    </message>
-    <message>
-        <source>证件底纹</source>
-        <translation>ID background pattern</translation>
-    </message>
-    <message>
-        <source>彩色增强</source>
-        <translation>Colour enhancement</translation>
-    </message>
-    <message>
-        <source>古籍</source>
-        <translation>Ancient book</translation>
-    </message>
-    <message>
-        <source>不优化</source>
-        <translation>No optimisation</translation>
-    </message>
-    <message>
-        <source>自动优化</source>
-        <translation>Automatic optimisation</translation>
-    </message>
-    <message>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
         <source>应用</source>
         <translation>Apply</translation>
-    </message>
-    <message>
-        <source>左边裁去（%）</source>
-        <translation>Trim left (%)</translation>
-    </message>
-    <message>
-        <source>上边裁去（%）</source>
-        <translation>Trim top (%)</translation>
-    </message>
-    <message>
-        <source>右边裁去（%）</source>
-        <translation>Trim right (%)</translation>
-    </message>
-    <message>
-        <source>下边裁去（%）</source>
-        <translation>Trim bottom (%)</translation>
-    </message>
-    <message>
-        <source>宽度（像素）</source>
-        <translation>Width (pixels)</translation>
-    </message>
-    <message>
-        <source>高度（像素）</source>
-        <translation>Height (pixels)</translation>
-    </message>
-    <message>
-        <source>质量</source>
-        <translation>Quality</translation>
-    </message>
-    <message>
-        <source>缩放方式</source>
-        <translation>Scaling</translation>
-    </message>
-    <message>
-        <source>适应</source>
-        <translation>Fit</translation>
-    </message>
-    <message>
-        <source>填充</source>
-        <translation>Fill</translation>
-    </message>
-    <message>
-        <source>拉伸</source>
-        <translation>Stretch</translation>
-    </message>
-    <message>
-        <source>标题颜色</source>
-        <translation>Heading colour</translation>
-    </message>
-    <message>
-        <source>红头</source>
-        <translation>Red heading</translation>
-    </message>
-    <message>
-        <source>绿头</source>
-        <translation>Green heading</translation>
-    </message>
-    <message>
-        <source>黑头</source>
-        <translation>Black heading</translation>
-    </message>
-    <message>
-        <source>目标颜色</source>
-        <translation>Target colour</translation>
-    </message>
-    <message>
-        <source>对比度</source>
-        <translation>Contrast</translation>
-    </message>
-    <message>
-        <source>锐度</source>
-        <translation>Sharpness</translation>
-    </message>
-    <message>
-        <source>清晰度</source>
-        <translation>Clarity</translation>
-    </message>
-    <message>
-        <source>饱和度</source>
-        <translation>Saturation</translation>
-    </message>
-    <message>
-        <source>粗细</source>
-        <translation>Weight</translation>
-    </message>
-    <message>
-        <source>色彩模式</source>
-        <translation>Colour mode</translation>
-    </message>
-    <message>
-        <source>模式</source>
-        <translation>Mode</translation>
-    </message>
-    <message>
-        <source>强度</source>
-        <translation>Strength</translation>
-    </message>
-    <message>
-        <source>去斑</source>
-        <translation>Despeckle</translation>
-    </message>
-    <message>
-        <source>保留彩色</source>
-        <translation>Keep colour</translation>
-    </message>
-    <message>
-        <source>圆角半径</source>
-        <translation>Corner radius</translation>
-    </message>
-    <message>
-        <source>水印文字</source>
-        <translation>Watermark text</translation>
-    </message>
-    <message>
-        <source>仅供内部使用</source>
-        <translation>For internal use only</translation>
-    </message>
-    <message>
-        <source>字体</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>字号</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <source>不透明度</source>
-        <translation>Opacity</translation>
-    </message>
-    <message>
-        <source>角度</source>
-        <translation>Angle</translation>
-    </message>
-    <message>
-        <source>颜色</source>
-        <translation>Colour</translation>
-    </message>
-    <message>
-        <source>布局</source>
-        <translation>Layout</translation>
-    </message>
-    <message>
-        <source>平铺</source>
-        <translation>Tile</translation>
-    </message>
-    <message>
-        <source>居中</source>
-        <translation>Centre</translation>
-    </message>
-    <message>
-        <source>对角</source>
-        <translation>Diagonal</translation>
-    </message>
-    <message>
-        <source>页眉</source>
-        <translation>Header</translation>
-    </message>
-    <message>
-        <source>页脚</source>
-        <translation>Footer</translation>
-    </message>
-    <message>
-        <source>左侧</source>
-        <translation>Left side</translation>
-    </message>
-    <message>
-        <source>右侧</source>
-        <translation>Right side</translation>
-    </message>
-    <message>
-        <source>上侧</source>
-        <translation>Top side</translation>
-    </message>
-    <message>
-        <source>下侧</source>
-        <translation>Bottom side</translation>
-    </message>
-    <message>
-        <source>最小孔径（像素）</source>
-        <translation>Smallest hole (pixels)</translation>
-    </message>
-    <message>
-        <source>最大孔径（像素）</source>
-        <translation>Largest hole (pixels)</translation>
-    </message>
-    <message>
-        <source>灵敏度</source>
-        <translation>Sensitivity</translation>
-    </message>
-    <message>
-        <source>最大角度</source>
-        <translation>Largest angle</translation>
-    </message>
-    <message>
-        <source>最低置信度</source>
-        <translation>Lowest confidence</translation>
     </message>
     <message>
         <source>正在生成预览…</source>
@@ -8050,6 +7810,10 @@ The default 300 DPI suits everyday document print quality.</translation>
         <source>（无可用页面）</source>
         <translation>(no page available)</translation>
     </message>
+    <message>
+        <source>批量处理 · </source>
+        <translation>Batch processing · </translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/batchtoolparamwidget</name>
@@ -8616,6 +8380,10 @@ The default 300 DPI suits everyday document print quality.</translation>
     <message>
         <source>可用变量：{seq} 序号、{date} 日期(yyyyMMdd)、{orig} 原文件名</source>
         <translation>Variables: {seq} sequence number, {date} date (yyyyMMdd), {orig} original file name</translation>
+    </message>
+    <message>
+        <source>批量 · </source>
+        <translation>Batch · </translation>
     </message>
 </context>
 <context>

@@ -5556,252 +5556,12 @@
 <context>
     <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
     <message>
-        <source>彩色</source>
-        <translation>彩色</translation>
-    </message>
-    <message>
-        <source>灰度</source>
-        <translation>灰階</translation>
-    </message>
-    <message>
-        <source>黑白</source>
-        <translation>黑白</translation>
-    </message>
-    <message>
-        <source>智能增强</source>
-        <translation>智慧增強</translation>
-    </message>
-    <message>
-        <source>公文</source>
-        <translation>公文</translation>
-    </message>
-    <message>
-        <source>白底印章</source>
-        <translation>白底印章</translation>
-    </message>
-    <message>
-        <source>证件底纹</source>
-        <translation>證件底紋</translation>
-    </message>
-    <message>
-        <source>彩色增强</source>
-        <translation>彩色增強</translation>
-    </message>
-    <message>
-        <source>古籍</source>
-        <translation>古籍</translation>
-    </message>
-    <message>
-        <source>不优化</source>
-        <translation>不最佳化</translation>
-    </message>
-    <message>
-        <source>自动优化</source>
-        <translation>自動最佳化</translation>
-    </message>
-    <message>
         <source>取消</source>
         <translation>取消</translation>
     </message>
     <message>
         <source>应用</source>
         <translation>套用</translation>
-    </message>
-    <message>
-        <source>左边裁去（%）</source>
-        <translation>左邊裁去（%）</translation>
-    </message>
-    <message>
-        <source>上边裁去（%）</source>
-        <translation>上邊裁去（%）</translation>
-    </message>
-    <message>
-        <source>右边裁去（%）</source>
-        <translation>右邊裁去（%）</translation>
-    </message>
-    <message>
-        <source>下边裁去（%）</source>
-        <translation>下邊裁去（%）</translation>
-    </message>
-    <message>
-        <source>宽度（像素）</source>
-        <translation>寬度（像素）</translation>
-    </message>
-    <message>
-        <source>高度（像素）</source>
-        <translation>高度（像素）</translation>
-    </message>
-    <message>
-        <source>质量</source>
-        <translation>品質</translation>
-    </message>
-    <message>
-        <source>缩放方式</source>
-        <translation>縮放方式</translation>
-    </message>
-    <message>
-        <source>适应</source>
-        <translation>適應</translation>
-    </message>
-    <message>
-        <source>填充</source>
-        <translation>填滿</translation>
-    </message>
-    <message>
-        <source>拉伸</source>
-        <translation>延展</translation>
-    </message>
-    <message>
-        <source>标题颜色</source>
-        <translation>標題顏色</translation>
-    </message>
-    <message>
-        <source>红头</source>
-        <translation>紅頭</translation>
-    </message>
-    <message>
-        <source>绿头</source>
-        <translation>綠頭</translation>
-    </message>
-    <message>
-        <source>黑头</source>
-        <translation>黑頭</translation>
-    </message>
-    <message>
-        <source>目标颜色</source>
-        <translation>目標顏色</translation>
-    </message>
-    <message>
-        <source>对比度</source>
-        <translation>對比</translation>
-    </message>
-    <message>
-        <source>锐度</source>
-        <translation>銳利度</translation>
-    </message>
-    <message>
-        <source>清晰度</source>
-        <translation>清晰度</translation>
-    </message>
-    <message>
-        <source>饱和度</source>
-        <translation>飽和度</translation>
-    </message>
-    <message>
-        <source>粗细</source>
-        <translation>粗細</translation>
-    </message>
-    <message>
-        <source>色彩模式</source>
-        <translation>色彩模式</translation>
-    </message>
-    <message>
-        <source>模式</source>
-        <translation>模式</translation>
-    </message>
-    <message>
-        <source>强度</source>
-        <translation>強度</translation>
-    </message>
-    <message>
-        <source>去斑</source>
-        <translation>去斑</translation>
-    </message>
-    <message>
-        <source>保留彩色</source>
-        <translation>保留彩色</translation>
-    </message>
-    <message>
-        <source>圆角半径</source>
-        <translation>圓角半徑</translation>
-    </message>
-    <message>
-        <source>水印文字</source>
-        <translation>浮水印文字</translation>
-    </message>
-    <message>
-        <source>仅供内部使用</source>
-        <translation>僅供內部使用</translation>
-    </message>
-    <message>
-        <source>字体</source>
-        <translation>字型</translation>
-    </message>
-    <message>
-        <source>字号</source>
-        <translation>字級</translation>
-    </message>
-    <message>
-        <source>不透明度</source>
-        <translation>不透明度</translation>
-    </message>
-    <message>
-        <source>角度</source>
-        <translation>角度</translation>
-    </message>
-    <message>
-        <source>颜色</source>
-        <translation>顏色</translation>
-    </message>
-    <message>
-        <source>布局</source>
-        <translation>版面配置</translation>
-    </message>
-    <message>
-        <source>平铺</source>
-        <translation>平鋪</translation>
-    </message>
-    <message>
-        <source>居中</source>
-        <translation>置中</translation>
-    </message>
-    <message>
-        <source>对角</source>
-        <translation>對角</translation>
-    </message>
-    <message>
-        <source>页眉</source>
-        <translation>頁首</translation>
-    </message>
-    <message>
-        <source>页脚</source>
-        <translation>頁尾</translation>
-    </message>
-    <message>
-        <source>左侧</source>
-        <translation>左側</translation>
-    </message>
-    <message>
-        <source>右侧</source>
-        <translation>右側</translation>
-    </message>
-    <message>
-        <source>上侧</source>
-        <translation>上側</translation>
-    </message>
-    <message>
-        <source>下侧</source>
-        <translation>下側</translation>
-    </message>
-    <message>
-        <source>最小孔径（像素）</source>
-        <translation>最小孔徑（像素）</translation>
-    </message>
-    <message>
-        <source>最大孔径（像素）</source>
-        <translation>最大孔徑（像素）</translation>
-    </message>
-    <message>
-        <source>灵敏度</source>
-        <translation>靈敏度</translation>
-    </message>
-    <message>
-        <source>最大角度</source>
-        <translation>最大角度</translation>
-    </message>
-    <message>
-        <source>最低置信度</source>
-        <translation>最低信賴度</translation>
     </message>
     <message>
         <source>正在生成预览…</source>
@@ -8050,6 +7810,10 @@
         <source>（无可用页面）</source>
         <translation>（無可用頁面）</translation>
     </message>
+    <message>
+        <source>批量处理 · </source>
+        <translation>批次處理 · </translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/batchtoolparamwidget</name>
@@ -8616,6 +8380,10 @@
     <message>
         <source>可用变量：{seq} 序号、{date} 日期(yyyyMMdd)、{orig} 原文件名</source>
         <translation>可用變數：{seq} 序號、{date} 日期(yyyyMMdd)、{orig} 原檔名</translation>
+    </message>
+    <message>
+        <source>批量 · </source>
+        <translation>批次 · </translation>
     </message>
 </context>
 <context>
