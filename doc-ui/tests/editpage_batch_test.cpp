@@ -81,4 +81,45 @@ TEST_F(EditPageBatchTest, CancellingTheDialogChangesNothing)
     EXPECT_EQ(page->batchProgressDialog(), nullptr);
 }
 
+// Suspected blank pages are checked, and deleted only when the user says
+// so and at least one page stays.
+TEST_F(EditPageBatchTest, BlankPageDetectionChecksSuspectsAndDeletesOnRequest)
+{
+    makePage();
+    const EditViewState state = openPage(3, pdfOfPages(3));
+    ASSERT_EQ(state.pages.size(), 3);
+    doc::app::WorkspaceBlankPageDetectionOutcome outcome;
+    outcome.operation.workspaceId = state.workspaceId;
+    outcome.operation.generation = static_cast<quint64>(state.generation);
+    outcome.result.checkedPages = {state.pages.at(0).pageId, state.pages.at(1).pageId, state.pages.at(2).pageId};
+
+    // Nothing found: a notice, nothing changes.
+    QStringList seen;
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"), &seen);
+    page->handleUiEvent(outcome);
+    EXPECT_TRUE(seen.contains(QStringLiteral("空白页检测完成：未发现空白页（检测 3 页）"))) << seen.join(u'|').toStdString();
+
+    // Every page blank: kept, so no empty document is left.
+    outcome.result.blankPages = outcome.result.checkedPages;
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("delete"));
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"), &seen);
+    page->handleUiEvent(outcome);
+    facade_test::settle(30);
+    EXPECT_EQ(workspace()->state().pages.size(), 3);
+
+    // "先查看" leaves the suspects checked; "删除空白页" deletes them.
+    outcome.result.blankPages = {state.pages.at(1).pageId};
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("review"));
+    page->handleUiEvent(outcome);
+    EXPECT_EQ(page->filePanel()->checkedPageIds(), outcome.result.blankPages);
+    EXPECT_EQ(lastStatus(), QStringLiteral("空白页检测完成：已选中 1/3 个疑似空白页，请在左侧确认"));
+    EXPECT_EQ(workspace()->state().pages.size(), 3);
+
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("delete"));
+    page->handleUiEvent(outcome);
+    ASSERT_TRUE(waitFor([&] { return workspace()->state().pages.size() == 2; }));
+    EXPECT_EQ(lastStatus(), QStringLiteral("已删除 1 个空白页"));
+    EXPECT_EQ(workspace()->state().pages.at(1).pageId, state.pages.at(2).pageId);
+}
+
 } // namespace

@@ -6210,6 +6210,68 @@
         <source>正在批量处理</source>
         <translation>Batch processing</translation>
     </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>Detect blank pages</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>空白页文字检测失败，所有页面均已保留：%1</source>
+        <translation>Blank page detection failed; every page was kept: %1</translation>
+    </message>
+    <message>
+        <source>空白页检测：没有可检测的图像页</source>
+        <translation>Blank page detection: no image pages to check</translation>
+    </message>
+    <message>
+        <source>空白页检测完成：未发现空白页（检测 %1 页）</source>
+        <translation>Blank page detection done: no blank pages found (%1 pages checked)</translation>
+    </message>
+    <message>
+        <source>检测到 %1 个疑似空白页，已在左侧选中。
+你可以先查看确认，也可以直接删除这些页面。删除操作可撤销。</source>
+        <translation>Found %1 possibly blank pages; they are ticked on the left.
+You can review them first or delete them now. Deleting can be undone.</translation>
+    </message>
+    <message>
+        <source>删除空白页</source>
+        <translation>Delete blank pages</translation>
+    </message>
+    <message>
+        <source>先查看</source>
+        <translation>Review first</translation>
+    </message>
+    <message>
+        <source>空白页检测完成：已选中 %1/%2 个疑似空白页，请在左侧确认</source>
+        <translation>Blank page detection done: %1/%2 possibly blank pages ticked; confirm them on the left</translation>
+    </message>
+    <message>
+        <source>空白页检测结果已失效，请重新检测</source>
+        <translation>The blank page results are out of date; detect again</translation>
+    </message>
+    <message>
+        <source>检测结果会删除全部页面。为避免生成空文档，请先查看后手动处理。</source>
+        <translation>The results would delete every page. To avoid an empty document, review them and handle them by hand.</translation>
+    </message>
+    <message>
+        <source>已删除 %1 个空白页</source>
+        <translation>Deleted %1 blank pages</translation>
+    </message>
+    <message>
+        <source>删除空白页失败，文档未发生变化</source>
+        <translation>Deleting the blank pages failed; the document is unchanged</translation>
+    </message>
+    <message>
+        <source>无法启动空白页检测</source>
+        <translation>Cannot start blank page detection</translation>
+    </message>
+    <message>
+        <source>正在检测空白页</source>
+        <translation>Detecting blank pages</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/edit/editpage_browse</name>

@@ -6210,6 +6210,68 @@
         <source>正在批量处理</source>
         <translation>正在批次處理</translation>
     </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>偵測空白頁</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>空白页文字检测失败，所有页面均已保留：%1</source>
+        <translation>空白頁文字偵測失敗，所有頁面均已保留：%1</translation>
+    </message>
+    <message>
+        <source>空白页检测：没有可检测的图像页</source>
+        <translation>空白頁偵測：沒有可偵測的圖像頁</translation>
+    </message>
+    <message>
+        <source>空白页检测完成：未发现空白页（检测 %1 页）</source>
+        <translation>空白頁偵測完成：未發現空白頁（偵測 %1 頁）</translation>
+    </message>
+    <message>
+        <source>检测到 %1 个疑似空白页，已在左侧选中。
+你可以先查看确认，也可以直接删除这些页面。删除操作可撤销。</source>
+        <translation>偵測到 %1 個疑似空白頁，已在左側選取。
+你可以先檢視確認，也可以直接刪除這些頁面。刪除操作可復原。</translation>
+    </message>
+    <message>
+        <source>删除空白页</source>
+        <translation>刪除空白頁</translation>
+    </message>
+    <message>
+        <source>先查看</source>
+        <translation>先檢視</translation>
+    </message>
+    <message>
+        <source>空白页检测完成：已选中 %1/%2 个疑似空白页，请在左侧确认</source>
+        <translation>空白頁偵測完成：已選取 %1/%2 個疑似空白頁，請在左側確認</translation>
+    </message>
+    <message>
+        <source>空白页检测结果已失效，请重新检测</source>
+        <translation>空白頁偵測結果已失效，請重新偵測</translation>
+    </message>
+    <message>
+        <source>检测结果会删除全部页面。为避免生成空文档，请先查看后手动处理。</source>
+        <translation>偵測結果會刪除全部頁面。為避免產生空文件，請先檢視後手動處理。</translation>
+    </message>
+    <message>
+        <source>已删除 %1 个空白页</source>
+        <translation>已刪除 %1 個空白頁</translation>
+    </message>
+    <message>
+        <source>删除空白页失败，文档未发生变化</source>
+        <translation>刪除空白頁失敗，文件未發生變化</translation>
+    </message>
+    <message>
+        <source>无法启动空白页检测</source>
+        <translation>無法啟動空白頁偵測</translation>
+    </message>
+    <message>
+        <source>正在检测空白页</source>
+        <translation>正在偵測空白頁</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/edit/editpage_browse</name>

@@ -112,6 +112,10 @@ void EditPage::startPageBatchTool(const QString& toolId, const QList<doc::domain
             readyIds.append(page.pageId);
         }
     }
+    if (invocation->type == doc::domain::ToolType::BatchBlankDetect) {
+        startBlankPageDetection(state, *invocation, positions, !readyIds.isEmpty());
+        return;
+    }
     if (request.targets.isEmpty()) {
         emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "批量：无可用图像"));
         return;
@@ -150,6 +154,43 @@ void EditPage::startPageBatchTool(const QString& toolId, const QList<doc::domain
                                         doc::ui::CancelDocumentBatchRequest{m_pendingPageBatch->jobId});
                                 }
                             });
+}
+
+void EditPage::startBlankPageDetection(const doc::ui::EditViewState& state,
+                                       const doc::domain::ToolInvocation& invocation, const QList<int>& positions,
+                                       bool anyReady)
+{
+    if (!anyReady) {
+        applyBlankPageDetectionResult({});
+        return;
+    }
+    doc::ui::BlankPageDetectionRequest request;
+    request.workspaceId = state.workspaceId;
+    request.generation = static_cast<quint64>(state.generation);
+    request.invocation = invocation;
+    for (int position : positions) {
+        request.pages.append(state.pages.at(position).pageId);
+    }
+    const int total = static_cast<int>(request.pages.size());
+    const QPointer<EditPage> self(this);
+    const doc::ui::EditRequestResult started = m_presenter->handleRequest(std::move(request));
+    if (!self) {
+        return;
+    }
+    if (!started.accepted) {
+        emit statusMessage(started.message.isEmpty()
+                               ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow",
+                                                             "无法启动空白页检测")
+                               : started.message);
+        return;
+    }
+    openBatchProgressDialog(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "正在检测空白页"),
+                            total, false);
+    if (m_batchProgress) {
+        m_batchProgress->setStage(
+            QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "正在检测空白页"));
+        m_batchProgress->setIndeterminate(true);
+    }
 }
 
 void EditPage::startFileBatchTool(const QString& toolId, const QList<QString>& paths)
