@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
-class RotateParamPanel;
+class BatchToolParamWidget;
 
 // The preview-and-apply card of one single-page image tool: the tool's
 // parameters beside a preview of a reduced copy of the page. The preview
@@ -53,19 +53,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Field {
-        QString key;
-        std::function<QVariant()> value;
-    };
-
-    void buildForm(QVBoxLayout* layout);
-    void addInt(QVBoxLayout* layout, const QString& key, const QString& label, int min, int max, int value);
-    void addDouble(QVBoxLayout* layout, const QString& key, const QString& label, double min, double max,
-                   double value, int decimals);
-    void addBool(QVBoxLayout* layout, const QString& key, const QString& label, bool value);
-    void addChoice(QVBoxLayout* layout, const QString& key, const QString& label,
-                   const QList<std::pair<QString, QVariant>>& choices, int current);
-    void addText(QVBoxLayout* layout, const QString& key, const QString& label, const QString& value);
     void schedulePreview();
     void requestPreview();
     void showImage(const QImage& image);
@@ -76,9 +63,7 @@ private:
 
     QImage source_;
     QString panelId_;
-    QString engineToolId_;
-    QList<Field> fields_;
-    RotateParamPanel* rotatePanel_ = nullptr;
+    BatchToolParamWidget* editor_ = nullptr;
     QWidget* card_ = nullptr;
     QLabel* previewLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
@@ -87,6 +72,8 @@ private:
     quint64 nextRequest_ = 0;
     quint64 pendingRequest_ = 0;
     bool running_ = false;
+    // The parameters changed after the pending request went out.
+    bool dirty_ = false;
     int result_ = 0;
     bool multipleStatus_ = false;
     bool multipleAccepted_ = false;

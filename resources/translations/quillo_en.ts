@@ -258,11 +258,149 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-app/batch/file_batch_coordinator</name>
+    <name>Quillo::doc-app/batch/browse_batch_processor</name>
     <message>
-        <source>批量处理服务不可用</source>
-        <translation>Batch processing is not available</translation>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
     </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>页面渲染失败</source>
+        <translation>Page rendering failed</translation>
+    </message>
+    <message>
+        <source>%1：图片处理失败</source>
+        <translation>%1: image processing failed</translation>
+    </message>
+    <message>
+        <source>该格式只能保存单页，无法写出 %1 页</source>
+        <translation>This format holds one page only and cannot take %1 pages</translation>
+    </message>
+    <message>
+        <source>格式未实现：%1</source>
+        <translation>Format not implemented: %1</translation>
+    </message>
+    <message>
+        <source>写出失败</source>
+        <translation>Writing failed</translation>
+    </message>
+    <message>
+        <source>批量处理未开始：%1</source>
+        <translation>Batch not started: %1</translation>
+    </message>
+    <message>
+        <source>未指定输出文件夹</source>
+        <translation>no output folder was chosen</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2</source>
+        <translation>Done %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在处理 (%1 / %2)</source>
+        <translation>Processing (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>批量处理已取消：已完成 %1/%2 项</source>
+        <translation>Batch cancelled: %1/%2 items done</translation>
+    </message>
+    <message>
+        <source>批量导出完成：成功 %1，失败 %2 → %3</source>
+        <translation>Batch export done: %1 succeeded, %2 failed → %3</translation>
+    </message>
+    <message>
+        <source>批量保存完成：成功 %1，失败 %2</source>
+        <translation>Batch save done: %1 succeeded, %2 failed</translation>
+    </message>
+    <message>
+        <source>，跳过 %1（不支持的扩展名）</source>
+        <translation>, %1 skipped (unsupported extension)</translation>
+    </message>
+    <message>
+        <source>（共 %1 个源文件）</source>
+        <translation> (%1 source files in all)</translation>
+    </message>
+    <message>
+        <source>批量导出失败：%1（源文件 %2，实际页数 0，输出文件 0）</source>
+        <translation>Batch export failed: %1 (source files %2, pages 0, output files 0)</translation>
+    </message>
+    <message>
+        <source>已跳过页码范围外的文件</source>
+        <translation>Skipped a file outside the page range</translation>
+    </message>
+    <message>
+        <source>，页码范围外跳过 %1</source>
+        <translation>, %1 outside the page range skipped</translation>
+    </message>
+    <message>
+        <source>正在逐页导出 (%1 / %2)</source>
+        <translation>Exporting page by page (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>已完成页面 %1 / %2</source>
+        <translation>Page %1 / %2 done</translation>
+    </message>
+    <message>
+        <source>正在发布导出文件</source>
+        <translation>Publishing the exported files</translation>
+    </message>
+    <message>
+        <source>合并输出文件不能是源文件：%1</source>
+        <translation>The merged output file cannot be a source file: %1</translation>
+    </message>
+    <message>
+        <source>格式未实现多页合一：%1</source>
+        <translation>Format cannot merge several pages: %1</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>批量导出完成：源文件 %1，实际页数 %2，输出文件 %3</source>
+        <translation>Batch export done: source files %1, pages %2, output files %3</translation>
+    </message>
+    <message>
+        <source>批量导出失败：%1（源文件 %2，实际页数 %3，输出文件 0）</source>
+        <translation>Batch export failed: %1 (source files %2, pages %3, output files 0)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/browse_export_plan</name>
+    <message>
+        <source>%1 · 第 %2 页</source>
+        <translation>%1 · page %2</translation>
+    </message>
+    <message>
+        <source>页面引用无效</source>
+        <translation>Invalid page reference</translation>
+    </message>
+    <message>
+        <source>没有选择源文件</source>
+        <translation>No source files selected</translation>
+    </message>
+    <message>
+        <source>不支持的源文件：%1</source>
+        <translation>Unsupported source file: %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>Cannot read the file</translation>
+    </message>
+    <message>
+        <source>指定页码范围没有可导出的页面</source>
+        <translation>The page range holds no pages to export</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/file_batch_coordinator</name>
     <message>
         <source>准备中… 共 %1 项</source>
         <translation>Preparing… %1 items in all</translation>
@@ -270,6 +408,13 @@
     <message>
         <source>批量处理进行中</source>
         <translation>Batch processing is running</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/file_batch_runner</name>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>Unknown export format: %1</translation>
     </message>
 </context>
 <context>
@@ -5606,6 +5751,41 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/filebatchrequestbuilder</name>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>请先在右侧参数区选择具体处理方式或设置有效参数。</source>
+        <translation>Choose a processing option or valid settings in the panel on the right first.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将为 %1 个文件各自生成 1 份输出）</source>
+        <translation>Choose output folder (one output for each of %1 files)</translation>
+    </message>
+    <message>
+        <source>批量保存</source>
+        <translation>Batch save</translation>
+    </message>
+    <message>
+        <source>将以处理结果覆盖 %1 个源文件，操作不可撤销，是否继续？</source>
+        <translation>The results will overwrite %1 source files. This cannot be undone. Continue?</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
     <message>
         <source>文件已存在</source>
@@ -5647,252 +5827,12 @@
 <context>
     <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
     <message>
-        <source>彩色</source>
-        <translation>Colour</translation>
-    </message>
-    <message>
-        <source>灰度</source>
-        <translation>Greyscale</translation>
-    </message>
-    <message>
-        <source>黑白</source>
-        <translation>Black and white</translation>
-    </message>
-    <message>
-        <source>智能增强</source>
-        <translation>Smart enhancement</translation>
-    </message>
-    <message>
-        <source>公文</source>
-        <translation>Official document</translation>
-    </message>
-    <message>
-        <source>白底印章</source>
-        <translation>Seal on white</translation>
-    </message>
-    <message>
-        <source>证件底纹</source>
-        <translation>ID background pattern</translation>
-    </message>
-    <message>
-        <source>彩色增强</source>
-        <translation>Colour enhancement</translation>
-    </message>
-    <message>
-        <source>古籍</source>
-        <translation>Ancient book</translation>
-    </message>
-    <message>
-        <source>不优化</source>
-        <translation>No optimisation</translation>
-    </message>
-    <message>
-        <source>自动优化</source>
-        <translation>Automatic optimisation</translation>
-    </message>
-    <message>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
         <source>应用</source>
         <translation>Apply</translation>
-    </message>
-    <message>
-        <source>左边裁去（%）</source>
-        <translation>Trim left (%)</translation>
-    </message>
-    <message>
-        <source>上边裁去（%）</source>
-        <translation>Trim top (%)</translation>
-    </message>
-    <message>
-        <source>右边裁去（%）</source>
-        <translation>Trim right (%)</translation>
-    </message>
-    <message>
-        <source>下边裁去（%）</source>
-        <translation>Trim bottom (%)</translation>
-    </message>
-    <message>
-        <source>宽度（像素）</source>
-        <translation>Width (pixels)</translation>
-    </message>
-    <message>
-        <source>高度（像素）</source>
-        <translation>Height (pixels)</translation>
-    </message>
-    <message>
-        <source>质量</source>
-        <translation>Quality</translation>
-    </message>
-    <message>
-        <source>缩放方式</source>
-        <translation>Scaling</translation>
-    </message>
-    <message>
-        <source>适应</source>
-        <translation>Fit</translation>
-    </message>
-    <message>
-        <source>填充</source>
-        <translation>Fill</translation>
-    </message>
-    <message>
-        <source>拉伸</source>
-        <translation>Stretch</translation>
-    </message>
-    <message>
-        <source>标题颜色</source>
-        <translation>Heading colour</translation>
-    </message>
-    <message>
-        <source>红头</source>
-        <translation>Red heading</translation>
-    </message>
-    <message>
-        <source>绿头</source>
-        <translation>Green heading</translation>
-    </message>
-    <message>
-        <source>黑头</source>
-        <translation>Black heading</translation>
-    </message>
-    <message>
-        <source>目标颜色</source>
-        <translation>Target colour</translation>
-    </message>
-    <message>
-        <source>对比度</source>
-        <translation>Contrast</translation>
-    </message>
-    <message>
-        <source>锐度</source>
-        <translation>Sharpness</translation>
-    </message>
-    <message>
-        <source>清晰度</source>
-        <translation>Clarity</translation>
-    </message>
-    <message>
-        <source>饱和度</source>
-        <translation>Saturation</translation>
-    </message>
-    <message>
-        <source>粗细</source>
-        <translation>Weight</translation>
-    </message>
-    <message>
-        <source>色彩模式</source>
-        <translation>Colour mode</translation>
-    </message>
-    <message>
-        <source>模式</source>
-        <translation>Mode</translation>
-    </message>
-    <message>
-        <source>强度</source>
-        <translation>Strength</translation>
-    </message>
-    <message>
-        <source>去斑</source>
-        <translation>Despeckle</translation>
-    </message>
-    <message>
-        <source>保留彩色</source>
-        <translation>Keep colour</translation>
-    </message>
-    <message>
-        <source>圆角半径</source>
-        <translation>Corner radius</translation>
-    </message>
-    <message>
-        <source>水印文字</source>
-        <translation>Watermark text</translation>
-    </message>
-    <message>
-        <source>仅供内部使用</source>
-        <translation>For internal use only</translation>
-    </message>
-    <message>
-        <source>字体</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>字号</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <source>不透明度</source>
-        <translation>Opacity</translation>
-    </message>
-    <message>
-        <source>角度</source>
-        <translation>Angle</translation>
-    </message>
-    <message>
-        <source>颜色</source>
-        <translation>Colour</translation>
-    </message>
-    <message>
-        <source>布局</source>
-        <translation>Layout</translation>
-    </message>
-    <message>
-        <source>平铺</source>
-        <translation>Tile</translation>
-    </message>
-    <message>
-        <source>居中</source>
-        <translation>Centre</translation>
-    </message>
-    <message>
-        <source>对角</source>
-        <translation>Diagonal</translation>
-    </message>
-    <message>
-        <source>页眉</source>
-        <translation>Header</translation>
-    </message>
-    <message>
-        <source>页脚</source>
-        <translation>Footer</translation>
-    </message>
-    <message>
-        <source>左侧</source>
-        <translation>Left side</translation>
-    </message>
-    <message>
-        <source>右侧</source>
-        <translation>Right side</translation>
-    </message>
-    <message>
-        <source>上侧</source>
-        <translation>Top side</translation>
-    </message>
-    <message>
-        <source>下侧</source>
-        <translation>Bottom side</translation>
-    </message>
-    <message>
-        <source>最小孔径（像素）</source>
-        <translation>Smallest hole (pixels)</translation>
-    </message>
-    <message>
-        <source>最大孔径（像素）</source>
-        <translation>Largest hole (pixels)</translation>
-    </message>
-    <message>
-        <source>灵敏度</source>
-        <translation>Sensitivity</translation>
-    </message>
-    <message>
-        <source>最大角度</source>
-        <translation>Largest angle</translation>
-    </message>
-    <message>
-        <source>最低置信度</source>
-        <translation>Lowest confidence</translation>
     </message>
     <message>
         <source>正在生成预览…</source>
@@ -6209,6 +6149,33 @@ Processing…</translation>
     <message>
         <source>贴纸或光栅标注缺少匹配的已解码像素</source>
         <translation>A sticker or raster annotation has no matching decoded pixels</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/edit_batch_flows</name>
+    <message>
+        <source>批量：未勾选文件</source>
+        <translation>Batch: no files ticked</translation>
+    </message>
+    <message>
+        <source>批量处理未能开始</source>
+        <translation>The batch could not start</translation>
+    </message>
+    <message>
+        <source>当前文档的批量导出尚未接入编辑页</source>
+        <translation>Batch export of the open document is not available on the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>Batch printing is not available on the edit page yet</translation>
+    </message>
+    <message>
+        <source>选择批量导出的输出文件夹</source>
+        <translation>Choose the output folder of the batch export</translation>
+    </message>
+    <message>
+        <source>批量导出未能开始</source>
+        <translation>The batch export could not start</translation>
     </message>
 </context>
 <context>
@@ -6747,6 +6714,107 @@ Processing…</translation>
     <message>
         <source>已重置到初始状态</source>
         <translation>Reset to the initial state</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_batch_flow</name>
+    <message>
+        <source>批量：目标为空</source>
+        <translation>Batch: nothing to process</translation>
+    </message>
+    <message>
+        <source>批量目标已失效，请重新勾选页面</source>
+        <translation>The batch targets are out of date; tick the pages again</translation>
+    </message>
+    <message>
+        <source>正在准备选中的页面，请稍后再点击批量工具</source>
+        <translation>Preparing the ticked pages; click the batch tool again in a moment</translation>
+    </message>
+    <message>
+        <source>该批量工具尚未完成类型化接入</source>
+        <translation>This batch tool cannot run on document pages yet</translation>
+    </message>
+    <message>
+        <source>批量%1</source>
+        <translation>Batch %1</translation>
+    </message>
+    <message>
+        <source>批量图像处理</source>
+        <translation>Batch image processing</translation>
+    </message>
+    <message>
+        <source>批量：无可用图像</source>
+        <translation>Batch: no usable images</translation>
+    </message>
+    <message>
+        <source>无法启动文档批处理</source>
+        <translation>Cannot start document batch processing</translation>
+    </message>
+    <message>
+        <source>正在批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>Detect blank pages</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>空白页文字检测失败，所有页面均已保留：%1</source>
+        <translation>Blank page detection failed; every page was kept: %1</translation>
+    </message>
+    <message>
+        <source>空白页检测：没有可检测的图像页</source>
+        <translation>Blank page detection: no image pages to check</translation>
+    </message>
+    <message>
+        <source>空白页检测完成：未发现空白页（检测 %1 页）</source>
+        <translation>Blank page detection done: no blank pages found (%1 pages checked)</translation>
+    </message>
+    <message>
+        <source>检测到 %1 个疑似空白页，已在左侧选中。
+你可以先查看确认，也可以直接删除这些页面。删除操作可撤销。</source>
+        <translation>Found %1 possibly blank pages; they are ticked on the left.
+You can review them first or delete them now. Deleting can be undone.</translation>
+    </message>
+    <message>
+        <source>删除空白页</source>
+        <translation>Delete blank pages</translation>
+    </message>
+    <message>
+        <source>先查看</source>
+        <translation>Review first</translation>
+    </message>
+    <message>
+        <source>空白页检测完成：已选中 %1/%2 个疑似空白页，请在左侧确认</source>
+        <translation>Blank page detection done: %1/%2 possibly blank pages ticked; confirm them on the left</translation>
+    </message>
+    <message>
+        <source>空白页检测结果已失效，请重新检测</source>
+        <translation>The blank page results are out of date; detect again</translation>
+    </message>
+    <message>
+        <source>检测结果会删除全部页面。为避免生成空文档，请先查看后手动处理。</source>
+        <translation>The results would delete every page. To avoid an empty document, review them and handle them by hand.</translation>
+    </message>
+    <message>
+        <source>已删除 %1 个空白页</source>
+        <translation>Deleted %1 blank pages</translation>
+    </message>
+    <message>
+        <source>删除空白页失败，文档未发生变化</source>
+        <translation>Deleting the blank pages failed; the document is unchanged</translation>
+    </message>
+    <message>
+        <source>无法启动空白页检测</source>
+        <translation>Cannot start blank page detection</translation>
+    </message>
+    <message>
+        <source>正在检测空白页</source>
+        <translation>Detecting blank pages</translation>
     </message>
 </context>
 <context>
@@ -8301,6 +8369,630 @@ Please use “Export as” and choose PDF or OFD.</translation>
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/batchtooldialog</name>
+    <message>
+        <source>批量处理 · %1</source>
+        <translation>Batch processing · %1</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>共 %1 页将被检测</source>
+        <translation>%1 pages will be checked</translation>
+    </message>
+    <message>
+        <source>共 %1 页将被处理</source>
+        <translation>%1 pages will be processed</translation>
+    </message>
+    <message>
+        <source>300（默认）</source>
+        <translation>300 (default)</translation>
+    </message>
+    <message>
+        <source>用于将 PDF 渲染为位图的分辨率；越高越清晰，文件越大。
+默认 300 DPI，适合日常文档打印质量。</source>
+        <translation>Resolution at which PDF pages are rendered to images; higher is sharper and larger.
+The default 300 DPI suits everyday document print quality.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>开始检测</source>
+        <translation>Start detection</translation>
+    </message>
+    <message>
+        <source>（无可用页面）</source>
+        <translation>(no page available)</translation>
+    </message>
+    <message>
+        <source>批量处理 · </source>
+        <translation>Batch processing · </translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/batchtoolparamwidget</name>
+    <message>
+        <source>批量旋转</source>
+        <translation>Batch rotate</translation>
+    </message>
+    <message>
+        <source>左边距</source>
+        <translation>Left margin</translation>
+    </message>
+    <message>
+        <source>右边距</source>
+        <translation>Right margin</translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation>Top margin</translation>
+    </message>
+    <message>
+        <source>下边距</source>
+        <translation>Bottom margin</translation>
+    </message>
+    <message>
+        <source>按页面百分比从四边裁去。</source>
+        <translation>Trims each edge by a percentage of the page.</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>对比度</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>锐度</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>清晰度</source>
+        <translation>Clarity</translation>
+    </message>
+    <message>
+        <source>饱和度</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>批量 · 色相调节</source>
+        <translation>Batch · Colour adjustment</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>Text weight</translation>
+    </message>
+    <message>
+        <source>向右加粗笔画，向左变细。</source>
+        <translation>Right makes strokes bolder, left makes them thinner.</translation>
+    </message>
+    <message>
+        <source>批量 · 文字粗细</source>
+        <translation>Batch · Text weight</translation>
+    </message>
+    <message>
+        <source>彩色（原始）</source>
+        <translation>Colour (original)</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>纯黑白</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>Automatic optimisation</translation>
+    </message>
+    <message>
+        <source>智能增强</source>
+        <translation>Smart enhancement</translation>
+    </message>
+    <message>
+        <source>公文模式（红头）</source>
+        <translation>Official document (red head)</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>Seal on white paper</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>ID background pattern</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>Colour enhancement</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>Ancient book</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>No optimisation</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>批量 · 色彩模式</source>
+        <translation>Batch · Colour mode</translation>
+    </message>
+    <message>
+        <source>彩色白底</source>
+        <translation>Colour on white</translation>
+    </message>
+    <message>
+        <source>灰度白底</source>
+        <translation>Grey on white</translation>
+    </message>
+    <message>
+        <source>轻度</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>较强</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>保留其它彩色内容</source>
+        <translation>Keep other coloured content</translation>
+    </message>
+    <message>
+        <source>增强模式</source>
+        <translation>Enhancement mode</translation>
+    </message>
+    <message>
+        <source>增强强度</source>
+        <translation>Enhancement strength</translation>
+    </message>
+    <message>
+        <source>去斑</source>
+        <translation>Despeckle</translation>
+    </message>
+    <message>
+        <source>批量 · 文档增强</source>
+        <translation>Batch · Document enhancement</translation>
+    </message>
+    <message>
+        <source>锁定纵横比</source>
+        <translation>Lock aspect ratio</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>输出质量</source>
+        <translation>Output quality</translation>
+    </message>
+    <message>
+        <source>批量 · 尺寸调整</source>
+        <translation>Batch · Resize</translation>
+    </message>
+    <message>
+        <source>将红头、绿头文字统一为所选颜色。</source>
+        <translation>Recolours red and green headings to the chosen colour.</translation>
+    </message>
+    <message>
+        <source>批量 · 红/绿头文件</source>
+        <translation>Batch · Red/green headed documents</translation>
+    </message>
+    <message>
+        <source>推荐样式</source>
+        <translation>Recommended styles</translation>
+    </message>
+    <message>
+        <source>水印文字</source>
+        <translation>Watermark text</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>批量 · 文字水印</source>
+        <translation>Batch · Text watermark</translation>
+    </message>
+    <message>
+        <source>选择图片</source>
+        <translation>Choose image</translation>
+    </message>
+    <message>
+        <source>平铺</source>
+        <translation>Tile</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>四角</source>
+        <translation>Corners</translation>
+    </message>
+    <message>
+        <source>选择水印图片</source>
+        <translation>Choose watermark image</translation>
+    </message>
+    <message>
+        <source>水印图片</source>
+        <translation>Watermark image</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>排布</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>批量 · 图片水印</source>
+        <translation>Batch · Image watermark</translation>
+    </message>
+    <message>
+        <source>去除强度</source>
+        <translation>Removal strength</translation>
+    </message>
+    <message>
+        <source>批量 · 去水印</source>
+        <translation>Batch · Remove watermark</translation>
+    </message>
+    <message>
+        <source>检测灵敏度</source>
+        <translation>Detection sensitivity</translation>
+    </message>
+    <message>
+        <source>灵敏度越高，越多的深色边缘会被当作黑边去除。</source>
+        <translation>The higher the sensitivity, the more dark edges are removed as black borders.</translation>
+    </message>
+    <message>
+        <source>批量 · 去除黑边</source>
+        <translation>Batch · Remove black borders</translation>
+    </message>
+    <message>
+        <source>修复为纸色（inpaint）</source>
+        <translation>Repair to paper colour (inpaint)</translation>
+    </message>
+    <message>
+        <source>直接填白</source>
+        <translation>Fill with white</translation>
+    </message>
+    <message>
+        <source>边缘填充</source>
+        <translation>Edge fill</translation>
+    </message>
+    <message>
+        <source>批量 · 专业裁剪</source>
+        <translation>Batch · Professional crop</translation>
+    </message>
+    <message>
+        <source>左侧（常见骑马钉/平订）</source>
+        <translation>Left (saddle or side stitched)</translation>
+    </message>
+    <message>
+        <source>右侧</source>
+        <translation>Right side</translation>
+    </message>
+    <message>
+        <source>上方（横向翻页）</source>
+        <translation>Top (landscape binding)</translation>
+    </message>
+    <message>
+        <source>装订边</source>
+        <translation>Binding edge</translation>
+    </message>
+    <message>
+        <source>批量 · 书籍裁边</source>
+        <translation>Batch · Book edge trim</translation>
+    </message>
+    <message>
+        <source>±5°（微调）</source>
+        <translation>±5° (fine)</translation>
+    </message>
+    <message>
+        <source>±10°（默认）</source>
+        <translation>±10° (default)</translation>
+    </message>
+    <message>
+        <source>±15°（大倾斜）</source>
+        <translation>±15° (strong tilt)</translation>
+    </message>
+    <message>
+        <source>纠偏角度范围</source>
+        <translation>Deskew angle range</translation>
+    </message>
+    <message>
+        <source>最低置信度</source>
+        <translation>Lowest confidence</translation>
+    </message>
+    <message>
+        <source>置信度低于该值的页面保持原样。</source>
+        <translation>Pages below this confidence are left as they are.</translation>
+    </message>
+    <message>
+        <source>批量 · 自动纠偏</source>
+        <translation>Batch · Auto deskew</translation>
+    </message>
+    <message>
+        <source>A3 竖版（3508×4961）</source>
+        <translation>A3 portrait (3508×4961)</translation>
+    </message>
+    <message>
+        <source>A3 横版（4961×3508）</source>
+        <translation>A3 landscape (4961×3508)</translation>
+    </message>
+    <message>
+        <source>A4 竖版（2480×3508）</source>
+        <translation>A4 portrait (2480×3508)</translation>
+    </message>
+    <message>
+        <source>A4 横版（3508×2480）</source>
+        <translation>A4 landscape (3508×2480)</translation>
+    </message>
+    <message>
+        <source>A5 竖版（1748×2480）</source>
+        <translation>A5 portrait (1748×2480)</translation>
+    </message>
+    <message>
+        <source>A5 横版（2480×1748）</source>
+        <translation>A5 landscape (2480×1748)</translation>
+    </message>
+    <message>
+        <source>B5 竖版（2079×2953）</source>
+        <translation>B5 portrait (2079×2953)</translation>
+    </message>
+    <message>
+        <source>B5 横版（2953×2079）</source>
+        <translation>B5 landscape (2953×2079)</translation>
+    </message>
+    <message>
+        <source>16K 竖版（2268×3213）</source>
+        <translation>16K portrait (2268×3213)</translation>
+    </message>
+    <message>
+        <source>16K 横版（3213×2268）</source>
+        <translation>16K landscape (3213×2268)</translation>
+    </message>
+    <message>
+        <source>Letter 竖版（2550×3300）</source>
+        <translation>Letter portrait (2550×3300)</translation>
+    </message>
+    <message>
+        <source>Letter 横版（3300×2550）</source>
+        <translation>Letter landscape (3300×2550)</translation>
+    </message>
+    <message>
+        <source>Legal 竖版（2550×4200）</source>
+        <translation>Legal portrait (2550×4200)</translation>
+    </message>
+    <message>
+        <source>Legal 横版（4200×2550）</source>
+        <translation>Legal landscape (4200×2550)</translation>
+    </message>
+    <message>
+        <source>二代身份证横版（1024×646）</source>
+        <translation>ID card landscape (1024×646)</translation>
+    </message>
+    <message>
+        <source>银行卡横版（1012×638）</source>
+        <translation>Bank card landscape (1012×638)</translation>
+    </message>
+    <message>
+        <source>小票窄幅（1200×3000）</source>
+        <translation>Narrow receipt (1200×3000)</translation>
+    </message>
+    <message>
+        <source>票据常规（1800×3200）</source>
+        <translation>Standard bill (1800×3200)</translation>
+    </message>
+    <message>
+        <source>自定义宽×高</source>
+        <translation>Custom width × height</translation>
+    </message>
+    <message>
+        <source>适应（保持比例，留边）</source>
+        <translation>Fit (keep ratio, pad)</translation>
+    </message>
+    <message>
+        <source>填充（保持比例，裁剪）</source>
+        <translation>Fill (keep ratio, crop)</translation>
+    </message>
+    <message>
+        <source>拉伸（强制充满）</source>
+        <translation>Stretch (fill exactly)</translation>
+    </message>
+    <message>
+        <source>目标规格</source>
+        <translation>Target size</translation>
+    </message>
+    <message>
+        <source>缩放方式</source>
+        <translation>Scaling</translation>
+    </message>
+    <message>
+        <source>批量 · 统一规格</source>
+        <translation>Batch · Unified size</translation>
+    </message>
+    <message>
+        <source>删除力度</source>
+        <translation>Deletion strength</translation>
+    </message>
+    <message>
+        <source>向右更容易判为空白页，向左更保守。</source>
+        <translation>Right finds blank pages more readily, left is more cautious.</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>Find blank pages</translation>
+    </message>
+    <message>
+        <source>圆角半径</source>
+        <translation>Corner radius</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>Fill rounded corners</translation>
+    </message>
+    <message>
+        <source>最小孔半径</source>
+        <translation>Smallest hole radius</translation>
+    </message>
+    <message>
+        <source>最大孔半径</source>
+        <translation>Largest hole radius</translation>
+    </message>
+    <message>
+        <source>批量 · 孔洞填充</source>
+        <translation>Batch · Hole fill</translation>
+    </message>
+    <message>
+        <source> 位</source>
+        <translation> digits</translation>
+    </message>
+    <message>
+        <source>命名模板</source>
+        <translation>Name template</translation>
+    </message>
+    <message>
+        <source>起始序号</source>
+        <translation>Start number</translation>
+    </message>
+    <message>
+        <source>批量 · 重命名</source>
+        <translation>Batch · Rename</translation>
+    </message>
+    <message>
+        <source>该工具没有可调参数，点击「保存 / 另存为」将按默认策略批量处理。</source>
+        <translation>This tool has no settings; &quot;Save / Save as&quot; processes the batch with its defaults.</translation>
+    </message>
+    <message>
+        <source>左右拼接（横向）</source>
+        <translation>Side by side (horizontal)</translation>
+    </message>
+    <message>
+        <source>上下拼接（纵向）</source>
+        <translation>Top and bottom (vertical)</translation>
+    </message>
+    <message>
+        <source>拼接方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>间距（像素）</source>
+        <translation>Gap (pixels)</translation>
+    </message>
+    <message>
+        <source>正反面拼接</source>
+        <translation>Combine front and back</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>Automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动识别当前页面：平整页面校正透视，弯曲页面自动展平。检测到多个页面时可选择保留或替换原图；边界不清晰或处理失败时保留完整原图。</source>
+        <translation>Detects the page: flat pages get their perspective corrected, curved pages are flattened. When several pages are found you can keep or replace the original; unclear edges or a failure keep the whole original.</translation>
+    </message>
+    <message>
+        <source>导出为</source>
+        <translation>Export as</translation>
+    </message>
+    <message>
+        <source>不对图像做额外处理。点击「保存」会覆盖原文件，点击「另存为」会按原格式生成一份副本。</source>
+        <translation>The images are not processed. &quot;Save&quot; overwrites the original files; &quot;Save as&quot; writes a copy in the original format.</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>保密</source>
+        <translation>Confidential</translation>
+    </message>
+    <message>
+        <source>绝密</source>
+        <translation>Top secret</translation>
+    </message>
+    <message>
+        <source>严禁复制</source>
+        <translation>Do not copy</translation>
+    </message>
+    <message>
+        <source>内部资料</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>保密斜纹</source>
+        <translation>Confidential (diagonal)</translation>
+    </message>
+    <message>
+        <source>绝密斜纹</source>
+        <translation>Top secret (diagonal)</translation>
+    </message>
+    <message>
+        <source>严禁复制斜纹</source>
+        <translation>Do not copy (diagonal)</translation>
+    </message>
+    <message>
+        <source>内部资料斜纹</source>
+        <translation>Internal (diagonal)</translation>
+    </message>
+    <message>
+        <source>序号补零</source>
+        <translation>Zero padding</translation>
+    </message>
+    <message>
+        <source>可用变量：{seq} 序号、{date} 日期(yyyyMMdd)、{orig} 原文件名</source>
+        <translation>Variables: {seq} sequence number, {date} date (yyyyMMdd), {orig} original file name</translation>
+    </message>
+    <message>
+        <source>批量 · </source>
+        <translation>Batch · </translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/browsefilewidget</name>
     <message>
         <source>双击打开</source>
@@ -9263,21 +9955,6 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>无法初始化浏览批处理：%1</source>
         <translation>Cannot set up batch processing: %1</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::quillotool/standins/edit_batch_flows</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>Batch processing is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>Batch export is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>Batch printing is not connected to the edit page yet</translation>
     </message>
 </context>
 <context>
