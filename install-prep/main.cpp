@@ -1,11 +1,13 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "install-prep/install_prep.h"
+
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("QuilloInstallPrep"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Quillo"));
-    QTextStream(stderr) << "QuilloInstallPrep: no preparation steps are available in this build\n";
-    return 2;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    return installprep::runInstallPrep(arguments);
 }

@@ -1,11 +1,6 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "scanner-probe/scanner_probe_entry.h"
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("QuilloScannerProbe"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Quillo"));
-    QTextStream(stderr) << "QuilloScannerProbe: no scanner operations are available in this build\n";
-    return 2;
+    return doc::probe::runScannerProbe(argc, argv);
 }

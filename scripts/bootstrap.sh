@@ -31,6 +31,7 @@ packages=(
     qpdf poppler-utils libtiff-tools libxml2-utils locales strace
     libpng-dev libxml2-dev unzip
     libsane-dev sane-utils
+    cups printer-driver-cups-pdf desktop-file-utils
     ca-certificates curl binutils
 )
 command -v npm >/dev/null || packages+=(npm)

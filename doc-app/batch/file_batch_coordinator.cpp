@@ -1,12 +1,30 @@
 #include "doc-app/batch/file_batch_coordinator.h"
 
+#include "doc-app/batch/browse_batch_processor.h"
+#include "doc-structure/export/registry/export_format_registry.h"
+
 #include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace {
+
+FileBatchResult runBrowseBatch(const FileBatchRequest& request,
+                               const std::function<void(int, int, const QString&, const QString&)>& progress,
+                               const std::atomic<bool>* cancelRequested)
+{
+    doc::app::BrowseBatchProcessor processor(request.sourceFiles, request.toolId, request.toolParameters,
+                                             request.formatId, request.options, request.outputMode == 0,
+                                             request.outputDirectory, request.dpi, cancelRequested);
+    const doc::app::BrowseBatchProcessResult result = processor.run(progress);
+    return {result.successCount, result.failCount, result.summary, result.outputPaths, result.hasFailure};
+}
+
+} // namespace
+
 FileBatchCoordinator::FileBatchCoordinator(QObject* parent, FileBatchProcessor processor)
     : QObject(parent)
-    , processor_(std::move(processor))
+    , processor_(processor ? std::move(processor) : FileBatchProcessor(runBrowseBatch))
 {
 }
 
@@ -30,8 +48,11 @@ bool FileBatchCoordinator::start(const FileBatchRequest& request)
         return false;
     }
     const int total = static_cast<int>(request.sourceFiles.size());
-    if (!processor_) {
-        emit finished(0, total, QCoreApplication::translate("Quillo::doc-app/batch/file_batch_coordinator", "批量处理服务不可用"), {}, true);
+    if (!request.formatId.isEmpty() && !doc::structure::ExportFormatRegistry::find(request.formatId)) {
+        emit finished(0, total,
+                      QCoreApplication::translate("Quillo::doc-app/batch/file_batch_runner", "未识别的导出格式：%1")
+                          .arg(request.formatId),
+                      {}, true);
         return false;
     }
     cancelFlag_ = std::make_shared<std::atomic<bool>>(false);

@@ -41,8 +41,8 @@ using FileBatchProcessor = std::function<FileBatchResult(
 
 // The application's batch runner over files: one batch at a time on the
 // thread pool, progress and the result reported on the GUI thread. Without
-// a processor every batch ends at once as failed, so nothing is ever
-// reported as done that was not done.
+// a processor of its own it runs the folder-browse batch processor. The
+// cancel flag is atomic: the GUI thread raises it while the batch reads it.
 class FileBatchCoordinator : public QObject {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 #include "doc-structure/export/planning/export_conversion_plan.h"
 
 #include <QObject>
+#include <QThreadPool>
 #include <QString>
 
 #include <atomic>
@@ -11,17 +12,14 @@
 namespace doc::app {
 
 // Runs the structured exports of the editor's pages (Word, Excel, OCR text,
-// dual-layer PDF and OFD) and reports them through its signals.
-//
-// The structured conversion itself (page analysis, layout planning and the
-// office and dual-layer writers) is not part of this program yet: requests
-// are checked as they will be, and an accepted one is answered with the
-// export being unavailable.
+// dual-layer PDF and OFD) one at a time on a thread of its own and reports
+// them through its signals.
 class CoreStructuredExportRunner : public QObject {
     Q_OBJECT
 
 public:
     explicit CoreStructuredExportRunner(QObject* parent = nullptr);
+    // Cancels a running export and waits for it to end.
     ~CoreStructuredExportRunner() override;
 
     bool requiresStructuredConversion(const doc::structure::ExportConversionPlan& plan) const;
@@ -43,6 +41,7 @@ signals:
 
 private:
     std::atomic<bool> cancelRequested_{false};
+    QThreadPool threadPool_;
     bool running_ = false;
 };
 

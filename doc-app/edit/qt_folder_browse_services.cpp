@@ -39,14 +39,15 @@ FolderListingResult LocalFolderBrowseDirectoryProvider::listDirectory(const QStr
                 .arg(folderPath);
         return result;
     }
-    collect(normalized, 0, result.files);
+    collect(normalized, 0, result.files, QDir(normalized).canonicalPath());
     std::sort(result.files.begin(), result.files.end(), [](const FolderListingEntry& a, const FolderListingEntry& b) {
         return QString::localeAwareCompare(a.path, b.path) < 0;
     });
     return result;
 }
 
-void LocalFolderBrowseDirectoryProvider::collect(const QString& folder, int depth, QList<FolderListingEntry>& out) const
+void LocalFolderBrowseDirectoryProvider::collect(const QString& folder, int depth, QList<FolderListingEntry>& out,
+                                                 const QString& root) const
 {
     if (maxDepth_ < depth) {
         return;
@@ -57,8 +58,16 @@ void LocalFolderBrowseDirectoryProvider::collect(const QString& folder, int dept
     }
     const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
+        // A link is listed only when it stays inside the chosen folder: the
+        // user picked that folder, and batches write next to what is listed.
+        if (entry.isSymLink()) {
+            const QString target = entry.canonicalFilePath();
+            if (target.isEmpty() || !(target == root || target.startsWith(root + QLatin1Char('/')))) {
+                continue;
+            }
+        }
         if (entry.isDir()) {
-            collect(entry.absoluteFilePath(), depth + 1, out);
+            collect(entry.absoluteFilePath(), depth + 1, out, root);
             continue;
         }
         if (!entry.isFile() || !doc::fileio::classifyDocumentSourcePath(entry.absoluteFilePath()).supported) {

@@ -86,7 +86,7 @@ public:
     int maxDepth() const { return maxDepth_; }
 
 private:
-    void collect(const QString& folder, int depth, QList<FolderListingEntry>& out) const;
+    void collect(const QString& folder, int depth, QList<FolderListingEntry>& out, const QString& root) const;
 
     int maxDepth_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "doc-app/executors/workspace_materialization_executor.h"
 #include "doc-fileio/document/page_materializer.h"
+#include "doc-fileio/pdf/pdf_page_picture.h"
 
 namespace doc::app {
 
@@ -11,6 +12,14 @@ QImage renderSourcePageThumbnail(const QString& sourcePath, int pageIndex, const
     const std::optional<doc::fileio::DocumentSourceInfo> source = restorePageSource(sourcePath, pageIndex, &error);
     if (!source || !box.isValid() || box.isEmpty()) {
         return {};
+    }
+    // A scanned page is drawn from its picture decoded small, without
+    // decoding the whole scan under the shared PDF reader.
+    if (source->kind == doc::fileio::PageSourceKind::Pdf) {
+        QImage picture = doc::fileio::readPagePictureThumbnail(sourcePath, pageIndex, box);
+        if (!picture.isNull()) {
+            return picture;
+        }
     }
     // The renderers bound the long edge; the box is taller than wide, so a
     // page rendered for its height is then scaled to fit the width.

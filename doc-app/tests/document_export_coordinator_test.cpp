@@ -4,6 +4,7 @@
 #include "doc-app/tests/workspace_driver.h"
 #include "testing/generated_pdf.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 
 using namespace output_test;
@@ -132,17 +133,31 @@ TEST_F(ExportCoordinator, UntouchedPdfPagesAreCopiedIntoAPdfExport)
     }
 }
 
-TEST_F(ExportCoordinator, StructuredFormatsReportTheirAbsence)
+// Dual-layer PDF and the other recognised formats run through the
+// structured runner: the page keeps its picture and gains its text.
+TEST_F(ExportCoordinator, StructuredFormatsCarryTheRecognisedText)
 {
-    addPages(1);
+    QImage page(900, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(48);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(60, 200, QStringLiteral("Invoice 2024 paid"));
+    painter.end();
+    addPage(page, 200);
     QString error;
     ASSERT_TRUE(coordinator.exportSnapshot(snapshot(), store,
-                                           exportAs(QStringLiteral("docx"), dir.filePath(QStringLiteral("a"))), &error))
+                                           exportAs(QStringLiteral("dual_pdf"), dir.filePath(QStringLiteral("a"))),
+                                           &error))
         << error.toStdString();
     const SnapshotExportOutcome outcome = waitForOutcome();
-    EXPECT_EQ(outcome.status, SnapshotExportStatus::Failed);
-    EXPECT_EQ(outcome.message, QStringLiteral("当前导出方式暂不可用"));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a.docx"))));
+    ASSERT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.filePath, dir.filePath(QStringLiteral("a.pdf")));
+    expectValidPdf(outcome.filePath, 1);
+    EXPECT_TRUE(pdfPageText(outcome.filePath, 1).contains(QStringLiteral("2024")))
+        << pdfPageText(outcome.filePath, 1).toStdString();
 }
 
 TEST_F(ExportCoordinator, RefusalsLeaveNoJob)

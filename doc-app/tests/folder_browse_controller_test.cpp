@@ -91,6 +91,26 @@ TEST(FolderListingTest, ListsSupportedFilesOfTheTreeInOnePathOrder)
     EXPECT_EQ(zero->sizeBytes, 0);
 }
 
+// Links inside the chosen folder are listed; a link that leads out of it,
+// to a file or to a whole folder, is not.
+TEST(FolderListingTest, LinksLeadingOutOfTheFolderAreNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("chosen"));
+    const QString outside = dir.filePath(QStringLiteral("elsewhere"));
+    touch(root + QStringLiteral("/own.png"));
+    touch(outside + QStringLiteral("/secret.png"));
+    touch(outside + QStringLiteral("/deep/private.pdf"));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/secret.png"), root + QStringLiteral("/outlink.png")));
+    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/outdir")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/own.png"), root + QStringLiteral("/inlink.png")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/missing.png"), root + QStringLiteral("/dangling.png")));
+
+    LocalFolderBrowseDirectoryProvider provider(10);
+    const QStringList paths = relativePaths(provider.listDirectory(root), root);
+    EXPECT_EQ(paths, (QStringList{QStringLiteral("inlink.png"), QStringLiteral("own.png")}));
+}
+
 TEST(FolderListingTest, RefusesWhatIsNotAnAbsoluteFolder)
 {
     QTemporaryDir dir;
@@ -333,7 +353,9 @@ TEST(FileBatchCoordinatorTest, RunsOneBatchAtATimeAndNeverReportsWorkItDidNotDo)
 
     FileBatchCoordinator idle;
     QSignalSpy idleFinished(&idle, &FileBatchCoordinator::finished);
+    request.formatId = QStringLiteral("no-such-format");
     EXPECT_FALSE(idle.start(request));
+    request.formatId.clear();
     ASSERT_EQ(idleFinished.size(), 1);
     EXPECT_EQ(idleFinished.first().at(1).toInt(), 3);
     EXPECT_TRUE(idleFinished.first().at(4).toBool());

@@ -1,11 +1,14 @@
 #include "doc-convert-core/converter/page_analysis.h"
 
+#include "doc-convert-core/converter/ink_bands.h"
+#include "doc-convert-core/converter/ocr_stage.h"
 #include "doc-convert-core/converter/page_evidence.h"
-#include "doc-convert-core/converter/seal_foreground.h"
+#include "doc-convert-core/converter/page_paragraphs.h"
+#include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/converter/visual_objects.h"
 #include "doc-convert-core/layout/layout_detector.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/perf/perf_stage.h"
-#include "doc-convert-core/planning/paragraph_reconstruction.h"
 #include "doc-convert-core/table/table_recognizer.h"
 
 #include <algorithm>
@@ -18,33 +21,75 @@ namespace {
 constexpr double kA4ShortPt = 595.28;
 constexpr double kA4LongPt = 841.89;
 
-// Body text is set in SimSun until the layout planning measures better.
-constexpr const char* kDefaultFontFamily = "SimSun";
-
-bool contains(const Box& box, double x, double y)
+bool cancelled(const AnalyzeOptions& options)
 {
-    return x >= box.x && x <= box.x + box.width && y >= box.y && y <= box.y + box.height;
+    return options.isCancelled && options.isCancelled();
 }
 
-bool isTextRegion(const LayoutRegion& region)
+bool isTableLabel(const std::string& type)
 {
-    return region.textRole != TextRole::unknown;
+    return type == "table" || type == "table_caption" || type == "table_body" || type == "table_cell";
 }
 
-// The text role region a line's centre lies in, or -1.
-int regionOfLine(const OcrLine& line, const std::vector<LayoutRegion>& regions)
+double areaOf(const Box& box)
 {
-    const double cx = line.x + line.width / 2.0;
-    const double cy = line.y + line.height / 2.0;
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        if (contains(regions[i].bbox, cx, cy)) {
-            return static_cast<int>(i);
-        }
+    return box.width > 0.0 && box.height > 0.0 ? box.width * box.height : 0.0;
+}
+
+// Which kept table, if any, is the same table found twice.
+bool isDuplicateTable(const RecognizedTable& kept, const RecognizedTable& table)
+{
+    const Box& k = kept.bbox;
+    const Box& t = table.bbox;
+    const double smaller = std::min(areaOf(k), areaOf(t));
+    if (smaller <= 0.0) {
+        return false;
     }
-    return -1;
+    const double w = std::min(k.x + k.width, t.x + t.width) - std::max(k.x, t.x);
+    const double h = std::min(k.y + k.height, t.y + t.height) - std::max(k.y, t.y);
+    const double overlap = w > 0.0 && h > 0.0 ? w * h : 0.0;
+    return overlap / smaller >= 0.82 &&
+           std::abs((k.x + k.width / 2.0) - (t.x + t.width / 2.0)) <= 0.04 * std::max(k.width, t.width) &&
+           std::abs((k.y + k.height / 2.0) - (t.y + t.height / 2.0)) <= 0.12 * std::max(k.height, t.height);
+}
+
+// Of two finds of one table: the clearly larger one unless much weaker,
+// else the one with more cells, else the more confident one.
+bool replacesDuplicate(const RecognizedTable& kept, const RecognizedTable& table)
+{
+    const double keptArea = areaOf(kept.bbox);
+    const double area = areaOf(table.bbox);
+    if (area > 1.04 * keptArea && table.confidence >= 0.55 * kept.confidence) {
+        return true;
+    }
+    if (keptArea > 1.04 * area && kept.confidence >= 0.55 * table.confidence) {
+        return false;
+    }
+    if (table.cells.size() != kept.cells.size()) {
+        return table.cells.size() > kept.cells.size();
+    }
+    return table.confidence > kept.confidence;
 }
 
 } // namespace
+
+void removeDuplicateTables(std::vector<RecognizedTable>& tables)
+{
+    if (tables.size() < 2) {
+        return;
+    }
+    std::vector<RecognizedTable> kept;
+    for (RecognizedTable& table : tables) {
+        auto duplicate = std::find_if(kept.begin(), kept.end(),
+                                      [&](const RecognizedTable& k) { return isDuplicateTable(k, table); });
+        if (duplicate == kept.end()) {
+            kept.push_back(std::move(table));
+        } else if (replacesDuplicate(*duplicate, table)) {
+            *duplicate = std::move(table);
+        }
+    }
+    tables = std::move(kept);
+}
 
 void resolveA4Page(PageImage& page)
 {
@@ -53,41 +98,6 @@ void resolveA4Page(PageImage& page)
     page.heightPt = portrait ? kA4LongPt : kA4ShortPt;
     page.dpiX = page.width * 72.0 / page.widthPt;
     page.dpiY = page.height * 72.0 / page.heightPt;
-}
-
-std::vector<Paragraph> paragraphsFromOcrLines(const std::vector<OcrLine>& lines, double dpiY)
-{
-    std::vector<Paragraph> paragraphs;
-    paragraphs.reserve(lines.size());
-    const double pointsPerPixel = dpiY > 0.0 ? 72.0 / dpiY : 0.24;
-    for (const OcrLine& source : lines) {
-        if (source.text.empty() || source.width <= 0.0 || source.height <= 0.0) {
-            continue;
-        }
-        Paragraph paragraph;
-        paragraph.role = static_cast<int>(TextRole::body);
-        paragraph.roleConfidence = source.confidence;
-        paragraph.roleEvidence = "ocr_line";
-        paragraph.bbox = {source.x, source.y, source.width, source.height};
-        paragraph.confidence = source.confidence;
-        paragraph.preserveLineBreaks = true;
-        paragraph.lineSpacingPx = source.height;
-        // A printed line box is about 1.2 em high.
-        const double sizePt = std::clamp(std::round(source.height * pointsPerPixel / 1.2 * 2.0) / 2.0, 5.0, 72.0);
-        paragraph.style.fontFamily = kDefaultFontFamily;
-        paragraph.style.fontSizePt = sizePt;
-        paragraph.style.color = "000000";
-        OcrLine line = source;
-        if (line.words.empty()) {
-            line.words.push_back({line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence});
-        }
-        for (OcrWord& word : line.words) {
-            word.style = paragraph.style;
-        }
-        paragraph.lines.push_back(std::move(line));
-        paragraphs.push_back(std::move(paragraph));
-    }
-    return paragraphs;
 }
 
 Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const AnalyzeOptions& options,
@@ -99,8 +109,40 @@ Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const 
     if (!isUsableForConversion(input) || !hasPixelData(input)) {
         return {1, "invalid page image"};
     }
+    if (cancelled(options)) {
+        return {6, "cancelled"};
+    }
+    Status status;
+    PageAnalysis analysis = runPagePipeline(input, engines, options, &status);
+    if (!status.ok()) {
+        return status;
+    }
+    if (cancelled(options)) {
+        return {6, "cancelled"};
+    }
+    *output = std::move(analysis);
+    return {};
+}
+
+PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines, const AnalyzeOptions& options,
+                             Status* status)
+{
+    PerfStage pipeline("analysis.page_pipeline", "page=" + std::to_string(input.pageIndex));
+    Status ignored;
+    Status& result = status != nullptr ? *status : ignored;
+    auto stopIfCancelled = [&]() {
+        if (cancelled(options)) {
+            result = {6, "cancelled"};
+            return true;
+        }
+        return false;
+    };
+
     PageImage page = input;
-    resolveA4Page(page);
+    {
+        PerfStage stage("analysis.resolve_a4_page");
+        resolveA4Page(page);
+    }
 
     PageAnalysis analysis;
     analysis.pageIndex = page.pageIndex;
@@ -110,118 +152,109 @@ Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const 
     analysis.heightPt = page.heightPt;
     analysis.dpiX = page.dpiX;
     analysis.dpiY = page.dpiY;
-
     std::vector<LayoutRegion> regions;
-    if (options.enableLayout && engines.layout != nullptr && engines.layout->isReady()) {
-        PerfStage stage("analysis.layout_detect");
-        const Status detected = engines.layout->detect(page, &regions);
+    const bool layoutRuns = options.enableLayout && engines.layout != nullptr && engines.layout->isReady();
+    if (layoutRuns) {
+        if (stopIfCancelled()) {
+            return analysis;
+        }
+        Status detected;
+        {
+            PerfStage stage("analysis.layout_detect");
+            detected = engines.layout->detect(page, &regions);
+            stage.setDetail("regions=" + std::to_string(regions.size()));
+        }
+        if (stopIfCancelled()) {
+            return analysis;
+        }
         if (!detected.ok()) {
-            return detected;
+            result = detected;
+            return analysis;
         }
-        stage.setDetail("regions=" + std::to_string(regions.size()));
+        std::sort(regions.begin(), regions.end(), regionReadingOrderLess);
     }
 
-    if (options.enableTables && engines.table != nullptr && engines.table->isReady() &&
-        std::any_of(regions.begin(), regions.end(), [](const LayoutRegion& r) { return r.type == "table"; })) {
-        PerfStage stage("analysis.table_recognize");
-        const Status recognised = engines.table->recognize(page, regions, engines.ocr, &analysis.tables);
+    const bool tableRegions = !options.enableLayout || regions.empty() ||
+                              std::any_of(regions.begin(), regions.end(),
+                                          [](const LayoutRegion& r) { return isTableLabel(r.type); });
+    if (options.enableTables && engines.table != nullptr && engines.table->isReady() && tableRegions) {
+        if (stopIfCancelled()) {
+            return analysis;
+        }
+        Status recognised;
+        {
+            PerfStage stage("analysis.table_recognize", "regions=" + std::to_string(regions.size()));
+            recognised = engines.table->recognize(page, regions, options.enableOcr ? engines.ocr : nullptr,
+                                                  &analysis.tables);
+            stage.setDetail("tables=" + std::to_string(analysis.tables.size()));
+        }
+        if (stopIfCancelled()) {
+            return analysis;
+        }
         if (!recognised.ok()) {
-            return recognised;
+            result = recognised;
+            return analysis;
         }
+        removeDuplicateTables(analysis.tables);
     }
 
-    if (options.extractSeals) {
-        for (const LayoutRegion& region : regions) {
-            if (region.type != "seal") {
-                continue;
-            }
-            SealForeground seal = extractSealForeground(page, region.bbox);
-            if (seal.width <= 0.0 || seal.height <= 0.0 || !isCompletePageImage(seal.image)) {
-                continue;
-            }
-            VisualObject object;
-            object.kind = VisualSeal;
-            object.bbox = {seal.x, seal.y, seal.width, seal.height};
-            object.image = std::move(seal.image);
-            object.confidence = std::min(seal.confidence, region.confidence);
-            analysis.visualObjects.push_back(std::move(object));
+    extractVisualObjects(page, regions, options, analysis);
+    cleanTableCellsUnderVisuals(page, analysis);
+
+    // The text regions the OCR stage reads, in reading order; margin strips
+    // are pictures, not text.
+    std::vector<LayoutRegion> textRegions;
+    for (const LayoutRegion& region : regions) {
+        if (isTextLabel(region.type) && !isPeripheralAsideText(region, page, regions)) {
+            textRegions.push_back(region);
         }
     }
 
     const bool evidence = options.writeDiagnostics && !options.diagnosticsDirectory.empty();
-    std::vector<OcrLine> rawLines;
+    std::vector<OcrLine> lines;
     std::vector<OcrCandidate> candidates;
-    std::vector<Paragraph> beforeCleanup;
+    std::vector<InkBandEvidence> inkBands;
     if (options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady()) {
-        std::vector<OcrLine> lines;
+        if (stopIfCancelled()) {
+            return analysis;
+        }
+        Status read;
         {
-            PerfStage stage("analysis.ocr");
-            const Status read = engines.ocr->recognize(page, &lines);
-            if (!read.ok()) {
-                return read;
+            PerfStage stage("analysis.ocr_recognize", "regions=" + std::to_string(regions.size()));
+            // Without a layout that ran, the whole page is read: a missing
+            // layout model must not leave a page without text.
+            read = recognizeTextRegions(page, textRegions, !layoutRuns, *engines.ocr, lines,
+                                        evidence ? &candidates : nullptr);
+            if (read.ok() && evidence) {
+                inkBands = measureInkBandCoverage(page, textRegions, lines);
             }
             stage.setDetail("lines=" + std::to_string(lines.size()));
         }
-        if (evidence) {
-            rawLines = lines;
-            if (const auto* found = engines.ocr->candidates()) {
-                candidates = *found;
-            }
+        if (stopIfCancelled()) {
+            return analysis;
         }
-        // Text regions in reading order; the rest of the page, lines outside
-        // every text region, keeps its text as one more region instead of
-        // losing it to a detector that missed it. Lines inside tables and
-        // seals belong to those.
-        std::vector<LayoutRegion> textRegions;
-        std::vector<LayoutRegion> claimed;
-        for (const LayoutRegion& region : regions) {
-            (isTextRegion(region) ? textRegions : claimed).push_back(region);
+        if (!read.ok()) {
+            result = read;
+            return analysis;
         }
-        std::stable_sort(textRegions.begin(), textRegions.end(),
-                         [](const LayoutRegion& a, const LayoutRegion& b) { return a.readingOrder < b.readingOrder; });
-        std::vector<std::vector<OcrLine>> grouped(textRegions.size() + 1);
-        for (OcrLine& line : lines) {
-            const int index = regionOfLine(line, textRegions);
-            if (index >= 0) {
-                grouped[static_cast<std::size_t>(index)].push_back(std::move(line));
-            } else if (regionOfLine(line, claimed) < 0) {
-                grouped.back().push_back(std::move(line));
-            }
-        }
-        PerfStage stage("analysis.paragraphs");
-        for (std::size_t i = 0; i < grouped.size(); ++i) {
-            if (grouped[i].empty()) {
-                continue;
-            }
-            std::vector<Paragraph> paragraphs = paragraphsFromOcrLines(grouped[i], page.dpiY);
-            RegionSize size{page.width, page.height};
-            if (i < textRegions.size()) {
-                const Box& box = textRegions[i].bbox;
-                size = {static_cast<int>(std::lround(box.width)), static_cast<int>(std::lround(box.height))};
-                for (Paragraph& paragraph : paragraphs) {
-                    paragraph.role = static_cast<int>(textRegions[i].textRole);
-                    paragraph.roleEvidence = "layout_region:" + textRegions[i].type;
-                }
-            }
-            if (evidence) {
-                beforeCleanup.insert(beforeCleanup.end(), paragraphs.begin(), paragraphs.end());
-            }
-            for (Paragraph& paragraph : reconstructParagraphs(std::move(paragraphs), size)) {
-                analysis.paragraphs.push_back(std::move(paragraph));
-            }
-        }
-        stage.setDetail("paragraphs=" + std::to_string(analysis.paragraphs.size()));
     }
 
+    std::vector<Paragraph> lineParagraphs = convertOcrLinesToParagraphs(page, regions, lines, analysis.tables);
+    markDetachedBottomFooters(lineParagraphs, page);
+    ParagraphSideLists lists;
+    reconstructPageParagraphs(std::move(lineParagraphs), page, textRegions, options.extractVisuals, analysis, lists);
+
     if (evidence) {
-        writePageEvidence(options, {&page, &regions, &rawLines, &candidates, &beforeCleanup, &analysis.paragraphs});
+        writePageEvidence(options, {&page, &regions, &lines, &candidates, &lists.lineParagraphsBeforeCleanup,
+                                    &analysis.paragraphs, &inkBands, &lists.suppressedNestedOcrNoise,
+                                    &lists.promotedPeripheralArtifacts});
     }
+    // The page is no longer needed here: the kept image takes it over.
     if (options.keepPageImage) {
         analysis.hasFullPageReferenceImage = true;
         analysis.fullPageReferenceImage = std::move(page);
     }
-    *output = std::move(analysis);
-    return {};
+    return analysis;
 }
 
 } // namespace doc::convert

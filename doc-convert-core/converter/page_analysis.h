@@ -25,17 +25,24 @@ struct PageEngines {
 // resolution from its pixels.
 void resolveA4Page(PageImage& page);
 
-// One paragraph per OCR line, in the given order: the line's words (a single
-// word spanning the line when the engine gave none) carry a style sized from
-// the line height, so the office writers and the Word plan check have a font
-// for every run.
-std::vector<Paragraph> paragraphsFromOcrLines(const std::vector<OcrLine>& lines, double dpiY);
+// Drops second finds of one table (boxes overlapping by 82 % or more with
+// nearly the same centre), keeping the larger, fuller or surer one in the
+// first one's place.
+void removeDuplicateTables(std::vector<RecognizedTable>& tables);
 
-// Analyses one page: A4 resolution, OCR of the page, then the paragraphs of
-// every text region rebuilt on their own, since rebuilding over a whole
-// multi-column page would cut paragraphs at the gutter. Without a layout
-// detector the page is one text region.
+// Analyses one page into *output, which changes only on success: a null
+// output, a page without size, resolution or pixels, and a cancellation
+// before or after the page fail without touching it.
 Status analyzeOnePage(const PageImage& page, const PageEngines& engines, const AnalyzeOptions& options,
                       PageAnalysis* output);
+
+// The stages of one page: A4 resolution, layout, tables, visual objects,
+// OCR of the text regions (of the whole page when no layout detector ran),
+// the lines as paragraphs, their clean-up and merge per
+// text region, and the evidence file. The first failing engine or a
+// cancellation ends it with the failure in *status; the result then means
+// nothing.
+PageAnalysis runPagePipeline(const PageImage& page, const PageEngines& engines, const AnalyzeOptions& options,
+                             Status* status);
 
 } // namespace doc::convert

@@ -119,16 +119,25 @@ void writePageEvidence(const AnalyzeOptions& options, const PageEvidence& eviden
                 p.number("y", point.y);
             });
         });
-        // Ink bands, noise and promoted marks are not measured by this
-        // analysis; the keys stay so readers of the file find them.
-        top.key("inkBandCoverage") << "[]";
+        writeArray(top.key("inkBandCoverage"), evidence.inkBands, [&](std::size_t i, const InkBandEvidence& band) {
+            JsonMembers object(out);
+            object.integer("index", static_cast<long long>(i));
+            object.integer("regionIndex", static_cast<long long>(band.regionIndex));
+            object.text("regionType", band.regionType);
+            object.number("inkDensity", band.inkDensity);
+            object.flag("hadOcrLine", band.hadOcrLine);
+            object.text("reason", band.reason);
+            writeJsonBox(object.key("regionBox"), band.regionBox);
+            writeJsonBox(object.key("bandBox"), band.bandBox);
+        });
+        const std::vector<Paragraph> none;
         writeParagraphsJson(top.key("lineParagraphsBeforeCleanup"),
-                            evidence.paragraphsBeforeCleanup ? *evidence.paragraphsBeforeCleanup
-                                                             : std::vector<Paragraph>{});
-        top.key("suppressedNestedOcrNoise") << "[]";
-        top.key("promotedPeripheralArtifacts") << "[]";
-        writeParagraphsJson(top.key("finalParagraphs"),
-                            evidence.finalParagraphs ? *evidence.finalParagraphs : std::vector<Paragraph>{});
+                            evidence.paragraphsBeforeCleanup ? *evidence.paragraphsBeforeCleanup : none);
+        writeParagraphsJson(top.key("suppressedNestedOcrNoise"),
+                            evidence.suppressedNestedOcrNoise ? *evidence.suppressedNestedOcrNoise : none);
+        writeParagraphsJson(top.key("promotedPeripheralArtifacts"),
+                            evidence.promotedPeripheralArtifacts ? *evidence.promotedPeripheralArtifacts : none);
+        writeParagraphsJson(top.key("finalParagraphs"), evidence.finalParagraphs ? *evidence.finalParagraphs : none);
     }
     out << '\n';
 }

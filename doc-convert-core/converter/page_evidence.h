@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-convert-core/converter/ink_bands.h"
 #include "doc-convert-core/core/analyze_options.h"
 #include "doc-convert-core/core/document_analysis.h"
 #include "doc-convert-core/core/ocr_types.h"
@@ -19,6 +20,9 @@ struct PageEvidence {
     const std::vector<OcrCandidate>* candidates = nullptr;
     const std::vector<Paragraph>* paragraphsBeforeCleanup = nullptr;
     const std::vector<Paragraph>* finalParagraphs = nullptr;
+    const std::vector<InkBandEvidence>* inkBands = nullptr;
+    const std::vector<Paragraph>* suppressedNestedOcrNoise = nullptr;
+    const std::vector<Paragraph>* promotedPeripheralArtifacts = nullptr;
 };
 
 // [paragraph,...] with role, text, box and lines, in the stream's number format.

@@ -1,5 +1,8 @@
 #include "doc-convert-core/converter/seal_foreground.h"
 
+#include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/planning/layout_ordering.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -11,14 +14,11 @@ namespace {
 
 cv::Rect pageRect(const PageImage& page, const Box& box)
 {
-    const int left = std::max(0, static_cast<int>(std::floor(box.x)));
-    const int top = std::max(0, static_cast<int>(std::floor(box.y)));
-    const int right = std::min(page.width, static_cast<int>(std::ceil(box.x + box.width)));
-    const int bottom = std::min(page.height, static_cast<int>(std::ceil(box.y + box.height)));
-    if (right <= left || bottom <= top) {
+    const PageRect rect = pageRectOfBox(page, box);
+    if (rect.empty()) {
         return {};
     }
-    return {left, top, right - left, bottom - top};
+    return {rect.left, rect.top, rect.width(), rect.height()};
 }
 
 cv::Mat ellipse(int k)
@@ -213,6 +213,86 @@ SealForeground extractSealForeground(const PageImage& page, const Box& box)
         }
     }
     return result;
+}
+
+namespace {
+
+bool containsPoint(const Box& box, double x, double y)
+{
+    return x >= box.x && x <= box.x + box.width && y >= box.y && y <= box.y + box.height;
+}
+
+} // namespace
+
+bool isLineCoveredByVisual(const VisualObject& object, const PageImage& page, const Box& line)
+{
+    const Box& o = object.bbox;
+    if (object.kind < VisualFigure || object.kind > VisualFormulaImage || !hasSize(o) || !hasSize(line)) {
+        return false;
+    }
+    const double r = intersectionArea(line, o) / (line.width * line.height);
+    const bool covered = r >= 0.72 || (r >= 0.45 && containsPoint(o, line.x + line.width / 2.0, line.y + line.height / 2.0) &&
+                                       line.width <= 0.9 * o.width && line.height <= 0.45 * o.height);
+    return covered && (object.kind != VisualSeal || isSealInk(page, line, o));
+}
+
+bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const PageImage& page,
+                                const Paragraph& paragraph)
+{
+    if (paragraph.lines.empty()) {
+        return false;
+    }
+    if (paragraph.roleEvidence.find("layout_region:seal") != std::string::npos) {
+        const Box u = paragraphTextBox(paragraph);
+        if (hasSize(u)) {
+            for (const VisualObject& seal : objects) {
+                if (seal.kind != VisualSeal || !hasSize(seal.bbox)) {
+                    continue;
+                }
+                if (intersectionArea(u, seal.bbox) / (u.width * u.height) >= 0.35 ||
+                    containsPoint(seal.bbox, u.x + u.width / 2.0, u.y + u.height / 2.0)) {
+                    return true;
+                }
+            }
+        }
+    }
+    if (objects.empty()) {
+        return false;
+    }
+    return std::all_of(paragraph.lines.begin(), paragraph.lines.end(), [&](const OcrLine& line) {
+        return std::any_of(objects.begin(), objects.end(),
+                           [&](const VisualObject& object) { return isLineCoveredByVisual(object, page, lineBox(line)); });
+    });
+}
+
+bool isMarkOnSeal(const std::vector<VisualObject>& objects, const PageImage& page, const VisualObject& candidate)
+{
+    const Box& c = candidate.bbox;
+    if (candidate.kind != VisualFigure || !hasSize(c)) {
+        return false;
+    }
+    const double pw = std::max(page.width, 1);
+    const double ph = std::max(page.height, 1);
+    const double area = c.width * c.height;
+    const double cx = c.x + c.width / 2.0;
+    const double cy = c.y + c.height / 2.0;
+    for (const VisualObject& seal : objects) {
+        const Box& s = seal.bbox;
+        if (seal.kind != VisualSeal || !hasSize(s)) {
+            continue;
+        }
+        if (area > 0.35 * s.width * s.height || c.width > 0.12 * pw || c.height > 0.08 * ph) {
+            continue;
+        }
+        const double r = intersectionArea(c, s) / area;
+        const double mx = std::max(0.08 * s.width, 0.012 * pw);
+        const double my = std::max(0.05 * s.height, 0.008 * ph);
+        if (r >= 0.45 || (cx >= s.x - mx && cx <= s.x + s.width + mx && cy >= s.y - my &&
+                          cy <= s.y + s.height + my && r >= 0.2)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace doc::convert

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-convert-core/core/document_analysis.h"
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/layout/box.h"
 
@@ -31,5 +32,20 @@ cv::Mat darkInkMask(const cv::Mat& rgb);
 bool isSealInk(const PageImage& page, const Box& a, const Box& b);
 // The seal ink inside the box; the empty result when none is found.
 SealForeground extractSealForeground(const PageImage& page, const Box& box);
+
+// Whether a text line box lies under a visual object: mostly inside it, or
+// half inside and centred in an object much taller than the line. A seal
+// covers the line only where their overlap holds seal ink, so text printed
+// beside a stamp keeps its lines.
+bool isLineCoveredByVisual(const VisualObject& object, const PageImage& page, const Box& line);
+
+// A paragraph read off a picture: every line covered by some visual object,
+// or a paragraph the layout put in a seal region lying on a seal.
+bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const PageImage& page,
+                                const Paragraph& paragraph);
+
+// A small figure cut out of the text that lies on a seal: a fragment of the
+// stamp, already shown by the seal's own picture.
+bool isMarkOnSeal(const std::vector<VisualObject>& objects, const PageImage& page, const VisualObject& candidate);
 
 } // namespace doc::convert

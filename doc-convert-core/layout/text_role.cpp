@@ -1,5 +1,6 @@
 #include "doc-convert-core/layout/text_role.h"
 
+#include <algorithm>
 #include <array>
 
 namespace doc::convert {
@@ -45,6 +46,25 @@ TextRole textRoleForLayoutLabel(std::string_view label)
         }
     }
     return TextRole::unknown;
+}
+
+bool isTextLabel(std::string_view label)
+{
+    static constexpr std::array<std::string_view, 17> kLabels{
+        "abstract", "algorithm",       "aside_text", "content",         "doc_title", "figure_title",
+        "footer",   "footnote",        "formula_number", "header",      "number",    "paragraph_title",
+        "reference", "reference_content", "text",     "vertical_text", "vision_footnote",
+    };
+    return std::find(kLabels.begin(), kLabels.end(), label) != kLabels.end();
+}
+
+bool isVisualLabel(std::string_view label)
+{
+    static constexpr std::array<std::string_view, 10> kLabels{
+        "seal",         "logo",         "image",           "chart",         "figure",
+        "picture",      "header_image", "footer_image",    "display_formula", "inline_formula",
+    };
+    return std::find(kLabels.begin(), kLabels.end(), label) != kLabels.end();
 }
 
 } // namespace doc::convert

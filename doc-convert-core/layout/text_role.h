@@ -24,4 +24,12 @@ const char* textRoleName(int role);
 // The role of a layout label ("text" is body, "doc_title" title, "table" has none, ...).
 TextRole textRoleForLayoutLabel(std::string_view label);
 
+// Labels whose regions hold text the OCR stage reads ("algorithm" included,
+// although it has no role).
+bool isTextLabel(std::string_view label);
+
+// Labels of picture regions cut out as visual objects: seals, figures,
+// images, charts, logos and formulas.
+bool isVisualLabel(std::string_view label);
+
 } // namespace doc::convert

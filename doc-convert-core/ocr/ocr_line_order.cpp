@@ -46,7 +46,47 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-void joinInto(OcrLine& last, OcrLine&& piece)
+} // namespace
+
+bool ocrLineReadingOrderLess(const OcrLine& a, const OcrLine& b)
+{
+    return boxReadingOrderLess(a, b);
+}
+
+void sortOcrLinesByReadingOrder(std::vector<OcrLine>::iterator begin, std::vector<OcrLine>::iterator end)
+{
+    tolerantStableSort(begin, end, ocrLineReadingOrderLess);
+}
+
+bool startsWithClosingPunctuation(const std::string& text)
+{
+    if (text.empty()) {
+        return false;
+    }
+    switch (text.front()) {
+    case ')':
+    case ',':
+    case ':':
+    case ';':
+    case ']':
+        return true;
+    default:
+        break;
+    }
+    for (const char* mark : {"\xEF\xBC\x8C", "\xEF\xBC\x9B", "\xEF\xBC\x9A", "\xEF\xBC\x89", "\xE3\x80\x81"}) {
+        if (startsWith(text, mark)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool startsWithClosingPunctuation(const OcrLine& line)
+{
+    return startsWithClosingPunctuation(line.text);
+}
+
+void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
 {
     if (!last.text.empty() && !piece.text.empty() && !containsColon(last.text) &&
         !startsWithClosingPunctuation(piece.text) && isAsciiAlphanumeric(last.text.back()) &&
@@ -88,46 +128,6 @@ void joinInto(OcrLine& last, OcrLine&& piece)
     }
     last.words.insert(last.words.end(), std::make_move_iterator(piece.words.begin()),
                       std::make_move_iterator(piece.words.end()));
-}
-
-} // namespace
-
-bool ocrLineReadingOrderLess(const OcrLine& a, const OcrLine& b)
-{
-    return boxReadingOrderLess(a, b);
-}
-
-void sortOcrLinesByReadingOrder(std::vector<OcrLine>::iterator begin, std::vector<OcrLine>::iterator end)
-{
-    tolerantStableSort(begin, end, ocrLineReadingOrderLess);
-}
-
-bool startsWithClosingPunctuation(const std::string& text)
-{
-    if (text.empty()) {
-        return false;
-    }
-    switch (text.front()) {
-    case ')':
-    case ',':
-    case ':':
-    case ';':
-    case ']':
-        return true;
-    default:
-        break;
-    }
-    for (const char* mark : {"\xEF\xBC\x8C", "\xEF\xBC\x9B", "\xEF\xBC\x9A", "\xEF\xBC\x89", "\xE3\x80\x81"}) {
-        if (startsWith(text, mark)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool startsWithClosingPunctuation(const OcrLine& line)
-{
-    return startsWithClosingPunctuation(line.text);
 }
 
 void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth)
@@ -176,7 +176,7 @@ void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth)
             join = gap <= std::max(0.08 * pageWidth, 2.5 * hMax) || overlappingContinuation;
         }
         if (join) {
-            joinInto(last, std::move(piece));
+            joinOcrLineInto(last, std::move(piece));
         } else {
             merged.push_back(std::move(piece));
         }

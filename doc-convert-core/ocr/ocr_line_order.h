@@ -19,6 +19,11 @@ void sortOcrLinesByReadingOrder(std::vector<OcrLine>::iterator begin, std::vecto
 bool startsWithClosingPunctuation(const std::string& text);
 bool startsWithClosingPunctuation(const OcrLine& line);
 
+// Appends piece to last as one line: a space between Latin words, a repeat
+// of up to 8 bytes at the seam once, the united box as the quad, the lower
+// confidence and both lines' words.
+void joinOcrLineInto(OcrLine& last, OcrLine&& piece);
+
 // Sorts the lines into reading order and joins the pieces of one physical
 // line (words, label and value, closing punctuation, overlapping detections).
 void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth);

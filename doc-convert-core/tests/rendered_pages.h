@@ -29,6 +29,22 @@ inline void ensureGuiApplication()
     static QGuiApplication app(argc, argv);
 }
 
+// An RGB page of a drawn image.
+inline PageImage pageFromImage(const QImage& drawn, double dpi, const std::string& sourceId = {})
+{
+    const QImage image = drawn.convertToFormat(QImage::Format_RGB888);
+    PageImage page;
+    page.width = image.width();
+    page.height = image.height();
+    page.dpiX = dpi;
+    page.dpiY = dpi;
+    page.pixelFormat = Rgb24;
+    page.stride = static_cast<int>(image.bytesPerLine());
+    page.ownedPixels.assign(image.constBits(), image.constBits() + image.sizeInBytes());
+    page.sourceId = sourceId;
+    return page;
+}
+
 // A drawn line and the box its ink covers, in page pixels.
 struct DrawnLine {
     std::string text;

@@ -1,6 +1,6 @@
 #include "doc-convert-core/converter/page_analysis.h"
 #include "doc-convert-core/converter/seal_foreground.h"
-#include "doc-convert-core/layout/layout_detector.h"
+#include "doc-convert-core/tests/fixed_layout_detector.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
 
@@ -14,18 +14,7 @@
 namespace doc::convert {
 namespace {
 
-// A layout detector that answers with fixed regions.
-class FixedLayoutDetector final : public ILayoutDetector {
-public:
-    const char* name() const override { return "fixed-layout"; }
-    bool isReady() const override { return true; }
-    Status detect(const PageImage&, std::vector<LayoutRegion>* regions) override
-    {
-        *regions = answer;
-        return {};
-    }
-    std::vector<LayoutRegion> answer;
-};
+using testing::FixedLayoutDetector;
 
 // A page with black text crossing a red ring stamp with red characters.
 PageImage stampedPage(QRect* stampBox)
@@ -46,15 +35,7 @@ PageImage stampedPage(QRect* stampBox)
     painter.setPen(QColor(220, 30, 30));
     painter.drawText(stampBox->adjusted(40, 90, -40, -90), Qt::AlignCenter, QStringLiteral("专用章"));
     painter.end();
-    PageImage page;
-    page.width = image.width();
-    page.height = image.height();
-    page.dpiX = page.dpiY = 150.0;
-    page.pixelFormat = Rgb24;
-    page.stride = static_cast<int>(image.bytesPerLine());
-    page.ownedPixels.assign(image.constBits(), image.constBits() + image.sizeInBytes());
-    page.sourceId = "scan";
-    return page;
+    return testing::pageFromImage(image, 150.0, "scan");
 }
 
 TEST(SealForegroundTest, RedStampBecomesInkOnTransparency)

@@ -54,34 +54,50 @@ InkColorEstimate estimateRegionInkColor(const PageImage& page, const Box& region
         return none;
     }
 
+    // Only two order statistics are needed: selection instead of sorting
+    // keeps the same values at a fraction of the cost on line-sized boxes.
     std::vector<double> lumas;
     lumas.reserve(samples.size());
     for (const InkSample& sample : samples) {
         lumas.push_back(sample.luma);
     }
-    std::sort(lumas.begin(), lumas.end());
-    const double paper = lumas[static_cast<std::size_t>(std::floor(0.85 * static_cast<double>(lumas.size())))];
+    const auto paperAt = lumas.begin() + static_cast<std::ptrdiff_t>(std::floor(0.85 * static_cast<double>(lumas.size())));
+    std::nth_element(lumas.begin(), paperAt, lumas.end());
+    const double paper = *paperAt;
     const double threshold = std::max(0.16 * paper, 18.0);
 
-    std::vector<InkSample> ink;
+    std::vector<const InkSample*> ink;
+    lumas.clear();
     for (const InkSample& sample : samples) {
         if (paper - sample.luma >= threshold) {
-            ink.push_back(sample);
+            ink.push_back(&sample);
+            lumas.push_back(sample.luma);
         }
     }
     if (ink.empty()) {
         return none;
     }
-    std::stable_sort(ink.begin(), ink.end(), [](const InkSample& a, const InkSample& b) { return a.luma < b.luma; });
 
+    // The darkest 35 %: everything darker than the k-th darkest luma, then
+    // samples of exactly that luma in page order, as a stable sort takes them.
     const std::size_t m = ink.size();
     const std::size_t k = std::clamp<std::size_t>(static_cast<std::size_t>(std::ceil(0.35 * static_cast<double>(m))),
                                                   1, m);
+    std::nth_element(lumas.begin(), lumas.begin() + static_cast<std::ptrdiff_t>(k - 1), lumas.end());
+    const double cut = lumas[k - 1];
+    std::size_t atCut = k - static_cast<std::size_t>(std::count_if(lumas.begin(), lumas.end(),
+                                                                      [&](double luma) { return luma < cut; }));
     std::array<double, 3> sums{0.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < k; ++i) {
-        sums[0] += ink[i].pixel.r;
-        sums[1] += ink[i].pixel.g;
-        sums[2] += ink[i].pixel.b;
+    for (const InkSample* sample : ink) {
+        if (sample->luma > cut || (sample->luma == cut && atCut == 0)) {
+            continue;
+        }
+        if (sample->luma == cut) {
+            --atCut;
+        }
+        sums[0] += sample->pixel.r;
+        sums[1] += sample->pixel.g;
+        sums[2] += sample->pixel.b;
     }
     std::array<int, 3> rgb{};
     for (std::size_t c = 0; c < 3; ++c) {

@@ -14,6 +14,9 @@ typedef struct fpdf_page_t__* FPDF_PAGE;
 typedef struct fpdf_bitmap_t__* FPDF_BITMAP;
 typedef struct fpdf_textpage_t__* FPDF_TEXTPAGE;
 typedef struct fpdf_pageobject_t__* FPDF_PAGEOBJECT;
+typedef struct fpdf_clippath_t__* FPDF_CLIPPATH;
+typedef const struct fpdf_pathsegment_t* FPDF_PATHSEGMENT;
+typedef struct fpdf_font_t__* FPDF_FONT;
 
 typedef int FPDF_BOOL;
 typedef unsigned long FPDF_DWORD;
@@ -40,6 +43,38 @@ typedef struct FPDF_IMAGEOBJ_METADATA {
     int colorspace;
     int marked_content_id;
 } FPDF_IMAGEOBJ_METADATA;
+
+// Transform of a page object: x' = a*x + c*y + e, y' = b*x + d*y + f.
+typedef struct _FS_MATRIX_ {
+    float a;
+    float b;
+    float c;
+    float d;
+    float e;
+    float f;
+} FS_MATRIX;
+
+// A rectangle in page space, as FPDF_GetPageBoundingBox fills it.
+typedef struct _FS_RECTF_ {
+    float left;
+    float top;
+    float right;
+    float bottom;
+} FS_RECTF;
+
+// Colour space families of FPDF_IMAGEOBJ_METADATA::colorspace.
+enum : int {
+    FPDF_COLORSPACE_UNKNOWN = 0,
+    FPDF_COLORSPACE_DEVICEGRAY = 1,
+    FPDF_COLORSPACE_DEVICERGB = 2,
+    FPDF_COLORSPACE_DEVICECMYK = 3,
+    FPDF_COLORSPACE_ICCBASED = 7,
+};
+
+// Text render modes of FPDFTextObj_GetTextRenderMode (those used here).
+enum : int {
+    FPDF_TEXTRENDERMODE_INVISIBLE = 3,
+};
 
 // Read source handed to the JPEG loaders: a block callback over m_Param.
 typedef struct FPDF_FILEACCESS {
@@ -130,6 +165,22 @@ FPDF_BOOL FPDFImageObj_GetImagePixelSize(FPDF_PAGEOBJECT image_object, unsigned 
                                          unsigned int* height);
 FPDF_BOOL FPDFImageObj_GetImageMetadata(FPDF_PAGEOBJECT image_object, FPDF_PAGE page,
                                         FPDF_IMAGEOBJ_METADATA* metadata);
+unsigned long FPDFImageObj_GetImageDataRaw(FPDF_PAGEOBJECT image_object, void* buffer, unsigned long buflen);
+int FPDFImageObj_GetImageFilterCount(FPDF_PAGEOBJECT image_object);
+unsigned long FPDFImageObj_GetImageFilter(FPDF_PAGEOBJECT image_object, int index, void* buffer,
+                                          unsigned long buflen);
+FPDF_BOOL FPDFPageObj_GetMatrix(FPDF_PAGEOBJECT page_object, FS_MATRIX* matrix);
+FPDF_BOOL FPDFPageObj_HasTransparency(FPDF_PAGEOBJECT page_object);
+int FPDFPageObj_CountMarks(FPDF_PAGEOBJECT page_object);
+int FPDFTextObj_GetTextRenderMode(FPDF_PAGEOBJECT text);
+FPDF_CLIPPATH FPDFPageObj_GetClipPath(FPDF_PAGEOBJECT page_object);
+int FPDFClipPath_CountPaths(FPDF_CLIPPATH clip_path);
+int FPDFClipPath_CountPathSegments(FPDF_CLIPPATH clip_path, int path_index);
+FPDF_PATHSEGMENT FPDFClipPath_GetPathSegment(FPDF_CLIPPATH clip_path, int path_index, int segment_index);
+FPDF_BOOL FPDFPathSegment_GetPoint(FPDF_PATHSEGMENT segment, float* x, float* y);
+int FPDFPage_GetRotation(FPDF_PAGE page);
+int FPDFPage_GetAnnotCount(FPDF_PAGE page);
+FPDF_BOOL FPDF_GetPageBoundingBox(FPDF_PAGE page, FS_RECTF* rect);
 
 // Editing: building new documents.
 FPDF_DOCUMENT FPDF_CreateNewDocument();
@@ -143,6 +194,20 @@ FPDF_BOOL FPDFImageObj_SetBitmap(FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT im
                                  FPDF_BITMAP bitmap);
 FPDF_PAGEOBJECT FPDFPageObj_NewTextObj(FPDF_DOCUMENT document, FPDF_BYTESTRING font, float font_size);
 FPDF_BOOL FPDFText_SetText(FPDF_PAGEOBJECT text_object, FPDF_WIDESTRING text);
+
+// Fonts and text objects in a loaded font (fpdf_edit.h).
+enum { FPDF_FONT_TYPE1 = 1, FPDF_FONT_TRUETYPE = 2 };
+FPDF_FONT FPDFText_LoadFont(FPDF_DOCUMENT document, const unsigned char* data, unsigned int size, int font_type,
+                            FPDF_BOOL cid);
+FPDF_FONT FPDFText_LoadStandardFont(FPDF_DOCUMENT document, FPDF_BYTESTRING font);
+void FPDFFont_Close(FPDF_FONT font);
+// `glyph` is the character's Unicode code point; the advance width at font_size.
+FPDF_BOOL FPDFFont_GetGlyphWidth(FPDF_FONT font, unsigned int glyph, float font_size, float* width);
+FPDF_PAGEOBJECT FPDFPageObj_CreateTextObj(FPDF_DOCUMENT document, FPDF_FONT font, float font_size);
+FPDF_BOOL FPDFPageObj_SetFillColor(FPDF_PAGEOBJECT page_object, unsigned int R, unsigned int G, unsigned int B,
+                                   unsigned int A);
+FPDF_BOOL FPDFPageObj_SetStrokeColor(FPDF_PAGEOBJECT page_object, unsigned int R, unsigned int G, unsigned int B,
+                                     unsigned int A);
 void FPDFPageObj_Destroy(FPDF_PAGEOBJECT page_object);
 void FPDFPageObj_Transform(FPDF_PAGEOBJECT page_object, double a, double b, double c, double d, double e,
                            double f);

@@ -537,3 +537,184 @@ QSize PdfiumWrapper::probeDominantImage(int pageIndex, double* coverage, int* im
                              .arg(QString::number(share, 'f', 3));
     return best;
 }
+
+namespace {
+
+// How far a picture's edge may lie from the page's edge, in points: writers
+// round the page and the picture's placement differently.
+double edgeTolerance(double side)
+{
+    return std::max(1.5, side * 0.005);
+}
+
+bool coversPage(double left, double bottom, double right, double top, const FS_RECTF& page, bool exactly)
+{
+    const double dx = edgeTolerance(double(page.right) - double(page.left));
+    const double dy = edgeTolerance(double(page.top) - double(page.bottom));
+    const bool covers = left <= page.left + dx && bottom <= page.bottom + dy && right >= page.right - dx
+        && top >= page.top - dy;
+    if (!exactly) {
+        return covers;
+    }
+    return covers && left >= page.left - dx && bottom >= page.bottom - dy && right <= page.right + dx
+        && top <= page.top + dy;
+}
+
+// A clip that leaves the whole page visible: every clip path's bounds hold
+// the page. Curved or unreadable clips count as cutting it.
+bool clipKeepsPage(FPDF_PAGEOBJECT object, const FS_RECTF& page)
+{
+    FPDF_CLIPPATH clip = FPDFPageObj_GetClipPath(object);
+    if (!clip) {
+        return true;
+    }
+    // An object that is not clipped still has a clip handle, one without
+    // paths: counted as -1.
+    const int paths = FPDFClipPath_CountPaths(clip);
+    for (int path = 0; path < paths; ++path) {
+        const int segments = FPDFClipPath_CountPathSegments(clip, path);
+        if (segments <= 0) {
+            return false;
+        }
+        double left = std::numeric_limits<double>::max();
+        double bottom = left;
+        double right = std::numeric_limits<double>::lowest();
+        double top = right;
+        for (int index = 0; index < segments; ++index) {
+            float x = 0;
+            float y = 0;
+            FPDF_PATHSEGMENT segment = FPDFClipPath_GetPathSegment(clip, path, index);
+            if (!segment || !FPDFPathSegment_GetPoint(segment, &x, &y)) {
+                return false;
+            }
+            left = std::min(left, double(x));
+            right = std::max(right, double(x));
+            bottom = std::min(bottom, double(y));
+            top = std::max(top, double(y));
+        }
+        if (!coversPage(left, bottom, right, top, page, false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray imageFilter(FPDF_PAGEOBJECT image, int index)
+{
+    const unsigned long length = FPDFImageObj_GetImageFilter(image, index, nullptr, 0);
+    if (length == 0 || length > 64) {
+        return {};
+    }
+    QByteArray name(qsizetype(length), '\0');
+    FPDFImageObj_GetImageFilter(image, index, name.data(), length);
+    name.truncate(qstrnlen(name.constData(), name.size()));
+    return name;
+}
+
+} // namespace
+
+std::optional<PdfPagePicture> PdfiumWrapper::pagePicture(int pageIndex)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QMutexLocker lock(&pdfiumMutex());
+    const auto refuse = [&](const char* reason) -> std::optional<PdfPagePicture> {
+        qInfo().noquote() << QStringLiteral("[PERF][pdfOpen] pdfium.pagePicture page=%1 elapsedMs=%2 ok=0 reason=%3")
+                                 .arg(pageIndex)
+                                 .arg(timer.elapsed())
+                                 .arg(QLatin1String(reason));
+        return std::nullopt;
+    };
+    if (!validIndexLocked(pageIndex)) {
+        return refuse("invalidState");
+    }
+    PageHandle page{FPDF_LoadPage(m_document, pageIndex)};
+    if (!page.page) {
+        return refuse("loadPageFailed");
+    }
+    if (FPDFPage_GetAnnotCount(page.page) != 0) {
+        return refuse("annotations");
+    }
+    FS_RECTF box{};
+    if (!FPDF_GetPageBoundingBox(page.page, &box) || !(box.right > box.left) || !(box.top > box.bottom)) {
+        return refuse("pageBox");
+    }
+    FPDF_PAGEOBJECT picture = nullptr;
+    const int objects = FPDFPage_CountObjects(page.page);
+    for (int i = 0; i < objects; ++i) {
+        FPDF_PAGEOBJECT object = FPDFPage_GetObject(page.page, i);
+        const int type = object ? FPDFPageObj_GetType(object) : FPDF_PAGEOBJ_UNKNOWN;
+        if (type == FPDF_PAGEOBJ_TEXT && FPDFTextObj_GetTextRenderMode(object) == FPDF_TEXTRENDERMODE_INVISIBLE) {
+            continue;
+        }
+        if (type != FPDF_PAGEOBJ_IMAGE || picture) {
+            return refuse("otherObjects");
+        }
+        picture = object;
+    }
+    if (!picture) {
+        return refuse("noImage");
+    }
+    if (FPDFImageObj_GetImageFilterCount(picture) != 1 || imageFilter(picture, 0) != "DCTDecode") {
+        return refuse("notJpeg");
+    }
+    if (FPDFPageObj_HasTransparency(picture) || FPDFPageObj_CountMarks(picture) != 0) {
+        return refuse("transparencyOrMarks");
+    }
+    FS_MATRIX matrix{};
+    if (!FPDFPageObj_GetMatrix(picture, &matrix)) {
+        return refuse("matrix");
+    }
+    // Upright and unflipped: the image's first row at the top of the page.
+    const double skew = 1e-3 * std::max(std::abs(double(matrix.a)), std::abs(double(matrix.d)));
+    if (!(matrix.a > 0) || !(matrix.d > 0) || std::abs(double(matrix.b)) > skew
+        || std::abs(double(matrix.c)) > skew) {
+        return refuse("placement");
+    }
+    if (!coversPage(matrix.e, matrix.f, double(matrix.e) + matrix.a, double(matrix.f) + matrix.d, box, true)) {
+        return refuse("coverage");
+    }
+    if (!clipKeepsPage(picture, box)) {
+        return refuse("clip");
+    }
+    FPDF_IMAGEOBJ_METADATA metadata{};
+    if (!FPDFImageObj_GetImageMetadata(picture, page.page, &metadata) || metadata.width == 0
+        || metadata.height == 0 || metadata.width > 65535 || metadata.height > 65535) {
+        return refuse("metadata");
+    }
+    int components = 0;
+    if ((metadata.colorspace == FPDF_COLORSPACE_DEVICEGRAY || metadata.colorspace == FPDF_COLORSPACE_ICCBASED)
+        && metadata.bits_per_pixel == 8) {
+        components = 1;
+    } else if ((metadata.colorspace == FPDF_COLORSPACE_DEVICERGB || metadata.colorspace == FPDF_COLORSPACE_ICCBASED)
+               && metadata.bits_per_pixel == 24) {
+        components = 3;
+    } else {
+        return refuse("colourSpace");
+    }
+    const unsigned long length = FPDFImageObj_GetImageDataRaw(picture, nullptr, 0);
+    if (length == 0 || length > unsigned(std::numeric_limits<int>::max())) {
+        return refuse("data");
+    }
+    PdfPagePicture result;
+    result.jpeg.resize(qsizetype(length));
+    if (FPDFImageObj_GetImageDataRaw(picture, result.jpeg.data(), length) != length) {
+        return refuse("data");
+    }
+    const int rotation = FPDFPage_GetRotation(page.page);
+    if (rotation < 0 || rotation > 3) {
+        return refuse("rotation");
+    }
+    result.pixels = QSize(int(metadata.width), int(metadata.height));
+    result.pageSize = QSizeF(FPDF_GetPageWidth(page.page), FPDF_GetPageHeight(page.page));
+    result.quarterTurns = rotation;
+    result.components = components;
+    qInfo().noquote() << QStringLiteral("[PERF][pdfOpen] pdfium.pagePicture page=%1 elapsedMs=%2 ok=1 pixels=%3x%4 bytes=%5 turns=%6")
+                             .arg(pageIndex)
+                             .arg(timer.elapsed())
+                             .arg(result.pixels.width())
+                             .arg(result.pixels.height())
+                             .arg(result.jpeg.size())
+                             .arg(rotation);
+    return result;
+}

@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 class QMutex;
 
 struct fpdf_document_t__;
@@ -21,6 +23,21 @@ void ensurePdfiumInitialized();
 
 // True when a rendered ARGB32 page shows enough colour to keep it in colour.
 bool hasSignificantColor(const QImage& image);
+
+// A page that is one JPEG picture filling it, with nothing else drawn, as
+// scanners write their pages: the picture's encoded bytes, so a small view
+// of the page can be decoded at that size instead of rendering it whole.
+struct PdfPagePicture {
+    QByteArray jpeg;
+    // Pixel size the image dictionary declares.
+    QSize pixels;
+    // Points, as the page is shown (its rotation applied).
+    QSizeF pageSize;
+    // Clockwise quarter turns the page's /Rotate asks for.
+    int quarterTurns = 0;
+    // Components the colour space declares: 1 grey, 3 RGB.
+    int components = 0;
+};
 
 // Reader of one PDF document at a time. Every operation holds pdfiumMutex
 // for its whole work, so instances may be used from any thread; nothing
@@ -52,6 +69,14 @@ public:
     // Pixel size of the largest image object of the page, with its share
     // of the page area; invalid when the page has no readable image.
     QSize probeDominantImage(int pageIndex, double* coverage = nullptr, int* imageCount = nullptr);
+
+    // The page's picture when the page is nothing but one opaque JPEG
+    // image (grey or RGB, upright, unclipped, covering the page, no
+    // annotations; invisible text, as recognition adds, may lie over it).
+    // Anything else, or anything uncertain, gives no value. The stream's
+    // own dictionary (/Decode, masks) is not visible through PDFium: the
+    // caller checks it.
+    std::optional<PdfPagePicture> pagePicture(int pageIndex);
 
 signals:
     void errorOccurred(QString error);

@@ -69,34 +69,39 @@ struct ScannerScanSettings {
     bool operator==(const ScannerScanSettings&) const = default;
 };
 
-// The scanner page's processing options for every scanned page.
-struct ScannerProcessingSettings {
-    int colorMode = 7;
-    bool deskewEnabled = false;
-    bool removeBorder = false;
+// The scanner page's processing options for every scanned page, in the
+// order they are stored; the defaults are those of a fresh program run.
+struct ScannerCustomSettings {
+    // A CaptureColorMode; 8 auto_optimize.
+    int colorMode = 8;
+    bool deskewEnabled = true;
+    bool removeBorder = true;
     int removeBorderStrength = 5;
-    bool rotationEnabled = false;
-    bool autoRotate = false;
+    bool rotationEnabled = true;
+    bool autoRotate = true;
     int rotationDegrees = 0;
     bool flipHorizontal = false;
     bool flipVertical = false;
     bool holeFill = false;
-    int holeMinDiameter = 0;
-    int holeMaxDiameter = 0;
-    bool fillLeftHoles = false;
-    bool fillRightHoles = false;
+    int holeMinDiameter = 8;
+    int holeMaxDiameter = 60;
+    bool fillLeftHoles = true;
+    bool fillRightHoles = true;
     bool fillTopHoles = false;
     bool fillBottomHoles = false;
-    bool deleteBlank = false;
+    bool deleteBlank = true;
+    // -50 keeps more pages .. 50 removes more pages.
     int blankStrengthAdjustment = 0;
     bool unifySize = false;
-    int targetPaper = 0;
+    // 0 A3, 1 A4, 2 A5, 3 B3, 4 B4, 5 B5.
+    int targetPaper = 1;
+    // 0 follows the scan resolution.
     int targetDpi = 0;
     int paperOrientation = 0;
     QColor canvasColor = Qt::white;
     int canvasFit = 0;
-    int horizontalAlignment = 0;
-    int verticalAlignment = 0;
+    int horizontalAlignment = 1;
+    int verticalAlignment = 1;
     bool redHead = false;
     bool greenHead = false;
     bool professionalCrop = false;
@@ -105,6 +110,8 @@ struct ScannerProcessingSettings {
     int cropBottom = 0;
     int cropLeft = 0;
     int cropRight = 0;
+
+    bool operator==(const ScannerCustomSettings&) const = default;
 };
 
 } // namespace doc::integration

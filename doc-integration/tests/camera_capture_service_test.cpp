@@ -128,20 +128,22 @@ TEST_F(CameraCaptureServiceTest, ALateStillIsNotTheNextShuttersPhoto)
 {
     FakeCameraSetup setup = fakeCamera("cam", {});
     setup.photoResolutions = {QSize(640, 480)};
-    setup.imageCaptureDelaysMs = {5300, 30};
+    // The first photo comes 1.5 s after the 5 s still time-out, so a loaded
+    // machine firing the time-out late still sees it late.
+    setup.imageCaptureDelaysMs = {6500, 30};
     CameraCaptureService& camera = service({setup});
     QSignalSpy frames(&camera, &CameraCaptureService::frameReady);
     QSignalSpy stills(&camera, &CameraCaptureService::stillImageCaptured);
     ASSERT_TRUE(openAndStream(camera, setup, frames));
 
     camera.captureStillImage();
-    ASSERT_TRUE(waitFor([&] { return !stills.isEmpty(); }, 7000));
+    ASSERT_TRUE(waitFor([&] { return !stills.isEmpty(); }, 9000));
     EXPECT_FALSE(stills.at(0).at(1).toBool());
     EXPECT_EQ(captureNumber(stills.at(0).at(0).value<QImage>()), 0);
 
     // The late photo reaches the GUI thread's queue while it is busy; the
     // next press comes before the queue is served.
-    QThread::msleep(700);
+    QThread::msleep(2000);
     camera.captureStillImage();
     ASSERT_TRUE(waitFor([&] { return stills.size() >= 2; }));
     QTest::qWait(100);

@@ -2,6 +2,7 @@
 
 #include "doc-integration/scanner/scanner_entrance.h"
 #include "doc-integration/scanner/scanner_service.h"
+#include "doc-integration/scanner/twain_scan_process.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -18,6 +19,12 @@ namespace scanner_test {
 inline QString fakeProbe()
 {
     return QStringLiteral(QUILLO_TEST_BINARY_DIR "/tests/quillo_fake_scanner_probe");
+}
+
+// The probe program itself.
+inline QString scannerProbe()
+{
+    return QStringLiteral(QUILLO_TEST_PROGRAM_DIR "/QuilloScannerProbe");
 }
 
 inline QString fakeTwainDsm()
@@ -84,5 +91,31 @@ inline ServiceScan scanThrough(ScannerService& service, const QString& backend, 
     waitFor([&scan] { return scan.ended; }, 30000);
     return scan;
 }
+
+// One scan run: pages, phases and the single end.
+struct ScanRun {
+    QList<doc::integration::ScannerPageDescriptor> pages;
+    QStringList phases;
+    int finished = 0;
+    int pageCount = -1;
+    QString error;
+    bool canceled = false;
+
+    void watch(doc::integration::TwainScanProcess& process)
+    {
+        using doc::integration::TwainScanProcess;
+        QObject::connect(&process, &TwainScanProcess::pageScanned, &process,
+                         [this](const doc::integration::ScannerPageDescriptor& page) { pages.append(page); });
+        QObject::connect(&process, &TwainScanProcess::scanPhaseChanged, &process,
+                         [this](const QString& phase) { phases.append(phase); });
+        QObject::connect(&process, &TwainScanProcess::scanFinished, &process,
+                         [this](int count, const QString& text, bool wasCanceled) {
+                             ++finished;
+                             pageCount = count;
+                             error = text;
+                             canceled = wasCanceled;
+                         });
+    }
+};
 
 } // namespace scanner_test

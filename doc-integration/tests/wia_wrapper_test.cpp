@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QMap>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,7 +93,10 @@ private:
 
 class FakeManager : public DeviceManager {
 public:
-    explicit FakeManager(std::shared_ptr<FakeItem> root) : root_(std::move(root)) {}
+    explicit FakeManager(std::shared_ptr<FakeItem> root, QList<DeviceInfo> devices = {})
+        : listed(std::move(devices)), root_(std::move(root))
+    {
+    }
     HRESULT createDevice(int, const QString& id, std::shared_ptr<Item>* root) override
     {
         if (id != QLatin1String("wia-1")) {
@@ -100,6 +105,13 @@ public:
         *root = root_;
         return S_OK;
     }
+    HRESULT enumerateDevices(QList<DeviceInfo>* devices) override
+    {
+        *devices = listed;
+        return listed.isEmpty() ? E_FAIL : S_OK;
+    }
+
+    QList<DeviceInfo> listed;
 
 private:
     std::shared_ptr<FakeItem> root_;
@@ -117,9 +129,11 @@ struct FakeDevice {
         feeder->attributeTable.insert(Property::DocumentHandlingSelectItem,
                                       {WIA_PROP_WRITE | WIA_PROP_FLAG, {FRONT_ONLY, DUPLEX, BACK_ONLY}});
         feeder->attributeTable.insert(Property::Brightness, {WIA_PROP_WRITE | WIA_PROP_RANGE, {0, 500, 1000, 10}});
-        setDeviceManagerFactory([this] { return std::make_shared<FakeManager>(root); });
+        setDeviceManagerFactory([this] { return std::make_shared<FakeManager>(root, listed); });
     }
     ~FakeDevice() { setDeviceManagerFactory({}); }
+
+    QList<DeviceInfo> listed;
 };
 
 struct Scan {
@@ -189,6 +203,75 @@ TEST(WiaWrapperTest, RefusalsAreReportedInTheUsersTerms)
 
     WiaRange range{0, 500, 1000, 10};
     EXPECT_EQ(wiaBrightnessValue(range, -50), 250);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WiaWrapperProbe, ListingNamesEveryDeviceWithAnId)
+{
+    FakeDevice device;
+    {
+        WiaWrapper wrapper;
+        QSignalSpy errors(&wrapper, &WiaWrapper::errorOccurred);
+        EXPECT_TRUE(wrapper.listDevices().isEmpty());
+        EXPECT_EQ(errors.value(0).value(0).toString(), QStringLiteral("无法查找扫描仪，请检查设备连接和系统权限。"));
+    }
+    device.listed = {{QStringLiteral("wia-1"), QString(), QStringLiteral("Desk feeder"), QStringLiteral("ACME"), 0x10000},
+                     {QStringLiteral("wia-2"), QStringLiteral("Cam"), QString(), QStringLiteral("ACME"), 0x20000},
+                     {QString(), QStringLiteral("No id"), QString(), QString(), 0x10000},
+                     {QStringLiteral("wia-3"), QStringLiteral("Odd"), QString(), QString(), 0}};
+    WiaWrapper wrapper;
+    const QList<WiaDeviceEntry> entries = wrapper.listDevices();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].name, QStringLiteral("Desk feeder"));
+    EXPECT_EQ(entries[0].type, QStringLiteral("Scanner"));
+    EXPECT_EQ(entries[1].type, QStringLiteral("Camera"));
+    EXPECT_EQ(entries[2].type, QStringLiteral("Other"));
+}
+
+TEST(WiaWrapperProbe, CapabilitiesAreReadWithoutTouchingTheDevice)
+{
+    FakeDevice device;
+    device.feeder->attributeTable.insert(Property::XResolution, {WIA_PROP_LIST, {300, 150, 600, 150, 0}});
+    device.feeder->attributeTable.insert(Property::YResolution,
+                                         {WIA_PROP_RANGE, {50, 300, 1200, 125}});
+    WiaWrapper wrapper;
+    const WiaProbeResult result = wrapper.probeCapabilities(QStringLiteral("wia-1"));
+    EXPECT_TRUE(result.ok);
+    const ScannerCapabilities& caps = result.capabilities;
+    EXPECT_EQ(caps.sources, (QStringList{QStringLiteral("adf_front"), QStringLiteral("adf_back"),
+                                         QStringLiteral("adf_duplex")}));
+    EXPECT_EQ(caps.dpiValues, (QList<int>{150, 300, 600}));
+    EXPECT_TRUE(caps.supportsBrightness && caps.supportsDuplex && caps.supportsBackSide && caps.probed);
+    EXPECT_EQ(device.feeder->values.value(Property::DocumentHandlingSelectItem).toInt(), FRONT_ONLY);
+
+    const WiaProbeResult missing = wrapper.probeCapabilities(QStringLiteral("wia-9"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.nativeError, E_FAIL);
+    EXPECT_EQ(missing.capabilities.colorModes.size(), 3);
+    EXPECT_FALSE(missing.capabilities.probed);
+}
+
+TEST(WiaWrapperProbe, ResolutionRangesBecomeTheUsualSteps)
+{
+    FakeItem item(WiaItemTypeImage, Category::Flatbed, QString());
+    const struct {
+        PropertyAttributes attributes;
+        QList<int> dpis;
+    } rows[] = {
+        {{WIA_PROP_RANGE, {50, 300, 1200, 50}}, {50, 75, 100, 150, 200, 240, 300, 400, 600, 1200}},
+        {{WIA_PROP_RANGE, {50, 300, 1200, 125}}, {50, 75, 100, 125, 150, 200, 240, 300, 400, 600, 1200}},
+        {{WIA_PROP_RANGE, {50, 300, 1200, 1}}, {50, 75, 100, 150, 200, 240, 300, 400, 600, 1200}},
+        {{WIA_PROP_RANGE, {0, 100, 400, 0}}, {100, 150, 200, 240, 300, 400}},
+        {{WIA_PROP_LIST, {300, 150, 600, 150, 0}}, {150, 300, 600}},
+        {{WIA_PROP_WRITE, {300}}, {}},
+    };
+    for (const auto& row : rows) {
+        item.attributeTable.insert(Property::XResolution, row.attributes);
+        EXPECT_EQ(readWiaValidValues(&item, Property::XResolution), row.dpis);
+    }
 }
 
 } // namespace

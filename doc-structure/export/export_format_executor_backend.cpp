@@ -492,7 +492,9 @@ void ExportFormatExecutorBackend::exportPagesAsFormat(int pageCount, ExportPageS
             [this, watcher, pageCount, label, targetPath, format, documentFormat, directory, fileName, writing] {
                 const TaskResult result = watcher->result();
                 watcher->deleteLater();
-                if (result.cancelled || shared_->cancelRequested) {
+                // The result alone decides: a cancel that came after the
+                // files were published does not unpublish them.
+                if (result.cancelled) {
                     emit progressFinished();
                     emit statusMessage(saveAs_ ? QCoreApplication::translate(
                                                      "Quillo::doc-structure/export/export_format_executor_backend_images",
@@ -521,11 +523,24 @@ void ExportFormatExecutorBackend::exportPagesAsFormat(int pageCount, ExportPageS
                                                .arg(label, fileName));
                         emit exportCompleted(targetPath);
                     } else {
-                        emit statusMessage(QCoreApplication::translate(
-                                               "Quillo::doc-structure/export/export_format_executor_backend_images",
-                                               "已导出 %1 张%2到：%3")
-                                               .arg(result.exportedCount)
-                                               .arg(label, directory));
+                        QString status = QCoreApplication::translate(
+                                             "Quillo::doc-structure/export/export_format_executor_backend_images",
+                                             "已导出 %1 张%2到：%3")
+                                             .arg(result.exportedCount)
+                                             .arg(label, directory);
+                        if (!result.failedPages.isEmpty()) {
+                            QStringList numbers;
+                            for (const int page : result.failedPages) {
+                                numbers.append(QString::number(page));
+                            }
+                            const QString failed = QCoreApplication::translate(
+                                                       "Quillo::doc-structure/export/export_format_executor_backend_images",
+                                                       "第 %1 页未能导出：%2")
+                                                       .arg(numbers.join(QStringLiteral("、")), result.error);
+                            status += QStringLiteral("；") + failed;
+                            emit infoRequested(successTitle(), failed);
+                        }
+                        emit statusMessage(status);
                         emit exportCompleted(directory);
                     }
                 } else {
@@ -596,6 +611,7 @@ void ExportFormatExecutorBackend::exportPagesAsFormat(int pageCount, ExportPageS
                                               .arg(i + 1)
                                               .arg(pageCount);
                 if (unreadable(page)) {
+                    result.failedPages.append(i + 1);
                     post(i + 1, stageName, QString());
                     continue;
                 }
@@ -609,6 +625,7 @@ void ExportFormatExecutorBackend::exportPagesAsFormat(int pageCount, ExportPageS
                     ++result.exportedCount;
                 } else {
                     QFile::remove(stage);
+                    result.failedPages.append(i + 1);
                     if (result.error.isEmpty()) {
                         result.error = writerError;
                     }

@@ -64,6 +64,8 @@ public:
         bool cancelled = false;
         int exportedCount = 0;
         QString error;
+        // Image files: the 1-based pages that were not written.
+        QList<int> failedPages;
     };
 
 private:

@@ -2,8 +2,13 @@
 #include "doc-structure/export/planning/export_request_builder.h"
 #include "doc-structure/export/registry/export_format_registry.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -153,4 +158,120 @@ TEST(ExportFormatExecutor, FailuresAndCancelsLeaveExistingFilesAlone)
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral("pages_001.jpg"), QStringLiteral("pages_002.jpg")}));
+}
+
+namespace {
+
+ExportConversionPlan planFor(const char* format, int pageCount)
+{
+    return buildExportRequest(pageCount, QStringLiteral("x"),
+                              *ExportFormatRegistry::find(QString::fromLatin1(format)), 0, {}, {}, nullptr)
+        ->plan;
+}
+
+ExportPageData greenPage()
+{
+    ExportPageData page;
+    page.image = QImage(40, 30, QImage::Format_RGB32);
+    page.image.fill(Qt::darkGreen);
+    return page;
+}
+
+} // namespace
+
+// Pages that cannot be read are named to the user, and the pages that were
+// written are kept.
+TEST(ExportFormatExecutor, ImageFilesNameThePagesThatFailed)
+{
+    QTemporaryDir dir;
+    ExportFormatExecutorBackend backend;
+    QSignalSpy done(&backend, &ExportFormatExecutorBackend::executionFinished);
+    QSignalSpy status(&backend, &ExportFormatExecutorBackend::statusMessage);
+    QSignalSpy info(&backend, &ExportFormatExecutorBackend::infoRequested);
+    QSignalSpy completed(&backend, &ExportFormatExecutorBackend::exportCompleted);
+    // The export coordinator hands its own output mode on: 0 writes image
+    // files one by one instead of the all-or-nothing split.
+    ExportConversionPlan plan = planFor("png", 3);
+    plan.outputMode = 0;
+    backend.execute(
+        3,
+        [](int index, QString* error) {
+            if (index == 1) {
+                *error = QStringLiteral("页面图像已失效");
+                return ExportPageData{};
+            }
+            return greenPage();
+        },
+        dir.filePath(QStringLiteral("scan.png")), plan);
+    ASSERT_TRUE(done.wait(20000));
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scan_001.png"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("scan_002.png"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scan_003.png"))));
+    ASSERT_FALSE(status.isEmpty());
+    const QString last = status.last().at(0).toString();
+    EXPECT_TRUE(last.contains(QStringLiteral("第 2 页未能导出：页面图像已失效"))) << last.toStdString();
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_TRUE(info.first().at(1).toString().contains(QStringLiteral("第 2 页")));
+}
+
+// The outcome follows what the task did: a cancel that comes after the file
+// was published (before the completion runs) does not report a cancel.
+TEST(ExportFormatExecutor, CancelAfterPublicationReportsTheExport)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("doc.pdf"));
+    ExportFormatExecutorBackend backend;
+    QSignalSpy done(&backend, &ExportFormatExecutorBackend::executionFinished);
+    QSignalSpy status(&backend, &ExportFormatExecutorBackend::statusMessage);
+    QSignalSpy completed(&backend, &ExportFormatExecutorBackend::exportCompleted);
+    backend.execute(2, [](int, QString*) { return greenPage(); }, target, planFor("pdf", 2));
+    // The completion runs from the event loop, which is not entered here.
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(target) && timer.elapsed() < 20000) {
+        QThread::msleep(5);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    backend.cancel();
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_EQ(completed.size(), 1);
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_NE(status.last().at(0).toString(), QStringLiteral("导出已取消"));
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+namespace {
+
+// Answers every text of the registry's context with a marked copy.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return QByteArray(context) == "Quillo::doc-structure/export/registry/export_format_registry"
+            ? QStringLiteral("EN:") + QString::fromUtf8(source)
+            : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+// The translator is installed after the first lookups at start-up; labels
+// must follow it, and rows handed out before stay valid.
+TEST(ExportFormatRegistry, LabelsFollowTheTranslatorInstalledLater)
+{
+    const ExportOutputFormat* before = ExportFormatRegistry::find(QStringLiteral("dual_pdf"));
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->label, QStringLiteral("双层 PDF (含 OCR 文本层)"));
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const ExportOutputFormat* after = ExportFormatRegistry::find(QStringLiteral("dual_pdf"));
+    const QString choice = ExportFormatRegistry::choices().at(5).shortLabel;
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->label, QStringLiteral("EN:双层 PDF (含 OCR 文本层)"));
+    EXPECT_EQ(choice, QStringLiteral("EN:双层PDF(OCR)"));
+    EXPECT_EQ(before->label, QStringLiteral("双层 PDF (含 OCR 文本层)"));
+    EXPECT_EQ(ExportFormatRegistry::find(QStringLiteral("dual_pdf")), before);
 }

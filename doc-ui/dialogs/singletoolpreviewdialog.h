@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
-class RotateParamPanel;
+class BatchToolParamWidget;
 
 // The preview-and-apply card of one single-page image tool: the tool's
 // parameters beside a preview of a reduced copy of the page. The preview
@@ -33,8 +33,10 @@ public:
 
     QString toolId() const;
     QVariantMap parameters() const;
-    bool multiplePagesAccepted() const { return false; }
-    int detectedPageCount() const { return 1; }
+    // Whether the preview on screen when Apply was pressed found several
+    // pages (flattening then asks how they join the document), and how many.
+    bool multiplePagesAccepted() const { return multipleAccepted_; }
+    int detectedPageCount() const { return detectedPageCount_; }
     QSize sourceImageSize() const { return source_.size(); }
     quint64 pendingRequestId() const { return pendingRequest_; }
 
@@ -51,36 +53,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Field {
-        QString key;
-        std::function<QVariant()> value;
-    };
-
-    void buildForm(QVBoxLayout* layout);
-    void addInt(QVBoxLayout* layout, const QString& key, const QString& label, int min, int max, int value);
-    void addDouble(QVBoxLayout* layout, const QString& key, const QString& label, double min, double max,
-                   double value, int decimals);
-    void addBool(QVBoxLayout* layout, const QString& key, const QString& label, bool value);
-    void addChoice(QVBoxLayout* layout, const QString& key, const QString& label,
-                   const QList<std::pair<QString, QVariant>>& choices, int current);
-    void addText(QVBoxLayout* layout, const QString& key, const QString& label, const QString& value);
     void schedulePreview();
     void requestPreview();
     void showImage(const QImage& image);
+    void applyUnwarpDiagnostics(const QImage& image);
     void layoutCard();
     void finish(int result);
+    bool isUnwarp() const { return panelId_ == QLatin1String("document-unwarp"); }
 
     QImage source_;
     QString panelId_;
-    QString engineToolId_;
-    QList<Field> fields_;
-    RotateParamPanel* rotatePanel_ = nullptr;
+    BatchToolParamWidget* editor_ = nullptr;
     QWidget* card_ = nullptr;
     QLabel* previewLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QPushButton* applyButton_ = nullptr;
     QTimer* debounce_ = nullptr;
     quint64 nextRequest_ = 0;
     quint64 pendingRequest_ = 0;
     bool running_ = false;
+    // The parameters changed after the pending request went out.
+    bool dirty_ = false;
     int result_ = 0;
+    bool multipleStatus_ = false;
+    bool multipleAccepted_ = false;
+    int detectedPageCount_ = 0;
 };

@@ -11,8 +11,8 @@
 #include "doc-ui/widgets/overlaydialog.h"
 #include "doc-ui/widgets/responsive.h"
 #include "doc-ui/pages/capture/cameracapturepage.h"
-#include "quillotool/standins/capture_pages.h"
-#include "quillotool/standins/image_compare_window.h"
+#include "doc-ui/pages/capture/scannercapturepage.h"
+#include "doc-ui/widgets/imagecomparewindow.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>

@@ -4,7 +4,7 @@
 #include "doc-ui/pages/edit/editpage.h"
 #include "doc-ui/widgets/overlaydialog.h"
 #include "doc-ui/pages/capture/cameracapturepage.h"
-#include "quillotool/standins/capture_pages.h"
+#include "doc-ui/pages/capture/scannercapturepage.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>

@@ -251,7 +251,7 @@ TEST_F(EditPageTest, SidebarClicksGoToOutputRecognitionOrTheBatchRoutes)
     emit sidebar->toolClicked(QStringLiteral("ocr"));
     EXPECT_EQ(lastStatus(), QStringLiteral("请先在左侧列表中勾选要批量处理的文件或页面"));
     emit sidebar->toolClicked(QStringLiteral("__export__"));
-    EXPECT_EQ(lastStatus(), QStringLiteral("批量导出尚未接入编辑页"));
+    EXPECT_EQ(lastStatus(), QStringLiteral("当前文档的批量导出尚未接入编辑页"));
 
     // Single mode: an ordinary image tool is the image-tool binder's alone.
     sidebar->findChild<QTabBar*>()->setCurrentIndex(0);

@@ -65,7 +65,7 @@ protected:
     std::unique_ptr<QWidget> window;
     ScriptedDialogs* dialogs = nullptr;
     QStringList statuses;
-    QList<QList<PrintPage>> printed;
+    QList<QList<PrintJobPage>> printed;
 
     void makePage(const facade_test::FacadeOptions& options = {}, QSize size = QSize(1280, 800))
     {
@@ -75,9 +75,12 @@ protected:
         dialogs = scripted.get();
         NativeFileDialogHelper::setDialogBackend(std::move(scripted));
         auto print = std::make_unique<PrintService>();
-        print->setRunner([this](const QList<PrintPage>& pages, const QString&, QWidget*, int, QString*) {
+        print->setRunner([this](const QList<PrintJobPage>& pages, const QString&, QWidget*, int, QString*) {
             printed.append(pages);
-            return PrintRunOutcome::Submitted;
+            PlatformPrintOutcome outcome;
+            outcome.status = static_cast<int>(PlatformPrintStatus::Submitted);
+            outcome.settingsAccepted = true;
+            return outcome;
         });
         window = std::make_unique<QWidget>();
         window->resize(size);

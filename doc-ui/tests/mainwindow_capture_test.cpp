@@ -3,7 +3,7 @@
 #include "doc-ui/tests/mainwindow_test_support.h"
 #include "doc-ui/tests/shell_test_support.h"
 #include "doc-ui/pages/capture/cameracapturepage.h"
-#include "quillotool/standins/capture_pages.h"
+#include "doc-ui/pages/capture/scannercapturepage.h"
 
 #include <QTest>
 
@@ -209,10 +209,11 @@ TEST_F(MainWindowCaptureTest, CapturedPagesAreInsertedAtTheChosenPosition)
     ASSERT_TRUE(showsDocument(pdf));
     ready();
     const CaptureSessionToken token = capturedSession(2, 0);
-    window->scannerCapture()->adoptSession(token);
 
     // The page moved on to another position: nothing is inserted and the anchor is gone.
+    // Insert mode starts the page on a fresh session: the capture run fills it.
     window->edit()->insertScanRequested(anchorAt(1));
+    window->scannerCapture()->adoptSession(token);
     ASSERT_TRUE(window->scannerCapture()->isInsertMode());
     EXPECT_EQ(window->scannerCapture()->insertIndex(), 1);
     window->scannerCapture()->insertCapturedSessionRequested(token, 2);
@@ -229,6 +230,7 @@ TEST_F(MainWindowCaptureTest, CapturedPagesAreInsertedAtTheChosenPosition)
         return ids;
     }();
     window->edit()->insertScanRequested(anchorAt(1));
+    window->scannerCapture()->adoptSession(token);
     window->scannerCapture()->insertCapturedSessionRequested(token, 1);
     EXPECT_EQ(window->currentPage(), MainWindow::EditPageId);
     EXPECT_TRUE(window->scannerCapture()->isSessionHandedOver());

@@ -2,8 +2,8 @@
 #include "doc-ui/pages/welcomepage.h"
 #include "doc-ui/tests/mainwindow_test_support.h"
 #include "doc-ui/pages/capture/cameracapturepage.h"
-#include "quillotool/standins/capture_pages.h"
-#include "quillotool/standins/image_compare_window.h"
+#include "doc-ui/pages/capture/scannercapturepage.h"
+#include "doc-ui/widgets/imagecomparewindow.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -37,11 +37,14 @@ class Run:
     def step(self):
         return self.state["step"]
 
-    def set_lr(self, peak, steps):
-        """Linear warm-up over 200 steps, then a cosine to zero at `steps`."""
-        frac = self.step / steps
+    def set_lr(self, peak, steps, start=0, warmup=200):
+        """Linear warm-up, then a cosine to zero at `steps`. A later phase
+        passes the step it starts at, so it warms up again from a low rate
+        instead of jumping to wherever a longer first cosine would be."""
+        done = max(0, self.step - start)
+        frac = done / max(1, steps - start)
         for g in self.opt.param_groups:
-            g["lr"] = peak * min(1.0, (self.step + 1) / 200) * 0.5 * (1 + np.cos(np.pi * frac))
+            g["lr"] = peak * min(1.0, (done + 1) / warmup) * 0.5 * (1 + np.cos(np.pi * frac))
 
     def stepped(self, **figures):
         """Counts a step; every 50 steps logs the figures given (means of

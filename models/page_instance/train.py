@@ -88,6 +88,10 @@ def main():
     ap.add_argument("--batch", type=int, default=0)
     ap.add_argument("--steps", type=int, default=0, help="planned steps of the phase (learning-rate schedule)")
     ap.add_argument("--lr", type=float, default=0)
+    ap.add_argument("--restart", type=int, default=0,
+                    help="step a further cosine starts at (with --steps its end and --lr its peak)")
+    ap.add_argument("--warmup", type=int, default=200)
+    ap.add_argument("--stop-at", type=int, default=0, help="end the run at this step (the schedule still runs to --steps)")
     ap.add_argument("--init", default="", help="weights to start a new phase from")
     ap.add_argument("--threads", type=int, default=1)
     ap.add_argument("--workers", type=int, default=3)
@@ -109,9 +113,9 @@ def main():
     deadline = time.time() + args.minutes * 60
     running = []
     for x, y, w in data:
-        if run.step >= steps or time.time() > deadline:
+        if run.step >= steps or (args.stop_at and run.step >= args.stop_at) or time.time() > deadline:
             break
-        run.set_lr(lr, steps)
+        run.set_lr(lr, steps, args.restart, args.warmup)
         x = x.to(memory_format=torch.channels_last)
         loss = loss_fn(net(x), y, w)
         opt.zero_grad()

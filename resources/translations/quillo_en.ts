@@ -132,13 +132,275 @@
         <source>同屏对比</source>
         <translation>Compare side by side</translation>
     </message>
+    <message>
+        <source>添加图片…</source>
+        <translation>Add images…</translation>
+    </message>
+    <message>
+        <source>分格</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>%1 格</source>
+        <translation>%1 cells</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>关闭对比窗口</source>
+        <translation>Close comparison window</translation>
+    </message>
+    <message>
+        <source>笔迹仅用于本次对比，不修改原文件；关闭窗口后清除。</source>
+        <translation>Ink is only for this comparison and never changes the files; it is cleared when the window closes.</translation>
+    </message>
+    <message>
+        <source>最多添加 16 张图片，请先清空或替换已有图片。</source>
+        <translation>At most 16 images can be added. Clear or replace an image first.</translation>
+    </message>
+    <message>
+        <source>正在读取图片…</source>
+        <translation>Reading image…</translation>
+    </message>
+    <message>
+        <source>选择图片</source>
+        <translation>Choose image</translation>
+    </message>
+    <message>
+        <source>未选择图片</source>
+        <translation>No image chosen</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取这张图片，请选择 JPG、PNG、BMP、TIFF 或 WebP 图片。</source>
+        <translation>This image cannot be read. Choose a JPG, PNG, BMP, TIFF or WebP image.</translation>
+    </message>
+    <message>
+        <source>图片尺寸过大或无效，请选择不超过 6400 万像素的图片。</source>
+        <translation>The image is too large or invalid. Choose an image of at most 64 megapixels.</translation>
+    </message>
+    <message>
+        <source>添加对比图片</source>
+        <translation>Add images to compare</translation>
+    </message>
+    <message>
+        <source>选择对比图片</source>
+        <translation>Choose an image to compare</translation>
+    </message>
+    <message>
+        <source>图片 (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)</source>
+        <translation>Images (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)</translation>
+    </message>
+    <message>
+        <source>图片 %1</source>
+        <translation>Image %1</translation>
+    </message>
+    <message>
+        <source>按预览像素显示；大图使用长边最多 1600 像素的预览。</source>
+        <translation>Shown in preview pixels; large images use a preview of at most 1600 pixels on the long side.</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>More actions</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>适应</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>左旋</source>
+        <translation>Rotate left</translation>
+    </message>
+    <message>
+        <source>右旋</source>
+        <translation>Rotate right</translation>
+    </message>
+    <message>
+        <source>画笔</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>撤销一笔</source>
+        <translation>Undo stroke</translation>
+    </message>
+    <message>
+        <source>清除笔迹</source>
+        <translation>Clear ink</translation>
+    </message>
+    <message>
+        <source>单格放大</source>
+        <translation>Enlarge cell</translation>
+    </message>
+    <message>
+        <source>返回分格</source>
+        <translation>Back to grid</translation>
+    </message>
+    <message>
+        <source>选择或替换图片</source>
+        <translation>Choose or replace image</translation>
+    </message>
+    <message>
+        <source>清空此格</source>
+        <translation>Clear this cell</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/browse_batch_processor</name>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>页面渲染失败</source>
+        <translation>Page rendering failed</translation>
+    </message>
+    <message>
+        <source>%1：图片处理失败</source>
+        <translation>%1: image processing failed</translation>
+    </message>
+    <message>
+        <source>该格式只能保存单页，无法写出 %1 页</source>
+        <translation>This format holds one page only and cannot take %1 pages</translation>
+    </message>
+    <message>
+        <source>格式未实现：%1</source>
+        <translation>Format not implemented: %1</translation>
+    </message>
+    <message>
+        <source>写出失败</source>
+        <translation>Writing failed</translation>
+    </message>
+    <message>
+        <source>批量处理未开始：%1</source>
+        <translation>Batch not started: %1</translation>
+    </message>
+    <message>
+        <source>未指定输出文件夹</source>
+        <translation>no output folder was chosen</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2</source>
+        <translation>Done %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在处理 (%1 / %2)</source>
+        <translation>Processing (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>批量处理已取消：已完成 %1/%2 项</source>
+        <translation>Batch cancelled: %1/%2 items done</translation>
+    </message>
+    <message>
+        <source>批量导出完成：成功 %1，失败 %2 → %3</source>
+        <translation>Batch export done: %1 succeeded, %2 failed → %3</translation>
+    </message>
+    <message>
+        <source>批量保存完成：成功 %1，失败 %2</source>
+        <translation>Batch save done: %1 succeeded, %2 failed</translation>
+    </message>
+    <message>
+        <source>，跳过 %1（不支持的扩展名）</source>
+        <translation>, %1 skipped (unsupported extension)</translation>
+    </message>
+    <message>
+        <source>（共 %1 个源文件）</source>
+        <translation> (%1 source files in all)</translation>
+    </message>
+    <message>
+        <source>批量导出失败：%1（源文件 %2，实际页数 0，输出文件 0）</source>
+        <translation>Batch export failed: %1 (source files %2, pages 0, output files 0)</translation>
+    </message>
+    <message>
+        <source>已跳过页码范围外的文件</source>
+        <translation>Skipped a file outside the page range</translation>
+    </message>
+    <message>
+        <source>，页码范围外跳过 %1</source>
+        <translation>, %1 outside the page range skipped</translation>
+    </message>
+    <message>
+        <source>正在逐页导出 (%1 / %2)</source>
+        <translation>Exporting page by page (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>已完成页面 %1 / %2</source>
+        <translation>Page %1 / %2 done</translation>
+    </message>
+    <message>
+        <source>正在发布导出文件</source>
+        <translation>Publishing the exported files</translation>
+    </message>
+    <message>
+        <source>合并输出文件不能是源文件：%1</source>
+        <translation>The merged output file cannot be a source file: %1</translation>
+    </message>
+    <message>
+        <source>格式未实现多页合一：%1</source>
+        <translation>Format cannot merge several pages: %1</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>批量导出完成：源文件 %1，实际页数 %2，输出文件 %3</source>
+        <translation>Batch export done: source files %1, pages %2, output files %3</translation>
+    </message>
+    <message>
+        <source>批量导出失败：%1（源文件 %2，实际页数 %3，输出文件 0）</source>
+        <translation>Batch export failed: %1 (source files %2, pages %3, output files 0)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/browse_export_plan</name>
+    <message>
+        <source>%1 · 第 %2 页</source>
+        <translation>%1 · page %2</translation>
+    </message>
+    <message>
+        <source>页面引用无效</source>
+        <translation>Invalid page reference</translation>
+    </message>
+    <message>
+        <source>没有选择源文件</source>
+        <translation>No source files selected</translation>
+    </message>
+    <message>
+        <source>不支持的源文件：%1</source>
+        <translation>Unsupported source file: %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>Cannot read the file</translation>
+    </message>
+    <message>
+        <source>指定页码范围没有可导出的页面</source>
+        <translation>The page range holds no pages to export</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/batch/file_batch_coordinator</name>
-    <message>
-        <source>批量处理服务不可用</source>
-        <translation>Batch processing is not available</translation>
-    </message>
     <message>
         <source>准备中… 共 %1 项</source>
         <translation>Preparing… %1 items in all</translation>
@@ -146,6 +408,13 @@
     <message>
         <source>批量处理进行中</source>
         <translation>Batch processing is running</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/file_batch_runner</name>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>Unknown export format: %1</translation>
     </message>
 </context>
 <context>
@@ -1030,6 +1299,98 @@
     <message>
         <source>无页面可导出</source>
         <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>正在准备页面数据</source>
+        <translation>Preparing page data</translation>
+    </message>
+    <message>
+        <source>正在准备识别功能</source>
+        <translation>Preparing recognition</translation>
+    </message>
+    <message>
+        <source>正在准备图像处理</source>
+        <translation>Preparing image processing</translation>
+    </message>
+    <message>
+        <source>正在预处理页面</source>
+        <translation>Preprocessing pages</translation>
+    </message>
+    <message>
+        <source>页面预处理完成</source>
+        <translation>Page preprocessing finished</translation>
+    </message>
+    <message>
+        <source>正在准备页面分析</source>
+        <translation>Preparing page analysis</translation>
+    </message>
+    <message>
+        <source>正在准备文字识别</source>
+        <translation>Preparing text recognition</translation>
+    </message>
+    <message>
+        <source>正在分析页面</source>
+        <translation>Analysing pages</translation>
+    </message>
+    <message>
+        <source>正在规划版式</source>
+        <translation>Planning the layout</translation>
+    </message>
+    <message>
+        <source>正在生成质量信息</source>
+        <translation>Generating quality information</translation>
+    </message>
+    <message>
+        <source>正在生成 Word</source>
+        <translation>Generating Word</translation>
+    </message>
+    <message>
+        <source>正在检查 Word 文件</source>
+        <translation>Checking the Word file</translation>
+    </message>
+    <message>
+        <source>正在规划 Excel 工作表</source>
+        <translation>Planning the Excel sheets</translation>
+    </message>
+    <message>
+        <source>正在生成 Excel</source>
+        <translation>Generating Excel</translation>
+    </message>
+    <message>
+        <source>正在检查 Excel 文件</source>
+        <translation>Checking the Excel file</translation>
+    </message>
+    <message>
+        <source>正在生成文本</source>
+        <translation>Generating text</translation>
+    </message>
+    <message>
+        <source>正在导出%1…</source>
+        <translation>Exporting %1…</translation>
+    </message>
+    <message>
+        <source>正在导出%1</source>
+        <translation>Exporting %1</translation>
+    </message>
+    <message>
+        <source>准备页面数据</source>
+        <translation>Preparing page data</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>已导出%1：%2</source>
+        <translation>Exported %1: %2</translation>
+    </message>
+    <message>
+        <source>导出%1失败：%2</source>
+        <translation>Exporting %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>0 / %1 页</source>
+        <translation>0 / %1 pages</translation>
     </message>
 </context>
 <context>
@@ -4609,20 +4970,52 @@
         <translation>The scanner could not finish transferring the current page. Please check the device and try again.</translation>
     </message>
     <message>
-        <source>未找到 TWAIN 数据源管理器。</source>
-        <translation>The TWAIN data source manager was not found.</translation>
+        <source>扫描仪未接受当前扫描参数，请调整来源、分辨率或色彩后重试。</source>
+        <translation>The scanner did not accept the scan settings. Change the source, resolution or colour and try again.</translation>
     </message>
     <message>
-        <source>无法打开 TWAIN 数据源管理器。</source>
-        <translation>Could not open the TWAIN data source manager.</translation>
+        <source>扫描启动失败，请检查设备连接和占用情况后重试。</source>
+        <translation>The scan could not start. Check the connection and whether another program is using the scanner, then try again.</translation>
     </message>
     <message>
-        <source>无法打开扫描仪数据源。</source>
-        <translation>Could not open the scanner&apos;s data source.</translation>
+        <source>此扫描仪驱动不支持无窗口扫描，请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>This scanner driver cannot scan without its own window. Update the driver or choose another scanner.</translation>
     </message>
     <message>
-        <source>扫描仪无法开始扫描，请检查设备状态后重试。</source>
-        <translation>The scanner could not start scanning. Please check the device and try again.</translation>
+        <source>此扫描仪驱动无法关闭提示窗口，请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>This scanner driver cannot turn off its progress windows. Update the driver or choose another scanner.</translation>
+    </message>
+    <message>
+        <source>缺少 64 位 TWAIN 组件，请重新安装完整版本。</source>
+        <translation>The 64-bit TWAIN component is missing. Please reinstall the full version.</translation>
+    </message>
+    <message>
+        <source>随软件提供的 64 位 TWAIN 组件无法加载，请重新安装软件。</source>
+        <translation>The 64-bit TWAIN component shipped with the program cannot be loaded. Please reinstall the program.</translation>
+    </message>
+    <message>
+        <source>64 位 TWAIN 组件无效或已损坏，请重新安装软件。</source>
+        <translation>The 64-bit TWAIN component is invalid or damaged. Please reinstall the program.</translation>
+    </message>
+    <message>
+        <source>无法启动扫描功能，请重启软件后重试。</source>
+        <translation>Scanning cannot start. Restart the program and try again.</translation>
+    </message>
+    <message>
+        <source>TWAIN 2.x 驱动管理器未提供完整内存接口，为避免驱动崩溃已停止扫描。</source>
+        <translation>The TWAIN 2.x driver manager does not offer its full memory interface; scanning was stopped so the driver cannot crash.</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪，请检查设备是否被占用。</source>
+        <translation>The scanner cannot be opened. Check whether another program is using it.</translation>
+    </message>
+    <message>
+        <source>未找到所选扫描仪，请检查设备连接后刷新列表。</source>
+        <translation>The selected scanner was not found. Check the connection and refresh the list.</translation>
+    </message>
+    <message>
+        <source>扫描仪驱动未接受无窗口扫描，已停止本次扫描。请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>The scanner driver did not accept scanning without its window; this scan was stopped. Update the driver or choose another scanner.</translation>
     </message>
 </context>
 <context>
@@ -4686,6 +5079,10 @@
     <message>
         <source>扫描完成，但没有获取到图像，请重试。</source>
         <translation>The scan finished but no image was received. Please try again.</translation>
+    </message>
+    <message>
+        <source>无法查找扫描仪，请检查设备连接和系统权限。</source>
+        <translation>Scanners cannot be looked for. Check the connections and the system permissions.</translation>
     </message>
 </context>
 <context>
@@ -5087,6 +5484,10 @@
         <source>正在写出 %1 / %2</source>
         <translation>Writing %1 / %2</translation>
     </message>
+    <message>
+        <source>第 %1 页未能导出：%2</source>
+        <translation>Page %1 could not be exported: %2</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-structure/export/export_format_executor_backend_split</name>
@@ -5335,6 +5736,56 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/bookcorrectiondialog</name>
+    <message>
+        <source>书籍曲面人工校正</source>
+        <translation>Manual book curve correction</translation>
+    </message>
+    <message>
+        <source>应用并重新展平</source>
+        <translation>Apply and flatten again</translation>
+    </message>
+    <message>
+        <source>拖动黄色书脊、红色左页边界和绿色右页边界控制点。原图不会被修改。</source>
+        <translation>Drag the control points of the yellow spine, the red left page edge and the green right page edge. The original image is not changed.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/filebatchrequestbuilder</name>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>请先在右侧参数区选择具体处理方式或设置有效参数。</source>
+        <translation>Choose a processing option or valid settings in the panel on the right first.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将为 %1 个文件各自生成 1 份输出）</source>
+        <translation>Choose output folder (one output for each of %1 files)</translation>
+    </message>
+    <message>
+        <source>批量保存</source>
+        <translation>Batch save</translation>
+    </message>
+    <message>
+        <source>将以处理结果覆盖 %1 个源文件，操作不可撤销，是否继续？</source>
+        <translation>The results will overwrite %1 source files. This cannot be undone. Continue?</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
     <message>
         <source>文件已存在</source>
@@ -5376,8 +5827,221 @@
 <context>
     <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
     <message>
-        <source>彩色</source>
-        <translation>Colour</translation>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>正在生成预览…</source>
+        <translation>Creating the preview…</translation>
+    </message>
+    <message>
+        <source>图像预览未能生成</source>
+        <translation>The image preview could not be created</translation>
+    </message>
+    <message>
+        <source>正在使用页面实例模型识别页面形态…</source>
+        <translation>Finding the pages with the page instance model…</translation>
+    </message>
+    <message>
+        <source>处理 %1 个页面…</source>
+        <translation>Process %1 pages…</translation>
+    </message>
+    <message>
+        <source>未获得可靠的页面处理结果</source>
+        <translation>No reliable result was obtained for the page</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
+    <message>
+        <source>正在检测扫描仪…</source>
+        <translation>Looking for scanners…</translation>
+    </message>
+    <message>
+        <source>扫描仪检测失败：%1</source>
+        <translation>Looking for scanners failed: %1</translation>
+    </message>
+    <message>
+        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
+        <translation>No scanner found. Check the connection and refresh the list.</translation>
+    </message>
+    <message>
+        <source>已发现 %1 台扫描仪。</source>
+        <translation>%1 scanners found.</translation>
+    </message>
+    <message>
+        <source>正在扫描…%1%</source>
+        <translation>Scanning… %1%</translation>
+    </message>
+    <message>
+        <source>请先选择扫描仪设备。</source>
+        <translation>Choose a scanner first.</translation>
+    </message>
+    <message>
+        <source>扫描仪尚未就绪，请等待检测完成或选择其它可用设备。</source>
+        <translation>The scanner is not ready. Wait until it has been checked or choose another scanner.</translation>
+    </message>
+    <message>
+        <source>正在取消扫描…</source>
+        <translation>Cancelling the scan…</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>Scanning…</translation>
+    </message>
+    <message>
+        <source>正在扫描并插入到第 %1 页位置…</source>
+        <translation>Scanning and inserting at page %1…</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>Start scanning</translation>
+    </message>
+    <message>
+        <source>正在处理…</source>
+        <translation>Processing…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>Cancel scan</translation>
+    </message>
+    <message>
+        <source>插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。</source>
+        <translation>Insert mode: captured pages go after page %1 of the current document and are also saved as the output settings say.</translation>
+    </message>
+    <message>
+        <source>插入模式已开启，扫描后可插入当前文档。</source>
+        <translation>Insert mode is on; scanned pages can be inserted into the current document.</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经失效</source>
+        <translation>The capture session to be cleared no longer exists</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经变化</source>
+        <translation>The capture session to be cleared has changed</translation>
+    </message>
+    <message>
+        <source>无法创建新的采集文档</source>
+        <translation>Cannot create a new capture document</translation>
+    </message>
+    <message>
+        <source>页面队列已清空。</source>
+        <translation>The page queue was cleared.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_flow</name>
+    <message>
+        <source>，已删除 %1 页空白页</source>
+        <translation>; %1 blank pages removed</translation>
+    </message>
+    <message>
+        <source>未检测到页面，请确认已放好纸张后重试。</source>
+        <translation>No page was detected. Make sure the paper is in place and try again.</translation>
+    </message>
+    <message>
+        <source>未检测到有效页面，请确认纸张和进纸状态后重试。</source>
+        <translation>No usable page was detected. Check the paper and the feeder, then try again.</translation>
+    </message>
+    <message>
+        <source>扫描中断：%1。已保存已采集的 %2 页%3</source>
+        <translation>Scan interrupted: %1. The %2 captured pages were saved%3</translation>
+    </message>
+    <message>
+        <source>扫描结束，已保存 %1 页%2。%3</source>
+        <translation>Scan ended; %1 pages saved%2. %3</translation>
+    </message>
+    <message>
+        <source>扫描完成，共 %1 页，已自动保存%2</source>
+        <translation>Scan complete: %1 pages, saved automatically%2</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+处理中…</source>
+        <translation>Page %1
+Processing…</translation>
+    </message>
+    <message>
+        <source>第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。</source>
+        <translation>Page %1 could not be processed and the scan was stopped. Pages already scanned are still being processed; when they are done, put the paper back in from page %1 on and continue scanning.</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>本页处理失败</source>
+        <translation>Processing this page failed</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+%2</source>
+        <translation>Page %1
+%2</translation>
+    </message>
+    <message>
+        <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
+        <translation>The placeholder page could not be written to the page list; no more pages are taken and finished pages are kept.</translation>
+    </message>
+    <message>
+        <source>入口队列已满，本页未处理</source>
+        <translation>The intake queue is full; this page was not processed</translation>
+    </message>
+    <message>
+        <source>检测到空白页，已从页面队列中删除。</source>
+        <translation>A blank page was detected and removed from the page queue.</translation>
+    </message>
+    <message>
+        <source>空白页删除失败，原页面仍保留在队列中。</source>
+        <translation>The blank page could not be removed; it stays in the queue.</translation>
+    </message>
+    <message>
+        <source>页面处理未完成，原图已安全落盘，可在编辑中继续处理。</source>
+        <translation>Page processing did not finish; the original image is safely stored and can be processed further in the editor.</translation>
+    </message>
+    <message>
+        <source>边界未识别（原图已保存）</source>
+        <translation>Edges not found (original kept)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
+    <message>
+        <source>平板</source>
+        <translation>Flatbed</translation>
+    </message>
+    <message>
+        <source>进纸器（单面）</source>
+        <translation>Feeder (one side)</translation>
+    </message>
+    <message>
+        <source>进纸器（背面）</source>
+        <translation>Feeder (back side)</translation>
+    </message>
+    <message>
+        <source>进纸器（双面）</source>
+        <translation>Feeder (both sides)</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
     </message>
     <message>
         <source>灰度</source>
@@ -5388,248 +6052,68 @@
         <translation>Black and white</translation>
     </message>
     <message>
-        <source>智能增强</source>
-        <translation>Smart enhancement</translation>
-    </message>
-    <message>
-        <source>公文</source>
-        <translation>Official document</translation>
-    </message>
-    <message>
-        <source>白底印章</source>
-        <translation>Seal on white</translation>
-    </message>
-    <message>
-        <source>证件底纹</source>
-        <translation>ID background pattern</translation>
-    </message>
-    <message>
-        <source>彩色增强</source>
-        <translation>Colour enhancement</translation>
-    </message>
-    <message>
-        <source>古籍</source>
-        <translation>Ancient book</translation>
-    </message>
-    <message>
-        <source>不优化</source>
-        <translation>No optimisation</translation>
-    </message>
-    <message>
-        <source>自动优化</source>
-        <translation>Automatic optimisation</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>应用</source>
-        <translation>Apply</translation>
-    </message>
-    <message>
-        <source>左边裁去（%）</source>
-        <translation>Trim left (%)</translation>
-    </message>
-    <message>
-        <source>上边裁去（%）</source>
-        <translation>Trim top (%)</translation>
-    </message>
-    <message>
-        <source>右边裁去（%）</source>
-        <translation>Trim right (%)</translation>
-    </message>
-    <message>
-        <source>下边裁去（%）</source>
-        <translation>Trim bottom (%)</translation>
-    </message>
-    <message>
-        <source>宽度（像素）</source>
-        <translation>Width (pixels)</translation>
-    </message>
-    <message>
-        <source>高度（像素）</source>
-        <translation>Height (pixels)</translation>
-    </message>
-    <message>
-        <source>质量</source>
-        <translation>Quality</translation>
-    </message>
-    <message>
-        <source>缩放方式</source>
-        <translation>Scaling</translation>
-    </message>
-    <message>
-        <source>适应</source>
-        <translation>Fit</translation>
-    </message>
-    <message>
-        <source>填充</source>
-        <translation>Fill</translation>
-    </message>
-    <message>
-        <source>拉伸</source>
-        <translation>Stretch</translation>
-    </message>
-    <message>
-        <source>标题颜色</source>
-        <translation>Heading colour</translation>
-    </message>
-    <message>
-        <source>红头</source>
-        <translation>Red heading</translation>
-    </message>
-    <message>
-        <source>绿头</source>
-        <translation>Green heading</translation>
-    </message>
-    <message>
-        <source>黑头</source>
-        <translation>Black heading</translation>
-    </message>
-    <message>
-        <source>目标颜色</source>
-        <translation>Target colour</translation>
-    </message>
-    <message>
-        <source>对比度</source>
-        <translation>Contrast</translation>
-    </message>
-    <message>
-        <source>锐度</source>
-        <translation>Sharpness</translation>
-    </message>
-    <message>
-        <source>清晰度</source>
-        <translation>Clarity</translation>
-    </message>
-    <message>
-        <source>饱和度</source>
-        <translation>Saturation</translation>
-    </message>
-    <message>
-        <source>粗细</source>
-        <translation>Weight</translation>
-    </message>
-    <message>
-        <source>色彩模式</source>
-        <translation>Colour mode</translation>
-    </message>
-    <message>
-        <source>模式</source>
-        <translation>Mode</translation>
-    </message>
-    <message>
-        <source>强度</source>
-        <translation>Strength</translation>
-    </message>
-    <message>
-        <source>去斑</source>
-        <translation>Despeckle</translation>
-    </message>
-    <message>
-        <source>保留彩色</source>
-        <translation>Keep colour</translation>
-    </message>
-    <message>
-        <source>圆角半径</source>
-        <translation>Corner radius</translation>
-    </message>
-    <message>
-        <source>水印文字</source>
-        <translation>Watermark text</translation>
-    </message>
-    <message>
-        <source>仅供内部使用</source>
-        <translation>For internal use only</translation>
-    </message>
-    <message>
-        <source>字体</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>字号</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <source>不透明度</source>
-        <translation>Opacity</translation>
-    </message>
-    <message>
-        <source>角度</source>
-        <translation>Angle</translation>
-    </message>
-    <message>
-        <source>颜色</source>
+        <source>彩色</source>
         <translation>Colour</translation>
     </message>
     <message>
-        <source>布局</source>
-        <translation>Layout</translation>
+        <source>扫描仪采集</source>
+        <translation>Scanner capture</translation>
     </message>
     <message>
-        <source>平铺</source>
-        <translation>Tile</translation>
+        <source>刷新</source>
+        <translation>Refresh</translation>
     </message>
     <message>
-        <source>居中</source>
-        <translation>Centre</translation>
+        <source>色彩</source>
+        <translation>Colour</translation>
     </message>
     <message>
-        <source>对角</source>
-        <translation>Diagonal</translation>
+        <source>来源</source>
+        <translation>Source</translation>
     </message>
     <message>
-        <source>页眉</source>
-        <translation>Header</translation>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
     </message>
     <message>
-        <source>页脚</source>
-        <translation>Footer</translation>
+        <source>开始扫描</source>
+        <translation>Start scanning</translation>
     </message>
     <message>
-        <source>左侧</source>
-        <translation>Left side</translation>
+        <source>返回首页</source>
+        <translation>Back to start</translation>
     </message>
     <message>
-        <source>右侧</source>
-        <translation>Right side</translation>
+        <source>高拍仪采集</source>
+        <translation>Document camera capture</translation>
     </message>
     <message>
-        <source>上侧</source>
-        <translation>Top side</translation>
+        <source>扫描结果工作台</source>
+        <translation>Scan results</translation>
     </message>
     <message>
-        <source>下侧</source>
-        <translation>Bottom side</translation>
+        <source>重扫此页</source>
+        <translation>Rescan this page</translation>
     </message>
     <message>
-        <source>最小孔径（像素）</source>
-        <translation>Smallest hole (pixels)</translation>
+        <source>清空</source>
+        <translation>Clear</translation>
     </message>
     <message>
-        <source>最大孔径（像素）</source>
-        <translation>Largest hole (pixels)</translation>
+        <source>插入当前文档</source>
+        <translation>Insert into current document</translation>
     </message>
     <message>
-        <source>灵敏度</source>
-        <translation>Sensitivity</translation>
+        <source>在编辑中打开</source>
+        <translation>Open in editor</translation>
     </message>
     <message>
-        <source>最大角度</source>
-        <translation>Largest angle</translation>
+        <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
+        <translation>Hands the capture session straight to the editor; export the final PDF/OFD from the editor</translation>
     </message>
     <message>
-        <source>最低置信度</source>
-        <translation>Lowest confidence</translation>
-    </message>
-    <message>
-        <source>正在生成预览…</source>
-        <translation>Creating the preview…</translation>
-    </message>
-    <message>
-        <source>图像预览未能生成</source>
-        <translation>The image preview could not be created</translation>
+        <source>未发现扫描仪</source>
+        <translation>No scanner found</translation>
     </message>
 </context>
 <context>
@@ -6293,6 +6777,33 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/pages/edit/edit_batch_flows</name>
+    <message>
+        <source>批量：未勾选文件</source>
+        <translation>Batch: no files ticked</translation>
+    </message>
+    <message>
+        <source>批量处理未能开始</source>
+        <translation>The batch could not start</translation>
+    </message>
+    <message>
+        <source>当前文档的批量导出尚未接入编辑页</source>
+        <translation>Batch export of the open document is not available on the edit page yet</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>Batch printing is not available on the edit page yet</translation>
+    </message>
+    <message>
+        <source>选择批量导出的输出文件夹</source>
+        <translation>Choose the output folder of the batch export</translation>
+    </message>
+    <message>
+        <source>批量导出未能开始</source>
+        <translation>The batch export could not start</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/pages/edit/edit_render_state</name>
     <message>
         <source>编辑画布尚未初始化或线程不匹配</source>
@@ -6828,6 +7339,107 @@
     <message>
         <source>已重置到初始状态</source>
         <translation>Reset to the initial state</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_batch_flow</name>
+    <message>
+        <source>批量：目标为空</source>
+        <translation>Batch: nothing to process</translation>
+    </message>
+    <message>
+        <source>批量目标已失效，请重新勾选页面</source>
+        <translation>The batch targets are out of date; tick the pages again</translation>
+    </message>
+    <message>
+        <source>正在准备选中的页面，请稍后再点击批量工具</source>
+        <translation>Preparing the ticked pages; click the batch tool again in a moment</translation>
+    </message>
+    <message>
+        <source>该批量工具尚未完成类型化接入</source>
+        <translation>This batch tool cannot run on document pages yet</translation>
+    </message>
+    <message>
+        <source>批量%1</source>
+        <translation>Batch %1</translation>
+    </message>
+    <message>
+        <source>批量图像处理</source>
+        <translation>Batch image processing</translation>
+    </message>
+    <message>
+        <source>批量：无可用图像</source>
+        <translation>Batch: no usable images</translation>
+    </message>
+    <message>
+        <source>无法启动文档批处理</source>
+        <translation>Cannot start document batch processing</translation>
+    </message>
+    <message>
+        <source>正在批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>Detect blank pages</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>空白页文字检测失败，所有页面均已保留：%1</source>
+        <translation>Blank page detection failed; every page was kept: %1</translation>
+    </message>
+    <message>
+        <source>空白页检测：没有可检测的图像页</source>
+        <translation>Blank page detection: no image pages to check</translation>
+    </message>
+    <message>
+        <source>空白页检测完成：未发现空白页（检测 %1 页）</source>
+        <translation>Blank page detection done: no blank pages found (%1 pages checked)</translation>
+    </message>
+    <message>
+        <source>检测到 %1 个疑似空白页，已在左侧选中。
+你可以先查看确认，也可以直接删除这些页面。删除操作可撤销。</source>
+        <translation>Found %1 possibly blank pages; they are ticked on the left.
+You can review them first or delete them now. Deleting can be undone.</translation>
+    </message>
+    <message>
+        <source>删除空白页</source>
+        <translation>Delete blank pages</translation>
+    </message>
+    <message>
+        <source>先查看</source>
+        <translation>Review first</translation>
+    </message>
+    <message>
+        <source>空白页检测完成：已选中 %1/%2 个疑似空白页，请在左侧确认</source>
+        <translation>Blank page detection done: %1/%2 possibly blank pages ticked; confirm them on the left</translation>
+    </message>
+    <message>
+        <source>空白页检测结果已失效，请重新检测</source>
+        <translation>The blank page results are out of date; detect again</translation>
+    </message>
+    <message>
+        <source>检测结果会删除全部页面。为避免生成空文档，请先查看后手动处理。</source>
+        <translation>The results would delete every page. To avoid an empty document, review them and handle them by hand.</translation>
+    </message>
+    <message>
+        <source>已删除 %1 个空白页</source>
+        <translation>Deleted %1 blank pages</translation>
+    </message>
+    <message>
+        <source>删除空白页失败，文档未发生变化</source>
+        <translation>Deleting the blank pages failed; the document is unchanged</translation>
+    </message>
+    <message>
+        <source>无法启动空白页检测</source>
+        <translation>Cannot start blank page detection</translation>
+    </message>
+    <message>
+        <source>正在检测空白页</source>
+        <translation>Detecting blank pages</translation>
     </message>
 </context>
 <context>
@@ -8382,6 +8994,630 @@ Please use “Export as” and choose PDF or OFD.</translation>
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/batchtooldialog</name>
+    <message>
+        <source>批量处理 · %1</source>
+        <translation>Batch processing · %1</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>共 %1 页将被检测</source>
+        <translation>%1 pages will be checked</translation>
+    </message>
+    <message>
+        <source>共 %1 页将被处理</source>
+        <translation>%1 pages will be processed</translation>
+    </message>
+    <message>
+        <source>300（默认）</source>
+        <translation>300 (default)</translation>
+    </message>
+    <message>
+        <source>用于将 PDF 渲染为位图的分辨率；越高越清晰，文件越大。
+默认 300 DPI，适合日常文档打印质量。</source>
+        <translation>Resolution at which PDF pages are rendered to images; higher is sharper and larger.
+The default 300 DPI suits everyday document print quality.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>开始检测</source>
+        <translation>Start detection</translation>
+    </message>
+    <message>
+        <source>（无可用页面）</source>
+        <translation>(no page available)</translation>
+    </message>
+    <message>
+        <source>批量处理 · </source>
+        <translation>Batch processing · </translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/batchtoolparamwidget</name>
+    <message>
+        <source>批量旋转</source>
+        <translation>Batch rotate</translation>
+    </message>
+    <message>
+        <source>左边距</source>
+        <translation>Left margin</translation>
+    </message>
+    <message>
+        <source>右边距</source>
+        <translation>Right margin</translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation>Top margin</translation>
+    </message>
+    <message>
+        <source>下边距</source>
+        <translation>Bottom margin</translation>
+    </message>
+    <message>
+        <source>按页面百分比从四边裁去。</source>
+        <translation>Trims each edge by a percentage of the page.</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>对比度</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>锐度</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>清晰度</source>
+        <translation>Clarity</translation>
+    </message>
+    <message>
+        <source>饱和度</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>批量 · 色相调节</source>
+        <translation>Batch · Colour adjustment</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>Text weight</translation>
+    </message>
+    <message>
+        <source>向右加粗笔画，向左变细。</source>
+        <translation>Right makes strokes bolder, left makes them thinner.</translation>
+    </message>
+    <message>
+        <source>批量 · 文字粗细</source>
+        <translation>Batch · Text weight</translation>
+    </message>
+    <message>
+        <source>彩色（原始）</source>
+        <translation>Colour (original)</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>纯黑白</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>Automatic optimisation</translation>
+    </message>
+    <message>
+        <source>智能增强</source>
+        <translation>Smart enhancement</translation>
+    </message>
+    <message>
+        <source>公文模式（红头）</source>
+        <translation>Official document (red head)</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>Seal on white paper</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>ID background pattern</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>Colour enhancement</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>Ancient book</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>No optimisation</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>批量 · 色彩模式</source>
+        <translation>Batch · Colour mode</translation>
+    </message>
+    <message>
+        <source>彩色白底</source>
+        <translation>Colour on white</translation>
+    </message>
+    <message>
+        <source>灰度白底</source>
+        <translation>Grey on white</translation>
+    </message>
+    <message>
+        <source>轻度</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>较强</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>保留其它彩色内容</source>
+        <translation>Keep other coloured content</translation>
+    </message>
+    <message>
+        <source>增强模式</source>
+        <translation>Enhancement mode</translation>
+    </message>
+    <message>
+        <source>增强强度</source>
+        <translation>Enhancement strength</translation>
+    </message>
+    <message>
+        <source>去斑</source>
+        <translation>Despeckle</translation>
+    </message>
+    <message>
+        <source>批量 · 文档增强</source>
+        <translation>Batch · Document enhancement</translation>
+    </message>
+    <message>
+        <source>锁定纵横比</source>
+        <translation>Lock aspect ratio</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>输出质量</source>
+        <translation>Output quality</translation>
+    </message>
+    <message>
+        <source>批量 · 尺寸调整</source>
+        <translation>Batch · Resize</translation>
+    </message>
+    <message>
+        <source>将红头、绿头文字统一为所选颜色。</source>
+        <translation>Recolours red and green headings to the chosen colour.</translation>
+    </message>
+    <message>
+        <source>批量 · 红/绿头文件</source>
+        <translation>Batch · Red/green headed documents</translation>
+    </message>
+    <message>
+        <source>推荐样式</source>
+        <translation>Recommended styles</translation>
+    </message>
+    <message>
+        <source>水印文字</source>
+        <translation>Watermark text</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>批量 · 文字水印</source>
+        <translation>Batch · Text watermark</translation>
+    </message>
+    <message>
+        <source>选择图片</source>
+        <translation>Choose image</translation>
+    </message>
+    <message>
+        <source>平铺</source>
+        <translation>Tile</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>四角</source>
+        <translation>Corners</translation>
+    </message>
+    <message>
+        <source>选择水印图片</source>
+        <translation>Choose watermark image</translation>
+    </message>
+    <message>
+        <source>水印图片</source>
+        <translation>Watermark image</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>排布</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>批量 · 图片水印</source>
+        <translation>Batch · Image watermark</translation>
+    </message>
+    <message>
+        <source>去除强度</source>
+        <translation>Removal strength</translation>
+    </message>
+    <message>
+        <source>批量 · 去水印</source>
+        <translation>Batch · Remove watermark</translation>
+    </message>
+    <message>
+        <source>检测灵敏度</source>
+        <translation>Detection sensitivity</translation>
+    </message>
+    <message>
+        <source>灵敏度越高，越多的深色边缘会被当作黑边去除。</source>
+        <translation>The higher the sensitivity, the more dark edges are removed as black borders.</translation>
+    </message>
+    <message>
+        <source>批量 · 去除黑边</source>
+        <translation>Batch · Remove black borders</translation>
+    </message>
+    <message>
+        <source>修复为纸色（inpaint）</source>
+        <translation>Repair to paper colour (inpaint)</translation>
+    </message>
+    <message>
+        <source>直接填白</source>
+        <translation>Fill with white</translation>
+    </message>
+    <message>
+        <source>边缘填充</source>
+        <translation>Edge fill</translation>
+    </message>
+    <message>
+        <source>批量 · 专业裁剪</source>
+        <translation>Batch · Professional crop</translation>
+    </message>
+    <message>
+        <source>左侧（常见骑马钉/平订）</source>
+        <translation>Left (saddle or side stitched)</translation>
+    </message>
+    <message>
+        <source>右侧</source>
+        <translation>Right side</translation>
+    </message>
+    <message>
+        <source>上方（横向翻页）</source>
+        <translation>Top (landscape binding)</translation>
+    </message>
+    <message>
+        <source>装订边</source>
+        <translation>Binding edge</translation>
+    </message>
+    <message>
+        <source>批量 · 书籍裁边</source>
+        <translation>Batch · Book edge trim</translation>
+    </message>
+    <message>
+        <source>±5°（微调）</source>
+        <translation>±5° (fine)</translation>
+    </message>
+    <message>
+        <source>±10°（默认）</source>
+        <translation>±10° (default)</translation>
+    </message>
+    <message>
+        <source>±15°（大倾斜）</source>
+        <translation>±15° (strong tilt)</translation>
+    </message>
+    <message>
+        <source>纠偏角度范围</source>
+        <translation>Deskew angle range</translation>
+    </message>
+    <message>
+        <source>最低置信度</source>
+        <translation>Lowest confidence</translation>
+    </message>
+    <message>
+        <source>置信度低于该值的页面保持原样。</source>
+        <translation>Pages below this confidence are left as they are.</translation>
+    </message>
+    <message>
+        <source>批量 · 自动纠偏</source>
+        <translation>Batch · Auto deskew</translation>
+    </message>
+    <message>
+        <source>A3 竖版（3508×4961）</source>
+        <translation>A3 portrait (3508×4961)</translation>
+    </message>
+    <message>
+        <source>A3 横版（4961×3508）</source>
+        <translation>A3 landscape (4961×3508)</translation>
+    </message>
+    <message>
+        <source>A4 竖版（2480×3508）</source>
+        <translation>A4 portrait (2480×3508)</translation>
+    </message>
+    <message>
+        <source>A4 横版（3508×2480）</source>
+        <translation>A4 landscape (3508×2480)</translation>
+    </message>
+    <message>
+        <source>A5 竖版（1748×2480）</source>
+        <translation>A5 portrait (1748×2480)</translation>
+    </message>
+    <message>
+        <source>A5 横版（2480×1748）</source>
+        <translation>A5 landscape (2480×1748)</translation>
+    </message>
+    <message>
+        <source>B5 竖版（2079×2953）</source>
+        <translation>B5 portrait (2079×2953)</translation>
+    </message>
+    <message>
+        <source>B5 横版（2953×2079）</source>
+        <translation>B5 landscape (2953×2079)</translation>
+    </message>
+    <message>
+        <source>16K 竖版（2268×3213）</source>
+        <translation>16K portrait (2268×3213)</translation>
+    </message>
+    <message>
+        <source>16K 横版（3213×2268）</source>
+        <translation>16K landscape (3213×2268)</translation>
+    </message>
+    <message>
+        <source>Letter 竖版（2550×3300）</source>
+        <translation>Letter portrait (2550×3300)</translation>
+    </message>
+    <message>
+        <source>Letter 横版（3300×2550）</source>
+        <translation>Letter landscape (3300×2550)</translation>
+    </message>
+    <message>
+        <source>Legal 竖版（2550×4200）</source>
+        <translation>Legal portrait (2550×4200)</translation>
+    </message>
+    <message>
+        <source>Legal 横版（4200×2550）</source>
+        <translation>Legal landscape (4200×2550)</translation>
+    </message>
+    <message>
+        <source>二代身份证横版（1024×646）</source>
+        <translation>ID card landscape (1024×646)</translation>
+    </message>
+    <message>
+        <source>银行卡横版（1012×638）</source>
+        <translation>Bank card landscape (1012×638)</translation>
+    </message>
+    <message>
+        <source>小票窄幅（1200×3000）</source>
+        <translation>Narrow receipt (1200×3000)</translation>
+    </message>
+    <message>
+        <source>票据常规（1800×3200）</source>
+        <translation>Standard bill (1800×3200)</translation>
+    </message>
+    <message>
+        <source>自定义宽×高</source>
+        <translation>Custom width × height</translation>
+    </message>
+    <message>
+        <source>适应（保持比例，留边）</source>
+        <translation>Fit (keep ratio, pad)</translation>
+    </message>
+    <message>
+        <source>填充（保持比例，裁剪）</source>
+        <translation>Fill (keep ratio, crop)</translation>
+    </message>
+    <message>
+        <source>拉伸（强制充满）</source>
+        <translation>Stretch (fill exactly)</translation>
+    </message>
+    <message>
+        <source>目标规格</source>
+        <translation>Target size</translation>
+    </message>
+    <message>
+        <source>缩放方式</source>
+        <translation>Scaling</translation>
+    </message>
+    <message>
+        <source>批量 · 统一规格</source>
+        <translation>Batch · Unified size</translation>
+    </message>
+    <message>
+        <source>删除力度</source>
+        <translation>Deletion strength</translation>
+    </message>
+    <message>
+        <source>向右更容易判为空白页，向左更保守。</source>
+        <translation>Right finds blank pages more readily, left is more cautious.</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>Find blank pages</translation>
+    </message>
+    <message>
+        <source>圆角半径</source>
+        <translation>Corner radius</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>Fill rounded corners</translation>
+    </message>
+    <message>
+        <source>最小孔半径</source>
+        <translation>Smallest hole radius</translation>
+    </message>
+    <message>
+        <source>最大孔半径</source>
+        <translation>Largest hole radius</translation>
+    </message>
+    <message>
+        <source>批量 · 孔洞填充</source>
+        <translation>Batch · Hole fill</translation>
+    </message>
+    <message>
+        <source> 位</source>
+        <translation> digits</translation>
+    </message>
+    <message>
+        <source>命名模板</source>
+        <translation>Name template</translation>
+    </message>
+    <message>
+        <source>起始序号</source>
+        <translation>Start number</translation>
+    </message>
+    <message>
+        <source>批量 · 重命名</source>
+        <translation>Batch · Rename</translation>
+    </message>
+    <message>
+        <source>该工具没有可调参数，点击「保存 / 另存为」将按默认策略批量处理。</source>
+        <translation>This tool has no settings; &quot;Save / Save as&quot; processes the batch with its defaults.</translation>
+    </message>
+    <message>
+        <source>左右拼接（横向）</source>
+        <translation>Side by side (horizontal)</translation>
+    </message>
+    <message>
+        <source>上下拼接（纵向）</source>
+        <translation>Top and bottom (vertical)</translation>
+    </message>
+    <message>
+        <source>拼接方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>间距（像素）</source>
+        <translation>Gap (pixels)</translation>
+    </message>
+    <message>
+        <source>正反面拼接</source>
+        <translation>Combine front and back</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>Automatic flattening</translation>
+    </message>
+    <message>
+        <source>自动识别当前页面：平整页面校正透视，弯曲页面自动展平。检测到多个页面时可选择保留或替换原图；边界不清晰或处理失败时保留完整原图。</source>
+        <translation>Detects the page: flat pages get their perspective corrected, curved pages are flattened. When several pages are found you can keep or replace the original; unclear edges or a failure keep the whole original.</translation>
+    </message>
+    <message>
+        <source>导出为</source>
+        <translation>Export as</translation>
+    </message>
+    <message>
+        <source>不对图像做额外处理。点击「保存」会覆盖原文件，点击「另存为」会按原格式生成一份副本。</source>
+        <translation>The images are not processed. &quot;Save&quot; overwrites the original files; &quot;Save as&quot; writes a copy in the original format.</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>保密</source>
+        <translation>Confidential</translation>
+    </message>
+    <message>
+        <source>绝密</source>
+        <translation>Top secret</translation>
+    </message>
+    <message>
+        <source>严禁复制</source>
+        <translation>Do not copy</translation>
+    </message>
+    <message>
+        <source>内部资料</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>保密斜纹</source>
+        <translation>Confidential (diagonal)</translation>
+    </message>
+    <message>
+        <source>绝密斜纹</source>
+        <translation>Top secret (diagonal)</translation>
+    </message>
+    <message>
+        <source>严禁复制斜纹</source>
+        <translation>Do not copy (diagonal)</translation>
+    </message>
+    <message>
+        <source>内部资料斜纹</source>
+        <translation>Internal (diagonal)</translation>
+    </message>
+    <message>
+        <source>序号补零</source>
+        <translation>Zero padding</translation>
+    </message>
+    <message>
+        <source>可用变量：{seq} 序号、{date} 日期(yyyyMMdd)、{orig} 原文件名</source>
+        <translation>Variables: {seq} sequence number, {date} date (yyyyMMdd), {orig} original file name</translation>
+    </message>
+    <message>
+        <source>批量 · </source>
+        <translation>Batch · </translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/browsefilewidget</name>
     <message>
         <source>双击打开</source>
@@ -9698,21 +10934,6 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     </message>
 </context>
 <context>
-    <name>Quillo::quillotool/standins/edit_batch_flows</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>Batch processing is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>Batch export is not connected to the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>Batch printing is not connected to the edit page yet</translation>
-    </message>
-</context>
-<context>
     <name>SettingsPopup</name>
     <message>
         <source>界面语言</source>
@@ -9838,6 +11059,416 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>TWAIN 扫描进程未返回完成状态</source>
         <translation>The TWAIN scan process did not report completion</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/core_structured_source_exporter</name>
+    <message>
+        <source>无法写入文本文件：%1</source>
+        <translation>Cannot write the text file: %1</translation>
+    </message>
+    <message>
+        <source>无法保存文本文件：%1</source>
+        <translation>Cannot save the text file: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 页图像为空</source>
+        <translation>The image of page %1 is empty</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>正在生成页面内容</source>
+        <translation>Generating page content</translation>
+    </message>
+    <message>
+        <source>第 %1 个输出导出失败</source>
+        <translation>Output %1 could not be exported</translation>
+    </message>
+    <message>
+        <source>导出请求无效，请重新选择格式后重试。</source>
+        <translation>The export request is invalid. Please choose the format again and retry.</translation>
+    </message>
+    <message>
+        <source>暂不支持导出为此格式：%1</source>
+        <translation>Exporting to this format is not supported: %1</translation>
+    </message>
+    <message>
+        <source>正在准备导出</source>
+        <translation>Preparing the export</translation>
+    </message>
+    <message>
+        <source>正在渲染页面</source>
+        <translation>Rendering pages</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF：%1</source>
+        <translation>Cannot open the PDF: %1</translation>
+    </message>
+    <message>
+        <source>PDF 没有可导出的页面：%1</source>
+        <translation>The PDF has no pages to export: %1</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页尺寸无效</source>
+        <translation>Page %1 of the PDF has an invalid size</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页渲染失败</source>
+        <translation>Page %1 of the PDF could not be rendered</translation>
+    </message>
+    <message>
+        <source>OFD 没有可导出的页面：%1</source>
+        <translation>The OFD has no pages to export: %1</translation>
+    </message>
+    <message>
+        <source>OFD 第 %1 页渲染失败</source>
+        <translation>Page %1 of the OFD could not be rendered</translation>
+    </message>
+    <message>
+        <source>无法读取待导出的文件，请重新选择文件。</source>
+        <translation>Cannot read the file to export. Please choose the file again.</translation>
+    </message>
+    <message>
+        <source>无法加载图片：%1</source>
+        <translation>Cannot load the image: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/dualpdfexporter</name>
+    <message>
+        <source>无页面可导出</source>
+        <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>创建 PDF 文档失败</source>
+        <translation>Could not create the PDF document</translation>
+    </message>
+    <message>
+        <source>加载字体失败</source>
+        <translation>Could not load the font</translation>
+    </message>
+    <message>
+        <source>没有可写出的页面</source>
+        <translation>No pages to write</translation>
+    </message>
+    <message>
+        <source>PDF 保存失败</source>
+        <translation>Could not save the PDF</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_job_renderer</name>
+    <message>
+        <source>源文件不可读取：%1</source>
+        <translation>Source file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF 源文件：%1</source>
+        <translation>Cannot open the PDF source file: %1</translation>
+    </message>
+    <message>
+        <source>无法打开图片源文件：%1</source>
+        <translation>Cannot open the image source file: %1</translation>
+    </message>
+    <message>
+        <source>源文件没有可打印页面：%1</source>
+        <translation>The source file has no printable pages: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 页没有可打印图像</source>
+        <translation>Page %1 has no printable image</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源文件不可读取</source>
+        <translation>The source file of page %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>无法打开第 %1 页对应的 PDF 源文件</source>
+        <translation>Cannot open the PDF source file of page %1</translation>
+    </message>
+    <message>
+        <source>第 %1 页在源文件中不存在</source>
+        <translation>Page %1 does not exist in the source file</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源图片不可读取</source>
+        <translation>The source image of page %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>第 %1 页读取源图片失败</source>
+        <translation>Reading the source image of page %1 failed</translation>
+    </message>
+    <message>
+        <source>第 %1 页生成打印数据失败</source>
+        <translation>Preparing page %1 for printing failed</translation>
+    </message>
+    <message>
+        <source>没有选中可打印页面</source>
+        <translation>No printable page is selected</translation>
+    </message>
+    <message>
+        <source>无法启动打印任务</source>
+        <translation>Cannot start the print job</translation>
+    </message>
+    <message>
+        <source>创建第 %1 张打印页失败</source>
+        <translation>Starting sheet %1 failed</translation>
+    </message>
+    <message>
+        <source>打印任务未能提交到打印队列</source>
+        <translation>The print job was not accepted by the print queue</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_service_backend</name>
+    <message>
+        <source>没有可读取的源文件</source>
+        <translation>No readable source file</translation>
+    </message>
+    <message>
+        <source>无可打印的内容</source>
+        <translation>Nothing to print</translation>
+    </message>
+    <message>
+        <source>打印失败，请检查打印机状态。</source>
+        <translation>Printing failed. Please check the printer.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_audit_bridge</name>
+    <message>
+        <source>打印任务未能提交到系统队列</source>
+        <translation>The print job was not submitted to the system queue</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/printworkspacedialog</name>
+    <message>
+        <source>型号：%1</source>
+        <translation>Model: %1</translation>
+    </message>
+    <message>
+        <source>位置：%1</source>
+        <translation>Location: %1</translation>
+    </message>
+    <message>
+        <source>系统队列：%1</source>
+        <translation>System queue: %1</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>关闭打印窗口</source>
+        <translation>Close the print window</translation>
+    </message>
+    <message>
+        <source>第一页</source>
+        <translation>First page</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>最后一页</source>
+        <translation>Last page</translation>
+    </message>
+    <message>
+        <source>打印机</source>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <source>打印份数</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>页面范围</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>全部页面</source>
+        <translation>All pages</translation>
+    </message>
+    <message>
+        <source>指定范围</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation>pages</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>页面缩放</source>
+        <translation>Page scaling</translation>
+    </message>
+    <message>
+        <source>适合整张纸（推荐）</source>
+        <translation>Fit to paper (recommended)</translation>
+    </message>
+    <message>
+        <source>适合可打印区域（会缩小）</source>
+        <translation>Fit to printable area (shrinks)</translation>
+    </message>
+    <message>
+        <source>铺满纸张（可能裁切）</source>
+        <translation>Fill the paper (may crop)</translation>
+    </message>
+    <message>
+        <source>实际大小（100%，可能裁切）</source>
+        <translation>Actual size (100%, may crop)</translation>
+    </message>
+    <message>
+        <source>纸张尺寸</source>
+        <translation>Paper size</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>打印方向</source>
+        <translation>Print orientation</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>颜色模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>双面</source>
+        <translation>Duplex</translation>
+    </message>
+    <message>
+        <source>双面打印</source>
+        <translation>Duplex printing</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>  打印</source>
+        <translation>  Print</translation>
+    </message>
+    <message>
+        <source>开始打印</source>
+        <translation>Start printing</translation>
+    </message>
+    <message>
+        <source>未检测到可用打印机</source>
+        <translation>No printer found</translation>
+    </message>
+    <message>
+        <source>请先在系统中添加打印机，然后重新打开打印窗口。</source>
+        <translation>Add a printer to the system first, then open the print window again.</translation>
+    </message>
+    <message>
+        <source>保持原稿</source>
+        <translation>As the original</translation>
+    </message>
+    <message>
+        <source>单面</source>
+        <translation>One-sided</translation>
+    </message>
+    <message>
+        <source>打印机已就绪</source>
+        <translation>Printer ready</translation>
+    </message>
+    <message>
+        <source>打印机正在工作</source>
+        <translation>Printer busy</translation>
+    </message>
+    <message>
+        <source>上一任务已中止</source>
+        <translation>The previous job was aborted</translation>
+    </message>
+    <message>
+        <source>打印机不可用，请检查连接</source>
+        <translation>Printer unavailable; check its connection</translation>
+    </message>
+    <message>
+        <source>打印机状态未知</source>
+        <translation>Printer state unknown</translation>
+    </message>
+    <message>
+        <source>自定义纸张</source>
+        <translation>Custom paper</translation>
+    </message>
+    <message>
+        <source>黑白（灰度）</source>
+        <translation>Black and white (grayscale)</translation>
+    </message>
+    <message>
+        <source>自动双面</source>
+        <translation>Automatic duplex</translation>
+    </message>
+    <message>
+        <source>双面（长边翻转）</source>
+        <translation>Duplex (long edge)</translation>
+    </message>
+    <message>
+        <source>双面（短边翻转）</source>
+        <translation>Duplex (short edge)</translation>
+    </message>
+    <message>
+        <source>无可用页面</source>
+        <translation>No page available</translation>
     </message>
 </context>
 </TS>

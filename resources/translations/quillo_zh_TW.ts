@@ -132,13 +132,275 @@
         <source>同屏对比</source>
         <translation>同屏比對</translation>
     </message>
+    <message>
+        <source>添加图片…</source>
+        <translation>新增圖片…</translation>
+    </message>
+    <message>
+        <source>分格</source>
+        <translation>分格</translation>
+    </message>
+    <message>
+        <source>%1 格</source>
+        <translation>%1 格</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>檔案</translation>
+    </message>
+    <message>
+        <source>关闭对比窗口</source>
+        <translation>關閉比對視窗</translation>
+    </message>
+    <message>
+        <source>笔迹仅用于本次对比，不修改原文件；关闭窗口后清除。</source>
+        <translation>筆跡僅用於本次比對，不修改原檔案；關閉視窗後清除。</translation>
+    </message>
+    <message>
+        <source>最多添加 16 张图片，请先清空或替换已有图片。</source>
+        <translation>最多新增 16 張圖片，請先清空或替換現有圖片。</translation>
+    </message>
+    <message>
+        <source>正在读取图片…</source>
+        <translation>正在讀取圖片…</translation>
+    </message>
+    <message>
+        <source>选择图片</source>
+        <translation>選擇圖片</translation>
+    </message>
+    <message>
+        <source>未选择图片</source>
+        <translation>未選擇圖片</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>无法读取这张图片，请选择 JPG、PNG、BMP、TIFF 或 WebP 图片。</source>
+        <translation>無法讀取這張圖片，請選擇 JPG、PNG、BMP、TIFF 或 WebP 圖片。</translation>
+    </message>
+    <message>
+        <source>图片尺寸过大或无效，请选择不超过 6400 万像素的图片。</source>
+        <translation>圖片尺寸過大或無效，請選擇不超過 6400 萬像素的圖片。</translation>
+    </message>
+    <message>
+        <source>添加对比图片</source>
+        <translation>新增比對圖片</translation>
+    </message>
+    <message>
+        <source>选择对比图片</source>
+        <translation>選擇比對圖片</translation>
+    </message>
+    <message>
+        <source>图片 (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)</source>
+        <translation>圖片 (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp)</translation>
+    </message>
+    <message>
+        <source>图片 %1</source>
+        <translation>圖片 %1</translation>
+    </message>
+    <message>
+        <source>按预览像素显示；大图使用长边最多 1600 像素的预览。</source>
+        <translation>依預覽像素顯示；大圖使用長邊最多 1600 像素的預覽。</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>更多操作</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>适应</source>
+        <translation>符合</translation>
+    </message>
+    <message>
+        <source>左旋</source>
+        <translation>左轉</translation>
+    </message>
+    <message>
+        <source>右旋</source>
+        <translation>右轉</translation>
+    </message>
+    <message>
+        <source>画笔</source>
+        <translation>畫筆</translation>
+    </message>
+    <message>
+        <source>撤销一笔</source>
+        <translation>復原一筆</translation>
+    </message>
+    <message>
+        <source>清除笔迹</source>
+        <translation>清除筆跡</translation>
+    </message>
+    <message>
+        <source>单格放大</source>
+        <translation>單格放大</translation>
+    </message>
+    <message>
+        <source>返回分格</source>
+        <translation>返回分格</translation>
+    </message>
+    <message>
+        <source>选择或替换图片</source>
+        <translation>選擇或替換圖片</translation>
+    </message>
+    <message>
+        <source>清空此格</source>
+        <translation>清空此格</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/browse_batch_processor</name>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>页面渲染失败</source>
+        <translation>頁面算繪失敗</translation>
+    </message>
+    <message>
+        <source>%1：图片处理失败</source>
+        <translation>%1：圖片處理失敗</translation>
+    </message>
+    <message>
+        <source>该格式只能保存单页，无法写出 %1 页</source>
+        <translation>該格式只能儲存單頁，無法寫出 %1 頁</translation>
+    </message>
+    <message>
+        <source>格式未实现：%1</source>
+        <translation>格式未實作：%1</translation>
+    </message>
+    <message>
+        <source>写出失败</source>
+        <translation>寫出失敗</translation>
+    </message>
+    <message>
+        <source>批量处理未开始：%1</source>
+        <translation>批次處理未開始：%1</translation>
+    </message>
+    <message>
+        <source>未指定输出文件夹</source>
+        <translation>未指定輸出資料夾</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2</source>
+        <translation>已完成 %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在处理 (%1 / %2)</source>
+        <translation>正在處理 (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>批量处理已取消：已完成 %1/%2 项</source>
+        <translation>批次處理已取消：已完成 %1/%2 項</translation>
+    </message>
+    <message>
+        <source>批量导出完成：成功 %1，失败 %2 → %3</source>
+        <translation>批次匯出完成：成功 %1，失敗 %2 → %3</translation>
+    </message>
+    <message>
+        <source>批量保存完成：成功 %1，失败 %2</source>
+        <translation>批次儲存完成：成功 %1，失敗 %2</translation>
+    </message>
+    <message>
+        <source>，跳过 %1（不支持的扩展名）</source>
+        <translation>，略過 %1（不支援的副檔名）</translation>
+    </message>
+    <message>
+        <source>（共 %1 个源文件）</source>
+        <translation>（共 %1 個來源檔案）</translation>
+    </message>
+    <message>
+        <source>批量导出失败：%1（源文件 %2，实际页数 0，输出文件 0）</source>
+        <translation>批次匯出失敗：%1（來源檔案 %2，實際頁數 0，輸出檔案 0）</translation>
+    </message>
+    <message>
+        <source>已跳过页码范围外的文件</source>
+        <translation>已略過頁碼範圍外的檔案</translation>
+    </message>
+    <message>
+        <source>，页码范围外跳过 %1</source>
+        <translation>，頁碼範圍外略過 %1</translation>
+    </message>
+    <message>
+        <source>正在逐页导出 (%1 / %2)</source>
+        <translation>正在逐頁匯出 (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>已完成页面 %1 / %2</source>
+        <translation>已完成頁面 %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在发布导出文件</source>
+        <translation>正在發佈匯出檔案</translation>
+    </message>
+    <message>
+        <source>合并输出文件不能是源文件：%1</source>
+        <translation>合併輸出檔案不能是來源檔案：%1</translation>
+    </message>
+    <message>
+        <source>格式未实现多页合一：%1</source>
+        <translation>格式未實作多頁合一：%1</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>匯出完成</translation>
+    </message>
+    <message>
+        <source>批量导出完成：源文件 %1，实际页数 %2，输出文件 %3</source>
+        <translation>批次匯出完成：來源檔案 %1，實際頁數 %2，輸出檔案 %3</translation>
+    </message>
+    <message>
+        <source>批量导出失败：%1（源文件 %2，实际页数 %3，输出文件 0）</source>
+        <translation>批次匯出失敗：%1（來源檔案 %2，實際頁數 %3，輸出檔案 0）</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/browse_export_plan</name>
+    <message>
+        <source>%1 · 第 %2 页</source>
+        <translation>%1 · 第 %2 頁</translation>
+    </message>
+    <message>
+        <source>页面引用无效</source>
+        <translation>頁面參照無效</translation>
+    </message>
+    <message>
+        <source>没有选择源文件</source>
+        <translation>沒有選擇來源檔案</translation>
+    </message>
+    <message>
+        <source>不支持的源文件：%1</source>
+        <translation>不支援的來源檔案：%1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>無法讀取檔案</translation>
+    </message>
+    <message>
+        <source>指定页码范围没有可导出的页面</source>
+        <translation>指定頁碼範圍沒有可匯出的頁面</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/batch/file_batch_coordinator</name>
-    <message>
-        <source>批量处理服务不可用</source>
-        <translation>批次處理服務無法使用</translation>
-    </message>
     <message>
         <source>准备中… 共 %1 项</source>
         <translation>準備中… 共 %1 項</translation>
@@ -146,6 +408,13 @@
     <message>
         <source>批量处理进行中</source>
         <translation>批次處理進行中</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/file_batch_runner</name>
+    <message>
+        <source>未识别的导出格式：%1</source>
+        <translation>無法識別的匯出格式：%1</translation>
     </message>
 </context>
 <context>
@@ -1030,6 +1299,98 @@
     <message>
         <source>无页面可导出</source>
         <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>正在准备页面数据</source>
+        <translation>正在準備頁面資料</translation>
+    </message>
+    <message>
+        <source>正在准备识别功能</source>
+        <translation>正在準備辨識功能</translation>
+    </message>
+    <message>
+        <source>正在准备图像处理</source>
+        <translation>正在準備影像處理</translation>
+    </message>
+    <message>
+        <source>正在预处理页面</source>
+        <translation>正在預處理頁面</translation>
+    </message>
+    <message>
+        <source>页面预处理完成</source>
+        <translation>頁面預處理完成</translation>
+    </message>
+    <message>
+        <source>正在准备页面分析</source>
+        <translation>正在準備頁面分析</translation>
+    </message>
+    <message>
+        <source>正在准备文字识别</source>
+        <translation>正在準備文字辨識</translation>
+    </message>
+    <message>
+        <source>正在分析页面</source>
+        <translation>正在分析頁面</translation>
+    </message>
+    <message>
+        <source>正在规划版式</source>
+        <translation>正在規劃版面</translation>
+    </message>
+    <message>
+        <source>正在生成质量信息</source>
+        <translation>正在產生品質資訊</translation>
+    </message>
+    <message>
+        <source>正在生成 Word</source>
+        <translation>正在產生 Word</translation>
+    </message>
+    <message>
+        <source>正在检查 Word 文件</source>
+        <translation>正在檢查 Word 檔案</translation>
+    </message>
+    <message>
+        <source>正在规划 Excel 工作表</source>
+        <translation>正在規劃 Excel 工作表</translation>
+    </message>
+    <message>
+        <source>正在生成 Excel</source>
+        <translation>正在產生 Excel</translation>
+    </message>
+    <message>
+        <source>正在检查 Excel 文件</source>
+        <translation>正在檢查 Excel 檔案</translation>
+    </message>
+    <message>
+        <source>正在生成文本</source>
+        <translation>正在產生文字</translation>
+    </message>
+    <message>
+        <source>正在导出%1…</source>
+        <translation>正在匯出%1…</translation>
+    </message>
+    <message>
+        <source>正在导出%1</source>
+        <translation>正在匯出%1</translation>
+    </message>
+    <message>
+        <source>准备页面数据</source>
+        <translation>準備頁面資料</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>已导出%1：%2</source>
+        <translation>已匯出%1：%2</translation>
+    </message>
+    <message>
+        <source>导出%1失败：%2</source>
+        <translation>匯出%1失敗：%2</translation>
+    </message>
+    <message>
+        <source>0 / %1 页</source>
+        <translation>0 / %1 頁</translation>
     </message>
 </context>
 <context>
@@ -4609,20 +4970,52 @@
         <translation>掃描器無法結束目前頁面的傳輸，請檢查裝置狀態後重試。</translation>
     </message>
     <message>
-        <source>未找到 TWAIN 数据源管理器。</source>
-        <translation>找不到 TWAIN 資料來源管理員。</translation>
+        <source>扫描仪未接受当前扫描参数，请调整来源、分辨率或色彩后重试。</source>
+        <translation>掃描器未接受目前的掃描參數，請調整來源、解析度或色彩後重試。</translation>
     </message>
     <message>
-        <source>无法打开 TWAIN 数据源管理器。</source>
-        <translation>無法開啟 TWAIN 資料來源管理員。</translation>
+        <source>扫描启动失败，请检查设备连接和占用情况后重试。</source>
+        <translation>掃描啟動失敗，請檢查裝置連線及占用情況後重試。</translation>
     </message>
     <message>
-        <source>无法打开扫描仪数据源。</source>
-        <translation>無法開啟掃描器資料來源。</translation>
+        <source>此扫描仪驱动不支持无窗口扫描，请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>此掃描器驅動程式不支援無視窗掃描，請更新驅動程式或選擇其他可用裝置。</translation>
     </message>
     <message>
-        <source>扫描仪无法开始扫描，请检查设备状态后重试。</source>
-        <translation>掃描器無法開始掃描，請檢查裝置狀態後重試。</translation>
+        <source>此扫描仪驱动无法关闭提示窗口，请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>此掃描器驅動程式無法關閉提示視窗，請更新驅動程式或選擇其他可用裝置。</translation>
+    </message>
+    <message>
+        <source>缺少 64 位 TWAIN 组件，请重新安装完整版本。</source>
+        <translation>缺少 64 位元 TWAIN 元件，請重新安裝完整版本。</translation>
+    </message>
+    <message>
+        <source>随软件提供的 64 位 TWAIN 组件无法加载，请重新安装软件。</source>
+        <translation>隨軟體提供的 64 位元 TWAIN 元件無法載入，請重新安裝軟體。</translation>
+    </message>
+    <message>
+        <source>64 位 TWAIN 组件无效或已损坏，请重新安装软件。</source>
+        <translation>64 位元 TWAIN 元件無效或已損毀，請重新安裝軟體。</translation>
+    </message>
+    <message>
+        <source>无法启动扫描功能，请重启软件后重试。</source>
+        <translation>無法啟動掃描功能，請重新啟動軟體後重試。</translation>
+    </message>
+    <message>
+        <source>TWAIN 2.x 驱动管理器未提供完整内存接口，为避免驱动崩溃已停止扫描。</source>
+        <translation>TWAIN 2.x 驅動程式管理員未提供完整記憶體介面，為避免驅動程式當機已停止掃描。</translation>
+    </message>
+    <message>
+        <source>无法打开扫描仪，请检查设备是否被占用。</source>
+        <translation>無法開啟掃描器，請檢查裝置是否被占用。</translation>
+    </message>
+    <message>
+        <source>未找到所选扫描仪，请检查设备连接后刷新列表。</source>
+        <translation>找不到所選掃描器，請檢查裝置連線後重新整理清單。</translation>
+    </message>
+    <message>
+        <source>扫描仪驱动未接受无窗口扫描，已停止本次扫描。请更新扫描仪驱动或选择其他可用设备。</source>
+        <translation>掃描器驅動程式未接受無視窗掃描，已停止本次掃描。請更新驅動程式或選擇其他可用裝置。</translation>
     </message>
 </context>
 <context>
@@ -4686,6 +5079,10 @@
     <message>
         <source>扫描完成，但没有获取到图像，请重试。</source>
         <translation>掃描完成，但沒有取得影像，請重試。</translation>
+    </message>
+    <message>
+        <source>无法查找扫描仪，请检查设备连接和系统权限。</source>
+        <translation>無法尋找掃描器，請檢查裝置連線和系統權限。</translation>
     </message>
 </context>
 <context>
@@ -5087,6 +5484,10 @@
         <source>正在写出 %1 / %2</source>
         <translation>正在寫入 %1 / %2</translation>
     </message>
+    <message>
+        <source>第 %1 页未能导出：%2</source>
+        <translation>第 %1 頁未能匯出：%2</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-structure/export/export_format_executor_backend_split</name>
@@ -5335,6 +5736,56 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/bookcorrectiondialog</name>
+    <message>
+        <source>书籍曲面人工校正</source>
+        <translation>書籍曲面人工校正</translation>
+    </message>
+    <message>
+        <source>应用并重新展平</source>
+        <translation>套用並重新展平</translation>
+    </message>
+    <message>
+        <source>拖动黄色书脊、红色左页边界和绿色右页边界控制点。原图不会被修改。</source>
+        <translation>拖曳黃色書脊、紅色左頁邊界和綠色右頁邊界控制點。原圖不會被修改。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/filebatchrequestbuilder</name>
+    <message>
+        <source>批量处理</source>
+        <translation>批次處理</translation>
+    </message>
+    <message>
+        <source>请先在右侧参数区选择具体处理方式或设置有效参数。</source>
+        <translation>請先在右側參數區選擇具體處理方式或設定有效參數。</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将为 %1 个文件各自生成 1 份输出）</source>
+        <translation>選擇輸出資料夾（將為 %1 個檔案各自產生 1 份輸出）</translation>
+    </message>
+    <message>
+        <source>批量保存</source>
+        <translation>批次儲存</translation>
+    </message>
+    <message>
+        <source>将以处理结果覆盖 %1 个源文件，操作不可撤销，是否继续？</source>
+        <translation>將以處理結果覆蓋 %1 個來源檔案，操作無法復原，是否繼續？</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>繼續</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
     <message>
         <source>文件已存在</source>
@@ -5376,8 +5827,221 @@
 <context>
     <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
     <message>
-        <source>彩色</source>
-        <translation>彩色</translation>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>套用</translation>
+    </message>
+    <message>
+        <source>正在生成预览…</source>
+        <translation>正在產生預覽…</translation>
+    </message>
+    <message>
+        <source>图像预览未能生成</source>
+        <translation>影像預覽未能產生</translation>
+    </message>
+    <message>
+        <source>正在使用页面实例模型识别页面形态…</source>
+        <translation>正在使用頁面實例模型識別頁面形態…</translation>
+    </message>
+    <message>
+        <source>处理 %1 个页面…</source>
+        <translation>處理 %1 個頁面…</translation>
+    </message>
+    <message>
+        <source>未获得可靠的页面处理结果</source>
+        <translation>未獲得可靠的頁面處理結果</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
+    <message>
+        <source>正在检测扫描仪…</source>
+        <translation>正在偵測掃描器…</translation>
+    </message>
+    <message>
+        <source>扫描仪检测失败：%1</source>
+        <translation>掃描器偵測失敗：%1</translation>
+    </message>
+    <message>
+        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
+        <translation>未發現掃描器，請檢查裝置連線後重新整理清單。</translation>
+    </message>
+    <message>
+        <source>已发现 %1 台扫描仪。</source>
+        <translation>已發現 %1 台掃描器。</translation>
+    </message>
+    <message>
+        <source>正在扫描…%1%</source>
+        <translation>正在掃描…%1%</translation>
+    </message>
+    <message>
+        <source>请先选择扫描仪设备。</source>
+        <translation>請先選擇掃描器裝置。</translation>
+    </message>
+    <message>
+        <source>扫描仪尚未就绪，请等待检测完成或选择其它可用设备。</source>
+        <translation>掃描器尚未就緒，請等待偵測完成或選擇其他可用裝置。</translation>
+    </message>
+    <message>
+        <source>正在取消扫描…</source>
+        <translation>正在取消掃描…</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>正在掃描…</translation>
+    </message>
+    <message>
+        <source>正在扫描并插入到第 %1 页位置…</source>
+        <translation>正在掃描並插入到第 %1 頁位置…</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>開始掃描</translation>
+    </message>
+    <message>
+        <source>正在处理…</source>
+        <translation>正在處理…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>取消掃描</translation>
+    </message>
+    <message>
+        <source>插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。</source>
+        <translation>插入模式：採集頁將插入目前文件第 %1 頁後，同時依輸出設定儲存。</translation>
+    </message>
+    <message>
+        <source>插入模式已开启，扫描后可插入当前文档。</source>
+        <translation>插入模式已開啟，掃描後可插入目前文件。</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经失效</source>
+        <translation>待清空的採集工作階段已經失效</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经变化</source>
+        <translation>待清空的採集工作階段已經變更</translation>
+    </message>
+    <message>
+        <source>无法创建新的采集文档</source>
+        <translation>無法建立新的採集文件</translation>
+    </message>
+    <message>
+        <source>页面队列已清空。</source>
+        <translation>頁面佇列已清空。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_flow</name>
+    <message>
+        <source>，已删除 %1 页空白页</source>
+        <translation>，已刪除 %1 頁空白頁</translation>
+    </message>
+    <message>
+        <source>未检测到页面，请确认已放好纸张后重试。</source>
+        <translation>未偵測到頁面，請確認已放好紙張後重試。</translation>
+    </message>
+    <message>
+        <source>未检测到有效页面，请确认纸张和进纸状态后重试。</source>
+        <translation>未偵測到有效頁面，請確認紙張和進紙狀態後重試。</translation>
+    </message>
+    <message>
+        <source>扫描中断：%1。已保存已采集的 %2 页%3</source>
+        <translation>掃描中斷：%1。已儲存已採集的 %2 頁%3</translation>
+    </message>
+    <message>
+        <source>扫描结束，已保存 %1 页%2。%3</source>
+        <translation>掃描結束，已儲存 %1 頁%2。%3</translation>
+    </message>
+    <message>
+        <source>扫描完成，共 %1 页，已自动保存%2</source>
+        <translation>掃描完成，共 %1 頁，已自動儲存%2</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+处理中…</source>
+        <translation>第 %1 頁
+處理中…</translation>
+    </message>
+    <message>
+        <source>第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。</source>
+        <translation>第 %1 頁未能處理，本次掃描已停止。已掃描頁面會繼續處理；處理完成後，請從第 %1 頁起重新放入該頁及剩餘紙張繼續掃描。</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>已儲存</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+    <message>
+        <source>本页处理失败</source>
+        <translation>本頁處理失敗</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+%2</source>
+        <translation>第 %1 頁
+%2</translation>
+    </message>
+    <message>
+        <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
+        <translation>掃描佔位頁清單寫入失敗，已停止繼續取頁，已完成頁仍保留。</translation>
+    </message>
+    <message>
+        <source>入口队列已满，本页未处理</source>
+        <translation>入口佇列已滿，本頁未處理</translation>
+    </message>
+    <message>
+        <source>检测到空白页，已从页面队列中删除。</source>
+        <translation>偵測到空白頁，已從頁面佇列中刪除。</translation>
+    </message>
+    <message>
+        <source>空白页删除失败，原页面仍保留在队列中。</source>
+        <translation>空白頁刪除失敗，原頁面仍保留在佇列中。</translation>
+    </message>
+    <message>
+        <source>页面处理未完成，原图已安全落盘，可在编辑中继续处理。</source>
+        <translation>頁面處理未完成，原圖已安全寫入磁碟，可在編輯中繼續處理。</translation>
+    </message>
+    <message>
+        <source>边界未识别（原图已保存）</source>
+        <translation>邊界未識別（原圖已儲存）</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
+    <message>
+        <source>平板</source>
+        <translation>平台</translation>
+    </message>
+    <message>
+        <source>进纸器（单面）</source>
+        <translation>進紙器（單面）</translation>
+    </message>
+    <message>
+        <source>进纸器（背面）</source>
+        <translation>進紙器（背面）</translation>
+    </message>
+    <message>
+        <source>进纸器（双面）</source>
+        <translation>進紙器（雙面）</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自動</translation>
     </message>
     <message>
         <source>灰度</source>
@@ -5388,248 +6052,68 @@
         <translation>黑白</translation>
     </message>
     <message>
-        <source>智能增强</source>
-        <translation>智慧增強</translation>
+        <source>彩色</source>
+        <translation>彩色</translation>
     </message>
     <message>
-        <source>公文</source>
-        <translation>公文</translation>
+        <source>扫描仪采集</source>
+        <translation>掃描器採集</translation>
     </message>
     <message>
-        <source>白底印章</source>
-        <translation>白底印章</translation>
+        <source>刷新</source>
+        <translation>重新整理</translation>
     </message>
     <message>
-        <source>证件底纹</source>
-        <translation>證件底紋</translation>
+        <source>色彩</source>
+        <translation>色彩</translation>
     </message>
     <message>
-        <source>彩色增强</source>
-        <translation>彩色增強</translation>
+        <source>来源</source>
+        <translation>來源</translation>
     </message>
     <message>
-        <source>古籍</source>
-        <translation>古籍</translation>
+        <source>分辨率</source>
+        <translation>解析度</translation>
     </message>
     <message>
-        <source>不优化</source>
-        <translation>不最佳化</translation>
+        <source>开始扫描</source>
+        <translation>開始掃描</translation>
     </message>
     <message>
-        <source>自动优化</source>
-        <translation>自動最佳化</translation>
+        <source>返回首页</source>
+        <translation>返回首頁</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>取消</translation>
+        <source>高拍仪采集</source>
+        <translation>高拍儀採集</translation>
     </message>
     <message>
-        <source>应用</source>
-        <translation>套用</translation>
+        <source>扫描结果工作台</source>
+        <translation>掃描結果工作台</translation>
     </message>
     <message>
-        <source>左边裁去（%）</source>
-        <translation>左邊裁去（%）</translation>
+        <source>重扫此页</source>
+        <translation>重掃此頁</translation>
     </message>
     <message>
-        <source>上边裁去（%）</source>
-        <translation>上邊裁去（%）</translation>
+        <source>清空</source>
+        <translation>清空</translation>
     </message>
     <message>
-        <source>右边裁去（%）</source>
-        <translation>右邊裁去（%）</translation>
+        <source>插入当前文档</source>
+        <translation>插入目前文件</translation>
     </message>
     <message>
-        <source>下边裁去（%）</source>
-        <translation>下邊裁去（%）</translation>
+        <source>在编辑中打开</source>
+        <translation>在編輯中開啟</translation>
     </message>
     <message>
-        <source>宽度（像素）</source>
-        <translation>寬度（像素）</translation>
+        <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
+        <translation>直接移交採集工作階段到編輯器，最終 PDF/OFD 請在編輯頁匯出</translation>
     </message>
     <message>
-        <source>高度（像素）</source>
-        <translation>高度（像素）</translation>
-    </message>
-    <message>
-        <source>质量</source>
-        <translation>品質</translation>
-    </message>
-    <message>
-        <source>缩放方式</source>
-        <translation>縮放方式</translation>
-    </message>
-    <message>
-        <source>适应</source>
-        <translation>適應</translation>
-    </message>
-    <message>
-        <source>填充</source>
-        <translation>填滿</translation>
-    </message>
-    <message>
-        <source>拉伸</source>
-        <translation>延展</translation>
-    </message>
-    <message>
-        <source>标题颜色</source>
-        <translation>標題顏色</translation>
-    </message>
-    <message>
-        <source>红头</source>
-        <translation>紅頭</translation>
-    </message>
-    <message>
-        <source>绿头</source>
-        <translation>綠頭</translation>
-    </message>
-    <message>
-        <source>黑头</source>
-        <translation>黑頭</translation>
-    </message>
-    <message>
-        <source>目标颜色</source>
-        <translation>目標顏色</translation>
-    </message>
-    <message>
-        <source>对比度</source>
-        <translation>對比</translation>
-    </message>
-    <message>
-        <source>锐度</source>
-        <translation>銳利度</translation>
-    </message>
-    <message>
-        <source>清晰度</source>
-        <translation>清晰度</translation>
-    </message>
-    <message>
-        <source>饱和度</source>
-        <translation>飽和度</translation>
-    </message>
-    <message>
-        <source>粗细</source>
-        <translation>粗細</translation>
-    </message>
-    <message>
-        <source>色彩模式</source>
-        <translation>色彩模式</translation>
-    </message>
-    <message>
-        <source>模式</source>
-        <translation>模式</translation>
-    </message>
-    <message>
-        <source>强度</source>
-        <translation>強度</translation>
-    </message>
-    <message>
-        <source>去斑</source>
-        <translation>去斑</translation>
-    </message>
-    <message>
-        <source>保留彩色</source>
-        <translation>保留彩色</translation>
-    </message>
-    <message>
-        <source>圆角半径</source>
-        <translation>圓角半徑</translation>
-    </message>
-    <message>
-        <source>水印文字</source>
-        <translation>浮水印文字</translation>
-    </message>
-    <message>
-        <source>仅供内部使用</source>
-        <translation>僅供內部使用</translation>
-    </message>
-    <message>
-        <source>字体</source>
-        <translation>字型</translation>
-    </message>
-    <message>
-        <source>字号</source>
-        <translation>字級</translation>
-    </message>
-    <message>
-        <source>不透明度</source>
-        <translation>不透明度</translation>
-    </message>
-    <message>
-        <source>角度</source>
-        <translation>角度</translation>
-    </message>
-    <message>
-        <source>颜色</source>
-        <translation>顏色</translation>
-    </message>
-    <message>
-        <source>布局</source>
-        <translation>版面配置</translation>
-    </message>
-    <message>
-        <source>平铺</source>
-        <translation>平鋪</translation>
-    </message>
-    <message>
-        <source>居中</source>
-        <translation>置中</translation>
-    </message>
-    <message>
-        <source>对角</source>
-        <translation>對角</translation>
-    </message>
-    <message>
-        <source>页眉</source>
-        <translation>頁首</translation>
-    </message>
-    <message>
-        <source>页脚</source>
-        <translation>頁尾</translation>
-    </message>
-    <message>
-        <source>左侧</source>
-        <translation>左側</translation>
-    </message>
-    <message>
-        <source>右侧</source>
-        <translation>右側</translation>
-    </message>
-    <message>
-        <source>上侧</source>
-        <translation>上側</translation>
-    </message>
-    <message>
-        <source>下侧</source>
-        <translation>下側</translation>
-    </message>
-    <message>
-        <source>最小孔径（像素）</source>
-        <translation>最小孔徑（像素）</translation>
-    </message>
-    <message>
-        <source>最大孔径（像素）</source>
-        <translation>最大孔徑（像素）</translation>
-    </message>
-    <message>
-        <source>灵敏度</source>
-        <translation>靈敏度</translation>
-    </message>
-    <message>
-        <source>最大角度</source>
-        <translation>最大角度</translation>
-    </message>
-    <message>
-        <source>最低置信度</source>
-        <translation>最低信賴度</translation>
-    </message>
-    <message>
-        <source>正在生成预览…</source>
-        <translation>正在產生預覽…</translation>
-    </message>
-    <message>
-        <source>图像预览未能生成</source>
-        <translation>影像預覽未能產生</translation>
+        <source>未发现扫描仪</source>
+        <translation>未發現掃描器</translation>
     </message>
 </context>
 <context>
@@ -6293,6 +6777,33 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/pages/edit/edit_batch_flows</name>
+    <message>
+        <source>批量：未勾选文件</source>
+        <translation>批次：未勾選檔案</translation>
+    </message>
+    <message>
+        <source>批量处理未能开始</source>
+        <translation>批次處理未能開始</translation>
+    </message>
+    <message>
+        <source>当前文档的批量导出尚未接入编辑页</source>
+        <translation>目前文件的批次匯出尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>批量打印尚未接入编辑页</source>
+        <translation>批次列印尚未接入編輯頁</translation>
+    </message>
+    <message>
+        <source>选择批量导出的输出文件夹</source>
+        <translation>選擇批次匯出的輸出資料夾</translation>
+    </message>
+    <message>
+        <source>批量导出未能开始</source>
+        <translation>批次匯出未能開始</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/pages/edit/edit_render_state</name>
     <message>
         <source>编辑画布尚未初始化或线程不匹配</source>
@@ -6828,6 +7339,107 @@
     <message>
         <source>已重置到初始状态</source>
         <translation>已重設為初始狀態</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_batch_flow</name>
+    <message>
+        <source>批量：目标为空</source>
+        <translation>批次：目標為空</translation>
+    </message>
+    <message>
+        <source>批量目标已失效，请重新勾选页面</source>
+        <translation>批次目標已失效，請重新勾選頁面</translation>
+    </message>
+    <message>
+        <source>正在准备选中的页面，请稍后再点击批量工具</source>
+        <translation>正在準備選取的頁面，請稍後再點擊批次工具</translation>
+    </message>
+    <message>
+        <source>该批量工具尚未完成类型化接入</source>
+        <translation>該批次工具尚未完成型別化接入</translation>
+    </message>
+    <message>
+        <source>批量%1</source>
+        <translation>批次%1</translation>
+    </message>
+    <message>
+        <source>批量图像处理</source>
+        <translation>批次圖像處理</translation>
+    </message>
+    <message>
+        <source>批量：无可用图像</source>
+        <translation>批次：無可用圖像</translation>
+    </message>
+    <message>
+        <source>无法启动文档批处理</source>
+        <translation>無法啟動文件批次處理</translation>
+    </message>
+    <message>
+        <source>正在批量处理</source>
+        <translation>正在批次處理</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>偵測空白頁</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>空白页文字检测失败，所有页面均已保留：%1</source>
+        <translation>空白頁文字偵測失敗，所有頁面均已保留：%1</translation>
+    </message>
+    <message>
+        <source>空白页检测：没有可检测的图像页</source>
+        <translation>空白頁偵測：沒有可偵測的圖像頁</translation>
+    </message>
+    <message>
+        <source>空白页检测完成：未发现空白页（检测 %1 页）</source>
+        <translation>空白頁偵測完成：未發現空白頁（偵測 %1 頁）</translation>
+    </message>
+    <message>
+        <source>检测到 %1 个疑似空白页，已在左侧选中。
+你可以先查看确认，也可以直接删除这些页面。删除操作可撤销。</source>
+        <translation>偵測到 %1 個疑似空白頁，已在左側選取。
+你可以先檢視確認，也可以直接刪除這些頁面。刪除操作可復原。</translation>
+    </message>
+    <message>
+        <source>删除空白页</source>
+        <translation>刪除空白頁</translation>
+    </message>
+    <message>
+        <source>先查看</source>
+        <translation>先檢視</translation>
+    </message>
+    <message>
+        <source>空白页检测完成：已选中 %1/%2 个疑似空白页，请在左侧确认</source>
+        <translation>空白頁偵測完成：已選取 %1/%2 個疑似空白頁，請在左側確認</translation>
+    </message>
+    <message>
+        <source>空白页检测结果已失效，请重新检测</source>
+        <translation>空白頁偵測結果已失效，請重新偵測</translation>
+    </message>
+    <message>
+        <source>检测结果会删除全部页面。为避免生成空文档，请先查看后手动处理。</source>
+        <translation>偵測結果會刪除全部頁面。為避免產生空文件，請先檢視後手動處理。</translation>
+    </message>
+    <message>
+        <source>已删除 %1 个空白页</source>
+        <translation>已刪除 %1 個空白頁</translation>
+    </message>
+    <message>
+        <source>删除空白页失败，文档未发生变化</source>
+        <translation>刪除空白頁失敗，文件未發生變化</translation>
+    </message>
+    <message>
+        <source>无法启动空白页检测</source>
+        <translation>無法啟動空白頁偵測</translation>
+    </message>
+    <message>
+        <source>正在检测空白页</source>
+        <translation>正在偵測空白頁</translation>
     </message>
 </context>
 <context>
@@ -8382,6 +8994,630 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/batchtooldialog</name>
+    <message>
+        <source>批量处理 · %1</source>
+        <translation>批次處理 · %1</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>批次處理</translation>
+    </message>
+    <message>
+        <source>共 %1 页将被检测</source>
+        <translation>共 %1 頁將被檢測</translation>
+    </message>
+    <message>
+        <source>共 %1 页将被处理</source>
+        <translation>共 %1 頁將被處理</translation>
+    </message>
+    <message>
+        <source>300（默认）</source>
+        <translation>300（預設）</translation>
+    </message>
+    <message>
+        <source>用于将 PDF 渲染为位图的分辨率；越高越清晰，文件越大。
+默认 300 DPI，适合日常文档打印质量。</source>
+        <translation>用於將 PDF 轉譯為點陣圖的解析度；越高越清晰，檔案越大。
+預設 300 DPI，適合日常文件列印品質。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>开始检测</source>
+        <translation>開始檢測</translation>
+    </message>
+    <message>
+        <source>（无可用页面）</source>
+        <translation>（無可用頁面）</translation>
+    </message>
+    <message>
+        <source>批量处理 · </source>
+        <translation>批次處理 · </translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/batchtoolparamwidget</name>
+    <message>
+        <source>批量旋转</source>
+        <translation>批次旋轉</translation>
+    </message>
+    <message>
+        <source>左边距</source>
+        <translation>左邊距</translation>
+    </message>
+    <message>
+        <source>右边距</source>
+        <translation>右邊距</translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation>上邊距</translation>
+    </message>
+    <message>
+        <source>下边距</source>
+        <translation>下邊距</translation>
+    </message>
+    <message>
+        <source>按页面百分比从四边裁去。</source>
+        <translation>按頁面百分比從四邊裁去。</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>对比度</source>
+        <translation>對比</translation>
+    </message>
+    <message>
+        <source>锐度</source>
+        <translation>銳利度</translation>
+    </message>
+    <message>
+        <source>清晰度</source>
+        <translation>清晰度</translation>
+    </message>
+    <message>
+        <source>饱和度</source>
+        <translation>飽和度</translation>
+    </message>
+    <message>
+        <source>批量 · 色相调节</source>
+        <translation>批次 · 色相調節</translation>
+    </message>
+    <message>
+        <source>文字粗细</source>
+        <translation>文字粗細</translation>
+    </message>
+    <message>
+        <source>向右加粗笔画，向左变细。</source>
+        <translation>向右加粗筆畫，向左變細。</translation>
+    </message>
+    <message>
+        <source>批量 · 文字粗细</source>
+        <translation>批次 · 文字粗細</translation>
+    </message>
+    <message>
+        <source>彩色（原始）</source>
+        <translation>彩色（原始）</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>灰階模式</translation>
+    </message>
+    <message>
+        <source>纯黑白</source>
+        <translation>純黑白</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>自動最佳化</translation>
+    </message>
+    <message>
+        <source>智能增强</source>
+        <translation>智慧增強</translation>
+    </message>
+    <message>
+        <source>公文模式（红头）</source>
+        <translation>公文模式（紅頭）</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>白紙印章</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>證件底紋</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>彩色增強</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>古籍模式</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>無最佳化</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>批量 · 色彩模式</source>
+        <translation>批次 · 色彩模式</translation>
+    </message>
+    <message>
+        <source>彩色白底</source>
+        <translation>彩色白底</translation>
+    </message>
+    <message>
+        <source>灰度白底</source>
+        <translation>灰階白底</translation>
+    </message>
+    <message>
+        <source>轻度</source>
+        <translation>輕度</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>较强</source>
+        <translation>較強</translation>
+    </message>
+    <message>
+        <source>保留其它彩色内容</source>
+        <translation>保留其他彩色內容</translation>
+    </message>
+    <message>
+        <source>增强模式</source>
+        <translation>增強模式</translation>
+    </message>
+    <message>
+        <source>增强强度</source>
+        <translation>增強強度</translation>
+    </message>
+    <message>
+        <source>去斑</source>
+        <translation>去斑</translation>
+    </message>
+    <message>
+        <source>批量 · 文档增强</source>
+        <translation>批次 · 文件增強</translation>
+    </message>
+    <message>
+        <source>锁定纵横比</source>
+        <translation>鎖定縱橫比</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>寬</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>输出质量</source>
+        <translation>輸出品質</translation>
+    </message>
+    <message>
+        <source>批量 · 尺寸调整</source>
+        <translation>批次 · 尺寸調整</translation>
+    </message>
+    <message>
+        <source>将红头、绿头文字统一为所选颜色。</source>
+        <translation>將紅頭、綠頭文字統一為所選顏色。</translation>
+    </message>
+    <message>
+        <source>批量 · 红/绿头文件</source>
+        <translation>批次 · 紅/綠頭文件</translation>
+    </message>
+    <message>
+        <source>推荐样式</source>
+        <translation>推薦樣式</translation>
+    </message>
+    <message>
+        <source>水印文字</source>
+        <translation>浮水印文字</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>字級</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>顏色</translation>
+    </message>
+    <message>
+        <source>批量 · 文字水印</source>
+        <translation>批次 · 文字浮水印</translation>
+    </message>
+    <message>
+        <source>选择图片</source>
+        <translation>選擇圖片</translation>
+    </message>
+    <message>
+        <source>平铺</source>
+        <translation>平鋪</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>置中</translation>
+    </message>
+    <message>
+        <source>四角</source>
+        <translation>四角</translation>
+    </message>
+    <message>
+        <source>选择水印图片</source>
+        <translation>選擇浮水印圖片</translation>
+    </message>
+    <message>
+        <source>水印图片</source>
+        <translation>浮水印圖片</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>縮放</translation>
+    </message>
+    <message>
+        <source>排布</source>
+        <translation>排布</translation>
+    </message>
+    <message>
+        <source>批量 · 图片水印</source>
+        <translation>批次 · 圖片浮水印</translation>
+    </message>
+    <message>
+        <source>去除强度</source>
+        <translation>去除強度</translation>
+    </message>
+    <message>
+        <source>批量 · 去水印</source>
+        <translation>批次 · 去浮水印</translation>
+    </message>
+    <message>
+        <source>检测灵敏度</source>
+        <translation>檢測靈敏度</translation>
+    </message>
+    <message>
+        <source>灵敏度越高，越多的深色边缘会被当作黑边去除。</source>
+        <translation>靈敏度越高，越多的深色邊緣會被當作黑邊去除。</translation>
+    </message>
+    <message>
+        <source>批量 · 去除黑边</source>
+        <translation>批次 · 去除黑邊</translation>
+    </message>
+    <message>
+        <source>修复为纸色（inpaint）</source>
+        <translation>修復為紙色（inpaint）</translation>
+    </message>
+    <message>
+        <source>直接填白</source>
+        <translation>直接填白</translation>
+    </message>
+    <message>
+        <source>边缘填充</source>
+        <translation>邊緣填充</translation>
+    </message>
+    <message>
+        <source>批量 · 专业裁剪</source>
+        <translation>批次 · 專業裁剪</translation>
+    </message>
+    <message>
+        <source>左侧（常见骑马钉/平订）</source>
+        <translation>左側（常見騎馬釘/平訂）</translation>
+    </message>
+    <message>
+        <source>右侧</source>
+        <translation>右側</translation>
+    </message>
+    <message>
+        <source>上方（横向翻页）</source>
+        <translation>上方（橫向翻頁）</translation>
+    </message>
+    <message>
+        <source>装订边</source>
+        <translation>裝訂邊</translation>
+    </message>
+    <message>
+        <source>批量 · 书籍裁边</source>
+        <translation>批次 · 書籍裁邊</translation>
+    </message>
+    <message>
+        <source>±5°（微调）</source>
+        <translation>±5°（微調）</translation>
+    </message>
+    <message>
+        <source>±10°（默认）</source>
+        <translation>±10°（預設）</translation>
+    </message>
+    <message>
+        <source>±15°（大倾斜）</source>
+        <translation>±15°（大傾斜）</translation>
+    </message>
+    <message>
+        <source>纠偏角度范围</source>
+        <translation>糾偏角度範圍</translation>
+    </message>
+    <message>
+        <source>最低置信度</source>
+        <translation>最低信賴度</translation>
+    </message>
+    <message>
+        <source>置信度低于该值的页面保持原样。</source>
+        <translation>置信度低於該值的頁面保持原樣。</translation>
+    </message>
+    <message>
+        <source>批量 · 自动纠偏</source>
+        <translation>批次 · 自動糾偏</translation>
+    </message>
+    <message>
+        <source>A3 竖版（3508×4961）</source>
+        <translation>A3 豎版（3508×4961）</translation>
+    </message>
+    <message>
+        <source>A3 横版（4961×3508）</source>
+        <translation>A3 橫版（4961×3508）</translation>
+    </message>
+    <message>
+        <source>A4 竖版（2480×3508）</source>
+        <translation>A4 豎版（2480×3508）</translation>
+    </message>
+    <message>
+        <source>A4 横版（3508×2480）</source>
+        <translation>A4 橫版（3508×2480）</translation>
+    </message>
+    <message>
+        <source>A5 竖版（1748×2480）</source>
+        <translation>A5 豎版（1748×2480）</translation>
+    </message>
+    <message>
+        <source>A5 横版（2480×1748）</source>
+        <translation>A5 橫版（2480×1748）</translation>
+    </message>
+    <message>
+        <source>B5 竖版（2079×2953）</source>
+        <translation>B5 豎版（2079×2953）</translation>
+    </message>
+    <message>
+        <source>B5 横版（2953×2079）</source>
+        <translation>B5 橫版（2953×2079）</translation>
+    </message>
+    <message>
+        <source>16K 竖版（2268×3213）</source>
+        <translation>16K 豎版（2268×3213）</translation>
+    </message>
+    <message>
+        <source>16K 横版（3213×2268）</source>
+        <translation>16K 橫版（3213×2268）</translation>
+    </message>
+    <message>
+        <source>Letter 竖版（2550×3300）</source>
+        <translation>Letter 豎版（2550×3300）</translation>
+    </message>
+    <message>
+        <source>Letter 横版（3300×2550）</source>
+        <translation>Letter 橫版（3300×2550）</translation>
+    </message>
+    <message>
+        <source>Legal 竖版（2550×4200）</source>
+        <translation>Legal 豎版（2550×4200）</translation>
+    </message>
+    <message>
+        <source>Legal 横版（4200×2550）</source>
+        <translation>Legal 橫版（4200×2550）</translation>
+    </message>
+    <message>
+        <source>二代身份证横版（1024×646）</source>
+        <translation>二代身分證橫版（1024×646）</translation>
+    </message>
+    <message>
+        <source>银行卡横版（1012×638）</source>
+        <translation>銀行卡橫版（1012×638）</translation>
+    </message>
+    <message>
+        <source>小票窄幅（1200×3000）</source>
+        <translation>小票窄幅（1200×3000）</translation>
+    </message>
+    <message>
+        <source>票据常规（1800×3200）</source>
+        <translation>票據常規（1800×3200）</translation>
+    </message>
+    <message>
+        <source>自定义宽×高</source>
+        <translation>自訂寬×高</translation>
+    </message>
+    <message>
+        <source>适应（保持比例，留边）</source>
+        <translation>適應（保持比例，留邊）</translation>
+    </message>
+    <message>
+        <source>填充（保持比例，裁剪）</source>
+        <translation>填充（保持比例，裁剪）</translation>
+    </message>
+    <message>
+        <source>拉伸（强制充满）</source>
+        <translation>拉伸（強制填滿）</translation>
+    </message>
+    <message>
+        <source>目标规格</source>
+        <translation>目標規格</translation>
+    </message>
+    <message>
+        <source>缩放方式</source>
+        <translation>縮放方式</translation>
+    </message>
+    <message>
+        <source>批量 · 统一规格</source>
+        <translation>批次 · 統一規格</translation>
+    </message>
+    <message>
+        <source>删除力度</source>
+        <translation>刪除力度</translation>
+    </message>
+    <message>
+        <source>向右更容易判为空白页，向左更保守。</source>
+        <translation>向右更容易判為空白頁，向左更保守。</translation>
+    </message>
+    <message>
+        <source>检测空白页</source>
+        <translation>偵測空白頁</translation>
+    </message>
+    <message>
+        <source>圆角半径</source>
+        <translation>圓角半徑</translation>
+    </message>
+    <message>
+        <source>去圆角留白</source>
+        <translation>去圓角留白</translation>
+    </message>
+    <message>
+        <source>最小孔半径</source>
+        <translation>最小孔半徑</translation>
+    </message>
+    <message>
+        <source>最大孔半径</source>
+        <translation>最大孔半徑</translation>
+    </message>
+    <message>
+        <source>批量 · 孔洞填充</source>
+        <translation>批次 · 孔洞填充</translation>
+    </message>
+    <message>
+        <source> 位</source>
+        <translation> 位</translation>
+    </message>
+    <message>
+        <source>命名模板</source>
+        <translation>命名範本</translation>
+    </message>
+    <message>
+        <source>起始序号</source>
+        <translation>起始序號</translation>
+    </message>
+    <message>
+        <source>批量 · 重命名</source>
+        <translation>批次 · 重新命名</translation>
+    </message>
+    <message>
+        <source>该工具没有可调参数，点击「保存 / 另存为」将按默认策略批量处理。</source>
+        <translation>該工具沒有可調參數，點擊「儲存 / 另存新檔」將按預設策略批次處理。</translation>
+    </message>
+    <message>
+        <source>左右拼接（横向）</source>
+        <translation>左右拼接（橫向）</translation>
+    </message>
+    <message>
+        <source>上下拼接（纵向）</source>
+        <translation>上下拼接（縱向）</translation>
+    </message>
+    <message>
+        <source>拼接方向</source>
+        <translation>拼接方向</translation>
+    </message>
+    <message>
+        <source>间距（像素）</source>
+        <translation>間距（像素）</translation>
+    </message>
+    <message>
+        <source>正反面拼接</source>
+        <translation>正反面拼接</translation>
+    </message>
+    <message>
+        <source>自动展平</source>
+        <translation>自動展平</translation>
+    </message>
+    <message>
+        <source>自动识别当前页面：平整页面校正透视，弯曲页面自动展平。检测到多个页面时可选择保留或替换原图；边界不清晰或处理失败时保留完整原图。</source>
+        <translation>自動識別目前頁面：平整頁面校正透視，彎曲頁面自動展平。偵測到多個頁面時可選擇保留或取代原圖；邊界不清晰或處理失敗時保留完整原圖。</translation>
+    </message>
+    <message>
+        <source>导出为</source>
+        <translation>匯出為</translation>
+    </message>
+    <message>
+        <source>不对图像做额外处理。点击「保存」会覆盖原文件，点击「另存为」会按原格式生成一份副本。</source>
+        <translation>不對圖像做額外處理。點擊「儲存」會覆蓋原檔案，點擊「另存新檔」會按原格式產生一份副本。</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>批次處理</translation>
+    </message>
+    <message>
+        <source>保密</source>
+        <translation>保密</translation>
+    </message>
+    <message>
+        <source>绝密</source>
+        <translation>絕密</translation>
+    </message>
+    <message>
+        <source>严禁复制</source>
+        <translation>嚴禁複製</translation>
+    </message>
+    <message>
+        <source>内部资料</source>
+        <translation>內部資料</translation>
+    </message>
+    <message>
+        <source>保密斜纹</source>
+        <translation>保密斜紋</translation>
+    </message>
+    <message>
+        <source>绝密斜纹</source>
+        <translation>絕密斜紋</translation>
+    </message>
+    <message>
+        <source>严禁复制斜纹</source>
+        <translation>嚴禁複製斜紋</translation>
+    </message>
+    <message>
+        <source>内部资料斜纹</source>
+        <translation>內部資料斜紋</translation>
+    </message>
+    <message>
+        <source>序号补零</source>
+        <translation>序號補零</translation>
+    </message>
+    <message>
+        <source>可用变量：{seq} 序号、{date} 日期(yyyyMMdd)、{orig} 原文件名</source>
+        <translation>可用變數：{seq} 序號、{date} 日期(yyyyMMdd)、{orig} 原檔名</translation>
+    </message>
+    <message>
+        <source>批量 · </source>
+        <translation>批次 · </translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/browsefilewidget</name>
     <message>
         <source>双击打开</source>
@@ -9698,21 +10934,6 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     </message>
 </context>
 <context>
-    <name>Quillo::quillotool/standins/edit_batch_flows</name>
-    <message>
-        <source>批量处理尚未接入编辑页</source>
-        <translation>批次處理尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量导出尚未接入编辑页</source>
-        <translation>批次匯出尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>批次列印尚未接入編輯頁</translation>
-    </message>
-</context>
-<context>
     <name>SettingsPopup</name>
     <message>
         <source>界面语言</source>
@@ -9838,6 +11059,416 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>TWAIN 扫描进程未返回完成状态</source>
         <translation>TWAIN 掃描程序未回報完成狀態</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/document/core_structured_source_exporter</name>
+    <message>
+        <source>无法写入文本文件：%1</source>
+        <translation>無法寫入文字檔：%1</translation>
+    </message>
+    <message>
+        <source>无法保存文本文件：%1</source>
+        <translation>無法儲存文字檔：%1</translation>
+    </message>
+    <message>
+        <source>第 %1 页图像为空</source>
+        <translation>第 %1 頁影像為空</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>匯出完成</translation>
+    </message>
+    <message>
+        <source>正在生成页面内容</source>
+        <translation>正在產生頁面內容</translation>
+    </message>
+    <message>
+        <source>第 %1 个输出导出失败</source>
+        <translation>第 %1 個輸出匯出失敗</translation>
+    </message>
+    <message>
+        <source>导出请求无效，请重新选择格式后重试。</source>
+        <translation>匯出請求無效，請重新選擇格式後重試。</translation>
+    </message>
+    <message>
+        <source>暂不支持导出为此格式：%1</source>
+        <translation>暫不支援匯出為此格式：%1</translation>
+    </message>
+    <message>
+        <source>正在准备导出</source>
+        <translation>正在準備匯出</translation>
+    </message>
+    <message>
+        <source>正在渲染页面</source>
+        <translation>正在算繪頁面</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF：%1</source>
+        <translation>無法開啟 PDF：%1</translation>
+    </message>
+    <message>
+        <source>PDF 没有可导出的页面：%1</source>
+        <translation>PDF 沒有可匯出的頁面：%1</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页尺寸无效</source>
+        <translation>PDF 第 %1 頁尺寸無效</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页渲染失败</source>
+        <translation>PDF 第 %1 頁算繪失敗</translation>
+    </message>
+    <message>
+        <source>OFD 没有可导出的页面：%1</source>
+        <translation>OFD 沒有可匯出的頁面：%1</translation>
+    </message>
+    <message>
+        <source>OFD 第 %1 页渲染失败</source>
+        <translation>OFD 第 %1 頁算繪失敗</translation>
+    </message>
+    <message>
+        <source>无法读取待导出的文件，请重新选择文件。</source>
+        <translation>無法讀取待匯出的檔案，請重新選擇檔案。</translation>
+    </message>
+    <message>
+        <source>无法加载图片：%1</source>
+        <translation>無法載入圖片：%1</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>第 %1 / %2 頁</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/export/dualpdfexporter</name>
+    <message>
+        <source>无页面可导出</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>创建 PDF 文档失败</source>
+        <translation>建立 PDF 文件失敗</translation>
+    </message>
+    <message>
+        <source>加载字体失败</source>
+        <translation>載入字型失敗</translation>
+    </message>
+    <message>
+        <source>没有可写出的页面</source>
+        <translation>沒有可輸出的頁面</translation>
+    </message>
+    <message>
+        <source>PDF 保存失败</source>
+        <translation>PDF 儲存失敗</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>無法寫入檔案：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_job_renderer</name>
+    <message>
+        <source>源文件不可读取：%1</source>
+        <translation>來源檔案無法讀取：%1</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF 源文件：%1</source>
+        <translation>無法開啟 PDF 來源檔案：%1</translation>
+    </message>
+    <message>
+        <source>无法打开图片源文件：%1</source>
+        <translation>無法開啟圖片來源檔案：%1</translation>
+    </message>
+    <message>
+        <source>源文件没有可打印页面：%1</source>
+        <translation>來源檔案沒有可列印的頁面：%1</translation>
+    </message>
+    <message>
+        <source>第 %1 页没有可打印图像</source>
+        <translation>第 %1 頁沒有可列印的影像</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源文件不可读取</source>
+        <translation>第 %1 頁的來源檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>无法打开第 %1 页对应的 PDF 源文件</source>
+        <translation>無法開啟第 %1 頁對應的 PDF 來源檔案</translation>
+    </message>
+    <message>
+        <source>第 %1 页在源文件中不存在</source>
+        <translation>第 %1 頁在來源檔案中不存在</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源图片不可读取</source>
+        <translation>第 %1 頁的來源圖片無法讀取</translation>
+    </message>
+    <message>
+        <source>第 %1 页读取源图片失败</source>
+        <translation>第 %1 頁讀取來源圖片失敗</translation>
+    </message>
+    <message>
+        <source>第 %1 页生成打印数据失败</source>
+        <translation>第 %1 頁產生列印資料失敗</translation>
+    </message>
+    <message>
+        <source>没有选中可打印页面</source>
+        <translation>沒有選取可列印的頁面</translation>
+    </message>
+    <message>
+        <source>无法启动打印任务</source>
+        <translation>無法啟動列印工作</translation>
+    </message>
+    <message>
+        <source>创建第 %1 张打印页失败</source>
+        <translation>建立第 %1 張列印頁失敗</translation>
+    </message>
+    <message>
+        <source>打印任务未能提交到打印队列</source>
+        <translation>列印工作未能提交到列印佇列</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_service_backend</name>
+    <message>
+        <source>没有可读取的源文件</source>
+        <translation>沒有可讀取的來源檔案</translation>
+    </message>
+    <message>
+        <source>无可打印的内容</source>
+        <translation>沒有可列印的內容</translation>
+    </message>
+    <message>
+        <source>打印失败，请检查打印机状态。</source>
+        <translation>列印失敗，請檢查印表機狀態。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_audit_bridge</name>
+    <message>
+        <source>打印任务未能提交到系统队列</source>
+        <translation>列印工作未能提交到系統佇列</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/printworkspacedialog</name>
+    <message>
+        <source>型号：%1</source>
+        <translation>型號：%1</translation>
+    </message>
+    <message>
+        <source>位置：%1</source>
+        <translation>位置：%1</translation>
+    </message>
+    <message>
+        <source>系统队列：%1</source>
+        <translation>系統佇列：%1</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>关闭打印窗口</source>
+        <translation>關閉列印視窗</translation>
+    </message>
+    <message>
+        <source>第一页</source>
+        <translation>第一頁</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>上一頁</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>下一頁</translation>
+    </message>
+    <message>
+        <source>最后一页</source>
+        <translation>最後一頁</translation>
+    </message>
+    <message>
+        <source>打印机</source>
+        <translation>印表機</translation>
+    </message>
+    <message>
+        <source>打印份数</source>
+        <translation>列印份數</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>頁面</translation>
+    </message>
+    <message>
+        <source>页面范围</source>
+        <translation>頁面範圍</translation>
+    </message>
+    <message>
+        <source>全部页面</source>
+        <translation>全部頁面</translation>
+    </message>
+    <message>
+        <source>指定范围</source>
+        <translation>指定範圍</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation>頁</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>縮放</translation>
+    </message>
+    <message>
+        <source>页面缩放</source>
+        <translation>頁面縮放</translation>
+    </message>
+    <message>
+        <source>适合整张纸（推荐）</source>
+        <translation>符合整張紙（建議）</translation>
+    </message>
+    <message>
+        <source>适合可打印区域（会缩小）</source>
+        <translation>符合可列印區域（會縮小）</translation>
+    </message>
+    <message>
+        <source>铺满纸张（可能裁切）</source>
+        <translation>填滿紙張（可能裁切）</translation>
+    </message>
+    <message>
+        <source>实际大小（100%，可能裁切）</source>
+        <translation>實際大小（100%，可能裁切）</translation>
+    </message>
+    <message>
+        <source>纸张尺寸</source>
+        <translation>紙張尺寸</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>打印方向</source>
+        <translation>列印方向</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>直向</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>橫向</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>輸出</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>色彩</translation>
+    </message>
+    <message>
+        <source>颜色模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>双面</source>
+        <translation>雙面</translation>
+    </message>
+    <message>
+        <source>双面打印</source>
+        <translation>雙面列印</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>  打印</source>
+        <translation>  列印</translation>
+    </message>
+    <message>
+        <source>开始打印</source>
+        <translation>開始列印</translation>
+    </message>
+    <message>
+        <source>未检测到可用打印机</source>
+        <translation>未偵測到可用的印表機</translation>
+    </message>
+    <message>
+        <source>请先在系统中添加打印机，然后重新打开打印窗口。</source>
+        <translation>請先在系統中新增印表機，然後重新開啟列印視窗。</translation>
+    </message>
+    <message>
+        <source>保持原稿</source>
+        <translation>保持原稿</translation>
+    </message>
+    <message>
+        <source>单面</source>
+        <translation>單面</translation>
+    </message>
+    <message>
+        <source>打印机已就绪</source>
+        <translation>印表機已就緒</translation>
+    </message>
+    <message>
+        <source>打印机正在工作</source>
+        <translation>印表機正在工作</translation>
+    </message>
+    <message>
+        <source>上一任务已中止</source>
+        <translation>上一個工作已中止</translation>
+    </message>
+    <message>
+        <source>打印机不可用，请检查连接</source>
+        <translation>印表機無法使用，請檢查連線</translation>
+    </message>
+    <message>
+        <source>打印机状态未知</source>
+        <translation>印表機狀態不明</translation>
+    </message>
+    <message>
+        <source>自定义纸张</source>
+        <translation>自訂紙張</translation>
+    </message>
+    <message>
+        <source>黑白（灰度）</source>
+        <translation>黑白（灰階）</translation>
+    </message>
+    <message>
+        <source>自动双面</source>
+        <translation>自動雙面</translation>
+    </message>
+    <message>
+        <source>双面（长边翻转）</source>
+        <translation>雙面（長邊翻轉）</translation>
+    </message>
+    <message>
+        <source>双面（短边翻转）</source>
+        <translation>雙面（短邊翻轉）</translation>
+    </message>
+    <message>
+        <source>无可用页面</source>
+        <translation>沒有可用的頁面</translation>
     </message>
 </context>
 </TS>

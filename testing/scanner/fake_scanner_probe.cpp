@@ -12,10 +12,8 @@
 //   @page-short N       the same, its file then cut by N bytes
 //   @sleep MS           a pause
 //   @wait-cancel        blocks until "cancel" arrives on standard input
-// Without a script, QUILLO_FAKE_TWAIN_DSM names the fake TWAIN manager, and
-// the scan runs through the TWAIN wrapper against its source.
+// Scans through a TWAIN source are run by the real probe program.
 
-#include "doc-integration/scanner/platform/twainwrapper.h"
 #include "doc-integration/scanner/scanner_raster_writer.h"
 
 #include <QCoreApplication>
@@ -23,14 +21,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSocketNotifier>
 #include <QThread>
 
-#include <atomic>
 #include <cstdio>
-#include <unistd.h>
 #include <iostream>
-#include <memory>
 #include <string>
 
 using namespace doc::integration;
@@ -145,64 +139,6 @@ int runScript(const QString& path)
     return qEnvironmentVariableIntValue("QUILLO_FAKE_PROBE_EXIT");
 }
 
-int runTwainScan(QCoreApplication& app, const QStringList& arguments)
-{
-    const auto value = [&arguments](const char* name) {
-        const qsizetype at = arguments.indexOf(QLatin1String(name));
-        return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
-    };
-    ScannerScanSettings settings;
-    settings.dpi = value("--dpi").toInt();
-    settings.colorMode = value("--color");
-    settings.source = value("--source");
-    settings.duplex = false;
-    settings.brightness = value("--brightness").toInt();
-    settings.maxPages = value("--max-pages").toInt();
-
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [cancel, &input] {
-        char buffer[64];
-        const qint64 read = ::read(0, buffer, sizeof(buffer));
-        if (read <= 0) {
-            input.setEnabled(false);
-        } else if (QByteArray(buffer, static_cast<int>(read)).contains("cancel")) {
-            cancel->store(true);
-        }
-    });
-
-    TwainWrapper twain;
-    int pages = 0;
-    QObject::connect(&twain, &TwainWrapper::pageScanned, [&pages](const ScannerPageDescriptor& page) {
-        page.file->handedOver.store(true);
-        ++pages;
-        writeLine(pageEvent(page, page.byteCount));
-    });
-    QObject::connect(&twain, &TwainWrapper::sessionPhaseChanged, [](const QString& phase) {
-        QJsonObject line = event("status");
-        line.insert(QStringLiteral("phase"), phase);
-        writeLine(line);
-    });
-    QObject::connect(&twain, &TwainWrapper::errorOccurred, [](const QString& error) {
-        QJsonObject line = event("error");
-        line.insert(QStringLiteral("error"), error);
-        writeLine(line);
-    });
-    writeLine(event("ready"));
-    if (!twain.ensureDsmLoaded(qEnvironmentVariable("QUILLO_FAKE_TWAIN_DSM")) || !twain.openSource(value("--device-id"))) {
-        QJsonObject line = event("error");
-        line.insert(QStringLiteral("error"), twain.lastStartError());
-        writeLine(line);
-    } else {
-        twain.scan(settings, cancel);
-    }
-    QJsonObject completed = event("completed");
-    completed.insert(QStringLiteral("pageCount"), pages);
-    completed.insert(QStringLiteral("canceled"), cancel->load());
-    writeLine(completed);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,8 +156,7 @@ int main(int argc, char** argv)
     }
     QThread::msleep(static_cast<unsigned long>(qEnvironmentVariableIntValue("QUILLO_FAKE_PROBE_SLEEP_MS")));
     if (arguments.value(1) == QLatin1String("twain-scan")) {
-        const QString script = qEnvironmentVariable("QUILLO_FAKE_PROBE_SCRIPT");
-        return script.isEmpty() ? runTwainScan(app, arguments) : runScript(script);
+        return runScript(qEnvironmentVariable("QUILLO_FAKE_PROBE_SCRIPT"));
     }
     if (const QString reply = qEnvironmentVariable("QUILLO_FAKE_PROBE_REPLY"); !reply.isEmpty()) {
         QFile file(reply.contains(QLatin1String("%1")) ? reply.arg(arguments.value(1)) : reply);

@@ -6,6 +6,12 @@
 //   QUILLO_FAKE_TWAIN_MECHANISM  "memory" for buffered strips, else native DIBs
 //   QUILLO_FAKE_TWAIN_DELAY_MS   time each transfer takes (default 0)
 //   QUILLO_FAKE_TWAIN_JAM_AT     page number whose transfer jams (default none)
+//   QUILLO_FAKE_TWAIN_CHATTER    "1": the driver prints to standard output, as
+//                                some real drivers do
+//   QUILLO_FAKE_TWAIN_HEADLESS   "0": the source cannot run without its own window
+// Its capabilities: feeder (duplex, both sides), RGB/gray/line art, 100 to
+// 600 dpi in steps of 50, a brightness range, inches; settable ones keep
+// what was set.
 
 #include "doc-integration/scanner/platform/twain_interface.h"
 
@@ -16,7 +22,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <unistd.h>
+#include <vector>
 
 using namespace doc::integration::twain;
 
@@ -25,6 +35,14 @@ namespace {
 constexpr std::uint32_t kXferReadyMessage = 0x8001;
 constexpr int kWidth = 240;
 constexpr int kHeight = 120;
+
+struct Capability {
+    TW_UINT16 conType = TWON_ONEVALUE;
+    TW_UINT16 itemType = TWTY_UINT16;
+    std::vector<TW_UINT32> items; // enumeration items, or range min, max, step
+    TW_UINT32 current = 0;
+    bool settable = true;
+};
 
 struct Feeder {
     int pages = 6;
@@ -37,6 +55,8 @@ struct Feeder {
     int rowsSent = 0;
     TW_UINT16 condition = TWCC_SUCCESS;
     TW_NATIVE_MSG message{kXferReadyMessage, 0, 0};
+    bool chatter = false;
+    std::map<TW_UINT16, Capability> capabilities;
 };
 
 Feeder feeder;
@@ -52,6 +72,20 @@ int envInt(const char* name, int fallback)
 uchar pageShade(int page)
 {
     return static_cast<uchar>(20 + 30 * page);
+}
+
+// A few lines of "print" right of x = 40, so a page is not taken for a
+// blank sheet; the left margin keeps the page's own grey.
+void inkRow(uchar* row, int y, int bytesPerPixel)
+{
+    if (y < 24 || y >= kHeight - 16 || (y - 24) % 10 >= 4) {
+        return;
+    }
+    for (int x = 40; x < kWidth - 20; ++x) {
+        if ((x / 6) % 5 != 4) {
+            std::memset(row + x * bytesPerPixel, 255, static_cast<std::size_t>(bytesPerPixel));
+        }
+    }
 }
 
 void postXferReady()
@@ -77,6 +111,112 @@ void fillIdentity(TW_IDENTITY* identity)
     std::strcpy(identity->ProductName, "Quillo Fake Duplex Scanner");
 }
 
+void resetCapabilities(bool headless, bool memory)
+{
+    auto& caps = feeder.capabilities;
+    caps.clear();
+    caps[CAP_UICONTROLLABLE] = {TWON_ONEVALUE, TWTY_BOOL, {}, headless ? 1u : 0u, false};
+    caps[CAP_FEEDERENABLED] = {TWON_ENUMERATION, TWTY_BOOL, {1}, 1};
+    caps[CAP_FEEDERLOADED] = {TWON_ONEVALUE, TWTY_BOOL, {}, 1, false};
+    caps[CAP_AUTOFEED] = {TWON_ONEVALUE, TWTY_BOOL, {}, 1};
+    caps[CAP_DUPLEX] = {TWON_ONEVALUE, TWTY_UINT16, {}, 1, false};
+    caps[CAP_DUPLEXENABLED] = {TWON_ONEVALUE, TWTY_BOOL, {}, 1};
+    caps[CAP_CAMERASIDE] = {TWON_ENUMERATION, TWTY_UINT16, {TWCS_BOTH, TWCS_TOP, TWCS_BOTTOM}, TWCS_BOTH};
+    caps[CAP_INDICATORS] = {TWON_ONEVALUE, TWTY_BOOL, {}, 1};
+    caps[CAP_XFERCOUNT] = {TWON_ONEVALUE, TWTY_INT16, {}, 0xffff};
+    caps[ICAP_PIXELTYPE] = {TWON_ENUMERATION, TWTY_UINT16, {TWPT_BW, TWPT_GRAY, TWPT_RGB}, TWPT_RGB};
+    caps[ICAP_BITDEPTH] = {TWON_ENUMERATION, TWTY_UINT16, {1, 8}, 8};
+    caps[ICAP_UNITS] = {TWON_ONEVALUE, TWTY_UINT16, {}, TWUN_INCHES};
+    caps[ICAP_XRESOLUTION] = {TWON_RANGE, TWTY_FIX32, {100, 600, 50}, 300};
+    caps[ICAP_YRESOLUTION] = {TWON_RANGE, TWTY_FIX32, {100, 600, 50}, 300};
+    caps[ICAP_BRIGHTNESS] = {TWON_RANGE, TWTY_FIX32, {static_cast<TW_UINT32>(0xffff & -1000), 1000, 10}, 0};
+    caps[ICAP_PIXELFLAVOR] = {TWON_ONEVALUE, TWTY_UINT16, {}, TWPF_CHOCOLATE, false};
+    caps[ICAP_COMPRESSION] = {TWON_ONEVALUE, TWTY_UINT16, {}, TWCP_NONE};
+    caps[ICAP_PLANARCHUNKY] = {TWON_ONEVALUE, TWTY_UINT16, {}, TWPC_CHUNKY};
+    caps[ICAP_BITORDER] = {TWON_ONEVALUE, TWTY_UINT16, {}, TWBO_MSBFIRST};
+    if (memory) {
+        caps[ICAP_XFERMECH] = {TWON_ENUMERATION, TWTY_UINT16, {TWSX_NATIVE, TWSX_MEMORY}, TWSX_NATIVE};
+    } else {
+        caps[ICAP_XFERMECH] = {TWON_ENUMERATION, TWTY_UINT16, {TWSX_NATIVE}, TWSX_NATIVE};
+    }
+}
+
+// Fixed 16.16 numbers are stored whole; the fraction is not needed here.
+TW_UINT32 itemFor(const Capability& cap, TW_UINT32 value)
+{
+    return cap.itemType == TWTY_FIX32 ? (value & 0xffff) : value;
+}
+
+TW_HANDLE container(TW_UINT16 conType, const Capability& cap, TW_UINT32 current)
+{
+    const std::size_t width = cap.itemType == TWTY_FIX32 ? 4 : 2;
+    const std::size_t size = conType == TWON_ONEVALUE ? 6
+                             : conType == TWON_RANGE  ? 22
+                                                      : 14 + width * cap.items.size();
+    TW_HANDLE handle = globalAlloc(size);
+    auto* bytes = static_cast<uchar*>(globalLock(handle));
+    std::memset(bytes, 0, size);
+    std::memcpy(bytes, &cap.itemType, 2);
+    const auto put = [bytes](std::size_t at, TW_UINT32 value) { std::memcpy(bytes + at, &value, 4); };
+    if (conType == TWON_ONEVALUE) {
+        put(2, itemFor(cap, current));
+    } else if (conType == TWON_RANGE) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            put(2 + 4 * i, itemFor(cap, cap.items[i]));
+        }
+        put(14, itemFor(cap, current));
+        put(18, itemFor(cap, current));
+    } else {
+        put(2, static_cast<TW_UINT32>(cap.items.size()));
+        const auto at = std::find(cap.items.begin(), cap.items.end(), current);
+        put(6, static_cast<TW_UINT32>(at == cap.items.end() ? 0 : at - cap.items.begin()));
+        for (std::size_t i = 0; i < cap.items.size(); ++i) {
+            const TW_UINT32 item = itemFor(cap, cap.items[i]);
+            std::memcpy(bytes + 14 + width * i, &item, width);
+        }
+    }
+    return handle;
+}
+
+TW_UINT16 capabilityCall(TW_UINT16 message, TW_CAPABILITY* request)
+{
+    const auto found = feeder.capabilities.find(request->Cap);
+    if (found == feeder.capabilities.end()) {
+        feeder.condition = TWCC_CAPUNSUPPORTED;
+        return TWRC_FAILURE;
+    }
+    Capability& cap = found->second;
+    switch (message) {
+    case MSG_GET:
+        request->ConType = cap.conType;
+        request->hContainer = container(cap.conType, cap, cap.current);
+        return TWRC_SUCCESS;
+    case MSG_GETCURRENT:
+        request->ConType = TWON_ONEVALUE;
+        request->hContainer = container(TWON_ONEVALUE, cap, cap.current);
+        return TWRC_SUCCESS;
+    case MSG_QUERYSUPPORT: {
+        Capability support{TWON_ONEVALUE, TWTY_INT32, {}, 0};
+        const TW_UINT32 bits = TWQC_GET | TWQC_GETCURRENT | (cap.settable ? TWQC_SET : 0);
+        request->ConType = TWON_ONEVALUE;
+        request->hContainer = container(TWON_ONEVALUE, support, bits);
+        return TWRC_SUCCESS;
+    }
+    case MSG_SET: {
+        if (!cap.settable) {
+            feeder.condition = TWCC_CAPBADOPERATION;
+            return TWRC_FAILURE;
+        }
+        TW_UINT32 item = 0;
+        std::memcpy(&item, static_cast<uchar*>(globalLock(request->hContainer)) + 2, 4);
+        cap.current = cap.itemType == TWTY_FIX32 ? (item & 0xffff) : item;
+        return TWRC_SUCCESS;
+    }
+    default:
+        return TWRC_FAILURE;
+    }
+}
+
 TW_HANDLE makeDib(int page)
 {
     const int stride = (kWidth * 24 + 31) / 32 * 4;
@@ -92,6 +232,9 @@ TW_HANDLE makeDib(int page)
     header.biCompression = BI_RGB;
     std::memcpy(bytes, &header, sizeof(header));
     std::memset(bytes + 40, pageShade(page), static_cast<std::size_t>(stride) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        inkRow(bytes + 40 + static_cast<std::size_t>(stride) * (kHeight - 1 - y), y, 3);
+    }
     // A red bar along the top row of the picture: the last row stored, as
     // the DIB runs bottom-up.
     uchar* top = bytes + 40 + static_cast<std::size_t>(stride) * (kHeight - 1);
@@ -117,6 +260,16 @@ TW_UINT16 transferStarts()
 
 TW_UINT16 sourceCall(TW_UINT32 group, TW_UINT16 type, TW_UINT16 message, TW_MEMREF data)
 {
+    if (feeder.chatter && type != DAT_EVENT) {
+        // Both the buffered and the raw way a driver might print.
+        std::printf("fake driver: request %u/%u\n", unsigned(type), unsigned(message));
+        std::fflush(stdout);
+        static const char raw[] = "{\"version\":2,\"type\":\"completed\",\"pageCount\":0,\"canceled\":false}\n";
+        [[maybe_unused]] const auto written = ::write(1, raw, sizeof(raw) - 1);
+    }
+    if (group == DG_CONTROL && type == DAT_CAPABILITY) {
+        return capabilityCall(message, static_cast<TW_CAPABILITY*>(data));
+    }
     if (group == DG_CONTROL && type == DAT_EVENT && message == MSG_PROCESSEVENT) {
         auto* event = static_cast<TW_EVENT*>(data);
         const auto* native = static_cast<const TW_NATIVE_MSG*>(event->pEvent);
@@ -162,8 +315,9 @@ TW_UINT16 sourceCall(TW_UINT32 group, TW_UINT16 type, TW_UINT16 message, TW_MEMR
     if (group == DG_IMAGE && type == DAT_IMAGEINFO) {
         auto* info = static_cast<TW_IMAGEINFO*>(data);
         std::memset(info, 0, sizeof(*info));
-        info->XResolution = {300, 0};
-        info->YResolution = {300, 0};
+        const auto dpi = static_cast<TW_INT16>(feeder.capabilities[ICAP_XRESOLUTION].current);
+        info->XResolution = {dpi, 0};
+        info->YResolution = {dpi, 0};
         info->ImageWidth = kWidth;
         info->ImageLength = kHeight;
         info->SamplesPerPixel = 3;
@@ -194,7 +348,11 @@ TW_UINT16 sourceCall(TW_UINT32 group, TW_UINT16 type, TW_UINT16 message, TW_MEMR
         transfer->XOffset = 0;
         transfer->YOffset = static_cast<TW_UINT32>(feeder.rowsSent);
         transfer->BytesWritten = rows * rowBytes;
-        std::memset(transfer->Memory.TheMem, pageShade(feeder.delivered + 1), rows * rowBytes);
+        auto* memory = static_cast<uchar*>(transfer->Memory.TheMem);
+        std::memset(memory, pageShade(feeder.delivered + 1), rows * rowBytes);
+        for (TW_UINT32 r = 0; r < rows; ++r) {
+            inkRow(memory + r * rowBytes, feeder.rowsSent + static_cast<int>(r), 3);
+        }
         feeder.rowsSent += static_cast<int>(rows);
         if (feeder.rowsSent >= kHeight) {
             ++feeder.delivered;
@@ -215,17 +373,21 @@ TW_HANDLE memAllocate(TW_UINT32 size)
 extern "C" Q_DECL_EXPORT TW_UINT16 DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT32 group,
                                              TW_UINT16 type, TW_UINT16 message, TW_MEMREF data)
 {
-    Q_UNUSED(origin);
     if (destination != nullptr) {
         return sourceCall(group, type, message, data);
     }
     if (type == DAT_PARENT) {
         if (message == MSG_OPENDSM) {
+            if (origin != nullptr) {
+                origin->SupportedGroups |= DF_DSM2;
+            }
             feeder = Feeder();
             feeder.pages = envInt("QUILLO_FAKE_TWAIN_PAGES", 6);
             feeder.memory = qgetenv("QUILLO_FAKE_TWAIN_MECHANISM") == "memory";
             feeder.delayMs = envInt("QUILLO_FAKE_TWAIN_DELAY_MS", 0);
             feeder.jamAt = envInt("QUILLO_FAKE_TWAIN_JAM_AT", 0);
+            feeder.chatter = qgetenv("QUILLO_FAKE_TWAIN_CHATTER") == "1";
+            resetCapabilities(qgetenv("QUILLO_FAKE_TWAIN_HEADLESS") != "0", feeder.memory);
         }
         return TWRC_SUCCESS;
     }

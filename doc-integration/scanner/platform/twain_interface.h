@@ -134,6 +134,16 @@ struct TW_BITMAPINFOHEADER {
 };
 static_assert(sizeof(TW_BITMAPINFOHEADER) == 40);
 
+// A capability request; the container is a memory handle holding one of the
+// four container layouts below, read and written byte by byte at the
+// standard's 2-byte packing (ONEVALUE 6 bytes, ARRAY 6 + items,
+// ENUMERATION 14 + items, RANGE 22).
+struct TW_CAPABILITY {
+    TW_UINT16 Cap;
+    TW_UINT16 ConType;
+    TW_HANDLE hContainer;
+};
+
 using DSMENTRYPROC = TW_UINT16 (*)(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT32 group,
                                    TW_UINT16 argumentType, TW_UINT16 message, TW_MEMREF data);
 
@@ -145,6 +155,7 @@ namespace doc::integration::twain {
 constexpr TW_UINT32 DG_CONTROL = 0x0001;
 constexpr TW_UINT32 DG_IMAGE = 0x0002;
 constexpr TW_UINT32 DF_APP2 = 0x20000000;
+constexpr TW_UINT32 DF_DSM2 = 0x10000000;
 constexpr TW_UINT32 DF_DS2 = 0x40000000;
 
 // Data argument types.
@@ -164,7 +175,10 @@ constexpr TW_UINT16 DAT_IMAGENATIVEXFER = 0x0104;
 // Messages.
 constexpr TW_UINT16 MSG_NULL = 0x0000;
 constexpr TW_UINT16 MSG_GET = 0x0001;
+constexpr TW_UINT16 MSG_GETCURRENT = 0x0002;
+constexpr TW_UINT16 MSG_GETDEFAULT = 0x0003;
 constexpr TW_UINT16 MSG_SET = 0x0006;
+constexpr TW_UINT16 MSG_QUERYSUPPORT = 0x0008;
 constexpr TW_UINT16 MSG_XFERREADY = 0x0101;
 constexpr TW_UINT16 MSG_CLOSEDSREQ = 0x0102;
 constexpr TW_UINT16 MSG_CLOSEDSOK = 0x0103;
@@ -189,12 +203,17 @@ constexpr TW_UINT16 TWRC_DSEVENT = 4;
 constexpr TW_UINT16 TWRC_NOTDSEVENT = 5;
 constexpr TW_UINT16 TWRC_XFERDONE = 6;
 constexpr TW_UINT16 TWRC_ENDOFLIST = 7;
+constexpr TW_UINT16 TWRC_BUSY = 10;
 
 // Condition codes.
 constexpr TW_UINT16 TWCC_SUCCESS = 0;
 constexpr TW_UINT16 TWCC_BUMMER = 1;
 constexpr TW_UINT16 TWCC_LOWMEMORY = 2;
 constexpr TW_UINT16 TWCC_MAXCONNECTIONS = 4;
+constexpr TW_UINT16 TWCC_OPERATIONERROR = 5;
+constexpr TW_UINT16 TWCC_BADCAP = 6;
+constexpr TW_UINT16 TWCC_CAPUNSUPPORTED = 13;
+constexpr TW_UINT16 TWCC_CAPBADOPERATION = 14;
 constexpr TW_UINT16 TWCC_SEQERROR = 11;
 constexpr TW_UINT16 TWCC_BADVALUE = 10;
 constexpr TW_UINT16 TWCC_DENIED = 16;
@@ -216,6 +235,53 @@ constexpr TW_UINT16 TWCP_NONE = 0;
 constexpr TW_UINT32 TWMF_APPOWNS = 0x0001;
 constexpr TW_UINT32 TWMF_POINTER = 0x0008;
 constexpr std::uint32_t BI_RGB = 0;
+
+constexpr TW_UINT16 TWPC_CHUNKY = 0;
+constexpr TW_UINT16 TWBO_MSBFIRST = 1;
+constexpr TW_UINT16 TWUN_INCHES = 0;
+constexpr TW_UINT16 TWCS_BOTH = 0;
+constexpr TW_UINT16 TWCS_TOP = 1;
+constexpr TW_UINT16 TWCS_BOTTOM = 2;
+
+// Capabilities.
+constexpr TW_UINT16 CAP_XFERCOUNT = 0x0001;
+constexpr TW_UINT16 ICAP_COMPRESSION = 0x0100;
+constexpr TW_UINT16 ICAP_PIXELTYPE = 0x0101;
+constexpr TW_UINT16 ICAP_UNITS = 0x0102;
+constexpr TW_UINT16 ICAP_XFERMECH = 0x0103;
+constexpr TW_UINT16 CAP_FEEDERENABLED = 0x1002;
+constexpr TW_UINT16 CAP_FEEDERLOADED = 0x1003;
+constexpr TW_UINT16 CAP_AUTOFEED = 0x1007;
+constexpr TW_UINT16 CAP_INDICATORS = 0x100B;
+constexpr TW_UINT16 CAP_UICONTROLLABLE = 0x100E;
+constexpr TW_UINT16 CAP_DUPLEX = 0x1012;
+constexpr TW_UINT16 CAP_DUPLEXENABLED = 0x1013;
+constexpr TW_UINT16 CAP_CAMERASIDE = 0x1034;
+constexpr TW_UINT16 ICAP_BRIGHTNESS = 0x1101;
+constexpr TW_UINT16 ICAP_PLANARCHUNKY = 0x1111;
+constexpr TW_UINT16 ICAP_XRESOLUTION = 0x1118;
+constexpr TW_UINT16 ICAP_YRESOLUTION = 0x1119;
+constexpr TW_UINT16 ICAP_BITORDER = 0x111C;
+constexpr TW_UINT16 ICAP_PIXELFLAVOR = 0x111F;
+constexpr TW_UINT16 ICAP_BITDEPTH = 0x112B;
+
+// Container types, item types and the query-support bits.
+constexpr TW_UINT16 TWON_ARRAY = 3;
+constexpr TW_UINT16 TWON_ENUMERATION = 4;
+constexpr TW_UINT16 TWON_ONEVALUE = 5;
+constexpr TW_UINT16 TWON_RANGE = 6;
+constexpr TW_UINT16 TWON_DONTCARE16 = 0xFFFF;
+constexpr TW_UINT16 TWTY_INT8 = 0;
+constexpr TW_UINT16 TWTY_INT16 = 1;
+constexpr TW_UINT16 TWTY_INT32 = 2;
+constexpr TW_UINT16 TWTY_UINT8 = 3;
+constexpr TW_UINT16 TWTY_UINT16 = 4;
+constexpr TW_UINT16 TWTY_UINT32 = 5;
+constexpr TW_UINT16 TWTY_BOOL = 6;
+constexpr TW_UINT16 TWTY_FIX32 = 7;
+constexpr TW_INT32 TWQC_GET = 0x0001;
+constexpr TW_INT32 TWQC_SET = 0x0002;
+constexpr TW_INT32 TWQC_GETCURRENT = 0x0008;
 
 // Event types of the window system's messages, as the native event filter
 // sees them.

@@ -13,9 +13,11 @@
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -210,6 +212,22 @@ public:
                                                const TW_IMAGEINFO& info, int dpi, TW_UINT16* returnCode,
                                                QString* error);
     void reportTransferCondition(TW_UINT16 code);
+
+    TW_HANDLE allocHandle(TW_UINT32 bytes);
+    void* lockHandle(TW_HANDLE handle);
+    void unlockHandle(TW_HANDLE handle);
+    void freeHandle(TW_HANDLE handle);
+    TwainCapabilityValue getCapability(TW_UINT16 cap, TW_UINT16 message);
+    bool isCapabilitySettable(TW_UINT16 cap);
+    bool setCapability(TW_UINT16 cap, TW_UINT16 itemType, double value);
+    bool setCapabilityVerified(TW_UINT16 cap, TW_UINT16 itemType, double value, double tolerance);
+    bool setCapabilityChecked(TW_UINT16 cap, TW_UINT16 itemType, double value, double tolerance);
+    void conditionMessage(TW_UINT16 cap);
+    ScannerCapabilities readCapabilities();
+    bool negotiateStandardParameters(const ScannerScanSettings& settings);
+    bool feederReportsNoPaper(const ScannerScanSettings& settings);
+    void closeOpenSource();
+
     void quitLoop()
     {
         if (!loop.isNull()) {
@@ -239,6 +257,11 @@ public:
     bool stepQueued = false;
     bool stepRunning = false;
     QString startError;
+    TW_UINT16 lastRc = 0;
+    TW_UINT16 lastCc = 0;
+    TW_UINT16 reportedRc = 0;
+    TW_UINT16 reportedCc = 0;
+    QString errorMessage;
     bool memoryTransferDisabled = false;
     TW_UINT16 transferMechanism = TWSX_NATIVE;
     TW_UINT32 transferBufferBytes = 0;
@@ -602,62 +625,760 @@ QString TwainWrapper::lastStartError() const
     return d->startError;
 }
 
+namespace {
+
+// TWAIN's text fields are in the local 8-bit code page, up to their NUL.
+QString identityText(const char* field)
+{
+    return QString::fromLocal8Bit(field, static_cast<qsizetype>(strnlen(field, 34)));
+}
+
+qint64 roundHalfAway(double value)
+{
+    return static_cast<qint64>(std::llround(value));
+}
+
+int itemWidth(quint16 itemType)
+{
+    switch (itemType) {
+    case TWTY_INT8:
+    case TWTY_UINT8:
+        return 1;
+    case TWTY_INT16:
+    case TWTY_UINT16:
+    case TWTY_BOOL:
+        return 2;
+    case TWTY_INT32:
+    case TWTY_UINT32:
+    case TWTY_FIX32:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+template <typename T>
+T readAt(const uchar* bytes, quint64 offset)
+{
+    T value{};
+    std::memcpy(&value, bytes + offset, sizeof(T));
+    return value;
+}
+
+quint32 readItem(const uchar* bytes, quint64 offset, int width)
+{
+    switch (width) {
+    case 1:
+        return bytes[offset];
+    case 2:
+        return readAt<quint16>(bytes, offset);
+    default:
+        return readAt<quint32>(bytes, offset);
+    }
+}
+
+bool near(const TwainCapabilityValue& value, double target)
+{
+    return std::any_of(value.values.begin(), value.values.end(),
+                       [target](double item) { return std::abs(item - target) < 0.51; });
+}
+
+int rounded(double value)
+{
+    return static_cast<int>(roundHalfAway(value));
+}
+
+} // namespace
+
+double twainItemToDouble(quint16 itemType, quint32 raw)
+{
+    switch (itemType) {
+    case TWTY_INT8:
+        return static_cast<qint8>(raw & 0xff);
+    case TWTY_INT16:
+        return static_cast<qint16>(raw & 0xffff);
+    case TWTY_INT32:
+        return static_cast<qint32>(raw);
+    case TWTY_UINT8:
+        return raw & 0xff;
+    case TWTY_UINT16:
+    case TWTY_BOOL:
+        return raw & 0xffff;
+    case TWTY_UINT32:
+        return raw;
+    case TWTY_FIX32:
+        return static_cast<qint16>(raw & 0xffff) + static_cast<double>(raw >> 16) / 65536.0;
+    default:
+        return 0;
+    }
+}
+
+quint32 twainEncodeItem(quint16 itemType, double value)
+{
+    switch (itemType) {
+    case TWTY_INT8:
+        return static_cast<quint32>(static_cast<qint32>(static_cast<qint8>(roundHalfAway(value))));
+    case TWTY_INT16:
+        return static_cast<quint32>(static_cast<qint32>(static_cast<qint16>(roundHalfAway(value))));
+    case TWTY_INT32:
+        return static_cast<quint32>(static_cast<qint32>(roundHalfAway(value)));
+    case TWTY_UINT8:
+        return static_cast<quint32>(roundHalfAway(value)) & 0xff;
+    case TWTY_UINT16:
+    case TWTY_BOOL:
+        return static_cast<quint32>(roundHalfAway(value)) & 0xffff;
+    case TWTY_UINT32:
+        return static_cast<quint32>(roundHalfAway(std::max(value, 0.0)));
+    case TWTY_FIX32: {
+        const double clamped = std::clamp(value, -32768.0, 32767.0);
+        double whole = std::trunc(clamped);
+        double fraction = clamped - whole;
+        if (fraction < 0) {
+            whole -= 1;
+            fraction += 1;
+        }
+        qint64 bits = roundHalfAway(fraction * 65536.0);
+        if (bits == 65536) {
+            whole += 1;
+            bits = 0;
+        }
+        return (static_cast<quint32>(bits) << 16) | (static_cast<quint32>(static_cast<qint32>(whole)) & 0xffff);
+    }
+    default:
+        return 0;
+    }
+}
+
+TwainCapabilityValue twainDecodeContainer(quint16 conType, const uchar* bytes, quint64 size)
+{
+    TwainCapabilityValue value;
+    const bool sized = size != 0;
+    const auto items = [&](quint64 header) {
+        const quint16 type = readAt<quint16>(bytes, 0);
+        const quint32 count = readAt<quint32>(bytes, 2);
+        const int width = itemWidth(type);
+        if (type > 7 || count > 4096 || width == 0 || (sized && (size - header) / width < count)) {
+            return false;
+        }
+        value.itemType = type;
+        for (quint32 i = 0; i < count; ++i) {
+            value.values.append(twainItemToDouble(type, readItem(bytes, header + quint64(i) * width, width)));
+        }
+        return true;
+    };
+    switch (conType) {
+    case TWON_ARRAY:
+        if ((sized && size < 6) || !items(6)) {
+            return {};
+        }
+        if (!value.values.isEmpty()) {
+            value.currentValue = value.defaultValue = value.values.first();
+        }
+        value.ok = !value.values.isEmpty();
+        return value;
+    case TWON_ENUMERATION: {
+        if ((sized && size < 14) || !items(14)) {
+            return {};
+        }
+        const quint32 current = readAt<quint32>(bytes, 6);
+        const quint32 fallback = readAt<quint32>(bytes, 10);
+        if (current < static_cast<quint32>(value.values.size())) {
+            value.currentValue = value.values.at(current);
+        }
+        if (fallback < static_cast<quint32>(value.values.size())) {
+            value.defaultValue = value.values.at(fallback);
+        }
+        value.ok = !value.values.isEmpty();
+        return value;
+    }
+    case TWON_ONEVALUE: {
+        const quint16 type = readAt<quint16>(bytes, 0);
+        if ((sized && size < 6) || type > 7) {
+            return {};
+        }
+        value.itemType = type;
+        const double item = twainItemToDouble(type, readAt<quint32>(bytes, 2));
+        value.values = {item};
+        value.currentValue = value.defaultValue = item;
+        value.ok = true;
+        return value;
+    }
+    case TWON_RANGE: {
+        const quint16 type = readAt<quint16>(bytes, 0);
+        if ((sized && size < 22) || type > 7) {
+            return {};
+        }
+        value.itemType = type;
+        value.isRange = true;
+        value.minValue = twainItemToDouble(type, readAt<quint32>(bytes, 2));
+        value.maxValue = twainItemToDouble(type, readAt<quint32>(bytes, 6));
+        value.stepSize = twainItemToDouble(type, readAt<quint32>(bytes, 10));
+        value.defaultValue = twainItemToDouble(type, readAt<quint32>(bytes, 14));
+        value.currentValue = twainItemToDouble(type, readAt<quint32>(bytes, 18));
+        value.ok = std::isfinite(value.minValue) && std::isfinite(value.maxValue) && value.minValue <= value.maxValue;
+        return value;
+    }
+    default:
+        return {};
+    }
+}
+
+QList<int> twainResolutionValues(const TwainCapabilityValue& value)
+{
+    QList<double> candidates;
+    if (value.isRange) {
+        for (double candidate : {75.0, 100.0, 150.0, 200.0, 300.0, 400.0, 600.0, 1200.0, 2400.0, 4800.0}) {
+            if (candidate < value.minValue - 0.01 || candidate > value.maxValue + 0.01) {
+                continue;
+            }
+            if (value.stepSize > 0) {
+                candidate = static_cast<double>(roundHalfAway((candidate - value.minValue) / value.stepSize))
+                                * value.stepSize
+                            + value.minValue;
+                if (!std::isfinite(candidate) || candidate < value.minValue - 0.01
+                    || candidate > value.maxValue + 0.01) {
+                    continue;
+                }
+            }
+            candidates.append(candidate);
+        }
+        candidates.append(value.currentValue);
+        candidates.append(value.defaultValue);
+    } else {
+        candidates = value.values;
+    }
+    QList<int> result;
+    for (double candidate : candidates) {
+        if (!std::isfinite(candidate)) {
+            continue;
+        }
+        const qint64 dpi = roundHalfAway(candidate);
+        if (dpi >= 50 && dpi <= 4800 && !result.contains(static_cast<int>(dpi))) {
+            result.append(static_cast<int>(dpi));
+        }
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+QString twainDsmLibraryPath(bool* besideProgram)
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/libtwaindsm.so");
+    const bool exists = QFileInfo(beside).isFile();
+    if (besideProgram != nullptr) {
+        *besideProgram = exists;
+    }
+    if (exists) {
+        return beside;
+    }
+    // Only an absolute path: a bare name would go through the library
+    // search path, where anybody's file could answer.
+    const QString configured = qEnvironmentVariable("QUILLO_TWAIN_DSM");
+    return QFileInfo(configured).isAbsolute() ? configured : QString();
+}
+
+TW_HANDLE TwainWrapper::Private::allocHandle(TW_UINT32 bytes)
+{
+    return memoryEntryPoints ? entryPoints.DSM_MemAllocate(bytes) : globalAlloc(bytes);
+}
+
+void* TwainWrapper::Private::lockHandle(TW_HANDLE handle)
+{
+    return memoryEntryPoints ? entryPoints.DSM_MemLock(handle) : globalLock(handle);
+}
+
+void TwainWrapper::Private::unlockHandle(TW_HANDLE handle)
+{
+    memoryEntryPoints ? entryPoints.DSM_MemUnlock(handle) : globalUnlock(handle);
+}
+
+void TwainWrapper::Private::freeHandle(TW_HANDLE handle)
+{
+    if (handle != nullptr) {
+        memoryEntryPoints ? entryPoints.DSM_MemFree(handle) : globalFree(handle);
+    }
+}
+
+TwainCapabilityValue TwainWrapper::Private::getCapability(TW_UINT16 cap, TW_UINT16 message)
+{
+    if (dsmEntry == nullptr || !sourceOpen) {
+        return {};
+    }
+    TW_CAPABILITY request{cap, message == MSG_QUERYSUPPORT ? TWON_ONEVALUE : TWON_DONTCARE16, nullptr};
+    const TW_UINT16 rc = callSource(DG_CONTROL, DAT_CAPABILITY, message, &request);
+    if (rc != TWRC_SUCCESS && rc != TWRC_CHECKSTATUS) {
+        lastRc = rc;
+        lastCc = conditionCode();
+        qDebug().noquote() << QStringLiteral("[Twain] capability read unsupported/failed cap=0x%1 msg=0x%2 rc=0x%3 cc=0x%4")
+                                  .arg(cap, 0, 16)
+                                  .arg(message, 0, 16)
+                                  .arg(rc, 0, 16)
+                                  .arg(lastCc, 0, 16);
+        freeHandle(request.hContainer);
+        return {};
+    }
+    if (request.hContainer == nullptr) {
+        return {};
+    }
+    // Sizes are known only for handles that carry them; with a size of 0
+    // the size tests are skipped, as the standard leaves them to the source.
+    const quint64 size = memoryEntryPoints ? 0 : globalSize(request.hContainer);
+    const auto* bytes = static_cast<const uchar*>(lockHandle(request.hContainer));
+    TwainCapabilityValue value;
+    if (bytes != nullptr) {
+        if (memoryEntryPoints || size != 0) {
+            value = twainDecodeContainer(request.ConType, bytes, size);
+        }
+        unlockHandle(request.hContainer);
+    }
+    freeHandle(request.hContainer);
+    return value;
+}
+
+bool TwainWrapper::Private::isCapabilitySettable(TW_UINT16 cap)
+{
+    const TwainCapabilityValue support = getCapability(cap, MSG_QUERYSUPPORT);
+    return support.ok && (rounded(support.currentValue) & TWQC_SET) != 0;
+}
+
+bool TwainWrapper::Private::setCapability(TW_UINT16 cap, TW_UINT16 itemType, double value)
+{
+    if (dsmEntry == nullptr || !sourceOpen) {
+        return false;
+    }
+    TW_HANDLE handle = allocHandle(6);
+    if (handle == nullptr) {
+        return false;
+    }
+    auto* bytes = static_cast<uchar*>(lockHandle(handle));
+    if (bytes == nullptr) {
+        freeHandle(handle);
+        return false;
+    }
+    const quint32 item = twainEncodeItem(itemType, value);
+    std::memcpy(bytes, &itemType, 2);
+    std::memcpy(bytes + 2, &item, 4);
+    unlockHandle(handle);
+    TW_CAPABILITY request{cap, TWON_ONEVALUE, handle};
+    const TW_UINT16 rc = callSource(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &request);
+    freeHandle(handle);
+    if (rc == TWRC_SUCCESS || rc == TWRC_CHECKSTATUS) {
+        return true;
+    }
+    lastRc = rc;
+    lastCc = conditionCode();
+    qWarning().noquote() << QStringLiteral("[Twain] capability set failed cap=0x%1 rc=0x%2 cc=0x%3")
+                                .arg(cap, 0, 16)
+                                .arg(rc, 0, 16)
+                                .arg(lastCc, 0, 16);
+    return false;
+}
+
+bool TwainWrapper::Private::setCapabilityVerified(TW_UINT16 cap, TW_UINT16 itemType, double value, double tolerance)
+{
+    lastRc = 0;
+    lastCc = 0;
+    const TwainCapabilityValue current = getCapability(cap, MSG_GETCURRENT);
+    if (current.ok && std::abs(current.currentValue - value) <= tolerance) {
+        return true;
+    }
+    if (!isCapabilitySettable(cap) || !setCapability(cap, itemType, value)) {
+        return false;
+    }
+    const TwainCapabilityValue after = getCapability(cap, MSG_GETCURRENT);
+    return after.ok && std::abs(after.currentValue - value) <= tolerance;
+}
+
+bool TwainWrapper::Private::setCapabilityChecked(TW_UINT16 cap, TW_UINT16 itemType, double value, double tolerance)
+{
+    if (setCapabilityVerified(cap, itemType, value, tolerance)) {
+        return true;
+    }
+    conditionMessage(cap);
+    return false;
+}
+
+void TwainWrapper::Private::conditionMessage(TW_UINT16 cap)
+{
+    if (!errorMessage.isEmpty()) {
+        return;
+    }
+    reportedRc = lastRc;
+    // A value that merely did not hold counts as a bad value.
+    reportedCc = lastCc != 0 ? lastCc : (lastRc == TWRC_BUSY ? 0 : TWCC_BADVALUE);
+    if (reportedCc == TWCC_BADCAP || reportedCc == TWCC_BADVALUE || reportedCc == TWCC_CAPUNSUPPORTED
+        || reportedCc == TWCC_CAPBADOPERATION) {
+        errorMessage = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪未接受当前扫描参数，请调整来源、分辨率或色彩后重试。");
+    } else {
+        errorMessage = twainConditionMessage(reportedCc, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描启动失败，请检查设备连接和占用情况后重试。"));
+    }
+    qWarning().noquote() << QStringLiteral("[Twain] startup capability failed cap=0x%1 rc=0x%2 cc=0x%3")
+                                .arg(cap, 0, 16)
+                                .arg(reportedRc, 0, 16)
+                                .arg(reportedCc, 0, 16);
+}
+
+ScannerCapabilities TwainWrapper::Private::readCapabilities()
+{
+    ScannerCapabilities caps;
+    if (!sourceOpen) {
+        return caps;
+    }
+    caps.probed = true;
+    const TwainCapabilityValue ui = getCapability(CAP_UICONTROLLABLE, MSG_GET);
+    const TwainCapabilityValue feeder = getCapability(CAP_FEEDERENABLED, MSG_GET);
+    const TwainCapabilityValue duplex = getCapability(CAP_DUPLEX, MSG_GET);
+    const TwainCapabilityValue side = getCapability(CAP_CAMERASIDE, MSG_GET);
+    const TwainCapabilityValue pixel = getCapability(ICAP_PIXELTYPE, MSG_GET);
+    const TwainCapabilityValue xres = getCapability(ICAP_XRESOLUTION, MSG_GET);
+    const TwainCapabilityValue yres = getCapability(ICAP_YRESOLUTION, MSG_GET);
+    const TwainCapabilityValue brightness = getCapability(ICAP_BRIGHTNESS, MSG_GET);
+    if (!feeder.ok || near(feeder, 0)) {
+        caps.sources.append(QStringLiteral("flatbed"));
+    }
+    if (feeder.ok && near(feeder, 1)) {
+        caps.sources.append(QStringLiteral("adf_front"));
+        if (duplex.ok && rounded(duplex.currentValue) != 0) {
+            caps.sources.append(QStringLiteral("adf_duplex"));
+            caps.supportsDuplex = true;
+        }
+        if (side.ok && (near(side, TWCS_BOTTOM) || near(side, TWCS_BOTH))) {
+            caps.sources.append(QStringLiteral("adf_back"));
+            caps.supportsBackSide = true;
+        }
+    }
+    if (caps.sources.isEmpty()) {
+        caps.sources.append(QStringLiteral("auto"));
+    }
+    if (pixel.ok) {
+        if (near(pixel, TWPT_RGB)) {
+            caps.colorModes.append(QStringLiteral("Color"));
+        }
+        if (near(pixel, TWPT_GRAY)) {
+            caps.colorModes.append(QStringLiteral("Gray"));
+        }
+        if (near(pixel, TWPT_BW)) {
+            caps.colorModes.append(QStringLiteral("Lineart"));
+        }
+    }
+    QList<int> x = xres.ok ? twainResolutionValues(xres) : QList<int>();
+    const QList<int> y = yres.ok ? twainResolutionValues(yres) : QList<int>();
+    if (!x.isEmpty() && !y.isEmpty()) {
+        QList<int> common;
+        for (int dpi : x) {
+            if (y.contains(dpi)) {
+                common.append(dpi);
+            }
+        }
+        x = common;
+    }
+    caps.dpiValues = !x.isEmpty() ? x : y;
+    caps.supportsBrightness = brightness.ok && isCapabilitySettable(ICAP_BRIGHTNESS);
+    caps.supportsApplicationControl =
+        ui.ok && rounded(ui.currentValue) != 0 && !caps.colorModes.isEmpty() && !caps.dpiValues.isEmpty();
+    return caps;
+}
+
+bool TwainWrapper::Private::negotiateStandardParameters(const ScannerScanSettings& settings)
+{
+    transferMechanism = TWSX_NATIVE;
+    transferBufferBytes = 0;
+    errorMessage.clear();
+    lastRc = lastCc = reportedRc = reportedCc = 0;
+
+    TwainCapabilityValue ui = getCapability(CAP_UICONTROLLABLE, MSG_GETCURRENT);
+    if (!ui.ok) {
+        ui = getCapability(CAP_UICONTROLLABLE, MSG_GET);
+    }
+    if (!ui.ok || rounded(ui.currentValue) == 0) {
+        if (ui.ok) {
+            lastRc = TWRC_FAILURE;
+            lastCc = TWCC_CAPUNSUPPORTED;
+        }
+        conditionMessage(CAP_UICONTROLLABLE);
+        if (ui.ok || reportedCc == TWCC_CAPUNSUPPORTED) {
+            errorMessage = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "此扫描仪驱动不支持无窗口扫描，请更新扫描仪驱动或选择其他可用设备。");
+        }
+        return false;
+    }
+
+    bool feederOk = true;
+    const ScannerScanSource source = scanSourceFromKey(settings.source);
+    const auto enableFeeder = [&](bool duplexWanted) {
+        if (setCapabilityVerified(CAP_FEEDERENABLED, TWTY_BOOL, 1, 0.01)) {
+            setCapabilityVerified(CAP_AUTOFEED, TWTY_BOOL, 1, 0.01);
+            if (!setCapabilityVerified(CAP_DUPLEXENABLED, TWTY_BOOL, duplexWanted ? 1 : 0, 0.01) && duplexWanted) {
+                conditionMessage(CAP_DUPLEXENABLED);
+                feederOk = false;
+            }
+        } else {
+            conditionMessage(CAP_FEEDERENABLED);
+            if (!duplexWanted) {
+                setCapabilityVerified(CAP_DUPLEXENABLED, TWTY_BOOL, 0, 0.01);
+            }
+            feederOk = false;
+        }
+    };
+    switch (source) {
+    case ScannerScanSource::Flatbed:
+        if (!setCapabilityVerified(CAP_FEEDERENABLED, TWTY_BOOL, 0, 0.01)) {
+            conditionMessage(CAP_FEEDERENABLED);
+            feederOk = false;
+        }
+        break;
+    case ScannerScanSource::AdfFront:
+    case ScannerScanSource::AdfBack:
+        enableFeeder(false);
+        break;
+    case ScannerScanSource::AdfDuplex:
+        enableFeeder(true);
+        break;
+    default:
+        break;
+    }
+
+    const QString mode = settings.colorMode.trimmed();
+    const bool gray = mode.compare(QLatin1String("Gray"), Qt::CaseInsensitive) == 0;
+    const bool lineart = mode.compare(QLatin1String("Lineart"), Qt::CaseInsensitive) == 0;
+    const int pixelType = gray ? TWPT_GRAY : lineart ? TWPT_BW : TWPT_RGB;
+    const int bitDepth = lineart ? 1 : 8;
+    bool pixelOk = false;
+    if (feederOk) {
+        pixelOk = setCapabilityVerified(ICAP_PIXELTYPE, TWTY_UINT16, pixelType, 0.01);
+        if (!pixelOk) {
+            conditionMessage(ICAP_PIXELTYPE);
+        }
+    }
+    const TwainCapabilityValue depth = getCapability(ICAP_BITDEPTH, MSG_GET);
+    if (depth.ok && (depth.isRange || near(depth, bitDepth))) {
+        setCapabilityVerified(ICAP_BITDEPTH, depth.itemType, bitDepth, 0.01);
+    }
+
+    const TwainCapabilityValue units = getCapability(ICAP_UNITS, MSG_GETCURRENT);
+    if (!pixelOk) {
+        return false;
+    }
+    if (!(units.ok && rounded(units.currentValue) == TWUN_INCHES)
+        && !setCapabilityChecked(ICAP_UNITS, TWTY_UINT16, TWUN_INCHES, 0.01)) {
+        return false;
+    }
+    if (!setCapabilityChecked(ICAP_XRESOLUTION, TWTY_FIX32, settings.dpi, 0.51)
+        || !setCapabilityChecked(ICAP_YRESOLUTION, TWTY_FIX32, settings.dpi, 0.51)) {
+        return false;
+    }
+
+    if (settings.brightness != 0) {
+        const TwainCapabilityValue range = getCapability(ICAP_BRIGHTNESS, MSG_GET);
+        if (range.ok && range.isRange && isCapabilitySettable(ICAP_BRIGHTNESS)) {
+            const int b = std::clamp(settings.brightness, -100, 100);
+            double target = range.minValue + (range.maxValue - range.minValue) * (b + 100) / 200.0;
+            if (range.stepSize > 0) {
+                target = static_cast<double>(roundHalfAway((target - range.minValue) / range.stepSize))
+                             * range.stepSize
+                         + range.minValue;
+            }
+            const double tolerance = std::max(std::abs(range.stepSize) * 0.5 + 0.001, 0.01);
+            setCapabilityVerified(ICAP_BRIGHTNESS, range.itemType, target, tolerance);
+        }
+    }
+
+    if (!setCapabilityVerified(CAP_INDICATORS, TWTY_BOOL, 0, 0.01)) {
+        conditionMessage(CAP_INDICATORS);
+        if (reportedCc == TWCC_BADCAP || reportedCc == TWCC_BADVALUE || reportedCc == TWCC_CAPUNSUPPORTED
+            || reportedCc == TWCC_CAPBADOPERATION) {
+            errorMessage = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "此扫描仪驱动无法关闭提示窗口，请更新扫描仪驱动或选择其他可用设备。");
+        }
+        return false;
+    }
+
+    const TwainCapabilityValue flavor = getCapability(ICAP_PIXELFLAVOR, MSG_GETCURRENT);
+    vanilla = flavor.ok && rounded(flavor.currentValue) == TWPF_VANILLA;
+
+    bool memory = false;
+    const TwainCapabilityValue mechanisms = getCapability(ICAP_XFERMECH, MSG_GET);
+    if (!memoryTransferDisabled && mechanisms.ok && !mechanisms.values.isEmpty() && near(mechanisms, TWSX_MEMORY)
+        && setCapabilityVerified(ICAP_COMPRESSION, TWTY_UINT16, TWCP_NONE, 0.01)
+        && (pixelType == TWPT_GRAY
+            || (pixelType == TWPT_RGB && setCapabilityVerified(ICAP_PLANARCHUNKY, TWTY_UINT16, TWPC_CHUNKY, 0.01))
+            || (pixelType == TWPT_BW && setCapabilityVerified(ICAP_BITORDER, TWTY_UINT16, TWBO_MSBFIRST, 0.01)))
+        && setCapabilityVerified(ICAP_XFERMECH, TWTY_UINT16, TWSX_MEMORY, 0.01)) {
+        TW_SETUPMEMXFER setup{};
+        if (callSource(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup) == TWRC_SUCCESS && setup.MinBufSize != 0
+            && setup.MinBufSize <= 0x4000000u && setup.MaxBufSize >= setup.MinBufSize) {
+            TW_UINT32 buffer = setup.Preferred == 0 || setup.Preferred >= 0x800000u ? 0x800000u : setup.Preferred;
+            buffer = std::max(std::min(buffer, setup.MaxBufSize), setup.MinBufSize);
+            transferBufferBytes = buffer;
+            transferMechanism = TWSX_MEMORY;
+            memory = true;
+        }
+    }
+    if (!memory) {
+        transferBufferBytes = 0;
+        transferMechanism = TWSX_NATIVE;
+        if (!setCapabilityChecked(ICAP_XFERMECH, TWTY_UINT16, TWSX_NATIVE, 0.01)) {
+            return false;
+        }
+    }
+    setCapability(CAP_XFERCOUNT, TWTY_INT16, settings.maxPages > 0 ? settings.maxPages : -1);
+    qInfo().noquote() << QStringLiteral("[Twain] standard parameter negotiation accepted source=%1 dpi=%2 color=%3 "
+                                        "indicatorsSuppressed=true transfer=%4 transferBufferBytes=%5")
+                             .arg(scanSourceKey(source))
+                             .arg(settings.dpi)
+                             .arg(settings.colorMode)
+                             .arg(memory ? QStringLiteral("memory") : QStringLiteral("native"))
+                             .arg(transferBufferBytes);
+    return true;
+}
+
+bool TwainWrapper::Private::feederReportsNoPaper(const ScannerScanSettings& settings)
+{
+    if (scanSourceFromKey(settings.source) == ScannerScanSource::Flatbed) {
+        return false;
+    }
+    const TwainCapabilityValue enabled = getCapability(CAP_FEEDERENABLED, MSG_GETCURRENT);
+    if (!enabled.ok || rounded(enabled.currentValue) == 0) {
+        return false;
+    }
+    const TwainCapabilityValue loaded = getCapability(CAP_FEEDERLOADED, MSG_GETCURRENT);
+    const bool isLoaded = loaded.ok && rounded(loaded.currentValue) != 0;
+    qInfo() << "[Twain] feeder paper state known=" << loaded.ok << "loaded=" << isLoaded;
+    return loaded.ok && !isLoaded;
+}
+
+void TwainWrapper::Private::closeOpenSource()
+{
+    if (!sourceOpen) {
+        return;
+    }
+    if (sourceEnabled) {
+        if (transferPending) {
+            resetPendingTransfers();
+        }
+        TW_USERINTERFACE ui{0, 0, parentWindowHandle()};
+        callSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+        sourceEnabled = false;
+    }
+    call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &sourceIdentity);
+    sourceOpen = false;
+    std::memset(&sourceIdentity, 0, sizeof(sourceIdentity));
+}
+
 bool TwainWrapper::ensureDsmLoaded(const QString& libraryPath)
 {
     if (d->dsmOpen) {
         return true;
     }
-    // Only an absolute path: a bare name would be looked up along the
-    // library search path, where anybody's file could answer.
-    if (!QFileInfo(libraryPath).isAbsolute()) {
-        d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "未找到 TWAIN 数据源管理器。");
+    const auto failed = [this](const QString& message) {
+        d->startError = message;
+        emit errorOccurred(message);
         return false;
-    }
-    d->library.setFileName(libraryPath);
-    if (!d->library.load()) {
-        qWarning() << "[Twain] DSM load failed" << d->library.errorString();
-        d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "未找到 TWAIN 数据源管理器。");
-        return false;
-    }
-    d->dsmEntry = reinterpret_cast<DSMENTRYPROC>(d->library.resolve("DSM_Entry"));
+    };
     if (d->dsmEntry == nullptr) {
-        d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "未找到 TWAIN 数据源管理器。");
-        return false;
+        bool besideProgram = false;
+        const QString path = libraryPath.isEmpty() ? twainDsmLibraryPath(&besideProgram) : libraryPath;
+        if (!QFileInfo(path).isAbsolute()) {
+            qWarning() << "[Twain] failed to load x64 DSM:" << path << "no absolute library path is configured";
+            return failed(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "缺少 64 位 TWAIN 组件，请重新安装完整版本。"));
+        }
+        d->library.setFileName(path);
+        if (!d->library.load()) {
+            qWarning() << "[Twain] failed to load x64 DSM:" << d->library.fileName() << d->library.errorString();
+            return failed(besideProgram ? QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "随软件提供的 64 位 TWAIN 组件无法加载，请重新安装软件。")
+                                        : QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "缺少 64 位 TWAIN 组件，请重新安装完整版本。"));
+        }
+        qInfo() << "[Twain] loaded x64 DSM:" << d->library.fileName();
+        d->dsmEntry = reinterpret_cast<DSMENTRYPROC>(d->library.resolve("DSM_Entry"));
+        if (d->dsmEntry == nullptr) {
+            qWarning() << "[Twain] DSM_Entry is missing from:" << d->library.fileName() << d->library.errorString();
+            d->library.unload();
+            return failed(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "64 位 TWAIN 组件无效或已损坏，请重新安装软件。"));
+        }
     }
     TW_HANDLE parent = parentWindowHandle();
     if (d->call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &parent) != TWRC_SUCCESS) {
-        d->startError = twainConditionMessage(d->conditionCode(), QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法打开 TWAIN 数据源管理器。"));
-        return false;
+        return failed(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法启动扫描功能，请重启软件后重试。"));
     }
     d->dsmOpen = true;
-    d->entryPoints.Size = sizeof(TW_ENTRYPOINT);
-    d->memoryEntryPoints = d->call(nullptr, DG_CONTROL, DAT_ENTRYPOINT, MSG_GET, &d->entryPoints) == TWRC_SUCCESS
-                           && d->entryPoints.DSM_MemLock != nullptr && d->entryPoints.DSM_MemFree != nullptr
-                           && d->entryPoints.DSM_MemUnlock != nullptr;
-    return true;
+    d->memoryEntryPoints = false;
+    if ((d->appIdentity.SupportedGroups & DF_DSM2) == 0) {
+        return true;
+    }
+    TW_ENTRYPOINT entry{};
+    entry.Size = sizeof(TW_ENTRYPOINT);
+    const TW_UINT16 rc = d->call(nullptr, DG_CONTROL, DAT_ENTRYPOINT, MSG_GET, &entry);
+    if (rc == TWRC_SUCCESS && entry.DSM_MemAllocate != nullptr && entry.DSM_MemFree != nullptr
+        && entry.DSM_MemLock != nullptr && entry.DSM_MemUnlock != nullptr) {
+        d->entryPoints = entry;
+        d->memoryEntryPoints = true;
+        qInfo() << "[Twain] DSM2 entry points initialized";
+        return true;
+    }
+    qWarning() << "[Twain] DSM2 DAT_ENTRYPOINT failed" << "rc=" << rc;
+    d->call(nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &parent);
+    d->dsmOpen = false;
+    return failed(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "TWAIN 2.x 驱动管理器未提供完整内存接口，为避免驱动崩溃已停止扫描。"));
 }
 
-bool TwainWrapper::openSource(const QString& sourceName)
+QList<TwainSourceEntry> TwainWrapper::listSources()
 {
-    if (!d->dsmOpen) {
-        return false;
+    QList<TwainSourceEntry> sources;
+    if (!ensureDsmLoaded()) {
+        return sources;
     }
     TW_IDENTITY identity{};
     TW_UINT16 rc = d->call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &identity);
     while (rc == TWRC_SUCCESS) {
-        if (QString::fromUtf8(identity.ProductName) == sourceName) {
-            if (d->call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &identity) != TWRC_SUCCESS) {
-                d->startError = twainConditionMessage(d->conditionCode(), QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法打开扫描仪数据源。"));
+        const QString product = identityText(identity.ProductName);
+        sources.append({product, identityText(identity.Manufacturer), identityText(identity.ProductFamily), product});
+        rc = d->call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &identity);
+    }
+    if (sources.isEmpty()) {
+        qInfo() << "[Twain] x64 DSM is available but no x64 TWAIN data source was found;32-bit-only drivers "
+                   "require the future x86 bridge";
+    }
+    return sources;
+}
+
+bool TwainWrapper::openSource(const QString& sourceName)
+{
+    if (!ensureDsmLoaded()) {
+        return false;
+    }
+    d->closeOpenSource();
+    TW_IDENTITY identity{};
+    TW_UINT16 rc = d->call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &identity);
+    while (rc == TWRC_SUCCESS) {
+        if (identityText(identity.ProductName).compare(sourceName, Qt::CaseInsensitive) == 0) {
+            TW_IDENTITY copy = identity;
+            if (d->call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &copy) != TWRC_SUCCESS) {
+                d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法打开扫描仪，请检查设备是否被占用。");
+                emit errorOccurred(d->startError);
                 return false;
             }
-            d->sourceIdentity = identity;
+            d->sourceIdentity = copy;
             d->sourceOpen = true;
             return true;
         }
         rc = d->call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &identity);
     }
-    d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "无法打开扫描仪数据源。");
+    d->startError = QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "未找到所选扫描仪，请检查设备连接后刷新列表。");
+    emit errorOccurred(d->startError);
     return false;
+}
+
+void TwainWrapper::closeSource()
+{
+    d->closeOpenSource();
+}
+
+ScannerCapabilities TwainWrapper::probeCapabilities(const QString& sourceName)
+{
+    if (!openSource(sourceName)) {
+        return {};
+    }
+    const ScannerCapabilities caps = d->readCapabilities();
+    d->closeOpenSource();
+    return caps;
 }
 
 int TwainWrapper::scan(const ScannerScanSettings& settings, const std::shared_ptr<std::atomic<bool>>& cancel)
@@ -665,36 +1386,100 @@ int TwainWrapper::scan(const ScannerScanSettings& settings, const std::shared_pt
     if (!d->sourceOpen) {
         return 0;
     }
-    const ScannerScanSettings normalized = normalizeScanSettings(settings);
+    // The flag stays alive for the call even if the caller drops it.
     d->cancel = cancel;
+    const auto finish = [this](int pages) {
+        d->cancel.reset();
+        return pages;
+    };
+    if (d->cancelRequested()) {
+        d->cancelled = true;
+        return finish(0);
+    }
+    bool retried = false;
+    // At most once per call: a transient refusal is given 200 ms.
+    const auto retryOnce = [this, &retried] {
+        if (retried || d->cancelRequested()) {
+            return false;
+        }
+        retried = true;
+        qInfo() << "[Twain] retrying startup once without vendor UI after 200ms";
+        for (int i = 0; i < 10; ++i) {
+            if (d->cancelRequested()) {
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        return !d->cancelRequested();
+    };
+    while (!d->negotiateStandardParameters(settings)) {
+        const bool transient = d->reportedCc == TWCC_BUMMER || d->reportedCc == TWCC_OPERATIONERROR
+                               || (d->reportedCc == 0 && d->reportedRc == TWRC_BUSY);
+        if (transient && retryOnce()) {
+            continue;
+        }
+        if (!d->cancelRequested()) {
+            emit errorOccurred(d->errorMessage);
+        }
+        return finish(0);
+    }
+    if (d->feederReportsNoPaper(settings)) {
+        emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "进纸器中没有纸张，请放入纸张后重新开始扫描。"));
+        return finish(0);
+    }
+
+    emit sessionPhaseChanged(QStringLiteral("headless"));
+    TW_USERINTERFACE ui{0, 0, parentWindowHandle()};
+    const ScannerScanSource source = scanSourceFromKey(settings.source);
     d->receivedPages = 0;
-    d->scanDpi = normalized.dpi > 0 ? normalized.dpi : 300;
+    d->scanDpi = settings.dpi > 0 ? settings.dpi : 300;
     d->lastPageEnd = 0;
     d->transferPending = d->stopRequested = d->cancelled = false;
-    d->duplexScan = normalized.source == QLatin1String("adf_duplex");
     d->mateDeferred = d->stepQueued = d->stepRunning = false;
-
-    // Memory transfers while they work and the source offers usable buffers.
-    d->transferMechanism = TWSX_NATIVE;
-    TW_SETUPMEMXFER setup{};
-    if (!d->memoryTransferDisabled && d->callSource(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup) == TWRC_SUCCESS
-        && setup.Preferred > 0) {
-        d->transferMechanism = TWSX_MEMORY;
-        d->transferBufferBytes = setup.Preferred;
+    d->duplexScan = source == ScannerScanSource::AdfDuplex || (source == ScannerScanSource::Auto && settings.duplex);
+    if (d->cancelRequested()) {
+        d->cancelled = true;
+        return finish(0);
     }
 
     d->sourceEnabled = true;
     QCoreApplication::instance()->installNativeEventFilter(d.get());
-    TW_USERINTERFACE ui{0, 0, parentWindowHandle()};
-    if (d->callSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
-        d->sourceEnabled = false;
-        QCoreApplication::instance()->removeNativeEventFilter(d.get());
-        const QString message = twainConditionMessage(d->conditionCode(), QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪无法开始扫描，请检查设备状态后重试。"));
-        d->startError = message;
-        emit errorOccurred(message);
-        return 0;
+    TW_UINT16 rc = d->callSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
+    TW_UINT16 cc = rc == TWRC_SUCCESS ? 0 : d->conditionCode();
+    bool startFailed = false;
+    if (rc == TWRC_BUSY && cc == 0) {
+        if (d->transferPending || d->receivedPages > 0 || !retryOnce()) {
+            startFailed = true;
+        } else {
+            ui.ShowUI = 0;
+            rc = d->callSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
+            cc = rc == TWRC_SUCCESS ? 0 : d->conditionCode();
+        }
     }
-    emit sessionPhaseChanged(QStringLiteral("headless"));
+    if (startFailed || (rc != TWRC_SUCCESS && rc != TWRC_CHECKSTATUS)) {
+        QCoreApplication::instance()->removeNativeEventFilter(d.get());
+        d->sourceEnabled = false;
+        qWarning() << "[Twain] ENABLEDS failed rc=" << rc << "cc=" << cc;
+        if (!d->cancelRequested()) {
+            d->startError = twainConditionMessage(cc, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描启动失败，请检查设备连接和占用情况后重试。"));
+            emit errorOccurred(d->startError);
+        }
+        return finish(0);
+    }
+    if (rc == TWRC_CHECKSTATUS || ui.ShowUI != 0) {
+        qWarning() << "[Twain] driver did not honor headless enable rc=" << rc << "cc=" << cc << "ShowUI=" << ui.ShowUI;
+        QCoreApplication::instance()->removeNativeEventFilter(d.get());
+        if (d->transferPending) {
+            d->resetPendingTransfers();
+        }
+        TW_USERINTERFACE disable{0, 0, parentWindowHandle()};
+        d->callSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &disable);
+        d->sourceEnabled = false;
+        emit errorOccurred(cc != 0 ? twainConditionMessage(cc, QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描启动失败，请检查设备连接和占用情况后重试。"))
+                                   : QCoreApplication::translate("Quillo::doc-integration/scanner/platform/twainwrapper", "扫描仪驱动未接受无窗口扫描，已停止本次扫描。请更新扫描仪驱动或选择其他可用设备。"));
+        return finish(0);
+    }
+
     QEventLoop loop;
     d->loop = &loop;
     QTimer poll;
@@ -708,7 +1493,11 @@ int TwainWrapper::scan(const ScannerScanSettings& settings, const std::shared_pt
     }
     loop.exec();
     poll.stop();
+    d->loop.clear();
     QCoreApplication::instance()->removeNativeEventFilter(d.get());
+    if (d->transferPending) {
+        d->resetPendingTransfers();
+    }
     if (d->sourceEnabled) {
         d->sourceEnabled = false;
         TW_USERINTERFACE disable{0, 0, parentWindowHandle()};
@@ -716,8 +1505,8 @@ int TwainWrapper::scan(const ScannerScanSettings& settings, const std::shared_pt
     }
     const int pages = d->receivedPages;
     d->receivedPages = 0;
-    d->cancel.reset();
-    return pages;
+    qDebug() << "[Twain] scan completed: receivedPages=" << pages;
+    return finish(pages);
 }
 
 } // namespace doc::integration

@@ -138,10 +138,27 @@ public:
     virtual HRESULT download(int flags, TransferCallback* callback) = 0;
 };
 
+// One device's information properties (WIA_DIP_DEV_ID, _DEV_NAME,
+// _DEV_DESC, _VEND_DESC, _DEV_TYPE); an empty text is a property that could
+// not be read.
+struct DeviceInfo {
+    QString id;
+    QString name;
+    QString description;
+    QString vendor;
+    int type = 0;
+};
+
 class DeviceManager {
 public:
     virtual ~DeviceManager() = default;
     virtual HRESULT createDevice(int flags, const QString& deviceId, std::shared_ptr<Item>* root) = 0;
+    // The local devices (EnumDeviceInfo with WIA_DEVINFO_ENUM_LOCAL).
+    virtual HRESULT enumerateDevices(QList<DeviceInfo>* devices)
+    {
+        Q_UNUSED(devices);
+        return E_FAIL;
+    }
 };
 
 // The CoCreateInstance of the device manager; tests install a stand-in

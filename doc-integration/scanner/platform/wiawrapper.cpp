@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 namespace doc::integration {
@@ -484,6 +485,151 @@ bool WiaWrapper::createDeviceManager()
         return false;
     }
     return true;
+}
+
+QString wiaDeviceTypeName(int deviceType)
+{
+    switch ((static_cast<quint32>(deviceType) >> 16) & 0xffff) {
+    case 1:
+        return QStringLiteral("Scanner");
+    case 2:
+        return QStringLiteral("Camera");
+    case 3:
+        return QStringLiteral("StreamingVideo");
+    default:
+        return QStringLiteral("Other");
+    }
+}
+
+QList<int> readWiaValidValues(PropertyStorage* storage, Property id)
+{
+    PropertyAttributes attributes;
+    if (storage == nullptr || !succeeded(storage->attributes(id, &attributes))) {
+        return {};
+    }
+    QList<int> raw;
+    for (double value : attributes.values) {
+        const int whole = std::isfinite(value) ? static_cast<int>(value) : 0;
+        if (whole >= 1 && !raw.contains(whole)) {
+            raw.append(whole);
+        }
+    }
+    QList<int> result;
+    if (attributes.flags & WIA_PROP_LIST) {
+        result = raw;
+    } else if (attributes.flags & WIA_PROP_RANGE) {
+        if (raw.size() < 2) {
+            return {};
+        }
+        const int minimum = raw.first();
+        const int maximum = *std::max_element(raw.begin(), raw.end());
+        if (minimum < 1 || maximum < minimum) {
+            return {};
+        }
+        for (int dpi : {75, 100, 150, 200, 240, 300, 400, 600, 1200}) {
+            if (dpi >= minimum && dpi <= maximum) {
+                result.append(dpi);
+            }
+        }
+        for (int value : raw) {
+            if (value >= minimum && value <= maximum && !result.contains(value)) {
+                result.append(value);
+            }
+        }
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+QList<WiaDeviceEntry> WiaWrapper::listDevices()
+{
+    if (!createDeviceManager()) {
+        return {};
+    }
+    QList<DeviceInfo> infos;
+    if (!succeeded(manager_->enumerateDevices(&infos))) {
+        emit errorOccurred(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/wiawrapper",
+                                                       "无法查找扫描仪，请检查设备连接和系统权限。"));
+        return {};
+    }
+    QList<WiaDeviceEntry> devices;
+    for (const DeviceInfo& info : infos) {
+        if (!info.id.isEmpty()) {
+            devices.append({info.id, info.vendor, info.name.isEmpty() ? info.description : info.name,
+                            wiaDeviceTypeName(info.type)});
+        }
+    }
+    return devices;
+}
+
+WiaProbeResult WiaWrapper::probeCapabilities(const QString& deviceId)
+{
+    WiaProbeResult result;
+    // Fixed: colour support is never read from the device.
+    result.capabilities.colorModes = {QStringLiteral("Color"), QStringLiteral("Gray"), QStringLiteral("Lineart")};
+    if (!createDeviceManager() || deviceId.isEmpty()) {
+        return result;
+    }
+    std::shared_ptr<Item> root;
+    const HRESULT hr = manager_->createDevice(0, deviceId, &root);
+    if (!succeeded(hr) || !root) {
+        result.nativeError = hr;
+        qWarning().noquote() << "[Wia] probeCapabilities open failed:" << deviceId
+                             << QStringLiteral("hr=0x%1").arg(static_cast<quint32>(hr), 8, 16, QLatin1Char('0'));
+        return result;
+    }
+    const WiaScanItems items = findWiaScanItems(root);
+    const WiaHandlingInfo info = inspectWiaHandling(root, items);
+    const auto plannable = [&info](ScannerScanSource source) {
+        const WiaScanPlan plan = planWiaScan(source, info);
+        return plan.itemKind != 0 && plan.error == 0;
+    };
+    ScannerCapabilities& caps = result.capabilities;
+    if (plannable(ScannerScanSource::Flatbed)) {
+        caps.sources.append(QStringLiteral("flatbed"));
+    }
+    if (plannable(ScannerScanSource::AdfFront)) {
+        caps.sources.append(QStringLiteral("adf_front"));
+    }
+    const bool modern = info.hasFeeder && (info.feederSelectMask & WiaDuplex);
+    const bool legacy = (info.rootCapabilities & WiaDuplex) != 0;
+    caps.supportsDuplex = (modern || legacy) && plannable(ScannerScanSource::AdfDuplex);
+    caps.supportsBackSide = ((modern && (info.feederSelectMask & WiaBackOnly))
+                             || (legacy && (info.rootSelectMask & WiaBackOnly)))
+                            && plannable(ScannerScanSource::AdfBack);
+    if (caps.supportsBackSide) {
+        caps.sources.append(QStringLiteral("adf_back"));
+    }
+    if (caps.supportsDuplex) {
+        caps.sources.append(QStringLiteral("adf_duplex"));
+    }
+    const std::shared_ptr<Item> holder = items.feeder    ? items.feeder
+                                         : items.flatbed ? items.flatbed
+                                         : items.image   ? items.image
+                                                         : root;
+    if (PropertyStorage* storage = holder->properties(); storage != nullptr) {
+        const QList<int> x = readWiaValidValues(storage, Property::XResolution);
+        const QList<int> y = readWiaValidValues(storage, Property::YResolution);
+        if (x.isEmpty() || y.isEmpty()) {
+            caps.dpiValues = x.isEmpty() ? y : x;
+        } else {
+            for (int dpi : x) {
+                if (y.contains(dpi) && !caps.dpiValues.contains(dpi)) {
+                    caps.dpiValues.append(dpi);
+                }
+            }
+            std::sort(caps.dpiValues.begin(), caps.dpiValues.end());
+        }
+        WiaRange brightness;
+        caps.supportsBrightness = readWiaRange(storage, Property::Brightness, &brightness);
+    }
+    caps.probed = true;
+    result.ok = true;
+    qInfo().noquote() << "[Wia] capabilities: device=" << deviceId << "sources=" << caps.sources.join(QLatin1Char(','))
+                      << QStringLiteral("modern=0x%1").arg(info.feederSelectMask, 0, 16)
+                      << QStringLiteral("legacy=0x%1").arg(info.rootCapabilities, 0, 16)
+                      << "duplex=" << caps.supportsDuplex << "back=" << caps.supportsBackSide;
+    return result;
 }
 
 bool WiaWrapper::openDevice(const QString& deviceId)

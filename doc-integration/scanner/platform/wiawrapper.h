@@ -84,6 +84,26 @@ struct WiaRange {
     double step = 0;
 };
 
+struct WiaDeviceEntry {
+    QString id;
+    QString vendor;
+    QString name;
+    QString type;
+};
+
+struct WiaProbeResult {
+    ScannerCapabilities capabilities;
+    wia::HRESULT nativeError = 0;
+    bool ok = false;
+};
+
+// The upper 16 bits of a device type: "Scanner", "Camera", "StreamingVideo"
+// or "Other".
+QString wiaDeviceTypeName(int deviceType);
+// The resolutions a resolution property offers, ascending; a range is
+// offered as the usual steps within it plus its own values.
+QList<int> readWiaValidValues(wia::PropertyStorage* storage, wia::Property id);
+
 WiaScanItems findWiaScanItems(const std::shared_ptr<wia::Item>& root);
 WiaHandlingInfo inspectWiaHandling(const std::shared_ptr<wia::Item>& root, const WiaScanItems& items);
 WiaScanPlan planWiaScan(ScannerScanSource source, const WiaHandlingInfo& info);
@@ -140,6 +160,10 @@ public:
     ~WiaWrapper() override;
 
     bool createDeviceManager();
+    // Every local WIA device, cameras included.
+    QList<WiaDeviceEntry> listDevices();
+    // Reads what the device offers without changing any of its properties.
+    WiaProbeResult probeCapabilities(const QString& deviceId);
     bool openDevice(const QString& deviceId);
     void closeDevice();
     // Pages handed out.

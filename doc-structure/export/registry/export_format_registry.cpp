@@ -1,6 +1,11 @@
 #include "doc-structure/export/registry/export_format_registry.h"
 
 #include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <deque>
 
 namespace doc::structure {
 
@@ -8,8 +13,9 @@ namespace {
 
 constexpr const char* kContext = "Quillo::doc-structure/export/registry/export_format_registry";
 
-// Texts are marked for the catalogue where they stand and translated once,
-// when the table is first built.
+// Texts are marked for the catalogue where they stand and translated each
+// time the tables are asked for, so they follow the translator installed at
+// start-up (or later) rather than whatever was installed at first use.
 QString translated(const char* text)
 {
     return QCoreApplication::translate(kContext, text);
@@ -96,23 +102,55 @@ QList<ExportOutputFormat> makeFormats()
     };
 }
 
-const QList<ExportOutputFormat>& formats()
+struct Tables {
+    QList<ExportFormatChoice> choices;
+    QList<ExportOutputFormat> formats;
+};
+
+bool sameChoice(const ExportFormatChoice& a, const ExportFormatChoice& b)
 {
-    static const QList<ExportOutputFormat> table = makeFormats();
-    return table;
+    return a.id == b.id && a.shortLabel == b.shortLabel && a.description == b.description && a.iconName == b.iconName;
+}
+
+bool sameFormat(const ExportOutputFormat& a, const ExportOutputFormat& b)
+{
+    return a.id == b.id && a.choiceId == b.choiceId && a.label == b.label && a.dialogFilter == b.dialogFilter
+        && a.extension == b.extension && a.recognitionLevel == b.recognitionLevel && a.multiPage == b.multiPage;
+}
+
+bool sameTables(const Tables& a, const Tables& b)
+{
+    return std::equal(a.choices.begin(), a.choices.end(), b.choices.begin(), b.choices.end(), sameChoice)
+        && std::equal(a.formats.begin(), a.formats.end(), b.formats.begin(), b.formats.end(), sameFormat);
+}
+
+// The tables in the current language. Every language met keeps its tables
+// for the life of the process, so a row handed out stays valid.
+const Tables& tables()
+{
+    static QMutex mutex;
+    static std::deque<Tables> languages;
+    Tables current{makeChoices(), makeFormats()};
+    QMutexLocker lock(&mutex);
+    for (const Tables& known : languages) {
+        if (sameTables(known, current)) {
+            return known;
+        }
+    }
+    languages.push_back(std::move(current));
+    return languages.back();
 }
 
 } // namespace
 
 const QList<ExportFormatChoice>& ExportFormatRegistry::choices()
 {
-    static const QList<ExportFormatChoice> list = makeChoices();
-    return list;
+    return tables().choices;
 }
 
 const ExportOutputFormat* ExportFormatRegistry::find(const QString& id)
 {
-    for (const ExportOutputFormat& format : formats()) {
+    for (const ExportOutputFormat& format : tables().formats) {
         if (format.id == id) {
             return &format;
         }

@@ -29,13 +29,13 @@ struct ExportFormatChoice {
     QString iconName;
 };
 
-// The fixed tables of export formats, built once and never changed, so
-// they are read from any thread without locking.
+// The fixed tables of export formats, in the language of the translator
+// installed when they are asked for; safe from any thread.
 namespace ExportFormatRegistry {
 
 const QList<ExportFormatChoice>& choices();
 // Exact, case-sensitive id; null when no row has it. The row lives as long
-// as the process.
+// as the process (a language change gives new rows, the old stay valid).
 const ExportOutputFormat* find(const QString& id);
 // "image" picks the image row named by the option "imageFormat".
 const ExportOutputFormat* resolve(const QString& id, const QVariantMap& options);

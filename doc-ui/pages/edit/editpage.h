@@ -280,6 +280,9 @@ private:
 
     // Workspace events.
     void finishPendingPageBatch(const doc::app::WorkspaceDocumentBatchOutcome& outcome);
+    // Checks the suspected blank pages and offers to delete them.
+    void applyBlankPageDetectionResult(const doc::app::WorkspaceBlankPageDetectionOutcome& outcome);
+    void showBlankDetectionNotice(const QString& message);
     void showExportProgress(const doc::app::WorkspaceExportProgress& progress);
     void showExportOutcome(const doc::app::WorkspaceExportOutcome& outcome);
     void finishSafeLeave(const doc::app::SafeLeaveOutcome& leave);
@@ -291,6 +294,8 @@ private:
     // Batch flows.
     void connectBrowseBatchProgress();
     void startPageBatchTool(const QString& toolId, const QList<doc::domain::PageId>& pageIds);
+    void startBlankPageDetection(const doc::ui::EditViewState& state, const doc::domain::ToolInvocation& invocation,
+                                 const QList<int>& positions, bool anyReady);
     void startFileBatchTool(const QString& toolId, const QList<QString>& paths);
     void requestBatchExport();
     void requestBatchPrint();

@@ -254,6 +254,8 @@ void EditPage::handleUiEvent(const doc::ui::EditUiEvent& event)
         }
     } else if (const auto* batch = std::get_if<doc::app::WorkspaceDocumentBatchOutcome>(&event)) {
         finishPendingPageBatch(*batch);
+    } else if (const auto* blank = std::get_if<doc::app::WorkspaceBlankPageDetectionOutcome>(&event)) {
+        applyBlankPageDetectionResult(*blank);
     } else if (const auto* text = std::get_if<doc::app::WorkspaceTextRecognitionReady>(&event)) {
         showTextRecognitionResult(text->operation, text->result);
     } else if (const auto* barcodes = std::get_if<doc::app::WorkspaceBarcodeRecognitionReady>(&event)) {
@@ -272,6 +274,121 @@ void EditPage::handleUiEvent(const doc::ui::EditUiEvent& event)
         showExportOutcome(*exported);
     } else if (const auto* leave = std::get_if<doc::app::SafeLeaveOutcome>(&event)) {
         finishSafeLeave(*leave);
+    }
+}
+
+void EditPage::showBlankDetectionNotice(const QString& message)
+{
+    const QPointer<EditPage> self(this);
+    askOverlay(this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "检测空白页"), message,
+               {{QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "确定"), QStringLiteral("ok"),
+                 true}});
+    if (self) {
+        emit statusMessage(message);
+    }
+}
+
+void EditPage::applyBlankPageDetectionResult(const doc::app::WorkspaceBlankPageDetectionOutcome& outcome)
+{
+    closeBatchProgressDialog();
+    const doc::app::BlankPageDetectionResult& result = outcome.result;
+    const int examined = static_cast<int>(result.checkedPages.size());
+    if (!result.error.isEmpty()) {
+        showBlankDetectionNotice(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow",
+                                                             "空白页文字检测失败，所有页面均已保留：%1")
+                                     .arg(result.error));
+        return;
+    }
+    if (examined == 0) {
+        showBlankDetectionNotice(
+            QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "空白页检测：没有可检测的图像页"));
+        return;
+    }
+    if (result.blankPages.isEmpty()) {
+        showBlankDetectionNotice(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow",
+                                                             "空白页检测完成：未发现空白页（检测 %1 页）")
+                                     .arg(examined));
+        return;
+    }
+    if (m_filePanel) {
+        m_filePanel->setCheckMode(true);
+        m_filePanel->setCheckedPageIds(result.blankPages);
+    }
+    const QPointer<EditPage> self(this);
+    const QString answer = askOverlay(
+        this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "检测空白页"),
+        QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow",
+                                    "检测到 %1 个疑似空白页，已在左侧选中。\n你可以先查看确认，也可以直接删除这些页面。删除操作可撤销。")
+            .arg(result.blankPages.size()),
+        {{QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "删除空白页"),
+          QStringLiteral("delete"), true},
+         {QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "先查看"),
+          QStringLiteral("review"), false}});
+    if (!self) {
+        return;
+    }
+    if (answer != QLatin1String("delete")) {
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow",
+                                                       "空白页检测完成：已选中 %1/%2 个疑似空白页，请在左侧确认")
+                               .arg(result.blankPages.size())
+                               .arg(examined));
+        return;
+    }
+    if (!m_presenter) {
+        return;
+    }
+    const doc::ui::EditViewState state = m_presenter->state();
+    const bool current = outcome.operation.workspaceId.isNull()
+                         || (outcome.operation.workspaceId == state.workspaceId
+                             && static_cast<qint64>(outcome.operation.generation) == state.generation);
+    if (!current) {
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow",
+                                                       "空白页检测结果已失效，请重新检测"));
+        return;
+    }
+    const QSet<doc::domain::PageId> blank(result.blankPages.cbegin(), result.blankPages.cend());
+    QList<doc::domain::PageId> doomed;
+    for (const doc::ui::EditViewPageEntry& page : state.pages) {
+        if (blank.contains(page.pageId)) {
+            doomed.append(page.pageId);
+        }
+    }
+    // Deleting every page would leave an empty document behind.
+    if (doomed.size() == state.pages.size()) {
+        showBlankDetectionNotice(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow",
+                                                             "检测结果会删除全部页面。为避免生成空文档，请先查看后手动处理。"));
+        return;
+    }
+    doc::domain::PageId next;
+    if (!blank.contains(state.currentPageId)) {
+        next = state.currentPageId;
+    }
+    for (int i = std::min(state.currentPageIndex, static_cast<int>(state.pages.size()) - 1); next.isNull() && i >= 0; --i) {
+        if (!blank.contains(state.pages.at(i).pageId)) {
+            next = state.pages.at(i).pageId;
+        }
+    }
+    for (int i = 0; next.isNull() && i < state.pages.size(); ++i) {
+        if (!blank.contains(state.pages.at(i).pageId)) {
+            next = state.pages.at(i).pageId;
+        }
+    }
+    const doc::ui::EditRequestResult deleted = m_presenter->handleRequest(doc::ui::DeletePagesRequest{
+        doomed, next, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "删除空白页")});
+    if (!self) {
+        return;
+    }
+    if (deleted.accepted) {
+        if (m_filePanel) {
+            m_filePanel->clearChecks();
+        }
+        emit statusMessage(
+            QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "已删除 %1 个空白页").arg(doomed.size()));
+    } else {
+        emit statusMessage(deleted.message.isEmpty()
+                               ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow",
+                                                             "删除空白页失败，文档未发生变化")
+                               : deleted.message);
     }
 }
 

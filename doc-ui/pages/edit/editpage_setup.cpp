@@ -1,6 +1,6 @@
 #include "doc-ui/pages/edit/editpage.h"
+#include "doc-ui/pages/edit/edit_batch_flows.h"
 
-#include "quillotool/standins/edit_batch_flows.h"
 
 #include "doc-ui/pages/edit/edit_workspace_annotation_binder.h"
 #include "doc-ui/pages/edit/edit_workspace_image_tool_binder.h"
@@ -18,7 +18,6 @@
 #include "doc-ui/widgets/ocrresultpanel.h"
 #include "doc-ui/widgets/settingspopup.h"
 #include "doc-ui/widgets/toolsidebar.h"
-#include "quillotool/standins/edit_batch_flows.h"
 #include "doc-ui/widgets/zoomcontrol.h"
 
 #include <QApplication>
@@ -56,7 +55,7 @@ EditPage::EditPage(std::unique_ptr<doc::ui::EditWorkspacePresenter> presenter,
     m_printService = printService.release();
     m_printService->setParent(this);
     setObjectName(QStringLiteral("EditPage"));
-    m_batchFlows = new EditBatchFlows(this);
+    m_batchFlows = new EditBatchFlows(m_presenter.get(), this);
     connect(m_batchFlows, &EditBatchFlows::statusMessage, this, &EditPage::statusMessage);
     setupUi();
     setupConnections();

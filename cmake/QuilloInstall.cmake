@@ -1,0 +1,37 @@
+# `cmake --install` lays the programs out as they look for their files: the
+# programs in <prefix>/lib/vellumo/bin beside "../resources/models",
+# "../Resources/fonts" and the bundled ONNX Runtime and PDFium in "../lib",
+# with launcher links in <prefix>/bin, a desktop entry, the icon and the
+# file associations in the XDG folders under <prefix>/share.
+
+set(QUILLO_INSTALL_ROOT "lib/vellumo")
+set(_quillo_programs QuilloTool QuilloScannerProbe QuilloInstallPrep)
+foreach(program IN LISTS _quillo_programs)
+    if(TARGET ${program})
+        set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+        install(TARGETS ${program} RUNTIME DESTINATION "${QUILLO_INSTALL_ROOT}/bin")
+    endif()
+endforeach()
+
+install(DIRECTORY "${QUILLO_DEPS_DIR}/onnxruntime/lib/" DESTINATION "${QUILLO_INSTALL_ROOT}/lib"
+        FILES_MATCHING PATTERN "libonnxruntime.so*")
+install(FILES "${QUILLO_DEPS_DIR}/pdfium/lib/libpdfium.so" DESTINATION "${QUILLO_INSTALL_ROOT}/lib")
+# The models and fonts folders are links into the bootstrap's folder; the
+# trailing slash copies what they point at.
+install(DIRECTORY "${QUILLO_MODELS_DIR}/" DESTINATION "${QUILLO_INSTALL_ROOT}/resources/models")
+install(DIRECTORY "${QUILLO_FONTS_DIR}/" DESTINATION "${QUILLO_INSTALL_ROOT}/Resources/fonts")
+
+install(FILES "${CMAKE_SOURCE_DIR}/resources/desktop/vellumo.desktop" DESTINATION share/applications)
+install(FILES "${CMAKE_SOURCE_DIR}/resources/desktop/vellumo-mime.xml" DESTINATION share/mime/packages
+        RENAME vellumo.xml)
+install(FILES "${CMAKE_SOURCE_DIR}/resources/icons/app-logo.svg" DESTINATION share/icons/hicolor/scalable/apps
+        RENAME vellumo.svg)
+
+# Relative links, so the tree can be moved or installed under DESTDIR.
+foreach(program IN LISTS _quillo_programs)
+    install(CODE "
+        set(_bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+        file(MAKE_DIRECTORY \"\${_bin}\")
+        file(CREATE_LINK \"../${QUILLO_INSTALL_ROOT}/bin/${program}\" \"\${_bin}/${program}\" SYMBOLIC)
+    ")
+endforeach()

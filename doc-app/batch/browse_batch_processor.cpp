@@ -1,0 +1,524 @@
+#include "doc-app/batch/browse_batch_processor.h"
+
+#include "doc-app/batch/browse_batch_support.h"
+#include "doc-app/batch/browse_export_plan.h"
+#include "doc-fileio/document/output_file_transaction.h"
+#include "doc-fileio/export/export_raster_writer_backend.h"
+#include "doc-fileio/ofd/ofd_writer.h"
+#include "doc-imaging/processor/image_tool_dispatcher.h"
+#include "doc-structure/export/registry/export_format_registry.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace doc::app {
+
+namespace {
+
+using doc::fileio::ExportRasterWriter;
+
+enum class OutputKind { Pdf, Ofd, Tiff, Image, Unsupported };
+
+struct OutputFormat {
+    OutputKind kind = OutputKind::Unsupported;
+    QByteArray imageFormat;
+    QString extension;
+};
+
+OutputFormat formatForSourceSuffix(const QString& suffix)
+{
+    if (isPdfExtension(suffix)) {
+        return {OutputKind::Pdf, {}, QStringLiteral(".pdf")};
+    }
+    if (isOfdExtension(suffix)) {
+        return {OutputKind::Ofd, {}, QStringLiteral(".ofd")};
+    }
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
+        return {OutputKind::Tiff, {}, QLatin1Char('.') + suffix};
+    }
+    if (isBrowseImageExtension(suffix)) {
+        return {OutputKind::Image, imageFormatForExtension(suffix), QLatin1Char('.') + suffix};
+    }
+    return {};
+}
+
+OutputFormat formatForExport(const doc::structure::ExportOutputFormat& row)
+{
+    if (row.id == QLatin1String("pdf")) {
+        return {OutputKind::Pdf, {}, row.extension};
+    }
+    if (row.id == QLatin1String("ofd")) {
+        return {OutputKind::Ofd, {}, row.extension};
+    }
+    if (row.id == QLatin1String("tiff")) {
+        return {OutputKind::Tiff, {}, row.extension};
+    }
+    if (doc::structure::isImageExportFormat(row.id)) {
+        return {OutputKind::Image, doc::structure::imageExportFormatName(row.id).toLatin1(), row.extension};
+    }
+    return {OutputKind::Unsupported, {}, row.extension};
+}
+
+// One page ready for a writer.
+struct RenderedPage {
+    QImage image;
+    int dpi = 300;
+    QSizeF physicalSize{-1, -1};
+};
+
+// Everything one run shares: inputs, the cancel flag and the first error.
+class BatchContext
+{
+public:
+    BatchContext(const QString& toolId, const QVariantMap& toolParameters, const QVariantMap& options, int dpi,
+                 const std::atomic<bool>* cancelFlag)
+        : toolId(toolId)
+        , toolParameters(toolParameters)
+        , options(options)
+        , dpi(dpi)
+        , cancelFlag(cancelFlag)
+    {
+    }
+
+    bool cancelled() const { return cancelFlag && cancelFlag->load(std::memory_order_relaxed); }
+
+    RenderedPage render(const BrowseExportPlan& plan, const BrowseExportPageRef& ref, QString* error) const
+    {
+        RenderedPage page;
+        if (cancelled()) {
+            *error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "导出已取消");
+            return page;
+        }
+        const QString label = plan.pageLabel(ref);
+        const doc::fileio::MaterializedPage materialized = plan.materializePage(ref, dpi);
+        if (!materialized.error.isEmpty() || materialized.image.isNull()) {
+            *error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "%1：%2").arg(label, materialized.error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "页面渲染失败") : materialized.error);
+            return page;
+        }
+        page.image = materialized.image;
+        page.dpi = materialized.dpi > 0 ? materialized.dpi : dpi;
+        page.physicalSize = materialized.physicalSize;
+        if (!toolId.isEmpty()) {
+            page.image = doc::imaging::dispatchImageTool(toolId, page.image, toolParameters);
+            if (page.image.isNull()) {
+                *error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "%1：图片处理失败").arg(label);
+            }
+        }
+        return page;
+    }
+
+    // Writes `refs` of `plan` into one file at `path`. Pages are rendered
+    // when the writer asks for them, so only one page is held at a time.
+    bool writeFile(const OutputFormat& format, const BrowseExportPlan& plan, const QList<BrowseExportPageRef>& refs,
+                   const QString& path, const std::function<void(int)>& pageDone, QString* error) const
+    {
+        QString pageError;
+        const auto provide = [&](int index) {
+            RenderedPage page = render(plan, refs.at(index), &pageError);
+            if (!page.image.isNull() && pageDone) {
+                pageDone(index);
+            }
+            return page;
+        };
+        const auto isCancelled = [this] { return cancelled(); };
+        const int count = static_cast<int>(refs.size());
+        QString writeError;
+        // Stages lie beside their targets, so the target folder must exist
+        // before the first byte is written.
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        bool ok = false;
+        switch (format.kind) {
+        case OutputKind::Pdf: {
+            ExportRasterWriter::PdfWriteOptions pdf;
+            pdf.jpegQuality = 92;
+            pdf.isCancelled = isCancelled;
+            ok = ExportRasterWriter::writePdfPages(
+                count,
+                [&](int index, int* pageDpi) {
+                    const RenderedPage page = provide(index);
+                    *pageDpi = page.dpi;
+                    return page.image;
+                },
+                path, &writeError, pdf);
+            break;
+        }
+        case OutputKind::Ofd: {
+            OfdWriter::WriteOptions ofd;
+            ofd.isCancelled = isCancelled;
+            ok = OfdWriter::exportImages(
+                count,
+                [&](int index) {
+                    const RenderedPage page = provide(index);
+                    return OfdWriter::RasterPage{page.image, page.dpi, page.physicalSize.width(),
+                                                 page.physicalSize.height()};
+                },
+                path, 92, &writeError, ofd);
+            break;
+        }
+        case OutputKind::Tiff: {
+            ExportRasterWriter::TiffWriteOptions tiff;
+            tiff.compression = options.value(QStringLiteral("compression"), QStringLiteral("lzw")).toString();
+            tiff.colorMode = options.value(QStringLiteral("colorMode"), QStringLiteral("color")).toString();
+            tiff.isCancelled = isCancelled;
+            ok = ExportRasterWriter::writeMultipageTiffPages(
+                count,
+                [&](int index, int* pageDpi) {
+                    const RenderedPage page = provide(index);
+                    *pageDpi = page.dpi;
+                    return page.image;
+                },
+                path, &writeError, tiff);
+            break;
+        }
+        case OutputKind::Image: {
+            if (count != 1) {
+                // An image file holds one page; writing only the first would
+                // silently drop the rest.
+                writeError = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "该格式只能保存单页，无法写出 %1 页").arg(count);
+                break;
+            }
+            const RenderedPage page = provide(0);
+            ExportRasterWriter::ImageWriteOptions image;
+            image.isCancelled = isCancelled;
+            ok = !page.image.isNull()
+                && ExportRasterWriter::writeImage(page.image, path, format.imageFormat, 92, &writeError, image);
+            break;
+        }
+        case OutputKind::Unsupported:
+            writeError = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "格式未实现：%1").arg(QFileInfo(path).suffix());
+            break;
+        }
+        if (ok && cancelled()) {
+            ok = false;
+            pageError = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "导出已取消");
+        }
+        if (!ok) {
+            *error = !pageError.isEmpty() ? pageError : (!writeError.isEmpty() ? writeError : QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "写出失败"));
+        }
+        return ok;
+    }
+
+    // Publishes the staged files as one unit, or removes them all.
+    static bool publish(doc::fileio::OutputFileTransaction& transaction, bool written, QString* error)
+    {
+        if (!written) {
+            transaction.discardStaged();
+            return false;
+        }
+        return transaction.publish(error);
+    }
+
+    const QString toolId;
+    const QVariantMap toolParameters;
+    const QVariantMap options;
+    const int dpi;
+    const std::atomic<bool>* const cancelFlag;
+};
+
+QList<BrowseExportPageRef> refsOfSource(const BrowseExportPlan& plan, int sourceIndex)
+{
+    QList<BrowseExportPageRef> refs;
+    for (const BrowseExportPageRef& ref : plan.pages) {
+        if (ref.sourceIndex == sourceIndex) {
+            refs.append(ref);
+        }
+    }
+    return refs;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo left(a);
+    const QFileInfo right(b);
+    if (left.absoluteFilePath() == right.absoluteFilePath()) {
+        return true;
+    }
+    return left.exists() && right.exists() && left.canonicalFilePath() == right.canonicalFilePath();
+}
+
+QString pageFileName(const QFileInfo& source, int pageIndex, int pageCount, const QString& extension)
+{
+    if (pageCount == 1) {
+        return source.completeBaseName() + extension;
+    }
+    return QFileInfo(pageOutputPath(QString(), source, extension, pageIndex, pageCount)).fileName();
+}
+
+} // namespace
+
+BrowseBatchProcessor::BrowseBatchProcessor(QStringList sourceFiles, QString toolId, QVariantMap toolParameters,
+                                           QString formatId, QVariantMap options, bool overwriteSources,
+                                           QString outputDirectory, int dpi, const std::atomic<bool>* cancelFlag)
+    : sourceFiles_(std::move(sourceFiles))
+    , toolId_(std::move(toolId))
+    , toolParameters_(std::move(toolParameters))
+    , formatId_(std::move(formatId))
+    , options_(std::move(options))
+    , overwriteSources_(overwriteSources)
+    , outputDirectory_(std::move(outputDirectory))
+    , dpi_(dpi < 1 ? 300 : dpi)
+    , cancelFlag_(cancelFlag)
+{
+}
+
+BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
+{
+    BrowseBatchProcessResult result;
+    const BatchContext context(toolId_, toolParameters_, options_, dpi_, cancelFlag_);
+    const int n = static_cast<int>(sourceFiles_.size());
+    const doc::structure::ExportOutputFormat* row =
+        formatId_.isEmpty() ? nullptr : doc::structure::ExportFormatRegistry::find(formatId_);
+    const QString mergeTarget = options_.value(QStringLiteral("mergeOutputPath")).toString();
+    const bool split = row && (row->multiPage == 0 || isSplitExportMode(options_));
+    const bool merged = row && !overwriteSources_ && !split;
+
+    const auto refuse = [&](const QString& reason) {
+        result.failCount = n;
+        result.hasFailure = true;
+        result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量处理未开始：%1").arg(reason);
+        return result;
+    };
+    // An empty folder would resolve against the working directory, which
+    // the user never chose.
+    const bool writesIntoFolder = row ? !(merged && !mergeTarget.isEmpty()) : !overwriteSources_;
+    if (writesIntoFolder && outputDirectory_.trimmed().isEmpty()) {
+        return refuse(QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "未指定输出文件夹"));
+    }
+
+    if (!row) {
+        // Tool batch: every page of every file through the tool, written in
+        // the source's own format.
+        QSet<QString> used;
+        int unsupported = 0;
+        for (int i = 0; i < n; ++i) {
+            if (context.cancelled()) {
+                break;
+            }
+            const QFileInfo file(sourceFiles_.at(i));
+            const QString suffix = file.suffix().toLower();
+            const OutputFormat format = formatForSourceSuffix(suffix);
+            if (format.kind == OutputKind::Unsupported) {
+                ++unsupported;
+                progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
+                continue;
+            }
+            progress(i, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在处理 (%1 / %2)").arg(i + 1).arg(n), file.fileName());
+            // A rename batch names each output from its template; a name
+            // that is empty or would leave its folder fails the file.
+            const bool renaming = toolId_ == QLatin1String("rename")
+                && toolParameters_.contains(QStringLiteral("template"));
+            const QString renamed =
+                renaming ? expandRenameTemplate(toolParameters_, file, i, QDate::currentDate()) : QString();
+            const QString folder = overwriteSources_ ? file.absolutePath() : outputDirectory_;
+            QString target;
+            if (renaming) {
+                target = renamed.isEmpty() ? QString() : uniqueOutputPath(folder, renamed, &used);
+            } else {
+                target = overwriteSources_ ? file.absoluteFilePath()
+                                           : uniqueOutputPath(outputDirectory_, file.fileName(), &used);
+            }
+            BrowseExportPlan plan;
+            QString error;
+            bool ok = !toolId_.isEmpty() && !target.isEmpty()
+                && buildBrowseExportPlan({file.absoluteFilePath()}, {}, &plan, &error);
+            doc::fileio::OutputFileTransaction transaction;
+            if (ok) {
+                const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
+                transaction.append(stage, target);
+                const bool written = context.writeFile(
+                    format, plan, plan.pages, stage,
+                    [&](int page) {
+                        progress(i, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在处理 (%1 / %2)").arg(i + 1).arg(n),
+                                 plan.pageLabel(plan.pages.at(page)));
+                    },
+                    &error);
+                ok = BatchContext::publish(transaction, written, &error);
+            }
+            if (ok) {
+                ++result.successCount;
+                result.outputPaths.append(QFileInfo(target).absoluteFilePath());
+            } else {
+                ++result.failCount;
+            }
+            progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
+        }
+        if (context.cancelled()) {
+            result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量处理已取消：已完成 %1/%2 项")
+                                 .arg(result.successCount + unsupported + result.failCount)
+                                 .arg(n);
+        } else if (!overwriteSources_) {
+            result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出完成：成功 %1，失败 %2 → %3")
+                                 .arg(result.successCount)
+                                 .arg(result.failCount)
+                                 .arg(outputDirectory_);
+        } else {
+            result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量保存完成：成功 %1，失败 %2").arg(result.successCount).arg(result.failCount);
+        }
+        if (unsupported > 0) {
+            result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "，跳过 %1（不支持的扩展名）").arg(unsupported);
+        }
+        result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "（共 %1 个源文件）").arg(n);
+        result.hasFailure = result.failCount > 0 || context.cancelled();
+        return result;
+    }
+
+    BrowseExportPlan plan;
+    QString planError;
+    if (!buildBrowseExportPlan(sourceFiles_, options_, &plan, &planError)) {
+        result.failCount = n;
+        result.hasFailure = true;
+        result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出失败：%1（源文件 %2，实际页数 0，输出文件 0）").arg(planError).arg(n);
+        return result;
+    }
+    const OutputFormat format = formatForExport(*row);
+    const int pageCount = static_cast<int>(plan.pages.size());
+
+    if (overwriteSources_) {
+        // Per-file export: each source becomes its own output (or its own
+        // page files); a file is published only when every page made it.
+        int outOfWindow = 0;
+        for (int i = 0; i < n; ++i) {
+            if (context.cancelled()) {
+                break;
+            }
+            const QFileInfo file(plan.sources.at(i).path);
+            const QList<BrowseExportPageRef> refs = refsOfSource(plan, i);
+            if (refs.isEmpty()) {
+                ++outOfWindow;
+                progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已跳过页码范围外的文件"), file.fileName());
+                continue;
+            }
+            progress(i, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在处理 (%1 / %2)").arg(i + 1).arg(n), file.fileName());
+            doc::fileio::OutputFileTransaction transaction;
+            QStringList written;
+            QString error;
+            bool ok = true;
+            const int sourcePages = plan.sources.at(i).info.pageCount;
+            if (split || format.kind == OutputKind::Image) {
+                for (const BrowseExportPageRef& ref : refs) {
+                    const QString target = format.kind == OutputKind::Image && refs.size() == 1
+                        ? outputFilePathFor(outputDirectory_, file, format.extension)
+                        : pageOutputPath(outputDirectory_, file, format.extension, ref.pageIndex, sourcePages);
+                    const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
+                    transaction.append(stage, target);
+                    written.append(QFileInfo(target).absoluteFilePath());
+                    if (!context.writeFile(format, plan, {ref}, stage, {}, &error)) {
+                        ok = false;
+                        break;
+                    }
+                }
+            } else {
+                const QString target = outputFilePathFor(outputDirectory_, file, format.extension);
+                const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
+                transaction.append(stage, target);
+                written.append(QFileInfo(target).absoluteFilePath());
+                ok = context.writeFile(format, plan, refs, stage, {}, &error);
+            }
+            if (BatchContext::publish(transaction, ok, &error)) {
+                ++result.successCount;
+                result.outputPaths.append(written);
+            } else {
+                ++result.failCount;
+            }
+            progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
+        }
+        if (context.cancelled()) {
+            result.summary =
+                QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量处理已取消：已完成 %1/%2 项").arg(result.successCount + result.failCount).arg(n);
+        } else {
+            result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量保存完成：成功 %1，失败 %2").arg(result.successCount).arg(result.failCount);
+        }
+        if (outOfWindow > 0) {
+            result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "，页码范围外跳过 %1").arg(outOfWindow);
+        }
+        result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "（共 %1 个源文件）").arg(n);
+        result.hasFailure = result.failCount > 0 || context.cancelled();
+        return result;
+    }
+
+    // Page-by-page or merged export: the whole batch is one unit, published
+    // only when every page was written.
+    doc::fileio::OutputFileTransaction transaction;
+    QStringList finished;
+    QString error;
+    bool ok = true;
+    if (split) {
+        QSet<QString> used;
+        for (int o = 0; o < pageCount && ok; ++o) {
+            const BrowseExportPageRef& ref = plan.pages.at(o);
+            const BrowseExportSource& source = plan.sources.at(ref.sourceIndex);
+            const QString label = plan.pageLabel(ref);
+            const QString target = uniqueOutputPath(
+                outputDirectory_,
+                pageFileName(QFileInfo(source.path), ref.pageIndex, source.info.pageCount, format.extension), &used);
+            const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
+            transaction.append(stage, target);
+            progress(std::min<qint64>(90, qint64(o) * 90 / pageCount), 100,
+                     QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在逐页导出 (%1 / %2)").arg(o + 1).arg(pageCount), label);
+            ok = context.writeFile(format, plan, {ref}, stage, {}, &error);
+            if (ok) {
+                finished.append(target);
+                progress(std::min<qint64>(90, qint64(o + 1) * 90 / pageCount), 100,
+                         QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成页面 %1 / %2").arg(o + 1).arg(pageCount), label);
+            }
+        }
+        if (ok) {
+            progress(95, 100, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在发布导出文件"), QDir(outputDirectory_).absolutePath());
+        }
+    } else {
+        const QString target = QFileInfo(mergeTarget.isEmpty()
+                                             ? outputFilePathFor(outputDirectory_, QFileInfo(sourceFiles_.first()),
+                                                                 format.extension)
+                                             : mergeTarget)
+                                   .absoluteFilePath();
+        for (const BrowseExportSource& source : plan.sources) {
+            if (sameFile(source.path, target)) {
+                // Publishing over a source while it is still being read
+                // would destroy it.
+                return refuse(QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "合并输出文件不能是源文件：%1").arg(QFileInfo(target).fileName()));
+            }
+        }
+        if (format.kind == OutputKind::Image) {
+            error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "格式未实现多页合一：%1").arg(formatId_);
+            ok = false;
+        } else {
+            const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
+            transaction.append(stage, target);
+            ok = context.writeFile(
+                format, plan, plan.pages, stage,
+                [&](int index) {
+                    progress(std::min<qint64>(90, qint64(index + 1) * 90 / pageCount), 100,
+                             QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成页面 %1 / %2").arg(index + 1).arg(pageCount),
+                             plan.pageLabel(plan.pages.at(index)));
+                },
+                &error);
+            if (ok) {
+                finished.append(target);
+                progress(95, 100, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在发布导出文件"), QFileInfo(target).fileName());
+            }
+        }
+    }
+    if (BatchContext::publish(transaction, ok, &error)) {
+        progress(100, 100, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "导出完成"), QDir(outputDirectory_).absolutePath());
+        result.successCount = n;
+        result.outputPaths = finished;
+        result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出完成：源文件 %1，实际页数 %2，输出文件 %3")
+                             .arg(n)
+                             .arg(pageCount)
+                             .arg(result.outputPaths.size());
+        return result;
+    }
+    result.failCount = n;
+    result.hasFailure = true;
+    result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出失败：%1（源文件 %2，实际页数 %3，输出文件 0）")
+                         .arg(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "写出失败") : error)
+                         .arg(n)
+                         .arg(pageCount);
+    return result;
+}
+
+} // namespace doc::app

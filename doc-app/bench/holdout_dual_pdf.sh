@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Hold-out comparison of the dual-layer PDF export with OCRmyPDF; not part of
+# the test suite.
+#
+# Twelve text pages of PDFs this program did not write (manuals under
+# /usr/share/doc) are rendered at 300 dpi, given a scanned look (askew, grey
+# paper, grain, JPEG) and wrapped into one PDF with img2pdf, each picture
+# filling its page as a scanner writes it. That file is
+# exported as a dual-layer PDF (HoldoutChild.ExportsADualLayerPdf in
+# doc-app/tests/core_structured_export_test.cpp) and made searchable with
+# OCRmyPDF on the same cores. For each output it reports the wall time per
+# page, the character error rate of its text layer read back with pdftotext
+# against the source pages' own text (white space left out), qpdf --check,
+# and whether pdfimages lists page images of the scan's size.
+#
+# Usage: doc-app/bench/holdout_dual_pdf.sh [CORES]   (default 0-3)
+# Installs OCRmyPDF and Tesseract's English and Simplified Chinese data when
+# they are missing (Debian packages).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${QUILLO_BUILD_DIR:-$root/build}
+cores=${1:-0-3}
+ncores=$(taskset -c "$cores" nproc)
+
+need=()
+for tool in ocrmypdf:ocrmypdf img2pdf:img2pdf qpdf:qpdf pdftotext:poppler-utils; do
+    command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
+done
+for data in eng chi_sim; do
+    [ -f "/usr/share/tesseract-ocr/5/tessdata/$data.traineddata" ] || need+=("tesseract-ocr-${data//_/-}")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+
+QUILLO_BUILD_DIR=$build bash "$root/scripts/build.sh" doc-app-tests >/dev/null
+tests=$build/tests/doc-app-tests
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Four pages from each of three manuals, away from their title pages.
+sources=(
+    "/usr/share/doc/gnuplot/gnuplot.pdf:20"
+    "/usr/share/doc/libtasn1-doc/libtasn1.pdf:8"
+    "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf:3"
+)
+mkdir -p "$work/pages"
+n=0
+for entry in "${sources[@]}"; do
+    pdf=${entry%%:*}
+    first=${entry##*:}
+    [ -f "$pdf" ] || { echo "missing $pdf" >&2; exit 1; }
+    for p in $(seq "$first" $((first + 3))); do
+        n=$((n + 1))
+        name=$(printf 'p%02d' "$n")
+        pdftoppm -r 300 -gray -png -f "$p" -l "$p" -singlefile "$pdf" "$work/pages/$name"
+        pdftotext -f "$p" -l "$p" -layout "$pdf" "$work/pages/$name.truth.txt"
+    done
+done
+QUILLO_HOLDOUT_PAGES=$work/pages "$tests" --gtest_filter='HoldoutChild.GivesPagesAScannedLook' >/dev/null
+img2pdf -o "$work/scan.pdf" "$work"/pages/p*.jpg
+pages=$(qpdf --show-npages "$work/scan.pdf")
+
+elapsed() { # command... ; prints seconds
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc
+}
+
+ours=$(elapsed env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" \
+    QUILLO_HOLDOUT_TARGET="$work/ours.pdf" taskset -c "$cores" "$tests" \
+    --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
+theirs=$(elapsed taskset -c "$cores" ocrmypdf -j "$ncores" -l eng --output-type pdf "$work/scan.pdf" \
+    "$work/ocrmypdf.pdf")
+[ -f "$work/ours.pdf" ] || { echo "the dual-layer export failed" >&2; exit 1; }
+
+cer() { # output.pdf -> character error rate over all pages
+    local out=$1 i
+    for i in $(seq 1 "$pages"); do
+        pdftotext -f "$i" -l "$i" "$out" "$work/got.$i.txt"
+    done
+    python3 - "$work" "$pages" <<'EOF'
+import sys
+work, pages = sys.argv[1], int(sys.argv[2])
+def norm(path):
+    return "".join(open(path, encoding="utf-8", errors="replace").read().split())
+def distance(a, b):
+    prev = list(range(len(b) + 1))
+    for i, ca in enumerate(a, 1):
+        cur = [i]
+        for j, cb in enumerate(b, 1):
+            cur.append(min(prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (ca != cb)))
+        prev = cur
+    return prev[-1]
+errors = chars = 0
+for i in range(1, pages + 1):
+    truth = norm(f"{work}/pages/p{i:02d}.truth.txt")
+    errors += distance(truth, norm(f"{work}/got.{i}.txt"))
+    chars += len(truth)
+print(f"{errors / max(1, chars):.4f} ({errors}/{chars})")
+EOF
+}
+
+images() { pdfimages -list "$1" | awk 'NR > 2 { print $4 "x" $5 }' | sort | uniq -c | tr -s ' ' | paste -sd, -; }
+
+printf 'pages: %s, cores: %s (%s)\n' "$pages" "$cores" "$ncores"
+printf 'scan images:      %s\n' "$(images "$work/scan.pdf")"
+for out in ours ocrmypdf; do
+    secs=$([ $out = ours ] && echo "$ours" || echo "$theirs")
+    printf '%-9s %6.2f s/page  CER %s  qpdf: %s  images: %s\n' "$out" "$(echo "$secs / $pages" | bc -l)" \
+        "$(cer "$work/$out.pdf")" "$(qpdf --check "$work/$out.pdf" >/dev/null 2>&1 && echo ok || echo FAILED)" \
+        "$(images "$work/$out.pdf")"
+done

@@ -1,0 +1,613 @@
+#include "doc-app/document/core_structured_source_exporter.h"
+
+#include "doc-convert-core/converter/document_converter.h"
+#include "doc-domain/config/app_config.h"
+#include "doc-fileio/document/output_file_transaction.h"
+#include "doc-fileio/document/source_classifier.h"
+#include "doc-fileio/images/image_page_reader.h"
+#include "doc-fileio/ofd/ofd_service.h"
+#include "doc-fileio/ofd/ofd_writer.h"
+#include "doc-fileio/pdf/pdfiumwrapper.h"
+#include "doc-recognition/models/model_directory.h"
+#include "doc-structure/export/dualpdfexporter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringConverter>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace doc::app {
+
+namespace {
+
+using doc::fileio::OutputFileTransaction;
+using doc::structure::ExportOutputFormat;
+using ProvidedPage = CoreStructuredSourceExporter::ProvidedPage;
+using Progress = CoreStructuredSourceExporter::Progress;
+using Cancel = std::function<bool()>;
+
+bool fail(QString* error, const QString& message)
+{
+    if (error) {
+        *error = message;
+    }
+    return false;
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdWString());
+}
+
+doc::convert::ConversionOptions defaultExportAnalyzeOptions()
+{
+    static const QString modelsRoot = cachedModelDirectory();
+    doc::convert::ConversionOptions options;
+    if (!modelsRoot.isEmpty()) {
+        options.modelsRoot = fsPath(modelsRoot);
+    }
+    const AppConfig& config = AppConfig::instance();
+    options.ocrModelSize = config.prefersFastOcr() ? 0 : 1;
+    options.inferenceThreads = config.inferenceThreads();
+    options.enableCpuArena = config.isHighInferenceProfile();
+    options.enableMemoryPattern = config.isHighInferenceProfile();
+    options.keepPageImage = false;
+    // The layout, table and orientation models are optional: a page whose
+    // model is missing is still read by OCR instead of failing the export.
+    options.failOnEngineError = false;
+    return options;
+}
+
+doc::convert::PageImage makeExportPageImage(const QImage& image, int pageIndex, double dpi, const QSizeF& pageSizePt,
+                                            const QString& sourceId)
+{
+    const double d = dpi > 0 ? dpi : 300.0;
+    auto rgb = std::make_shared<QImage>(image.convertToFormat(QImage::Format_RGB888));
+    doc::convert::PageImage page;
+    page.pageIndex = pageIndex;
+    page.width = rgb->width();
+    page.height = rgb->height();
+    const bool sizeValid = pageSizePt.width() >= 0 && pageSizePt.height() >= 0;
+    page.widthPt = sizeValid && pageSizePt.width() > 0 ? pageSizePt.width() : page.width / d * 72.0;
+    page.heightPt = sizeValid && pageSizePt.height() > 0 ? pageSizePt.height() : page.height / d * 72.0;
+    page.dpiX = page.widthPt > 0 ? page.width / (page.widthPt / 72.0) : d;
+    page.dpiY = page.heightPt > 0 ? page.height / (page.heightPt / 72.0) : d;
+    page.pixelFormat = doc::convert::Rgb24;
+    page.stride = int(rgb->bytesPerLine());
+    page.pixels = rgb->constBits();
+    page.pixelBytes = std::size_t(rgb->sizeInBytes());
+    page.pixelOwner = rgb;
+    page.sourceId = sourceId.toStdString();
+    return page;
+}
+
+bool writeTextOutputFile(const QString& path, const QString& text, const QString& encodingName, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return fail(error,
+                    QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                "无法写入文本文件：%1")
+                        .arg(path));
+    }
+    // Any encoding Qt knows by name (GBK, Big5 and the like through ICU);
+    // an unknown name writes UTF-8. No byte-order mark.
+    QStringEncoder encoder(encodingName.toLatin1().constData());
+    if (!encoder.isValid()) {
+        encoder = QStringEncoder(QStringConverter::Utf8);
+    }
+    const QByteArray bytes = encoder.encode(text);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        return fail(error,
+                    QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                "无法保存文本文件：%1")
+                        .arg(path));
+    }
+    return true;
+}
+
+// Maps the converter's progress onto base .. base + span percent.
+std::function<void(const doc::convert::ProgressUpdate&)> progressAdapter(const Progress& progress, unsigned base,
+                                                                         unsigned span)
+{
+    if (!progress) {
+        return {};
+    }
+    return [progress, base, span](const doc::convert::ProgressUpdate& update) {
+        unsigned percent = base;
+        if (update.total > 0) {
+            const unsigned done = update.current > 0 ? unsigned(std::min(update.current, update.total)) * span : 0u;
+            percent = base + done / unsigned(update.total);
+        }
+        progress(int(percent), fromUtf8(update.message), fromUtf8(update.detail));
+    };
+}
+
+doc::convert::ConversionOptions optionsFor(const Cancel& cancel, const Progress& progress, unsigned base, unsigned span)
+{
+    doc::convert::ConversionOptions options = defaultExportAnalyzeOptions();
+    options.isCancelled = [cancel] {
+        return cancel ? cancel() : false;
+    };
+    options.progress = progressAdapter(progress, base, span);
+    return options;
+}
+
+bool writeDualOutput(const QString& formatId, const doc::convert::PositionedTextDocument& document,
+                     const QString& outputPath, QString* error)
+{
+    return formatId == QLatin1String("dual_pdf") ? DocEngine::DualPdfExporter::exportToFile(document, outputPath, error)
+                                                 : OfdWriter::exportDualDocument(document, outputPath, 92, error);
+}
+
+bool checkStatus(const doc::convert::Status& status, QString* error)
+{
+    return status.ok() || fail(error, fromUtf8(status.message));
+}
+
+bool writeOfficeOrText(doc::convert::DocumentConverter* converter, const std::vector<doc::convert::PageImage>* pages,
+                       std::size_t pageCount, const doc::convert::PageProvider& provider, const QString& outputPath,
+                       const ExportOutputFormat& format, const QString& textEncoding,
+                       const doc::convert::ConversionOptions& options, QString* error)
+{
+    if (format.id == QLatin1String("txt")) {
+        const doc::convert::TextConversionResult result = pages
+            ? converter->convertText(*pages, options)
+            : converter->convertTextStreaming(pageCount, provider, options);
+        return checkStatus(result.status, error)
+            && writeTextOutputFile(outputPath, fromUtf8(result.text), textEncoding, error);
+    }
+    const bool xlsx = format.id == QLatin1String("xlsx");
+    const std::filesystem::path target = fsPath(outputPath);
+    doc::convert::OfficeConversionResult result;
+    if (pages) {
+        result
+            = xlsx ? converter->convertXlsx(*pages, target, options) : converter->convertDocx(*pages, target, options);
+    } else {
+        result = xlsx ? converter->convertXlsxStreaming(pageCount, provider, target, options)
+                      : converter->convertDocxStreaming(pageCount, provider, target, options);
+    }
+    return checkStatus(result.status, error);
+}
+
+bool isDualFormat(const QString& id)
+{
+    return id == QLatin1String("dual_pdf") || id == QLatin1String("dual_ofd");
+}
+
+// Vector form: all pages are at hand (one page of a split export).
+bool writeCoreOutput(doc::convert::DocumentConverter* converter, const std::vector<doc::convert::PageImage>& pages,
+                     const QString& outputPath, const ExportOutputFormat& format, const QString& textEncoding,
+                     const Cancel& cancel, const Progress& progress, QString* error)
+{
+    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 40, 50);
+    if (!isDualFormat(format.id)) {
+        return writeOfficeOrText(converter, &pages, pages.size(), {}, outputPath, format, textEncoding, options, error);
+    }
+    const doc::convert::PositionedTextLayerResult layer = converter->positionedTextLayer(pages, options);
+    if (!checkStatus(layer.status, error)) {
+        return false;
+    }
+    const DocEngine::PositionedTextValidation validation = DocEngine::validatePositionedTextDocument(layer.document);
+    if (!validation.issues.empty()) {
+        return fail(error, fromUtf8(validation.issues.front()));
+    }
+    return writeDualOutput(format.id, layer.document, outputPath, error);
+}
+
+// Provider form: pages are pulled as the conversion needs them, and a
+// dual-layer output is recognised and written one page at a time.
+bool writeCoreOutput(doc::convert::DocumentConverter* converter, std::size_t pageCount,
+                     const doc::convert::PageProvider& pageProvider, const QString& outputPath,
+                     const ExportOutputFormat& format, const QString& textEncoding, const Cancel& cancel,
+                     const Progress& progress, QString* error)
+{
+    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85);
+    if (!isDualFormat(format.id)) {
+        return writeOfficeOrText(converter, nullptr, pageCount, pageProvider, outputPath, format, textEncoding, options,
+                                 error);
+    }
+    const DocEngine::PositionedPageProvider layerPage
+        = [converter, pageCount, pageProvider, options,
+           progress](std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
+        if (!out) {
+            return {1, "positioned page output is null"};
+        }
+        doc::convert::ConversionOptions pageOptions = options;
+        if (progress) {
+            pageOptions.progress = [progress, index, pageCount](const doc::convert::ProgressUpdate& update) {
+                unsigned inner = 0;
+                if (update.total > 0) {
+                    inner = (update.current > 0 ? unsigned(std::min(update.current, update.total)) * 85u : 0u)
+                        / unsigned(update.total);
+                }
+                const unsigned percent
+                    = (unsigned(index) * 85u + inner) / unsigned(std::max<std::size_t>(1, pageCount)) + 5u;
+                // Each page is converted on its own, so the converter's own
+                // counter would always read 1 / 1: count the document's pages.
+                progress(int(percent), fromUtf8(update.message),
+                         QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                     "第 %1 / %2 页")
+                             .arg(index + 1)
+                             .arg(pageCount));
+            };
+        }
+        const doc::convert::PageProvider single = [&pageProvider, index](std::size_t, doc::convert::PageImage* page) {
+            return pageProvider(index, page);
+        };
+        doc::convert::PositionedTextLayerResult layer = converter->positionedTextLayerStreaming(1, single, pageOptions);
+        if (!layer.status.ok()) {
+            return layer.status;
+        }
+        if (layer.document.pages.size() != 1) {
+            return {4, "fixed text layer did not produce exactly one page"};
+        }
+        const DocEngine::PositionedTextValidation validation
+            = DocEngine::validatePositionedTextDocument(layer.document);
+        if (!validation.issues.empty()) {
+            return {4, validation.issues.front()};
+        }
+        *out = std::move(layer.document.pages.front());
+        return {};
+    };
+    return format.id == QLatin1String("dual_pdf")
+        ? DocEngine::DualPdfExporter::exportToFile(pageCount, layerPage, outputPath, error)
+        : OfdWriter::exportDualDocument(pageCount, layerPage, outputPath, 92, error);
+}
+
+QString sourceIdOf(const ProvidedPage& page, int index)
+{
+    return page.sourcePath.isEmpty() ? QStringLiteral("provided-page-%1").arg(index + 1) : page.sourcePath;
+}
+
+QString emptyPageMessage(const QString& providerError, int index)
+{
+    return providerError.isEmpty()
+        ? QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "第 %1 页图像为空")
+              .arg(index + 1)
+        : providerError;
+}
+
+bool cancelled(const Cancel& cancel)
+{
+    return cancel && cancel();
+}
+
+void report(const Progress& progress, int percent, const QString& stage, const QString& detail)
+{
+    if (progress) {
+        progress(percent, stage, detail);
+    }
+}
+
+bool publish(OutputFileTransaction& transaction, QString* error)
+{
+    QString message;
+    if (!transaction.publish(&message)) {
+        return fail(error, message);
+    }
+    return true;
+}
+
+bool writeProvidedPagesMergeTransactionally(doc::convert::DocumentConverter* converter,
+                                            const CoreStructuredSourceExporter::PagesRequest& request, QString* error,
+                                            QList<QString>* outputs)
+{
+    const QString target = QFileInfo(request.outputPath).absoluteFilePath();
+    OutputFileTransaction transaction;
+    const QString stage = OutputFileTransaction::stagePathFor(request.outputPath);
+    transaction.append(stage, target);
+    const doc::convert::PageProvider provider
+        = [&request](std::size_t index, doc::convert::PageImage* out) -> doc::convert::Status {
+        if (!out) {
+            return {1, "page output is null"};
+        }
+        if (cancelled(request.cancel)) {
+            return {6, "cancelled"};
+        }
+        QString providerError;
+        const ProvidedPage page = request.pageProvider(int(index), &providerError);
+        if (page.image.isNull()) {
+            return {1, emptyPageMessage(providerError, int(index)).toStdString()};
+        }
+        *out = makeExportPageImage(page.image, int(index), page.dpi, page.pageSizePt, sourceIdOf(page, int(index)));
+        return {};
+    };
+    QString writeError;
+    if (!writeCoreOutput(converter, std::size_t(request.pageCount), provider, stage, request.format,
+                         request.textEncoding, request.cancel, request.progress, &writeError)) {
+        transaction.discardStaged();
+        return fail(error, writeError);
+    }
+    if (cancelled(request.cancel)) {
+        transaction.discardStaged();
+        return fail(
+            error,
+            QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出已取消"));
+    }
+    if (!publish(transaction, error)) {
+        return false;
+    }
+    if (outputs) {
+        *outputs = {target};
+    }
+    report(request.progress, 100,
+           QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出完成"),
+           QFileInfo(request.outputPath).fileName());
+    return true;
+}
+
+QString perPageTarget(const QString& outputPath, const ExportOutputFormat& format, int index, int pageCount)
+{
+    const QFileInfo info(outputPath);
+    const int digits = int(QString::number(pageCount).size());
+    const QString number = QStringLiteral("%1").arg(index + 1, std::max(3, digits), 10, QLatin1Char('0'));
+    return QDir(info.absolutePath()).filePath(info.completeBaseName() + QLatin1Char('_') + number + format.extension);
+}
+
+bool writeProvidedPagesPerPageTransactionally(doc::convert::DocumentConverter* converter,
+                                              const CoreStructuredSourceExporter::PagesRequest& request, QString* error,
+                                              QList<QString>* outputs)
+{
+    OutputFileTransaction transaction;
+    QList<QString> targets;
+    const int count = request.pageCount;
+    for (int i = 0; i < count; ++i) {
+        if (cancelled(request.cancel)) {
+            transaction.discardStaged();
+            return fail(
+                error,
+                QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出已取消"));
+        }
+        report(
+            request.progress, i * 95 / std::max(1, count),
+            QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "正在生成页面内容"),
+            QStringLiteral("%1 / %2").arg(i + 1).arg(count));
+        QString providerError;
+        const ProvidedPage page = request.pageProvider(i, &providerError);
+        if (page.image.isNull()) {
+            transaction.discardStaged();
+            return fail(error, emptyPageMessage(providerError, i));
+        }
+        const std::vector<doc::convert::PageImage> pages{
+            makeExportPageImage(page.image, 0, page.dpi, page.pageSizePt, sourceIdOf(page, i))};
+        const QString target = perPageTarget(request.outputPath, request.format, i, count);
+        const QString stage = OutputFileTransaction::stagePathFor(target);
+        transaction.append(stage, target);
+        targets.append(target);
+        QString writeError;
+        if (!writeCoreOutput(converter, pages, stage, request.format, request.textEncoding, request.cancel,
+                             request.progress, &writeError)) {
+            transaction.discardStaged();
+            return fail(error,
+                        writeError.isEmpty()
+                            ? QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                          "第 %1 个输出导出失败")
+                                  .arg(i + 1)
+                            : writeError);
+        }
+    }
+    if (cancelled(request.cancel)) {
+        transaction.discardStaged();
+        return fail(
+            error,
+            QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出已取消"));
+    }
+    if (!publish(transaction, error)) {
+        return false;
+    }
+    if (outputs) {
+        *outputs = targets;
+    }
+    report(request.progress, 100,
+           QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出完成"),
+           QFileInfo(request.outputPath).absolutePath());
+    return true;
+}
+
+// Pages of a source file, read only when the conversion asks for them.
+struct SourcePages {
+    int start = 0;
+    int total = 0;
+    int count = 0;
+};
+
+bool rangeOf(int total, int firstPage, int pageCount, SourcePages* pages)
+{
+    pages->total = total;
+    pages->start = std::max(0, std::min(firstPage, total));
+    const int available = total - pages->start;
+    pages->count = pageCount >= 0 && pageCount < available ? pageCount : available;
+    return pages->count >= 1;
+}
+
+int cappedPdfDpi(const QSizeF& points, int requested)
+{
+    int dpi = requested > 0 ? requested : 300;
+    const double larger = std::max(std::round(points.width() * dpi / 72.0), std::round(points.height() * dpi / 72.0));
+    // Bounds the memory of a rendered page at large paper sizes.
+    if (larger > 4800) {
+        dpi = std::max(72, int(4800.0 / larger * dpi + 0.5));
+    }
+    return dpi;
+}
+
+} // namespace
+
+CoreStructuredSourceExporter::CoreStructuredSourceExporter()
+    : converter_(std::make_unique<doc::convert::DocumentConverter>())
+{
+}
+
+CoreStructuredSourceExporter::~CoreStructuredSourceExporter() = default;
+
+bool CoreStructuredSourceExporter::supportsFormat(const QString& format)
+{
+    static const char* const ids[] = {"docx", "xlsx", "txt", "dual_pdf", "dual_ofd"};
+    return std::any_of(std::begin(ids), std::end(ids),
+                       [&format](const char* id) { return format == QLatin1String(id); });
+}
+
+bool CoreStructuredSourceExporter::exportProvidedPages(const PagesRequest& request, QString* error,
+                                                       QList<QString>* outputs)
+{
+    if (!supportsFormat(request.format.id) || request.pageCount < 1 || !request.pageProvider) {
+        return fail(error,
+                    QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                "导出请求无效，请重新选择格式后重试。"));
+    }
+    if (request.outputMode == 1 && request.pageCount >= 2) {
+        return writeProvidedPagesPerPageTransactionally(converter_.get(), request, error, outputs);
+    }
+    return writeProvidedPagesMergeTransactionally(converter_.get(), request, error, outputs);
+}
+
+bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* error)
+{
+    if (!supportsFormat(request.format.id)) {
+        return fail(error,
+                    QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                "暂不支持导出为此格式：%1")
+                        .arg(request.format.id));
+    }
+    report(request.progress, 0,
+           QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "正在准备导出"),
+           QFileInfo(request.outputPath).fileName());
+    PagesRequest pages;
+    pages.outputPath = request.outputPath;
+    pages.format = request.format;
+    pages.outputMode = request.outputMode;
+    pages.textEncoding = request.textEncoding;
+    pages.progress = request.progress;
+    pages.cancel = request.cancel;
+
+    const QString suffix = QFileInfo(request.sourcePath).suffix().toLower();
+    const QString path = request.sourcePath;
+    const Progress progress = request.progress;
+    SourcePages range;
+    const auto renderReport = [progress](const SourcePages& range, int index) {
+        report(progress, index * 85 / std::max(1, range.count),
+               QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "正在渲染页面"),
+               QStringLiteral("%1 / %2").arg(range.start + index + 1).arg(range.total));
+    };
+    if (suffix == QLatin1String("pdf")) {
+        auto pdf = std::make_shared<PdfiumWrapper>(nullptr);
+        if (!pdf->open(path)) {
+            return fail(error,
+                        QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                    "无法打开 PDF：%1")
+                            .arg(path));
+        }
+        if (!rangeOf(pdf->pageCount(), request.firstPage, request.pageCount, &range)) {
+            return fail(error,
+                        QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                    "PDF 没有可导出的页面：%1")
+                            .arg(path));
+        }
+        const int renderDpi = request.renderDpi;
+        pages.pageProvider = [pdf, path, range, renderDpi, renderReport](int index, QString* pageError) {
+            ProvidedPage page;
+            const int p = range.start + index;
+            const QSizeF points = pdf->pageSize(p);
+            if (points.width() < 0.1 || points.height() < 0.1) {
+                *pageError = QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                         "PDF 第 %1 页尺寸无效")
+                                 .arg(p + 1);
+                return page;
+            }
+            // A scanned page (one picture filling it) is read at the picture's
+            // own resolution, so the dual-layer page keeps the scan's pixels.
+            double coverage = 0;
+            int pictures = 0;
+            const QSize picture = pdf->probeDominantImage(p, &coverage, &pictures);
+            const int nativeDpi = picture.isValid() && pictures == 1 && coverage >= 0.98
+                ? int(std::lround(picture.width() * 72.0 / points.width()))
+                : 0;
+            const int dpi = cappedPdfDpi(points, nativeDpi >= 72 ? nativeDpi : renderDpi);
+            renderReport(range, index);
+            page.image = pdf->renderPage(p, dpi, false, false);
+            if (page.image.isNull()) {
+                *pageError = QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                         "PDF 第 %1 页渲染失败")
+                                 .arg(p + 1);
+                return page;
+            }
+            page.dpi = dpi;
+            page.pageSizePt = points;
+            page.sourcePath = path;
+            page.pageIndex = p;
+            return page;
+        };
+    } else if (suffix == QLatin1String("ofd")) {
+        if (!rangeOf(OfdService::pageCount(path), request.firstPage, request.pageCount, &range)) {
+            return fail(error,
+                        QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                    "OFD 没有可导出的页面：%1")
+                            .arg(path));
+        }
+        const int renderDpi = request.renderDpi;
+        pages.pageProvider = [path, range, renderDpi, renderReport](int index, QString* pageError) {
+            ProvidedPage page;
+            const int p = range.start + index;
+            renderReport(range, index);
+            page.image = OfdService::renderPage(path, p, renderDpi);
+            if (page.image.isNull()) {
+                *pageError = QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                         "OFD 第 %1 页渲染失败")
+                                 .arg(p + 1);
+                return page;
+            }
+            page.dpi = renderDpi;
+            page.sourcePath = path;
+            page.pageIndex = p;
+            return page;
+        };
+    } else if (doc::fileio::isSupportedImageSuffix(suffix)) {
+        // Every frame of a multi-page TIFF is a page; other images have one.
+        const bool tiff = suffix == QLatin1String("tif") || suffix == QLatin1String("tiff");
+        const int frames = tiff ? std::max(1, doc::fileio::tiffPageCount(path)) : 1;
+        if (frames == 1 ? (request.firstPage > 0 || request.pageCount == 0)
+                        : !rangeOf(frames, request.firstPage, request.pageCount, &range)) {
+            return fail(error,
+                        QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                    "无法读取待导出的文件，请重新选择文件。"));
+        }
+        if (frames == 1) {
+            range = {0, 1, 1};
+        }
+        pages.pageProvider = [path, range](int index, QString* pageError) {
+            ProvidedPage page;
+            const int p = range.start + index;
+            const doc::fileio::ImagePage read = doc::fileio::readImagePage(path, p);
+            if (read.image.isNull()) {
+                *pageError = QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                         "无法加载图片：%1")
+                                 .arg(path);
+                return page;
+            }
+            page.image = read.image;
+            page.dpi = read.dpi;
+            page.sourcePath = path;
+            page.pageIndex = p;
+            return page;
+        };
+    } else {
+        return fail(error,
+                    QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                "无法读取待导出的文件，请重新选择文件。"));
+    }
+    pages.pageCount = range.count;
+    return exportProvidedPages(pages, error, nullptr);
+}
+
+} // namespace doc::app

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "doc-structure/export/registry/export_format_registry.h"
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace doc::convert {
+class DocumentConverter;
+}
+
+namespace doc::app {
+
+// Recognises pages supplied one at a time and writes them as Word, Excel,
+// plain text, dual-layer PDF or dual-layer OFD. Outputs are staged beside
+// their targets and published together once everything is written, so a
+// failure or cancel leaves existing files as they were. One exporter serves
+// one job on one thread; its converter keeps the recognition models loaded
+// between calls.
+class CoreStructuredSourceExporter {
+public:
+    struct ProvidedPage {
+        // Null marks a page the provider failed to produce.
+        QImage image;
+        int dpi = 300;
+        QSizeF pageSizePt = QSizeF(-1.0, -1.0);
+        QString sourcePath;
+        int pageIndex = -1;
+    };
+
+    using PageProvider = std::function<ProvidedPage(int index, QString* error)>;
+    using Progress = std::function<void(int percent, const QString& stage, const QString& detail)>;
+
+    struct PagesRequest {
+        int pageCount = 0;
+        PageProvider pageProvider;
+        // The target (merged), or the path the per-page names derive from.
+        QString outputPath;
+        doc::structure::ExportOutputFormat format;
+        // 1 one file per page; anything else one merged file.
+        int outputMode = 0;
+        QString textEncoding = QStringLiteral("utf8");
+        Progress progress;
+        std::function<bool()> cancel;
+    };
+
+    struct Request {
+        QString sourcePath;
+        QString outputPath;
+        doc::structure::ExportOutputFormat format;
+        int outputMode = 0;
+        int firstPage = 0;
+        // Negative: to the end of the file.
+        int pageCount = -1;
+        QString textEncoding = QStringLiteral("utf8");
+        int renderDpi = 300;
+        Progress progress;
+        std::function<bool()> cancel;
+    };
+
+    CoreStructuredSourceExporter();
+    ~CoreStructuredSourceExporter();
+    CoreStructuredSourceExporter(const CoreStructuredSourceExporter&) = delete;
+    CoreStructuredSourceExporter& operator=(const CoreStructuredSourceExporter&) = delete;
+
+    static bool supportsFormat(const QString& format);
+
+    // On success *outputs holds every published file, in page order.
+    bool exportProvidedPages(const PagesRequest& request, QString* error, QList<QString>* outputs);
+    // Exports a PDF, OFD or image file (every frame of a multi-page TIFF)
+    // without opening it in the workspace.
+    bool exportFile(const Request& request, QString* error);
+
+private:
+    std::unique_ptr<doc::convert::DocumentConverter> converter_;
+};
+
+} // namespace doc::app

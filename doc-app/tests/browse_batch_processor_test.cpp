@@ -1,0 +1,388 @@
+#include "doc-app/batch/browse_batch_processor.h"
+#include "doc-app/batch/browse_batch_support.h"
+#include "doc-app/batch/browse_export_plan.h"
+#include "doc-app/batch/file_batch_coordinator.h"
+#include "doc-app/tests/batch_folder_fixture.h"
+#include "doc-fileio/document/page_materializer.h"
+#include "doc-fileio/document/source_classifier.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using namespace doc::app;
+using doc::fileio::PageSourceKind;
+
+QByteArray digest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QMap<QString, QByteArray> digests(const QStringList& files)
+{
+    QMap<QString, QByteArray> map;
+    for (const QString& f : files) {
+        map.insert(f, digest(f));
+    }
+    return map;
+}
+
+int pagesOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const PageSourceKind kind = suffix == QLatin1String("pdf") ? PageSourceKind::Pdf
+        : suffix == QLatin1String("ofd")                       ? PageSourceKind::Ofd
+                                                               : PageSourceKind::Image;
+    return doc::fileio::classifyDocumentSource(kind, path).pageCount;
+}
+
+QImage firstPage(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const PageSourceKind kind = suffix == QLatin1String("pdf") ? PageSourceKind::Pdf
+        : suffix == QLatin1String("ofd")                       ? PageSourceKind::Ofd
+                                                               : PageSourceKind::Image;
+    return doc::fileio::materializeDocumentPage(doc::fileio::classifyDocumentSource(kind, path), 0, 150).image;
+}
+
+// Names in the folder that are not finished outputs: stage files, backups.
+QStringList leftovers(const QString& folder)
+{
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String("quillo"))) {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+BrowseBatchProcessResult runBatch(const QStringList& files, const QString& toolId, const QVariantMap& params,
+                                  const QString& formatId, const QVariantMap& options, bool overwrite,
+                                  const QString& out, const std::atomic<bool>* cancel = nullptr,
+                                  const BrowseBatchProcessor::Progress& progress = [](int, int, const QString&, const QString&) {})
+{
+    BrowseBatchProcessor processor(files, toolId, params, formatId, options, overwrite, out, 150, cancel);
+    return processor.run(progress);
+}
+
+const QVariantMap kGray{{QStringLiteral("mode"), QStringLiteral("gray")}};
+
+class MixedFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        files = batch_fixture::makeMixedFolder(dir.filePath(QStringLiteral("in")));
+        ASSERT_EQ(files.size(), 20);
+        before = digests(files);
+    }
+    QString out(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    QStringList files;
+    QMap<QString, QByteArray> before;
+};
+
+TEST_F(MixedFolderTest, DeskewThenGrayscaleWritesEveryPageAndLeavesSourcesUntouched)
+{
+    const BrowseBatchProcessResult deskewed = runBatch(files, QStringLiteral("deskew"), {}, {}, {}, false, out("a"));
+    ASSERT_EQ(deskewed.successCount, 20) << deskewed.summary.toStdString();
+    EXPECT_FALSE(deskewed.hasFailure);
+    const BrowseBatchProcessResult gray =
+        runBatch(deskewed.outputPaths, QStringLiteral("document-enhance"), kGray, {}, {}, false, out("b"));
+    ASSERT_EQ(gray.successCount, 20) << gray.summary.toStdString();
+    EXPECT_EQ(gray.summary, QStringLiteral("批量导出完成：成功 20，失败 0 → %1（共 20 个源文件）").arg(out("b")));
+    for (int i = 0; i < files.size(); ++i) {
+        const QString result = gray.outputPaths.at(i);
+        EXPECT_EQ(QFileInfo(result).fileName(), QFileInfo(files.at(i)).fileName());
+        EXPECT_EQ(pagesOf(result), pagesOf(files.at(i))) << result.toStdString();
+        EXPECT_TRUE(firstPage(result).convertToFormat(QImage::Format_RGB32).allGray()) << result.toStdString();
+    }
+    EXPECT_EQ(digests(files), before);
+    EXPECT_TRUE(leftovers(out("b")).isEmpty()) << leftovers(out("b")).join(',').toStdString();
+}
+
+// Replacing a multi-page source in place must keep every page, not the
+// first one only.
+TEST_F(MixedFolderTest, InPlaceToolKeepsEveryPageOfMultiPageSources)
+{
+    const QStringList multi{files.at(17), files.at(18), files.at(19)};
+    const BrowseBatchProcessResult result = runBatch(multi, QStringLiteral("document-enhance"), kGray, {}, {}, true, {});
+    ASSERT_EQ(result.successCount, 3) << result.summary.toStdString();
+    EXPECT_EQ(result.summary, QStringLiteral("批量保存完成：成功 3，失败 0（共 3 个源文件）"));
+    EXPECT_EQ(pagesOf(files.at(17)), 3);
+    EXPECT_EQ(pagesOf(files.at(18)), 3);
+    EXPECT_EQ(pagesOf(files.at(19)), 2);
+    for (const QString& f : multi) {
+        EXPECT_NE(digest(f), before.value(f));
+        EXPECT_TRUE(firstPage(f).convertToFormat(QImage::Format_RGB32).allGray());
+    }
+    EXPECT_TRUE(leftovers(QFileInfo(files.first()).absolutePath()).isEmpty());
+}
+
+// A page that fails fails its file: nothing of it is published, in place
+// or in the output folder, and the source stays as it was.
+TEST_F(MixedFolderTest, AFailingPageFailsItsFileAndPublishesNothing)
+{
+    const QString ofd = files.at(19);
+    for (const bool inPlace : {true, false}) {
+        const BrowseBatchProcessResult tool =
+            runBatch({ofd}, QStringLiteral("no-such-tool"), {}, {}, {}, inPlace, out("tool"));
+        EXPECT_EQ(tool.successCount, 0);
+        EXPECT_EQ(tool.failCount, 1);
+        EXPECT_TRUE(tool.hasFailure);
+    }
+    const BrowseBatchProcessResult perFile =
+        runBatch({ofd}, QStringLiteral("no-such-tool"), {}, QStringLiteral("ofd"), {}, true, out("perfile"));
+    EXPECT_EQ(perFile.failCount, 1) << perFile.summary.toStdString();
+    EXPECT_TRUE(perFile.outputPaths.isEmpty());
+    EXPECT_EQ(digest(ofd), before.value(ofd));
+    EXPECT_TRUE(QDir(out("tool")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(out("perfile")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(MixedFolderTest, CancelledHalfwayPublishesNoPartialOutput)
+{
+    std::atomic<bool> cancel{false};
+    const auto cancelAtHalf = [&](int current, int total, const QString&, const QString&) {
+        if (total == 100 ? current >= 45 : current >= 10) {
+            cancel.store(true);
+        }
+    };
+    // Page-by-page export: one unit, so nothing at all.
+    const BrowseBatchProcessResult pages = runBatch(files, QStringLiteral("deskew"), {}, QStringLiteral("png"), {},
+                                                    false, out("pages"), &cancel, cancelAtHalf);
+    EXPECT_TRUE(pages.hasFailure);
+    EXPECT_TRUE(pages.summary.startsWith(QStringLiteral("批量导出失败：导出已取消"))) << pages.summary.toStdString();
+    EXPECT_TRUE(QDir(out("pages")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // Tool batch: the files finished before the cancel are complete, the
+    // one interrupted leaves nothing.
+    cancel.store(false);
+    const BrowseBatchProcessResult tool =
+        runBatch(files, QStringLiteral("deskew"), {}, {}, {}, false, out("tool"), &cancel, cancelAtHalf);
+    EXPECT_TRUE(tool.hasFailure);
+    EXPECT_TRUE(tool.summary.startsWith(QStringLiteral("批量处理已取消"))) << tool.summary.toStdString();
+    EXPECT_LT(tool.successCount, 20);
+    EXPECT_EQ(QDir(out("tool")).entryList(QDir::Files | QDir::Hidden).size(), tool.successCount);
+    for (const QString& written : tool.outputPaths) {
+        EXPECT_GT(pagesOf(written), 0);
+    }
+    EXPECT_EQ(digests(files), before);
+}
+
+TEST_F(MixedFolderTest, MergesEveryPageIntoOnePdfInOrder)
+{
+    const QString target = out("merged/all.pdf");
+    const BrowseBatchProcessResult merged = runBatch(files, QStringLiteral("document-enhance"), kGray,
+                                                     QStringLiteral("pdf"),
+                                                     {{QStringLiteral("mergeOutputPath"), target}}, false, {});
+    ASSERT_FALSE(merged.hasFailure) << merged.summary.toStdString();
+    EXPECT_EQ(merged.summary, QStringLiteral("批量导出完成：源文件 20，实际页数 25，输出文件 1"));
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("100"), target});
+    ASSERT_TRUE(pdfinfo.waitForFinished(30000));
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+25\\b")))) << info.toStdString();
+    // Every fixture page is wider than the one before it.
+    QList<double> widths;
+    const QRegularExpression size(QStringLiteral("Page\\s+\\d+ size:\\s+([0-9.]+) x"));
+    for (auto it = size.globalMatch(info); it.hasNext();) {
+        widths.append(it.next().captured(1).toDouble());
+    }
+    ASSERT_EQ(widths.size(), 25);
+    for (int i = 1; i < widths.size(); ++i) {
+        EXPECT_GT(widths.at(i), widths.at(i - 1)) << "page " << i + 1;
+    }
+}
+
+TEST_F(MixedFolderTest, RefusesWritesThatWouldLandSomewhereUnchosen)
+{
+    struct Case {
+        const char* name;
+        QString formatId;
+        QVariantMap options;
+        bool overwrite;
+        QString outputDirectory;
+    };
+    const Case cases[] = {
+        {"tool batch without folder", {}, {}, false, {}},
+        {"page-by-page export without folder", QStringLiteral("jpg"), {}, false, QStringLiteral("  ")},
+        {"per-file export without folder", QStringLiteral("pdf"), {}, true, {}},
+        {"merged target is a source", QStringLiteral("pdf"), {{QStringLiteral("mergeOutputPath"), files.at(17)}},
+         false, {}},
+        {"merged default target is the first source", QStringLiteral("pdf"), {},
+         false, QFileInfo(files.at(17)).absolutePath()},
+    };
+    for (const Case& c : cases) {
+        const QStringList sources{files.at(17), files.at(0)};
+        const BrowseBatchProcessResult result =
+            runBatch(sources, QStringLiteral("deskew"), {}, c.formatId, c.options, c.overwrite, c.outputDirectory);
+        EXPECT_EQ(result.successCount, 0) << c.name;
+        EXPECT_EQ(result.failCount, 2) << c.name;
+        EXPECT_TRUE(result.summary.startsWith(QStringLiteral("批量处理未开始："))) << c.name << ' '
+                                                                                  << result.summary.toStdString();
+    }
+    EXPECT_EQ(digests(files), before);
+}
+
+TEST_F(MixedFolderTest, ExportPlanNumbersPagesAcrossSourcesAndCutsTheRange)
+{
+    const QStringList three{files.at(17), files.at(0), files.at(19)}; // 3, 1 and 2 pages
+    BrowseExportPlan plan;
+    QString error;
+    ASSERT_TRUE(buildBrowseExportPlan(three, {}, &plan, &error)) << error.toStdString();
+    EXPECT_EQ(plan.totalPageCount, 6);
+    EXPECT_EQ(plan.sources.at(1).firstPage, 3);
+    EXPECT_EQ(plan.pageLabel(plan.pages.at(4)), QStringLiteral("letter.ofd · 第 1 页"));
+
+    struct Range {
+        QVariant from;
+        QVariant to;
+        QList<int> ordinals;
+    };
+    const Range ranges[] = {{3, 5, {2, 3, 4}}, {5, {}, {4}}, {0, 1, {0}}, {4, 99, {3, 4, 5}}, {7, 9, {}}, {4, 2, {}}};
+    for (const Range& r : ranges) {
+        QVariantMap options{{QStringLiteral("allPages"), false}, {QStringLiteral("pageFrom"), r.from}};
+        if (r.to.isValid()) {
+            options.insert(QStringLiteral("pageTo"), r.to);
+        }
+        const bool ok = buildBrowseExportPlan(three, options, &plan, &error);
+        QList<int> ordinals;
+        for (const BrowseExportPageRef& ref : plan.pages) {
+            ordinals.append(ref.ordinal);
+        }
+        EXPECT_EQ(ordinals, r.ordinals) << r.from.toInt() << '-' << r.to.toInt();
+        EXPECT_EQ(ok, !r.ordinals.isEmpty());
+        if (!ok) {
+            EXPECT_EQ(error, QStringLiteral("指定页码范围没有可导出的页面"));
+        }
+    }
+    EXPECT_FALSE(buildBrowseExportPlan({files.at(0), dir.filePath(QStringLiteral("a.docx"))}, {}, &plan, &error));
+    EXPECT_EQ(error, QStringLiteral("不支持的源文件：a.docx"));
+}
+
+TEST(BrowseBatchNamesTest, UniqueNamesDeriveFromTheWantedNameAndNeverRepeat)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.png", "a_1.png", "README"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QSet<QString> used;
+    EXPECT_EQ(uniqueOutputPath(dir.path(), QStringLiteral("a.png"), &used), dir.filePath(QStringLiteral("a_2.png")));
+    EXPECT_EQ(uniqueOutputPath(dir.path(), QStringLiteral("a.png"), &used), dir.filePath(QStringLiteral("a_3.png")));
+    EXPECT_EQ(uniqueOutputPath(dir.path(), QStringLiteral("README"), nullptr), dir.filePath(QStringLiteral("README_1")));
+    EXPECT_EQ(QFileInfo(pageOutputPath(dir.path(), QFileInfo(QStringLiteral("/x/scan.pdf")), QStringLiteral(".jpg"), 11, 12))
+                  .fileName(),
+              QStringLiteral("scan_012.jpg"));
+    EXPECT_EQ(QFileInfo(pageOutputPath(dir.path(), QFileInfo(QStringLiteral("/x/scan.pdf")), QStringLiteral(".jpg"), 0, 1500))
+                  .fileName(),
+              QStringLiteral("scan_0001.jpg"));
+
+    struct Name {
+        const char* name;
+        bool plain;
+    };
+    for (const Name n : {Name{"page_001.png", true}, Name{"..", false}, Name{".", false}, Name{"", false},
+                         Name{"../x.png", false}, Name{"a/b.png", false}, Name{"a\\b.png", false},
+                         Name{"..x.png", true}}) {
+        EXPECT_EQ(isPlainFileName(QString::fromUtf8(n.name)), n.plain) << n.name;
+    }
+}
+
+// A rename template fills in the number, the date and the original name,
+// and never makes a name that leaves its folder.
+TEST(BrowseBatchRenameTest, TemplatesNameOutputsAndNeverLeaveTheFolder)
+{
+    const QDate day(2026, 12, 14);
+    const QFileInfo scan(QStringLiteral("/in/scan.tiff"));
+    struct Case {
+        const char* templ;
+        int index;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"{date}_{seq}", 0, "20261214_007.tiff"}, Case{"{orig}-{seq}", 2, "scan-009.tiff"},
+                          Case{"../{seq}", 0, ""}, Case{"a/{orig}", 0, ""}, Case{"  ", 0, ""},
+                          Case{"..", 0, "...tiff"}}) {
+        const QVariantMap params{{QStringLiteral("template"), QString::fromUtf8(c.templ)},
+                                 {QStringLiteral("startSeq"), 7},
+                                 {QStringLiteral("zeroPad"), 3}};
+        EXPECT_EQ(expandRenameTemplate(params, scan, c.index, day), QString::fromUtf8(c.expected)) << c.templ;
+    }
+
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in/deeper"));
+    QDir().mkpath(in);
+    QStringList files;
+    for (const char* name : {"a.png", "b.png"}) {
+        files.append(QDir(in).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(batch_fixture::textPage(200, files.size()).save(files.last()));
+    }
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const BrowseBatchProcessResult named = runBatch(
+        files, QStringLiteral("rename"),
+        {{QStringLiteral("template"), QStringLiteral("{orig}_{seq}")}, {QStringLiteral("startSeq"), 1},
+         {QStringLiteral("zeroPad"), 2}},
+        {}, {}, false, out);
+    EXPECT_EQ(named.successCount, 2);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{QStringLiteral("a_01.png"), QStringLiteral("b_02.png")}));
+
+    // Written over the sources, the new names land beside them and keep them.
+    const QVariantMap escaping{{QStringLiteral("template"), QStringLiteral("../escaped_{seq}")}};
+    const BrowseBatchProcessResult refused = runBatch(files, QStringLiteral("rename"), escaping, {}, {}, true, out);
+    EXPECT_EQ(refused.successCount, 0);
+    EXPECT_EQ(refused.failCount, 2);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("in"))).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(in).entryList(QDir::Files), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")}));
+}
+
+TEST(FileBatchCoordinatorRunTest, UnknownFormatEndsAtOnceAndARealBatchRunsOnTheWorker)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("page.png"));
+    ASSERT_TRUE(batch_fixture::textPage(300, 1).save(image));
+    FileBatchCoordinator coordinator;
+    QSignalSpy started(&coordinator, &FileBatchCoordinator::progressStarted);
+    QSignalSpy finished(&coordinator, &FileBatchCoordinator::finished);
+
+    FileBatchRequest request;
+    request.sourceFiles = {image, image};
+    request.formatId = QStringLiteral(" pdf");
+    EXPECT_FALSE(coordinator.start(request));
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.first().at(2).toString(), QStringLiteral("未识别的导出格式： pdf"));
+    EXPECT_EQ(finished.first().at(1).toInt(), 2);
+    EXPECT_TRUE(started.isEmpty());
+
+    request.sourceFiles = {image};
+    request.formatId.clear();
+    request.toolId = QStringLiteral("document-enhance");
+    request.toolParameters = kGray;
+    request.outputDirectory = dir.filePath(QStringLiteral("out"));
+    request.dpi = 0;
+    ASSERT_TRUE(coordinator.start(request));
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(finished.at(1).at(0).toInt(), 1) << finished.at(1).at(2).toString().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("out/page.png"))));
+}
+
+} // namespace

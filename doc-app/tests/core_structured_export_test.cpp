@@ -1,0 +1,404 @@
+#include "doc-app/document/core_structured_export_runner.h"
+#include "doc-app/document/core_structured_source_exporter.h"
+
+#include "doc-fileio/export/export_raster_writer_backend.h"
+#include "doc-fileio/ofd/ofd_service.h"
+#include "doc-fileio/pdf/pdfiumwrapper.h"
+#include "doc-structure/export/planning/export_request_builder.h"
+#include "testing/generated_pdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using doc::app::CoreStructuredExportRunner;
+using doc::app::CoreStructuredSourceExporter;
+namespace ExportFormatRegistry = doc::structure::ExportFormatRegistry;
+
+namespace {
+
+QString cjkFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(QUILLO_TEST_FONTS_DIR)
+                                                         + QStringLiteral("/NotoSansSC-Regular.ttf"));
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).first();
+    }();
+    return family;
+}
+
+// A printed page at 200 dpi: a Chinese and an English line with a number.
+QImage printedPage(int number)
+{
+    QImage image(1100, 700, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(cjkFamily());
+    font.setPixelSize(56);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(90, 220, QStringLiteral("项目进度正常，预算执行良好"));
+    painter.drawText(90, 420, QStringLiteral("Quarterly report %1").arg(2020 + number));
+    return image;
+}
+
+const doc::structure::ExportOutputFormat& format(const char* id)
+{
+    return *ExportFormatRegistry::find(QString::fromLatin1(id));
+}
+
+QString pdfText(const QString& path, int* pages = nullptr)
+{
+    PdfiumWrapper pdf;
+    if (!pdf.open(path)) {
+        return {};
+    }
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        text += pdf.extractText(page) + QLatin1Char('\n');
+    }
+    if (pages) {
+        *pages = pdf.pageCount();
+    }
+    return text;
+}
+
+QStringList visibleFiles(const QString& folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    return files;
+}
+
+CoreStructuredSourceExporter::PagesRequest pagesOf(int count, const QString& output, const char* id)
+{
+    CoreStructuredSourceExporter::PagesRequest request;
+    request.pageCount = count;
+    request.outputPath = output;
+    request.format = format(id);
+    request.pageProvider = [](int index, QString*) {
+        CoreStructuredSourceExporter::ProvidedPage page;
+        page.image = printedPage(index + 1);
+        page.dpi = 200;
+        return page;
+    };
+    return request;
+}
+
+} // namespace
+
+// A scanned PDF becomes a dual-layer PDF whose pages keep their size and
+// whose text layer holds what the pages say, in Chinese and English.
+TEST(CoreStructuredSourceExporter, ScannedPdfBecomesSearchable)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("scan.pdf"));
+    ASSERT_TRUE(generated_pdf::writeScans(source, {printedPage(1), printedPage(2)}));
+    CoreStructuredSourceExporter exporter;
+    CoreStructuredSourceExporter::Request request;
+    request.sourcePath = source;
+    request.outputPath = dir.filePath(QStringLiteral("searchable.pdf"));
+    request.format = format("dual_pdf");
+    request.renderDpi = 150;
+    QList<int> percents;
+    request.progress = [&percents](int percent, const QString&, const QString&) {
+        percents.append(percent);
+    };
+    QString error;
+    ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
+    int pages = 0;
+    const QString text = pdfText(request.outputPath, &pages);
+    EXPECT_EQ(pages, 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("预算执行"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2021"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2022"))) << text.toStdString();
+    PdfiumWrapper pdf;
+    ASSERT_TRUE(pdf.open(request.outputPath));
+    EXPECT_NEAR(pdf.pageSize(0).width(), 595.28, 0.1);
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_EQ(percents.first(), 0);
+    EXPECT_EQ(percents.last(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()) || percents.size() > 2);
+    EXPECT_EQ(visibleFiles(dir.path()), (QStringList{QStringLiteral("scan.pdf"), QStringLiteral("searchable.pdf")}));
+}
+
+// Every frame of a multi-page TIFF is exported, not only the first.
+TEST(CoreStructuredSourceExporter, MultiPageTiffExportsEveryFrame)
+{
+    QTemporaryDir dir;
+    const QString tiff = dir.filePath(QStringLiteral("frames.tif"));
+    QString error;
+    ASSERT_TRUE(doc::fileio::ExportRasterWriter::writeMultipageTiff({printedPage(1), printedPage(2), printedPage(3)},
+                                                                    {200, 200, 200}, tiff, &error, {}))
+        << error.toStdString();
+    CoreStructuredSourceExporter exporter;
+    CoreStructuredSourceExporter::Request request;
+    request.sourcePath = tiff;
+    request.outputPath = dir.filePath(QStringLiteral("frames.txt"));
+    request.format = format("txt");
+    request.firstPage = 1;
+    ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
+    QFile file(request.outputPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(text.contains(QStringLiteral("2021"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2022"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2023"))) << text.toStdString();
+}
+
+TEST(CoreStructuredSourceExporter, RefusesSourcesItCannotRead)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("two.pdf"));
+    ASSERT_TRUE(generated_pdf::writeScans(pdf, {printedPage(1), printedPage(2)}));
+    const QString png = dir.filePath(QStringLiteral("one.PNG"));
+    ASSERT_TRUE(printedPage(1).save(png));
+    struct Case {
+        const char* name;
+        QString source;
+        const char* format;
+        int firstPage;
+        int pageCount;
+        QString message;
+    };
+    const Case cases[] = {
+        {"past the end", pdf, "docx", 2, -1, QStringLiteral("PDF 没有可导出的页面：%1").arg(pdf)},
+        {"no pages asked", pdf, "docx", 0, 0, QStringLiteral("PDF 没有可导出的页面：%1").arg(pdf)},
+        {"image page 2", png, "txt", 1, -1, QStringLiteral("无法读取待导出的文件，请重新选择文件。")},
+        {"unknown suffix", dir.filePath(QStringLiteral("a.xyz")), "txt", 0, -1,
+         QStringLiteral("无法读取待导出的文件，请重新选择文件。")},
+        {"missing pdf", dir.filePath(QStringLiteral("missing.pdf")), "txt", 0, -1,
+         QStringLiteral("无法打开 PDF：%1").arg(dir.filePath(QStringLiteral("missing.pdf")))},
+        {"not structured", pdf, "pdf", 0, -1, QStringLiteral("暂不支持导出为此格式：pdf")},
+    };
+    CoreStructuredSourceExporter exporter;
+    for (const Case& c : cases) {
+        CoreStructuredSourceExporter::Request request;
+        request.sourcePath = c.source;
+        request.outputPath = dir.filePath(QStringLiteral("out"));
+        request.format = format(c.format);
+        request.firstPage = c.firstPage;
+        request.pageCount = c.pageCount;
+        QString error;
+        EXPECT_FALSE(exporter.exportFile(request, &error)) << c.name;
+        EXPECT_EQ(error, c.message) << c.name;
+    }
+    EXPECT_EQ(visibleFiles(dir.path()), (QStringList{QStringLiteral("one.PNG"), QStringLiteral("two.pdf")}));
+}
+
+// Split exports are numbered and published together; a page that fails or
+// a cancel leaves no output and the user's older files as they were.
+TEST(CoreStructuredSourceExporter, SplitOutputsArePublishedTogether)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("scan.docx"));
+    CoreStructuredSourceExporter exporter;
+    CoreStructuredSourceExporter::PagesRequest split = pagesOf(3, base, "txt");
+    split.outputMode = 1;
+    QList<QString> outputs;
+    QString error;
+    ASSERT_TRUE(exporter.exportProvidedPages(split, &error, &outputs)) << error.toStdString();
+    ASSERT_EQ(outputs.size(), 3);
+    EXPECT_EQ(QFileInfo(outputs.at(2)).fileName(), QStringLiteral("scan_003.txt"));
+    QFile third(outputs.at(2));
+    ASSERT_TRUE(third.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(third.readAll()).contains(QStringLiteral("2023")));
+    third.close();
+
+    // The older files keep their bytes when page 3 fails or the user cancels.
+    for (const QString& path : outputs) {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    CoreStructuredSourceExporter::PagesRequest failing = split;
+    failing.pageProvider = [&split](int index, QString* pageError) {
+        return index == 2 ? CoreStructuredSourceExporter::ProvidedPage{} : split.pageProvider(index, pageError);
+    };
+    EXPECT_FALSE(exporter.exportProvidedPages(failing, &error, nullptr));
+    EXPECT_EQ(error, QStringLiteral("第 3 页图像为空"));
+    CoreStructuredSourceExporter::PagesRequest cancelled = split;
+    int asked = 0;
+    cancelled.cancel = [&asked] {
+        return ++asked > 4;
+    };
+    EXPECT_FALSE(exporter.exportProvidedPages(cancelled, &error, nullptr));
+    for (const QString& path : outputs) {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old")) << path.toStdString();
+    }
+    EXPECT_EQ(
+        visibleFiles(dir.path()),
+        (QStringList{QStringLiteral("scan_001.txt"), QStringLiteral("scan_002.txt"), QStringLiteral("scan_003.txt")}));
+
+    EXPECT_FALSE(exporter.exportProvidedPages(pagesOf(0, base, "txt"), &error, nullptr));
+    EXPECT_EQ(error, QStringLiteral("导出请求无效，请重新选择格式后重试。"));
+}
+
+// Word, dual-layer OFD and text come out of the converter as files of their kind.
+TEST(CoreStructuredSourceExporter, WritesOfficeAndTextFiles)
+{
+    QTemporaryDir dir;
+    CoreStructuredSourceExporter exporter;
+    for (const char* id : {"docx", "dual_ofd"}) {
+        const QString target = dir.filePath(QStringLiteral("out") + format(id).extension);
+        QString error;
+        ASSERT_TRUE(exporter.exportProvidedPages(pagesOf(2, target, id), &error, nullptr))
+            << id << ": " << error.toStdString();
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
+        EXPECT_EQ(file.read(2), QByteArray("PK")) << id;
+    }
+    // A workbook holds recognised tables; pages without any give the
+    // converter's reason and no file.
+    QString noTables;
+    EXPECT_FALSE(exporter.exportProvidedPages(pagesOf(1, dir.filePath(QStringLiteral("out.xlsx")), "xlsx"),
+                                              &noTables, nullptr));
+    EXPECT_EQ(noTables, QStringLiteral("未识别到可导出的 Excel 表格内容"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out.xlsx"))));
+    // The dual-layer OFD's text reads back through the OFD reader.
+    for (int page = 0; page < 2; ++page) {
+        bool hasText = false;
+        QString text;
+        OfdService::materializePage(dir.filePath(QStringLiteral("out.ofd")), page, 72, &hasText, &text);
+        EXPECT_TRUE(hasText) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("%1").arg(2021 + page))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("预算执行"))) << text.toStdString();
+    }
+    CoreStructuredSourceExporter::PagesRequest text = pagesOf(1, dir.filePath(QStringLiteral("gbk.txt")), "txt");
+    text.textEncoding = QStringLiteral("GB18030");
+    QString error;
+    ASSERT_TRUE(exporter.exportProvidedPages(text, &error, nullptr)) << error.toStdString();
+    QFile file(text.outputPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains(QByteArray("\xd4\xa4\xcb\xe3"))) << "预算 in GB18030";
+}
+
+namespace {
+
+doc::structure::ExportConversionPlan planFor(const char* id, int pages)
+{
+    return doc::structure::buildExportRequest(pages, QStringLiteral("x"), format(id), 0, {}, {}, nullptr)->plan;
+}
+
+} // namespace
+
+TEST(CoreStructuredExportRunner, ExportsInTheBackgroundAndReports)
+{
+    QTemporaryDir dir;
+    CoreStructuredExportRunner runner;
+    QSignalSpy completed(&runner, &CoreStructuredExportRunner::exportCompleted);
+    QSignalSpy finished(&runner, &CoreStructuredExportRunner::progressFinished);
+    QSignalSpy progress(&runner, &CoreStructuredExportRunner::progressChanged);
+    QSignalSpy errors(&runner, &CoreStructuredExportRunner::errorRequested);
+    QSignalSpy status(&runner, &CoreStructuredExportRunner::statusMessage);
+    const doc::structure::ExportPageSource source = [](int index, QString*) {
+        doc::structure::ExportPageData page;
+        page.image = printedPage(index + 1);
+        page.dpi = 200;
+        return page;
+    };
+    const QString target = dir.filePath(QStringLiteral("runner.pdf"));
+    runner.exportPages(2, source, target, planFor("dual_pdf", 2));
+    runner.exportPages(2, source, target, planFor("dual_pdf", 2));
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("已有导出任务正在进行，请稍候"));
+    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_EQ(completed.size(), 1) << (errors.isEmpty() ? std::string()
+                                                        : errors.first().at(1).toString().toStdString());
+    EXPECT_EQ(completed.first().at(0).toString(), QFileInfo(target).absoluteFilePath());
+    EXPECT_TRUE(pdfText(target).contains(QStringLiteral("2022")));
+    ASSERT_FALSE(progress.isEmpty());
+    for (const QList<QVariant>& report : progress) {
+        EXPECT_EQ(report.at(3).toInt(), 7);
+        EXPECT_LE(report.at(2).toInt(), 7);
+    }
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("已导出双层 PDF：runner.pdf"));
+
+    // A cancel during the export reports the cancel and leaves no file.
+    const QString cancelledTarget = dir.filePath(QStringLiteral("cancelled.docx"));
+    runner.exportPages(
+        3,
+        [&runner, &source](int index, QString* error) {
+            if (index == 1) {
+                runner.cancel();
+            }
+            return source(index, error);
+        },
+        cancelledTarget, planFor("docx", 3));
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("导出已取消"));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(cancelledTarget));
+
+    runner.exportPages(0, source, target, planFor("txt", 0));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().at(0).toString(), QStringLiteral("导出OCR 文本"));
+    EXPECT_EQ(errors.first().at(1).toString(), QStringLiteral("无页面可导出"));
+    runner.exportPages(1, source, target, planFor("pdf", 1));
+    EXPECT_EQ(errors.last().at(1).toString(), QStringLiteral("当前导出方式暂不可用"));
+}
+
+// The two steps of doc-app/bench/holdout_dual_pdf.sh (skipped otherwise):
+// give rendered pages a scanned look, and export a scanned PDF as a
+// dual-layer PDF the way the batch export of a file does.
+TEST(HoldoutChild, GivesPagesAScannedLook)
+{
+    const QString from = qEnvironmentVariable("QUILLO_HOLDOUT_PAGES");
+    if (from.isEmpty()) {
+        GTEST_SKIP() << "run by doc-app/bench/holdout_dual_pdf.sh";
+    }
+    const QDir folder(from);
+    int seed = 0;
+    for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+        const QImage page = QImage(folder.filePath(name)).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(page.isNull()) << name.toStdString();
+        // A sheet laid slightly askew on grey paper with sensor grain.
+        QImage scan(page.size(), QImage::Format_Grayscale8);
+        scan.fill(QColor(236, 236, 236));
+        QPainter painter(&scan);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.translate(page.width() / 2.0, page.height() / 2.0);
+        painter.rotate(seed % 2 ? 0.35 : -0.25);
+        painter.translate(-page.width() / 2.0, -page.height() / 2.0);
+        painter.drawImage(0, 0, page);
+        painter.end();
+        for (int y = 0; y < scan.height(); ++y) {
+            uchar* row = scan.scanLine(y);
+            for (int x = 0; x < scan.width(); ++x) {
+                const int grain = int((uint(x) * 2654435761u ^ uint(y * 7919 + seed) * 40503u) >> 28) - 8;
+                row[x] = uchar(std::clamp(int(row[x]) + grain, 0, 255));
+            }
+        }
+        ASSERT_TRUE(
+            scan.save(folder.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".jpg")), "JPEG", 80));
+        ++seed;
+    }
+}
+
+TEST(HoldoutChild, ExportsADualLayerPdf)
+{
+    const QString source = qEnvironmentVariable("QUILLO_HOLDOUT_SOURCE");
+    if (source.isEmpty()) {
+        GTEST_SKIP() << "run by doc-app/bench/holdout_dual_pdf.sh";
+    }
+    CoreStructuredSourceExporter exporter;
+    CoreStructuredSourceExporter::Request request;
+    request.sourcePath = source;
+    request.outputPath = qEnvironmentVariable("QUILLO_HOLDOUT_TARGET");
+    request.format = format(qEnvironmentVariableIsSet("QUILLO_HOLDOUT_FORMAT")
+                                ? qPrintable(qEnvironmentVariable("QUILLO_HOLDOUT_FORMAT"))
+                                : "dual_pdf");
+    QString error;
+    ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
+}

@@ -1,0 +1,230 @@
+#include "doc-convert-core/converter/ocr_stage.h"
+
+#include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/core/tolerant_sort.h"
+#include "doc-convert-core/ocr/ocr_engine.h"
+#include "doc-convert-core/ocr/ocr_line_order.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace doc::convert {
+
+namespace {
+
+void shift(std::vector<Point2d>& quad, double dx, double dy)
+{
+    for (Point2d& point : quad) {
+        point.x += dx;
+        point.y += dy;
+    }
+}
+
+void shiftLine(OcrLine& line, double dx, double dy)
+{
+    line.x += dx;
+    line.y += dy;
+    shift(line.quad, dx, dy);
+    for (OcrWord& word : line.words) {
+        word.x += dx;
+        word.y += dy;
+        shift(word.quad, dx, dy);
+    }
+}
+
+double centreY(const OcrLine& line)
+{
+    return line.y + line.height / 2.0;
+}
+
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+bool isLabel(const OcrLine& line, double pageWidth)
+{
+    const bool colon = line.text.find(':') != std::string::npos ||
+                       (line.text.size() >= 3 && line.text.find("\xEF\xBC\x9A") != std::string::npos);
+    return colon && (pageWidth < 2.0 || line.width <= 0.55 * pageWidth);
+}
+
+bool endsOpen(const std::string& text)
+{
+    static constexpr std::string_view kClosers[] = {"!", ".", ";", "?", "\xE3\x80\x82", "\xEF\xBC\x81",
+                                                    "\xEF\xBC\x9F", "\xEF\xBC\x9B"};
+    return std::none_of(std::begin(kClosers), std::end(kClosers), [&](std::string_view c) { return endsWith(text, c); });
+}
+
+bool belongsToLine(const OcrLine& p, const OcrLine& l, double pageWidth)
+{
+    if (p.width <= 0.0 || p.height <= 0.0 || p.text.empty() || l.text.empty()) {
+        return false;
+    }
+    const double m = std::max(1.0, std::min(l.height, p.height));
+    const double hmax = std::max(l.height, p.height);
+    if (std::abs(centreY(l) - centreY(p)) > 0.58 * m) {
+        const double overlap = std::max(0.0, std::min(l.y + l.height, p.y + p.height) - std::max(l.y, p.y));
+        if (overlap < 0.35 * m) {
+            return false;
+        }
+    }
+    if (hmax > 1.85 * m || l.x <= p.x + 0.5 * m) {
+        return false;
+    }
+    const double gap = l.x - (p.x + p.width);
+    const bool overlapJoin = gap < 0.0 && l.x + l.width > p.x + p.width + 0.35 * hmax &&
+                             std::abs(gap) <= std::max(0.3 * p.width, 3.5 * hmax);
+    if (gap < -0.75 * hmax && !overlapJoin) {
+        return false;
+    }
+    if (isLabel(p, pageWidth)) {
+        return gap <= std::max(0.84 * pageWidth, 2.0 * hmax) || overlapJoin;
+    }
+    if (startsWithClosingPunctuation(l.text)) {
+        return gap <= std::max(0.78 * pageWidth, 2.0 * hmax) || overlapJoin;
+    }
+    return endsOpen(p.text) && (overlapJoin || gap <= std::max(0.08 * pageWidth, 2.5 * hmax));
+}
+
+double intersectionOverSmaller(const OcrLine& a, const OcrLine& b)
+{
+    const double overlap = intersectionArea({a.x, a.y, a.width, a.height}, {b.x, b.y, b.width, b.height});
+    return overlap / std::min(a.width * a.height, b.width * b.height);
+}
+
+bool repeats(const OcrLine& kept, const OcrLine& line)
+{
+    if (line.text.empty() || kept.text != line.text || kept.width <= 0.0 || kept.height <= 0.0 ||
+        line.width <= 0.0 || line.height <= 0.0) {
+        return false;
+    }
+    if (intersectionOverSmaller(kept, line) >= 0.35) {
+        return true;
+    }
+    const double hmax = std::max(kept.height, line.height);
+    return std::abs((kept.x + kept.width / 2.0) - (line.x + line.width / 2.0)) <= hmax &&
+           std::abs(centreY(kept) - centreY(line)) <= 0.75 * hmax && std::abs(kept.x - line.x) <= hmax;
+}
+
+// Two text blocks beside each other, each taller than a row: columns, whose
+// rows at one height are different lines however narrow the gutter.
+bool areSideBySideColumns(const Box& a, const Box& b, double rowHeight)
+{
+    const bool disjoint = a.x + a.width <= b.x || b.x + b.width <= a.x;
+    return disjoint && a.height >= 1.8 * rowHeight && b.height >= 1.8 * rowHeight;
+}
+
+} // namespace
+
+void appendShiftedOcrCandidates(const IOcrEngine& ocr, double dx, double dy, std::vector<OcrCandidate>& out)
+{
+    const std::vector<OcrCandidate>* found = ocr.candidates();
+    if (found == nullptr) {
+        return;
+    }
+    out.reserve(out.size() + found->size());
+    for (OcrCandidate candidate : *found) {
+        candidate.x += dx;
+        candidate.y += dy;
+        shift(candidate.quad, dx, dy);
+        out.push_back(std::move(candidate));
+    }
+}
+
+void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions)
+{
+    if (lines.size() < 2) {
+        return;
+    }
+    const bool regionsGiven = lineRegions.size() == lines.size();
+    std::vector<OcrLine> joined;
+    joined.reserve(lines.size());
+    Box lastRegion;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        OcrLine& line = lines[i];
+        if (line.width <= 0.0 || line.height <= 0.0) {
+            continue;
+        }
+        const Box region = regionsGiven ? lineRegions[i] : Box{};
+        if (!joined.empty() && belongsToLine(joined.back(), line, pageWidth) &&
+            !(regionsGiven && areSideBySideColumns(lastRegion, region, std::max(joined.back().height, line.height)))) {
+            joinOcrLineInto(joined.back(), std::move(line));
+        } else {
+            joined.push_back(std::move(line));
+            lastRegion = region;
+        }
+    }
+    lines = std::move(joined);
+}
+
+void dropRepeatedLines(std::vector<OcrLine>& lines)
+{
+    if (lines.size() < 2) {
+        return;
+    }
+    std::vector<OcrLine> kept;
+    kept.reserve(lines.size());
+    for (OcrLine& line : lines) {
+        if (std::none_of(kept.begin(), kept.end(), [&](const OcrLine& k) { return repeats(k, line); })) {
+            kept.push_back(std::move(line));
+        }
+    }
+    lines = std::move(kept);
+}
+
+Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegion>& textRegions, bool wholePage,
+                            IOcrEngine& ocr, std::vector<OcrLine>& lines, std::vector<OcrCandidate>* candidates)
+{
+    lines.clear();
+    if (wholePage) {
+        Status read = ocr.recognize(page, &lines);
+        if (read.ok() && candidates != nullptr) {
+            appendShiftedOcrCandidates(ocr, 0.0, 0.0, *candidates);
+        }
+        return read;
+    }
+    std::vector<OcrLine> found;
+    std::vector<std::size_t> regionOf;
+    for (std::size_t index = 0; index < textRegions.size(); ++index) {
+        const Box& r = textRegions[index].bbox;
+        const double margin = std::max(2.0, 0.01 * std::min(r.width, r.height));
+        const PageCrop crop =
+            cropPageImage(page, {r.x - margin, r.y - margin, r.width + 2.0 * margin, r.height + 2.0 * margin}, "#text");
+        if (crop.image.width <= 0 || crop.image.height <= 0 || crop.image.dpiX <= 0.0 || crop.image.dpiY <= 0.0) {
+            continue;
+        }
+        std::vector<OcrLine> read;
+        if (Status status = ocr.recognize(crop.image, &read); !status.ok()) {
+            return status;
+        }
+        if (candidates != nullptr) {
+            appendShiftedOcrCandidates(ocr, crop.originX, crop.originY, *candidates);
+        }
+        for (OcrLine& line : read) {
+            shiftLine(line, crop.originX, crop.originY);
+            found.push_back(std::move(line));
+            regionOf.push_back(index);
+        }
+    }
+    // Sorted by index so each line keeps the region it was read from.
+    std::vector<std::size_t> order(found.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    tolerantStableSort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return ocrLineReadingOrderLess(found[a], found[b]); });
+    std::vector<Box> lineRegions;
+    lines.reserve(found.size());
+    lineRegions.reserve(found.size());
+    for (const std::size_t i : order) {
+        lines.push_back(std::move(found[i]));
+        lineRegions.push_back(textRegions[regionOf[i]].bbox);
+    }
+    joinLineFragments(lines, page.width, lineRegions);
+    dropRepeatedLines(lines);
+    return {};
+}
+
+} // namespace doc::convert

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "doc-convert-core/core/ocr_types.h"
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/core/status.h"
+#include "doc-convert-core/layout/box.h"
+#include "doc-convert-core/layout/layout_region.h"
+
+#include <vector>
+
+namespace doc::convert {
+
+class IOcrEngine;
+
+// Appends the engine's candidates of its last recognition, moved by (dx, dy)
+// from a crop into page coordinates.
+void appendShiftedOcrCandidates(const IOcrEngine& ocr, double dx, double dy, std::vector<OcrCandidate>& out);
+
+// Joins the pieces of one physical line that region crops split: a label
+// and its value, a closing punctuation mark, or an open-ended piece and the
+// next one close beside it. Lines without a box are dropped. With the
+// region each line was read from (one per line), rows of two columns side
+// by side stay apart.
+void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions = {});
+
+// Drops a line whose text repeats a kept line's at nearly the same place:
+// the same text read twice by overlapping regions.
+void dropRepeatedLines(std::vector<OcrLine>& lines);
+
+// Reads the text regions one crop each (grown by 1 % of the shorter side)
+// and brings the lines into page coordinates, reading order and one line
+// per physical line; with wholePage, the page in one call, lines as the
+// engine gives them. The first failing recognition is returned.
+Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegion>& textRegions, bool wholePage,
+                            IOcrEngine& ocr, std::vector<OcrLine>& lines, std::vector<OcrCandidate>* candidates);
+
+} // namespace doc::convert

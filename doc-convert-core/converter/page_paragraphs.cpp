@@ -1,0 +1,565 @@
+#include "doc-convert-core/converter/page_paragraphs.h"
+
+#include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/converter/peripheral_marks.h"
+#include "doc-convert-core/converter/seal_foreground.h"
+#include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/perf/perf_stage.h"
+#include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/planning/paragraph_reconstruction.h"
+#include "doc-convert-core/report/layout_feature_report.h"
+#include "doc-convert-core/typography/typography_estimators.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace doc::convert {
+
+namespace {
+
+struct PageScale {
+    double w = 1.0;
+    double h = 1.0;
+};
+
+PageScale scaleOf(const PageImage& page)
+{
+    return {page.width < 2 ? 1.0 : static_cast<double>(page.width),
+            page.height < 2 ? 1.0 : static_cast<double>(page.height)};
+}
+
+bool contains(const Box& box, double x, double y)
+{
+    return x >= box.x && x <= box.x + box.width && y >= box.y && y <= box.y + box.height;
+}
+
+double areaOf(const Box& box)
+{
+    return hasSize(box) ? box.width * box.height : 0.0;
+}
+
+bool isBodyLike(int role)
+{
+    return role == 0 || role == static_cast<int>(TextRole::body) || role == static_cast<int>(TextRole::list_item);
+}
+
+void appendEvidence(Paragraph& paragraph, std::string_view token)
+{
+    if (!paragraph.roleEvidence.empty()) {
+        paragraph.roleEvidence += '+';
+    }
+    paragraph.roleEvidence += token;
+}
+
+bool hasAsciiAlnum(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The role a region's label gives a line when the detector gave none.
+int roleOfLabel(const std::string& type)
+{
+    if (isVisualLabel(type)) {
+        return static_cast<int>(TextRole::caption);
+    }
+    struct LabelRole {
+        std::string_view label;
+        TextRole role;
+    };
+    static constexpr LabelRole kRoles[] = {
+        {"title", TextRole::title},          {"doc_title", TextRole::title},
+        {"document_title", TextRole::title}, {"section_header", TextRole::section_heading},
+        {"paragraph_title", TextRole::section_heading}, {"header", TextRole::header},
+        {"footer", TextRole::footer},        {"number", TextRole::page_number},
+        {"figure_title", TextRole::caption}, {"caption", TextRole::caption},
+    };
+    for (const LabelRole& entry : kRoles) {
+        if (entry.label == type) {
+            return static_cast<int>(entry.role);
+        }
+    }
+    return static_cast<int>(TextRole::body);
+}
+
+// A short numbered reference ("No. 12", "[2024] 3") near the top centre.
+bool isDocumentIdentifier(const OcrLine& line, const PageScale& s)
+{
+    const std::string& text = line.text;
+    if (line.width <= 0.0 || line.height <= 0.0 || text.empty() || text.size() > 96 ||
+        std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    bool marked = false;
+    for (std::string_view marker : {"No.", "NO.", "No ", "NO "}) {
+        marked = marked || text.find(marker) != std::string::npos;
+    }
+    marked = marked || (text.size() >= 3 && text.find("no.") != std::string::npos);
+    marked = marked || (text.size() >= 4 && (text.find("ref:") != std::string::npos ||
+                                             text.find("Ref:") != std::string::npos));
+    for (std::string_view bracket : {"[", "]", "\xE3\x80\x90", "\xE3\x80\x91", "\xE3\x80\x94", "\xE3\x80\x95"}) {
+        marked = marked || text.find(bracket) != std::string::npos;
+    }
+    const double cx = line.x + line.width / 2.0;
+    return marked && line.y <= 0.28 * s.h && std::abs(cx - s.w / 2.0) <= 0.2 * s.w && line.width <= 0.58 * s.w &&
+           line.height <= 0.035 * s.h;
+}
+
+OcrLine runsFromWords(const OcrLine& source, const PageImage& page, const TextStyle& lineStyle,
+                      const InkColorEstimate& lineInk)
+{
+    OcrLine line = source;
+    line.words.clear();
+    line.words.reserve(source.words.size());
+    const OcrWord* previous = nullptr;
+    for (const OcrWord& word : source.words) {
+        if (previous != nullptr && !previous->text.empty() && !word.text.empty() &&
+            (hasAsciiAlnum(previous->text) || hasAsciiAlnum(word.text))) {
+            const Box a = wordBox(*previous);
+            const Box b = wordBox(word);
+            bool space = false;
+            if (hasSize(a) && hasSize(b)) {
+                space = b.x - boxRight(a) > std::max(0.18 * std::min(a.height, b.height), 3.0);
+            } else {
+                space = !isBlank(previous->text.back()) && !isBlank(word.text.front());
+            }
+            if (space) {
+                OcrWord gap;
+                gap.text = " ";
+                gap.style = lineStyle;
+                gap.confidence = std::min(previous->confidence, word.confidence);
+                if (hasSize(a) && hasSize(b) && b.x > boxRight(a)) {
+                    gap.x = boxRight(a);
+                    gap.y = std::min(a.y, b.y);
+                    gap.width = b.x - boxRight(a);
+                    gap.height = std::max(boxBottom(a), boxBottom(b)) - gap.y;
+                }
+                line.words.push_back(std::move(gap));
+            }
+        }
+        OcrWord run = word;
+        run.style = lineStyle;
+        // A word spanning its line has the line's ink, already measured.
+        const Box box = wordBox(word);
+        const bool wholeLine = box.x == source.x && box.y == source.y && box.width == source.width &&
+                               box.height == source.height;
+        const InkColorEstimate ink = wholeLine ? lineInk : estimateRegionInkColor(page, box);
+        if (ink.coverage >= 0.2) {
+            run.style.color = ink.color;
+        }
+        line.words.push_back(std::move(run));
+        previous = &word;
+    }
+    if (source.words.empty() && !source.text.empty()) {
+        line.words.push_back({source.text, source.x, source.y, source.width, source.height, source.quad,
+                              source.confidence, lineStyle});
+    }
+    return line;
+}
+
+void removeLinesInTables(std::vector<Paragraph>& paragraphs, const std::vector<RecognizedTable>& tables)
+{
+    if (tables.empty()) {
+        return;
+    }
+    std::erase_if(paragraphs, [&](const Paragraph& p) {
+        if (!hasSize(p.bbox)) {
+            return false;
+        }
+        const double cx = p.bbox.x + p.bbox.width / 2.0;
+        const double cy = p.bbox.y + p.bbox.height / 2.0;
+        return std::any_of(tables.begin(), tables.end(),
+                           [&](const RecognizedTable& table) { return contains(table.bbox, cx, cy); });
+    });
+}
+
+// Small marks OCR reads at a top corner of a wide table (check marks, stamps
+// of a form's number box).
+bool isTableCornerMark(const Paragraph& p, const std::vector<RecognizedTable>& tables, const PageScale& s)
+{
+    if (!isBodyLike(p.role) || p.lines.size() != 1) {
+        return false;
+    }
+    const Box b = hasSize(p.bbox) ? p.bbox : lineBox(p.lines.front());
+    const double cx = b.x + b.width / 2.0;
+    if (!hasSize(b) || std::abs(cx - s.w / 2.0) < 0.18 * s.w || b.width > 0.28 * s.w || b.height > 0.05 * s.h) {
+        return false;
+    }
+    const double t = std::max({0.8 * b.height, 0.01 * s.h, 1.0});
+    return std::any_of(tables.begin(), tables.end(), [&](const RecognizedTable& table) {
+        const Box& tb = table.bbox;
+        if (tb.width < 0.45 * s.w || !hasSize(tb)) {
+            return false;
+        }
+        const bool atTopEdge = boxBottom(b) >= tb.y - 0.35 * t && b.y <= tb.y + t;
+        const bool nearCorner = cx <= tb.x + 0.25 * tb.width || b.x <= tb.x + 0.08 * s.w ||
+                                boxRight(b) >= boxRight(tb) - 0.08 * s.w || cx >= boxRight(tb) - 0.25 * tb.width;
+        return atTopEdge && nearCorner;
+    });
+}
+
+void removeTableCornerMarks(std::vector<Paragraph>& paragraphs, const PageImage& page, bool extractVisuals,
+                            PageAnalysis& analysis)
+{
+    if (analysis.tables.empty() || paragraphs.empty()) {
+        return;
+    }
+    const PageScale s = scaleOf(page);
+    std::erase_if(paragraphs, [&](const Paragraph& p) {
+        if (!isTableCornerMark(p, analysis.tables, s)) {
+            return false;
+        }
+        if (extractVisuals) {
+            VisualObject object = markVisualFromParagraph(p, page);
+            if (isCompletePageImage(object.image) && hasSize(object.bbox)) {
+                analysis.visualObjects.push_back(std::move(object));
+            }
+        }
+        return true;
+    });
+}
+
+// Moves the paragraphs marked in drop, in order, to target.
+void moveMarked(std::vector<Paragraph>& paragraphs, const std::vector<bool>& drop, std::vector<Paragraph>& target)
+{
+    std::vector<Paragraph> kept;
+    kept.reserve(paragraphs.size());
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        (drop[i] ? target : kept).push_back(std::move(paragraphs[i]));
+    }
+    paragraphs = std::move(kept);
+}
+
+bool evidenceRelated(const std::string& a, const std::string& b)
+{
+    return a.empty() || b.empty() || a.find(b) != std::string::npos || b.find(a) != std::string::npos;
+}
+
+// A detection inside a larger one of the same line: a second, partial read
+// of text already read in full.
+void suppressNestedNoise(std::vector<Paragraph>& paragraphs, std::vector<Paragraph>& suppressed)
+{
+    if (paragraphs.size() < 2) {
+        return;
+    }
+    std::vector<Box> boxes;
+    boxes.reserve(paragraphs.size());
+    for (const Paragraph& p : paragraphs) {
+        boxes.push_back(paragraphTextBox(p));
+    }
+    std::vector<bool> nested(paragraphs.size(), false);
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        const Paragraph& a = paragraphs[i];
+        const Box& p = boxes[i];
+        const double areaP = areaOf(p);
+        if (a.lines.size() != 1 || areaP <= 0.0) {
+            continue;
+        }
+        for (std::size_t j = 0; j < paragraphs.size() && !nested[i]; ++j) {
+            const Paragraph& c = paragraphs[j];
+            const Box& q = boxes[j];
+            if (j == i || c.lines.size() != 1 || !(a.role == c.role || (isBodyLike(a.role) && isBodyLike(c.role))) ||
+                !evidenceRelated(a.roleEvidence, c.roleEvidence) || !(1.35 * areaP < areaOf(q)) ||
+                intersectionArea(p, q) / areaP < 0.88 ||
+                !(p.width <= 0.72 * q.width || p.height <= 0.65 * q.height) ||
+                std::abs((p.y + p.height / 2.0) - (q.y + q.height / 2.0)) > std::max(0.42 * q.height, 2.0 * p.height)) {
+                continue;
+            }
+            const std::size_t inner = paragraphText(a).size();
+            const std::size_t outer = paragraphText(c).size();
+            nested[i] = inner > 0 && outer > 0 && static_cast<double>(inner) <= std::ceil(0.72 * outer);
+        }
+    }
+    moveMarked(paragraphs, nested, suppressed);
+}
+
+// Weak fragments a layout title region made of a logo or letterhead, when
+// the page has confident body text below them and no confident title.
+void suppressTitleNoise(std::vector<Paragraph>& paragraphs, const PageImage& page,
+                        std::vector<Paragraph>& suppressed)
+{
+    if (paragraphs.size() < 2) {
+        return;
+    }
+    const PageScale s = scaleOf(page);
+    auto isDocTitle = [](const Paragraph& p) {
+        return p.role == static_cast<int>(TextRole::title) &&
+               p.roleEvidence.find("layout_region:doc_title") != std::string::npos;
+    };
+    for (const Paragraph& p : paragraphs) {
+        const Box u = paragraphTextBox(p);
+        if (isDocTitle(p) && hasSize(u) && minimumPositiveConfidence(p) >= 0.55 && u.width >= 0.25 * s.w) {
+            return;
+        }
+    }
+    std::vector<bool> marked(paragraphs.size(), false);
+    int count = 0;
+    double lowest = 0.0;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        const Paragraph& p = paragraphs[i];
+        const Box u = paragraphTextBox(p);
+        const double m = minimumPositiveConfidence(p);
+        if (isDocTitle(p) && p.lines.size() == 1 && hasSize(u) && m > 0.0 && m <= 0.42 && u.y <= 0.2 * s.h) {
+            marked[i] = true;
+            ++count;
+            lowest = std::max(lowest, boxBottom(u));
+        }
+    }
+    if (count < 3) {
+        return;
+    }
+    const bool bodyBelow = std::any_of(paragraphs.begin(), paragraphs.end(), [&](const Paragraph& p) {
+        const Box v = paragraphTextBox(p);
+        return isBodyLike(p.role) && hasSize(v) && v.y >= lowest + 0.025 * s.h &&
+               minimumPositiveConfidence(p) >= 0.55 && v.width >= 0.25 * s.w;
+    });
+    if (!bodyBelow) {
+        return;
+    }
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        if (marked[i]) {
+            appendEvidence(paragraphs[i], "low_confidence_title_noise");
+        }
+    }
+    moveMarked(paragraphs, marked, suppressed);
+}
+
+// Lines merged per text region in reading order; lines outside every region
+// last, merged over the page.
+std::vector<Paragraph> mergeByRegion(std::vector<Paragraph> paragraphs, const PageImage& page,
+                                     const std::vector<LayoutRegion>& textRegions)
+{
+    std::vector<std::vector<Paragraph>> groups(textRegions.size() + 1);
+    for (Paragraph& p : paragraphs) {
+        const Box u = paragraphTextBox(p);
+        const double cx = u.x + u.width / 2.0;
+        const double cy = u.y + u.height / 2.0;
+        std::size_t group = textRegions.size();
+        for (std::size_t i = 0; i < textRegions.size(); ++i) {
+            if (contains(textRegions[i].bbox, cx, cy)) {
+                group = i;
+                break;
+            }
+        }
+        groups[group].push_back(std::move(p));
+    }
+    std::vector<Paragraph> merged;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].empty()) {
+            continue;
+        }
+        RegionSize size{page.width, page.height};
+        if (i < textRegions.size()) {
+            const Box& box = textRegions[i].bbox;
+            size = {static_cast<int>(std::lround(box.width)), static_cast<int>(std::lround(box.height))};
+        }
+        for (Paragraph& p : reconstructParagraphs(std::move(groups[i]), size)) {
+            merged.push_back(std::move(p));
+        }
+    }
+    return merged;
+}
+
+} // namespace
+
+std::vector<Paragraph> convertOcrLinesToParagraphs(const PageImage& page, const std::vector<LayoutRegion>& regions,
+                                                   const std::vector<OcrLine>& lines,
+                                                   const std::vector<RecognizedTable>& tables)
+{
+    PerfStage stage("analysis.ocr_to_paragraphs", "lines=" + std::to_string(lines.size()));
+    const PageScale s = scaleOf(page);
+    double tablesBottom = 0.0;
+    for (const RecognizedTable& table : tables) {
+        tablesBottom = std::max(tablesBottom, boxBottom(table.bbox));
+    }
+    std::vector<Paragraph> paragraphs;
+    paragraphs.reserve(lines.size());
+    for (const OcrLine& source : lines) {
+        Paragraph p;
+        p.role = static_cast<int>(TextRole::body);
+        p.roleConfidence = 0.35;
+        p.roleEvidence = "ocr_default_body";
+        const double cx = source.x + source.width / 2.0;
+        const double cy = source.y + source.height / 2.0;
+        for (const LayoutRegion& region : regions) {
+            if (contains(region.bbox, cx, cy)) {
+                p.role = region.textRole != TextRole::unknown ? static_cast<int>(region.textRole)
+                                                              : roleOfLabel(region.type);
+                p.roleConfidence = std::max(region.confidence, 0.4);
+                p.roleEvidence = "layout_region:" + region.type;
+                break;
+            }
+        }
+        if ((p.role == 0 || p.role == static_cast<int>(TextRole::body)) && isDocumentIdentifier(source, s)) {
+            p.role = static_cast<int>(TextRole::header);
+            p.roleConfidence = std::max(0.72, p.roleConfidence);
+            appendEvidence(p, "ocr_geometry_document_identifier");
+        }
+
+        TextStyle lineStyle = estimateParagraphFont(source, page.dpiY, p.role);
+        const InkColorEstimate ink = estimateRegionInkColor(page, lineBox(source));
+        if (ink.coverage > 0.0) {
+            lineStyle.color = ink.color;
+        }
+        p.bbox = lineBox(source);
+        p.lines.push_back(runsFromWords(source, page, lineStyle, ink));
+        p.confidence = source.confidence;
+        p.style = estimateParagraphStyle(p, page.dpiY);
+        if (!p.lines.front().words.empty()) {
+            p.style.color = p.lines.front().words.front().style.color;
+        }
+        p.preserveLineBreaks = true;
+        p.lineSpacingPx = 1.18 * source.height;
+
+        if (!tables.empty() && hasSize(p.bbox) && p.bbox.x >= 0.7 * s.w && p.bbox.width <= 0.28 * s.w &&
+            p.bbox.height <= 0.04 * s.h && p.bbox.y >= 0.78 * s.h && p.bbox.y > tablesBottom + 0.015 * s.h) {
+            p.role = static_cast<int>(TextRole::footer);
+            p.roleConfidence = std::max(0.7, p.roleConfidence);
+            appendEvidence(p, "table_geometry_peripheral_mark");
+        }
+        paragraphs.push_back(std::move(p));
+    }
+    stage.setDetail("lines=" + std::to_string(lines.size()) + " paragraphs=" + std::to_string(paragraphs.size()));
+    return paragraphs;
+}
+
+void markDetachedBottomFooters(std::vector<Paragraph>& paragraphs, const PageImage& page)
+{
+    const PageScale s = scaleOf(page);
+    for (Paragraph& p : paragraphs) {
+        const Box& b = p.bbox;
+        if (!isBodyLike(p.role) || p.lines.size() != 1 || !hasSize(b)) {
+            continue;
+        }
+        if (p.roleEvidence.find("ocr_default_body") == std::string::npos && p.roleConfidence > 0.5) {
+            continue;
+        }
+        if (b.height > 0.045 * s.h || b.width < 0.42 * s.w || b.width > 0.78 * s.w ||
+            !(boxBottom(b) >= 0.88 * s.h || b.y >= 0.72 * s.h)) {
+            continue;
+        }
+        double bodyBottom = 0.0;
+        for (const Paragraph& other : paragraphs) {
+            if (&other != &p && isBodyLike(other.role) && hasSize(other.bbox) && boxBottom(other.bbox) < b.y) {
+                bodyBottom = std::max(bodyBottom, boxBottom(other.bbox));
+            }
+        }
+        if (bodyBottom > 0.0 && b.y - bodyBottom >= std::max({0.12 * s.h, 4.0 * b.height, 1.0})) {
+            p.role = static_cast<int>(TextRole::footer);
+            p.roleConfidence = std::max(0.7, p.roleConfidence);
+            appendEvidence(p, "detached_bottom_footer_geometry");
+        }
+    }
+}
+
+void reconstructPageParagraphs(std::vector<Paragraph> working, const PageImage& page,
+                               const std::vector<LayoutRegion>& textRegions, bool extractVisuals,
+                               PageAnalysis& analysis, ParagraphSideLists& lists)
+{
+    const std::size_t input = working.size();
+    PerfStage stage("analysis.paragraph_reconstruct", "inputParagraphs=" + std::to_string(input));
+    removeLinesInTables(working, analysis.tables);
+    removeTableCornerMarks(working, page, extractVisuals, analysis);
+    lists.lineParagraphsBeforeCleanup = working;
+    suppressNestedNoise(working, lists.suppressedNestedOcrNoise);
+    suppressTitleNoise(working, page, lists.suppressedNestedOcrNoise);
+    promotePeripheralMarks(working, &analysis.visualObjects, page, extractVisuals, lists.promotedPeripheralArtifacts);
+    if (!working.empty() && !analysis.visualObjects.empty()) {
+        std::erase_if(working, [&](const Paragraph& p) {
+            return isParagraphCoveredByVisual(analysis.visualObjects, page, p);
+        });
+    }
+    analysis.paragraphs = mergeByRegion(std::move(working), page, textRegions);
+    promotePeripheralMarks(analysis.paragraphs, &analysis.visualObjects, page, extractVisuals,
+                           lists.promotedPeripheralArtifacts);
+    promotePeripheralLines(analysis.paragraphs, page, extractVisuals, analysis, lists.promotedPeripheralArtifacts);
+
+    const bool hasSeal = std::any_of(analysis.visualObjects.begin(), analysis.visualObjects.end(),
+                                     [](const VisualObject& o) { return o.kind == VisualSeal && hasSize(o.bbox); });
+    if (hasSeal) {
+        // Decided over the list as it stands, then removed in one pass.
+        std::vector<bool> onSeal;
+        onSeal.reserve(analysis.visualObjects.size());
+        for (const VisualObject& object : analysis.visualObjects) {
+            onSeal.push_back(isMarkOnSeal(analysis.visualObjects, page, object));
+        }
+        std::size_t i = 0;
+        std::erase_if(analysis.visualObjects, [&](const VisualObject&) { return onSeal[i++]; });
+    }
+    stage.setDetail("inputParagraphs=" + std::to_string(input) +
+                    " outputParagraphs=" + std::to_string(analysis.paragraphs.size()));
+}
+
+void promotePeripheralLines(std::vector<Paragraph>& paragraphs, const PageImage& page, bool extractVisuals,
+                            PageAnalysis& analysis, std::vector<Paragraph>& promoted)
+{
+    if (paragraphs.empty()) {
+        return;
+    }
+    const PageScale s = scaleOf(page);
+    std::vector<Paragraph> rebuilt;
+    rebuilt.reserve(paragraphs.size());
+    for (Paragraph& p : paragraphs) {
+        if (!isBodyLike(p.role) || p.lines.size() < 3) {
+            rebuilt.push_back(std::move(p));
+            continue;
+        }
+        const Box u = paragraphTextBox(p);
+        std::vector<double> lefts;
+        for (const OcrLine& line : p.lines) {
+            if (hasSize(lineBox(line)) && !isMarkText(line.text)) {
+                lefts.push_back(line.x);
+            }
+        }
+        const double referenceLeft = medianOf(std::move(lefts), hasSize(u) ? u.x : 0.0);
+        std::vector<OcrLine> kept;
+        for (OcrLine& line : p.lines) {
+            const double cx = line.x + line.width / 2.0;
+            const bool peripheral = hasSize(lineBox(line)) && isMarkText(line.text) && line.width <= 0.1 * s.w &&
+                                    line.height <= 0.045 * s.h && line.x - referenceLeft >= 0.35 * s.w &&
+                                    ((hasSize(u) && cx >= boxRight(u) - 0.1 * s.w) || cx >= 0.7 * s.w);
+            if (!peripheral) {
+                kept.push_back(std::move(line));
+                continue;
+            }
+            if (extractVisuals) {
+                appendMarkVisual(analysis.visualObjects, page, lineBox(line), std::max(line.confidence, 0.5),
+                                 "#inline_mark");
+            }
+            Paragraph mark;
+            mark.role = p.role;
+            mark.roleConfidence = p.roleConfidence;
+            mark.roleEvidence = p.roleEvidence;
+            mark.style = p.style;
+            mark.bbox = lineBox(line);
+            mark.confidence = line.confidence;
+            mark.preserveLineBreaks = true;
+            mark.lines.push_back(std::move(line));
+            promoted.push_back(std::move(mark));
+        }
+        if (kept.empty()) {
+            continue;
+        }
+        if (kept.size() != p.lines.size()) {
+            Box box;
+            for (const OcrLine& line : kept) {
+                if (hasSize(lineBox(line))) {
+                    uniteBox(box, lineBox(line));
+                }
+            }
+            p.bbox = box;
+        }
+        p.lines = std::move(kept);
+        rebuilt.push_back(std::move(p));
+    }
+    paragraphs = std::move(rebuilt);
+}
+
+} // namespace doc::convert

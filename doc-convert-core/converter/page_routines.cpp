@@ -1,0 +1,171 @@
+#include "doc-convert-core/converter/page_routines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace doc::convert {
+
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+int hexPair(std::string_view text)
+{
+    const int high = hexDigit(text[0]);
+    const int low = hexDigit(text[1]);
+    return high < 0 || low < 0 ? 0 : high * 16 + low;
+}
+
+bool isBodyLikeRegion(const LayoutRegion& region, double pageWidth, double pageHeight)
+{
+    static constexpr std::string_view kBody[] = {"text", "content", "abstract", "doc_title", "paragraph_title"};
+    const Box& b = region.bbox;
+    return std::find(std::begin(kBody), std::end(kBody), region.type) != std::end(kBody) && b.width > 0.0 &&
+           b.height > 0.0 && b.x > 0.04 * pageWidth && b.width >= 0.3 * pageWidth &&
+           b.x + b.width < 0.96 * pageWidth && b.height >= 0.015 * pageHeight;
+}
+
+} // namespace
+
+PageRect pageRectOfBox(const PageImage& page, const Box& box)
+{
+    PageRect rect;
+    rect.left = std::max(0, static_cast<int>(std::floor(box.x)));
+    rect.top = std::max(0, static_cast<int>(std::floor(box.y)));
+    rect.right = std::min(static_cast<int>(std::ceil(box.x + box.width)), page.width);
+    rect.bottom = std::min(static_cast<int>(std::ceil(box.y + box.height)), page.height);
+    return rect;
+}
+
+double intersectionArea(const Box& a, const Box& b)
+{
+    const double w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const double h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0.0 && h > 0.0 ? w * h : 0.0;
+}
+
+PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string& suffix)
+{
+    PageCrop crop;
+    const PageRect rect = pageRectOfBox(page, box);
+    if (rect.empty()) {
+        return crop;
+    }
+    PageImage& image = crop.image;
+    image.pageIndex = page.pageIndex;
+    image.width = rect.width();
+    image.height = rect.height();
+    image.dpiX = page.dpiX;
+    image.dpiY = page.dpiY;
+    image.widthPt = page.dpiX > 0.0 ? image.width / page.dpiX * 72.0 : 0.0;
+    image.heightPt = page.dpiY > 0.0 ? image.height / page.dpiY * 72.0 : 0.0;
+    image.pixelFormat = Rgb24;
+    image.stride = 3 * image.width;
+    image.ownedPixels.assign(static_cast<std::size_t>(image.stride) * image.height, 255);
+    image.sourceId = page.sourceId + suffix;
+    crop.originX = rect.left;
+    crop.originY = rect.top;
+
+    const int bpp = bytesPerPixel(page.pixelFormat);
+    const uint8_t* data = pixelData(page);
+    const std::size_t size = pixelDataSize(page);
+    if (bpp == 0 || page.stride <= 0 || data == nullptr) {
+        return crop;
+    }
+    const std::size_t stride = static_cast<std::size_t>(page.stride);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        uint8_t* out = image.ownedPixels.data() + static_cast<std::size_t>(y - rect.top) * image.stride;
+        for (int x = rect.left; x < rect.right; ++x, out += 3) {
+            const std::size_t at = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * bpp;
+            if (at + bpp > size) {
+                continue;
+            }
+            const uint8_t* px = data + at;
+            switch (page.pixelFormat) {
+            case Gray8:
+                out[0] = out[1] = out[2] = px[0];
+                break;
+            case Bgra32:
+                out[0] = px[2];
+                out[1] = px[1];
+                out[2] = px[0];
+                break;
+            default:
+                out[0] = px[0];
+                out[1] = px[1];
+                out[2] = px[2];
+                break;
+            }
+        }
+    }
+    return crop;
+}
+
+Box visualCropBox(const PageImage& page, const Box& box)
+{
+    const double margin = std::max(2.0, 0.01 * std::min(box.width, box.height));
+    Box crop;
+    crop.x = std::max(std::min(box.x - margin, static_cast<double>(page.width)), 0.0);
+    crop.y = std::max(std::min(box.y - margin, static_cast<double>(page.height)), 0.0);
+    crop.width = std::min(page.width - crop.x, box.width + 2.0 * margin);
+    crop.height = std::min(page.height - crop.y, box.height + 2.0 * margin);
+    return crop;
+}
+
+bool regionReadingOrderLess(const LayoutRegion& a, const LayoutRegion& b)
+{
+    if (a.readingOrder != b.readingOrder) {
+        return a.readingOrder < b.readingOrder;
+    }
+    const double ay = a.bbox.y + a.bbox.height / 2.0;
+    const double by = b.bbox.y + b.bbox.height / 2.0;
+    if (ay != by) {
+        return ay < by;
+    }
+    return a.bbox.x < b.bbox.x;
+}
+
+bool isPeripheralAsideText(const LayoutRegion& region, const PageImage& page,
+                           const std::vector<LayoutRegion>& regions)
+{
+    const Box& r = region.bbox;
+    if (region.type != "aside_text" || r.width <= 0.0 || r.height <= 0.0 || regions.empty()) {
+        return false;
+    }
+    const double w = std::max(page.width, 1);
+    const double h = std::max(page.height, 1);
+    if (std::none_of(regions.begin(), regions.end(),
+                     [&](const LayoutRegion& q) { return isBodyLikeRegion(q, w, h); })) {
+        return false;
+    }
+    const bool atEdge = r.x <= 0.08 * w || r.x + r.width >= 0.92 * w;
+    const bool narrow = r.width <= 0.14 * w;
+    const bool tall = r.height >= 2.4 * r.width || r.height >= 0.12 * h;
+    const bool weak = region.confidence > 0.0 && region.confidence <= 0.58;
+    return atEdge && narrow && tall && weak;
+}
+
+bool isChromaticColor(std::string_view color)
+{
+    if (color.size() != 6) {
+        return false;
+    }
+    const int r = hexPair(color.substr(0, 2));
+    const int g = hexPair(color.substr(2, 2));
+    const int b = hexPair(color.substr(4, 2));
+    return std::max({r, g, b}) - std::min({r, g, b}) > 32;
+}
+
+} // namespace doc::convert

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/layout/box.h"
+#include "doc-convert-core/layout/layout_region.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace doc::convert {
+
+// Whole pixels of a page a box covers: edges floored and ceiled, clamped to
+// the page. Empty unless right > left and bottom > top.
+struct PageRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool empty() const { return right <= left || bottom <= top; }
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+PageRect pageRectOfBox(const PageImage& page, const Box& box);
+
+// The area two boxes share; 0 unless they overlap both ways.
+double intersectionArea(const Box& a, const Box& b);
+
+// A copy of a page rectangle and where its top-left pixel lies on the page.
+struct PageCrop {
+    PageImage image;
+    double originX = 0.0;
+    double originY = 0.0;
+};
+
+// The box's pixels as an owned RGB image whose source id is the page's
+// followed by the suffix. Pixels the page cannot supply stay white; an empty
+// rectangle gives a default image at the origin.
+PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string& suffix);
+
+// The rectangle a visual object is cut from: the box grown by
+// max(2, 1 % of its shorter side) and clamped to the page. Width or height 0
+// or less means nothing to cut.
+Box visualCropBox(const PageImage& page, const Box& box);
+
+// a before b in reading order: the detector's index, then centre y, then x.
+bool regionReadingOrderLess(const LayoutRegion& a, const LayoutRegion& b);
+
+// A weak, tall, narrow "aside_text" strip at a side edge of a page that
+// also holds a wide body region: a margin mark, not running text.
+bool isPeripheralAsideText(const LayoutRegion& region, const PageImage& page,
+                           const std::vector<LayoutRegion>& regions);
+
+// Six hex digits whose largest channel exceeds the smallest by more than 32;
+// a pair that is not hexadecimal reads as 0.
+bool isChromaticColor(std::string_view color);
+
+} // namespace doc::convert

@@ -1,0 +1,162 @@
+#include "doc-convert-core/converter/visual_objects.h"
+
+#include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/converter/peripheral_marks.h"
+#include "doc-convert-core/converter/seal_foreground.h"
+#include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/typography/typography_estimators.h"
+
+#include <algorithm>
+
+namespace doc::convert {
+
+namespace {
+
+bool isPictureKind(int kind)
+{
+    return kind >= VisualFigure && kind <= VisualFormulaImage;
+}
+
+// Touched by a picture at all: 5 % of the line under it, or its centre inside.
+bool isUnderVisual(const Box& line, const std::vector<VisualObject>& objects)
+{
+    if (!hasSize(line)) {
+        return false;
+    }
+    const double cx = line.x + line.width / 2.0;
+    const double cy = line.y + line.height / 2.0;
+    return std::any_of(objects.begin(), objects.end(), [&](const VisualObject& object) {
+        const Box& o = object.bbox;
+        if (!isPictureKind(object.kind) || !hasSize(o)) {
+            return false;
+        }
+        return intersectionArea(line, o) / (line.width * line.height) >= 0.05 ||
+               (cx >= o.x && cx <= o.x + o.width && cy >= o.y && cy <= o.y + o.height);
+    });
+}
+
+int visualKindOf(const std::string& label)
+{
+    if (label == "seal") {
+        return VisualSeal;
+    }
+    if (label == "display_formula" || label == "inline_formula") {
+        return VisualFormulaImage;
+    }
+    return VisualFigure;
+}
+
+void cleanCell(TableCell& cell, const PageImage& page, const std::vector<VisualObject>& objects)
+{
+    const std::size_t before = cell.lines.size();
+    std::erase_if(cell.lines, [&](const OcrLine& line) {
+        return std::any_of(objects.begin(), objects.end(), [&](const VisualObject& object) {
+            return isLineCoveredByVisual(object, page, lineBox(line));
+        });
+    });
+    if (cell.lines.size() != before) {
+        std::string text;
+        for (const OcrLine& line : cell.lines) {
+            if (line.text.empty()) {
+                continue;
+            }
+            if (!text.empty()) {
+                text += '\n';
+            }
+            text += line.text;
+        }
+        cell.text = std::move(text);
+        if (cell.text.empty()) {
+            cell.confidence *= 0.7;
+        }
+    }
+    bool anyUnderVisual = false;
+    for (OcrLine& line : cell.lines) {
+        const bool under = isUnderVisual(lineBox(line), objects);
+        anyUnderVisual = anyUnderVisual || under;
+        std::string color = "000000";
+        if (!under) {
+            const InkColorEstimate ink = estimateRegionInkColor(page, lineBox(line));
+            if (ink.coverage >= 0.2) {
+                color = ink.color;
+            }
+        }
+        for (OcrWord& word : line.words) {
+            if (under || isChromaticColor(word.style.color)) {
+                word.style.color = color;
+            }
+        }
+    }
+    if (anyUnderVisual && isChromaticColor(cell.style.color)) {
+        cell.style.color = "000000";
+    }
+}
+
+} // namespace
+
+void extractVisualObjects(const PageImage& page, const std::vector<LayoutRegion>& regions,
+                          const AnalyzeOptions& options, PageAnalysis& analysis)
+{
+    std::vector<VisualObject> objects;
+    for (const LayoutRegion& region : regions) {
+        if (!isVisualLabel(region.type)) {
+            continue;
+        }
+        const int kind = visualKindOf(region.type);
+        if (!(kind == VisualSeal ? options.extractSeals : options.extractVisuals)) {
+            continue;
+        }
+        const Box crop = visualCropBox(page, region.bbox);
+        if (crop.width <= 0.0 || crop.height <= 0.0) {
+            continue;
+        }
+        VisualObject object;
+        object.kind = kind;
+        object.zOrder = kind == VisualSeal ? 100 : 10;
+        object.confidence = region.confidence;
+        if (kind == VisualSeal) {
+            // A seal without ink gives nothing: a plain crop would paint the
+            // paper over the text beneath it.
+            SealForeground seal = extractSealForeground(page, crop);
+            if (!isCompletePageImage(seal.image) || seal.width <= 0.0 || seal.height <= 0.0) {
+                continue;
+            }
+            object.bbox = {seal.x, seal.y, seal.width, seal.height};
+            object.image = std::move(seal.image);
+            object.confidence = std::min(seal.confidence, region.confidence);
+        } else {
+            object.bbox = crop;
+            object.image = cropPageImage(page, crop, "#visual").image;
+            if (!isCompletePageImage(object.image)) {
+                continue;
+            }
+        }
+        objects.push_back(std::move(object));
+    }
+    if (options.extractVisuals) {
+        for (const LayoutRegion& region : regions) {
+            if (isPeripheralAsideText(region, page, regions)) {
+                appendMarkVisual(objects, page, region.bbox, std::max(region.confidence, 0.45),
+                                 "#peripheral_text_visual");
+            }
+        }
+    }
+    analysis.visualObjects = std::move(objects);
+}
+
+void cleanTableCellsUnderVisuals(const PageImage& page, PageAnalysis& analysis)
+{
+    if (analysis.tables.empty() || analysis.visualObjects.empty()) {
+        return;
+    }
+    for (RecognizedTable& table : analysis.tables) {
+        for (TableCell& cell : table.cells) {
+            if (!cell.lines.empty()) {
+                cleanCell(cell, page, analysis.visualObjects);
+            }
+        }
+    }
+}
+
+} // namespace doc::convert

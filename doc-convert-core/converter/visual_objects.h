@@ -1,0 +1,24 @@
+#pragma once
+
+#include "doc-convert-core/core/analyze_options.h"
+#include "doc-convert-core/core/document_analysis.h"
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/layout/layout_region.h"
+
+#include <vector>
+
+namespace doc::convert {
+
+// Picture regions (seals with extractSeals, the others with extractVisuals)
+// as visual objects with their own image, a seal as its ink on
+// transparency; then, with extractVisuals, weak aside-text strips at the page
+// edges as small pictures. Replaces the page's visual objects.
+void extractVisualObjects(const PageImage& page, const std::vector<LayoutRegion>& regions,
+                          const AnalyzeOptions& options, PageAnalysis& analysis);
+
+// Table cell lines read off a picture or a seal leave the cell, whose text is
+// rebuilt from the rest; run colours are measured again from the ink so a
+// picture's colour does not tint the text.
+void cleanTableCellsUnderVisuals(const PageImage& page, PageAnalysis& analysis);
+
+} // namespace doc::convert

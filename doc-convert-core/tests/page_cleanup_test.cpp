@@ -1,0 +1,449 @@
+#include "doc-convert-core/converter/page_paragraphs.h"
+#include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/converter/peripheral_marks.h"
+#include "doc-convert-core/converter/seal_foreground.h"
+#include "doc-convert-core/converter/visual_objects.h"
+#include "doc-convert-core/tests/fake_ocr_engine.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+using testing::ocrLine;
+
+// A white 1000 x 1400 page: W and H of the page rules are round numbers.
+PageImage whitePage()
+{
+    PageImage page = testing::solidPage(1000, 1400, Rgb24, 255, 255, 255, 120.0);
+    page.sourceId = "p";
+    return page;
+}
+
+Paragraph lineParagraph(const std::string& text, double x, double y, double w, double h, double confidence = 0.9,
+                        int role = 1, const std::string& evidence = "ocr_default_body")
+{
+    Paragraph p;
+    p.role = role;
+    p.roleEvidence = evidence;
+    p.bbox = {x, y, w, h};
+    p.confidence = confidence;
+    p.lines.push_back(ocrLine(text, x, y, w, h, confidence));
+    return p;
+}
+
+bool endsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A body line 40 % of the page wide and a small candidate beside its end.
+TEST(PeripheralMarksTest, SmallMarkLikeTextBesideABodyLineLeavesTheText)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;
+        double confidence;
+        int role;
+        bool promoted;
+    };
+    const std::vector<Case> cases = {
+        {"ticked box", "\xE2\x98\x91", 20, 0.9, 1, true},
+        {"code", "A-12", 60, 0.9, 1, true},
+        {"letters only", "AB", 30, 0.9, 1, false},
+        {"weak guess", "x", 15, 0.3, 1, true},
+        {"surer guess", "x", 15, 0.5, 1, false},
+        {"date", "2024\xE5\xB9\xB4" "5\xE6\x9C\x88" "1\xE6\x97\xA5", 110, 0.9, 1, false},
+        {"chinese", "\xE5\xA4\x87\xE6\xB3\xA8", 40, 0.3, 1, false},
+        {"label", "No:", 40, 0.3, 1, false},
+        {"title role", "\xE2\x98\x91", 20, 0.9, 2, false},
+        {"too wide", "\xE2\x98\x91", 130, 0.9, 1, false},
+    };
+    const PageImage page = whitePage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Paragraph> paragraphs = {lineParagraph("Body text of the first row", 100, 500, 400, 30),
+                                             lineParagraph(c.text, 450, 505, c.width, 20, c.confidence, c.role)};
+        std::vector<VisualObject> visuals;
+        std::vector<Paragraph> promoted;
+        promotePeripheralMarks(paragraphs, &visuals, page, true, promoted);
+        ASSERT_EQ(promoted.size(), c.promoted ? 1u : 0u);
+        EXPECT_EQ(paragraphs.size(), c.promoted ? 1u : 2u);
+        ASSERT_EQ(visuals.size(), promoted.size());
+        if (c.promoted) {
+            EXPECT_EQ(promoted[0].lines[0].text, c.text);
+            EXPECT_EQ(visuals[0].kind, VisualFigure);
+            EXPECT_EQ(visuals[0].zOrder, 20);
+            EXPECT_TRUE(endsWith(visuals[0].image.sourceId, "#mark"));
+            EXPECT_EQ(visuals[0].image.pixelFormat, Rgb24);
+        }
+    }
+}
+
+TEST(PeripheralMarksTest, CheckBoxInsideAParagraphAndNeighboursThatAreMarksThemselves)
+{
+    const PageImage page = whitePage();
+    // Mid-paragraph, nowhere near a row end: only the check box rule applies.
+    Paragraph body = lineParagraph("first line of a wide paragraph", 100, 600, 500, 30);
+    body.lines.push_back(ocrLine("second line of the paragraph", 100, 640, 500, 30));
+    body.bbox = {100, 600, 500, 70};
+    std::vector<Paragraph> paragraphs = {body, lineParagraph("\xE2\x98\x90", 300, 605, 20, 20)};
+    std::vector<Paragraph> promoted;
+    promotePeripheralMarks(paragraphs, nullptr, page, true, promoted);
+    EXPECT_EQ(promoted.size(), 1u);
+    EXPECT_EQ(paragraphs.size(), 1u);
+
+    // A stroke is no body line for the candidate beside it.
+    paragraphs = {lineParagraph("|", 100, 500, 400, 30), lineParagraph("A-12", 450, 505, 60, 20)};
+    promoted.clear();
+    promotePeripheralMarks(paragraphs, nullptr, page, true, promoted);
+    EXPECT_TRUE(promoted.empty());
+}
+
+TEST(VisualCoverageTest, ParagraphsOnPicturesAndFiguresOnSeals)
+{
+    const PageImage page = whitePage();
+    VisualObject figure;
+    figure.kind = VisualFigure;
+    figure.bbox = {100, 100, 400, 200};
+    VisualObject seal;
+    seal.kind = VisualSeal;
+    seal.bbox = {600, 600, 100, 100};
+
+    Paragraph twoLines = lineParagraph("inside", 150, 150, 200, 30);
+    EXPECT_TRUE(isParagraphCoveredByVisual({figure}, page, twoLines));
+    twoLines.lines.push_back(ocrLine("outside", 150, 400, 200, 30));
+    EXPECT_FALSE(isParagraphCoveredByVisual({figure}, page, twoLines));
+
+    // A seal covers a line only where their overlap holds seal ink: white here.
+    const Paragraph onSeal = lineParagraph("stamp", 610, 640, 80, 20);
+    EXPECT_FALSE(isParagraphCoveredByVisual({seal}, page, onSeal));
+    // Read from a seal region, its centre on the seal is enough (25 % overlap).
+    const Paragraph fromSealRegion = lineParagraph("stamp", 660, 680, 80, 40, 0.9, 8, "layout_region:seal");
+    EXPECT_TRUE(isParagraphCoveredByVisual({seal}, page, fromSealRegion));
+
+    // 20 % of a 10 x 10 figure overlaps the seal, its centre 3 px right of it.
+    PageImage square = testing::solidPage(1000, 1000, Rgb24, 255, 255, 255);
+    VisualObject fragment;
+    fragment.kind = VisualFigure;
+    fragment.bbox = {698, 640, 10, 10};
+    EXPECT_TRUE(isMarkOnSeal({seal, fragment}, square, fragment));
+    fragment.bbox = {690, 640, 80, 80};
+    EXPECT_FALSE(isMarkOnSeal({seal, fragment}, square, fragment));
+    fragment.bbox = {720, 640, 10, 10};
+    EXPECT_FALSE(isMarkOnSeal({seal, fragment}, square, fragment));
+}
+
+TEST(ParagraphRolesTest, RolesFromRegionsAndPageGeometry)
+{
+    const PageImage page = whitePage();
+    LayoutRegion title;
+    title.type = "doc_title";
+    title.bbox = {100, 200, 800, 60};
+    title.confidence = 0.3;
+    const std::vector<OcrLine> lines = {
+        // Centre exactly on the title region's right edge.
+        ocrLine("Annual report", 800, 210, 200, 40),
+        ocrLine("No. 2024-17", 320, 84, 360, 28),
+        ocrLine("No. 2024-17", 200, 140, 600, 28),
+        ocrLine("NO123", 450, 30, 100, 28),
+        ocrLine("[7]", 480, 50, 40, 28),
+    };
+    const std::vector<Paragraph> paragraphs = convertOcrLinesToParagraphs(page, {title}, lines, {});
+    ASSERT_EQ(paragraphs.size(), lines.size());
+    EXPECT_EQ(paragraphs[0].role, 2);
+    EXPECT_DOUBLE_EQ(paragraphs[0].roleConfidence, 0.4);
+    EXPECT_EQ(paragraphs[0].roleEvidence, "layout_region:doc_title");
+    EXPECT_TRUE(paragraphs[0].style.bold);
+    EXPECT_EQ(paragraphs[1].role, 5);
+    EXPECT_DOUBLE_EQ(paragraphs[1].roleConfidence, 0.72);
+    EXPECT_EQ(paragraphs[1].roleEvidence, "ocr_default_body+ocr_geometry_document_identifier");
+    EXPECT_EQ(paragraphs[2].role, 1);
+    EXPECT_EQ(paragraphs[3].role, 1);
+    EXPECT_EQ(paragraphs[4].role, 5);
+    for (const Paragraph& p : paragraphs) {
+        EXPECT_FALSE(p.style.fontFamily.empty());
+        ASSERT_EQ(p.lines.size(), 1u);
+        ASSERT_EQ(p.lines[0].words.size(), 1u);
+        EXPECT_FALSE(p.lines[0].words[0].style.fontFamily.empty());
+    }
+}
+
+TEST(ParagraphRolesTest, SpacesOnlyWhereLatinWordsStandApart)
+{
+    const PageImage page = whitePage();
+    auto wordsAt = [](double gap, const std::string& a, const std::string& b) {
+        OcrLine line = ocrLine(a + b, 100, 100, 200 + gap, 10);
+        line.words = {{a, 100, 100, 100, 10, {}, 0.9}, {b, 200 + gap, 100, 100, 10, {}, 0.6}};
+        return line;
+    };
+    const std::vector<Paragraph> paragraphs =
+        convertOcrLinesToParagraphs(page, {}, {wordsAt(2, "Total", "Amount"), wordsAt(4, "Total", "Amount"),
+                                               wordsAt(40, "\xE5\x90\x88\xE8\xAE\xA1", "\xE9\x87\x91\xE9\xA2\x9D")},
+                                    {});
+    EXPECT_EQ(paragraphs[0].lines[0].words.size(), 2u);
+    const std::vector<OcrWord>& spaced = paragraphs[1].lines[0].words;
+    ASSERT_EQ(spaced.size(), 3u);
+    EXPECT_EQ(spaced[1].text, " ");
+    EXPECT_DOUBLE_EQ(spaced[1].confidence, 0.6);
+    EXPECT_DOUBLE_EQ(spaced[1].x, 200);
+    EXPECT_DOUBLE_EQ(spaced[1].width, 4);
+    EXPECT_EQ(paragraphs[2].lines[0].words.size(), 2u);
+}
+
+TEST(ParagraphRolesTest, SmallMarksAndLoneLinesAtTheBottomBecomeFooters)
+{
+    const PageImage page = whitePage();
+    RecognizedTable table;
+    table.bbox = {100, 300, 800, 540};
+    std::vector<Paragraph> paragraphs =
+        convertOcrLinesToParagraphs(page, {}, {ocrLine("P-01", 800, 1260, 100, 28)}, {table});
+    ASSERT_EQ(paragraphs.size(), 1u);
+    EXPECT_EQ(paragraphs[0].role, 6);
+    EXPECT_TRUE(endsWith(paragraphs[0].roleEvidence, "+table_geometry_peripheral_mark"));
+    EXPECT_EQ(convertOcrLinesToParagraphs(page, {}, {ocrLine("P-01", 800, 1260, 100, 28)}, {})[0].role, 1);
+
+    // A half-page-wide line at 0.93 H below body text ending at 0.7 H.
+    struct Case {
+        const char* name;
+        double bodyBottom;
+        std::string evidence;
+        double roleConfidence;
+        int role;
+    };
+    for (const Case& c : std::vector<Case>{{"far below", 980, "ocr_default_body", 0.35, 6},
+                                           {"close below", 1190, "ocr_default_body", 0.35, 1},
+                                           {"sure text region", 980, "layout_region:text", 0.9, 1}}) {
+        SCOPED_TRACE(c.name);
+        Paragraph footer = lineParagraph("Printed by the registry office", 250, 1302, 500, 42, 0.9, 1, c.evidence);
+        footer.roleConfidence = c.roleConfidence;
+        std::vector<Paragraph> page2 = {lineParagraph("body", 100, c.bodyBottom - 30, 800, 30), footer};
+        markDetachedBottomFooters(page2, page);
+        EXPECT_EQ(page2[1].role, c.role);
+        EXPECT_EQ(endsWith(page2[1].roleEvidence, "+detached_bottom_footer_geometry"), c.role == 6);
+    }
+}
+
+TEST(ParagraphReconstructionTest, NoiseInsideLargerLinesAndWeakTitleFragmentsAreSetAside)
+{
+    const PageImage page = whitePage();
+    for (const auto& [innerBytes, suppressed] : std::vector<std::pair<int, bool>>{{10, true}, {25, false}}) {
+        SCOPED_TRACE(innerBytes);
+        std::vector<Paragraph> lines = {lineParagraph(std::string(30, 'a'), 100, 500, 900, 60),
+                                        lineParagraph(std::string(innerBytes, 'b'), 200, 510, 300, 40)};
+        PageAnalysis analysis;
+        ParagraphSideLists lists;
+        reconstructPageParagraphs(lines, page, {}, false, analysis, lists);
+        ASSERT_EQ(lists.suppressedNestedOcrNoise.size(), suppressed ? 1u : 0u);
+        if (suppressed) {
+            EXPECT_EQ(lists.suppressedNestedOcrNoise[0].lines[0].text, std::string(10, 'b'));
+        }
+        EXPECT_EQ(lists.lineParagraphsBeforeCleanup.size(), 2u);
+    }
+
+    auto fragments = [](int count) {
+        std::vector<Paragraph> lines;
+        for (int i = 0; i < count; ++i) {
+            lines.push_back(
+                lineParagraph("logo" + std::to_string(i), 100.0 + 250 * i, 60, 200, 30, 0.3 + 0.05 * i, 2,
+                              "layout_region:doc_title"));
+        }
+        lines.push_back(lineParagraph("The body text of the letter", 100, 400, 500, 30, 0.9));
+        return lines;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Paragraph> lines;
+        std::size_t suppressed;
+    };
+    std::vector<Paragraph> withStrongTitle = fragments(3);
+    withStrongTitle.push_back(lineParagraph("A Real Title", 300, 200, 400, 50, 0.95, 2, "layout_region:doc_title"));
+    for (const Case& c : std::vector<Case>{{"three fragments", fragments(3), 3},
+                                           {"two fragments", fragments(2), 0},
+                                           {"confident title", withStrongTitle, 0}}) {
+        SCOPED_TRACE(c.name);
+        PageAnalysis analysis;
+        ParagraphSideLists lists;
+        reconstructPageParagraphs(c.lines, page, {}, false, analysis, lists);
+        ASSERT_EQ(lists.suppressedNestedOcrNoise.size(), c.suppressed);
+        for (const Paragraph& p : lists.suppressedNestedOcrNoise) {
+            EXPECT_TRUE(endsWith(p.roleEvidence, "+low_confidence_title_noise"));
+            EXPECT_EQ(p.role, 2);
+        }
+    }
+}
+
+TEST(ParagraphReconstructionTest, TableLinesAndCornerMarksLeaveTheText)
+{
+    const PageImage page = whitePage();
+    RecognizedTable table;
+    table.bbox = {100, 300, 800, 400};
+    Paragraph zeroBox = lineParagraph("no box", 0, 0, 0, 0);
+    zeroBox.lines[0] = ocrLine("no box", 400, 400, 100, 20);
+    for (const bool visuals : {false, true}) {
+        SCOPED_TRACE(visuals);
+        PageAnalysis analysis;
+        analysis.tables = {table};
+        ParagraphSideLists lists;
+        reconstructPageParagraphs({lineParagraph("cell text", 200, 400, 200, 30),
+                                   // 0.3 W left of the centre, on the table's top edge.
+                                   lineParagraph("\xE2\x88\x9A", 175, 280, 50, 28), zeroBox,
+                                   lineParagraph("Text below the table", 100, 800, 600, 30)},
+                                  page, {}, visuals, analysis, lists);
+        ASSERT_EQ(lists.lineParagraphsBeforeCleanup.size(), 2u);
+        EXPECT_EQ(lists.lineParagraphsBeforeCleanup[0].lines[0].text, "no box");
+        EXPECT_EQ(lists.lineParagraphsBeforeCleanup[1].lines[0].text, "Text below the table");
+        ASSERT_EQ(analysis.visualObjects.size(), visuals ? 1u : 0u);
+        if (visuals) {
+            EXPECT_TRUE(endsWith(analysis.visualObjects[0].image.sourceId, "#mark"));
+            EXPECT_NEAR(analysis.visualObjects[0].bbox.x, 173, 0.01);
+        }
+    }
+}
+
+TEST(ParagraphReconstructionTest, ShortCodeAtTheFarRightOfAParagraphBecomesAMark)
+{
+    const PageImage page = whitePage();
+    Paragraph p = lineParagraph("first line of the paragraph", 100, 500, 600, 30);
+    p.lines.push_back(ocrLine("second line of the paragraph", 100, 540, 600, 30));
+    p.lines.push_back(ocrLine("A12", 640, 580, 60, 30));
+    p.bbox = {100, 500, 600, 110};
+    for (const bool visuals : {false, true}) {
+        SCOPED_TRACE(visuals);
+        std::vector<Paragraph> paragraphs = {p};
+        PageAnalysis analysis;
+        std::vector<Paragraph> promoted;
+        promotePeripheralLines(paragraphs, page, visuals, analysis, promoted);
+        ASSERT_EQ(promoted.size(), 1u);
+        EXPECT_EQ(promoted[0].lines[0].text, "A12");
+        EXPECT_DOUBLE_EQ(promoted[0].bbox.x, 640);
+        ASSERT_EQ(paragraphs.size(), 1u);
+        EXPECT_EQ(paragraphs[0].lines.size(), 2u);
+        EXPECT_DOUBLE_EQ(paragraphs[0].bbox.height, 70);
+        ASSERT_EQ(analysis.visualObjects.size(), visuals ? 1u : 0u);
+        if (visuals) {
+            EXPECT_TRUE(endsWith(analysis.visualObjects[0].image.sourceId, "#inline_mark"));
+        }
+    }
+}
+
+LayoutRegion region(const char* type, double x, double y, double w, double h, double confidence = 0.8)
+{
+    LayoutRegion r;
+    r.type = type;
+    r.bbox = {x, y, w, h};
+    r.confidence = confidence;
+    return r;
+}
+
+TEST(VisualObjectsTest, PictureRegionsAndMarginStripsBecomePictures)
+{
+    PageImage page = whitePage();
+    testing::fillRect(page, 120, 120, 100, 50, 20, 90, 200);
+    const std::vector<LayoutRegion> regions = {
+        region("logo", 100, 100, 200, 100),
+        region("seal", 500, 100, 200, 200),
+        // Past the right edge once the margin is taken off.
+        region("image", 1003, 100, 50, 50),
+        region("text", 150, 300, 700, 800),
+        region("aside_text", 10, 300, 60, 500, 0.4),
+    };
+    AnalyzeOptions options;
+    options.extractSeals = false;
+    PageAnalysis analysis;
+    extractVisualObjects(page, regions, options, analysis);
+    ASSERT_EQ(analysis.visualObjects.size(), 2u);
+    const VisualObject& logo = analysis.visualObjects[0];
+    EXPECT_EQ(logo.kind, VisualFigure);
+    EXPECT_EQ(logo.zOrder, 10);
+    EXPECT_DOUBLE_EQ(logo.bbox.x, 98);
+    EXPECT_DOUBLE_EQ(logo.bbox.width, 204);
+    EXPECT_EQ(logo.image.sourceId, "p#visual");
+    ASSERT_EQ(logo.image.width, 204);
+    // The crop holds the page's pixels: the blue block starts 22 px in.
+    const uint8_t* blue = logo.image.ownedPixels.data() + (22 * logo.image.stride + 22 * 3);
+    EXPECT_EQ(blue[0], 20);
+    EXPECT_EQ(blue[2], 200);
+    const VisualObject& strip = analysis.visualObjects[1];
+    EXPECT_EQ(strip.zOrder, 20);
+    EXPECT_DOUBLE_EQ(strip.confidence, 0.45);
+    EXPECT_EQ(strip.image.sourceId, "p#peripheral_text_visual");
+
+    options.extractVisuals = false;
+    extractVisualObjects(page, regions, options, analysis);
+    EXPECT_TRUE(analysis.visualObjects.empty());
+}
+
+TEST(VisualObjectsTest, TableCellLinesUnderAPictureLeaveTheCell)
+{
+    const PageImage page = whitePage();
+    PageAnalysis analysis;
+    VisualObject figure;
+    figure.kind = VisualFigure;
+    figure.bbox = {100, 100, 400, 200};
+    analysis.visualObjects = {figure};
+    RecognizedTable table;
+    TableCell mixed;
+    mixed.text = "A\n\nB";
+    mixed.confidence = 0.8;
+    mixed.lines = {ocrLine("A", 150, 150, 100, 20), ocrLine("", 150, 400, 100, 20), ocrLine("B", 150, 450, 100, 20)};
+    mixed.lines[2].words = {{"B", 150, 450, 50, 20, {}, 0.9}, {"b", 200, 450, 50, 20, {}, 0.9}};
+    mixed.lines[2].words[0].style.color = "CC0000";
+    mixed.lines[2].words[1].style.color = "333333";
+    TableCell covered;
+    covered.text = "A";
+    covered.confidence = 0.8;
+    covered.style.color = "CC0000";
+    covered.lines = {ocrLine("A", 150, 150, 100, 20)};
+    TableCell touched;
+    touched.style.color = "CC0000";
+    touched.lines = {ocrLine("edge", 480, 250, 100, 20)};
+    table.cells = {mixed, covered, touched};
+    analysis.tables = {table};
+
+    cleanTableCellsUnderVisuals(page, analysis);
+    const std::vector<TableCell>& cells = analysis.tables[0].cells;
+    EXPECT_EQ(cells[0].text, "B");
+    EXPECT_EQ(cells[0].lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(cells[0].confidence, 0.8);
+    // No ink to measure on white paper: a red run is black, a grey one stays.
+    EXPECT_EQ(cells[0].lines[1].words[0].style.color, "000000");
+    EXPECT_EQ(cells[0].lines[1].words[1].style.color, "333333");
+    EXPECT_TRUE(cells[1].lines.empty());
+    EXPECT_EQ(cells[1].text, "");
+    EXPECT_DOUBLE_EQ(cells[1].confidence, 0.8 * 0.7);
+    // A line only touching the picture stays but loses the picture's colour.
+    EXPECT_EQ(cells[2].lines.size(), 1u);
+    EXPECT_EQ(cells[2].style.color, "000000");
+}
+
+TEST(PageRoutinesTest, CropsClampToThePageAndReadEveryFormat)
+{
+    PageImage page = testing::solidPage(100, 100, Bgra32, 30, 20, 10);
+    page.sourceId = "s";
+    const PageCrop crop = cropPageImage(page, {-5.5, 10.2, 20, 20}, "#x");
+    EXPECT_EQ(crop.image.width, 15);
+    EXPECT_EQ(crop.image.height, 21);
+    EXPECT_DOUBLE_EQ(crop.originY, 10);
+    EXPECT_EQ(crop.image.sourceId, "s#x");
+    EXPECT_EQ(crop.image.ownedPixels[0], 30);
+    EXPECT_EQ(crop.image.ownedPixels[2], 10);
+    // A buffer shorter than the stated page leaves the missing rows white.
+    page.ownedPixels.resize(page.ownedPixels.size() / 2);
+    const PageCrop half = cropPageImage(page, {0, 40, 10, 20}, "");
+    EXPECT_EQ(half.image.ownedPixels[0], 30);
+    EXPECT_EQ(half.image.ownedPixels.back(), 255);
+
+    for (const auto& [color, chromatic] : std::vector<std::pair<std::string, bool>>{
+             {"C00000", true}, {"333333", false}, {"7F7F9F", false}, {"7F7FA0", true}, {"GG00FF", true}, {"FFF", false}}) {
+        EXPECT_EQ(isChromaticColor(color), chromatic) << color;
+    }
+}
+
+} // namespace
+} // namespace doc::convert

@@ -1,0 +1,416 @@
+#include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/converter/page_analysis.h"
+#include "doc-convert-core/report/layout_feature_report.h"
+#include "doc-convert-core/table/table_recognizer.h"
+#include "doc-convert-core/tests/fake_ocr_engine.h"
+#include "doc-convert-core/tests/fixed_layout_detector.h"
+#include "doc-convert-core/tests/rendered_pages.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+using testing::FakeOcrEngine;
+using testing::FixedLayoutDetector;
+using testing::ocrLine;
+
+LayoutRegion region(const char* type, TextRole role, double x, double y, double w, double h, int order)
+{
+    LayoutRegion r;
+    r.type = type;
+    r.textRole = role;
+    r.bbox = {x, y, w, h};
+    r.readingOrder = order;
+    r.confidence = 0.9;
+    return r;
+}
+
+// The installed OCR models behind an injected layout; no table models here.
+ConversionOptions ocrWithLayout()
+{
+    ConversionOptions options;
+    options.modelsRoot = testing::installedModelsRoot();
+    options.inferenceThreads = 2;
+    options.enablePreprocess = false;
+    options.enableTables = false;
+    return options;
+}
+
+QJsonObject readEvidence(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+}
+
+// A table recognizer that answers with fixed tables and counts its calls.
+class FixedTableRecognizer final : public ITableRecognizer {
+public:
+    const char* name() const override { return "fixed-tables"; }
+    bool isReady() const override { return true; }
+    Status recognize(const PageImage&, const std::vector<LayoutRegion>& regions, IOcrEngine*,
+                     std::vector<RecognizedTable>* tables) override
+    {
+        seenRegions.push_back(regions.size());
+        *tables = answer;
+        return {};
+    }
+    std::vector<RecognizedTable> answer;
+    std::vector<std::size_t> seenRegions;
+};
+
+RecognizedTable table(double x, double y, double w, double h, double confidence, std::size_t cells)
+{
+    RecognizedTable t;
+    t.bbox = {x, y, w, h};
+    t.confidence = confidence;
+    t.cells.resize(cells);
+    return t;
+}
+
+TEST(PagePipelineTest, TheSameTableFoundTwiceIsKeptOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<RecognizedTable> found;
+        std::size_t kept;
+        double keptConfidence;
+    };
+    const std::vector<Case> cases = {
+        {"surer second find", {table(100, 100, 800, 400, 0.6, 12), table(100, 100, 800, 400, 0.9, 12)}, 1, 0.9},
+        // 5 % larger and at least 0.55 as sure: the larger box wins.
+        {"larger second find", {table(100, 100, 800, 400, 0.9, 12), table(90, 100, 840, 400, 0.5, 12)}, 1, 0.5},
+        {"smaller second find", {table(90, 100, 840, 400, 0.5, 12), table(100, 100, 800, 400, 0.9, 12)}, 1, 0.5},
+        {"more cells", {table(100, 100, 800, 400, 0.9, 12), table(100, 100, 800, 400, 0.5, 16)}, 1, 0.5},
+        {"two tables", {table(100, 100, 800, 400, 0.9, 12), table(100, 700, 800, 400, 0.9, 12)}, 2, 0.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedTable> tables = c.found;
+        removeDuplicateTables(tables);
+        ASSERT_EQ(tables.size(), c.kept);
+        EXPECT_DOUBLE_EQ(tables[0].confidence, c.keptConfidence);
+    }
+}
+
+TEST(PagePipelineTest, TablesAreSoughtOnlyWhereTheLayoutSawOne)
+{
+    const PageImage page = testing::solidPage(3000, 2000, Rgb24, 255, 255, 255, 72.0);
+    FixedLayoutDetector layout;
+    FixedTableRecognizer tables;
+    tables.answer = {table(100, 100, 800, 400, 0.9, 4)};
+    AnalyzeOptions options;
+    options.keepPageImage = false;
+    PageAnalysis analysis;
+
+    layout.answer = {region("text", TextRole::body, 0, 0, 100, 100, 0),
+                     region("figure", TextRole::unknown, 0, 200, 100, 100, 1)};
+    ASSERT_EQ(analyzeOnePage(page, {nullptr, &layout, &tables}, options, &analysis).code, 0);
+    EXPECT_TRUE(tables.seenRegions.empty());
+    EXPECT_TRUE(analysis.tables.empty());
+    // The page header is landscape A4 whatever the raster said.
+    EXPECT_DOUBLE_EQ(analysis.widthPt, 841.89);
+    EXPECT_NEAR(analysis.dpiX, 256.57, 0.01);
+    EXPECT_NEAR(analysis.dpiY, 241.90, 0.01);
+    EXPECT_FALSE(analysis.hasFullPageReferenceImage);
+    EXPECT_FALSE(hasPixelData(analysis.fullPageReferenceImage));
+
+    layout.answer.push_back(region("table_caption", TextRole::unknown, 0, 400, 100, 30, 2));
+    ASSERT_EQ(analyzeOnePage(page, {nullptr, &layout, &tables}, options, &analysis).code, 0);
+    EXPECT_EQ(tables.seenRegions, std::vector<std::size_t>{3});
+    EXPECT_EQ(analysis.tables.size(), 1u);
+
+    options.enableLayout = false;
+    ASSERT_EQ(analyzeOnePage(page, {nullptr, &layout, &tables}, options, &analysis).code, 0);
+    EXPECT_EQ(tables.seenRegions.back(), 0u);
+}
+
+TEST(PagePipelineTest, ACancelledPageLeavesTheOutputAlone)
+{
+    const PageImage page = testing::solidPage(620, 877, Rgb24, 255, 255, 255, 75.0);
+    FakeOcrEngine ocr;
+    ocr.scripted = {ocrLine("text", 60, 80, 300, 30)};
+    AnalyzeOptions options;
+    int asked = 0;
+    // Let the page run to its end, then cancel.
+    options.isCancelled = [&]() { return ++asked > 3; };
+    PageAnalysis analysis;
+    analysis.pageIndex = 42;
+    const Status status = analyzeOnePage(page, {&ocr, nullptr, nullptr}, options, &analysis);
+    EXPECT_EQ(status.code, 6);
+    EXPECT_EQ(status.message, "cancelled");
+    EXPECT_EQ(ocr.rasters.size(), 1u);
+    EXPECT_EQ(analysis.pageIndex, 42);
+    EXPECT_EQ(analyzeOnePage(page, {&ocr, nullptr, nullptr}, options, nullptr).message, "page output is null");
+}
+
+// Three printed rows in one text region, OCR reading only the first and last:
+// the evidence file shows the middle row as ink nobody read.
+TEST(PagePipelineTest, EvidenceShowsTheInkBandOcrMissed)
+{
+    const testing::RenderedTextPage drawn = testing::renderTextPage(
+        {"Ink bands follow the printed rows", "A row the reader missed entirely", "Third row of the region"},
+        "DejaVu Serif", 12.0, 120.0);
+    const std::vector<testing::DrawnLine>& rows = drawn.lines;
+    FixedLayoutDetector layout;
+    const double bottom = rows.back().y + rows.back().height + 20.0;
+    layout.answer = {region("text", TextRole::body, 100, 100, 700, bottom - 100, 0),
+                     // Too narrow to measure.
+                     region("text", TextRole::body, 820, 100, 70, 300, 1)};
+    // The engine reads crops of the regions: lines in crop coordinates, of
+    // the wide region only.
+    const double origin = std::floor(100.0 - std::max(2.0, 0.01 * (bottom - 100)));
+    FakeOcrEngine ocr;
+    ocr.answer = [&](const PageImage& crop) {
+        std::vector<OcrLine> lines;
+        for (std::size_t i : {0u, 2u}) {
+            if (crop.width > 100) {
+                lines.push_back(ocrLine(rows[i].text, rows[i].x - origin, rows[i].y - origin, rows[i].width,
+                                        rows[i].height));
+            }
+        }
+        return lines;
+    };
+    const testing::TempDir dir;
+    AnalyzeOptions options;
+    options.enableTables = false;
+    options.writeDiagnostics = true;
+    options.diagnosticsDirectory = dir.path();
+    PageAnalysis analysis;
+    ASSERT_EQ(analyzeOnePage(drawn.image, {&ocr, &layout, nullptr}, options, &analysis).code, 0);
+    ASSERT_EQ(ocr.rasters.size(), 2u);
+    EXPECT_EQ(ocr.rasters[1].width, 74);
+
+    const QJsonArray bands = readEvidence(dir.path() / "analysis_page_1.evidence.json").value("inkBandCoverage").toArray();
+    ASSERT_EQ(bands.size(), 3);
+    const char* reasons[] = {"covered_by_existing_ocr_line",
+                             "uncovered_ink_band_requires_preprocess_or_ocr_detection_fix",
+                             "covered_by_existing_ocr_line"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject band = bands.at(i).toObject();
+        EXPECT_EQ(band.value("regionIndex").toInt(), 0);
+        EXPECT_EQ(band.value("reason").toString().toStdString(), reasons[i]);
+        EXPECT_EQ(band.value("hadOcrLine").toBool(), i != 1);
+        // The band is the drawn row, widened only by the smoothing of the
+        // row profile.
+        const QJsonObject box = band.value("bandBox").toObject();
+        EXPECT_NEAR(box.value("y").toDouble(), rows[static_cast<std::size_t>(i)].y, 4.0);
+        EXPECT_NEAR(box.value("height").toDouble(), rows[static_cast<std::size_t>(i)].height, 6.0);
+        EXPECT_GT(band.value("inkDensity").toDouble(), 0.0008);
+    }
+}
+
+// Letters, digits and CJK characters only: what any reading keeps, whatever
+// it makes of spaces and punctuation.
+std::string essentials(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        if (length == 1 ? std::isalnum(c) != 0 : length == 3 && text.compare(i, 3, "\xE4\xB8\x80") >= 0) {
+            out += text.substr(i, length);
+        }
+        i += length;
+    }
+    return out;
+}
+
+// Two columns a narrow gutter apart (about 45 px at 150 dpi, 8 mm): each
+// column's rows stay its own, in column order.
+TEST(PagePipelineTest, RowsOfTwoColumnsStayInTheirColumns)
+{
+    testing::ensureGuiApplication();
+    QImage image(1240, 1754, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Noto Serif CJK SC"));
+    font.setPixelSize(31);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const std::vector<std::string> left = {"左栏的第一行文字在这里继续写", "左栏第二行继续说明这部分内容", "Left column third row"};
+    const std::vector<std::string> right = {"右栏开始讲另一件事情", "右栏第二行也有文字", "Right column last row"};
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const double baseline = 300 + 60.0 * i;
+        painter.drawText(QPointF(150, baseline), QString::fromStdString(left[i]));
+        painter.drawText(QPointF(630, baseline), QString::fromStdString(right[i]));
+    }
+    painter.end();
+    const PageImage page = testing::pageFromImage(image, 150.0);
+
+    FixedLayoutDetector layout;
+    layout.answer = {region("text", TextRole::body, 140, 250, 460, 200, 0),
+                     region("text", TextRole::body, 620, 250, 470, 200, 1)};
+    DocumentConverter converter(nullptr, &layout);
+    const ConversionOptions options = ocrWithLayout();
+    const TextConversionResult result = converter.convertText({page}, options);
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    std::string leftText;
+    std::string rightText;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        leftText += left[i];
+        rightText += right[i];
+    }
+    EXPECT_NE(essentials(result.text).find(essentials(leftText) + essentials(rightText)), std::string::npos)
+        << result.text;
+}
+
+// Body text in a serif face with a chart, a red stamp and an empty check box
+// beside it, each in the region a layout model would give.
+struct DrawnFormPage {
+    PageImage image;
+    std::vector<LayoutRegion> regions;
+};
+
+DrawnFormPage drawnFormPage()
+{
+    testing::ensureGuiApplication();
+    constexpr double dpi = 200.0;
+    QImage image(1654, 2339, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont body(QStringLiteral("Noto Serif CJK SC"));
+    body.setPixelSize(static_cast<int>(12.0 * dpi / 72.0));
+    painter.setFont(body);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(200, 300), QStringLiteral("扫描件中的图表不会混进正文"));
+    painter.drawText(QPointF(200, 400), QStringLiteral("Figures stay pictures in the page"));
+    // An empty check box far right of the second row.
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawRect(QRectF(1380, 365, 36, 36));
+
+    // A bar chart with its own labels.
+    const QRectF chart(200, 600, 900, 500);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawLine(chart.bottomLeft() + QPointF(60, -60), chart.topLeft() + QPointF(60, 40));
+    painter.drawLine(chart.bottomLeft() + QPointF(60, -60), chart.bottomRight() + QPointF(-40, -60));
+    QFont labels(QStringLiteral("DejaVu Sans"));
+    labels.setPixelSize(40);
+    painter.setFont(labels);
+    const char* quarters[] = {"Q1", "Q2", "Q3"};
+    for (int i = 0; i < 3; ++i) {
+        const double x = chart.left() + 160 + i * 250;
+        painter.fillRect(QRectF(x, chart.bottom() - 60 - 120 * (i + 1), 120, 120 * (i + 1)), QColor(60, 110, 190));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(x + 30, chart.bottom() - 10), QString::fromLatin1(quarters[i]));
+    }
+
+    // A red ring stamp with red characters.
+    const QRectF stamp(1150, 1250, 300, 300);
+    painter.setPen(QPen(QColor(210, 30, 40), 12));
+    painter.drawEllipse(stamp.adjusted(10, 10, -10, -10));
+    QFont seal(QStringLiteral("Noto Sans CJK SC"));
+    seal.setPixelSize(56);
+    painter.setFont(seal);
+    painter.setPen(QColor(210, 30, 40));
+    painter.drawText(stamp.adjusted(30, 100, -30, -100), Qt::AlignCenter, QStringLiteral("合同专用章"));
+    painter.end();
+
+    DrawnFormPage page;
+    page.image = testing::pageFromImage(image, dpi, "form");
+    page.regions = {region("text", TextRole::body, 180, 240, 1300, 190, 0),
+                    region("figure", TextRole::unknown, chart.x(), chart.y(), chart.width(), chart.height(), 1),
+                    region("seal", TextRole::unknown, stamp.x(), stamp.y(), stamp.width(), stamp.height(), 2)};
+    return page;
+}
+
+bool hasSuffix(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(PagePipelineTest, ChartStampAndCheckBoxStayPicturesNotText)
+{
+    const DrawnFormPage page = drawnFormPage();
+    FixedLayoutDetector layout;
+    layout.answer = page.regions;
+    DocumentConverter converter(nullptr, &layout);
+    ConversionOptions options = ocrWithLayout();
+    const testing::TempDir dir;
+    options.writeDiagnostics = true;
+    options.diagnosticsDirectory = dir.path();
+    const TextConversionResult result = converter.convertText({page.image}, options);
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+
+    const std::string& text = result.text;
+    EXPECT_NE(text.find("图表不会混进正文"), std::string::npos) << text;
+    EXPECT_NE(text.find("Figures"), std::string::npos) << text;
+    // OCR reads the empty box as the character 口; it leaves the text as a mark.
+    for (const char* picture : {"Q1", "Q2", "Q3", "专用章", "合同", "口"}) {
+        EXPECT_EQ(text.find(picture), std::string::npos) << picture << " in " << text;
+    }
+
+    ASSERT_EQ(result.analysis.pages.size(), 1u);
+    const std::vector<VisualObject>& visuals = result.analysis.pages[0].visualObjects;
+    int figures = 0;
+    int seals = 0;
+    int marks = 0;
+    for (const VisualObject& object : visuals) {
+        if (object.kind == VisualSeal) {
+            ++seals;
+            EXPECT_EQ(object.image.sourceId, "form#seal-foreground");
+            EXPECT_EQ(object.zOrder, 100);
+        } else if (hasSuffix(object.image.sourceId, "#visual")) {
+            ++figures;
+            EXPECT_EQ(object.zOrder, 10);
+        } else if (hasSuffix(object.image.sourceId, "#mark")) {
+            ++marks;
+            // The picture holds the drawn box (1378.5 to 1417.5 with its pen)
+            // with little room around it.
+            const Box& box = object.bbox;
+            EXPECT_LE(box.x, 1379.0);
+            EXPECT_GE(box.x, 1366.0);
+            EXPECT_GE(box.x + box.width, 1417.0);
+            EXPECT_LE(box.x + box.width, 1430.0);
+        }
+    }
+    EXPECT_EQ(figures, 1);
+    EXPECT_EQ(seals, 1);
+    EXPECT_EQ(marks, 1);
+    // The evidence file keeps what left the text and why.
+    const QJsonObject evidence = readEvidence(dir.path() / "analysis_page_1.evidence.json");
+    const QJsonArray promoted = evidence.value("promotedPeripheralArtifacts").toArray();
+    ASSERT_EQ(promoted.size(), 1);
+    EXPECT_EQ(promoted.at(0).toObject().value("roleEvidence").toString(), "layout_region:text");
+    // Only the text region is read: two rows and the box.
+    EXPECT_EQ(evidence.value("rawOcrLines").toArray().size(), 3);
+}
+
+// Layout models often give a text region over a whole page part, picture
+// included: the chart's labels are read, then leave as text on a picture.
+TEST(PagePipelineTest, LabelsReadInsideAPictureLeaveTheText)
+{
+    const DrawnFormPage page = drawnFormPage();
+    FixedLayoutDetector layout;
+    layout.answer = page.regions;
+    layout.answer[0].bbox.height = 900;
+    DocumentConverter converter(nullptr, &layout);
+    const TextConversionResult result = converter.convertText({page.image}, ocrWithLayout());
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    EXPECT_NE(result.text.find("Figures"), std::string::npos) << result.text;
+    for (const char* label : {"Q1", "Q2", "Q3"}) {
+        EXPECT_EQ(result.text.find(label), std::string::npos) << label << " in " << result.text;
+    }
+}
+
+} // namespace
+} // namespace doc::convert

@@ -1,0 +1,482 @@
+#include "doc-structure/export/dualpdfexporter.h"
+
+#include "doc-convert-core/core/page_image.h"
+#include "doc-fileio/pdf/pdfium_api.h"
+#include "doc-fileio/pdf/pdfiumwrapper.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QImage>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <limits>
+
+namespace DocEngine {
+
+namespace {
+
+bool fail(QString* error, const QString& message)
+{
+    if (error) {
+        *error = message;
+    }
+    return false;
+}
+
+struct SavedPdf : FPDF_FILEWRITE {
+    QByteArray bytes;
+};
+
+int appendSavedBlock(FPDF_FILEWRITE* self, const void* data, unsigned long size)
+{
+    static_cast<SavedPdf*>(self)->bytes.append(static_cast<const char*>(data), qsizetype(size));
+    return 1;
+}
+
+int readJpegBlock(void* param, unsigned long position, unsigned char* buffer, unsigned long size)
+{
+    const auto* bytes = static_cast<const QByteArray*>(param);
+    if (quint64(position) + size > quint64(bytes->size())) {
+        return 0;
+    }
+    std::memcpy(buffer, bytes->constData() + position, size);
+    return 1;
+}
+
+// The page's raster as an image of its own, or null when it has none.
+QImage pageRaster(const doc::convert::PageImage& page)
+{
+    if (page.width <= 0 || page.height <= 0 || page.dpiX <= 0 || page.dpiY <= 0) {
+        return {};
+    }
+    if (!doc::convert::hasPixelData(page)) {
+        return {};
+    }
+    QImage::Format format = QImage::Format_Invalid;
+    switch (page.pixelFormat) {
+    case 0:
+        return {};
+    case 1:
+        format = QImage::Format_Grayscale8;
+        break;
+    case 2:
+        format = QImage::Format_RGB888;
+        break;
+    case 3:
+        format = QImage::Format_RGBA8888;
+        break;
+    case 4:
+        format = QImage::Format_ARGB32;
+        break;
+    default:
+        return {};
+    }
+    const std::size_t stride = doc::convert::rowLength(page);
+    const std::size_t row = std::size_t(page.width) * std::size_t(doc::convert::bytesPerPixel(page.pixelFormat));
+    // A raster shorter than its rows claim is no image, not a read past its end.
+    if (stride < row || stride * std::size_t(page.height - 1) + row > doc::convert::pixelDataSize(page)) {
+        return {};
+    }
+    const uchar* data = doc::convert::pixelData(page);
+    return QImage(data, page.width, page.height, qsizetype(stride), format).copy();
+}
+
+// JPEG of the page, flattened on white; empty when encoding fails.
+QByteArray pageJpeg(const QImage& image)
+{
+    QImage flat;
+    if (image.hasAlphaChannel()) {
+        flat = QImage(image.size(), QImage::Format_RGB888);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+    } else {
+        flat = image.convertToFormat(QImage::Format_RGB888);
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!flat.save(&buffer, "JPEG", 92)) {
+        return {};
+    }
+    return jpeg;
+}
+
+QByteArray textLayerFontData()
+{
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString candidates[] = {
+        QStringLiteral(":/fonts/NotoSansSC-Regular.ttf"),
+        appDir + QStringLiteral("/../Resources/fonts/NotoSansSC-Regular.ttf"),
+        appDir + QStringLiteral("/../../resources/fonts/NotoSansSC-Regular.ttf"),
+    };
+    for (const QString& candidate : candidates) {
+        QFile file(candidate);
+        if (file.open(QIODevice::ReadOnly)) {
+            QByteArray data = file.readAll();
+            // An empty file still answers, as a null font.
+            return data.isNull() ? QByteArray("") : data;
+        }
+    }
+    return {};
+}
+
+// Call under pdfiumMutex.
+FPDF_FONT loadTextLayerFont(FPDF_DOCUMENT document, const QByteArray& fontData)
+{
+    if (fontData.isNull()) {
+        qWarning() << "[DualPdfExporter] CJK font not found, falling back to Helvetica";
+        return FPDFText_LoadStandardFont(document, "Helvetica");
+    }
+    return FPDFText_LoadFont(document, reinterpret_cast<const unsigned char*>(fontData.constData()),
+                             static_cast<unsigned int>(fontData.size()), FPDF_FONT_TRUETYPE, 1);
+}
+
+// Call under pdfiumMutex. `jpeg` must stay alive until the document is saved.
+bool addPageImage(FPDF_DOCUMENT document, FPDF_PAGE page, const QImage& image, const QByteArray& jpeg,
+                  FPDF_FILEACCESS& access, double widthPt, double heightPt)
+{
+    if (!jpeg.isEmpty() && quint64(jpeg.size()) <= std::numeric_limits<unsigned long>::max()) {
+        FPDF_PAGEOBJECT object = FPDFPageObj_NewImageObj(document);
+        if (!object) {
+            return false;
+        }
+        access.m_FileLen = static_cast<unsigned long>(jpeg.size());
+        access.m_GetBlock = &readJpegBlock;
+        access.m_Param = const_cast<QByteArray*>(&jpeg);
+        if (FPDFImageObj_LoadJpegFileInline(nullptr, 0, object, &access)) {
+            FPDFPageObj_Transform(object, widthPt, 0, 0, heightPt, 0, 0);
+            FPDFPage_InsertObject(page, object);
+            return true;
+        }
+        FPDFPageObj_Destroy(object);
+    }
+    FPDF_PAGEOBJECT object = FPDFPageObj_NewImageObj(document);
+    if (!object) {
+        return false;
+    }
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    FPDF_BITMAP bitmap
+        = FPDFBitmap_CreateEx(argb.width(), argb.height(), FPDFBitmap_BGRA, argb.bits(), int(argb.bytesPerLine()));
+    if (!bitmap) {
+        FPDFPageObj_Destroy(object);
+        return false;
+    }
+    const bool set = FPDFImageObj_SetBitmap(nullptr, 0, object, bitmap);
+    FPDFBitmap_Destroy(bitmap);
+    if (!set) {
+        FPDFPageObj_Destroy(object);
+        return false;
+    }
+    FPDFPageObj_Transform(object, widthPt, 0, 0, heightPt, 0, 0);
+    FPDFPage_InsertObject(page, object);
+    return true;
+}
+
+// The text layer's two fonts: the CJK TrueType for what it covers, and the
+// standard Helvetica for Latin text, which the CJK fallback font installed
+// here has no glyphs for (its Latin would read back as nothing).
+struct TextLayerFonts {
+    FPDF_FONT cjk = nullptr;
+    FPDF_FONT latin = nullptr;
+};
+
+bool isLatinText(char32_t c)
+{
+    return (c >= 0x20 && c <= 0x7e) || (c >= 0xa0 && c <= 0xff);
+}
+
+// Call under pdfiumMutex.
+void addInvisibleTextLine(FPDF_DOCUMENT document, FPDF_PAGE page, const TextLayerFonts& fonts,
+                          const QString& rawText, const doc::convert::PositionedTextLine& line, int imageWidth,
+                          int imageHeight, double widthPt, double heightPt)
+{
+    const QString text = rawText.trimmed();
+    if (text.isEmpty()) {
+        return;
+    }
+    const double sx = widthPt / imageWidth;
+    const double sy = heightPt / imageHeight;
+    const double top = heightPt - sy * line.y;
+    const double bottom = heightPt - sy * (line.y + line.height);
+    const double boxHeight = top - bottom;
+    if (!(boxHeight > 0)) {
+        return;
+    }
+    const float fontSize = float(std::clamp(0.85 * boxHeight, 1.0, 72.0));
+
+    // Runs of one font each, with their natural advance.
+    struct Run {
+        FPDF_FONT font = nullptr;
+        QString text;
+        double advance = 0.0;
+    };
+    std::vector<Run> runs;
+    for (const char32_t c : text.toUcs4()) {
+        FPDF_FONT font = isLatinText(c) && fonts.latin ? fonts.latin : fonts.cjk;
+        // A space joins the run it is in rather than starting one.
+        if (c == U' ' && !runs.empty()) {
+            font = runs.back().font;
+        }
+        if (runs.empty() || runs.back().font != font) {
+            runs.push_back({font, {}, 0.0});
+        }
+        runs.back().text += QString::fromUcs4(&c, 1);
+        float width = 0;
+        if (FPDFFont_GetGlyphWidth(font, static_cast<unsigned int>(c), fontSize, &width) && std::isfinite(width)
+            && width > 0) {
+            runs.back().advance += width;
+        }
+    }
+    double natural = 0.0;
+    for (const Run& run : runs) {
+        natural += run.advance;
+    }
+    const double boxWidth = sx * line.width;
+    const double scale = boxWidth > 0 && std::isfinite(natural) && natural > 0 ? boxWidth / natural : 1.0;
+    double x = sx * line.x;
+    for (const Run& run : runs) {
+        FPDF_PAGEOBJECT object = FPDFPageObj_CreateTextObj(document, run.font, fontSize);
+        if (!object) {
+            return;
+        }
+        FPDFText_SetText(object, reinterpret_cast<FPDF_WIDESTRING>(run.text.utf16()));
+        // Fully transparent: present for search and copy, never seen.
+        FPDFPageObj_SetFillColor(object, 0, 0, 0, 0);
+        FPDFPageObj_SetStrokeColor(object, 0, 0, 0, 0);
+        FPDFPageObj_Transform(object, scale, 0, 0, 1, x, bottom);
+        FPDFPage_InsertObject(page, object);
+        x += run.advance * scale;
+    }
+}
+
+std::string roundedNumber(double value)
+{
+    return std::to_string(static_cast<long long>(std::llround(value)));
+}
+
+} // namespace
+
+PositionedTextValidation validatePositionedTextDocument(const doc::convert::PositionedTextDocument& document)
+{
+    PositionedTextValidation result;
+    if (document.pages.empty()) {
+        result.issues.push_back("document has no pages");
+        return result;
+    }
+    for (const doc::convert::PositionedTextPage& page : document.pages) {
+        PositionedTextPageValidation entry;
+        entry.pageIndex = page.pageIndex;
+        entry.imageValid = page.image.width > 0 && page.image.height > 0 && page.image.dpiX > 0 && page.image.dpiY > 0;
+        entry.lineCount = int(page.lines.size());
+        if (!entry.imageValid) {
+            entry.issues.push_back("page image is missing or invalid");
+        } else {
+            const double w = page.image.width;
+            const double h = page.image.height;
+            QSet<QByteArray> seen;
+            for (const doc::convert::PositionedTextLine& line : page.lines) {
+                if (line.text.empty()) {
+                    ++entry.emptyLines;
+                    continue;
+                }
+                // Written as the conditions a good box meets, so NaN fails them.
+                if (!(line.width > 0 && line.height > 0)) {
+                    ++entry.tinyBoxes;
+                    continue;
+                }
+                if (!(line.x >= -2 && line.y >= -2 && line.x + line.width <= w + 2 && line.y + line.height <= h + 2)) {
+                    ++entry.outOfBoundsLines;
+                }
+                if (!(line.width >= 1 && line.height >= 1)) {
+                    ++entry.tinyBoxes;
+                }
+                if (!(line.width <= 1.05 * w && line.height <= 0.25 * h)) {
+                    ++entry.oversizedBoxes;
+                }
+                const std::string key = line.text + "|" + roundedNumber(line.x) + "," + roundedNumber(line.y) + ","
+                    + roundedNumber(line.width) + "," + roundedNumber(line.height);
+                const QByteArray bytes = QByteArray::fromStdString(key);
+                if (seen.contains(bytes)) {
+                    ++entry.duplicateLines;
+                } else {
+                    seen.insert(bytes);
+                }
+            }
+            const struct {
+                int count;
+                const char* text;
+            } counts[] = {
+                {entry.emptyLines, "contains empty positioned text lines: "},
+                {entry.outOfBoundsLines, "contains out-of-bounds positioned text lines: "},
+                {entry.tinyBoxes, "contains tiny/empty bounding boxes: "},
+                {entry.oversizedBoxes, "contains oversized text bounding boxes: "},
+                {entry.duplicateLines, "contains duplicate positioned text lines: "},
+            };
+            for (const auto& count : counts) {
+                if (count.count > 0) {
+                    entry.issues.push_back(count.text + std::to_string(count.count));
+                }
+            }
+        }
+        result.lineCount += entry.lineCount;
+        result.invalidImagePages += entry.imageValid ? 0 : 1;
+        result.pagesWithoutLines += entry.lineCount == 0 ? 1 : 0;
+        if (!entry.issues.empty()) {
+            ++result.pagesWithIssues;
+            for (const std::string& issue : entry.issues) {
+                result.issues.push_back("page " + std::to_string(entry.pageIndex + 1) + ": " + issue);
+            }
+        }
+        result.pages.push_back(std::move(entry));
+    }
+    result.pageCount = int(document.pages.size());
+    return result;
+}
+
+bool DualPdfExporter::exportToFile(const doc::convert::PositionedTextDocument& document, const QString& path,
+                                   QString* error)
+{
+    const std::size_t count = document.pages.size();
+    return exportToFile(
+        count,
+        [&document, count](std::size_t index, doc::convert::PositionedTextPage* page) -> doc::convert::Status {
+            if (!page || index >= count) {
+                return {1, "fixed text layer page index is out of range"};
+            }
+            *page = document.pages[index];
+            return {};
+        },
+        path, error);
+}
+
+bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPageProvider& pageProvider,
+                                   const QString& path, QString* error)
+{
+    if (pageCount == 0 || !pageProvider) {
+        return fail(error, QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "无页面可导出"));
+    }
+    ensurePdfiumInitialized();
+    const QByteArray fontData = textLayerFontData();
+
+    // PDFium is driven only under the process-wide lock, which is never held
+    // while the provider runs: it recognises pages and may itself read PDFs.
+    FPDF_DOCUMENT document = nullptr;
+    TextLayerFonts fonts;
+    {
+        QMutexLocker lock(&pdfiumMutex());
+        document = FPDF_CreateNewDocument();
+        if (!document) {
+            return fail(
+                error,
+                QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "创建 PDF 文档失败"));
+        }
+        fonts.cjk = loadTextLayerFont(document, fontData);
+        if (!fonts.cjk) {
+            FPDF_CloseDocument(document);
+            return fail(error,
+                        QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "加载字体失败"));
+        }
+        fonts.latin = fontData.isNull() ? nullptr : FPDFText_LoadStandardFont(document, "Helvetica");
+    }
+    const auto closeAll = [&] {
+        QMutexLocker lock(&pdfiumMutex());
+        if (fonts.latin) {
+            FPDFFont_Close(fonts.latin);
+        }
+        FPDFFont_Close(fonts.cjk);
+        FPDF_CloseDocument(document);
+    };
+
+    // The JPEGs and their readers stay put until the document is saved.
+    std::deque<std::pair<QByteArray, FPDF_FILEACCESS>> jpegs;
+    int written = 0;
+    for (std::size_t index = 0; index < pageCount; ++index) {
+        doc::convert::PositionedTextPage page;
+        page.image.dpiX = 300;
+        page.image.dpiY = 300;
+        const doc::convert::Status status = pageProvider(index, &page);
+        if (!status.ok()) {
+            closeAll();
+            return fail(error, QString::fromStdString(status.message));
+        }
+        const QImage image = pageRaster(page.image);
+        if (image.isNull()) {
+            qWarning() << "[DualPdfExporter] fixed text layer page" << page.pageIndex << "has no image, skipping";
+            continue;
+        }
+        const double dpiX = page.image.dpiX > 0 ? page.image.dpiX : 300.0;
+        const double dpiY = page.image.dpiY > 0 ? page.image.dpiY : dpiX;
+        const double widthPt = page.image.widthPt > 0 ? page.image.widthPt : image.width() * 72.0 / dpiX;
+        const double heightPt = page.image.heightPt > 0 ? page.image.heightPt : image.height() * 72.0 / dpiY;
+        jpegs.emplace_back(pageJpeg(image), FPDF_FILEACCESS{});
+        auto& [jpeg, access] = jpegs.back();
+
+        QMutexLocker lock(&pdfiumMutex());
+        FPDF_PAGE pdfPage = FPDFPage_New(document, FPDF_GetPageCount(document), widthPt, heightPt);
+        if (!pdfPage) {
+            qWarning() << "[DualPdfExporter] failed to create fixed text layer page" << page.pageIndex;
+            continue;
+        }
+        if (!addPageImage(document, pdfPage, image, jpeg, access, widthPt, heightPt)) {
+            qWarning() << "[DualPdfExporter] failed to add image for fixed text layer page" << page.pageIndex;
+        }
+        for (const doc::convert::PositionedTextLine& line : page.lines) {
+            addInvisibleTextLine(document, pdfPage, fonts, QString::fromStdString(line.text), line, image.width(),
+                                 image.height(), widthPt, heightPt);
+        }
+        FPDFPage_GenerateContent(pdfPage);
+        FPDF_ClosePage(pdfPage);
+        ++written;
+    }
+    if (written == 0) {
+        closeAll();
+        return fail(error,
+                    QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "没有可写出的页面"));
+    }
+    SavedPdf saved;
+    saved.version = 1;
+    saved.WriteBlock = &appendSavedBlock;
+    bool ok = false;
+    {
+        QMutexLocker lock(&pdfiumMutex());
+        ok = FPDF_SaveAsCopy(document, &saved, 0);
+    }
+    closeAll();
+    jpegs.clear();
+    if (!ok) {
+        return fail(error, QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "PDF 保存失败"));
+    }
+
+    // A short write or a failed close is a failure, never a truncated PDF
+    // reported as written.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return fail(error,
+                    QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "无法写入文件：%1")
+                        .arg(file.errorString()));
+    }
+    const bool complete = file.write(saved.bytes) == saved.bytes.size() && file.flush();
+    QString reason = file.errorString();
+    file.close();
+    if (!complete || file.error() != QFileDevice::NoError) {
+        if (file.error() != QFileDevice::NoError) {
+            reason = file.errorString();
+        }
+        return fail(error,
+                    QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "无法写入文件：%1")
+                        .arg(reason));
+    }
+    return true;
+}
+
+} // namespace DocEngine

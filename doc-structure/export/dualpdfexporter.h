@@ -1,0 +1,59 @@
+#pragma once
+
+#include "doc-convert-core/core/positioned_text.h"
+#include "doc-convert-core/core/status.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace DocEngine {
+
+struct PositionedTextPageValidation {
+    int pageIndex = 0;
+    bool imageValid = false;
+    int lineCount = 0;
+    int emptyLines = 0;
+    int outOfBoundsLines = 0;
+    int tinyBoxes = 0;
+    int oversizedBoxes = 0;
+    int duplicateLines = 0;
+    // The page's own issues, without the page prefix.
+    std::vector<std::string> issues;
+};
+
+struct PositionedTextValidation {
+    int pageCount = 0;
+    int lineCount = 0;
+    int invalidImagePages = 0;
+    int pagesWithoutLines = 0;
+    int pagesWithIssues = 0;
+    std::vector<PositionedTextPageValidation> pages;
+    // Empty when the document passed.
+    std::vector<std::string> issues;
+};
+
+// Checks a text layer before it is written: page images present, line boxes
+// inside their page, no empty, tiny, oversized or repeated lines.
+PositionedTextValidation validatePositionedTextDocument(const doc::convert::PositionedTextDocument& document);
+
+using PositionedPageProvider = std::function<doc::convert::Status(std::size_t, doc::convert::PositionedTextPage*)>;
+
+// Writes a dual-layer PDF: every page is its scan as a picture filling the
+// page with one invisible text object per recognised line over it, so the
+// file looks like the scan and its text can be searched and copied. The PDF
+// is built in memory and written to `path` in one piece; callers pass a
+// staging path and publish it.
+class DualPdfExporter {
+public:
+    static bool exportToFile(const doc::convert::PositionedTextDocument& document, const QString& path, QString* error);
+    // Pages are asked for one at a time, in order, and released once
+    // written; a provider failure ends the export with its message.
+    static bool exportToFile(std::size_t pageCount, const PositionedPageProvider& pageProvider, const QString& path,
+                             QString* error);
+};
+
+} // namespace DocEngine

@@ -1,0 +1,216 @@
+#include "doc-structure/export/dualpdfexporter.h"
+
+#include "doc-fileio/pdf/pdfiumwrapper.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using doc::convert::PositionedTextDocument;
+using doc::convert::PositionedTextLine;
+using doc::convert::PositionedTextPage;
+
+namespace {
+
+// A page whose raster is `image` (RGB or RGBA) at 300 dpi, with its lines.
+PositionedTextPage pageOf(const QImage& image, std::vector<PositionedTextLine> lines, int pageIndex = 0)
+{
+    const bool alpha = image.hasAlphaChannel();
+    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    PositionedTextPage page;
+    page.pageIndex = pageIndex;
+    page.image.width = pixels.width();
+    page.image.height = pixels.height();
+    page.image.pixelFormat = alpha ? 3 : 2;
+    page.image.stride = int(pixels.bytesPerLine());
+    page.image.ownedPixels.assign(pixels.constBits(), pixels.constBits() + pixels.sizeInBytes());
+    page.lines = std::move(lines);
+    return page;
+}
+
+QImage whitePage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    return image;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The written PDF shows the scan and carries each line's text where the
+// line is, so a reader finds the Chinese and English text again.
+TEST(DualPdfExporter, WritesPagesWhoseTextReadsBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dual.pdf"));
+    PositionedTextDocument document;
+    document.pages.push_back(pageOf(
+        whitePage(600, 900), {{"页面结构分析", 50, 100, 300, 40}, {"Invoice 2024-0318 paid", 50, 200, 420, 40}}));
+    PositionedTextPage second = pageOf(whitePage(600, 900), {{"第二页", 60, 60, 200, 50}}, 1);
+    second.image.widthPt = 200;
+    document.pages.push_back(std::move(second));
+    QString error;
+    ASSERT_TRUE(DocEngine::DualPdfExporter::exportToFile(document, path, &error)) << error.toStdString();
+
+    PdfiumWrapper pdf;
+    ASSERT_TRUE(pdf.open(path));
+    ASSERT_EQ(pdf.pageCount(), 2);
+    EXPECT_NEAR(pdf.pageSize(0).width(), 144.0, 0.01);
+    EXPECT_NEAR(pdf.pageSize(0).height(), 216.0, 0.01);
+    EXPECT_NEAR(pdf.pageSize(1).width(), 200.0, 0.01);
+    EXPECT_NEAR(pdf.pageSize(1).height(), 216.0, 0.01);
+    const QString first = pdf.extractText(0);
+    EXPECT_TRUE(first.contains(QStringLiteral("页面结构分析"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Invoice 2024-0318 paid"))) << first.toStdString();
+    EXPECT_TRUE(pdf.extractText(1).contains(QStringLiteral("第二页")));
+    // Other readers find it too: poppler reads the CJK and the Latin runs.
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    if (pdftotext.waitForFinished(30000)) {
+        const QString read = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(read.contains(QStringLiteral("页面结构分析"))) << read.toStdString();
+        EXPECT_TRUE(read.contains(QStringLiteral("Invoice 2024-0318 paid"))) << read.toStdString();
+    }
+    // The text is invisible: the page renders as the white scan.
+    const QImage rendered = pdf.renderPage(0, 72);
+    ASSERT_FALSE(rendered.isNull());
+    EXPECT_GT(qGray(rendered.pixel(40, 28)), 245);
+}
+
+TEST(DualPdfExporter, TransparentScansSitOnWhite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alpha.pdf"));
+    QImage clear(300, 300, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    PositionedTextDocument document;
+    document.pages.push_back(pageOf(clear, {}));
+    ASSERT_TRUE(DocEngine::DualPdfExporter::exportToFile(document, path, nullptr));
+    PdfiumWrapper pdf;
+    ASSERT_TRUE(pdf.open(path));
+    const QImage rendered = pdf.renderPage(0, 72);
+    EXPECT_GT(qGray(rendered.pixel(rendered.width() / 2, rendered.height() / 2)), 245);
+}
+
+// Failures before the final write leave the target as it was.
+TEST(DualPdfExporter, RefusesWhatItCannotWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.pdf"));
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+
+    PositionedTextPage noRaster;
+    noRaster.image.width = 100;
+    noRaster.image.height = 100;
+    PositionedTextPage badFormat = pageOf(whitePage(100, 100), {});
+    badFormat.image.pixelFormat = 7;
+    PositionedTextPage noDpi = pageOf(whitePage(100, 100), {});
+    noDpi.image.dpiX = 0;
+    PositionedTextDocument skipped;
+    skipped.pages = {noRaster, badFormat, noDpi};
+
+    struct Case {
+        const char* name;
+        std::size_t pageCount;
+        DocEngine::PositionedPageProvider provider;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no pages", 0, [](std::size_t, PositionedTextPage*) { return doc::convert::Status{}; }, "无页面可导出"},
+        {"no provider", 1, {}, "无页面可导出"},
+        {"every page skipped", skipped.pages.size(),
+         [&skipped](std::size_t index, PositionedTextPage* page) {
+             *page = skipped.pages[index];
+             return doc::convert::Status{};
+         },
+         "没有可写出的页面"},
+        {"provider failure", 2,
+         [](std::size_t index, PositionedTextPage* page) {
+             if (index == 1) {
+                 return doc::convert::Status{6, "cancelled"};
+             }
+             *page = pageOf(whitePage(100, 100), {});
+             return doc::convert::Status{};
+         },
+         "cancelled"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(DocEngine::DualPdfExporter::exportToFile(c.pageCount, c.provider, path, &error)) << c.name;
+        EXPECT_EQ(error, QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(readAll(path), QByteArray("old")) << c.name;
+    }
+}
+
+// A write that the disk refuses is a failure, never a short file reported
+// as written.
+TEST(DualPdfExporter, ReportsAFailedFinalWrite)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    PositionedTextDocument document;
+    document.pages.push_back(pageOf(whitePage(200, 200), {{"满", 10, 10, 50, 20}}));
+    QString error;
+    EXPECT_FALSE(DocEngine::DualPdfExporter::exportToFile(document, QStringLiteral("/dev/full"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件："))) << error.toStdString();
+}
+
+TEST(PositionedTextValidation, FindsBadLines)
+{
+    struct Case {
+        const char* name;
+        std::vector<PositionedTextLine> lines;
+        const char* issue; // empty: the page passes
+    };
+    const Case cases[] = {
+        {"edge of the tolerance", {{"A", -2, 10, 104, 5}}, ""},
+        {"past the tolerance", {{"A", -2.5, 10, 104, 5}}, "page 1: contains out-of-bounds positioned text lines: 1"},
+        {"26 high is oversized", {{"A", 0, 0, 10, 26}}, "page 1: contains oversized text bounding boxes: 1"},
+        {"rounded duplicates",
+         {{"A", 10.4, 10, 20, 5}, {"A", 10.2, 10, 20, 5}},
+         "page 1: contains duplicate positioned text lines: 1"},
+        {"empty lines", {{"", 1, 1, 5, 5}, {"", 2, 2, 5, 5}}, "page 1: contains empty positioned text lines: 2"},
+        {"no area", {{"A", 1, 1, 0, 5}}, "page 1: contains tiny/empty bounding boxes: 1"},
+        {"not a number", {{"A", 1, 1, std::nan(""), 5}}, "page 1: contains tiny/empty bounding boxes: 1"},
+    };
+    for (const Case& c : cases) {
+        PositionedTextDocument document;
+        document.pages.push_back(pageOf(whitePage(100, 100), c.lines));
+        const DocEngine::PositionedTextValidation result = DocEngine::validatePositionedTextDocument(document);
+        if (std::strlen(c.issue) == 0) {
+            EXPECT_TRUE(result.issues.empty()) << c.name;
+        } else {
+            ASSERT_FALSE(result.issues.empty()) << c.name;
+            EXPECT_EQ(result.issues.front(), c.issue) << c.name;
+        }
+    }
+    // Wider than 1.05 times the page is oversized (such a line is also out of bounds).
+    PositionedTextDocument wide;
+    wide.pages.push_back(pageOf(whitePage(100, 100), {{"A", 0, 10, 105, 5}, {"B", 0, 20, 106, 5}}));
+    EXPECT_EQ(DocEngine::validatePositionedTextDocument(wide).pages.front().oversizedBoxes, 1);
+
+    EXPECT_EQ(DocEngine::validatePositionedTextDocument({}).issues, std::vector<std::string>{"document has no pages"});
+    PositionedTextDocument invalid;
+    invalid.pages.resize(2);
+    invalid.pages[1] = pageOf(whitePage(10, 10), {});
+    const DocEngine::PositionedTextValidation result = DocEngine::validatePositionedTextDocument(invalid);
+    EXPECT_EQ(result.invalidImagePages, 1);
+    EXPECT_EQ(result.pagesWithoutLines, 2);
+    EXPECT_EQ(result.issues, std::vector<std::string>{"page 1: page image is missing or invalid"});
+}

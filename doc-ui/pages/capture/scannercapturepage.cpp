@@ -1,0 +1,622 @@
+#include "doc-ui/pages/capture/scannercapturepage.h"
+
+#include "doc-app/capture/capture_session_coordinator.h"
+#include "doc-app/capture/capture_session_repository.h"
+#include "doc-domain/config/app_config.h"
+#include "doc-integration/scanner/scan_settings.h"
+#include "doc-integration/scanner/scanner_service.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QTimer>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+using namespace doc::integration;
+
+ScannerCapturePage::ScannerCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository)
+    : QWidget(parent)
+    , scannerService(new ScannerService(this))
+    , sessionCoordinator(new CaptureSessionCoordinator(this))
+    , sessionRepository(std::move(repository))
+{
+    setObjectName(QStringLiteral("ScannerCapturePage"));
+    loadSettings();
+    buildUi();
+    ensureCaptureSession(false);
+    connect(scannerService, &ScannerService::devicesUpdated, this, [this](const QList<ScannerDevice>& list) {
+        devices = list;
+        populateDevices();
+    });
+    connect(scannerService, &ScannerService::deviceRefreshFinished, this, &ScannerCapturePage::onDeviceRefreshFinished);
+    connect(scannerService, &ScannerService::scanPageReady, this, &ScannerCapturePage::onScanPageReady);
+    connect(sessionCoordinator, &CaptureSessionCoordinator::jobFinished, this,
+            &ScannerCapturePage::onCaptureJobFinished);
+    connect(sessionCoordinator, &CaptureSessionCoordinator::sessionOutputDirectoryChanged, this,
+            &ScannerCapturePage::captureSessionUpdated);
+    connect(scannerService, &ScannerService::scanProgress, this, &ScannerCapturePage::onScanProgress);
+    connect(scannerService, &ScannerService::scanStatusChanged, this, &ScannerCapturePage::onScanStatusChanged);
+    connect(scannerService, &ScannerService::scanCompleted, this,
+            [this](const QString& reason) { onScanEnded(reason, false); });
+    connect(scannerService, &ScannerService::scanError, this, [this](const QString& error) { onScanEnded(error, true); });
+    leaveInsertMode();
+}
+
+ScannerCapturePage::~ScannerCapturePage() = default;
+
+void ScannerCapturePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshOnNextPaint = true;
+    update();
+}
+
+// Discovery starts only once the page has been painted, so showing it is
+// never held up by the probes.
+void ScannerCapturePage::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!refreshOnNextPaint) {
+        return;
+    }
+    refreshOnNextPaint = false;
+    QTimer::singleShot(16, this, [this] {
+        if (!isVisible()) {
+            refreshOnNextPaint = true;
+        } else if (!scanInProgress) {
+            refreshDevices(false);
+        }
+    });
+}
+
+QString ScannerCapturePage::statusText() const
+{
+    return statusLabel->text();
+}
+
+int ScannerCapturePage::queueCount() const
+{
+    return resultQueue->count();
+}
+
+void ScannerCapturePage::refreshDevices(bool force)
+{
+    if (scanInProgress) {
+        return;
+    }
+    refreshInProgress = true;
+    refreshButton->setEnabled(false);
+    if (devices.isEmpty()) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在检测扫描仪…"), false);
+    }
+    scannerService->enumerateDevices(force ? 1 : 0);
+}
+
+void ScannerCapturePage::onDeviceRefreshFinished(const QString& error)
+{
+    refreshInProgress = false;
+    refreshButton->setEnabled(!scanInProgress);
+    if (devices.isEmpty() && !error.isEmpty()) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪检测失败：%1").arg(error), true);
+    } else if (devices.isEmpty()) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "未发现扫描仪，请检查设备连接后刷新列表。"), true);
+    } else if (!scanInProgress) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "已发现 %1 台扫描仪。").arg(devices.size()), false);
+    }
+    updateCancelButton(scanInProgress);
+}
+
+void ScannerCapturePage::onScanProgress(int percent)
+{
+    if (scanInProgress && !scanCancelRequested && percent > 0) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描…%1%").arg(percent), false);
+    }
+}
+
+void ScannerCapturePage::onScanStatusChanged(const QString& status)
+{
+    if (scanInProgress && !scanCancelRequested && !status.isEmpty()) {
+        showStatusBanner(status, false);
+    }
+}
+
+void ScannerCapturePage::onScanEnded(const QString& text, bool failed)
+{
+    sessionCoordinator->setAcquisitionActive(false);
+    scanRunFinished = true;
+    if (failed) {
+        scanRunFailed = true;
+        // The failure that stopped the run explains it, not the stop itself.
+        if (lastScanError.isEmpty()) {
+            lastScanError = text;
+        }
+    } else {
+        lastScanReason = text;
+    }
+    if (pendingJobCount > 0) {
+        updateCancelButton(true);
+    }
+    finishScanRun();
+}
+
+void ScannerCapturePage::showStatusBanner(const QString& text, bool error)
+{
+    static const QString style = QStringLiteral(
+        "background: %1; border: 1px solid %2; border-radius: 6px;font-size: 12px; color: %3; padding: 8px;");
+    statusLabel->setText(text);
+    statusLabel->setStyleSheet(error ? style.arg(QStringLiteral("#FEF3F2"), QStringLiteral("#FDA29B"),
+                                                 QStringLiteral("#B42318"))
+                                     : style.arg(QStringLiteral("#F8FAFC"), QStringLiteral("#E2E8F0"),
+                                                 QStringLiteral("#64748B")));
+    if (!error) {
+        emit statusMessage(text);
+    }
+}
+
+ScannerScanSettings ScannerCapturePage::currentScanSettings() const
+{
+    ScannerScanSettings settings;
+    const int dpi = dpiCombo->currentText().toInt();
+    settings.dpi = dpi > 0 ? dpi : 300;
+    const QString mode = modeCombo->currentData().toString();
+    settings.colorMode = mode.isEmpty() ? QStringLiteral("Color") : mode;
+    const QString source = sourceCombo->currentData().toString();
+    settings.source = source.isEmpty() ? QStringLiteral("adf_duplex") : source;
+    settings.duplex = scanSourceFromKey(settings.source) == ScannerScanSource::AdfDuplex;
+    settings.brightness = 0;
+    settings.maxPages = 0;
+    return normalizeScanSettings(settings);
+}
+
+bool ScannerCapturePage::startPreconditions()
+{
+    if (selectedDevice.id.isEmpty()) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "请先选择扫描仪设备。"), true);
+        return false;
+    }
+    if (selectedDevice.availability != ScannerAvailabilityAvailable) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪尚未就绪，请等待检测完成或选择其它可用设备。"), true);
+        return false;
+    }
+    return true;
+}
+
+void ScannerCapturePage::toggleScan()
+{
+    qInfo().noquote() << "[ScannerCapturePage] user action=" + QString(scanInProgress ? "cancelScan" : "startScan")
+                      << "backend=" + selectedDevice.backend << "device=" + selectedDevice.id;
+    if (clearRequestPending) {
+        return;
+    }
+    if (scanInProgress) {
+        if (scanRunFinished || scanCancelRequested) {
+            return;
+        }
+        scanCancelRequested = true;
+        qInfo() << "[ScannerCapturePage] cancel reason=user";
+        scannerService->cancelScan();
+        updateCancelButton(true);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在取消扫描…"), false);
+        return;
+    }
+    if (!startPreconditions()) {
+        nextInsertPosition = -1;
+        return;
+    }
+    if (sessionId.isNull() && !ensureCaptureSession(false)) {
+        return;
+    }
+    if (!reopenCaptureSession()) {
+        return;
+    }
+    const ScannerScanSettings settings = currentScanSettings();
+    runDpi = settings.dpi;
+    runStartedAt = QDateTime::currentDateTimeUtc();
+    runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    runSettings = settings;
+    runCapturedPages.clear();
+    auditRecorded = false;
+    runPagesSubmitted = runBlankPagesRemoved = 0;
+    scanRunFinished = scanRunFailed = scanCancelRequested = false;
+    lastScanError.clear();
+    lastScanReason.clear();
+    updateCancelButton(true);
+    showStatusBanner(nextInsertPosition < 0 ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描…")
+                                            : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描并插入到第 %1 页位置…").arg(nextInsertPosition + 1),
+                     false);
+    sessionCoordinator->setAcquisitionActive(true);
+    scannerService->openDevice(selectedDevice.backend, selectedDevice.id);
+    scannerService->startScan(settings);
+}
+
+// The page is removed only once the scan that replaces it can start.
+void ScannerCapturePage::retakePage(int row)
+{
+    if (scanInProgress || row < 0 || row >= resultQueue->count()) {
+        return;
+    }
+    if (!startPreconditions()) {
+        return;
+    }
+    const QUuid pageId = resultQueue->item(row)->data(kPageIdRole).toUuid();
+    QString error;
+    if (sessionRepository && !sessionId.isNull() && !pageId.isNull()
+        && !sessionRepository->removePage(sessionId, pageId, &error)) {
+        showStatusBanner(error, true);
+        return;
+    }
+    removeRow(row);
+    emitSessionUpdated();
+    nextInsertPosition = row;
+    toggleScan();
+}
+
+void ScannerCapturePage::updateCancelButton(bool scanning)
+{
+    scanInProgress = scanning;
+    if (!scanning) {
+        scanButton->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "开始扫描"));
+        scanButton->setEnabled(selectedDevice.availability == ScannerAvailabilityAvailable
+                               && !selectedDevice.id.isEmpty());
+    } else if (scanRunFinished) {
+        scanButton->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在处理…"));
+        scanButton->setEnabled(false);
+    } else if (scanCancelRequested) {
+        scanButton->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在取消…"));
+        scanButton->setEnabled(false);
+    } else {
+        scanButton->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "取消扫描"));
+        scanButton->setEnabled(true);
+    }
+    deviceCombo->setEnabled(!scanning && !devices.isEmpty());
+    refreshButton->setEnabled(!scanning && !refreshInProgress);
+    const bool usable = !scanning && selectedDevice.availability == ScannerAvailabilityAvailable;
+    modeCombo->setEnabled(usable);
+    sourceCombo->setEnabled(usable);
+    dpiCombo->setEnabled(usable);
+    updateSessionActions();
+}
+
+void ScannerCapturePage::updateSessionActions()
+{
+    bool hasFinished = false;
+    bool anyPending = false;
+    for (int row = 0; row < resultQueue->count(); ++row) {
+        const bool pending = resultQueue->item(row)->data(kPendingRole).toBool();
+        anyPending = anyPending || pending;
+        hasFinished = hasFinished || (!pending && !resultQueue->item(row)->data(kExcludedRole).toBool());
+    }
+    const bool hasPages = resultQueue->count() > 0;
+    const bool idle = !scanInProgress && pendingJobCount <= 0;
+    editButton->setVisible(hasPages && !insertModeActive);
+    editButton->setEnabled(idle && hasFinished && sessionRepository && !sessionId.isNull());
+    insertButton->setVisible(insertModeActive);
+    insertButton->setEnabled(insertModeActive && !sessionHandedOver && idle && hasFinished && !anyPending);
+    clearButton->setEnabled(hasPages && idle && !clearRequestPending);
+    retakeButton->setEnabled(idle && resultQueue->currentRow() >= 0);
+}
+
+void ScannerCapturePage::enterInsertMode(int insertIndex)
+{
+    if (sessionRepository) {
+        // The pages still in processing belong to the session being left.
+        sessionCoordinator->cancelAll();
+        ensureCaptureSession(true);
+        pendingJobCount = 0;
+    }
+    insertModeActive = true;
+    insertPageIndex = insertIndex;
+    nextInsertPosition = -1;
+    insertBanner->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。")
+                              .arg(std::max(insertIndex, 1)));
+    insertBanner->show();
+    showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "插入模式已开启，扫描后可插入当前文档。"), false);
+    updateSessionActions();
+}
+
+void ScannerCapturePage::leaveInsertMode()
+{
+    insertModeActive = false;
+    insertPageIndex = -1;
+    nextInsertPosition = -1;
+    insertBanner->hide();
+    updateSessionActions();
+}
+
+bool ScannerCapturePage::ensureCaptureSession(bool freezeCurrent)
+{
+    if (!sessionRepository) {
+        return true;
+    }
+    QString error;
+    if (freezeCurrent && !sessionId.isNull()) {
+        if (!sessionRepository->freezeSession(sessionId, &error)) {
+            return false;
+        }
+        emitSessionUpdated();
+    }
+    const doc::app::CaptureSessionToken token = sessionRepository->createSession(0, &error);
+    if (token.sessionId.isNull()) {
+        if (!error.isEmpty()) {
+            showStatusBanner(error, true);
+        }
+        return false;
+    }
+    adoptSession(token);
+    return true;
+}
+
+void ScannerCapturePage::adoptSession(const doc::app::CaptureSessionToken& token)
+{
+    sessionId = token.sessionId;
+    sessionCoordinator->setCaptureSession(sessionRepository, sessionId);
+    lastScanReason.clear();
+    sessionHandedOver = false;
+    clearRequestPending = false;
+    pageSequence = 0;
+    resultQueue->clear();
+    if (sessionRepository && !sessionId.isNull()) {
+        const doc::app::CaptureSessionRepository::Session session = sessionRepository->sessionSnapshot(sessionId);
+        for (const doc::app::CaptureSessionPage& page : session.pages) {
+            auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "第 %1 页").arg(resultQueue->count() + 1));
+            item->setData(kSequenceRole, page.summary.sequence);
+            item->setData(kPageIdRole, page.summary.pageId);
+            item->setData(kExcludedRole, page.summary.excluded);
+            resultQueue->addItem(item);
+        }
+    }
+    updateSessionActions();
+}
+
+doc::app::CaptureSessionToken ScannerCapturePage::currentSession() const
+{
+    if (!sessionRepository || sessionId.isNull()) {
+        return {sessionId, 0};
+    }
+    const doc::app::CaptureSessionRepository::Session snapshot = sessionRepository->sessionSnapshot(sessionId);
+    return {snapshot.sessionId.isNull() ? sessionId : snapshot.sessionId, snapshot.revision};
+}
+
+void ScannerCapturePage::emitSessionUpdated()
+{
+    if (!sessionRepository || sessionId.isNull()) {
+        return;
+    }
+    const doc::app::CaptureSessionToken token = currentSession();
+    if (!token.sessionId.isNull()) {
+        emit captureSessionUpdated(token);
+    }
+}
+
+void ScannerCapturePage::handleSessionHandedOver(const QUuid& handedOver)
+{
+    if (!handedOver.isNull() && handedOver == sessionId) {
+        sessionHandedOver = true;
+        finishSessionState();
+        updateSessionActions();
+    }
+}
+
+// The editor owns a handed-over session: once nothing of the run is left
+// to arrive it takes no further pages until the user scans into it again.
+void ScannerCapturePage::finishSessionState()
+{
+    if (!sessionHandedOver || !scanRunFinished || scanInProgress || pendingJobCount > 0) {
+        return;
+    }
+    if (sessionRepository && !sessionId.isNull()) {
+        const doc::app::CaptureSessionRepository::Session before = sessionRepository->sessionSnapshot(sessionId);
+        QString error;
+        if (!sessionRepository->freezeSession(sessionId, &error)) {
+            if (!error.isEmpty()) {
+                showStatusBanner(error, true);
+            }
+            return;
+        }
+        if (!before.sessionId.isNull() && !before.frozen) {
+            emitSessionUpdated();
+        }
+    }
+    updateCancelButton(false);
+}
+
+bool ScannerCapturePage::reopenCaptureSession()
+{
+    if (!sessionRepository) {
+        return true;
+    }
+    QString error;
+    if (!sessionRepository->unfreezeSession(sessionId, &error)) {
+        showStatusBanner(error, true);
+        return false;
+    }
+    emitSessionUpdated();
+    return true;
+}
+
+void ScannerCapturePage::handleSessionCleared(const QUuid& cleared)
+{
+    if (!cleared.isNull() && cleared == sessionId) {
+        clearRequestPending = false;
+        updateSessionActions();
+    }
+}
+
+void ScannerCapturePage::requestClearSession()
+{
+    if (sessionId.isNull() || clearRequestPending || scanInProgress) {
+        return;
+    }
+    clearRequestPending = true;
+    updateSessionActions();
+    emit clearCaptureSessionRequested(currentSession());
+}
+
+bool ScannerCapturePage::clearCaptureSession(const doc::app::CaptureSessionToken& token, QString* error)
+{
+    const auto refuse = [this, error](const QString& message) {
+        clearRequestPending = false;
+        updateSessionActions();
+        if (error != nullptr) {
+            *error = message;
+        }
+        return false;
+    };
+    if (!sessionRepository || token.sessionId.isNull() || token.sessionId != sessionId) {
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "待清空的采集会话已经失效"));
+    }
+    const doc::app::CaptureSessionRepository::Session snapshot = sessionRepository->sessionSnapshot(token.sessionId);
+    if (snapshot.sessionId.isNull()) {
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "待清空的采集会话已经失效"));
+    }
+    // The user confirmed what the session held at that revision, not later pages.
+    if (snapshot.revision != token.revision) {
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "待清空的采集会话已经变化"));
+    }
+    QString removeError;
+    if (!sessionRepository->removeSession(token.sessionId, &removeError)) {
+        return refuse(removeError);
+    }
+    sessionId = QUuid();
+    if (!ensureCaptureSession(false)) {
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "无法创建新的采集文档"));
+    }
+    auditRecorded = false;
+    showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "页面队列已清空。"), false);
+    return true;
+}
+
+void ScannerCapturePage::openSessionInEditor()
+{
+    if (!sessionRepository || sessionId.isNull() || scanInProgress) {
+        return;
+    }
+    if (insertModeActive || resultQueue->count() == 0) {
+        emit editRequested();
+        return;
+    }
+    const QListWidgetItem* current = resultQueue->currentItem();
+    const QUuid initial = current ? current->data(kPageIdRole).toUuid() : QUuid();
+    emit openCapturedSessionRequested(currentSession(), initial);
+}
+
+void ScannerCapturePage::insertCurrentSession()
+{
+    if (!insertModeActive || sessionHandedOver || !sessionRepository || sessionId.isNull()) {
+        return;
+    }
+    emit insertCapturedSessionRequested(currentSession(), insertPageIndex);
+}
+
+namespace {
+
+QString customKey(const char* name)
+{
+    return QStringLiteral("scannerCapture/custom/") + QLatin1String(name);
+}
+
+// The stored processing options that load and save share: key, field and default.
+template <typename Visit>
+void visitSavedCustomFields(ScannerCustomSettings& s, Visit&& visit)
+{
+    visit("rotationEnabled", s.rotationEnabled, true);
+    visit("autoRotate", s.autoRotate, true);
+    visit("rotationDegrees", s.rotationDegrees, 0);
+    visit("flipHorizontal", s.flipHorizontal, false);
+    visit("flipVertical", s.flipVertical, false);
+    visit("holeFill", s.holeFill, false);
+    visit("holeMinDiameter", s.holeMinDiameter, 8);
+    visit("holeMaxDiameter", s.holeMaxDiameter, 60);
+    visit("fillLeftHoles", s.fillLeftHoles, true);
+    visit("fillRightHoles", s.fillRightHoles, true);
+    visit("fillTopHoles", s.fillTopHoles, false);
+    visit("fillBottomHoles", s.fillBottomHoles, false);
+    visit("deleteBlank", s.deleteBlank, true);
+    visit("unifySize", s.unifySize, false);
+    visit("targetPaper", s.targetPaper, 1);
+    visit("targetDpi", s.targetDpi, 0);
+    visit("paperOrientation", s.paperOrientation, 0);
+    visit("canvasFit", s.canvasFit, 0);
+    visit("horizontalAlignment", s.horizontalAlignment, 1);
+    visit("verticalAlignment", s.verticalAlignment, 1);
+    visit("redHead", s.redHead, false);
+    visit("greenHead", s.greenHead, false);
+    visit("professionalCrop", s.professionalCrop, false);
+    visit("cropAsWhitespace", s.cropAsWhitespace, false);
+    visit("cropTop", s.cropTop, 0);
+    visit("cropBottom", s.cropBottom, 0);
+    visit("cropLeft", s.cropLeft, 0);
+    visit("cropRight", s.cropRight, 0);
+}
+
+} // namespace
+
+ScannerCustomSettings loadScannerCustomSettings(AppConfig& config)
+{
+    const int version = config.captureValue(QStringLiteral("scannerCapture/processingVersion"), 0).toInt();
+    if (version <= 1) {
+        config.setCaptureValue(customKey("targetDpi"), 0);
+    }
+    if (version <= 3) {
+        const bool autoRotate = config.captureValue(customKey("autoRotate"), true).toBool();
+        const int degrees = config.captureValue(customKey("rotationDegrees"), 0).toInt();
+        const bool flipH = config.captureValue(customKey("flipHorizontal"), false).toBool();
+        const bool flipV = config.captureValue(customKey("flipVertical"), false).toBool();
+        // Older versions had no rotation switch: plain automatic turning means it was on.
+        if (autoRotate && degrees == 0 && !flipH && !flipV) {
+            config.setCaptureValue(customKey("rotationEnabled"), true);
+        }
+        config.setCaptureValue(QStringLiteral("scannerCapture/processingVersion"), 4);
+    }
+
+    ScannerCustomSettings s;
+    s.colorMode = static_cast<int>(captureColorModeFromKey(
+        config.captureValue(QStringLiteral("scannerCapture/colorMode"), captureColorModeKey(CaptureColorMode::AutoOptimize))
+            .toString()));
+    s.deskewEnabled = config.captureValue(customKey("deskewEnabled"), true).toBool();
+    s.removeBorder = config.captureValue(customKey("removeBorder"), true).toBool();
+    const int border = config.captureValue(customKey("removeBorderStrength"), 5).toInt();
+    s.removeBorderStrength = border >= 0 && border <= 10 ? border : 5;
+    visitSavedCustomFields(s, [&config](const char* name, auto& field, auto fallback) {
+        field = config.captureValue(customKey(name), fallback).template value<std::decay_t<decltype(field)>>();
+    });
+    s.canvasColor = config.captureValue(customKey("canvasColor"), QColor(Qt::white)).value<QColor>();
+
+    const QVariant adjustment = config.captureValue(customKey("blankStrengthAdjustment"));
+    const QVariant strength = config.captureValue(customKey("blankStrength"));
+    if (adjustment.isValid()) {
+        s.blankStrengthAdjustment = std::clamp(adjustment.toInt(), -50, 50);
+    } else if (strength.isValid()) {
+        s.blankStrengthAdjustment = std::clamp(strength.toInt(), 0, 100) - 50;
+    } else {
+        const int sensitivity = config.captureValue(customKey("blankSensitivity"), 1).toInt();
+        s.blankStrengthAdjustment = sensitivity == 0 ? -25 : sensitivity == 2 ? 30 : 0;
+    }
+    return s;
+}
+
+void saveScannerCustomSettings(AppConfig& config, const ScannerCustomSettings& settings)
+{
+    ScannerCustomSettings s = settings;
+    config.setCaptureValue(QStringLiteral("scannerCapture/processingVersion"), 4);
+    config.setCaptureValue(QStringLiteral("scannerCapture/colorMode"),
+                           captureColorModeKey(static_cast<CaptureColorMode>(s.colorMode)));
+    visitSavedCustomFields(s, [&config](const char* name, auto& field, auto) {
+        config.setCaptureValue(customKey(name), QVariant::fromValue(field));
+    });
+    config.setCaptureValue(customKey("blankStrengthAdjustment"), std::clamp(s.blankStrengthAdjustment, -50, 50));
+    config.setCaptureValue(customKey("canvasColor"), s.canvasColor);
+}
+
+void ScannerCapturePage::loadSettings()
+{
+    processingSettings = loadScannerCustomSettings(AppConfig::instance());
+    effectiveColorMode = processingSettings.colorMode;
+}
+
+void ScannerCapturePage::saveSettings()
+{
+    saveScannerCustomSettings(AppConfig::instance(), processingSettings);
+}

@@ -1,0 +1,401 @@
+#include "doc-ui/pages/capture/scannercapturepage.h"
+
+#include "doc-app/capture/capture_session_coordinator.h"
+#include "doc-app/capture/capture_session_repository.h"
+#include "doc-app/capture/scanner_capture_job.h"
+#include "doc-audit/device_audit_manager.h"
+#include "doc-integration/scanner/scanner_service.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QJsonObject>
+#include <QtWidgets/QListWidget>
+
+using namespace doc::integration;
+using doc::app::CaptureItem;
+
+
+ScannerRunSummary scannerRunSummary(int received, int removed, int saved, bool failed, const QString& lastError,
+                                    const QString& lastReason)
+{
+    const QString suffix = removed < 1 ? QString() : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "，已删除 %1 页空白页").arg(removed);
+    if (received < 1) {
+        return {failed ? lastError
+                       : !lastReason.isEmpty() ? lastReason
+                                               : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "未检测到页面，请确认已放好纸张后重试。"),
+                failed, false};
+    }
+    if (saved < 1) {
+        return {failed ? lastError : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "未检测到有效页面，请确认纸张和进纸状态后重试。"), failed, false};
+    }
+    if (failed) {
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描中断：%1。已保存已采集的 %2 页%3").arg(lastError).arg(saved).arg(suffix), true, true};
+    }
+    if (!lastReason.isEmpty()) {
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描结束，已保存 %1 页%2。%3").arg(saved).arg(suffix, lastReason), false, true};
+    }
+    return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描完成，共 %1 页，已自动保存%2").arg(saved).arg(suffix), false, true};
+}
+
+ScannerRunAudit buildScannerRunAudit(const ScannerRunFacts& facts, const ScannerRunPages& pages,
+                                     const std::function<QString(const QUuid&)>& assetPath)
+{
+    ScannerRunAudit audit;
+    doc::audit::AuditEvent& event = audit.event;
+    event.clientEventId = facts.runId;
+    event.eventType = doc::audit::AuditEventType::SCAN;
+    const bool captured = !pages.isEmpty();
+    event.result = facts.failed && !captured ? doc::audit::AuditResult::FAILED : doc::audit::AuditResult::SUCCESS;
+    event.outcomeDetail = !facts.failed ? QStringLiteral("SUCCESS")
+                          : captured   ? QStringLiteral("PARTIAL_CAPTURE")
+                                       : QStringLiteral("SCAN_FAILED");
+    event.clientOccurredAt = facts.startedAt.isValid() ? facts.startedAt : QDateTime::currentDateTimeUtc();
+    event.physicalPageCount = facts.received;
+    if (facts.failed) {
+        event.errorCode = QStringLiteral("SCANNER_ERROR");
+        event.errorMessage = facts.lastError;
+    }
+    event.externalDevice = {{QStringLiteral("type"), QStringLiteral("SCANNER")},
+                            {QStringLiteral("name"), facts.device.name},
+                            {QStringLiteral("manufacturer"), facts.device.vendor},
+                            {QStringLiteral("backend"), facts.device.backend},
+                            {QStringLiteral("deviceId"), facts.device.id}};
+    event.parameters = {{QStringLiteral("dpi"), facts.settings.dpi},
+                        {QStringLiteral("colorMode"), facts.settings.colorMode},
+                        {QStringLiteral("source"), facts.settings.source},
+                        {QStringLiteral("duplex"), facts.settings.duplex},
+                        {QStringLiteral("brightness"), facts.settings.brightness},
+                        {QStringLiteral("excludedBlankPages"), facts.removed}};
+    for (const doc::app::CaptureItem& item : pages) {
+        doc::audit::AuditPageImage page;
+        page.image = item.image;
+        page.dpi = item.dpi >= 1 ? item.dpi : facts.settings.dpi;
+        if (assetPath && !item.pageId.isNull()) {
+            page.assetPath = assetPath(item.pageId);
+            if (!page.assetPath.isEmpty()) {
+                page.image = QImage();
+                page.pixelSize = item.size;
+            }
+        }
+        audit.pages.append(page);
+    }
+    return audit;
+}
+
+int ScannerCapturePage::rowOfSequence(int sequence) const
+{
+    for (int row = 0; row < resultQueue->count(); ++row) {
+        if (resultQueue->item(row)->data(kSequenceRole).toInt() == sequence) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void ScannerCapturePage::removeRow(int row)
+{
+    if (row < 0 || row >= resultQueue->count()) {
+        return;
+    }
+    delete resultQueue->takeItem(row);
+    updateSessionActions();
+}
+
+bool ScannerCapturePage::removeSequence(int sequence, QString* error)
+{
+    for (int row = rowOfSequence(sequence); row >= 0; row = rowOfSequence(sequence)) {
+        const QUuid pageId = resultQueue->item(row)->data(kPageIdRole).toUuid();
+        if (sessionRepository && !sessionId.isNull() && !pageId.isNull()
+            && !sessionRepository->removePage(sessionId, pageId, error)) {
+            return false;
+        }
+        removeRow(row);
+    }
+    return true;
+}
+
+namespace {
+
+CaptureItem itemOfStoredPage(const doc::app::CaptureSessionPage& page, const QImage& image)
+{
+    CaptureItem item;
+    item.pageId = page.summary.pageId;
+    item.size = page.summary.size;
+    item.image = image;
+    item.source = page.summary.source;
+    item.dpi = page.summary.dpi;
+    item.sequence = page.summary.sequence;
+    item.excluded = page.summary.excluded;
+    item.taskId = page.summary.taskId;
+    item.status = page.summary.status;
+    item.warnings = page.summary.warnings;
+    return item;
+}
+
+} // namespace
+
+// Replaces a placeholder by the finished pages, keyed by capture sequence
+// since jobs may finish out of order.
+void ScannerCapturePage::replacePlaceholder(int sequence, const QList<CaptureItem>& items)
+{
+    int row = rowOfSequence(sequence);
+    if (row < 0) {
+        return;
+    }
+    delete resultQueue->takeItem(row);
+    for (const CaptureItem& page : items) {
+        auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页").arg(row + 1));
+        item->setData(kSequenceRole, sequence);
+        item->setData(kPendingRole, false);
+        item->setData(kExcludedRole, page.excluded);
+        item->setData(kPageIdRole, page.pageId);
+        QImage image = page.image;
+        if (image.isNull() && sessionRepository && !page.pageId.isNull()) {
+            image = sessionRepository->pageImage(sessionId, page.pageId);
+        }
+        if (!image.isNull()) {
+            item->setIcon(QIcon(QPixmap::fromImage(scaledCaptureThumbnail(image, captureThumbnailSize()))));
+        }
+        if (!page.status.isEmpty() && page.status != QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已保存")) {
+            item->setToolTip(page.status);
+        }
+        resultQueue->insertItem(row++, item);
+    }
+    for (int i = 0; i < resultQueue->count(); ++i) {
+        QListWidgetItem* item = resultQueue->item(i);
+        if (!item->data(kPendingRole).toBool()) {
+            item->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页").arg(i + 1));
+        }
+    }
+}
+
+// After a hand-over the editor shows the session's pages, so a page that
+// could not be processed stays there, excluded, with its reason.
+bool ScannerCapturePage::markPlaceholderTerminal(int sequence, const QString& text)
+{
+    QString error;
+    if (sessionRepository && !sessionId.isNull()
+        && sessionRepository->markTaskPagesFailed(sessionId, sequence, text, &error)) {
+        const int row = rowOfSequence(sequence);
+        if (row >= 0) {
+            QListWidgetItem* item = resultQueue->item(row);
+            item->setData(kPendingRole, false);
+            item->setData(kExcludedRole, true);
+            item->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页\n%2").arg(row + 1).arg(text));
+        }
+        return true;
+    }
+    if (!error.isEmpty()) {
+        qWarning().noquote() << "[ScannerCapturePage] terminal page update failed:" << sequence << error;
+        showStatusBanner(error, true);
+    }
+    return false;
+}
+
+void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
+{
+    if (!page.file || page.file->path.isEmpty()) {
+        return;
+    }
+    const int sequence = pageSequence++;
+    ++pendingJobCount;
+    ++runPagesSubmitted;
+    const int sheet = runPagesSubmitted;
+    const int dpi = runDpi >= 1 ? runDpi : 300;
+    const int count = resultQueue->count();
+    const int row = nextInsertPosition < 0 ? count : std::clamp(nextInsertPosition, 0, count);
+    // The placeholder holds the page's place in the session, so pages keep
+    // their scanning order however their processing finishes.
+    QUuid placeholderId;
+    if (sessionRepository && !sessionId.isNull()) {
+        CaptureItem placeholder;
+        placeholder.size = page.size;
+        placeholder.dpi = dpi;
+        placeholder.sequence = sequence;
+        placeholder.pending = true;
+        placeholder.taskId = insertModeActive ? QStringLiteral("scanner.insert") : QStringLiteral("scanner.capture");
+        QString error;
+        const bool stored = sessionRepository->appendPage(sessionId, placeholder, &placeholderId, &error)
+                            && (row == count || sessionRepository->movePage(sessionId, count, row, &error));
+        if (!stored) {
+            if (!placeholderId.isNull()) {
+                sessionRepository->removePage(sessionId, placeholderId);
+            }
+            --pendingJobCount;
+            --runPagesSubmitted;
+            scanCancelRequested = true;
+            scanRunFailed = true;
+            lastScanError = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。");
+            qWarning().noquote() << "[ScannerCapturePage] cancel reason=queue-insert-failed" << lastScanError << error;
+            scannerService->cancelScan();
+            showStatusBanner(lastScanError, true);
+            return;
+        }
+    }
+    auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页\n处理中…").arg(sheet));
+    item->setData(kSequenceRole, sequence);
+    item->setData(kPendingRole, true);
+    item->setData(kPageIdRole, placeholderId);
+    resultQueue->insertItem(row, item);
+    if (nextInsertPosition >= 0) {
+        nextInsertPosition = row + 1;
+    }
+    emitSessionUpdated();
+
+    ScannerCustomSettings settings = processingSettings;
+    settings.colorMode = effectiveColorMode;
+    CaptureJobRequest request = makeScannerCaptureJobRequest(QImage(), dpi, sequence, settings);
+    request.scannerPage = page;
+    if (sessionCoordinator->submit(std::move(request)) == 0) {
+        --pendingJobCount;
+        --runPagesSubmitted;
+        if (sessionHandedOver && sessionRepository) {
+            markPlaceholderTerminal(sequence, QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "入口队列已满，本页未处理"));
+        } else {
+            removeSequence(sequence, nullptr);
+        }
+        // The sheet has left the feeder: the user must know it was not
+        // kept, or it would be missing from the batch without a word.
+        scanCancelRequested = true;
+        scanRunFailed = true;
+        lastScanError = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。")
+                            .arg(sheet);
+        qWarning() << "[ScannerCapturePage] cancel reason=submission-rejected";
+        scannerService->cancelScan();
+        showStatusBanner(lastScanError, true);
+        emitSessionUpdated();
+    }
+    updateSessionActions();
+}
+
+void ScannerCapturePage::onCaptureJobFinished(const CaptureJobResult& result)
+{
+    const int sequence = result.sequence;
+    if (result.blankPage) {
+        const int row = rowOfSequence(sequence);
+        QString error;
+        if (removeSequence(sequence, &error)) {
+            ++runBlankPagesRemoved;
+            if (nextInsertPosition >= 0 && row >= 0 && row < nextInsertPosition) {
+                --nextInsertPosition;
+            }
+            for (auto it = runCapturedPages.begin(); it != runCapturedPages.end();) {
+                it = it.key().first == sequence ? runCapturedPages.erase(it) : std::next(it);
+            }
+            showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "检测到空白页，已从页面队列中删除。"), false);
+        } else {
+            scanRunFailed = true;
+            lastScanError = error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "空白页删除失败，原页面仍保留在队列中。") : error;
+            qWarning().noquote() << "[ScannerCapturePage] blank page removal failed:" << sequence << error;
+            showStatusBanner(lastScanError, true);
+        }
+    } else if (!result.persistedPages.isEmpty()) {
+        QList<CaptureItem> items;
+        for (int i = 0; i < result.persistedPages.size(); ++i) {
+            const QImage image = i < result.pages.size() ? result.pages.at(i).image : QImage();
+            items.append(itemOfStoredPage(result.persistedPages.at(i), image));
+        }
+        replacePlaceholder(sequence, items);
+        for (int i = 0; i < items.size(); ++i) {
+            runCapturedPages.insert({sequence, i}, items.at(i));
+        }
+        if (result.status == static_cast<int>(CaptureJobStatus::TimedOut)
+            || result.status == static_cast<int>(CaptureJobStatus::BoundaryNotFound)) {
+            showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "页面处理未完成，原图已安全落盘，可在编辑中继续处理。"), false);
+        } else if (result.status != static_cast<int>(CaptureJobStatus::Succeeded)) {
+            scanRunFailed = true;
+            lastScanError = result.message;
+        }
+    } else if ((result.status == static_cast<int>(CaptureJobStatus::Succeeded) && !result.pages.isEmpty())
+               || (result.status == static_cast<int>(CaptureJobStatus::BoundaryNotFound)
+                   && !result.sourceImage.isNull())) {
+        // Without a session nothing was stored: the page is shown as processed.
+        const bool kept = result.pages.isEmpty();
+        CaptureItem item;
+        item.image = kept ? result.sourceImage : result.pages.first().image;
+        item.size = item.image.size();
+        item.dpi = result.dpi >= 1 ? result.dpi : 300;
+        item.sequence = sequence;
+        item.taskId = kept ? QStringLiteral("scanner.autocrop.failed")
+                           : insertModeActive ? QStringLiteral("scanner.insert") : QStringLiteral("scanner.capture");
+        item.status = kept ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "边界未识别（原图已保存）") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已保存");
+        replacePlaceholder(sequence, {item});
+        runCapturedPages.insert({sequence, 0}, item);
+    } else {
+        if (sessionHandedOver && sessionRepository) {
+            markPlaceholderTerminal(sequence, result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "本页处理失败") : result.message);
+        } else {
+            removeSequence(sequence, nullptr);
+        }
+        scanRunFailed = true;
+        // The first failure explains the run; later ones are its echoes.
+        if (lastScanError.isEmpty()) {
+            lastScanError = result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "本页处理失败") : result.message;
+        }
+        if (result.status == static_cast<int>(CaptureJobStatus::Failed) && !scanCancelRequested
+            && !scanRunFinished) {
+            scanCancelRequested = true;
+            qWarning().noquote() << "[ScannerCapturePage] cancel reason=processing-failed" << result.message;
+            scannerService->cancelScan();
+        }
+    }
+    if (pendingJobCount > 0) {
+        --pendingJobCount;
+    }
+    emitSessionUpdated();
+    updateSessionActions();
+    finishScanRun();
+}
+
+void ScannerCapturePage::finishScanRun()
+{
+    if (!scanRunFinished || pendingJobCount > 0) {
+        return;
+    }
+    nextInsertPosition = -1;
+    scanCancelRequested = false;
+    updateCancelButton(false);
+    recordScanAuditEvent();
+    const ScannerRunSummary summary =
+        scannerRunSummary(runPagesSubmitted, runBlankPagesRemoved, static_cast<int>(runCapturedPages.size()),
+                          scanRunFailed, lastScanError, lastScanReason);
+    showStatusBanner(summary.text, summary.error);
+    updateSessionActions();
+    finishSessionState();
+}
+
+void ScannerCapturePage::recordScanAuditEvent()
+{
+    if (auditRecorded || runId.isEmpty()) {
+        return;
+    }
+    auditRecorded = true;
+    ScannerRunFacts facts;
+    facts.runId = runId;
+    facts.startedAt = runStartedAt;
+    facts.received = runPagesSubmitted;
+    facts.removed = runBlankPagesRemoved;
+    facts.failed = scanRunFailed;
+    facts.lastError = lastScanError;
+    facts.settings = runSettings;
+    for (const ScannerDevice& device : devices) {
+        if (device.backend == selectedDevice.backend && device.id == selectedDevice.id) {
+            facts.device = device;
+            break;
+        }
+    }
+    facts.device.backend = selectedDevice.backend;
+    facts.device.id = selectedDevice.id;
+    const auto assetPath = [this](const QUuid& pageId) {
+        if (!sessionRepository || sessionId.isNull()) {
+            return QString();
+        }
+        return sessionRepository->page(sessionId, pageId).imageAsset.path;
+    };
+    lastAudit = buildScannerRunAudit(facts, runCapturedPages, assetPath);
+    const ScannerRunAudit& audit = lastAudit;
+    QString error;
+    if (!doc::audit::DeviceAuditManager::instance().submitEvent(audit.event, audit.pages, &error)) {
+        qWarning().noquote() << "[EnterpriseAudit] 扫描事件入队失败:" << error;
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "doc-domain/ids/page_id.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include "doc-ui/dialogs/batchprogressdialog.h"
+class QWidget;
+
+namespace doc::ui {
+class EditWorkspacePresenter;
+}
+
+// The edit page's batch flows over files ticked in folder-browse mode: a
+// batch tool (set up in the batch tool dialog) or an export runs through
+// the presenter's batch runner, with the progress card over the page and
+// its cancel button wired to the runner.
+class EditBatchFlows : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Asks for the output folder; an empty answer cancels the flow.
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& caption)>;
+
+    EditBatchFlows(doc::ui::EditWorkspacePresenter* presenter, QWidget* page, FolderChooser chooser = {});
+
+    void startFileBatchTool(const QString& toolId, const QList<QString>& paths);
+    void requestBatchExport();
+    void requestBatchPrint();
+    void showBrowseBatchExportPreview(const QString& formatId, const QList<QString>& paths);
+
+    BatchProgressDialog* progressDialog() const { return progress_.data(); }
+
+signals:
+    void statusMessage(const QString& message);
+
+private:
+    void onStarted(const QString& heading, const QString& stage, const QString& detail, int current, int total);
+    void onChanged(const QString& stage, const QString& detail, int current, int total);
+    void onFinished(const QString& summary);
+
+    doc::ui::EditWorkspacePresenter* presenter_ = nullptr;
+    QWidget* page_ = nullptr;
+    FolderChooser chooser_;
+    QPointer<BatchProgressDialog> progress_;
+};

@@ -1,0 +1,332 @@
+#include "doc-app/capture/capture_session_coordinator.h"
+#include "doc-domain/config/app_config.h"
+#include "doc-app/capture/capture_session_repository.h"
+#include "doc-fileio/tests/asset_test_support.h"
+#include "doc-integration/scanner/scanner_raster_writer.h"
+#include "doc-integration/scanner/scanner_service.h"
+#include "doc-integration/tests/scanner_test_support.h"
+#include "doc-ui/pages/capture/scannercapturepage.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace doc::integration;
+using doc::app::CaptureItem;
+using scanner_test::waitFor;
+
+// One small raw page in the scanner spool, as the scanner delivers it.
+ScannerPageDescriptor spooledPage()
+{
+    ScannerRasterLayout layout;
+    layout.width = 40;
+    layout.height = 30;
+    layout.rowStride = 40;
+    layout.pixelFormat = 3;
+    layout.dpi = 200;
+    ScannerRasterWriter writer(layout, nullptr);
+    QString error;
+    EXPECT_TRUE(writer.begin(&error)) << error.toStdString();
+    const QByteArray row(40, char(90));
+    for (int y = 0; y < layout.height; ++y) {
+        writer.append(row.constData(), row.size(), &error);
+    }
+    return writer.finish(&error);
+}
+
+// Picks SANE's test device, flatbed at 150 dpi; one page per scan.
+bool chooseSaneFlatbed(ScannerCapturePage& page)
+{
+    page.refreshDevices(true);
+    auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+    if (!waitFor([&] { return devices->findData(QStringLiteral("sane:test:0")) >= 0; })) {
+        return false;
+    }
+    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0")));
+    auto* source = page.findChild<QComboBox*>(QStringLiteral("scannerSourceCombo"));
+    source->setCurrentIndex(source->findData(QStringLiteral("flatbed")));
+    auto* dpi = page.findChild<QComboBox*>(QStringLiteral("scannerDpiCombo"));
+    dpi->setCurrentIndex(dpi->findText(QStringLiteral("150")));
+    return true;
+}
+
+class ScannerCapturePageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(
+            dir.filePath(QStringLiteral("assets")), nullptr, asset_test::kCacheBytes, 8, asset_test::kCacheBytes);
+        repository = std::make_shared<doc::app::CaptureSessionRepository>(dir.filePath(QStringLiteral("sessions")),
+                                                                          store, nullptr);
+        repository->setFreeSpaceProbe([](const QString&) { return std::optional<qint64>(1LL << 40); });
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<doc::fileio::ContentAddressedImageAssetStore> store;
+    std::shared_ptr<doc::app::CaptureSessionRepository> repository;
+};
+
+TEST(ScannerRunSummaryTest, TheEndOfARunCountsOnlyStoredPages)
+{
+    const struct {
+        int received, removed, saved;
+        bool failed;
+        const char* text;
+        bool save;
+    } rows[] = {
+        // Two of five pages failed: three were saved, not five.
+        {5, 0, 3, true, "扫描中断：卡纸。已保存已采集的 3 页", true},
+        {5, 2, 3, false, "扫描完成，共 3 页，已自动保存，已删除 2 页空白页", true},
+        {4, 0, 0, true, "卡纸", false},
+        {3, 3, 0, false, "未检测到有效页面，请确认纸张和进纸状态后重试。", false},
+        {0, 0, 0, false, "未检测到页面，请确认已放好纸张后重试。", false},
+    };
+    for (const auto& row : rows) {
+        const ScannerRunSummary summary = scannerRunSummary(row.received, row.removed, row.saved, row.failed,
+                                                            QStringLiteral("卡纸"), QString());
+        EXPECT_EQ(summary.text, QString::fromUtf8(row.text));
+        EXPECT_EQ(summary.save, row.save) << row.text;
+        EXPECT_EQ(summary.error, row.failed) << row.text;
+    }
+}
+
+TEST(ScannerRunAuditTest, ACaptureOfSeveralPagesKeepsTheNextCapturesPage)
+{
+    // Capture 4 became two pages (a book spread); capture 5 followed.
+    ScannerRunPages pages;
+    for (const auto& [sequence, index, dpi] : {std::tuple{4, 0, 300}, std::tuple{4, 1, 301}, std::tuple{5, 0, 302}}) {
+        CaptureItem item;
+        item.image = asset_test::patternImage(10, 10, dpi);
+        item.dpi = dpi;
+        pages.insert({sequence, index}, item);
+    }
+    ScannerRunFacts facts;
+    facts.runId = QStringLiteral("run");
+    facts.received = 2;
+    facts.failed = true;
+    facts.lastError = QStringLiteral("卡纸");
+    const ScannerRunAudit audit = buildScannerRunAudit(facts, pages);
+    ASSERT_EQ(audit.pages.size(), 3);
+    EXPECT_EQ(audit.pages[1].dpi, 301);
+    EXPECT_EQ(audit.pages[2].dpi, 302);
+    EXPECT_EQ(audit.event.outcomeDetail, QStringLiteral("PARTIAL_CAPTURE"));
+    EXPECT_EQ(audit.event.errorCode, QStringLiteral("SCANNER_ERROR"));
+    EXPECT_EQ(buildScannerRunAudit(facts, {}).event.outcomeDetail, QStringLiteral("SCAN_FAILED"));
+}
+
+TEST(ScannerCustomSettingsTest, StoredOptionsLoadAndOlderFormsAreUpgraded)
+{
+    AppConfig& config = AppConfig::instance();
+    const auto key = [](const char* name) { return QStringLiteral("scannerCapture/") + QLatin1String(name); };
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+    // A fresh run: the upgrade marks the group and everything takes its default.
+    EXPECT_EQ(loadScannerCustomSettings(config), doc::integration::ScannerCustomSettings());
+    EXPECT_EQ(config.captureValue(key("processingVersion")).toInt(), 4);
+    EXPECT_EQ(config.captureValue(key("custom/targetDpi")).toInt(), 0);
+    EXPECT_TRUE(config.captureValue(key("custom/rotationEnabled")).toBool());
+
+    const struct {
+        QList<std::pair<const char*, QVariant>> stored;
+        std::function<bool(const doc::integration::ScannerCustomSettings&)> holds;
+        const char* what;
+    } cases[] = {
+        {{{"processingVersion", 2}, {"custom/autoRotate", false}, {"custom/rotationEnabled", false}},
+         [](const auto& s) { return !s.rotationEnabled; }, "a turned-off rotation stays off"},
+        {{{"processingVersion", 2}, {"custom/rotationEnabled", false}},
+         [](const auto& s) { return s.rotationEnabled; }, "plain automatic turning switches rotation on"},
+        {{{"processingVersion", 5}, {"custom/rotationEnabled", false}, {"custom/targetDpi", 300}},
+         [](const auto& s) { return !s.rotationEnabled && s.targetDpi == 300; }, "a current version is left alone"},
+        {{{"custom/blankStrength", 100}}, [](const auto& s) { return s.blankStrengthAdjustment == 50; }, "old strength 100"},
+        {{{"custom/blankStrength", 0}}, [](const auto& s) { return s.blankStrengthAdjustment == -50; }, "old strength 0"},
+        {{{"custom/blankSensitivity", 0}}, [](const auto& s) { return s.blankStrengthAdjustment == -25; }, "sensitivity 0"},
+        {{{"custom/blankSensitivity", 2}}, [](const auto& s) { return s.blankStrengthAdjustment == 30; }, "sensitivity 2"},
+        {{{"custom/blankStrengthAdjustment", -80}, {"custom/blankStrength", 100}},
+         [](const auto& s) { return s.blankStrengthAdjustment == -50; }, "adjustment wins and is clamped"},
+        {{{"custom/removeBorderStrength", 11}}, [](const auto& s) { return s.removeBorderStrength == 5; }, "border 11"},
+        {{{"custom/removeBorderStrength", -1}}, [](const auto& s) { return s.removeBorderStrength == 5; }, "border -1"},
+        {{{"colorMode", QStringLiteral(" AUTO ")}}, [](const auto& s) { return s.colorMode == 0; }, "AUTO preset"},
+        {{{"colorMode", QStringLiteral("sepia")}}, [](const auto& s) { return s.colorMode == 7; }, "unknown preset"},
+    };
+    for (const auto& c : cases) {
+        config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+        for (const auto& [name, value] : c.stored) {
+            config.setCaptureValue(key(name), value);
+        }
+        EXPECT_TRUE(c.holds(loadScannerCustomSettings(config))) << c.what;
+    }
+
+    doc::integration::ScannerCustomSettings changed;
+    changed.blankStrengthAdjustment = -80;
+    changed.greenHead = true;
+    changed.canvasColor = QColor(10, 20, 30);
+    changed.colorMode = 4;
+    saveScannerCustomSettings(config, changed);
+    changed.blankStrengthAdjustment = -50;
+    EXPECT_EQ(loadScannerCustomSettings(config), changed);
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+}
+
+// Processing that gives each capture sequence a set number of pages; 0 fails it.
+CaptureSessionCoordinator::JobProcessor pagesPerSequence(QList<int> counts)
+{
+    return [counts](quint64 id, const CaptureJobRequest& request, const auto&, const auto&) {
+        CaptureJobResult result;
+        result.requestId = id;
+        result.sequence = request.sequence;
+        result.source = request.source;
+        result.mode = request.mode;
+        result.dpi = request.dpi;
+        const int count = counts.value(request.sequence, 1);
+        if (count == 0) {
+            // Failed, but not in the way that stops the scanner.
+            result.status = static_cast<int>(CaptureJobStatus::BoundaryNotFound);
+            result.message = QStringLiteral("页面处理失败");
+        }
+        for (int i = 0; i < count; ++i) {
+            result.pages.append({asset_test::patternImage(40, 30, request.sequence * 10 + i)});
+        }
+        return result;
+    };
+}
+
+TEST_F(ScannerCapturePageTest, TheRunEndCountsAndAuditsOnlyTheStoredPages)
+{
+    QTemporaryDir sane;
+    scanner_test::useSaneTestBackend(sane);
+    ScannerCapturePage page(nullptr, repository);
+    // Capture 0 became two pages; capture 1 one page; captures 2 and 3 failed.
+    page.coordinator()->setJobProcessor(pagesPerSequence({2, 1, 0, 0}));
+    ASSERT_TRUE(chooseSaneFlatbed(page));
+    page.toggleScan();
+    // Three sheets arrive before the scanner's own page.
+    for (int i = 0; i < 3; ++i) {
+        emit page.service()->scanPageReady(spooledPage());
+    }
+    ASSERT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描中断")); }, 30000))
+        << page.statusText().toStdString();
+    EXPECT_EQ(page.statusText(), QStringLiteral("扫描中断：页面处理失败。已保存已采集的 3 页"));
+    EXPECT_EQ(page.queueCount(), 3);
+    const ScannerRunAudit& audit = page.lastRunAudit();
+    ASSERT_EQ(audit.pages.size(), 3);
+    EXPECT_EQ(audit.event.physicalPageCount, 4);
+    EXPECT_EQ(audit.event.outcomeDetail, QStringLiteral("PARTIAL_CAPTURE"));
+    const doc::app::CaptureSessionRepository::Session stored =
+        repository->sessionSnapshot(page.currentSession().sessionId);
+    ASSERT_EQ(stored.pages.size(), 3);
+    QStringList audited;
+    QStringList kept;
+    for (int i = 0; i < 3; ++i) {
+        audited.append(audit.pages[i].assetPath);
+        kept.append(stored.pages[i].imageAsset.path);
+    }
+    audited.sort();
+    kept.sort();
+    EXPECT_EQ(audited, kept);
+}
+
+TEST_F(ScannerCapturePageTest, PagesKeepTheirScanningOrderWhenProcessingFinishesOutOfOrder)
+{
+    ScannerCapturePage page(nullptr, repository);
+    const auto quick = pagesPerSequence({});
+    page.coordinator()->setJobProcessor([quick](quint64 id, const CaptureJobRequest& request, const auto& state,
+                                                const auto& segmenter) {
+        if (request.sequence == 0) {
+            QThread::msleep(300);
+        }
+        return quick(id, request, state, segmenter);
+    });
+    QSignalSpy finished(page.coordinator(), &CaptureSessionCoordinator::jobFinished);
+    emit page.service()->scanPageReady(spooledPage());
+    emit page.service()->scanPageReady(spooledPage());
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 2; }));
+    const doc::app::CaptureSessionRepository::Session stored =
+        repository->sessionSnapshot(page.currentSession().sessionId);
+    ASSERT_EQ(stored.pages.size(), 2);
+    EXPECT_EQ(stored.pages[0].summary.sequence, 0);
+    EXPECT_EQ(stored.pages[1].summary.sequence, 1);
+    EXPECT_TRUE(stored.pages[0].imageAsset.isValid());
+}
+
+TEST_F(ScannerCapturePageTest, AHandedOverSessionIsFrozenOnceTheRunIsOver)
+{
+    ScannerCapturePage page(nullptr, repository);
+    page.coordinator()->setJobProcessor(pagesPerSequence({}));
+    const QUuid id = page.currentSession().sessionId;
+    emit page.service()->scanPageReady(spooledPage());
+    // Handed over while the page is still in processing: it must still arrive.
+    page.handleSessionHandedOver(id);
+    EXPECT_FALSE(repository->sessionSnapshot(id).frozen);
+    emit page.service()->scanCompleted(QString());
+    ASSERT_TRUE(waitFor([&] { return repository->sessionSnapshot(id).frozen; }));
+    const doc::app::CaptureSessionRepository::Session stored = repository->sessionSnapshot(id);
+    ASSERT_EQ(stored.pages.size(), 1);
+    EXPECT_TRUE(stored.pages[0].imageAsset.isValid());
+}
+
+TEST_F(ScannerCapturePageTest, ARefusedSheetIsNamedAndTheScanStops)
+{
+    ScannerCapturePage page(nullptr, repository);
+    page.coordinator()->setJobProcessor(pagesPerSequence({}));
+    emit page.service()->scanPageReady(spooledPage());
+    ASSERT_TRUE(waitFor([&] { return page.queueCount() == 1 && page.currentSession().revision > 1; }));
+    // The second sheet cannot be admitted: it is larger than the spool's room.
+    QFile file(dir.filePath(QStringLiteral("huge.drs")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ScannerPageDescriptor huge;
+    huge.file = makeScannerPageFile(file.fileName(), nullptr);
+    huge.size = QSize(40, 30);
+    huge.byteCount = std::numeric_limits<qint64>::max() / 2;
+    emit page.service()->scanPageReady(huge);
+    EXPECT_EQ(page.queueCount(), 1);
+    EXPECT_TRUE(page.statusText().startsWith(QStringLiteral("第 2 页未能处理"))) << page.statusText().toStdString();
+    EXPECT_TRUE(page.statusText().contains(QStringLiteral("从第 2 页起重新放入")));
+}
+
+TEST_F(ScannerCapturePageTest, ARetakeThatCannotStartKeepsThePage)
+{
+    ScannerCapturePage page(nullptr, repository);
+    page.coordinator()->setJobProcessor(pagesPerSequence({}));
+    emit page.service()->scanPageReady(spooledPage());
+    ASSERT_TRUE(waitFor([&] {
+        return repository->sessionSnapshot(page.currentSession().sessionId).pages.size() == 1;
+    }));
+    ASSERT_EQ(page.queueCount(), 1);
+    // No scanner is selected: the scan cannot start, so the page stays.
+    page.retakePage(0);
+    EXPECT_EQ(page.queueCount(), 1);
+    EXPECT_EQ(page.statusText(), QStringLiteral("请先选择扫描仪设备。"));
+    EXPECT_EQ(repository->sessionSnapshot(page.currentSession().sessionId).pages.size(), 1);
+}
+
+TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoesToTheEditor)
+{
+    QTemporaryDir sane;
+    scanner_test::useSaneTestBackend(sane);
+    ScannerCapturePage page(nullptr, repository);
+    QSignalSpy updated(&page, &ScannerCapturePage::captureSessionUpdated);
+    QSignalSpy opened(&page, &ScannerCapturePage::openCapturedSessionRequested);
+    ASSERT_TRUE(chooseSaneFlatbed(page));
+    page.toggleScan();
+    ASSERT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描完成")); }, 30000))
+        << page.statusText().toStdString();
+    EXPECT_EQ(page.statusText(), QStringLiteral("扫描完成，共 1 页，已自动保存"));
+    EXPECT_EQ(page.queueCount(), 1);
+    EXPECT_FALSE(updated.isEmpty());
+    const doc::app::CaptureSessionRepository::Session stored =
+        repository->sessionSnapshot(page.currentSession().sessionId);
+    ASSERT_EQ(stored.pages.size(), 1);
+    EXPECT_EQ(stored.pages[0].summary.dpi, 150);
+
+    page.openSessionInEditor();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0][0].value<doc::app::CaptureSessionToken>().sessionId, stored.sessionId);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR and checks what a desktop finds
+# there: the programs (running from their links), their libraries, models
+# and fonts, the desktop entry with its icon, and the file associations.
+set -euo pipefail
+build=${1:?build folder}
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+root="$stage/usr"
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+for program in QuilloTool QuilloScannerProbe QuilloInstallPrep; do
+    [ -x "$root/lib/vellumo/bin/$program" ] || fail "missing $program"
+    [ "$(readlink "$root/bin/$program")" = "../lib/vellumo/bin/$program" ] || fail "no launcher link for $program"
+done
+# Every library the desktop program needs resolves inside the tree or the
+# system (ldd takes $ORIGIN from the path it is given: the file, not the link).
+tool="$root/lib/vellumo/bin/QuilloTool"
+if ldd "$tool" | grep -q "not found"; then
+    ldd "$tool" | grep "not found" >&2
+    fail "unresolved libraries"
+fi
+ldd "$tool" | grep -q "$root/lib/vellumo/bin/../lib/libonnxruntime.so.1" || fail "bundled ONNX Runtime not used"
+ldd "$tool" | grep -q "$root/lib/vellumo/bin/../lib/libpdfium.so" || fail "bundled PDFium not used"
+# The installer helper links nothing of the other programs.
+if ldd "$root/lib/vellumo/bin/QuilloInstallPrep" | grep -Eq "Qt6|onnxruntime|pdfium"; then
+    fail "QuilloInstallPrep links the other programs' libraries"
+fi
+# Started through its link, the helper answers a wrong call with its code.
+set +e; "$root/bin/QuilloInstallPrep" >/dev/null; code=$?; set -e
+[ "$code" = 13 ] || fail "QuilloInstallPrep through its link exited $code, not 13"
+[ -d "$root/lib/vellumo/resources/models/ONNX" ] || fail "models missing"
+ls "$root/lib/vellumo/Resources/fonts/"*.ttf >/dev/null || fail "fonts missing"
+
+desktop="$root/share/applications/vellumo.desktop"
+[ -f "$desktop" ] || fail "desktop entry missing"
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
+grep -q '^Exec=QuilloTool %F$' "$desktop" || fail "desktop entry does not start QuilloTool with files"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -f "$root/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "icon $icon missing"
+for type in application/pdf application/ofd image/tiff image/jpeg image/png; do
+    grep -q "^MimeType=.*$type;" "$desktop" || fail "$type not associated"
+done
+grep -q 'glob pattern="\*.ofd"' "$root/share/mime/packages/vellumo.xml" || fail "OFD type not defined"
+echo "check-install: ok"
