@@ -187,7 +187,9 @@ TEST_F(CaptureResultQueueTest, AnInsertTheSessionCannotPlaceIsShownWhereItWasSto
     EXPECT_EQ(listIds(), sessionIds());
 }
 
-TEST_F(CaptureResultQueueTest, PartOfASpreadStoredBeforeAFailureIsListed)
+// A spread is stored whole or not at all: a page that cannot be stored
+// leaves the placeholder waiting rather than half a spread in the session.
+TEST_F(CaptureResultQueueTest, ASpreadWithAPageThatCannotBeStoredStoresNothing)
 {
     fill(1);
     ASSERT_EQ(queue->insertItem(1, placeholder(3)), 1);
@@ -195,7 +197,8 @@ TEST_F(CaptureResultQueueTest, PartOfASpreadStoredBeforeAFailureIsListed)
     imageless.sequence = 3;
     EXPECT_FALSE(queue->replaceSequenceWithItems(3, {item(3, 7), imageless}));
     EXPECT_EQ(listIds(), sessionIds());
-    EXPECT_EQ(queue->count(), 3);
+    EXPECT_EQ(queue->count(), 2);
+    EXPECT_TRUE(queue->itemAt(1).pending);
 }
 
 TEST(CaptureQueueRowsTest, RowDragDataAndCaptions)

@@ -461,16 +461,38 @@ bool CaptureResultQueue::replaceSequenceWithItems(int sequence, const QList<Capt
         return false;
     }
     QList<CaptureItem> stored;
+    // The new in-memory pages of a spread go to the session in one store
+    // call: each call replaces whatever the sequence holds, so storing them
+    // one by one would let the second page overwrite the first.
+    QList<CaptureItem> fresh;
+    QList<qsizetype> freshRows;
     for (const CaptureItem& item : newItems) {
         CaptureItem copy = item;
-        if (!persistItem(copy, nullptr)) {
-            // The pages stored before the failure are in the session: show them.
-            if (!stored.isEmpty() && isBound()) {
+        if (isBound() && copy.pageId.isNull() && !copy.pending) {
+            if (copy.image.isNull()) {
+                rebindFromSession();
+                return false;
+            }
+            freshRows.append(stored.size());
+            fresh.append(copy);
+        } else if (!persistItem(copy, nullptr)) {
+            if (isBound()) {
                 rebindFromSession();
             }
             return false;
         }
         stored.append(copy);
+    }
+    if (!fresh.isEmpty()) {
+        const doc::app::CaptureSessionCommitResult committed =
+            repository_->commitCapturedPages(sessionId_, sequence, fresh, 2);
+        if (!committed.succeeded() || committed.pages.size() != fresh.size()) {
+            rebindFromSession();
+            return false;
+        }
+        for (qsizetype i = 0; i < freshRows.size(); ++i) {
+            stored[freshRows.at(i)] = doc::app::makeCaptureItem(committed.pages.at(i).summary);
+        }
     }
     const int r = findSequence(items_, sequence);
     if (r < 0) {

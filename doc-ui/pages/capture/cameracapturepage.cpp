@@ -393,7 +393,7 @@ void CameraCapturePage::handlePreviewFrame(const QImage& frame)
     }
     scheduleLiveBarcodeRecognition(frame);
     const int mode = currentCaptureMode();
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = previewAnalysisClockMs();
     if (mode == int(CaptureMode::Document)) {
         if (frame.size() != documentFrameSize_) {
             resetAutoCaptureTracking();

@@ -19,7 +19,17 @@
 #include <QtCore/QUuid>
 #include <QtWidgets/QWidget>
 
+#include <chrono>
 #include <memory>
+
+// The preview analyzers stamp their results on the steady clock; the page
+// judges their age on the same clock, never on wall time.
+inline qint64 previewAnalysisClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 class BarcodeResultPanel;
 class CaptureOutputBar;

@@ -99,7 +99,7 @@ void CameraCapturePage::triggerCapture()
     shotQuads_ = {};
     shotRegions_.clear();
     shotRegionPreviewSize_ = QSize();
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = previewAnalysisClockMs();
     if ((mode == int(CaptureMode::IdCard) || mode == int(CaptureMode::Duplex)) && liveDetection_.analysisStamp > 0
         && now - liveDetection_.analysisStamp <= 3000 && !liveDetection_.quads.isEmpty()
         && liveDetection_.sourceSize.isValid()) {
