@@ -185,8 +185,9 @@ TEST_F(CameraCapturePageTest, ARefusedReadBackFailsTheSideAtOnce)
     const QUuid sessionId = page->currentSession().sessionId;
     auto sessions = repository;
     page->coordinator()->setJobProcessor(
-        [sessions, sessionId](quint64, const CaptureJobRequest& request, const auto&, const auto&) {
+        [sessions, sessionId](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
             CaptureJobResult result;
+            result.requestId = requestId;
             result.sequence = request.sequence;
             result.mode = request.mode;
             // The shot's stored page, whose image nobody can read back.
@@ -199,7 +200,15 @@ TEST_F(CameraCapturePageTest, ARefusedReadBackFailsTheSideAtOnce)
         });
     for (int shot = 0; shot < 3; ++shot) {
         shoot();
-        ASSERT_TRUE(waitFor([&] { return page->jobsInFlight() == 0 && page->duplexFrontSequence() < 0; }, 15000))
+        // Each shot leaves one finished page; waiting for it keeps the next
+        // shot from landing while this one is still in flight.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const QList<CaptureItem> items = page->resultQueue()->items();
+                return items.size() == shot + 1 && page->jobsInFlight() == 0 && page->duplexFrontSequence() < 0
+                       && std::none_of(items.cbegin(), items.cend(), [](const CaptureItem& i) { return i.pending; });
+            },
+            15000))
             << "shot " << shot << ": " << page->statusText().toStdString();
     }
     EXPECT_EQ(page->statusText(), QStringLiteral("正面处理失败，请检查页面状态后重新拍摄。"));

@@ -616,7 +616,8 @@ void CameraCapturePage::readBackDuplexSide(quint64 requestId, const CaptureJobRe
         }
         handleCaptureJobResult(copy);
     };
-    const quint64 ticket = service ? service->requestOriginal(asset, this, apply) : 0;
+    // A stored page without an image (a placeholder) has nothing to read back.
+    const quint64 ticket = service && asset.isValid() ? service->requestOriginal(asset, this, apply) : 0;
     if (ticket == 0) {
         // A refused read never calls back: the side fails now instead of
         // holding its place in the shots in flight for good.
