@@ -43,13 +43,15 @@ trap 'rm -rf "$work"' EXIT
 sources=(
     "/usr/share/doc/gnuplot/gnuplot.pdf:20"
     "/usr/share/doc/libtasn1-doc/libtasn1.pdf:8"
-    "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf:3"
+    "/usr/share/doc/shared-mime-info:3"
 )
 mkdir -p "$work/pages"
 n=0
 for entry in "${sources[@]}"; do
     pdf=${entry%%:*}
     first=${entry##*:}
+    # A documentation folder stands for the one manual it holds.
+    [ -d "$pdf" ] && pdf=$(find "$pdf" -maxdepth 1 -name '*.pdf' | head -n 1)
     [ -f "$pdf" ] || { echo "missing $pdf" >&2; exit 1; }
     for p in $(seq "$first" $((first + 3))); do
         n=$((n + 1))

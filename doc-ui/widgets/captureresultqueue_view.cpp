@@ -110,15 +110,15 @@ QImage CaptureThumbnailCache::request(const QString& key, const doc::domain::Ima
     if (!service_ || !doc::domain::isNonBlank(asset.hash)) {
         return {};
     }
-    const doc::app::ThumbnailSpec spec;
-    const doc::app::ImageReadResult cached = service_->cachedThumbnail(asset, spec);
+    const doc::app::ThumbnailSpec shape;
+    const doc::app::ImageReadResult cached = service_->cachedThumbnail(asset, shape);
     if (!cached.image().isNull()) {
         return cached.image().copy();
     }
     if (failedKeys_.contains(key) || pendingLoads_.contains(key) || pendingLoads_.size() >= 6) {
         return {};
     }
-    const quint64 ticket = service_->requestThumbnail(asset, spec, this, [this, key](doc::app::ImageReadResult result) {
+    const quint64 ticket = service_->requestThumbnail(asset, shape, this, [this, key](doc::app::ImageReadResult result) {
         pendingLoads_.remove(key);
         if (result.image().isNull()) {
             failedKeys_.insert(key);

@@ -15,8 +15,9 @@ import subprocess
 import sys
 import tempfile
 
-HELDOUT = ("gnuplot.pdf", "libtasn1.pdf", "shared-mime-info-spec.pdf", "crc-doc.1.0.pdf",
-           "refcard-a4.pdf", "asyRefCard.pdf")
+HELDOUT = ("gnuplot.pdf", "libtasn1.pdf", "crc-doc.1.0.pdf", "refcard-a4.pdf", "asyRefCard.pdf")
+# Documentation folders whose manual is held out whole (each holds one PDF).
+HELDOUT_FOLDERS = ("shared-mime-info",)
 SKIP = ("refcard-legal.pdf", "refcard-letter.pdf", "pixel.pdf")
 
 
@@ -47,7 +48,8 @@ def main():
             path = os.path.realpath(source)
         if name in SKIP or not os.path.exists(path):
             continue
-        split = "heldout" if name in HELDOUT else "train"
+        held_out = name in HELDOUT or os.path.basename(os.path.dirname(source)) in HELDOUT_FOLDERS
+        split = "heldout" if held_out else "train"
         folder = os.path.join(cache, "pages", split)
         os.makedirs(folder, exist_ok=True)
         count = page_count(path)
