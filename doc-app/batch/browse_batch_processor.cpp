@@ -130,6 +130,12 @@ public:
         // Stages lie beside their targets, so the target folder must exist
         // before the first byte is written.
         QDir().mkpath(QFileInfo(path).absolutePath());
+        // The PDF and TIFF writers ask for each page with its resolution.
+        const auto pageWithDpi = [&](int index, int* pageDpi) {
+            const RenderedPage page = provide(index);
+            *pageDpi = page.dpi;
+            return page.image;
+        };
         bool ok = false;
         switch (format.kind) {
         case OutputKind::Pdf: {
@@ -138,11 +144,7 @@ public:
             pdf.isCancelled = isCancelled;
             ok = ExportRasterWriter::writePdfPages(
                 count,
-                [&](int index, int* pageDpi) {
-                    const RenderedPage page = provide(index);
-                    *pageDpi = page.dpi;
-                    return page.image;
-                },
+                pageWithDpi,
                 path, &writeError, pdf);
             break;
         }
@@ -166,11 +168,7 @@ public:
             tiff.isCancelled = isCancelled;
             ok = ExportRasterWriter::writeMultipageTiffPages(
                 count,
-                [&](int index, int* pageDpi) {
-                    const RenderedPage page = provide(index);
-                    *pageDpi = page.dpi;
-                    return page.image;
-                },
+                pageWithDpi,
                 path, &writeError, tiff);
             break;
         }
