@@ -1,6 +1,5 @@
 #include "doc-app/batch/file_batch_coordinator.h"
 
-#include "doc-app/batch/browse_batch_processor.h"
 #include "doc-structure/export/registry/export_format_registry.h"
 
 #include <QPointer>
@@ -16,8 +15,7 @@ FileBatchResult runBrowseBatch(const FileBatchRequest& request,
     doc::app::BrowseBatchProcessor processor(request.sourceFiles, request.toolId, request.toolParameters,
                                              request.formatId, request.options, request.outputMode == 0,
                                              request.outputDirectory, request.dpi, cancelRequested);
-    const doc::app::BrowseBatchProcessResult result = processor.run(progress);
-    return {result.successCount, result.failCount, result.summary, result.outputPaths, result.hasFailure};
+    return processor.run(progress);
 }
 
 } // namespace

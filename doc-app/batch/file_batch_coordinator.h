@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-app/batch/browse_batch_processor.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QString>
@@ -25,13 +27,8 @@ struct FileBatchRequest {
     int dpi = 300;
 };
 
-struct FileBatchResult {
-    int successCount = 0;
-    int failCount = 0;
-    QString summary;
-    QStringList outputPaths;
-    bool hasFailure = false;
-};
+// The coordinator hands back what the folder batch processor reports.
+using FileBatchResult = doc::app::BrowseBatchProcessResult;
 
 // Runs one request on a worker thread: reports (current, total, stage,
 // detail) through the callback and stops early once the flag is raised.
