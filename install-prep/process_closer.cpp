@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kServiceExitMs = 60'000;
 constexpr int kTerminateExitMs = 5'000;
+constexpr int kExitingGraceMs = 1'000;
 constexpr const char* kSocketPrefix = "QuilloService-v1-";
 constexpr const char kShutdownRequest[] = "{\"command\":\"shutdown\"}\n";
 constexpr int kShutdownRequestSize = sizeof(kShutdownRequest) - 1;
@@ -257,7 +258,9 @@ int closeInstalledProcesses(const std::string& expectedPath, int componentIndex,
         }
         bool queried = false;
         if (!confirmImage(first, pid, expectedPath, queried)) {
-            if (queried || first.ended()) {
+            // A process on its way out has already dropped its executable
+            // link; it is no obstacle once it has ended.
+            if (queried || first.waitEnded(kExitingGraceMs)) {
                 continue;
             }
             writeMessage(u"无法核对进程路径，PID " + fromUtf8(std::to_string(pid)));

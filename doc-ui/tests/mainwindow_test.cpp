@@ -299,6 +299,9 @@ TEST_F(MainWindowTest, DeskewCropAndSaveReachTheFile)
                && state.mode == doc::ui::EditViewMode::Editable;
     }));
     const doc::ui::EditViewState straightened = ready();
+    // A user crops what the canvas shows; under load the straightened page
+    // reaches the canvas a little after the workspace has it.
+    ASSERT_TRUE(waitFor([&] { return edit->annotationBinder()->showsPage(straightened.currentTarget); }));
 
     edit->annotationBinder()->onToolActivated(CanvasToolBar::Crop);
     edit->annotationBinder()->applySelectionAction(ImageViewer::SelectionCrop, QRectF(0.0, 0.0, 1.0, 0.5));

@@ -90,6 +90,13 @@ public:
     bool boundEditable() const { return m_boundView && m_boundView->annotationsEditable; }
     bool boundSelectionActions() const { return m_boundView && m_boundView->selectionActionsEnabled; }
     bool boundMerge() const { return m_boundView && m_boundView->mergeEnabled; }
+    // True once the canvas holds this page revision's own pixels, so a
+    // selection drawn now applies to the page the workspace shows.
+    bool showsPage(const EditPageIdentity& page) const
+    {
+        return m_boundView && m_boundView->binding.matches(AnnotationEditViewBinding::fromIdentity(page))
+               && !m_boundView->pageImage.isNull() && m_boundView->pageImage.size() == m_boundView->pixelSize;
+    }
     int mergeTool() const { return m_mergeTool; }
     bool hasPendingCommit() const { return m_pendingCommit.has_value(); }
 
