@@ -349,8 +349,11 @@ def draw_spread(rng, img, h, w, left, right):
     s = sp if m < 1e-3 else (-(1 - m) + np.sqrt((1 - m) ** 2 + 4 * m * sp)) / (2 * m)
     bulge, dip = rng.uniform(0.0, 0.08), rng.uniform(0.0, 0.08)
     lift = rng.uniform(-0.04, 0.04)
+    # Pages that fall away toward the spine over their whole width: the
+    # edges slant in from the outer corners (a thick book held open).
+    slope = rng.uniform(0.0, 0.14) if rng.random() < 0.4 else 0.0
     sc = np.clip(s, 0, 1)
-    e = bulge * np.sin(np.pi * sc) - dip * np.exp(-sc / 0.08)
+    e = bulge * np.sin(np.pi * sc) - dip * np.exp(-sc / 0.08) - slope * (1 - sc)
     d = lift * np.sin(np.pi * sc) + rng.uniform(-0.02, 0.02) * (U - 1)
     Vp = (V - d + 0.5 * e) / (1 + e)
     left_side = U < 1
@@ -363,16 +366,18 @@ def draw_spread(rng, img, h, w, left, right):
         sk = s - t
         block |= (sk <= 1) & (s > 1) & (Vp + t * 0.5 > 0) & (Vp - t < 1) & (s < 1 + depth)
     img[block] = img[block] * 0.3 + np.float32([225, 220, 205]) * 0.7
+    # From a deep shadow to none at all, or only a thin seam: the pages
+    # must be told apart by the shape of their edges at the spine too.
+    shade = 0.0 if rng.random() < 0.2 else rng.uniform(0.0, 0.6)
+    reach = np.exp(rng.uniform(np.log(0.003), np.log(0.08)))
+    gutter = (1 - shade * np.exp(-sc / reach)).astype(np.float32)
     labels = []
     for side, page, u in ((True, left, u_left), (False, right, u_right)):
         sel = left_side if side else ~left_side
         uu = np.where(sel, u, -1.0)
         page = fit_page(page, w // 2, h)
         colour, inside, soft = sample_page(page, uu, Vp)
-        # From a deep shadow to none at all: the pages must be told apart by
-        # the shape of their edges at the spine too.
-        gutter = 1 - rng.uniform(0.0, 0.6) * np.exp(-sc / rng.uniform(0.02, 0.08))
-        colour *= gutter[..., None].astype(np.float32)
+        colour *= gutter[..., None]
         if rng.random() < 0.3:
             uu2, vv2, ridges = crumple(rng, uu, Vp, 0.002)
             colour *= ridges[..., None]

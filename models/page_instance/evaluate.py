@@ -6,8 +6,9 @@ PDF manuals; each is drawn as a 1600-pixel photograph and decoded the way the
 program's segmenter does (long side to S, grey padding, masks at 0.5, the
 largest piece, small holes filled, scaled back). Each drawn page is matched
 with the found page that overlaps it most; a page not found scores 0.
-    /usr/bin/python3 evaluate.py runs/512/last.pt [scenes per kind] [S]
-Prints one table row per kind (mean, 10th percentile and minimum IoU).
+    /usr/bin/python3 evaluate.py runs/512/last.pt [scenes per kind] [S] [figures.json]
+Prints one table row per kind (mean, 10th percentile and minimum IoU) and
+writes them to evaluation_S.json unless given another file.
 """
 import json
 import os
@@ -104,7 +105,8 @@ def main():
         page_counts[name] = len(s)
         print(f"| {name} | {len(s)} | {s.mean():.4f} | {np.percentile(s, 10):.4f} | {s.min():.4f} | "
               f"{(s >= 0.97).mean():.2f} | {wrong_count} |", flush=True)
-    with open(os.path.join(HERE, f"evaluation_{size}.json"), "w") as f:
+    out = sys.argv[4] if len(sys.argv) > 4 else os.path.join(HERE, f"evaluation_{size}.json")
+    with open(out, "w") as f:
         json.dump(rows, f, indent=2)
 
 
