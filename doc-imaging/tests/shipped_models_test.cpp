@@ -150,6 +150,15 @@ const SceneCase kScenes[] = {
          return std::pair{scene.photo, scene.masks};
      },
      0.93, true},
+    // Two pages that meet at a thin seam without cover or gutter shadow,
+    // told apart only by their outline and the seam: two pages, not one
+    // sheet. The masks stay looser near the seam than on other scenes.
+    {"open book without gutter shadow",
+     [] {
+         const BookScene scene = makeBookSpreadScene(QSize(1600, 1200));
+         return std::pair{scene.photo, scene.masks};
+     },
+     0.8, false},
     {"empty desk",
      [] { return std::pair{makeDesk(QSize(1600, 1200), 3), QList<QImage>{}}; },
      0.0, true},

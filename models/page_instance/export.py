@@ -3,7 +3,9 @@
 "ONNX/vision/page_instance_v1" under models/shipped: the network at input
 512 (performance manifest) and 640 (quality manifest), both manifests with
 their digests, the thresholds file, labels and licence notices.
-    /usr/bin/python3 export.py runs/512/last.pt
+    /usr/bin/python3 export.py runs/512/last.pt [512|640]
+With a size, only that variant is replaced and the other stays as shipped,
+for a network that measures better at one input size only.
 """
 import hashlib
 import json
@@ -19,7 +21,7 @@ sys.path.insert(0, HERE)
 from net import MEAN, STD, Exported, PageNet  # noqa: E402
 
 PACKAGE = os.path.join(HERE, "..", "shipped", "ONNX", "vision", "page_instance_v1")
-VERSION = "2026.12-quillo-1"
+VERSION = "2026.12-quillo-2"
 
 # Decoding thresholds of the segmenter, and the page geometry calibration
 # that book capture reads from the same file (its built-in values).
@@ -95,10 +97,13 @@ def main():
     net = PageNet()
     net.load_state_dict(torch.load(checkpoint)["model"])
     net.eval()
-    if os.path.isdir(PACKAGE):
+    only = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+    if not only and os.path.isdir(PACKAGE):
         shutil.rmtree(PACKAGE)
-    os.makedirs(os.path.join(PACKAGE, "LICENSES"))
+    os.makedirs(os.path.join(PACKAGE, "LICENSES"), exist_ok=True)
     for size, manifest_name in ((512, "model_manifest_performance.json"), (640, "model_manifest.json")):
+        if only and size != only:
+            continue
         name = f"page_instance_v1_{size}.onnx"
         path = os.path.join(PACKAGE, name)
         export(net, size, path)
