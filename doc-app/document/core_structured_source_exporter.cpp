@@ -7,6 +7,7 @@
 #include "doc-fileio/images/image_page_reader.h"
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/ofd/ofd_writer.h"
+#include "doc-fileio/pdf/pdf_page_picture.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-recognition/models/model_directory.h"
 #include "doc-structure/export/dualpdfexporter.h"
@@ -210,7 +211,7 @@ bool writeCoreOutput(doc::convert::DocumentConverter* converter, const std::vect
 bool writeCoreOutput(doc::convert::DocumentConverter* converter, std::size_t pageCount,
                      const doc::convert::PageProvider& pageProvider, const QString& outputPath,
                      const ExportOutputFormat& format, const QString& textEncoding, const Cancel& cancel,
-                     const Progress& progress, QString* error)
+                     const Progress& progress, QString* error, const DocEngine::KeptPageJpeg& keptJpeg)
 {
     const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85);
     if (!isDualFormat(format.id)) {
@@ -261,7 +262,7 @@ bool writeCoreOutput(doc::convert::DocumentConverter* converter, std::size_t pag
         return {};
     };
     return format.id == QLatin1String("dual_pdf")
-        ? DocEngine::DualPdfExporter::exportToFile(pageCount, layerPage, outputPath, error)
+        ? DocEngine::DualPdfExporter::exportToFile(pageCount, layerPage, outputPath, error, keptJpeg)
         : OfdWriter::exportDualDocument(pageCount, layerPage, outputPath, 92, error);
 }
 
@@ -307,8 +308,11 @@ bool writeProvidedPagesMergeTransactionally(doc::convert::DocumentConverter* con
     OutputFileTransaction transaction;
     const QString stage = OutputFileTransaction::stagePathFor(request.outputPath);
     transaction.append(stage, target);
+    // Pages are asked for one at a time and written before the next, so one
+    // slot carries a page's kept JPEG to the writer.
+    std::pair<std::size_t, QByteArray> kept;
     const doc::convert::PageProvider provider
-        = [&request](std::size_t index, doc::convert::PageImage* out) -> doc::convert::Status {
+        = [&request, &kept](std::size_t index, doc::convert::PageImage* out) -> doc::convert::Status {
         if (!out) {
             return {1, "page output is null"};
         }
@@ -321,11 +325,15 @@ bool writeProvidedPagesMergeTransactionally(doc::convert::DocumentConverter* con
             return {1, emptyPageMessage(providerError, int(index)).toStdString()};
         }
         *out = makeExportPageImage(page.image, int(index), page.dpi, page.pageSizePt, sourceIdOf(page, int(index)));
+        kept = {index, page.keptJpeg};
         return {};
+    };
+    const DocEngine::KeptPageJpeg keptJpeg = [&kept](std::size_t index) {
+        return kept.first == index ? kept.second : QByteArray();
     };
     QString writeError;
     if (!writeCoreOutput(converter, std::size_t(request.pageCount), provider, stage, request.format,
-                         request.textEncoding, request.cancel, request.progress, &writeError)) {
+                         request.textEncoding, request.cancel, request.progress, &writeError, keptJpeg)) {
         transaction.discardStaged();
         return fail(error, writeError);
     }
@@ -525,8 +533,26 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
                                  .arg(p + 1);
                 return page;
             }
-            // A scanned page (one picture filling it) is read at the picture's
-            // own resolution, so the dual-layer page keeps the scan's pixels.
+            // A scanned page that is one plain JPEG is that JPEG's pixels, and
+            // a dual-layer PDF keeps its bytes.
+            if (std::optional<doc::fileio::PdfPageScan> scan = doc::fileio::readPageScan(*pdf, path, p)) {
+                const int scanDpi = int(std::lround(scan->image.width() * 72.0 / points.width()));
+                const double dpiY = scan->image.height() * 72.0 / points.height();
+                // Only a picture shown at its own proportions is the page as seen.
+                const bool square = std::abs(dpiY - scanDpi) <= 0.01 * scanDpi;
+                if (square && scanDpi >= 72 && cappedPdfDpi(points, scanDpi) == scanDpi) {
+                    renderReport(range, index);
+                    page.image = std::move(scan->image);
+                    page.keptJpeg = std::move(scan->jpeg);
+                    page.dpi = scanDpi;
+                    page.pageSizePt = points;
+                    page.sourcePath = path;
+                    page.pageIndex = p;
+                    return page;
+                }
+            }
+            // Another scanned page (one picture filling it) is read at the
+            // picture's own resolution, so the dual-layer page keeps its pixels.
             double coverage = 0;
             int pictures = 0;
             const QSize picture = pdf->probeDominantImage(p, &coverage, &pictures);

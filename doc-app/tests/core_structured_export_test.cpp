@@ -130,6 +130,62 @@ TEST(CoreStructuredSourceExporter, ScannedPdfBecomesSearchable)
     EXPECT_EQ(visibleFiles(dir.path()), (QStringList{QStringLiteral("scan.pdf"), QStringLiteral("searchable.pdf")}));
 }
 
+// A scan's pictures reach the dual-layer PDF as they were: a scanned PDF's
+// JPEGs byte for byte (grey or colour), and a grey page handed in stays grey.
+TEST(CoreStructuredSourceExporter, DualPdfKeepsScannedPicturesAsTheyAre)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("grey-scan.pdf"));
+    // A4 proportions, as a scanner writes them: the pictures fill their
+    // pages without being stretched.
+    const auto a4Scan = [](int number, QImage::Format format) {
+        QImage scan(1000, 1414, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QPainter painter(&scan);
+        painter.drawImage(0, 200, printedPage(number).scaledToWidth(1000, Qt::SmoothTransformation));
+        painter.fillRect(100, 1100, 300, 100, number == 2 ? QColor(200, 40, 40) : QColor(90, 90, 90));
+        painter.end();
+        return scan.convertToFormat(format);
+    };
+    ASSERT_TRUE(generated_pdf::writeScans(
+        source, {a4Scan(1, QImage::Format_Grayscale8), a4Scan(2, QImage::Format_RGB32)}));
+    CoreStructuredSourceExporter exporter;
+    CoreStructuredSourceExporter::Request request;
+    request.sourcePath = source;
+    request.outputPath = dir.filePath(QStringLiteral("kept.pdf"));
+    request.format = format("dual_pdf");
+    QString error;
+    ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
+    EXPECT_TRUE(pdfText(request.outputPath).contains(QStringLiteral("2021")));
+
+    PdfiumWrapper in;
+    PdfiumWrapper out;
+    ASSERT_TRUE(in.open(source));
+    ASSERT_TRUE(out.open(request.outputPath));
+    for (int page = 0; page < 2; ++page) {
+        const std::optional<PdfPagePicture> original = in.pagePicture(page);
+        const std::optional<PdfPagePicture> written = out.pagePicture(page);
+        ASSERT_TRUE(original && written) << page;
+        EXPECT_EQ(written->jpeg, original->jpeg) << page;
+        EXPECT_EQ(written->components, page == 0 ? 1 : 3);
+    }
+
+    CoreStructuredSourceExporter::PagesRequest handed
+        = pagesOf(1, dir.filePath(QStringLiteral("handed.pdf")), "dual_pdf");
+    handed.pageProvider = [](int, QString*) {
+        CoreStructuredSourceExporter::ProvidedPage page;
+        page.image = printedPage(3);
+        page.dpi = 200;
+        return page;
+    };
+    ASSERT_TRUE(exporter.exportProvidedPages(handed, &error, nullptr)) << error.toStdString();
+    PdfiumWrapper grey;
+    ASSERT_TRUE(grey.open(handed.outputPath));
+    const std::optional<PdfPagePicture> greyPicture = grey.pagePicture(0);
+    ASSERT_TRUE(greyPicture);
+    EXPECT_EQ(greyPicture->components, 1) << "black text on white is stored as one channel";
+}
+
 // Every frame of a multi-page TIFF is exported, not only the first.
 TEST(CoreStructuredSourceExporter, MultiPageTiffExportsEveryFrame)
 {
