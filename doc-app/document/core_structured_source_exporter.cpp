@@ -13,6 +13,7 @@
 #include "doc-structure/export/dualpdfexporter.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -151,9 +152,55 @@ bool writeDualOutput(const QString& formatId, const doc::convert::PositionedText
                                                  : OfdWriter::exportDualDocument(document, outputPath, 92, error);
 }
 
+// The converter's failures carry English texts for the log; the user reads
+// what the failure means. Texts the converter already words for users
+// (in Chinese) pass through.
+QString userMessageOf(const doc::convert::Status& status)
+{
+    const QString message = fromUtf8(status.message);
+    if (std::any_of(message.cbegin(), message.cend(), [](QChar c) { return c.unicode() > 0x7F; })) {
+        return message;
+    }
+    qWarning().noquote() << "[CoreStructuredSourceExporter] conversion failed: code=" << status.code
+                         << "message=" << message;
+    if (status.code == 6) {
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出已取消");
+    }
+    if (message.contains(QLatin1String("model"), Qt::CaseInsensitive)
+        || message.contains(QLatin1String("dictionary"), Qt::CaseInsensitive)) {
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                           "文字识别所需文件不完整，请重新安装软件");
+    }
+    switch (status.code) {
+    case 2:
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                           "无法写入输出文件");
+    case 3:
+    case 4:
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                           "文字识别运行失败，请重启软件后重试。");
+    case 5:
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                           "页面过大或图像格式不受支持");
+    default:
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                           "页面内容无法导出");
+    }
+}
+
+// A text layer that fails its check is a fault of the recognition, not of
+// the user's pages; the details go to the log.
+QString invalidLayerMessage(const DocEngine::PositionedTextValidation& validation)
+{
+    qWarning().noquote() << "[CoreStructuredSourceExporter] text layer rejected:"
+                         << fromUtf8(validation.issues.front());
+    return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                       "识别出的文字层无效，无法写入");
+}
+
 bool checkStatus(const doc::convert::Status& status, QString* error)
 {
-    return status.ok() || fail(error, fromUtf8(status.message));
+    return status.ok() || fail(error, userMessageOf(status));
 }
 
 bool writeOfficeOrText(doc::convert::DocumentConverter* converter, const std::vector<doc::convert::PageImage>* pages,
@@ -201,7 +248,7 @@ bool writeCoreOutput(doc::convert::DocumentConverter* converter, const std::vect
     }
     const DocEngine::PositionedTextValidation validation = DocEngine::validatePositionedTextDocument(layer.document);
     if (!validation.issues.empty()) {
-        return fail(error, fromUtf8(validation.issues.front()));
+        return fail(error, invalidLayerMessage(validation));
     }
     return writeDualOutput(format.id, layer.document, outputPath, error);
 }
@@ -218,7 +265,7 @@ bool writeCoreOutput(doc::convert::DocumentConverter* converter, std::size_t pag
         return writeOfficeOrText(converter, nullptr, pageCount, pageProvider, outputPath, format, textEncoding, options,
                                  error);
     }
-    const DocEngine::PositionedPageProvider layerPage
+    const DocEngine::PositionedPageProvider recognisedPage
         = [converter, pageCount, pageProvider, options,
            progress](std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
         if (!out) {
@@ -256,10 +303,16 @@ bool writeCoreOutput(doc::convert::DocumentConverter* converter, std::size_t pag
         const DocEngine::PositionedTextValidation validation
             = DocEngine::validatePositionedTextDocument(layer.document);
         if (!validation.issues.empty()) {
-            return {4, validation.issues.front()};
+            return {4, invalidLayerMessage(validation).toStdString()};
         }
         *out = std::move(layer.document.pages.front());
         return {};
+    };
+    // The writers show a failed page's text to the user.
+    const DocEngine::PositionedPageProvider layerPage
+        = [recognisedPage](std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
+        const doc::convert::Status status = recognisedPage(index, out);
+        return status.ok() ? status : doc::convert::Status{status.code, userMessageOf(status).toStdString()};
     };
     return format.id == QLatin1String("dual_pdf")
         ? DocEngine::DualPdfExporter::exportToFile(pageCount, layerPage, outputPath, error, keptJpeg)

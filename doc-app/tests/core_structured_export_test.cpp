@@ -186,6 +186,30 @@ TEST(CoreStructuredSourceExporter, DualPdfKeepsScannedPicturesAsTheyAre)
     EXPECT_EQ(greyPicture->components, 1) << "black text on white is stored as one channel";
 }
 
+// A cancel in the middle of a merged export tells the user in their
+// language, whichever writer was running, and leaves no file.
+TEST(CoreStructuredSourceExporter, ACancelMidwayIsReportedAsACancel)
+{
+    QTemporaryDir dir;
+    CoreStructuredSourceExporter exporter;
+    for (const char* id : {"dual_pdf", "dual_ofd", "docx", "txt"}) {
+        CoreStructuredSourceExporter::PagesRequest request
+            = pagesOf(3, dir.filePath(QStringLiteral("cancelled.") + QString::fromLatin1(id)), id);
+        int provided = 0;
+        const auto pages = request.pageProvider;
+        request.pageProvider = [&provided, pages](int index, QString* pageError) {
+            ++provided;
+            return pages(index, pageError);
+        };
+        request.cancel = [&provided] { return provided >= 2; };
+        QString error;
+        EXPECT_FALSE(exporter.exportProvidedPages(request, &error, nullptr)) << id;
+        EXPECT_EQ(error, QStringLiteral("导出已取消")) << id;
+        EXPECT_FALSE(QFileInfo::exists(request.outputPath)) << id;
+    }
+    EXPECT_TRUE(visibleFiles(dir.path()).isEmpty());
+}
+
 // Every frame of a multi-page TIFF is exported, not only the first.
 TEST(CoreStructuredSourceExporter, MultiPageTiffExportsEveryFrame)
 {

@@ -11224,6 +11224,30 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
         <source>第 %1 / %2 页</source>
         <translation>Page %1 of %2</translation>
     </message>
+    <message>
+        <source>文字识别所需文件不完整，请重新安装软件</source>
+        <translation>Files needed for text recognition are missing. Please reinstall the program.</translation>
+    </message>
+    <message>
+        <source>无法写入输出文件</source>
+        <translation>Could not write the output file</translation>
+    </message>
+    <message>
+        <source>文字识别运行失败，请重启软件后重试。</source>
+        <translation>Text recognition failed. Restart the program and try again.</translation>
+    </message>
+    <message>
+        <source>页面过大或图像格式不受支持</source>
+        <translation>The page is too large or its image format is not supported</translation>
+    </message>
+    <message>
+        <source>页面内容无法导出</source>
+        <translation>The page content could not be exported</translation>
+    </message>
+    <message>
+        <source>识别出的文字层无效，无法写入</source>
+        <translation>The recognised text layer is invalid and cannot be written</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-structure/export/dualpdfexporter</name>

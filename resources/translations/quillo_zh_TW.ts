@@ -11224,6 +11224,30 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
         <source>第 %1 / %2 页</source>
         <translation>第 %1 / %2 頁</translation>
     </message>
+    <message>
+        <source>文字识别所需文件不完整，请重新安装软件</source>
+        <translation>文字辨識所需檔案不完整，請重新安裝軟體</translation>
+    </message>
+    <message>
+        <source>无法写入输出文件</source>
+        <translation>無法寫入輸出檔案</translation>
+    </message>
+    <message>
+        <source>文字识别运行失败，请重启软件后重试。</source>
+        <translation>文字辨識執行失敗，請重新啟動軟體後再試。</translation>
+    </message>
+    <message>
+        <source>页面过大或图像格式不受支持</source>
+        <translation>頁面過大或影像格式不受支援</translation>
+    </message>
+    <message>
+        <source>页面内容无法导出</source>
+        <translation>頁面內容無法匯出</translation>
+    </message>
+    <message>
+        <source>识别出的文字层无效，无法写入</source>
+        <translation>辨識出的文字層無效，無法寫入</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-structure/export/dualpdfexporter</name>
