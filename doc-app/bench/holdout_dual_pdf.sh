@@ -106,13 +106,28 @@ print(f"{errors / max(1, chars):.4f} ({errors}/{chars})")
 EOF
 }
 
-images() { pdfimages -list "$1" | awk 'NR > 2 { print $4 "x" $5 }' | sort | uniq -c | tr -s ' ' | paste -sd, -; }
+images() { pdfimages -list "$1" | awk 'NR > 2 { print $4 "x" $5 " " $6 }' | sort | uniq -c | tr -s ' ' | paste -sd, -; }
+
+# Page pictures whose stored bytes are the scan's own, page by page.
+unchanged() { # output.pdf -> "k/n"
+    local out=$1 dir
+    dir=$(mktemp -d -p "$work")
+    pdfimages -all "$work/scan.pdf" "$dir/in"
+    pdfimages -all "$out" "$dir/out"
+    local same=0 total=0 f
+    for f in "$dir"/in-*; do
+        total=$((total + 1))
+        cmp -s "$f" "$dir/out-${f##*/in-}" && same=$((same + 1))
+    done
+    echo "$same/$total"
+}
 
 printf 'pages: %s, cores: %s (%s)\n' "$pages" "$cores" "$ncores"
 printf 'scan images:      %s\n' "$(images "$work/scan.pdf")"
 for out in ours ocrmypdf; do
     secs=$([ $out = ours ] && echo "$ours" || echo "$theirs")
-    printf '%-9s %6.2f s/page  CER %s  qpdf: %s  images: %s\n' "$out" "$(echo "$secs / $pages" | bc -l)" \
-        "$(cer "$work/$out.pdf")" "$(qpdf --check "$work/$out.pdf" >/dev/null 2>&1 && echo ok || echo FAILED)" \
-        "$(images "$work/$out.pdf")"
+    printf '%-9s %6.2f s/page  CER %s  qpdf: %s  images: %s  unchanged: %s\n' "$out" \
+        "$(echo "$secs / $pages" | bc -l)" "$(cer "$work/$out.pdf")" \
+        "$(qpdf --check "$work/$out.pdf" >/dev/null 2>&1 && echo ok || echo FAILED)" "$(images "$work/$out.pdf")" \
+        "$(unchanged "$work/$out.pdf")"
 done
