@@ -75,6 +75,11 @@ elapsed() { # command... ; prints seconds
 ours=$(elapsed env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" \
     QUILLO_HOLDOUT_TARGET="$work/ours.pdf" taskset -c "$cores" "$tests" \
     --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
+# The same export with the settings' high-performance inference profile,
+# which may use the four cores as OCRmyPDF's four jobs do.
+high=$(elapsed env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" QUILLO_HOLDOUT_PROFILE=high \
+    QUILLO_HOLDOUT_TARGET="$work/ours-high.pdf" taskset -c "$cores" "$tests" \
+    --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
 theirs=$(elapsed taskset -c "$cores" ocrmypdf -j "$ncores" -l eng --output-type pdf "$work/scan.pdf" \
     "$work/ocrmypdf.pdf")
 [ -f "$work/ours.pdf" ] || { echo "the dual-layer export failed" >&2; exit 1; }
@@ -124,8 +129,8 @@ unchanged() { # output.pdf -> "k/n"
 
 printf 'pages: %s, cores: %s (%s)\n' "$pages" "$cores" "$ncores"
 printf 'scan images:      %s\n' "$(images "$work/scan.pdf")"
-for out in ours ocrmypdf; do
-    secs=$([ $out = ours ] && echo "$ours" || echo "$theirs")
+for out in ours ours-high ocrmypdf; do
+    case $out in ours) secs=$ours ;; ours-high) secs=$high ;; *) secs=$theirs ;; esac
     printf '%-9s %6.2f s/page  CER %s  qpdf: %s  images: %s  unchanged: %s\n' "$out" \
         "$(echo "$secs / $pages" | bc -l)" "$(cer "$work/$out.pdf")" \
         "$(qpdf --check "$work/$out.pdf" >/dev/null 2>&1 && echo ok || echo FAILED)" "$(images "$work/$out.pdf")" \

@@ -1,6 +1,7 @@
 #include "doc-app/document/core_structured_export_runner.h"
 #include "doc-app/document/core_structured_source_exporter.h"
 
+#include "doc-domain/config/app_config.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
@@ -471,6 +472,12 @@ TEST(HoldoutChild, ExportsADualLayerPdf)
     const QString source = qEnvironmentVariable("QUILLO_HOLDOUT_SOURCE");
     if (source.isEmpty()) {
         GTEST_SKIP() << "run by doc-app/bench/holdout_dual_pdf.sh";
+    }
+    // The inference profile a user can pick in the settings: "high" lets
+    // the recognition use up to four threads (the automatic choice gives a
+    // machine of four cores one).
+    if (qEnvironmentVariable("QUILLO_HOLDOUT_PROFILE") == QLatin1String("high")) {
+        AppConfig::instance().setInferenceResourceProfile(AppConfig::InferenceResourceProfile::HighPerformance);
     }
     CoreStructuredSourceExporter exporter;
     CoreStructuredSourceExporter::Request request;
