@@ -6,6 +6,7 @@
 #include "doc-ppstructure/structure_json.h"
 #include "doc-ppstructure/structure_renderings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
 
@@ -351,6 +352,73 @@ StructuredDocumentResult StructureSystem::assemble(const QImage& workingImage, c
     result.markdown = buildMarkdown(result);
     result.fullText = buildFullText(result);
     result.html = buildHtml(result);
+    return result;
+}
+
+QStringList PPStructure::Config::enabledStageIds() const
+{
+    QStringList ids;
+    const std::pair<bool, const char*> stages[] = {{docOrientation, "doc_orientation"},
+                                                   {docUnwarping, "doc_unwarping"},
+                                                   {textlineOrientation, "textline_orientation"},
+                                                   {layout, "layout"},
+                                                   {ocr, "ocr"},
+                                                   {table, "table"}};
+    for (const auto& [enabled, id] : stages) {
+        if (enabled) {
+            ids.append(QString::fromLatin1(id));
+        }
+    }
+    return ids;
+}
+
+std::unique_ptr<PPStructure> PPStructure::create(const Config& config)
+{
+    std::unique_ptr<PPStructure> wrapper(new PPStructure);
+    wrapper->m_config = config;
+    std::unique_ptr<StructureSystem> system =
+        StructureSystem::create(config.docOrientation, config.docUnwarping, config.textlineOrientation,
+                                config.layout, config.ocr, config.table);
+    if (system && system->initialize(config.modelsRoot)) {
+        wrapper->m_system = std::move(system);
+    }
+    return wrapper;
+}
+
+bool PPStructure::isReady() const
+{
+    return m_system && m_system->isReady();
+}
+
+QJsonObject PPStructure::statusJson() const
+{
+    if (m_system) {
+        return m_system->statusJson();
+    }
+    return QJsonObject{{QStringLiteral("library"), QStringLiteral("structured-core")},
+                       {QStringLiteral("ready"), false}};
+}
+
+void PPStructure::setOcrProvider(IOcrProvider* provider)
+{
+    if (m_system) {
+        m_system->setOcrProvider(provider);
+    }
+}
+
+StructuredDocumentResult PPStructure::analyze(const QImage& image, const StructuredProgressCallback& progress)
+{
+    if (!m_system) {
+        return {};
+    }
+    const QString stage = QStringLiteral("structure_system");
+    if (progress) {
+        progress(10, stage, QCoreApplication::translate("Quillo::doc-ppstructure/ppstructure", "分析开始"));
+    }
+    StructuredDocumentResult result = m_system->analyzePage(image);
+    if (progress) {
+        progress(100, stage, QCoreApplication::translate("Quillo::doc-ppstructure/ppstructure", "分析完成"));
+    }
     return result;
 }
 

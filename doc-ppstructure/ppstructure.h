@@ -10,6 +10,9 @@
 #include <QList>
 #include <QString>
 
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 
 namespace doc::ppstructure {
@@ -66,6 +69,44 @@ private:
     ModelRegistry m_modelRegistry;
     QString m_modelsRoot;
     bool m_initialized = false;
+};
+
+// Progress of an analysis: percent, stage identifier and a detail for users.
+// May be empty.
+using StructuredProgressCallback = std::function<void(int percent, const QString& stage, const QString& detail)>;
+
+// One structure system with its switches, made and initialised in one step.
+// When the initialisation fails the wrapper holds no system and every call
+// degrades: not ready, an empty result, a status saying so.
+class PPStructure {
+public:
+    struct Config {
+        QString modelsRoot;
+        bool docOrientation = true;
+        bool docUnwarping = false;
+        bool layout = true;
+        bool ocr = true;
+        bool table = true;
+        bool textlineOrientation = false;
+
+        // In the pipeline's fixed order.
+        QStringList enabledStageIds() const;
+    };
+
+    // Never null; ask isReady.
+    static std::unique_ptr<PPStructure> create(const Config& config);
+
+    bool isReady() const;
+    QJsonObject statusJson() const;
+    // Borrowed; ignored without a system.
+    void setOcrProvider(IOcrProvider* provider);
+    StructuredDocumentResult analyze(const QImage& image, const StructuredProgressCallback& progress);
+
+    const Config& config() const { return m_config; }
+
+private:
+    Config m_config;
+    std::unique_ptr<StructureSystem> m_system;
 };
 
 } // namespace doc::ppstructure

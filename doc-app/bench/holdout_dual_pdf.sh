@@ -75,6 +75,11 @@ elapsed() { # command... ; prints seconds
 ours=$(elapsed env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" \
     QUILLO_HOLDOUT_TARGET="$work/ours.pdf" taskset -c "$cores" "$tests" \
     --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
+# The same export with the settings' high-performance inference profile,
+# which may use the four cores as OCRmyPDF's four jobs do.
+high=$(elapsed env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" QUILLO_HOLDOUT_PROFILE=high \
+    QUILLO_HOLDOUT_TARGET="$work/ours-high.pdf" taskset -c "$cores" "$tests" \
+    --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
 theirs=$(elapsed taskset -c "$cores" ocrmypdf -j "$ncores" -l eng --output-type pdf "$work/scan.pdf" \
     "$work/ocrmypdf.pdf")
 [ -f "$work/ours.pdf" ] || { echo "the dual-layer export failed" >&2; exit 1; }
@@ -106,13 +111,28 @@ print(f"{errors / max(1, chars):.4f} ({errors}/{chars})")
 EOF
 }
 
-images() { pdfimages -list "$1" | awk 'NR > 2 { print $4 "x" $5 }' | sort | uniq -c | tr -s ' ' | paste -sd, -; }
+images() { pdfimages -list "$1" | awk 'NR > 2 { print $4 "x" $5 " " $6 }' | sort | uniq -c | tr -s ' ' | paste -sd, -; }
+
+# Page pictures whose stored bytes are the scan's own, page by page.
+unchanged() { # output.pdf -> "k/n"
+    local out=$1 dir
+    dir=$(mktemp -d -p "$work")
+    pdfimages -all "$work/scan.pdf" "$dir/in"
+    pdfimages -all "$out" "$dir/out"
+    local same=0 total=0 f
+    for f in "$dir"/in-*; do
+        total=$((total + 1))
+        cmp -s "$f" "$dir/out-${f##*/in-}" && same=$((same + 1))
+    done
+    echo "$same/$total"
+}
 
 printf 'pages: %s, cores: %s (%s)\n' "$pages" "$cores" "$ncores"
 printf 'scan images:      %s\n' "$(images "$work/scan.pdf")"
-for out in ours ocrmypdf; do
-    secs=$([ $out = ours ] && echo "$ours" || echo "$theirs")
-    printf '%-9s %6.2f s/page  CER %s  qpdf: %s  images: %s\n' "$out" "$(echo "$secs / $pages" | bc -l)" \
-        "$(cer "$work/$out.pdf")" "$(qpdf --check "$work/$out.pdf" >/dev/null 2>&1 && echo ok || echo FAILED)" \
-        "$(images "$work/$out.pdf")"
+for out in ours ours-high ocrmypdf; do
+    case $out in ours) secs=$ours ;; ours-high) secs=$high ;; *) secs=$theirs ;; esac
+    printf '%-9s %6.2f s/page  CER %s  qpdf: %s  images: %s  unchanged: %s\n' "$out" \
+        "$(echo "$secs / $pages" | bc -l)" "$(cer "$work/$out.pdf")" \
+        "$(qpdf --check "$work/$out.pdf" >/dev/null 2>&1 && echo ok || echo FAILED)" "$(images "$work/$out.pdf")" \
+        "$(unchanged "$work/$out.pdf")"
 done

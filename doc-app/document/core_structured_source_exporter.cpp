@@ -7,11 +7,13 @@
 #include "doc-fileio/images/image_page_reader.h"
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/ofd/ofd_writer.h"
+#include "doc-fileio/pdf/pdf_page_picture.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-recognition/models/model_directory.h"
 #include "doc-structure/export/dualpdfexporter.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -150,9 +152,55 @@ bool writeDualOutput(const QString& formatId, const doc::convert::PositionedText
                                                  : OfdWriter::exportDualDocument(document, outputPath, 92, error);
 }
 
+// The converter's failures carry English texts for the log; the user reads
+// what the failure means. Texts the converter already words for users
+// (in Chinese) pass through.
+QString userMessageOf(const doc::convert::Status& status)
+{
+    const QString message = fromUtf8(status.message);
+    if (std::any_of(message.cbegin(), message.cend(), [](QChar c) { return c.unicode() > 0x7F; })) {
+        return message;
+    }
+    qWarning().noquote() << "[CoreStructuredSourceExporter] conversion failed: code=" << status.code
+                         << "message=" << message;
+    if (status.code == 6) {
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出已取消");
+    }
+    if (message.contains(QLatin1String("model"), Qt::CaseInsensitive)
+        || message.contains(QLatin1String("dictionary"), Qt::CaseInsensitive)) {
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                           "文字识别所需文件不完整，请重新安装软件");
+    }
+    switch (status.code) {
+    case 2:
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                           "无法写入输出文件");
+    case 3:
+    case 4:
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                           "文字识别运行失败，请重启软件后重试。");
+    case 5:
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                           "页面过大或图像格式不受支持");
+    default:
+        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                           "页面内容无法导出");
+    }
+}
+
+// A text layer that fails its check is a fault of the recognition, not of
+// the user's pages; the details go to the log.
+QString invalidLayerMessage(const DocEngine::PositionedTextValidation& validation)
+{
+    qWarning().noquote() << "[CoreStructuredSourceExporter] text layer rejected:"
+                         << fromUtf8(validation.issues.front());
+    return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                       "识别出的文字层无效，无法写入");
+}
+
 bool checkStatus(const doc::convert::Status& status, QString* error)
 {
-    return status.ok() || fail(error, fromUtf8(status.message));
+    return status.ok() || fail(error, userMessageOf(status));
 }
 
 bool writeOfficeOrText(doc::convert::DocumentConverter* converter, const std::vector<doc::convert::PageImage>* pages,
@@ -200,7 +248,7 @@ bool writeCoreOutput(doc::convert::DocumentConverter* converter, const std::vect
     }
     const DocEngine::PositionedTextValidation validation = DocEngine::validatePositionedTextDocument(layer.document);
     if (!validation.issues.empty()) {
-        return fail(error, fromUtf8(validation.issues.front()));
+        return fail(error, invalidLayerMessage(validation));
     }
     return writeDualOutput(format.id, layer.document, outputPath, error);
 }
@@ -210,14 +258,14 @@ bool writeCoreOutput(doc::convert::DocumentConverter* converter, const std::vect
 bool writeCoreOutput(doc::convert::DocumentConverter* converter, std::size_t pageCount,
                      const doc::convert::PageProvider& pageProvider, const QString& outputPath,
                      const ExportOutputFormat& format, const QString& textEncoding, const Cancel& cancel,
-                     const Progress& progress, QString* error)
+                     const Progress& progress, QString* error, const DocEngine::KeptPageJpeg& keptJpeg)
 {
     const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85);
     if (!isDualFormat(format.id)) {
         return writeOfficeOrText(converter, nullptr, pageCount, pageProvider, outputPath, format, textEncoding, options,
                                  error);
     }
-    const DocEngine::PositionedPageProvider layerPage
+    const DocEngine::PositionedPageProvider recognisedPage
         = [converter, pageCount, pageProvider, options,
            progress](std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
         if (!out) {
@@ -255,13 +303,19 @@ bool writeCoreOutput(doc::convert::DocumentConverter* converter, std::size_t pag
         const DocEngine::PositionedTextValidation validation
             = DocEngine::validatePositionedTextDocument(layer.document);
         if (!validation.issues.empty()) {
-            return {4, validation.issues.front()};
+            return {4, invalidLayerMessage(validation).toStdString()};
         }
         *out = std::move(layer.document.pages.front());
         return {};
     };
+    // The writers show a failed page's text to the user.
+    const DocEngine::PositionedPageProvider layerPage
+        = [recognisedPage](std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
+        const doc::convert::Status status = recognisedPage(index, out);
+        return status.ok() ? status : doc::convert::Status{status.code, userMessageOf(status).toStdString()};
+    };
     return format.id == QLatin1String("dual_pdf")
-        ? DocEngine::DualPdfExporter::exportToFile(pageCount, layerPage, outputPath, error)
+        ? DocEngine::DualPdfExporter::exportToFile(pageCount, layerPage, outputPath, error, keptJpeg)
         : OfdWriter::exportDualDocument(pageCount, layerPage, outputPath, 92, error);
 }
 
@@ -307,8 +361,11 @@ bool writeProvidedPagesMergeTransactionally(doc::convert::DocumentConverter* con
     OutputFileTransaction transaction;
     const QString stage = OutputFileTransaction::stagePathFor(request.outputPath);
     transaction.append(stage, target);
+    // Pages are asked for one at a time and written before the next, so one
+    // slot carries a page's kept JPEG to the writer.
+    std::pair<std::size_t, QByteArray> kept;
     const doc::convert::PageProvider provider
-        = [&request](std::size_t index, doc::convert::PageImage* out) -> doc::convert::Status {
+        = [&request, &kept](std::size_t index, doc::convert::PageImage* out) -> doc::convert::Status {
         if (!out) {
             return {1, "page output is null"};
         }
@@ -321,11 +378,15 @@ bool writeProvidedPagesMergeTransactionally(doc::convert::DocumentConverter* con
             return {1, emptyPageMessage(providerError, int(index)).toStdString()};
         }
         *out = makeExportPageImage(page.image, int(index), page.dpi, page.pageSizePt, sourceIdOf(page, int(index)));
+        kept = {index, page.keptJpeg};
         return {};
+    };
+    const DocEngine::KeptPageJpeg keptJpeg = [&kept](std::size_t index) {
+        return kept.first == index ? kept.second : QByteArray();
     };
     QString writeError;
     if (!writeCoreOutput(converter, std::size_t(request.pageCount), provider, stage, request.format,
-                         request.textEncoding, request.cancel, request.progress, &writeError)) {
+                         request.textEncoding, request.cancel, request.progress, &writeError, keptJpeg)) {
         transaction.discardStaged();
         return fail(error, writeError);
     }
@@ -525,8 +586,26 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
                                  .arg(p + 1);
                 return page;
             }
-            // A scanned page (one picture filling it) is read at the picture's
-            // own resolution, so the dual-layer page keeps the scan's pixels.
+            // A scanned page that is one plain JPEG is that JPEG's pixels, and
+            // a dual-layer PDF keeps its bytes.
+            if (std::optional<doc::fileio::PdfPageScan> scan = doc::fileio::readPageScan(*pdf, path, p)) {
+                const int scanDpi = int(std::lround(scan->image.width() * 72.0 / points.width()));
+                const double dpiY = scan->image.height() * 72.0 / points.height();
+                // Only a picture shown at its own proportions is the page as seen.
+                const bool square = std::abs(dpiY - scanDpi) <= 0.01 * scanDpi;
+                if (square && scanDpi >= 72 && cappedPdfDpi(points, scanDpi) == scanDpi) {
+                    renderReport(range, index);
+                    page.image = std::move(scan->image);
+                    page.keptJpeg = std::move(scan->jpeg);
+                    page.dpi = scanDpi;
+                    page.pageSizePt = points;
+                    page.sourcePath = path;
+                    page.pageIndex = p;
+                    return page;
+                }
+            }
+            // Another scanned page (one picture filling it) is read at the
+            // picture's own resolution, so the dual-layer page keeps its pixels.
             double coverage = 0;
             int pictures = 0;
             const QSize picture = pdf->probeDominantImage(p, &coverage, &pictures);

@@ -2,6 +2,7 @@
 
 #include "doc-structure/export/registry/export_format_registry.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QSizeF>
@@ -31,6 +32,9 @@ public:
         QSizeF pageSizePt = QSizeF(-1.0, -1.0);
         QString sourcePath;
         int pageIndex = -1;
+        // The source's JPEG whose decode `image` is, for a dual-layer PDF
+        // to keep as it is; empty otherwise.
+        QByteArray keptJpeg;
     };
 
     using PageProvider = std::function<ProvidedPage(int index, QString* error)>;

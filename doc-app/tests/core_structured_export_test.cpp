@@ -1,6 +1,7 @@
 #include "doc-app/document/core_structured_export_runner.h"
 #include "doc-app/document/core_structured_source_exporter.h"
 
+#include "doc-domain/config/app_config.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
@@ -128,6 +129,86 @@ TEST(CoreStructuredSourceExporter, ScannedPdfBecomesSearchable)
     EXPECT_EQ(percents.last(), 100);
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()) || percents.size() > 2);
     EXPECT_EQ(visibleFiles(dir.path()), (QStringList{QStringLiteral("scan.pdf"), QStringLiteral("searchable.pdf")}));
+}
+
+// A scan's pictures reach the dual-layer PDF as they were: a scanned PDF's
+// JPEGs byte for byte (grey or colour), and a grey page handed in stays grey.
+TEST(CoreStructuredSourceExporter, DualPdfKeepsScannedPicturesAsTheyAre)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("grey-scan.pdf"));
+    // A4 proportions, as a scanner writes them: the pictures fill their
+    // pages without being stretched.
+    const auto a4Scan = [](int number, QImage::Format format) {
+        QImage scan(1000, 1414, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QPainter painter(&scan);
+        painter.drawImage(0, 200, printedPage(number).scaledToWidth(1000, Qt::SmoothTransformation));
+        painter.fillRect(100, 1100, 300, 100, number == 2 ? QColor(200, 40, 40) : QColor(90, 90, 90));
+        painter.end();
+        return scan.convertToFormat(format);
+    };
+    ASSERT_TRUE(generated_pdf::writeScans(
+        source, {a4Scan(1, QImage::Format_Grayscale8), a4Scan(2, QImage::Format_RGB32)}));
+    CoreStructuredSourceExporter exporter;
+    CoreStructuredSourceExporter::Request request;
+    request.sourcePath = source;
+    request.outputPath = dir.filePath(QStringLiteral("kept.pdf"));
+    request.format = format("dual_pdf");
+    QString error;
+    ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
+    EXPECT_TRUE(pdfText(request.outputPath).contains(QStringLiteral("2021")));
+
+    PdfiumWrapper in;
+    PdfiumWrapper out;
+    ASSERT_TRUE(in.open(source));
+    ASSERT_TRUE(out.open(request.outputPath));
+    for (int page = 0; page < 2; ++page) {
+        const std::optional<PdfPagePicture> original = in.pagePicture(page);
+        const std::optional<PdfPagePicture> written = out.pagePicture(page);
+        ASSERT_TRUE(original && written) << page;
+        EXPECT_EQ(written->jpeg, original->jpeg) << page;
+        EXPECT_EQ(written->components, page == 0 ? 1 : 3);
+    }
+
+    CoreStructuredSourceExporter::PagesRequest handed
+        = pagesOf(1, dir.filePath(QStringLiteral("handed.pdf")), "dual_pdf");
+    handed.pageProvider = [](int, QString*) {
+        CoreStructuredSourceExporter::ProvidedPage page;
+        page.image = printedPage(3);
+        page.dpi = 200;
+        return page;
+    };
+    ASSERT_TRUE(exporter.exportProvidedPages(handed, &error, nullptr)) << error.toStdString();
+    PdfiumWrapper grey;
+    ASSERT_TRUE(grey.open(handed.outputPath));
+    const std::optional<PdfPagePicture> greyPicture = grey.pagePicture(0);
+    ASSERT_TRUE(greyPicture);
+    EXPECT_EQ(greyPicture->components, 1) << "black text on white is stored as one channel";
+}
+
+// A cancel in the middle of a merged export tells the user in their
+// language, whichever writer was running, and leaves no file.
+TEST(CoreStructuredSourceExporter, ACancelMidwayIsReportedAsACancel)
+{
+    QTemporaryDir dir;
+    CoreStructuredSourceExporter exporter;
+    for (const char* id : {"dual_pdf", "dual_ofd", "docx", "txt"}) {
+        CoreStructuredSourceExporter::PagesRequest request
+            = pagesOf(3, dir.filePath(QStringLiteral("cancelled.") + QString::fromLatin1(id)), id);
+        int provided = 0;
+        const auto pages = request.pageProvider;
+        request.pageProvider = [&provided, pages](int index, QString* pageError) {
+            ++provided;
+            return pages(index, pageError);
+        };
+        request.cancel = [&provided] { return provided >= 2; };
+        QString error;
+        EXPECT_FALSE(exporter.exportProvidedPages(request, &error, nullptr)) << id;
+        EXPECT_EQ(error, QStringLiteral("导出已取消")) << id;
+        EXPECT_FALSE(QFileInfo::exists(request.outputPath)) << id;
+    }
+    EXPECT_TRUE(visibleFiles(dir.path()).isEmpty());
 }
 
 // Every frame of a multi-page TIFF is exported, not only the first.
@@ -391,6 +472,12 @@ TEST(HoldoutChild, ExportsADualLayerPdf)
     const QString source = qEnvironmentVariable("QUILLO_HOLDOUT_SOURCE");
     if (source.isEmpty()) {
         GTEST_SKIP() << "run by doc-app/bench/holdout_dual_pdf.sh";
+    }
+    // The inference profile a user can pick in the settings: "high" lets
+    // the recognition use up to four threads (the automatic choice gives a
+    // machine of four cores one).
+    if (qEnvironmentVariable("QUILLO_HOLDOUT_PROFILE") == QLatin1String("high")) {
+        AppConfig::instance().setInferenceResourceProfile(AppConfig::InferenceResourceProfile::HighPerformance);
     }
     CoreStructuredSourceExporter exporter;
     CoreStructuredSourceExporter::Request request;

@@ -276,6 +276,15 @@ JpegFrame jpegFrame(const QByteArray& jpeg)
     return {};
 }
 
+// The JPEG's own header agrees with the image dictionary, and the stream
+// asks for nothing a plain decode leaves out.
+bool isPlainPicture(const PdfPagePicture& picture, const QString& path)
+{
+    const JpegFrame frame = jpegFrame(picture.jpeg);
+    return frame.size == picture.pixels && frame.components == picture.components
+        && isPlainImageStream(path, picture.jpeg);
+}
+
 } // namespace
 
 bool isPlainImageStream(const QString& path, const QByteArray& data)
@@ -332,9 +341,7 @@ QImage readPagePictureThumbnail(const QString& path, int pageIndex, const QSize&
     }
     QElapsedTimer timer;
     timer.start();
-    const JpegFrame frame = jpegFrame(picture->jpeg);
-    if (frame.size != picture->pixels || frame.components != picture->components
-        || !isPlainImageStream(path, picture->jpeg)) {
+    if (!isPlainPicture(*picture, path)) {
         qInfo().noquote() << QStringLiteral("[PERF][pdfOpen] pagePicture.thumbnail page=%1 ok=0 reason=stream")
                                  .arg(pageIndex);
         return {};
@@ -370,6 +377,26 @@ QImage readPagePictureThumbnail(const QString& path, int pageIndex, const QSize&
                              .arg(image.width())
                              .arg(image.height());
     return image;
+}
+
+std::optional<PdfPageScan> readPageScan(PdfiumWrapper& pdf, const QString& path, int pageIndex)
+{
+    const std::optional<PdfPagePicture> picture = pdf.pagePicture(pageIndex);
+    // A turned page would need its picture turned too, which is no longer
+    // the picture as it is.
+    if (!picture || picture->quarterTurns != 0 || !isPlainPicture(*picture, path)) {
+        return std::nullopt;
+    }
+    QBuffer buffer;
+    buffer.setData(picture->jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.size() != picture->pixels) {
+        return std::nullopt;
+    }
+    return PdfPageScan{picture->jpeg, std::move(image), picture->pageSize};
 }
 
 } // namespace doc::fileio

@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
+
+#include <optional>
+
+class PdfiumWrapper;
 
 namespace doc::fileio {
 
@@ -23,5 +28,17 @@ QImage readPagePictureThumbnail(const QString& path, int pageIndex, const QSize&
 // stream's dictionary is read from the file itself (a stream's dictionary
 // is never compressed). Unknown or unreadable counts as not plain.
 bool isPlainImageStream(const QString& path, const QByteArray& data);
+
+// A scanned page as it is: the picture's JPEG bytes and their full decode,
+// for a writer that keeps the page's picture unchanged. The same pages
+// qualify as for readPagePictureThumbnail, except turned ones (/Rotate).
+struct PdfPageScan {
+    QByteArray jpeg;
+    QImage image;
+    // Points.
+    QSizeF pageSize;
+};
+
+std::optional<PdfPageScan> readPageScan(PdfiumWrapper& pdf, const QString& path, int pageIndex);
 
 } // namespace doc::fileio

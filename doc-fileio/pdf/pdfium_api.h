@@ -71,7 +71,7 @@ enum : int {
     FPDF_COLORSPACE_ICCBASED = 7,
 };
 
-// Text render modes of FPDFTextObj_GetTextRenderMode (those used here).
+// Text render modes of FPDFTextObj_Get/SetTextRenderMode (those used here).
 enum : int {
     FPDF_TEXTRENDERMODE_INVISIBLE = 3,
 };
@@ -173,6 +173,7 @@ FPDF_BOOL FPDFPageObj_GetMatrix(FPDF_PAGEOBJECT page_object, FS_MATRIX* matrix);
 FPDF_BOOL FPDFPageObj_HasTransparency(FPDF_PAGEOBJECT page_object);
 int FPDFPageObj_CountMarks(FPDF_PAGEOBJECT page_object);
 int FPDFTextObj_GetTextRenderMode(FPDF_PAGEOBJECT text);
+FPDF_BOOL FPDFTextObj_SetTextRenderMode(FPDF_PAGEOBJECT text, int render_mode);
 FPDF_CLIPPATH FPDFPageObj_GetClipPath(FPDF_PAGEOBJECT page_object);
 int FPDFClipPath_CountPaths(FPDF_CLIPPATH clip_path);
 int FPDFClipPath_CountPathSegments(FPDF_CLIPPATH clip_path, int path_index);

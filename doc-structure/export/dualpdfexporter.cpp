@@ -1,6 +1,7 @@
 #include "doc-structure/export/dualpdfexporter.h"
 
 #include "doc-convert-core/core/page_image.h"
+#include "doc-fileio/export/page_tone.h"
 #include "doc-fileio/pdf/pdfium_api.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 
@@ -10,6 +11,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QSet>
@@ -100,7 +102,14 @@ QByteArray pageJpeg(const QImage& image)
         QPainter painter(&flat);
         painter.drawImage(0, 0, image);
     } else {
-        flat = image.convertToFormat(QImage::Format_RGB888);
+        flat = image;
+    }
+    // A grey scan stays one channel: a third of the colour JPEG's data.
+    QImage grey;
+    if (doc::fileio::pageToneOf(flat, &grey) != doc::fileio::PageTone::Colour) {
+        flat = grey;
+    } else {
+        flat.convertTo(QImage::Format_RGB888);
     }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -109,6 +118,22 @@ QByteArray pageJpeg(const QImage& image)
         return {};
     }
     return jpeg;
+}
+
+// The source's own JPEG when it is the page's picture (same pixel size as
+// the page the text was placed on), so the page image is kept byte for
+// byte; otherwise the page encoded afresh.
+QByteArray keptOrEncodedJpeg(const QByteArray& kept, const QImage& image)
+{
+    if (!kept.isEmpty()) {
+        QBuffer buffer;
+        buffer.setData(kept);
+        buffer.open(QIODevice::ReadOnly);
+        if (QImageReader(&buffer, "jpeg").size() == image.size()) {
+            return kept;
+        }
+    }
+    return pageJpeg(image);
 }
 
 QByteArray textLayerFontData()
@@ -250,9 +275,12 @@ void addInvisibleTextLine(FPDF_DOCUMENT document, FPDF_PAGE page, const TextLaye
             return;
         }
         FPDFText_SetText(object, reinterpret_cast<FPDF_WIDESTRING>(run.text.utf16()));
-        // Fully transparent: present for search and copy, never seen.
-        FPDFPageObj_SetFillColor(object, 0, 0, 0, 0);
-        FPDFPageObj_SetStrokeColor(object, 0, 0, 0, 0);
+        // Invisible text (render mode 3): present for search and copy, never
+        // painted, also by viewers and printers that ignore transparency.
+        if (!FPDFTextObj_SetTextRenderMode(object, FPDF_TEXTRENDERMODE_INVISIBLE)) {
+            FPDFPageObj_SetFillColor(object, 0, 0, 0, 0);
+            FPDFPageObj_SetStrokeColor(object, 0, 0, 0, 0);
+        }
         FPDFPageObj_Transform(object, scale, 0, 0, 1, x, bottom);
         FPDFPage_InsertObject(page, object);
         x += run.advance * scale;
@@ -360,7 +388,7 @@ bool DualPdfExporter::exportToFile(const doc::convert::PositionedTextDocument& d
 }
 
 bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPageProvider& pageProvider,
-                                   const QString& path, QString* error)
+                                   const QString& path, QString* error, const KeptPageJpeg& keptJpeg)
 {
     if (pageCount == 0 || !pageProvider) {
         return fail(error, QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "无页面可导出"));
@@ -418,7 +446,7 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
         const double dpiY = page.image.dpiY > 0 ? page.image.dpiY : dpiX;
         const double widthPt = page.image.widthPt > 0 ? page.image.widthPt : image.width() * 72.0 / dpiX;
         const double heightPt = page.image.heightPt > 0 ? page.image.heightPt : image.height() * 72.0 / dpiY;
-        jpegs.emplace_back(pageJpeg(image), FPDF_FILEACCESS{});
+        jpegs.emplace_back(keptOrEncodedJpeg(keptJpeg ? keptJpeg(index) : QByteArray(), image), FPDF_FILEACCESS{});
         auto& [jpeg, access] = jpegs.back();
 
         QMutexLocker lock(&pdfiumMutex());

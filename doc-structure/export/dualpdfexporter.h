@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/positioned_text.h"
 #include "doc-convert-core/core/status.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -41,6 +42,9 @@ struct PositionedTextValidation {
 PositionedTextValidation validatePositionedTextDocument(const doc::convert::PositionedTextDocument& document);
 
 using PositionedPageProvider = std::function<doc::convert::Status(std::size_t, doc::convert::PositionedTextPage*)>;
+// The source's own JPEG of a page, asked for after the page itself; empty
+// when the page has none to keep.
+using KeptPageJpeg = std::function<QByteArray(std::size_t)>;
 
 // Writes a dual-layer PDF: every page is its scan as a picture filling the
 // page with one invisible text object per recognised line over it, so the
@@ -52,8 +56,10 @@ public:
     static bool exportToFile(const doc::convert::PositionedTextDocument& document, const QString& path, QString* error);
     // Pages are asked for one at a time, in order, and released once
     // written; a provider failure ends the export with its message.
+    // A page whose kept JPEG has the page's pixel size is stored as those
+    // bytes, unchanged; other pages are encoded (grey pages as grey).
     static bool exportToFile(std::size_t pageCount, const PositionedPageProvider& pageProvider, const QString& path,
-                             QString* error);
+                             QString* error, const KeptPageJpeg& keptJpeg = {});
 };
 
 } // namespace DocEngine

@@ -5199,6 +5199,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ppstructure/ppstructure</name>
+    <message>
+        <source>分析开始</source>
+        <translation>Analysis started</translation>
+    </message>
+    <message>
+        <source>分析完成</source>
+        <translation>Analysis finished</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ppstructure/stages/stages/doc_orientation/doc_orientation_stage</name>
     <message>
         <source>文档方向分类</source>
@@ -5715,6 +5726,76 @@
     <message>
         <source>TIFF 图片 (*.tif *.tiff)</source>
         <translation>TIFF image (*.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/runtime/structured_runtime</name>
+    <message>
+        <source>文字识别所需文件不完整，请重新安装软件</source>
+        <translation>Files needed for text recognition are missing. Please reinstall the program.</translation>
+    </message>
+    <message>
+        <source>识别功能暂不可用</source>
+        <translation>Recognition is not available</translation>
+    </message>
+    <message>
+        <source>页面分析暂不可用</source>
+        <translation>Page analysis is not available</translation>
+    </message>
+    <message>
+        <source>页面分析尚未就绪</source>
+        <translation>Page analysis is not ready yet</translation>
+    </message>
+    <message>
+        <source>页面分析启动失败</source>
+        <translation>Page analysis could not be started</translation>
+    </message>
+    <message>
+        <source>文字识别启动失败，请重启软件后重试。</source>
+        <translation>Text recognition could not be started. Restart the program and try again.</translation>
+    </message>
+    <message>
+        <source>图像为空</source>
+        <translation>The image is empty</translation>
+    </message>
+    <message>
+        <source>未识别到可导出的页面内容</source>
+        <translation>No page content that can be exported was recognised</translation>
+    </message>
+    <message>
+        <source>无文档可解析</source>
+        <translation>There is no document to analyse</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面内容</source>
+        <translation>There is no page content to export</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/runtime/structured_service_backend</name>
+    <message>
+        <source>页面内容识别</source>
+        <translation>Page content recognition</translation>
+    </message>
+    <message>
+        <source>页面内容识别尚未就绪</source>
+        <translation>Page content recognition is not ready yet</translation>
+    </message>
+    <message>
+        <source>无法加载图片</source>
+        <translation>Could not load the image</translation>
+    </message>
+    <message>
+        <source>无文档可解析</source>
+        <translation>There is no document to analyse</translation>
+    </message>
+    <message>
+        <source>文档已释放</source>
+        <translation>The document has been closed</translation>
+    </message>
+    <message>
+        <source>当前操作暂不可用</source>
+        <translation>This operation is not available</translation>
     </message>
 </context>
 <context>
@@ -11310,6 +11391,30 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>第 %1 / %2 页</source>
         <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>文字识别所需文件不完整，请重新安装软件</source>
+        <translation>Files needed for text recognition are missing. Please reinstall the program.</translation>
+    </message>
+    <message>
+        <source>无法写入输出文件</source>
+        <translation>Could not write the output file</translation>
+    </message>
+    <message>
+        <source>文字识别运行失败，请重启软件后重试。</source>
+        <translation>Text recognition failed. Restart the program and try again.</translation>
+    </message>
+    <message>
+        <source>页面过大或图像格式不受支持</source>
+        <translation>The page is too large or its image format is not supported</translation>
+    </message>
+    <message>
+        <source>页面内容无法导出</source>
+        <translation>The page content could not be exported</translation>
+    </message>
+    <message>
+        <source>识别出的文字层无效，无法写入</source>
+        <translation>The recognised text layer is invalid and cannot be written</translation>
     </message>
 </context>
 <context>

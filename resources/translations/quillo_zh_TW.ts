@@ -5199,6 +5199,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ppstructure/ppstructure</name>
+    <message>
+        <source>分析开始</source>
+        <translation>分析開始</translation>
+    </message>
+    <message>
+        <source>分析完成</source>
+        <translation>分析完成</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ppstructure/stages/stages/doc_orientation/doc_orientation_stage</name>
     <message>
         <source>文档方向分类</source>
@@ -5715,6 +5726,76 @@
     <message>
         <source>TIFF 图片 (*.tif *.tiff)</source>
         <translation>TIFF 圖片 (*.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/runtime/structured_runtime</name>
+    <message>
+        <source>文字识别所需文件不完整，请重新安装软件</source>
+        <translation>文字辨識所需檔案不完整，請重新安裝軟體</translation>
+    </message>
+    <message>
+        <source>识别功能暂不可用</source>
+        <translation>辨識功能暫不可用</translation>
+    </message>
+    <message>
+        <source>页面分析暂不可用</source>
+        <translation>頁面分析暫不可用</translation>
+    </message>
+    <message>
+        <source>页面分析尚未就绪</source>
+        <translation>頁面分析尚未就緒</translation>
+    </message>
+    <message>
+        <source>页面分析启动失败</source>
+        <translation>頁面分析啟動失敗</translation>
+    </message>
+    <message>
+        <source>文字识别启动失败，请重启软件后重试。</source>
+        <translation>文字辨識啟動失敗，請重新啟動軟體後再試。</translation>
+    </message>
+    <message>
+        <source>图像为空</source>
+        <translation>影像為空</translation>
+    </message>
+    <message>
+        <source>未识别到可导出的页面内容</source>
+        <translation>未辨識到可匯出的頁面內容</translation>
+    </message>
+    <message>
+        <source>无文档可解析</source>
+        <translation>無文件可解析</translation>
+    </message>
+    <message>
+        <source>没有可导出的页面内容</source>
+        <translation>沒有可匯出的頁面內容</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-structure/runtime/structured_service_backend</name>
+    <message>
+        <source>页面内容识别</source>
+        <translation>頁面內容辨識</translation>
+    </message>
+    <message>
+        <source>页面内容识别尚未就绪</source>
+        <translation>頁面內容辨識尚未就緒</translation>
+    </message>
+    <message>
+        <source>无法加载图片</source>
+        <translation>無法載入圖片</translation>
+    </message>
+    <message>
+        <source>无文档可解析</source>
+        <translation>無文件可解析</translation>
+    </message>
+    <message>
+        <source>文档已释放</source>
+        <translation>文件已釋放</translation>
+    </message>
+    <message>
+        <source>当前操作暂不可用</source>
+        <translation>目前操作暫不可用</translation>
     </message>
 </context>
 <context>
@@ -11310,6 +11391,30 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>第 %1 / %2 页</source>
         <translation>第 %1 / %2 頁</translation>
+    </message>
+    <message>
+        <source>文字识别所需文件不完整，请重新安装软件</source>
+        <translation>文字辨識所需檔案不完整，請重新安裝軟體</translation>
+    </message>
+    <message>
+        <source>无法写入输出文件</source>
+        <translation>無法寫入輸出檔案</translation>
+    </message>
+    <message>
+        <source>文字识别运行失败，请重启软件后重试。</source>
+        <translation>文字辨識執行失敗，請重新啟動軟體後再試。</translation>
+    </message>
+    <message>
+        <source>页面过大或图像格式不受支持</source>
+        <translation>頁面過大或影像格式不受支援</translation>
+    </message>
+    <message>
+        <source>页面内容无法导出</source>
+        <translation>頁面內容無法匯出</translation>
+    </message>
+    <message>
+        <source>识别出的文字层无效，无法写入</source>
+        <translation>辨識出的文字層無效，無法寫入</translation>
     </message>
 </context>
 <context>
