@@ -2,12 +2,15 @@
 
 #include "doc-ui/widgets/batchtoolparamwidget.h"
 #include "doc-ui/widgets/inwindowmodal.h"
+#include "doc-ui/widgets/responsive.h"
+#include "doc-ui/widgets/zoomcontrol.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QRectF>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -15,17 +18,18 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Previews run on a copy no longer than this on its long side, so a
 // parameter change answers quickly even on a 24-megapixel page.
 constexpr int kPreviewLongSide = 1800;
-constexpr int kPreviewAreaWidth = 560;
-constexpr int kPreviewAreaHeight = 400;
 
 // The panel ids of the edit page's single-page tools that name a batch
 // editor differently.
@@ -52,13 +56,25 @@ QImage reducedCopy(const QImage& source, const QString& panelId)
     return source.scaled(kPreviewLongSide, kPreviewLongSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-const char* const kPrimaryStyle = "QPushButton { background: #3B82F6; color: #FFFFFF; border: none; border-radius: 6px;"
-                                  " padding: 4px 16px; font-weight: 600; font-size: 13px; }"
-                                  "QPushButton:hover { background: #2563EB; }"
-                                  "QPushButton:pressed { background: #1D4ED8; }";
-const char* const kSecondaryStyle = "QPushButton { background: #F1F5F9; color: #334155; border: 1px solid #E2E8F0;"
-                                    " border-radius: 6px; padding: 4px 16px; font-size: 13px; }"
-                                    "QPushButton:hover { background: #E2E8F0; }";
+const char* const kDialogStyle =
+    "QWidget#SingleToolCard{background:#fff;border:1px solid #dbe4f0;border-radius:18px;}"
+    "QScrollArea#PreviewScroll{background:#f1f5f9;border:1px solid #e2e8f0;border-radius:12px;}"
+    "QScrollArea#ParamScroll{background:transparent;border:none;}"
+    "QScrollArea#ParamScroll > QWidget > QWidget{background:transparent;}"
+    "QScrollArea#ParamScroll QScrollBar:vertical{background:transparent;width:6px;margin:0;}"
+    "QScrollArea#ParamScroll QScrollBar::handle:vertical{background:#cbd5e1;border-radius:3px;min-height:24px;}"
+    "QScrollArea#ParamScroll QScrollBar::handle:vertical:hover{background:#94a3b8;}"
+    "QScrollArea#ParamScroll QScrollBar::add-line:vertical,QScrollArea#ParamScroll "
+    "QScrollBar::sub-line:vertical{height:0;}"
+    "QScrollArea#ParamScroll QScrollBar::add-page:vertical,QScrollArea#ParamScroll "
+    "QScrollBar::sub-page:vertical{background:transparent;}"
+    "QLabel#PreviewCanvas{background:#f1f5f9;}"
+    "QPushButton#PrimaryBtn{background:#3b82f6;color:#fff;border:none;border-radius:6px;padding:8px 22px;"
+    "font-size:13px;font-weight:600;}"
+    "QPushButton#PrimaryBtn:hover{background:#2563eb;}"
+    "QPushButton#SecondaryBtn{background:#fff;color:#334155;border:1px solid #cbd5e1;border-radius:6px;"
+    "padding:8px 22px;font-size:13px;}"
+    "QPushButton#SecondaryBtn:hover{background:#f1f5f9;}";
 
 } // namespace
 
@@ -71,62 +87,87 @@ SingleToolPreviewDialog::SingleToolPreviewDialog(QWidget* parent, const QImage& 
     setObjectName(QStringLiteral("SingleToolPreviewDialog"));
     setAttribute(Qt::WA_StyledBackground, true);
     setFocusPolicy(Qt::StrongFocus);
+    setStyleSheet(QString::fromLatin1(kDialogStyle));
 
     card_ = new QWidget(this);
-    card_->setObjectName(QStringLiteral("SingleToolPreviewCard"));
-    card_->setStyleSheet(QStringLiteral("QWidget#SingleToolPreviewCard { background: #FFFFFF; border-radius: 12px; }"));
+    card_->setObjectName(QStringLiteral("SingleToolCard"));
+    card_->setAttribute(Qt::WA_StyledBackground, true);
     auto* cardLayout = new QVBoxLayout(card_);
-    cardLayout->setContentsMargins(24, 20, 24, 20);
+    cardLayout->setContentsMargins(20, 18, 20, 18);
     cardLayout->setSpacing(12);
 
-    auto* titleLabel = new QLabel(card_);
-    titleLabel->setStyleSheet(
-        QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A; background: transparent;"));
-    cardLayout->addWidget(titleLabel);
-
-    auto* body = new QHBoxLayout;
-    body->setSpacing(16);
-    previewLabel_ = new QLabel(card_);
-    previewLabel_->setObjectName(QStringLiteral("singleToolPreviewImage"));
-    previewLabel_->setFixedSize(kPreviewAreaWidth, kPreviewAreaHeight);
-    previewLabel_->setAlignment(Qt::AlignCenter);
-    previewLabel_->setStyleSheet(QStringLiteral("background: #F1F5F9; border-radius: 8px;"));
-    body->addWidget(previewLabel_);
-
-    auto* form = new QVBoxLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(6);
     editor_ = createBatchToolParamWidget(canonicalPreviewToolId(panelId), card_);
-    editor_->setSourceImageSize(source_.size());
-    connect(editor_, &BatchToolParamWidget::parametersChanged, this, &SingleToolPreviewDialog::schedulePreview);
+    auto* titleLabel = new QLabel(card_);
+    titleLabel->setStyleSheet(QStringLiteral("font-size:14px;font-weight:600;color:#0f172a;"));
     QString heading = title.isEmpty() ? editor_->title() : title;
     heading.remove(QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "批量 · "));
     heading.remove(QCoreApplication::translate("Quillo::doc-ui/widgets/batchtooldialog", "批量处理 · "));
     titleLabel->setText(heading.trimmed());
-    form->addWidget(editor_);
-    form->addStretch();
-    body->addLayout(form);
-    cardLayout->addLayout(body);
+    cardLayout->addWidget(titleLabel);
 
-    statusLabel_ = new QLabel(card_);
+    content_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    content_->setSpacing(16);
+    previewScroll_ = new QScrollArea(card_);
+    previewScroll_->setObjectName(QStringLiteral("PreviewScroll"));
+    previewScroll_->setWidgetResizable(false);
+    previewScroll_->setFrameShape(QFrame::NoFrame);
+    previewScroll_->setAlignment(Qt::AlignCenter);
+    previewScroll_->setMinimumSize(240, 180);
+    previewScroll_->viewport()->setCursor(Qt::OpenHandCursor);
+    previewScroll_->viewport()->installEventFilter(this);
+    previewLabel_ = new QLabel;
+    previewLabel_->setObjectName(QStringLiteral("PreviewCanvas"));
+    previewLabel_->setAlignment(Qt::AlignCenter);
+    previewLabel_->setMinimumSize(240, 180);
+    previewScroll_->setWidget(previewLabel_);
+    zoomControl_ = new ZoomControl(previewScroll_->viewport());
+    zoomControl_->raise();
+    connect(zoomControl_, &ZoomControl::zoomInClicked, this, [this] { zoomAt(zoom_ * 1.15); });
+    connect(zoomControl_, &ZoomControl::zoomOutClicked, this, [this] { zoomAt(zoom_ / 1.15); });
+    content_->addWidget(previewScroll_, 2);
+
+    paramColumn_ = new QWidget(card_);
+    paramColumn_->setFixedWidth(320);
+    paramColumn_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto* column = new QVBoxLayout(paramColumn_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* paramScroll = new doc::ui::responsive::FocusAwareScrollArea(paramColumn_);
+    paramScroll->setObjectName(QStringLiteral("ParamScroll"));
+    auto* inner = new QWidget;
+    auto* innerLayout = new QVBoxLayout(inner);
+    innerLayout->setContentsMargins(0, 0, 8, 0);
+    innerLayout->setSpacing(0);
+    editor_->setMinimumWidth(0);
+    editor_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    editor_->setSourceImageSize(source_.size());
+    connect(editor_, &BatchToolParamWidget::parametersChanged, this, &SingleToolPreviewDialog::schedulePreview);
+    innerLayout->addWidget(editor_);
+    innerLayout->addStretch();
+    doc::ui::responsive::setScrollContent(paramScroll, inner);
+    column->addWidget(paramScroll, 1);
+
+    statusLabel_ = new QLabel(paramColumn_);
     statusLabel_->setObjectName(QStringLiteral("singleToolPreviewStatus"));
-    statusLabel_->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; background: transparent;"));
     statusLabel_->setWordWrap(true);
-    cardLayout->addWidget(statusLabel_);
+    column->addWidget(statusLabel_);
+    content_->addWidget(paramColumn_, 0);
+    cardLayout->addLayout(content_, 1);
+
+    auto* line = new QFrame(card_);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color:#e2e8f0;"));
+    cardLayout->addWidget(line);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel =
         new QPushButton(QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "取消"), card_);
-    cancel->setObjectName(QStringLiteral("singleToolPreviewCancel"));
-    cancel->setStyleSheet(QString::fromLatin1(kSecondaryStyle));
-    cancel->setFixedHeight(32);
+    cancel->setObjectName(QStringLiteral("SecondaryBtn"));
     connect(cancel, &QPushButton::clicked, this, [this] { finish(0); });
     auto* apply =
         new QPushButton(QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "应用"), card_);
-    apply->setObjectName(QStringLiteral("singleToolPreviewApply"));
-    apply->setStyleSheet(QString::fromLatin1(kPrimaryStyle));
-    apply->setFixedHeight(32);
+    apply->setObjectName(QStringLiteral("PrimaryBtn"));
     connect(apply, &QPushButton::clicked, this, [this] {
         multipleAccepted_ = multipleStatus_;
         finish(1);
@@ -146,8 +187,11 @@ SingleToolPreviewDialog::SingleToolPreviewDialog(QWidget* parent, const QImage& 
 
     showImage(source_);
     if (isUnwarp()) {
-        statusLabel_->setText(QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog",
-                                                          "正在使用页面实例模型识别页面形态…"));
+        showHint(QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog",
+                                             "正在使用页面实例模型识别页面形态…"),
+                 HintStyle::Information);
+    } else {
+        statusLabel_->hide();
     }
     if (parent) {
         parent->installEventFilter(this);
@@ -214,14 +258,12 @@ void SingleToolPreviewDialog::requestPreview()
     if (!running_ || engine.isEmpty()) {
         // Nothing chosen yet (the rotate panel starts empty): the page as it is.
         showImage(source_);
-        statusLabel_->clear();
+        return;
+    }
+    if (source_.isNull()) {
         return;
     }
     pendingRequest_ = ++nextRequest_;
-    statusLabel_->setText(
-        isUnwarp() ? QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog",
-                                                 "正在使用页面实例模型识别页面形态…")
-                   : QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "正在生成预览…"));
     QVariantMap options = parameters();
     if (engine == QLatin1String("document-unwarp")) {
         // Asks the flattening tool to say what it found (see applyUnwarpDiagnostics).
@@ -241,15 +283,32 @@ void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const 
         return;
     }
     if (image.isNull()) {
-        statusLabel_->setText(
-            message.isEmpty()
-                ? QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "图像预览未能生成")
-                : message);
+        // The last good preview stays on the canvas.
+        showHint(message.isEmpty()
+                     ? QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "图像预览未能生成")
+                     : message,
+                 HintStyle::Warning);
         return;
     }
-    statusLabel_->setText(message);
+    if (!isUnwarp()) {
+        if (message.isEmpty()) {
+            statusLabel_->hide();
+        } else {
+            showHint(message, HintStyle::Success);
+        }
+    }
     showImage(image);
     applyUnwarpDiagnostics(image);
+}
+
+void SingleToolPreviewDialog::showHint(const QString& text, HintStyle style)
+{
+    static const char* const colours[] = {"background:#eff6ff;color:#1d4ed8;", "background:#fff7ed;color:#c2410c;",
+                                          "background:#fffbeb;color:#a16207;", "background:#ecfdf5;color:#047857;"};
+    statusLabel_->setStyleSheet(QStringLiteral("margin-top:10px;padding:10px;border-radius:6px;%1font-size:12px;")
+                                    .arg(QLatin1String(colours[static_cast<int>(style)])));
+    statusLabel_->setText(text);
+    statusLabel_->show();
 }
 
 void SingleToolPreviewDialog::applyUnwarpDiagnostics(const QImage& image)
@@ -271,39 +330,144 @@ void SingleToolPreviewDialog::applyUnwarpDiagnostics(const QImage& image)
             ? QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "处理 %1 个页面…")
                   .arg(detectedPageCount_)
             : QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "应用"));
-    statusLabel_->setText(
-        !message.isEmpty()
-            ? message
-            : QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "未获得可靠的页面处理结果"));
+    const HintStyle style = status == QLatin1String("unchanged")              ? HintStyle::Warning
+                            : status == QLatin1String("perspective-fallback") ? HintStyle::Caution
+                                                                              : HintStyle::Success;
+    showHint(!message.isEmpty()
+                 ? message
+                 : QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "未获得可靠的页面处理结果"),
+             style);
 }
 
 void SingleToolPreviewDialog::showImage(const QImage& image)
 {
+    shown_ = image;
     if (image.isNull()) {
-        previewLabel_->clear();
+        previewLabel_->setPixmap(QPixmap());
+        previewLabel_->setText(QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "（无可用页面）"));
         return;
     }
-    previewLabel_->setPixmap(QPixmap::fromImage(image.scaled(previewLabel_->size(), Qt::KeepAspectRatio,
-                                                             Qt::SmoothTransformation)));
+    refreshPreviewDisplay();
+}
+
+void SingleToolPreviewDialog::refreshPreviewDisplay()
+{
+    if (shown_.isNull()) {
+        return;
+    }
+    const QSize box = previewScroll_->viewport()->size() - QSize(24, 24);
+    const QSize fitted = shown_.size().scaled(box.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+    const QSize target(std::max(1, static_cast<int>(std::lround(fitted.width() * zoom_))),
+                       std::max(1, static_cast<int>(std::lround(fitted.height() * zoom_))));
+    previewLabel_->setPixmap(
+        QPixmap::fromImage(shown_.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    previewLabel_->resize(target);
+    zoomControl_->setZoomPercent(static_cast<int>(std::lround(zoom_ * 100)));
+    placeZoomControl();
+}
+
+void SingleToolPreviewDialog::placeZoomControl()
+{
+    zoomControl_->adjustSize();
+    const QSize room = previewScroll_->viewport()->size();
+    const QSize own = zoomControl_->size();
+    const int x = room.width() - own.width() < 25 ? 12 : room.width() - own.width() - 12;
+    const int y = room.height() - own.height() < 25 ? 12 : room.height() - own.height() - 12;
+    zoomControl_->move(x, y);
+    zoomControl_->raise();
+}
+
+void SingleToolPreviewDialog::zoomAt(double zoom, QPoint anchor)
+{
+    const QSize before = previewLabel_->size();
+    const bool anchored = anchor.x() >= 0 && anchor.y() >= 0 && before.isValid();
+    QScrollBar* horizontal = previewScroll_->horizontalScrollBar();
+    QScrollBar* vertical = previewScroll_->verticalScrollBar();
+    const double fx = before.width() > 0 ? (horizontal->value() + anchor.x()) / double(before.width()) : 0.5;
+    const double fy = before.height() > 0 ? (vertical->value() + anchor.y()) / double(before.height()) : 0.5;
+    zoom_ = std::clamp(zoom, 0.1, 10.0);
+    refreshPreviewDisplay();
+    if (anchored) {
+        const QSize after = previewLabel_->size();
+        horizontal->setValue(static_cast<int>(std::lround(fx * after.width())) - anchor.x());
+        vertical->setValue(static_cast<int>(std::lround(fy * after.height())) - anchor.y());
+    }
+}
+
+// Wheel zoom about the pointer and drag panning on the preview.
+bool SingleToolPreviewDialog::handleViewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        zoomAt(zoom_ * std::pow(1.08, wheel->angleDelta().y() / 8.0 / 15.0), wheel->position().toPoint());
+        event->accept();
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            return false;
+        }
+        dragging_ = true;
+        lastMouse_ = mouse->position().toPoint();
+        previewScroll_->viewport()->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!dragging_) {
+            return false;
+        }
+        const QPoint now = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QPoint delta = lastMouse_ - now;
+        previewScroll_->horizontalScrollBar()->setValue(previewScroll_->horizontalScrollBar()->value() + delta.x());
+        previewScroll_->verticalScrollBar()->setValue(previewScroll_->verticalScrollBar()->value() + delta.y());
+        lastMouse_ = now;
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!dragging_ || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+            return false;
+        }
+        dragging_ = false;
+        previewScroll_->viewport()->setCursor(Qt::OpenHandCursor);
+        return true;
+    case QEvent::Resize:
+        refreshPreviewDisplay();
+        placeZoomControl();
+        return false;
+    default:
+        return false;
+    }
 }
 
 void SingleToolPreviewDialog::layoutCard()
 {
     const QWidget* host = parentWidget();
-    const int w = host ? host->width() : 900;
-    const int h = host ? host->height() : 640;
-    setGeometry(0, 0, w, h);
-    card_->adjustSize();
-    const QSize hint = card_->sizeHint();
-    const int cardWidth = std::min(hint.width(), std::max(w - 40, 320));
-    const int cardHeight = std::min(hint.height(), std::max(h - 40, 240));
-    card_->setGeometry((w - cardWidth) / 2, (h - cardHeight) / 2, cardWidth, cardHeight);
+    setGeometry(host ? QRect(0, 0, host->width(), host->height()) : QRect(0, 0, 1200, 800));
+    doc::ui::responsive::applyCenteredGeometry(card_, rect(), QSize(1320, 820), QSize(520, 400), 20);
+    const bool compact = card_->width() < 700;
+    content_->setDirection(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    content_->setStretchFactor(previewScroll_, 2);
+    content_->setStretchFactor(paramColumn_, compact ? 1 : 0);
+    if (compact) {
+        paramColumn_->setMinimumWidth(0);
+        paramColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
+        paramColumn_->setMaximumHeight(std::max(140, card_->height() / 2));
+    } else {
+        paramColumn_->setFixedWidth(320);
+        paramColumn_->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    const QSize least = compact ? QSize(180, 100) : QSize(240, 180);
+    previewScroll_->setMinimumSize(least);
+    previewLabel_->setMinimumSize(least);
+    placeZoomControl();
 }
 
 void SingleToolPreviewDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 100));
+    painter.fillRect(rect(), QColor(248, 250, 252, 188));
 }
 
 void SingleToolPreviewDialog::mousePressEvent(QMouseEvent* event)
@@ -323,8 +487,11 @@ void SingleToolPreviewDialog::keyPressEvent(QKeyEvent* event)
 
 bool SingleToolPreviewDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        && isVisible()) {
         layoutCard();
+    } else if (previewScroll_ && watched == previewScroll_->viewport() && handleViewportEvent(event)) {
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

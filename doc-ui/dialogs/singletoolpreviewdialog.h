@@ -8,11 +8,13 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
-class QVBoxLayout;
 class BatchToolParamWidget;
+class ZoomControl;
 
 // The preview-and-apply card of one single-page image tool: the tool's
 // parameters beside a preview of a reduced copy of the page. The preview
@@ -39,6 +41,7 @@ public:
     int detectedPageCount() const { return detectedPageCount_; }
     QSize sourceImageSize() const { return source_.size(); }
     quint64 pendingRequestId() const { return pendingRequest_; }
+    double zoom() const { return zoom_; }
 
     // Without an image, `message` says why; with one, it is the tool's note.
     void setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& message);
@@ -56,6 +59,14 @@ private:
     void schedulePreview();
     void requestPreview();
     void showImage(const QImage& image);
+    void refreshPreviewDisplay();
+    void placeZoomControl();
+    // Zooms keeping the image point under `anchor` (a viewport position)
+    // where it is; without an anchor the scroll position stays.
+    void zoomAt(double zoom, QPoint anchor = QPoint(-1, -1));
+    bool handleViewportEvent(QEvent* event);
+    enum class HintStyle { Information, Warning, Caution, Success };
+    void showHint(const QString& text, HintStyle style);
     void applyUnwarpDiagnostics(const QImage& image);
     void layoutCard();
     void finish(int result);
@@ -65,7 +76,15 @@ private:
     QString panelId_;
     BatchToolParamWidget* editor_ = nullptr;
     QWidget* card_ = nullptr;
+    QBoxLayout* content_ = nullptr;
+    QWidget* paramColumn_ = nullptr;
+    QScrollArea* previewScroll_ = nullptr;
+    ZoomControl* zoomControl_ = nullptr;
     QLabel* previewLabel_ = nullptr;
+    QImage shown_;
+    double zoom_ = 1.0;
+    bool dragging_ = false;
+    QPoint lastMouse_;
     QLabel* statusLabel_ = nullptr;
     QPushButton* applyButton_ = nullptr;
     QTimer* debounce_ = nullptr;

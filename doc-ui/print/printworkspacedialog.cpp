@@ -2,6 +2,7 @@
 
 #include "doc-ui/print/printpreviewcanvas.h"
 #include "doc-ui/widgets/appcombobox.h"
+#include "doc-ui/widgets/exportpreviewdialog.h"
 #include "doc-ui/widgets/icon_utils.h"
 #include "doc-ui/widgets/responsive.h"
 
@@ -29,14 +30,6 @@ QLabel* createPrintSectionTitle(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral(
         "font-size: 14px; font-weight: 700; color: #0F172A; background: transparent; padding-top: 4px;"));
-    return label;
-}
-
-QLabel* createFieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(
-        QStringLiteral("font-size: 13px; font-weight: 600; color: #334155; background: transparent;"));
     return label;
 }
 
@@ -278,7 +271,7 @@ void PrintWorkspaceDialog::buildCard()
     auto* copiesLayout = new QHBoxLayout(copiesRow);
     copiesLayout->setContentsMargins(0, 0, 0, 0);
     copiesLayout->setSpacing(12);
-    copiesLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印份数"), copiesRow));
+    copiesLayout->addWidget(createSectionTitleLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印份数"), copiesRow));
     copiesLayout->addStretch();
     m_copiesSpin = new QSpinBox(copiesRow);
     m_copiesSpin->setObjectName(QStringLiteral("PrintCopiesSpin"));
@@ -301,7 +294,7 @@ void PrintWorkspaceDialog::buildCard()
 
     contentLayout->addSpacing(5);
     contentLayout->addWidget(createPrintSectionTitle(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "页面"), content));
-    contentLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "页面范围"), content));
+    contentLayout->addWidget(createSectionTitleLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "页面范围"), content));
     m_rangeCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "页面范围"), content);
     m_rangeCombo->setObjectName(QStringLiteral("PrintPageRangeCombo"));
     m_rangeCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "全部页面"), QStringLiteral("all"));
@@ -338,7 +331,7 @@ void PrintWorkspaceDialog::buildCard()
     rangeLayout->addStretch();
     contentLayout->addWidget(m_rangeEditor);
 
-    contentLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "缩放"), content));
+    contentLayout->addWidget(createSectionTitleLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "缩放"), content));
     m_scaleCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "页面缩放"), content);
     m_scaleCombo->setObjectName(QStringLiteral("PrintScaleCombo"));
     m_scaleCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "适合整张纸（推荐）"), static_cast<int>(PrintScaleMode::FitToPaper));
@@ -352,11 +345,11 @@ void PrintWorkspaceDialog::buildCard()
     auto* groupLayout = new QVBoxLayout(m_pageSettingsGroup);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->setSpacing(9);
-    groupLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "纸张尺寸"), m_pageSettingsGroup));
+    groupLayout->addWidget(createSectionTitleLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "纸张尺寸"), m_pageSettingsGroup));
     m_paperCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "纸张尺寸"), m_pageSettingsGroup);
     m_paperCombo->setObjectName(QStringLiteral("PrintPaperCombo"));
     groupLayout->addWidget(m_paperCombo);
-    groupLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "方向"), m_pageSettingsGroup));
+    groupLayout->addWidget(createSectionTitleLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "方向"), m_pageSettingsGroup));
     m_orientationCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "打印方向"), m_pageSettingsGroup);
     m_orientationCombo->setObjectName(QStringLiteral("PrintOrientationCombo"));
     m_orientationCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "自动"), static_cast<int>(PrintOrientationChoice::Automatic));
@@ -373,7 +366,7 @@ void PrintWorkspaceDialog::buildCard()
     auto* colorLayout = new QVBoxLayout(m_colorGroup);
     colorLayout->setContentsMargins(0, 0, 0, 0);
     colorLayout->setSpacing(6);
-    colorLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "颜色"), m_colorGroup));
+    colorLayout->addWidget(createSectionTitleLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "颜色"), m_colorGroup));
     m_colorCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "颜色模式"), m_colorGroup);
     m_colorCombo->setObjectName(QStringLiteral("PrintColorCombo"));
     colorLayout->addWidget(m_colorCombo);
@@ -382,7 +375,7 @@ void PrintWorkspaceDialog::buildCard()
     auto* duplexLayout = new QVBoxLayout(duplexColumn);
     duplexLayout->setContentsMargins(0, 0, 0, 0);
     duplexLayout->setSpacing(6);
-    duplexLayout->addWidget(createFieldLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "双面"), duplexColumn));
+    duplexLayout->addWidget(createSectionTitleLabel(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "双面"), duplexColumn));
     m_duplexCombo = createCombo(QCoreApplication::translate("Quillo::doc-ui/print/printworkspacedialog", "双面打印"), duplexColumn);
     m_duplexCombo->setObjectName(QStringLiteral("PrintDuplexCombo"));
     duplexLayout->addWidget(m_duplexCombo);

@@ -13,10 +13,12 @@
 #include "doc-ui/tools/tool_registry.h"
 #include "doc-ui/widgets/batchtoolparamwidget.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -215,6 +217,59 @@ TEST(BatchToolParamWidgets, EditsEmitAndDependentControlsFollow)
     head->findChild<QButtonGroup*>()->button(2)->click();
     EXPECT_EQ(head->toolId(), QStringLiteral("doc-black-head"));
     EXPECT_EQ(head->parameters().value(QStringLiteral("target")).value<QColor>(), QColor(QStringLiteral("#222222")));
+}
+
+// The text watermark's colour: a fixed colour or one picked under "更多";
+// a cancelled picker changes nothing and the fixed choice stays checked.
+TEST(BatchToolParamWidgets, TheWatermarkColourComesFromTheSwatchesOrThePicker)
+{
+    widget_test::ensureResources();
+    QWidget host;
+    host.resize(900, 700);
+    host.show();
+    BatchToolParamWidget* editor = createBatchToolParamWidget(QStringLiteral("watermark"), &host);
+    EXPECT_EQ(editor->parameters().value(QStringLiteral("color")), QStringLiteral("#808080"));
+    QSignalSpy changed(editor, &BatchToolParamWidget::parametersChanged);
+    QButtonGroup* fixed = nullptr;
+    for (QButtonGroup* group : editor->findChildren<QButtonGroup*>()) {
+        fixed = group->buttons().size() == 7 ? group : fixed;
+    }
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_TRUE(fixed->button(4)->isChecked());
+    fixed->button(3)->click();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(editor->parameters().value(QStringLiteral("color")), QStringLiteral("#dc2626"));
+    auto* swatch = editor->findChild<QPushButton*>(QStringLiteral("WatermarkColorSwatch"));
+    EXPECT_TRUE(swatch->styleSheet().contains(QStringLiteral("#dc2626")));
+
+    const auto answerPicker = [](const char* button, const QString& hex) {
+        QTimer::singleShot(30, [button, hex] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                for (QLineEdit* edit : top->findChildren<QLineEdit*>()) {
+                    if (edit->isVisible() && edit->text().startsWith(u'#')) {
+                        edit->setText(hex);
+                        emit edit->editingFinished();
+                    }
+                }
+                for (QPushButton* b : top->findChildren<QPushButton*>(QString::fromLatin1(button))) {
+                    if (b->isVisible()) {
+                        b->click();
+                        return;
+                    }
+                }
+            }
+        });
+    };
+    auto* more = editor->findChild<QPushButton*>(QStringLiteral("WatermarkMoreColors"));
+    answerPicker("AppSettingsSecondary", QStringLiteral("#00FF00"));
+    more->click();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(editor->parameters().value(QStringLiteral("color")), QStringLiteral("#dc2626"));
+    answerPicker("AppSettingsPrimary", QStringLiteral("#123456"));
+    more->click();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(editor->parameters().value(QStringLiteral("color")), QStringLiteral("#123456"));
+    EXPECT_TRUE(fixed->button(3)->isChecked());
 }
 
 class BatchToolDialogTest : public ::testing::Test {
@@ -465,7 +520,7 @@ TEST_F(BatchToolDialogTest, SinglePagePreviewKeepsOneRequestOutAndDropsStaleAnsw
         dialog.setExternalPreviewResult(requests.at(1).first, page.convertToFormat(QImage::Format_Grayscale8),
                                         QString());
         grey = true;
-        dialog.findChild<QPushButton*>(QStringLiteral("singleToolPreviewApply"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("PrimaryBtn"))->click();
     });
     EXPECT_EQ(dialog.exec(), 1);
     EXPECT_TRUE(grey);

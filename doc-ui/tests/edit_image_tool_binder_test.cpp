@@ -28,7 +28,7 @@ protected:
         auto ticks = std::make_shared<int>(0);
         QObject::connect(timer, &QTimer::timeout, page, [this, timer, ticks, buttonName, during] {
             SingleToolPreviewDialog* dialog = page->imageToolBinder()->previewDialog();
-            auto* image = dialog ? dialog->findChild<QLabel*>(QStringLiteral("singleToolPreviewImage")) : nullptr;
+            auto* image = dialog ? dialog->findChild<QLabel*>(QStringLiteral("PreviewCanvas")) : nullptr;
             const bool shown = image && dialog->pendingRequestId() == 0 && !image->pixmap().isNull();
             if (!shown && ++*ticks < 1000) {
                 return;
@@ -73,7 +73,7 @@ TEST_F(ImageToolBinderTest, APreviewedToolIsAppliedToThePageItWasOpenedOn)
     QSignalSpy events(workspace(), &EditWorkspacePresenter::uiEvent);
 
     // Closing the card applies nothing.
-    whenPreviewShown(QStringLiteral("singleToolPreviewCancel"));
+    whenPreviewShown(QStringLiteral("SecondaryBtn"));
     emit page->toolSidebar()->toolClicked(QStringLiteral("color-mode-panel"));
     EXPECT_EQ(page->imageToolBinder()->previewDialog(), nullptr);
     facade_test::settle(50);
@@ -81,7 +81,7 @@ TEST_F(ImageToolBinderTest, APreviewedToolIsAppliedToThePageItWasOpenedOn)
     EXPECT_FALSE(workspace()->state().dirty);
 
     int appliedTo = 0;
-    whenPreviewShown(QStringLiteral("singleToolPreviewApply"),
+    whenPreviewShown(QStringLiteral("PrimaryBtn"),
                      [&](SingleToolPreviewDialog* dialog) { appliedTo = dialog->sourceImageSize().width(); });
     emit page->toolSidebar()->toolClicked(QStringLiteral("color-mode-panel"));
     EXPECT_GT(appliedTo, 0);

@@ -1,9 +1,15 @@
 #include "doc-ui/tests/editpage_test_support.h"
 
+#include "doc-app/batch/file_batch_coordinator.h"
+#include "doc-app/edit/qt_folder_browse_services.h"
+#include "doc-fileio/document/source_classifier.h"
 #include "doc-ui/widgets/batchtooldialog.h"
+#include "doc-ui/widgets/exportformatpopover.h"
+#include "doc-ui/widgets/exportpreviewdialog.h"
 #include "doc-ui/widgets/filepanel.h"
 #include "doc-ui/widgets/toolsidebar.h"
 
+#include <QImageReader>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -26,6 +32,31 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // Presses the batch tab's export entry and picks a format in the popover.
+    ExportPreviewDialog* exportPreviewFor(const QString& format)
+    {
+        emit page->toolSidebar()->toolClicked(QStringLiteral("__export__"));
+        ExportFormatPopover* popover = page->exportFormatPopover();
+        if (!popover) {
+            ADD_FAILURE() << "no format popover";
+            return nullptr;
+        }
+        emit popover->formatConfirmed(format);
+        waitFor([&] { return page->exportPreviewDialog() != nullptr; });
+        return page->exportPreviewDialog();
+    }
+
+    static QList<QSize> tiffPageSizes(const QString& path)
+    {
+        QList<QSize> sizes;
+        QImageReader reader(path);
+        for (int i = 0; i < doc::fileio::tiffPageCount(path); ++i) {
+            reader.jumpToImage(i);
+            sizes.append(reader.read().size());
+        }
+        return sizes;
     }
 };
 
@@ -120,6 +151,120 @@ TEST_F(EditPageBatchTest, BlankPageDetectionChecksSuspectsAndDeletesOnRequest)
     ASSERT_TRUE(waitFor([&] { return workspace()->state().pages.size() == 2; }));
     EXPECT_EQ(lastStatus(), QStringLiteral("已删除 1 个空白页"));
     EXPECT_EQ(workspace()->state().pages.at(1).pageId, state.pages.at(2).pageId);
+}
+
+// The checked pages are previewed and written in document order; the
+// range counts positions among them, and a change after the preview opened
+// stops the export.
+TEST_F(EditPageBatchTest, CheckedPagesExportThroughThePreviewInTheirRange)
+{
+    makePage();
+    openPage(3, pdfOfPages(3));
+    const EditViewState state = rotateCurrentPage(); // page 1 now lies on its side
+    const QSize upright = state.pages.at(2).pixelSize;
+    ASSERT_EQ(state.pages.at(0).pixelSize, upright.transposed());
+    page->toolSidebar()->findChild<QTabBar*>()->setCurrentIndex(1);
+    page->filePanel()->setCheckMode(true);
+    page->filePanel()->setCheckedPageIds({state.pages.at(2).pageId, state.pages.at(0).pageId});
+
+    struct Case {
+        int from;
+        int to;
+        QList<QSize> pages;
+    };
+    const QList<Case> cases{
+        {1, 2, {upright.transposed(), upright}},
+        {2, 2, {upright}},
+        {0, 1, {upright.transposed()}},
+        {7, 7, {upright}},
+    };
+    for (const Case& c : cases) {
+        ExportPreviewDialog* dialog = exportPreviewFor(QStringLiteral("image"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->pageCount(), 2);
+        const QString target = dir.filePath(QStringLiteral("range-%1-%2.tif").arg(c.from).arg(c.to));
+        dialogs->saveTarget = target;
+        QStringList done;
+        shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"), &done);
+        emit dialog->exportRequested(QStringLiteral("image"), {{QStringLiteral("imageFormat"), QStringLiteral("tiff")},
+                                                               {QStringLiteral("pageFrom"), c.from},
+                                                               {QStringLiteral("pageTo"), c.to}});
+        EXPECT_EQ(page->exportPreviewDialog(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); })) << c.from << "-" << c.to << " " << lastStatus().toStdString();
+        EXPECT_TRUE(done.contains(QStringLiteral("导出完成"))) << done.join(u'|').toStdString();
+        EXPECT_EQ(tiffPageSizes(target), c.pages) << c.from << "-" << c.to;
+    }
+
+    ExportPreviewDialog* dialog = exportPreviewFor(QStringLiteral("pdf"));
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->exportRequested(QStringLiteral("pdf"), {{QStringLiteral("pageFrom"), 2}, {QStringLiteral("pageTo"), 1}});
+    EXPECT_EQ(lastStatus(), QStringLiteral("导出失败：无效的页面范围"));
+
+    // An edit of an unchecked page while the preview is open.
+    dialog = exportPreviewFor(QStringLiteral("pdf"));
+    ASSERT_NE(dialog, nullptr);
+    dialogs->saveTarget = dir.filePath(QStringLiteral("never.pdf"));
+    rotateCurrentPage();
+    emit dialog->exportRequested(QStringLiteral("pdf"), {{QStringLiteral("pageFrom"), 1}, {QStringLiteral("pageTo"), 2}});
+    EXPECT_EQ(lastStatus(), QStringLiteral("导出预览后页面已更新，请重新确认"));
+    facade_test::settle(50);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("never.pdf"))));
+}
+
+TEST_F(EditPageBatchTest, BatchPrintHandsTheCheckedPagesToThePrinter)
+{
+    makePage();
+    const EditViewState state = openPage(3, pdfOfPages(3));
+    page->toolSidebar()->findChild<QTabBar*>()->setCurrentIndex(1);
+
+    // Nothing checked: the notice, then the same text as status.
+    QStringList seen;
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"), &seen);
+    emit page->toolSidebar()->toolClicked(QStringLiteral("__print__"));
+    const QString notice = QStringLiteral("请先在左侧列表中勾选要打印的文件或页面。");
+    EXPECT_TRUE(seen.contains(notice)) << seen.join(u'|').toStdString();
+    EXPECT_EQ(lastStatus(), notice);
+    EXPECT_TRUE(printed.isEmpty());
+
+    page->filePanel()->setCheckMode(true);
+    page->filePanel()->setCheckedPageIds({state.pages.at(0).pageId, state.pages.at(2).pageId});
+    emit page->toolSidebar()->toolClicked(QStringLiteral("__print__"));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.first().size(), 2);
+}
+
+// Ticked folder files are previewed page by page across the files, then
+// merged into one file named as typed, with the suffix added.
+TEST_F(EditPageBatchTest, TickedFolderFilesExportThroughThePreview)
+{
+    makePage();
+    ASSERT_TRUE(workspace()->installFolderBrowse(std::make_unique<doc::app::LocalFolderBrowseDirectoryProvider>(10),
+                                                 std::make_shared<doc::app::SourceFolderPreviewLoader>(),
+                                                 std::make_unique<doc::app::QtFolderPreviewTaskExecutor>()));
+    ASSERT_TRUE(workspace()->installBrowseBatch(std::make_unique<FileBatchCoordinator>()));
+    QDir().mkpath(dir.filePath(QStringLiteral("f")));
+    writeImage(QStringLiteral("f/a.png"));
+    pdfOfPages(2, QStringLiteral("f/b.pdf"));
+    ASSERT_TRUE(page->openFolder(dir.filePath(QStringLiteral("f")), QString()));
+    ASSERT_TRUE(waitFor([&] { return workspace()->state().folderBrowse.files.size() == 2; }));
+    page->toolSidebar()->findChild<QTabBar*>()->setCurrentIndex(1);
+    page->filePanel()->setCheckMode(true);
+    page->filePanel()->setAllChecked(true);
+
+    ExportPreviewDialog* dialog = exportPreviewFor(QStringLiteral("pdf"));
+    ASSERT_NE(dialog, nullptr) << lastStatus().toStdString();
+    EXPECT_EQ(dialog->pageCount(), 3);
+    EXPECT_EQ(page->batchProgressDialog(), nullptr);
+
+    const QString merged = dir.filePath(QStringLiteral("out/merged"));
+    QDir().mkpath(dir.filePath(QStringLiteral("out")));
+    dialogs->saveTarget = merged;
+    emit dialog->exportRequested(QStringLiteral("pdf"), {{QStringLiteral("pageFrom"), 1}, {QStringLiteral("pageTo"), 3}});
+    EXPECT_TRUE(dialogs->directories.last().endsWith(QStringLiteral("_a.pdf"))) << dialogs->directories.last().toStdString();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(merged + QStringLiteral(".pdf")); }, 20000))
+        << statuses.join(u'|').toStdString();
+    EXPECT_EQ(doc::fileio::classifyDocumentSource(doc::fileio::PageSourceKind::Pdf, merged + QStringLiteral(".pdf")).pageCount, 3);
+    EXPECT_FALSE(QFileInfo::exists(merged));
 }
 
 } // namespace

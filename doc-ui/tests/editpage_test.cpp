@@ -250,8 +250,11 @@ TEST_F(EditPageTest, SidebarClicksGoToOutputRecognitionOrTheBatchRoutes)
     statuses.clear();
     emit sidebar->toolClicked(QStringLiteral("ocr"));
     EXPECT_EQ(lastStatus(), QStringLiteral("请先在左侧列表中勾选要批量处理的文件或页面"));
+    seen.clear();
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"), &seen);
     emit sidebar->toolClicked(QStringLiteral("__export__"));
-    EXPECT_EQ(lastStatus(), QStringLiteral("当前文档的批量导出尚未接入编辑页"));
+    EXPECT_EQ(lastStatus(), QStringLiteral("请先在左侧列表中勾选要导出为的文件或页面。"));
+    EXPECT_TRUE(seen.contains(lastStatus()));
 
     // Single mode: an ordinary image tool is the image-tool binder's alone.
     sidebar->findChild<QTabBar*>()->setCurrentIndex(0);

@@ -1,9 +1,14 @@
 #include "doc-ui/dialogs/singletoolpreviewdialog.h"
 #include "doc-ui/tests/widget_test_support.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +48,8 @@ TEST_P(UnwarpPreviewCard, ReportsWhatThePreviewFound)
     QImage photo(600, 400, QImage::Format_RGB32);
     photo.fill(Qt::darkGray);
     SingleToolPreviewDialog dialog(&host, photo, QStringLiteral("document-unwarp"), QStringLiteral("自动展平"));
-    auto* apply = dialog.findChild<QPushButton*>(QStringLiteral("singleToolPreviewApply"));
-    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("singleToolPreviewCancel"));
+    auto* apply = dialog.findChild<QPushButton*>(QStringLiteral("PrimaryBtn"));
+    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("SecondaryBtn"));
     ASSERT_TRUE(apply && cancel);
     EXPECT_FALSE(apply->isEnabled()) << "nothing to apply before the page model has looked";
 
@@ -97,5 +102,69 @@ INSTANTIATE_TEST_SUITE_P(
         UnwarpPreviewCase{"NothingSafe", "unchanged", "0", false, "应用", false, 0},
         UnwarpPreviewCase{"NoDiagnostics", nullptr, "x", false, "应用", false, 0}),
     [](const ::testing::TestParamInfo<UnwarpPreviewCase>& info) { return std::string(info.param.name); });
+
+// The wheel zooms about the pointer, so the page point under it stays
+// put; a left drag pans; zoom stays within 10 % and 1000 %.
+TEST(SingleToolPreviewCanvas, ZoomsAboutThePointerAndPansByDragging)
+{
+    widget_test::ensureResources();
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    QImage page(1600, 1200, QImage::Format_RGB32);
+    page.fill(Qt::gray);
+    SingleToolPreviewDialog dialog(&host, page, QStringLiteral("color-mode-panel"), QString());
+    auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("PreviewScroll"));
+    auto* canvas = dialog.findChild<QLabel*>(QStringLiteral("PreviewCanvas"));
+    ASSERT_TRUE(scroll && canvas);
+    QWidget* viewport = scroll->viewport();
+    const auto wheel = [&](QPoint at, int notches) {
+        QWheelEvent event(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button) {
+        QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+
+    QTimer::singleShot(0, &dialog, [&] {
+        const QSize fitted = canvas->size();
+        EXPECT_LE(fitted.width(), viewport->width() - 24);
+        EXPECT_TRUE(fitted.width() == viewport->width() - 24 || fitted.height() == viewport->height() - 24);
+        wheel(QPoint(100, 100), 1);
+        EXPECT_NEAR(dialog.zoom(), 1.08, 1e-9);
+        EXPECT_NEAR(canvas->width(), fitted.width() * 1.08, 1.0);
+
+        wheel(QPoint(100, 100), 10); // well past the viewport: both bars scroll
+        const QPoint anchor(viewport->width() / 3, viewport->height() / 4);
+        const double fx = (scroll->horizontalScrollBar()->value() + anchor.x()) / double(canvas->width());
+        const double fy = (scroll->verticalScrollBar()->value() + anchor.y()) / double(canvas->height());
+        wheel(anchor, 2);
+        EXPECT_NEAR((scroll->horizontalScrollBar()->value() + anchor.x()) / double(canvas->width()), fx, 0.002);
+        EXPECT_NEAR((scroll->verticalScrollBar()->value() + anchor.y()) / double(canvas->height()), fy, 0.002);
+
+        const int h = scroll->horizontalScrollBar()->value();
+        const int v = scroll->verticalScrollBar()->value();
+        mouse(QEvent::MouseButtonPress, QPoint(300, 300), Qt::LeftButton);
+        EXPECT_EQ(viewport->cursor().shape(), Qt::ClosedHandCursor);
+        mouse(QEvent::MouseMove, QPoint(250, 280), Qt::LeftButton);
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), h + 50);
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), v + 20);
+        mouse(QEvent::MouseButtonRelease, QPoint(250, 280), Qt::LeftButton);
+        EXPECT_EQ(viewport->cursor().shape(), Qt::OpenHandCursor);
+        mouse(QEvent::MouseMove, QPoint(0, 0), Qt::NoButton); // no longer dragging
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), h + 50);
+
+        wheel(anchor, 200);
+        EXPECT_DOUBLE_EQ(dialog.zoom(), 10.0);
+        wheel(anchor, -400);
+        EXPECT_DOUBLE_EQ(dialog.zoom(), 0.1);
+        dialog.findChild<QPushButton*>(QStringLiteral("SecondaryBtn"))->click();
+    });
+    EXPECT_EQ(dialog.exec(), 0);
+}
 
 } // namespace

@@ -147,7 +147,7 @@ TEST_P(EditPageTranslations, EditPageExportAndPrintSpeakTheChosenLanguage)
 
     SingleToolPreviewDialog tool(window.get(), QImage(40, 30, QImage::Format_RGB32), QStringLiteral("resize-panel"),
                                  QStringLiteral("resize"));
-    EXPECT_EQ(tool.findChild<QPushButton*>(QStringLiteral("singleToolPreviewApply"))->text(),
+    EXPECT_EQ(tool.findChild<QPushButton*>(QStringLiteral("PrimaryBtn"))->text(),
               QString::fromUtf8(c.toolApply));
     EXPECT_TRUE(labelTexts(&tool).contains(QString::fromUtf8(c.resizeWidth))) << c.resizeWidth;
 
@@ -171,12 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditPageCase{AppConfig::UiLanguage::English, "No document to edit", "Please open an image or document first",
                      "Batch text watermark", "Please set a valid crop area", "Apply", "Output quality",
-                     "Export preview", "Page 1 / 2", "Nothing to print"},
+                     "Export as  |  PDF", "Page range", "Nothing to print"},
         EditPageCase{AppConfig::UiLanguage::TraditionalChinese, "暫無可編輯的文件", "請先開啟一張圖片或文件",
-                     "批次文字浮水印", "請設定有效的裁切區域", "套用", "輸出品質", "匯出預覽", "第 1 / 2 頁",
+                     "批次文字浮水印", "請設定有效的裁切區域", "套用", "輸出品質", "匯出為  |  PDF", "頁面範圍",
                      "沒有可列印的內容"},
         EditPageCase{AppConfig::UiLanguage::SimplifiedChinese, "暂无可编辑的文档", "请先打开一张图片或文档",
-                     "批量文字水印", "请设置有效的裁剪区域", "应用", "输出质量", "导出预览", "第 1 / 2 页",
+                     "批量文字水印", "请设置有效的裁剪区域", "应用", "输出质量", "导出为  |  PDF", "页面范围",
                      "无可打印的内容"}),
     [](const ::testing::TestParamInfo<EditPageCase>& info) { return languageName(info.param.language); });
 

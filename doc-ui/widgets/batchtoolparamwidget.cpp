@@ -2,10 +2,12 @@
 
 #include "doc-imaging/tools/doc_color_presets.h"
 #include "doc-ui/widgets/appcombobox.h"
+#include "doc-ui/widgets/colorpickerpopup.h"
 #include "doc-ui/widgets/rotateparampanel.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -21,6 +23,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -519,11 +522,58 @@ public:
         angle_ = new QDoubleSpinBox(this);
         angle_->setRange(-180, 180);
         angle_->setValue(first.angle);
-        color_ = new AppComboBox(this);
-        for (const char* name : {"#111827", "#6B7280", "#FFFFFF", "#DC2626", "#808080", "#2563EB", "#059669"}) {
-            color_->addItem(QString::fromLatin1(name), QColor(QString::fromLatin1(name)));
+        auto* colors = new QWidget(this);
+        auto* colorLayout = new QHBoxLayout(colors);
+        colorLayout->setContentsMargins(0, 0, 0, 0);
+        colorLayout->setSpacing(6);
+        colorGroup_ = new QButtonGroup(this);
+        colorGroup_->setExclusive(true);
+        for (int id = 0; id < static_cast<int>(kWatermarkColors.size()); ++id) {
+            auto* button = new QPushButton(colors);
+            button->setCheckable(true);
+            button->setFixedSize(24, 24);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setToolTip(QString::fromLatin1(kWatermarkColors.at(id)));
+            button->setStyleSheet(
+                QStringLiteral("QPushButton{background:%1;border:1px solid #CBD5E1;border-radius:12px;}"
+                               "QPushButton:checked{border:2px solid #2563EB;}")
+                    .arg(QLatin1String(kWatermarkColors.at(id))));
+            colorGroup_->addButton(button, id);
+            colorLayout->addWidget(button);
         }
-        color_->setCurrentIndex(4);
+        colorGroup_->button(4)->setChecked(true);
+        swatch_ = new QPushButton(colors);
+        swatch_->setObjectName(QStringLiteral("WatermarkColorSwatch"));
+        swatch_->setFixedSize(28, 28);
+        swatch_->setEnabled(false);
+        auto* more = new QPushButton(
+            QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "更多"), colors);
+        more->setObjectName(QStringLiteral("WatermarkMoreColors"));
+        more->setCursor(Qt::PointingHandCursor);
+        colorLayout->addWidget(swatch_);
+        colorLayout->addWidget(more);
+        colorLayout->addStretch(1);
+        updateColorSwatch();
+        connect(colorGroup_, &QButtonGroup::idClicked, this, [this](int id) {
+            if (id < 0 || id >= static_cast<int>(kWatermarkColors.size())) {
+                return;
+            }
+            color_ = QColor(QLatin1String(kWatermarkColors.at(id)));
+            updateColorSwatch();
+            emit parametersChanged();
+        });
+        // The fixed colour stays checked: the picked colour may match none.
+        connect(more, &QPushButton::clicked, this, [this] {
+            const QPointer<BatchWatermarkParamWidget> self(this);
+            const QColor picked = ColorPickerPopup::getColor(
+                this, color_, QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "选择水印颜色"));
+            if (!self || !picked.isValid()) {
+                return;
+            }
+            color_ = picked;
+            updateColorSwatch();
+            emit parametersChanged();
+        });
         // Choosing a preset fills the controls it stands for, as one edit.
         connect(presets_, &QButtonGroup::idClicked, this, [this](int id) {
             const WatermarkPreset& preset = watermarkPreset(id);
@@ -542,7 +592,6 @@ public:
         connect(size_, &QSpinBox::valueChanged, this, &BatchToolParamWidget::parametersChanged);
         connect(opacity_, &QSlider::valueChanged, this, &BatchToolParamWidget::parametersChanged);
         connect(angle_, &QDoubleSpinBox::valueChanged, this, &BatchToolParamWidget::parametersChanged);
-        emitOnChoice(this, color_);
         layout->addWidget(makeLabeledRow(
             QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "推荐样式"), tiles));
         layout->addWidget(makeLabeledRow(
@@ -556,7 +605,7 @@ public:
         layout->addWidget(makeLabeledRow(
             QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "角度"), angle_));
         layout->addWidget(makeLabeledRow(
-            QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "颜色"), color_));
+            QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "颜色"), colors));
         layout->addStretch(0);
     }
     QString toolId() const override { return QStringLiteral("watermark"); }
@@ -568,7 +617,7 @@ public:
                 {QStringLiteral("fontSize"), size_->value()},
                 {QStringLiteral("opacity"), opacity_->value()},
                 {QStringLiteral("angle"), angle_->value()},
-                {QStringLiteral("color"), color_->currentData().value<QColor>().name()},
+                {QStringLiteral("color"), color_.name()},
                 {QStringLiteral("mode"), watermarkPreset(presets_->checkedId()).layout}};
     }
     QString title() const override
@@ -583,7 +632,18 @@ private:
     QSpinBox* size_ = nullptr;
     QSlider* opacity_ = nullptr;
     QDoubleSpinBox* angle_ = nullptr;
-    QComboBox* color_ = nullptr;
+    QButtonGroup* colorGroup_ = nullptr;
+    QPushButton* swatch_ = nullptr;
+    QColor color_ = QColor(128, 128, 128);
+
+    void updateColorSwatch()
+    {
+        swatch_->setStyleSheet(
+            QStringLiteral("background:%1; border:1px solid #CBD5E1; border-radius:4px;").arg(color_.name()));
+    }
+
+    static constexpr std::array<const char*, 7> kWatermarkColors{"#111827", "#6B7280", "#FFFFFF", "#DC2626",
+                                                                 "#808080", "#2563EB", "#059669"};
 };
 
 class BatchImageWatermarkParamWidget : public BatchToolParamWidget

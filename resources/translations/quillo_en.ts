@@ -1394,6 +1394,113 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/document/core_structured_source_exporter</name>
+    <message>
+        <source>无法写入文本文件：%1</source>
+        <translation>Cannot write the text file: %1</translation>
+    </message>
+    <message>
+        <source>无法保存文本文件：%1</source>
+        <translation>Cannot save the text file: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 页图像为空</source>
+        <translation>The image of page %1 is empty</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>正在生成页面内容</source>
+        <translation>Generating page content</translation>
+    </message>
+    <message>
+        <source>第 %1 个输出导出失败</source>
+        <translation>Output %1 could not be exported</translation>
+    </message>
+    <message>
+        <source>导出请求无效，请重新选择格式后重试。</source>
+        <translation>The export request is invalid. Please choose the format again and retry.</translation>
+    </message>
+    <message>
+        <source>暂不支持导出为此格式：%1</source>
+        <translation>Exporting to this format is not supported: %1</translation>
+    </message>
+    <message>
+        <source>正在准备导出</source>
+        <translation>Preparing the export</translation>
+    </message>
+    <message>
+        <source>正在渲染页面</source>
+        <translation>Rendering pages</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF：%1</source>
+        <translation>Cannot open the PDF: %1</translation>
+    </message>
+    <message>
+        <source>PDF 没有可导出的页面：%1</source>
+        <translation>The PDF has no pages to export: %1</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页尺寸无效</source>
+        <translation>Page %1 of the PDF has an invalid size</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页渲染失败</source>
+        <translation>Page %1 of the PDF could not be rendered</translation>
+    </message>
+    <message>
+        <source>OFD 没有可导出的页面：%1</source>
+        <translation>The OFD has no pages to export: %1</translation>
+    </message>
+    <message>
+        <source>OFD 第 %1 页渲染失败</source>
+        <translation>Page %1 of the OFD could not be rendered</translation>
+    </message>
+    <message>
+        <source>无法读取待导出的文件，请重新选择文件。</source>
+        <translation>Cannot read the file to export. Please choose the file again.</translation>
+    </message>
+    <message>
+        <source>无法加载图片：%1</source>
+        <translation>Cannot load the image: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>文字识别所需文件不完整，请重新安装软件</source>
+        <translation>Files needed for text recognition are missing. Please reinstall the program.</translation>
+    </message>
+    <message>
+        <source>无法写入输出文件</source>
+        <translation>Could not write the output file</translation>
+    </message>
+    <message>
+        <source>文字识别运行失败，请重启软件后重试。</source>
+        <translation>Text recognition failed. Restart the program and try again.</translation>
+    </message>
+    <message>
+        <source>页面过大或图像格式不受支持</source>
+        <translation>The page is too large or its image format is not supported</translation>
+    </message>
+    <message>
+        <source>页面内容无法导出</source>
+        <translation>The page content could not be exported</translation>
+    </message>
+    <message>
+        <source>识别出的文字层无效，无法写入</source>
+        <translation>The recognised text layer is invalid and cannot be written</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/document/document_export_coordinator</name>
     <message>
         <source>第 %1 页是多页文件中的一页，不能单独覆盖保存：%2</source>
@@ -5379,6 +5486,33 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-structure/export/dualpdfexporter</name>
+    <message>
+        <source>无页面可导出</source>
+        <translation>No pages to export</translation>
+    </message>
+    <message>
+        <source>创建 PDF 文档失败</source>
+        <translation>Could not create the PDF document</translation>
+    </message>
+    <message>
+        <source>加载字体失败</source>
+        <translation>Could not load the font</translation>
+    </message>
+    <message>
+        <source>没有可写出的页面</source>
+        <translation>No pages to write</translation>
+    </message>
+    <message>
+        <source>PDF 保存失败</source>
+        <translation>Could not save the PDF</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-structure/export/export_format_executor_backend</name>
     <message>
         <source>另存为失败</source>
@@ -5906,6 +6040,229 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/scannercustomsettingsdialog</name>
+    <message>
+        <source>旋转设置</source>
+        <translation>Rotation settings</translation>
+    </message>
+    <message>
+        <source>孔洞填充设置</source>
+        <translation>Hole filling settings</translation>
+    </message>
+    <message>
+        <source>空白页检测设置</source>
+        <translation>Blank page detection settings</translation>
+    </message>
+    <message>
+        <source>统一规格设置</source>
+        <translation>Uniform size settings</translation>
+    </message>
+    <message>
+        <source>红/绿头文件设置</source>
+        <translation>Red/green header document settings</translation>
+    </message>
+    <message>
+        <source>专业裁剪设置</source>
+        <translation>Professional crop settings</translation>
+    </message>
+    <message>
+        <source>扫描处理设置</source>
+        <translation>Scan processing settings</translation>
+    </message>
+    <message>
+        <source>保留优先</source>
+        <translation>Keep more</translation>
+    </message>
+    <message>
+        <source>清理优先</source>
+        <translation>Remove more</translation>
+    </message>
+    <message>
+        <source>平衡</source>
+        <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>仅设置当前扫描处理项目，其他项目不会被修改。</source>
+        <translation>Only this scan processing item is set; the other items are not changed.</translation>
+    </message>
+    <message>
+        <source>自动识别方向</source>
+        <translation>Detect orientation automatically</translation>
+    </message>
+    <message>
+        <source>不额外旋转</source>
+        <translation>No extra rotation</translation>
+    </message>
+    <message>
+        <source>左转 90°</source>
+        <translation>Rotate left 90°</translation>
+    </message>
+    <message>
+        <source>右转 90°</source>
+        <translation>Rotate right 90°</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>Rotate 180°</translation>
+    </message>
+    <message>
+        <source>任意角度</source>
+        <translation>Custom angle</translation>
+    </message>
+    <message>
+        <source>旋转方式</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>最小孔径</source>
+        <translation>Minimum hole size</translation>
+    </message>
+    <message>
+        <source>最大孔径</source>
+        <translation>Maximum hole size</translation>
+    </message>
+    <message>
+        <source>左侧孔洞</source>
+        <translation>Left holes</translation>
+    </message>
+    <message>
+        <source>右侧孔洞</source>
+        <translation>Right holes</translation>
+    </message>
+    <message>
+        <source>顶部孔洞</source>
+        <translation>Top holes</translation>
+    </message>
+    <message>
+        <source>底部孔洞</source>
+        <translation>Bottom holes</translation>
+    </message>
+    <message>
+        <source>删除强度</source>
+        <translation>Removal strength</translation>
+    </message>
+    <message>
+        <source>纸张</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>纸张方向</source>
+        <translation>Paper orientation</translation>
+    </message>
+    <message>
+        <source>自动（跟随文档）</source>
+        <translation>Automatic (follow the document)</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>跟随扫描分辨率</source>
+        <translation>Follow the scan resolution</translation>
+    </message>
+    <message>
+        <source>填充方式</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>适应画布</source>
+        <translation>Fit the canvas</translation>
+    </message>
+    <message>
+        <source>最大化填充</source>
+        <translation>Fill the canvas</translation>
+    </message>
+    <message>
+        <source>拉伸填满</source>
+        <translation>Stretch to fill</translation>
+    </message>
+    <message>
+        <source>水平对齐</source>
+        <translation>Horizontal alignment</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>垂直对齐</source>
+        <translation>Vertical alignment</translation>
+    </message>
+    <message>
+        <source>顶部</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>底部</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>选择背景色</source>
+        <translation>Choose background colour</translation>
+    </message>
+    <message>
+        <source>选择画布背景色</source>
+        <translation>Choose the canvas background colour</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>Background colour</translation>
+    </message>
+    <message>
+        <source>红头文件</source>
+        <translation>Red header document</translation>
+    </message>
+    <message>
+        <source>绿头文件</source>
+        <translation>Green header document</translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation>Document type</translation>
+    </message>
+    <message>
+        <source>处理方式</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>裁剪（删除边缘）</source>
+        <translation>Crop (remove the edges)</translation>
+    </message>
+    <message>
+        <source>留白（保留页面尺寸）</source>
+        <translation>Blank out (keep the page size)</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Bottom</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
     <message>
         <source>取消</source>
@@ -5914,10 +6271,6 @@
     <message>
         <source>应用</source>
         <translation>Apply</translation>
-    </message>
-    <message>
-        <source>正在生成预览…</source>
-        <translation>Creating the preview…</translation>
     </message>
     <message>
         <source>图像预览未能生成</source>
@@ -5935,434 +6288,9 @@
         <source>未获得可靠的页面处理结果</source>
         <translation>No reliable result was obtained for the page</translation>
     </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
     <message>
-        <source>正在检测扫描仪…</source>
-        <translation>Looking for scanners…</translation>
-    </message>
-    <message>
-        <source>扫描仪检测失败：%1</source>
-        <translation>Looking for scanners failed: %1</translation>
-    </message>
-    <message>
-        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
-        <translation>No scanner found. Check the connection and refresh the list.</translation>
-    </message>
-    <message>
-        <source>已发现 %1 台扫描仪。</source>
-        <translation>%1 scanners found.</translation>
-    </message>
-    <message>
-        <source>正在扫描…%1%</source>
-        <translation>Scanning… %1%</translation>
-    </message>
-    <message>
-        <source>请先选择扫描仪设备。</source>
-        <translation>Choose a scanner first.</translation>
-    </message>
-    <message>
-        <source>扫描仪尚未就绪，请等待检测完成或选择其它可用设备。</source>
-        <translation>The scanner is not ready. Wait until it has been checked or choose another scanner.</translation>
-    </message>
-    <message>
-        <source>正在取消扫描…</source>
-        <translation>Cancelling the scan…</translation>
-    </message>
-    <message>
-        <source>正在扫描…</source>
-        <translation>Scanning…</translation>
-    </message>
-    <message>
-        <source>正在扫描并插入到第 %1 页位置…</source>
-        <translation>Scanning and inserting at page %1…</translation>
-    </message>
-    <message>
-        <source>开始扫描</source>
-        <translation>Start scanning</translation>
-    </message>
-    <message>
-        <source>正在处理…</source>
-        <translation>Processing…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>Cancelling…</translation>
-    </message>
-    <message>
-        <source>取消扫描</source>
-        <translation>Cancel scan</translation>
-    </message>
-    <message>
-        <source>插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。</source>
-        <translation>Insert mode: captured pages go after page %1 of the current document and are also saved as the output settings say.</translation>
-    </message>
-    <message>
-        <source>插入模式已开启，扫描后可插入当前文档。</source>
-        <translation>Insert mode is on; scanned pages can be inserted into the current document.</translation>
-    </message>
-    <message>
-        <source>第 %1 页</source>
-        <translation>Page %1</translation>
-    </message>
-    <message>
-        <source>正在保存扫描结果…</source>
-        <translation>Saving the scan results…</translation>
-    </message>
-    <message>
-        <source>保存后确认…</source>
-        <translation>Confirm after saving…</translation>
-    </message>
-    <message>
-        <source>完成并新建</source>
-        <translation>Finish and start new</translation>
-    </message>
-    <message>
-        <source>正在等待最新页面保存完成</source>
-        <translation>Waiting for the latest pages to be saved</translation>
-    </message>
-    <message>
-        <source>点击后将在当前页面保存完成时显示保存结果</source>
-        <translation>Shows the saved result once the current pages are saved</translation>
-    </message>
-    <message>
-        <source>查看当前文件保存结果，并选择是否开始下一份</source>
-        <translation>See what the current file saved and choose whether to start the next one</translation>
-    </message>
-    <message>
-        <source>当前采集保存成功后可开始下一份</source>
-        <translation>The next document can start once the current capture is saved</translation>
-    </message>
-    <message>
-        <source>已恢复扫描参数。</source>
-        <translation>Scan parameters restored.</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/pages/capture/scannercapturepage_flow</name>
-    <message>
-        <source>，已删除 %1 页空白页</source>
-        <translation>; %1 blank pages removed</translation>
-    </message>
-    <message>
-        <source>未检测到页面，请确认已放好纸张后重试。</source>
-        <translation>No page was detected. Make sure the paper is in place and try again.</translation>
-    </message>
-    <message>
-        <source>未检测到有效页面，请确认纸张和进纸状态后重试。</source>
-        <translation>No usable page was detected. Check the paper and the feeder, then try again.</translation>
-    </message>
-    <message>
-        <source>扫描中断：%1。已保存已采集的 %2 页%3</source>
-        <translation>Scan interrupted: %1. The %2 captured pages were saved%3</translation>
-    </message>
-    <message>
-        <source>扫描结束，已保存 %1 页%2。%3</source>
-        <translation>Scan ended; %1 pages saved%2. %3</translation>
-    </message>
-    <message>
-        <source>扫描完成，共 %1 页，已自动保存%2</source>
-        <translation>Scan complete: %1 pages, saved automatically%2</translation>
-    </message>
-    <message>
-        <source>第 %1 页
-处理中…</source>
-        <translation>Page %1
-Processing…</translation>
-    </message>
-    <message>
-        <source>第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。</source>
-        <translation>Page %1 could not be processed and the scan was stopped. Pages already scanned are still being processed; when they are done, put the paper back in from page %1 on and continue scanning.</translation>
-    </message>
-    <message>
-        <source>已保存</source>
-        <translation>Saved</translation>
-    </message>
-    <message>
-        <source>第 %1 页</source>
-        <translation>Page %1</translation>
-    </message>
-    <message>
-        <source>本页处理失败</source>
-        <translation>Processing this page failed</translation>
-    </message>
-    <message>
-        <source>第 %1 页
-%2</source>
-        <translation>Page %1
-%2</translation>
-    </message>
-    <message>
-        <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
-        <translation>The placeholder page could not be written to the page list; no more pages are taken and finished pages are kept.</translation>
-    </message>
-    <message>
-        <source>入口队列已满，本页未处理</source>
-        <translation>The intake queue is full; this page was not processed</translation>
-    </message>
-    <message>
-        <source>检测到空白页，已从页面队列中删除。</source>
-        <translation>A blank page was detected and removed from the page queue.</translation>
-    </message>
-    <message>
-        <source>空白页删除失败，原页面仍保留在队列中。</source>
-        <translation>The blank page could not be removed; it stays in the queue.</translation>
-    </message>
-    <message>
-        <source>页面处理未完成，原图已安全落盘，可在编辑中继续处理。</source>
-        <translation>Page processing did not finish; the original image is safely stored and can be processed further in the editor.</translation>
-    </message>
-    <message>
-        <source>边界未识别（原图已保存）</source>
-        <translation>Edges not found (original kept)</translation>
-    </message>
-    <message>
-        <source>仍有扫描、处理或保存任务，请完成后再清空。</source>
-        <translation>Scanning, processing or saving is still running. Clear once it has finished.</translation>
-    </message>
-    <message>
-        <source>当前采集会话不可用，无法安全清空。</source>
-        <translation>The current capture session is unavailable and cannot be cleared safely.</translation>
-    </message>
-    <message>
-        <source>待清空的采集会话已经变化</source>
-        <translation>The capture session to clear has changed</translation>
-    </message>
-    <message>
-        <source>待清空的采集会话已经失效</source>
-        <translation>The capture session to clear no longer exists</translation>
-    </message>
-    <message>
-        <source>仍有扫描、处理或保存任务，暂时不能清空</source>
-        <translation>Scanning, processing or saving is still running; cannot clear now</translation>
-    </message>
-    <message>
-        <source>无法创建新的采集文档</source>
-        <translation>Cannot create a new capture document</translation>
-    </message>
-    <message>
-        <source>已清空当前采集，可以开始新文档。</source>
-        <translation>The current capture was cleared. You can start a new document.</translation>
-    </message>
-    <message>
-        <source>当前采集已清空，但旧缓存清理失败：%1</source>
-        <translation>The current capture was cleared, but its old cache could not be removed: %1</translation>
-    </message>
-    <message>
-        <source>已采集 %1 页，正在保存…%2</source>
-        <translation>%1 pages captured, saving…%2</translation>
-    </message>
-    <message>
-        <source>保存失败：%1</source>
-        <translation>Saving failed: %1</translation>
-    </message>
-    <message>
-        <source>当前采集保存失败，已保留页面队列：%1</source>
-        <translation>The current capture could not be saved; the page queue is kept: %1</translation>
-    </message>
-    <message>
-        <source>已接收完成操作，正在等待当前采集件保存。</source>
-        <translation>Finishing is queued; waiting for the current capture to be saved.</translation>
-    </message>
-    <message>
-        <source>当前采集尚未成功保存，请先检查保存位置。</source>
-        <translation>The current capture has not been saved yet. Check the save location first.</translation>
-    </message>
-    <message>
-        <source>已保留上一份文件，继续扫描会生成新的输出文件。</source>
-        <translation>The previous file is kept; scanning on creates a new output file.</translation>
-    </message>
-    <message>
-        <source>已在系统文件管理器中打开保存位置，当前采集文件保持不变。</source>
-        <translation>The save location was opened in the file manager; the current capture file is unchanged.</translation>
-    </message>
-    <message>
-        <source>无法打开系统文件管理器，当前采集文件保持不变。</source>
-        <translation>Cannot open the file manager; the current capture file is unchanged.</translation>
-    </message>
-    <message>
-        <source>当前采集文件已保存，可以继续采集。</source>
-        <translation>The current capture file is saved. You can keep capturing.</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
-    <message>
-        <source>平板</source>
-        <translation>Flatbed</translation>
-    </message>
-    <message>
-        <source>进纸器（单面）</source>
-        <translation>Feeder (one side)</translation>
-    </message>
-    <message>
-        <source>进纸器（背面）</source>
-        <translation>Feeder (back side)</translation>
-    </message>
-    <message>
-        <source>进纸器（双面）</source>
-        <translation>Feeder (both sides)</translation>
-    </message>
-    <message>
-        <source>自动</source>
-        <translation>Automatic</translation>
-    </message>
-    <message>
-        <source>灰度</source>
-        <translation>Greyscale</translation>
-    </message>
-    <message>
-        <source>黑白</source>
-        <translation>Black and white</translation>
-    </message>
-    <message>
-        <source>彩色</source>
-        <translation>Colour</translation>
-    </message>
-    <message>
-        <source>扫描仪采集</source>
-        <translation>Scanner capture</translation>
-    </message>
-    <message>
-        <source>刷新</source>
-        <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>色彩</source>
-        <translation>Colour</translation>
-    </message>
-    <message>
-        <source>来源</source>
-        <translation>Source</translation>
-    </message>
-    <message>
-        <source>分辨率</source>
-        <translation>Resolution</translation>
-    </message>
-    <message>
-        <source>开始扫描</source>
-        <translation>Start scanning</translation>
-    </message>
-    <message>
-        <source>返回首页</source>
-        <translation>Back to start</translation>
-    </message>
-    <message>
-        <source>高拍仪采集</source>
-        <translation>Document camera capture</translation>
-    </message>
-    <message>
-        <source>扫描结果工作台</source>
-        <translation>Scan results</translation>
-    </message>
-    <message>
-        <source>重扫此页</source>
-        <translation>Rescan this page</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>插入当前文档</source>
-        <translation>Insert into current document</translation>
-    </message>
-    <message>
-        <source>在编辑中打开</source>
-        <translation>Open in editor</translation>
-    </message>
-    <message>
-        <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
-        <translation>Hands the capture session straight to the editor; export the final PDF/OFD from the editor</translation>
-    </message>
-    <message>
-        <source>未发现扫描仪</source>
-        <translation>No scanner found</translation>
-    </message>
-    <message>
-        <source>完成并新建</source>
-        <translation>Finish and start new</translation>
-    </message>
-    <message>
-        <source>色彩优化</source>
-        <translation>Colour optimisation</translation>
-    </message>
-    <message>
-        <source>恢复默认</source>
-        <translation>Restore defaults</translation>
-    </message>
-    <message>
-        <source>恢复扫描参数、色彩优化和自定义处理的默认设置</source>
-        <translation>Restore the default scan parameters, colour optimisation and custom processing</translation>
-    </message>
-    <message>
-        <source>自动优化</source>
-        <translation>Auto optimise</translation>
-    </message>
-    <message>
-        <source>智能增强</source>
-        <translation>Smart enhance</translation>
-    </message>
-    <message>
-        <source>彩色增强</source>
-        <translation>Colour enhance</translation>
-    </message>
-    <message>
-        <source>黑白模式</source>
-        <translation>Black and white</translation>
-    </message>
-    <message>
-        <source>灰度模式</source>
-        <translation>Greyscale</translation>
-    </message>
-    <message>
-        <source>白纸印章</source>
-        <translation>Seal on white paper</translation>
-    </message>
-    <message>
-        <source>证件底纹</source>
-        <translation>ID card background</translation>
-    </message>
-    <message>
-        <source>古籍模式</source>
-        <translation>Old books</translation>
-    </message>
-    <message>
-        <source>无优化</source>
-        <translation>No optimisation</translation>
-    </message>
-    <message>
-        <source>自定义处理</source>
-        <translation>Custom processing</translation>
-    </message>
-    <message>
-        <source>旋转</source>
-        <translation>Rotation</translation>
-    </message>
-    <message>
-        <source>孔洞填充</source>
-        <translation>Hole filling</translation>
-    </message>
-    <message>
-        <source>空白页检测</source>
-        <translation>Blank page detection</translation>
-    </message>
-    <message>
-        <source>统一规格</source>
-        <translation>Uniform size</translation>
-    </message>
-    <message>
-        <source>红/绿头文件</source>
-        <translation>Red/green header document</translation>
-    </message>
-    <message>
-        <source>专业裁剪</source>
-        <translation>Professional crop</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Settings</translation>
+        <source>（无可用页面）</source>
+        <translation>(No page available)</translation>
     </message>
 </context>
 <context>
@@ -6991,6 +6919,435 @@ Processing…</translation>
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
+    <message>
+        <source>正在检测扫描仪…</source>
+        <translation>Looking for scanners…</translation>
+    </message>
+    <message>
+        <source>扫描仪检测失败：%1</source>
+        <translation>Looking for scanners failed: %1</translation>
+    </message>
+    <message>
+        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
+        <translation>No scanner found. Check the connection and refresh the list.</translation>
+    </message>
+    <message>
+        <source>已发现 %1 台扫描仪。</source>
+        <translation>%1 scanners found.</translation>
+    </message>
+    <message>
+        <source>正在扫描…%1%</source>
+        <translation>Scanning… %1%</translation>
+    </message>
+    <message>
+        <source>请先选择扫描仪设备。</source>
+        <translation>Choose a scanner first.</translation>
+    </message>
+    <message>
+        <source>扫描仪尚未就绪，请等待检测完成或选择其它可用设备。</source>
+        <translation>The scanner is not ready. Wait until it has been checked or choose another scanner.</translation>
+    </message>
+    <message>
+        <source>正在取消扫描…</source>
+        <translation>Cancelling the scan…</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>Scanning…</translation>
+    </message>
+    <message>
+        <source>正在扫描并插入到第 %1 页位置…</source>
+        <translation>Scanning and inserting at page %1…</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>Start scanning</translation>
+    </message>
+    <message>
+        <source>正在处理…</source>
+        <translation>Processing…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>Cancel scan</translation>
+    </message>
+    <message>
+        <source>插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。</source>
+        <translation>Insert mode: captured pages go after page %1 of the current document and are also saved as the output settings say.</translation>
+    </message>
+    <message>
+        <source>插入模式已开启，扫描后可插入当前文档。</source>
+        <translation>Insert mode is on; scanned pages can be inserted into the current document.</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>正在保存扫描结果…</source>
+        <translation>Saving the scan results…</translation>
+    </message>
+    <message>
+        <source>保存后确认…</source>
+        <translation>Confirm after saving…</translation>
+    </message>
+    <message>
+        <source>完成并新建</source>
+        <translation>Finish and start new</translation>
+    </message>
+    <message>
+        <source>正在等待最新页面保存完成</source>
+        <translation>Waiting for the latest pages to be saved</translation>
+    </message>
+    <message>
+        <source>点击后将在当前页面保存完成时显示保存结果</source>
+        <translation>Shows the saved result once the current pages are saved</translation>
+    </message>
+    <message>
+        <source>查看当前文件保存结果，并选择是否开始下一份</source>
+        <translation>See what the current file saved and choose whether to start the next one</translation>
+    </message>
+    <message>
+        <source>当前采集保存成功后可开始下一份</source>
+        <translation>The next document can start once the current capture is saved</translation>
+    </message>
+    <message>
+        <source>已恢复扫描参数。</source>
+        <translation>Scan parameters restored.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_flow</name>
+    <message>
+        <source>，已删除 %1 页空白页</source>
+        <translation>; %1 blank pages removed</translation>
+    </message>
+    <message>
+        <source>未检测到页面，请确认已放好纸张后重试。</source>
+        <translation>No page was detected. Make sure the paper is in place and try again.</translation>
+    </message>
+    <message>
+        <source>未检测到有效页面，请确认纸张和进纸状态后重试。</source>
+        <translation>No usable page was detected. Check the paper and the feeder, then try again.</translation>
+    </message>
+    <message>
+        <source>扫描中断：%1。已保存已采集的 %2 页%3</source>
+        <translation>Scan interrupted: %1. The %2 captured pages were saved%3</translation>
+    </message>
+    <message>
+        <source>扫描结束，已保存 %1 页%2。%3</source>
+        <translation>Scan ended; %1 pages saved%2. %3</translation>
+    </message>
+    <message>
+        <source>扫描完成，共 %1 页，已自动保存%2</source>
+        <translation>Scan complete: %1 pages, saved automatically%2</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+处理中…</source>
+        <translation>Page %1
+Processing…</translation>
+    </message>
+    <message>
+        <source>第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。</source>
+        <translation>Page %1 could not be processed and the scan was stopped. Pages already scanned are still being processed; when they are done, put the paper back in from page %1 on and continue scanning.</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>本页处理失败</source>
+        <translation>Processing this page failed</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+%2</source>
+        <translation>Page %1
+%2</translation>
+    </message>
+    <message>
+        <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
+        <translation>The placeholder page could not be written to the page list; no more pages are taken and finished pages are kept.</translation>
+    </message>
+    <message>
+        <source>入口队列已满，本页未处理</source>
+        <translation>The intake queue is full; this page was not processed</translation>
+    </message>
+    <message>
+        <source>检测到空白页，已从页面队列中删除。</source>
+        <translation>A blank page was detected and removed from the page queue.</translation>
+    </message>
+    <message>
+        <source>空白页删除失败，原页面仍保留在队列中。</source>
+        <translation>The blank page could not be removed; it stays in the queue.</translation>
+    </message>
+    <message>
+        <source>页面处理未完成，原图已安全落盘，可在编辑中继续处理。</source>
+        <translation>Page processing did not finish; the original image is safely stored and can be processed further in the editor.</translation>
+    </message>
+    <message>
+        <source>边界未识别（原图已保存）</source>
+        <translation>Edges not found (original kept)</translation>
+    </message>
+    <message>
+        <source>仍有扫描、处理或保存任务，请完成后再清空。</source>
+        <translation>Scanning, processing or saving is still running. Clear once it has finished.</translation>
+    </message>
+    <message>
+        <source>当前采集会话不可用，无法安全清空。</source>
+        <translation>The current capture session is unavailable and cannot be cleared safely.</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经变化</source>
+        <translation>The capture session to clear has changed</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经失效</source>
+        <translation>The capture session to clear no longer exists</translation>
+    </message>
+    <message>
+        <source>仍有扫描、处理或保存任务，暂时不能清空</source>
+        <translation>Scanning, processing or saving is still running; cannot clear now</translation>
+    </message>
+    <message>
+        <source>无法创建新的采集文档</source>
+        <translation>Cannot create a new capture document</translation>
+    </message>
+    <message>
+        <source>已清空当前采集，可以开始新文档。</source>
+        <translation>The current capture was cleared. You can start a new document.</translation>
+    </message>
+    <message>
+        <source>当前采集已清空，但旧缓存清理失败：%1</source>
+        <translation>The current capture was cleared, but its old cache could not be removed: %1</translation>
+    </message>
+    <message>
+        <source>已采集 %1 页，正在保存…%2</source>
+        <translation>%1 pages captured, saving…%2</translation>
+    </message>
+    <message>
+        <source>保存失败：%1</source>
+        <translation>Saving failed: %1</translation>
+    </message>
+    <message>
+        <source>当前采集保存失败，已保留页面队列：%1</source>
+        <translation>The current capture could not be saved; the page queue is kept: %1</translation>
+    </message>
+    <message>
+        <source>已接收完成操作，正在等待当前采集件保存。</source>
+        <translation>Finishing is queued; waiting for the current capture to be saved.</translation>
+    </message>
+    <message>
+        <source>当前采集尚未成功保存，请先检查保存位置。</source>
+        <translation>The current capture has not been saved yet. Check the save location first.</translation>
+    </message>
+    <message>
+        <source>已保留上一份文件，继续扫描会生成新的输出文件。</source>
+        <translation>The previous file is kept; scanning on creates a new output file.</translation>
+    </message>
+    <message>
+        <source>已在系统文件管理器中打开保存位置，当前采集文件保持不变。</source>
+        <translation>The save location was opened in the file manager; the current capture file is unchanged.</translation>
+    </message>
+    <message>
+        <source>无法打开系统文件管理器，当前采集文件保持不变。</source>
+        <translation>Cannot open the file manager; the current capture file is unchanged.</translation>
+    </message>
+    <message>
+        <source>当前采集文件已保存，可以继续采集。</source>
+        <translation>The current capture file is saved. You can keep capturing.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
+    <message>
+        <source>平板</source>
+        <translation>Flatbed</translation>
+    </message>
+    <message>
+        <source>进纸器（单面）</source>
+        <translation>Feeder (one side)</translation>
+    </message>
+    <message>
+        <source>进纸器（背面）</source>
+        <translation>Feeder (back side)</translation>
+    </message>
+    <message>
+        <source>进纸器（双面）</source>
+        <translation>Feeder (both sides)</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>彩色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>扫描仪采集</source>
+        <translation>Scanner capture</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>色彩</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>Start scanning</translation>
+    </message>
+    <message>
+        <source>返回首页</source>
+        <translation>Back to start</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>Document camera capture</translation>
+    </message>
+    <message>
+        <source>扫描结果工作台</source>
+        <translation>Scan results</translation>
+    </message>
+    <message>
+        <source>重扫此页</source>
+        <translation>Rescan this page</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>插入当前文档</source>
+        <translation>Insert into current document</translation>
+    </message>
+    <message>
+        <source>在编辑中打开</source>
+        <translation>Open in editor</translation>
+    </message>
+    <message>
+        <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
+        <translation>Hands the capture session straight to the editor; export the final PDF/OFD from the editor</translation>
+    </message>
+    <message>
+        <source>未发现扫描仪</source>
+        <translation>No scanner found</translation>
+    </message>
+    <message>
+        <source>完成并新建</source>
+        <translation>Finish and start new</translation>
+    </message>
+    <message>
+        <source>色彩优化</source>
+        <translation>Colour optimisation</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>恢复扫描参数、色彩优化和自定义处理的默认设置</source>
+        <translation>Restore the default scan parameters, colour optimisation and custom processing</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>Auto optimise</translation>
+    </message>
+    <message>
+        <source>智能增强</source>
+        <translation>Smart enhance</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>Colour enhance</translation>
+    </message>
+    <message>
+        <source>黑白模式</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>Seal on white paper</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>ID card background</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>Old books</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>No optimisation</translation>
+    </message>
+    <message>
+        <source>自定义处理</source>
+        <translation>Custom processing</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>Hole filling</translation>
+    </message>
+    <message>
+        <source>空白页检测</source>
+        <translation>Blank page detection</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>Uniform size</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>Red/green header document</translation>
+    </message>
+    <message>
+        <source>专业裁剪</source>
+        <translation>Professional crop</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>
     <message>
         <source>领域标注画布与当前页面像素尺寸不一致</source>
@@ -7034,22 +7391,6 @@ Processing…</translation>
     <message>
         <source>批量处理未能开始</source>
         <translation>The batch could not start</translation>
-    </message>
-    <message>
-        <source>当前文档的批量导出尚未接入编辑页</source>
-        <translation>Batch export of the open document is not available on the edit page yet</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>Batch printing is not available on the edit page yet</translation>
-    </message>
-    <message>
-        <source>选择批量导出的输出文件夹</source>
-        <translation>Choose the output folder of the batch export</translation>
-    </message>
-    <message>
-        <source>批量导出未能开始</source>
-        <translation>The batch export could not start</translation>
     </message>
 </context>
 <context>
@@ -7588,6 +7929,85 @@ Processing…</translation>
     <message>
         <source>已重置到初始状态</source>
         <translation>Reset to the initial state</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_batch_export</name>
+    <message>
+        <source>请先在左侧列表中勾选要%1的文件或页面。</source>
+        <translation>Please tick the files or pages to %1 in the list on the left first.</translation>
+    </message>
+    <message>
+        <source>批量导出为</source>
+        <translation>Batch export as</translation>
+    </message>
+    <message>
+        <source>导出为</source>
+        <translation>export</translation>
+    </message>
+    <message>
+        <source>导出：未选择页面</source>
+        <translation>Export: no pages selected</translation>
+    </message>
+    <message>
+        <source>导出：所选页面已失效，请重新勾选</source>
+        <translation>Export: the selected pages are no longer in the document, please tick them again</translation>
+    </message>
+    <message>
+        <source>批量导出：未选择源文件</source>
+        <translation>Batch export: no source files selected</translation>
+    </message>
+    <message>
+        <source>正在准备导出预览…</source>
+        <translation>Preparing the export preview…</translation>
+    </message>
+    <message>
+        <source>正在准备导出预览</source>
+        <translation>Preparing the export preview</translation>
+    </message>
+    <message>
+        <source>批量导出失败，请重新选择文件后重试。</source>
+        <translation>Batch export failed. Please choose the files again and retry.</translation>
+    </message>
+    <message>
+        <source>导出失败：未识别的目标格式</source>
+        <translation>Export failed: unknown target format</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将为 %1 个文件各自导出为 %2）</source>
+        <translation>Choose the output folder (each of the %1 files is exported as %2)</translation>
+    </message>
+    <message>
+        <source>正在批量导出为 %1</source>
+        <translation>Batch exporting as %1</translation>
+    </message>
+    <message>
+        <source>批量导出未能开始</source>
+        <translation>The batch export could not start</translation>
+    </message>
+    <message>
+        <source>批量打印</source>
+        <translation>Batch print</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>print</translation>
+    </message>
+    <message>
+        <source>批量打印：所选页面已失效，请重新勾选</source>
+        <translation>Batch print: the selected pages are no longer in the document, please tick them again</translation>
+    </message>
+    <message>
+        <source>正在优先准备所选打印页面，请稍后再打印</source>
+        <translation>Preparing the selected pages first; please print again in a moment</translation>
+    </message>
+    <message>
+        <source>批量打印：无法生成所选页面</source>
+        <translation>Batch print: the selected pages could not be produced</translation>
     </message>
 </context>
 <context>
@@ -8595,23 +9015,77 @@ Please use “Export as” and choose PDF or OFD.</translation>
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/print/print_service</name>
+    <name>Quillo::doc-ui/print/print_audit_bridge</name>
     <message>
-        <source>打印机无法开始打印</source>
-        <translation>The printer cannot start printing</translation>
+        <source>打印任务未能提交到系统队列</source>
+        <translation>The print job was not submitted to the system queue</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_job_renderer</name>
+    <message>
+        <source>源文件不可读取：%1</source>
+        <translation>Source file cannot be read: %1</translation>
     </message>
     <message>
-        <source>第 %1 页无法渲染</source>
-        <translation>Cannot render page %1</translation>
+        <source>无法打开 PDF 源文件：%1</source>
+        <translation>Cannot open the PDF source file: %1</translation>
     </message>
     <message>
-        <source>打印机无法开始新的一页</source>
-        <translation>The printer cannot start a new page</translation>
+        <source>无法打开图片源文件：%1</source>
+        <translation>Cannot open the image source file: %1</translation>
     </message>
     <message>
-        <source>不支持打印的文件：%1</source>
-        <translation>This file cannot be printed: %1</translation>
+        <source>源文件没有可打印页面：%1</source>
+        <translation>The source file has no printable pages: %1</translation>
     </message>
+    <message>
+        <source>第 %1 页没有可打印图像</source>
+        <translation>Page %1 has no printable image</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源文件不可读取</source>
+        <translation>The source file of page %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>无法打开第 %1 页对应的 PDF 源文件</source>
+        <translation>Cannot open the PDF source file of page %1</translation>
+    </message>
+    <message>
+        <source>第 %1 页在源文件中不存在</source>
+        <translation>Page %1 does not exist in the source file</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源图片不可读取</source>
+        <translation>The source image of page %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>第 %1 页读取源图片失败</source>
+        <translation>Reading the source image of page %1 failed</translation>
+    </message>
+    <message>
+        <source>第 %1 页生成打印数据失败</source>
+        <translation>Preparing page %1 for printing failed</translation>
+    </message>
+    <message>
+        <source>没有选中可打印页面</source>
+        <translation>No printable page is selected</translation>
+    </message>
+    <message>
+        <source>无法启动打印任务</source>
+        <translation>Cannot start the print job</translation>
+    </message>
+    <message>
+        <source>创建第 %1 张打印页失败</source>
+        <translation>Starting sheet %1 failed</translation>
+    </message>
+    <message>
+        <source>打印任务未能提交到打印队列</source>
+        <translation>The print job was not accepted by the print queue</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_service_backend</name>
     <message>
         <source>没有可读取的源文件</source>
         <translation>No readable source file</translation>
@@ -8623,6 +9097,221 @@ Please use “Export as” and choose PDF or OFD.</translation>
     <message>
         <source>打印失败，请检查打印机状态。</source>
         <translation>Printing failed. Please check the printer.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/printworkspacedialog</name>
+    <message>
+        <source>型号：%1</source>
+        <translation>Model: %1</translation>
+    </message>
+    <message>
+        <source>位置：%1</source>
+        <translation>Location: %1</translation>
+    </message>
+    <message>
+        <source>系统队列：%1</source>
+        <translation>System queue: %1</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>关闭打印窗口</source>
+        <translation>Close the print window</translation>
+    </message>
+    <message>
+        <source>第一页</source>
+        <translation>First page</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>最后一页</source>
+        <translation>Last page</translation>
+    </message>
+    <message>
+        <source>打印机</source>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <source>打印份数</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>页面范围</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>全部页面</source>
+        <translation>All pages</translation>
+    </message>
+    <message>
+        <source>指定范围</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation>pages</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>页面缩放</source>
+        <translation>Page scaling</translation>
+    </message>
+    <message>
+        <source>适合整张纸（推荐）</source>
+        <translation>Fit to paper (recommended)</translation>
+    </message>
+    <message>
+        <source>适合可打印区域（会缩小）</source>
+        <translation>Fit to printable area (shrinks)</translation>
+    </message>
+    <message>
+        <source>铺满纸张（可能裁切）</source>
+        <translation>Fill the paper (may crop)</translation>
+    </message>
+    <message>
+        <source>实际大小（100%，可能裁切）</source>
+        <translation>Actual size (100%, may crop)</translation>
+    </message>
+    <message>
+        <source>纸张尺寸</source>
+        <translation>Paper size</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>打印方向</source>
+        <translation>Print orientation</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>颜色模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>双面</source>
+        <translation>Duplex</translation>
+    </message>
+    <message>
+        <source>双面打印</source>
+        <translation>Duplex printing</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>  打印</source>
+        <translation>  Print</translation>
+    </message>
+    <message>
+        <source>开始打印</source>
+        <translation>Start printing</translation>
+    </message>
+    <message>
+        <source>未检测到可用打印机</source>
+        <translation>No printer found</translation>
+    </message>
+    <message>
+        <source>请先在系统中添加打印机，然后重新打开打印窗口。</source>
+        <translation>Add a printer to the system first, then open the print window again.</translation>
+    </message>
+    <message>
+        <source>保持原稿</source>
+        <translation>As the original</translation>
+    </message>
+    <message>
+        <source>单面</source>
+        <translation>One-sided</translation>
+    </message>
+    <message>
+        <source>打印机已就绪</source>
+        <translation>Printer ready</translation>
+    </message>
+    <message>
+        <source>打印机正在工作</source>
+        <translation>Printer busy</translation>
+    </message>
+    <message>
+        <source>上一任务已中止</source>
+        <translation>The previous job was aborted</translation>
+    </message>
+    <message>
+        <source>打印机不可用，请检查连接</source>
+        <translation>Printer unavailable; check its connection</translation>
+    </message>
+    <message>
+        <source>打印机状态未知</source>
+        <translation>Printer state unknown</translation>
+    </message>
+    <message>
+        <source>自定义纸张</source>
+        <translation>Custom paper</translation>
+    </message>
+    <message>
+        <source>黑白（灰度）</source>
+        <translation>Black and white (grayscale)</translation>
+    </message>
+    <message>
+        <source>自动双面</source>
+        <translation>Automatic duplex</translation>
+    </message>
+    <message>
+        <source>双面（长边翻转）</source>
+        <translation>Duplex (long edge)</translation>
+    </message>
+    <message>
+        <source>双面（短边翻转）</source>
+        <translation>Duplex (short edge)</translation>
+    </message>
+    <message>
+        <source>无可用页面</source>
+        <translation>No page available</translation>
     </message>
 </context>
 <context>
@@ -8758,18 +9447,6 @@ Please use “Export as” and choose PDF or OFD.</translation>
     <message>
         <source>无法启动工作区文档打开任务</source>
         <translation>The document cannot be opened in the workspace</translation>
-    </message>
-    <message>
-        <source>此版本尚未提供设备采集</source>
-        <translation>Device capture is not available in this version yet</translation>
-    </message>
-    <message>
-        <source>返回首页</source>
-        <translation>Back to start</translation>
-    </message>
-    <message>
-        <source>此版本尚未提供同屏对比</source>
-        <translation>Side-by-side comparison is not available in this version yet</translation>
     </message>
 </context>
 <context>
@@ -9865,6 +10542,14 @@ The default 300 DPI suits everyday document print quality.</translation>
         <source>批量 · </source>
         <translation>Batch · </translation>
     </message>
+    <message>
+        <source>更多</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>选择水印颜色</source>
+        <translation>Choose the watermark colour</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/browsefilewidget</name>
@@ -10410,40 +11095,164 @@ Use an HTTPS address if you can. Only an administrator on a trusted internal net
 <context>
     <name>Quillo::doc-ui/widgets/exportpreviewdialog</name>
     <message>
-        <source>导出预览</source>
-        <translation>Export preview</translation>
-    </message>
-    <message>
-        <source>上一页</source>
-        <translation>Previous page</translation>
-    </message>
-    <message>
-        <source>下一页</source>
-        <translation>Next page</translation>
-    </message>
-    <message>
-        <source>页码范围</source>
-        <translation>Page range</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>导出</source>
         <translation>Export</translation>
     </message>
     <message>
-        <source>没有可导出的页面</source>
-        <translation>No pages to export</translation>
+        <source>DOCX(版式)</source>
+        <translation>DOCX (layout)</translation>
     </message>
     <message>
-        <source>第 %1 / %2 页</source>
-        <translation>Page %1 / %2</translation>
+        <source>双层OFD(OCR)</source>
+        <translation>Dual-layer OFD (OCR)</translation>
     </message>
     <message>
-        <source>无法生成预览</source>
-        <translation>Cannot create the preview</translation>
+        <source>双层PDF(OCR)</source>
+        <translation>Dual-layer PDF (OCR)</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>导出为  |  %1</source>
+        <translation>Export as  |  %1</translation>
+    </message>
+    <message>
+        <source>中文简体</source>
+        <translation>Simplified Chinese</translation>
+    </message>
+    <message>
+        <source>中文繁体</source>
+        <translation>Traditional Chinese</translation>
+    </message>
+    <message>
+        <source>英文</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>识别语言</source>
+        <translation>Recognition languages</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>质量</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>幅面</source>
+        <translation>Page size</translation>
+    </message>
+    <message>
+        <source>多页合一</source>
+        <translation>All pages in one file</translation>
+    </message>
+    <message>
+        <source>逐页导出</source>
+        <translation>One file per page</translation>
+    </message>
+    <message>
+        <source>导出方式</source>
+        <translation>Export mode</translation>
+    </message>
+    <message>
+        <source>格式优先</source>
+        <translation>Layout first</translation>
+    </message>
+    <message>
+        <source>OCR偏好设置</source>
+        <translation>OCR preference</translation>
+    </message>
+    <message>
+        <source>导出格式</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
+        <source>编码</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>位深度</source>
+        <translation>Bit depth</translation>
+    </message>
+    <message>
+        <source>彩色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>颜色模式</source>
+        <translation>Colour mode</translation>
+    </message>
+    <message>
+        <source>无压缩</source>
+        <translation>No compression</translation>
+    </message>
+    <message>
+        <source>压缩方式</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>*tiff格式最大支持4GB，超出限制可能出现异常</source>
+        <translation>*A TIFF file holds at most 4 GB; larger output may fail</translation>
+    </message>
+    <message>
+        <source>页面范围</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>全部页面</source>
+        <translation>All pages</translation>
+    </message>
+    <message>
+        <source>共 %1 页</source>
+        <translation>%1 pages in total</translation>
+    </message>
+    <message>
+        <source>指定范围</source>
+        <translation>Custom range</translation>
+    </message>
+    <message>
+        <source>当前文档只有 1 页</source>
+        <translation>The document has only 1 page</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation>pages</translation>
+    </message>
+    <message>
+        <source>（无可用页面）</source>
+        <translation>(No page available)</translation>
     </message>
 </context>
 <context>
@@ -11308,663 +12117,6 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>TWAIN 扫描进程未返回完成状态</source>
         <translation>The TWAIN scan process did not report completion</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-app/document/core_structured_source_exporter</name>
-    <message>
-        <source>无法写入文本文件：%1</source>
-        <translation>Cannot write the text file: %1</translation>
-    </message>
-    <message>
-        <source>无法保存文本文件：%1</source>
-        <translation>Cannot save the text file: %1</translation>
-    </message>
-    <message>
-        <source>第 %1 页图像为空</source>
-        <translation>The image of page %1 is empty</translation>
-    </message>
-    <message>
-        <source>导出已取消</source>
-        <translation>Export cancelled</translation>
-    </message>
-    <message>
-        <source>导出完成</source>
-        <translation>Export finished</translation>
-    </message>
-    <message>
-        <source>正在生成页面内容</source>
-        <translation>Generating page content</translation>
-    </message>
-    <message>
-        <source>第 %1 个输出导出失败</source>
-        <translation>Output %1 could not be exported</translation>
-    </message>
-    <message>
-        <source>导出请求无效，请重新选择格式后重试。</source>
-        <translation>The export request is invalid. Please choose the format again and retry.</translation>
-    </message>
-    <message>
-        <source>暂不支持导出为此格式：%1</source>
-        <translation>Exporting to this format is not supported: %1</translation>
-    </message>
-    <message>
-        <source>正在准备导出</source>
-        <translation>Preparing the export</translation>
-    </message>
-    <message>
-        <source>正在渲染页面</source>
-        <translation>Rendering pages</translation>
-    </message>
-    <message>
-        <source>无法打开 PDF：%1</source>
-        <translation>Cannot open the PDF: %1</translation>
-    </message>
-    <message>
-        <source>PDF 没有可导出的页面：%1</source>
-        <translation>The PDF has no pages to export: %1</translation>
-    </message>
-    <message>
-        <source>PDF 第 %1 页尺寸无效</source>
-        <translation>Page %1 of the PDF has an invalid size</translation>
-    </message>
-    <message>
-        <source>PDF 第 %1 页渲染失败</source>
-        <translation>Page %1 of the PDF could not be rendered</translation>
-    </message>
-    <message>
-        <source>OFD 没有可导出的页面：%1</source>
-        <translation>The OFD has no pages to export: %1</translation>
-    </message>
-    <message>
-        <source>OFD 第 %1 页渲染失败</source>
-        <translation>Page %1 of the OFD could not be rendered</translation>
-    </message>
-    <message>
-        <source>无法读取待导出的文件，请重新选择文件。</source>
-        <translation>Cannot read the file to export. Please choose the file again.</translation>
-    </message>
-    <message>
-        <source>无法加载图片：%1</source>
-        <translation>Cannot load the image: %1</translation>
-    </message>
-    <message>
-        <source>第 %1 / %2 页</source>
-        <translation>Page %1 of %2</translation>
-    </message>
-    <message>
-        <source>文字识别所需文件不完整，请重新安装软件</source>
-        <translation>Files needed for text recognition are missing. Please reinstall the program.</translation>
-    </message>
-    <message>
-        <source>无法写入输出文件</source>
-        <translation>Could not write the output file</translation>
-    </message>
-    <message>
-        <source>文字识别运行失败，请重启软件后重试。</source>
-        <translation>Text recognition failed. Restart the program and try again.</translation>
-    </message>
-    <message>
-        <source>页面过大或图像格式不受支持</source>
-        <translation>The page is too large or its image format is not supported</translation>
-    </message>
-    <message>
-        <source>页面内容无法导出</source>
-        <translation>The page content could not be exported</translation>
-    </message>
-    <message>
-        <source>识别出的文字层无效，无法写入</source>
-        <translation>The recognised text layer is invalid and cannot be written</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-structure/export/dualpdfexporter</name>
-    <message>
-        <source>无页面可导出</source>
-        <translation>No pages to export</translation>
-    </message>
-    <message>
-        <source>创建 PDF 文档失败</source>
-        <translation>Could not create the PDF document</translation>
-    </message>
-    <message>
-        <source>加载字体失败</source>
-        <translation>Could not load the font</translation>
-    </message>
-    <message>
-        <source>没有可写出的页面</source>
-        <translation>No pages to write</translation>
-    </message>
-    <message>
-        <source>PDF 保存失败</source>
-        <translation>Could not save the PDF</translation>
-    </message>
-    <message>
-        <source>无法写入文件：%1</source>
-        <translation>Cannot write the file: %1</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/print/print_job_renderer</name>
-    <message>
-        <source>源文件不可读取：%1</source>
-        <translation>Source file cannot be read: %1</translation>
-    </message>
-    <message>
-        <source>无法打开 PDF 源文件：%1</source>
-        <translation>Cannot open the PDF source file: %1</translation>
-    </message>
-    <message>
-        <source>无法打开图片源文件：%1</source>
-        <translation>Cannot open the image source file: %1</translation>
-    </message>
-    <message>
-        <source>源文件没有可打印页面：%1</source>
-        <translation>The source file has no printable pages: %1</translation>
-    </message>
-    <message>
-        <source>第 %1 页没有可打印图像</source>
-        <translation>Page %1 has no printable image</translation>
-    </message>
-    <message>
-        <source>第 %1 页的源文件不可读取</source>
-        <translation>The source file of page %1 cannot be read</translation>
-    </message>
-    <message>
-        <source>无法打开第 %1 页对应的 PDF 源文件</source>
-        <translation>Cannot open the PDF source file of page %1</translation>
-    </message>
-    <message>
-        <source>第 %1 页在源文件中不存在</source>
-        <translation>Page %1 does not exist in the source file</translation>
-    </message>
-    <message>
-        <source>第 %1 页的源图片不可读取</source>
-        <translation>The source image of page %1 cannot be read</translation>
-    </message>
-    <message>
-        <source>第 %1 页读取源图片失败</source>
-        <translation>Reading the source image of page %1 failed</translation>
-    </message>
-    <message>
-        <source>第 %1 页生成打印数据失败</source>
-        <translation>Preparing page %1 for printing failed</translation>
-    </message>
-    <message>
-        <source>没有选中可打印页面</source>
-        <translation>No printable page is selected</translation>
-    </message>
-    <message>
-        <source>无法启动打印任务</source>
-        <translation>Cannot start the print job</translation>
-    </message>
-    <message>
-        <source>创建第 %1 张打印页失败</source>
-        <translation>Starting sheet %1 failed</translation>
-    </message>
-    <message>
-        <source>打印任务未能提交到打印队列</source>
-        <translation>The print job was not accepted by the print queue</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/print/print_service_backend</name>
-    <message>
-        <source>没有可读取的源文件</source>
-        <translation>No readable source file</translation>
-    </message>
-    <message>
-        <source>无可打印的内容</source>
-        <translation>Nothing to print</translation>
-    </message>
-    <message>
-        <source>打印失败，请检查打印机状态。</source>
-        <translation>Printing failed. Please check the printer.</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/print/print_audit_bridge</name>
-    <message>
-        <source>打印任务未能提交到系统队列</source>
-        <translation>The print job was not submitted to the system queue</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/print/printworkspacedialog</name>
-    <message>
-        <source>型号：%1</source>
-        <translation>Model: %1</translation>
-    </message>
-    <message>
-        <source>位置：%1</source>
-        <translation>Location: %1</translation>
-    </message>
-    <message>
-        <source>系统队列：%1</source>
-        <translation>System queue: %1</translation>
-    </message>
-    <message>
-        <source>打印</source>
-        <translation>Print</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>关闭打印窗口</source>
-        <translation>Close the print window</translation>
-    </message>
-    <message>
-        <source>第一页</source>
-        <translation>First page</translation>
-    </message>
-    <message>
-        <source>上一页</source>
-        <translation>Previous page</translation>
-    </message>
-    <message>
-        <source>下一页</source>
-        <translation>Next page</translation>
-    </message>
-    <message>
-        <source>最后一页</source>
-        <translation>Last page</translation>
-    </message>
-    <message>
-        <source>打印机</source>
-        <translation>Printer</translation>
-    </message>
-    <message>
-        <source>打印份数</source>
-        <translation>Copies</translation>
-    </message>
-    <message>
-        <source>页面</source>
-        <translation>Pages</translation>
-    </message>
-    <message>
-        <source>页面范围</source>
-        <translation>Page range</translation>
-    </message>
-    <message>
-        <source>全部页面</source>
-        <translation>All pages</translation>
-    </message>
-    <message>
-        <source>指定范围</source>
-        <translation>Page range</translation>
-    </message>
-    <message>
-        <source>至</source>
-        <translation>to</translation>
-    </message>
-    <message>
-        <source>页</source>
-        <translation>pages</translation>
-    </message>
-    <message>
-        <source>缩放</source>
-        <translation>Scale</translation>
-    </message>
-    <message>
-        <source>页面缩放</source>
-        <translation>Page scaling</translation>
-    </message>
-    <message>
-        <source>适合整张纸（推荐）</source>
-        <translation>Fit to paper (recommended)</translation>
-    </message>
-    <message>
-        <source>适合可打印区域（会缩小）</source>
-        <translation>Fit to printable area (shrinks)</translation>
-    </message>
-    <message>
-        <source>铺满纸张（可能裁切）</source>
-        <translation>Fill the paper (may crop)</translation>
-    </message>
-    <message>
-        <source>实际大小（100%，可能裁切）</source>
-        <translation>Actual size (100%, may crop)</translation>
-    </message>
-    <message>
-        <source>纸张尺寸</source>
-        <translation>Paper size</translation>
-    </message>
-    <message>
-        <source>方向</source>
-        <translation>Orientation</translation>
-    </message>
-    <message>
-        <source>打印方向</source>
-        <translation>Print orientation</translation>
-    </message>
-    <message>
-        <source>自动</source>
-        <translation>Automatic</translation>
-    </message>
-    <message>
-        <source>纵向</source>
-        <translation>Portrait</translation>
-    </message>
-    <message>
-        <source>横向</source>
-        <translation>Landscape</translation>
-    </message>
-    <message>
-        <source>输出</source>
-        <translation>Output</translation>
-    </message>
-    <message>
-        <source>颜色</source>
-        <translation>Colour</translation>
-    </message>
-    <message>
-        <source>颜色模式</source>
-        <translation>Colour mode</translation>
-    </message>
-    <message>
-        <source>双面</source>
-        <translation>Duplex</translation>
-    </message>
-    <message>
-        <source>双面打印</source>
-        <translation>Duplex printing</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>  打印</source>
-        <translation>  Print</translation>
-    </message>
-    <message>
-        <source>开始打印</source>
-        <translation>Start printing</translation>
-    </message>
-    <message>
-        <source>未检测到可用打印机</source>
-        <translation>No printer found</translation>
-    </message>
-    <message>
-        <source>请先在系统中添加打印机，然后重新打开打印窗口。</source>
-        <translation>Add a printer to the system first, then open the print window again.</translation>
-    </message>
-    <message>
-        <source>保持原稿</source>
-        <translation>As the original</translation>
-    </message>
-    <message>
-        <source>单面</source>
-        <translation>One-sided</translation>
-    </message>
-    <message>
-        <source>打印机已就绪</source>
-        <translation>Printer ready</translation>
-    </message>
-    <message>
-        <source>打印机正在工作</source>
-        <translation>Printer busy</translation>
-    </message>
-    <message>
-        <source>上一任务已中止</source>
-        <translation>The previous job was aborted</translation>
-    </message>
-    <message>
-        <source>打印机不可用，请检查连接</source>
-        <translation>Printer unavailable; check its connection</translation>
-    </message>
-    <message>
-        <source>打印机状态未知</source>
-        <translation>Printer state unknown</translation>
-    </message>
-    <message>
-        <source>自定义纸张</source>
-        <translation>Custom paper</translation>
-    </message>
-    <message>
-        <source>黑白（灰度）</source>
-        <translation>Black and white (grayscale)</translation>
-    </message>
-    <message>
-        <source>自动双面</source>
-        <translation>Automatic duplex</translation>
-    </message>
-    <message>
-        <source>双面（长边翻转）</source>
-        <translation>Duplex (long edge)</translation>
-    </message>
-    <message>
-        <source>双面（短边翻转）</source>
-        <translation>Duplex (short edge)</translation>
-    </message>
-    <message>
-        <source>无可用页面</source>
-        <translation>No page available</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/dialogs/scannercustomsettingsdialog</name>
-    <message>
-        <source>旋转设置</source>
-        <translation>Rotation settings</translation>
-    </message>
-    <message>
-        <source>孔洞填充设置</source>
-        <translation>Hole filling settings</translation>
-    </message>
-    <message>
-        <source>空白页检测设置</source>
-        <translation>Blank page detection settings</translation>
-    </message>
-    <message>
-        <source>统一规格设置</source>
-        <translation>Uniform size settings</translation>
-    </message>
-    <message>
-        <source>红/绿头文件设置</source>
-        <translation>Red/green header document settings</translation>
-    </message>
-    <message>
-        <source>专业裁剪设置</source>
-        <translation>Professional crop settings</translation>
-    </message>
-    <message>
-        <source>扫描处理设置</source>
-        <translation>Scan processing settings</translation>
-    </message>
-    <message>
-        <source>保留优先</source>
-        <translation>Keep more</translation>
-    </message>
-    <message>
-        <source>清理优先</source>
-        <translation>Remove more</translation>
-    </message>
-    <message>
-        <source>平衡</source>
-        <translation>Balanced</translation>
-    </message>
-    <message>
-        <source>仅设置当前扫描处理项目，其他项目不会被修改。</source>
-        <translation>Only this scan processing item is set; the other items are not changed.</translation>
-    </message>
-    <message>
-        <source>自动识别方向</source>
-        <translation>Detect orientation automatically</translation>
-    </message>
-    <message>
-        <source>不额外旋转</source>
-        <translation>No extra rotation</translation>
-    </message>
-    <message>
-        <source>左转 90°</source>
-        <translation>Rotate left 90°</translation>
-    </message>
-    <message>
-        <source>右转 90°</source>
-        <translation>Rotate right 90°</translation>
-    </message>
-    <message>
-        <source>旋转 180°</source>
-        <translation>Rotate 180°</translation>
-    </message>
-    <message>
-        <source>任意角度</source>
-        <translation>Custom angle</translation>
-    </message>
-    <message>
-        <source>旋转方式</source>
-        <translation>Rotation</translation>
-    </message>
-    <message>
-        <source>水平翻转</source>
-        <translation>Flip horizontally</translation>
-    </message>
-    <message>
-        <source>垂直翻转</source>
-        <translation>Flip vertically</translation>
-    </message>
-    <message>
-        <source>最小孔径</source>
-        <translation>Minimum hole size</translation>
-    </message>
-    <message>
-        <source>最大孔径</source>
-        <translation>Maximum hole size</translation>
-    </message>
-    <message>
-        <source>左侧孔洞</source>
-        <translation>Left holes</translation>
-    </message>
-    <message>
-        <source>右侧孔洞</source>
-        <translation>Right holes</translation>
-    </message>
-    <message>
-        <source>顶部孔洞</source>
-        <translation>Top holes</translation>
-    </message>
-    <message>
-        <source>底部孔洞</source>
-        <translation>Bottom holes</translation>
-    </message>
-    <message>
-        <source>删除强度</source>
-        <translation>Removal strength</translation>
-    </message>
-    <message>
-        <source>纸张</source>
-        <translation>Paper</translation>
-    </message>
-    <message>
-        <source>纸张方向</source>
-        <translation>Paper orientation</translation>
-    </message>
-    <message>
-        <source>自动（跟随文档）</source>
-        <translation>Automatic (follow the document)</translation>
-    </message>
-    <message>
-        <source>纵向</source>
-        <translation>Portrait</translation>
-    </message>
-    <message>
-        <source>横向</source>
-        <translation>Landscape</translation>
-    </message>
-    <message>
-        <source>跟随扫描分辨率</source>
-        <translation>Follow the scan resolution</translation>
-    </message>
-    <message>
-        <source>填充方式</source>
-        <translation>Fit</translation>
-    </message>
-    <message>
-        <source>适应画布</source>
-        <translation>Fit the canvas</translation>
-    </message>
-    <message>
-        <source>最大化填充</source>
-        <translation>Fill the canvas</translation>
-    </message>
-    <message>
-        <source>拉伸填满</source>
-        <translation>Stretch to fill</translation>
-    </message>
-    <message>
-        <source>水平对齐</source>
-        <translation>Horizontal alignment</translation>
-    </message>
-    <message>
-        <source>左</source>
-        <translation>Left</translation>
-    </message>
-    <message>
-        <source>居中</source>
-        <translation>Centre</translation>
-    </message>
-    <message>
-        <source>右</source>
-        <translation>Right</translation>
-    </message>
-    <message>
-        <source>垂直对齐</source>
-        <translation>Vertical alignment</translation>
-    </message>
-    <message>
-        <source>顶部</source>
-        <translation>Top</translation>
-    </message>
-    <message>
-        <source>底部</source>
-        <translation>Bottom</translation>
-    </message>
-    <message>
-        <source>选择背景色</source>
-        <translation>Choose background colour</translation>
-    </message>
-    <message>
-        <source>选择画布背景色</source>
-        <translation>Choose the canvas background colour</translation>
-    </message>
-    <message>
-        <source>背景色</source>
-        <translation>Background colour</translation>
-    </message>
-    <message>
-        <source>红头文件</source>
-        <translation>Red header document</translation>
-    </message>
-    <message>
-        <source>绿头文件</source>
-        <translation>Green header document</translation>
-    </message>
-    <message>
-        <source>文件类型</source>
-        <translation>Document type</translation>
-    </message>
-    <message>
-        <source>处理方式</source>
-        <translation>Method</translation>
-    </message>
-    <message>
-        <source>裁剪（删除边缘）</source>
-        <translation>Crop (remove the edges)</translation>
-    </message>
-    <message>
-        <source>留白（保留页面尺寸）</source>
-        <translation>Blank out (keep the page size)</translation>
-    </message>
-    <message>
-        <source>上</source>
-        <translation>Top</translation>
-    </message>
-    <message>
-        <source>下</source>
-        <translation>Bottom</translation>
     </message>
 </context>
 </TS>

@@ -1394,6 +1394,113 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/document/core_structured_source_exporter</name>
+    <message>
+        <source>无法写入文本文件：%1</source>
+        <translation>無法寫入文字檔：%1</translation>
+    </message>
+    <message>
+        <source>无法保存文本文件：%1</source>
+        <translation>無法儲存文字檔：%1</translation>
+    </message>
+    <message>
+        <source>第 %1 页图像为空</source>
+        <translation>第 %1 頁影像為空</translation>
+    </message>
+    <message>
+        <source>导出已取消</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>匯出完成</translation>
+    </message>
+    <message>
+        <source>正在生成页面内容</source>
+        <translation>正在產生頁面內容</translation>
+    </message>
+    <message>
+        <source>第 %1 个输出导出失败</source>
+        <translation>第 %1 個輸出匯出失敗</translation>
+    </message>
+    <message>
+        <source>导出请求无效，请重新选择格式后重试。</source>
+        <translation>匯出請求無效，請重新選擇格式後重試。</translation>
+    </message>
+    <message>
+        <source>暂不支持导出为此格式：%1</source>
+        <translation>暫不支援匯出為此格式：%1</translation>
+    </message>
+    <message>
+        <source>正在准备导出</source>
+        <translation>正在準備匯出</translation>
+    </message>
+    <message>
+        <source>正在渲染页面</source>
+        <translation>正在算繪頁面</translation>
+    </message>
+    <message>
+        <source>无法打开 PDF：%1</source>
+        <translation>無法開啟 PDF：%1</translation>
+    </message>
+    <message>
+        <source>PDF 没有可导出的页面：%1</source>
+        <translation>PDF 沒有可匯出的頁面：%1</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页尺寸无效</source>
+        <translation>PDF 第 %1 頁尺寸無效</translation>
+    </message>
+    <message>
+        <source>PDF 第 %1 页渲染失败</source>
+        <translation>PDF 第 %1 頁算繪失敗</translation>
+    </message>
+    <message>
+        <source>OFD 没有可导出的页面：%1</source>
+        <translation>OFD 沒有可匯出的頁面：%1</translation>
+    </message>
+    <message>
+        <source>OFD 第 %1 页渲染失败</source>
+        <translation>OFD 第 %1 頁算繪失敗</translation>
+    </message>
+    <message>
+        <source>无法读取待导出的文件，请重新选择文件。</source>
+        <translation>無法讀取待匯出的檔案，請重新選擇檔案。</translation>
+    </message>
+    <message>
+        <source>无法加载图片：%1</source>
+        <translation>無法載入圖片：%1</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>第 %1 / %2 頁</translation>
+    </message>
+    <message>
+        <source>文字识别所需文件不完整，请重新安装软件</source>
+        <translation>文字辨識所需檔案不完整，請重新安裝軟體</translation>
+    </message>
+    <message>
+        <source>无法写入输出文件</source>
+        <translation>無法寫入輸出檔案</translation>
+    </message>
+    <message>
+        <source>文字识别运行失败，请重启软件后重试。</source>
+        <translation>文字辨識執行失敗，請重新啟動軟體後再試。</translation>
+    </message>
+    <message>
+        <source>页面过大或图像格式不受支持</source>
+        <translation>頁面過大或影像格式不受支援</translation>
+    </message>
+    <message>
+        <source>页面内容无法导出</source>
+        <translation>頁面內容無法匯出</translation>
+    </message>
+    <message>
+        <source>识别出的文字层无效，无法写入</source>
+        <translation>辨識出的文字層無效，無法寫入</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/document/document_export_coordinator</name>
     <message>
         <source>第 %1 页是多页文件中的一页，不能单独覆盖保存：%2</source>
@@ -5379,6 +5486,33 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-structure/export/dualpdfexporter</name>
+    <message>
+        <source>无页面可导出</source>
+        <translation>沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>创建 PDF 文档失败</source>
+        <translation>建立 PDF 文件失敗</translation>
+    </message>
+    <message>
+        <source>加载字体失败</source>
+        <translation>載入字型失敗</translation>
+    </message>
+    <message>
+        <source>没有可写出的页面</source>
+        <translation>沒有可輸出的頁面</translation>
+    </message>
+    <message>
+        <source>PDF 保存失败</source>
+        <translation>PDF 儲存失敗</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>無法寫入檔案：%1</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-structure/export/export_format_executor_backend</name>
     <message>
         <source>另存为失败</source>
@@ -5906,6 +6040,229 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/scannercustomsettingsdialog</name>
+    <message>
+        <source>旋转设置</source>
+        <translation>旋轉設定</translation>
+    </message>
+    <message>
+        <source>孔洞填充设置</source>
+        <translation>孔洞填充設定</translation>
+    </message>
+    <message>
+        <source>空白页检测设置</source>
+        <translation>空白頁偵測設定</translation>
+    </message>
+    <message>
+        <source>统一规格设置</source>
+        <translation>統一規格設定</translation>
+    </message>
+    <message>
+        <source>红/绿头文件设置</source>
+        <translation>紅/綠頭文件設定</translation>
+    </message>
+    <message>
+        <source>专业裁剪设置</source>
+        <translation>專業裁剪設定</translation>
+    </message>
+    <message>
+        <source>扫描处理设置</source>
+        <translation>掃描處理設定</translation>
+    </message>
+    <message>
+        <source>保留优先</source>
+        <translation>保留優先</translation>
+    </message>
+    <message>
+        <source>清理优先</source>
+        <translation>清理優先</translation>
+    </message>
+    <message>
+        <source>平衡</source>
+        <translation>平衡</translation>
+    </message>
+    <message>
+        <source>仅设置当前扫描处理项目，其他项目不会被修改。</source>
+        <translation>僅設定目前掃描處理項目，其他項目不會被修改。</translation>
+    </message>
+    <message>
+        <source>自动识别方向</source>
+        <translation>自動識別方向</translation>
+    </message>
+    <message>
+        <source>不额外旋转</source>
+        <translation>不額外旋轉</translation>
+    </message>
+    <message>
+        <source>左转 90°</source>
+        <translation>左轉 90°</translation>
+    </message>
+    <message>
+        <source>右转 90°</source>
+        <translation>右轉 90°</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>旋轉 180°</translation>
+    </message>
+    <message>
+        <source>任意角度</source>
+        <translation>任意角度</translation>
+    </message>
+    <message>
+        <source>旋转方式</source>
+        <translation>旋轉方式</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>水平翻轉</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>垂直翻轉</translation>
+    </message>
+    <message>
+        <source>最小孔径</source>
+        <translation>最小孔徑</translation>
+    </message>
+    <message>
+        <source>最大孔径</source>
+        <translation>最大孔徑</translation>
+    </message>
+    <message>
+        <source>左侧孔洞</source>
+        <translation>左側孔洞</translation>
+    </message>
+    <message>
+        <source>右侧孔洞</source>
+        <translation>右側孔洞</translation>
+    </message>
+    <message>
+        <source>顶部孔洞</source>
+        <translation>頂部孔洞</translation>
+    </message>
+    <message>
+        <source>底部孔洞</source>
+        <translation>底部孔洞</translation>
+    </message>
+    <message>
+        <source>删除强度</source>
+        <translation>刪除強度</translation>
+    </message>
+    <message>
+        <source>纸张</source>
+        <translation>紙張</translation>
+    </message>
+    <message>
+        <source>纸张方向</source>
+        <translation>紙張方向</translation>
+    </message>
+    <message>
+        <source>自动（跟随文档）</source>
+        <translation>自動（跟隨文件）</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>縱向</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>橫向</translation>
+    </message>
+    <message>
+        <source>跟随扫描分辨率</source>
+        <translation>跟隨掃描解析度</translation>
+    </message>
+    <message>
+        <source>填充方式</source>
+        <translation>填充方式</translation>
+    </message>
+    <message>
+        <source>适应画布</source>
+        <translation>適應畫布</translation>
+    </message>
+    <message>
+        <source>最大化填充</source>
+        <translation>最大化填充</translation>
+    </message>
+    <message>
+        <source>拉伸填满</source>
+        <translation>拉伸填滿</translation>
+    </message>
+    <message>
+        <source>水平对齐</source>
+        <translation>水平對齊</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>置中</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>垂直对齐</source>
+        <translation>垂直對齊</translation>
+    </message>
+    <message>
+        <source>顶部</source>
+        <translation>頂部</translation>
+    </message>
+    <message>
+        <source>底部</source>
+        <translation>底部</translation>
+    </message>
+    <message>
+        <source>选择背景色</source>
+        <translation>選擇背景色</translation>
+    </message>
+    <message>
+        <source>选择画布背景色</source>
+        <translation>選擇畫布背景色</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>红头文件</source>
+        <translation>紅頭文件</translation>
+    </message>
+    <message>
+        <source>绿头文件</source>
+        <translation>綠頭文件</translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation>文件類型</translation>
+    </message>
+    <message>
+        <source>处理方式</source>
+        <translation>處理方式</translation>
+    </message>
+    <message>
+        <source>裁剪（删除边缘）</source>
+        <translation>裁剪（刪除邊緣）</translation>
+    </message>
+    <message>
+        <source>留白（保留页面尺寸）</source>
+        <translation>留白（保留頁面尺寸）</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>下</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/singletoolpreviewdialog</name>
     <message>
         <source>取消</source>
@@ -5914,10 +6271,6 @@
     <message>
         <source>应用</source>
         <translation>套用</translation>
-    </message>
-    <message>
-        <source>正在生成预览…</source>
-        <translation>正在產生預覽…</translation>
     </message>
     <message>
         <source>图像预览未能生成</source>
@@ -5935,434 +6288,9 @@
         <source>未获得可靠的页面处理结果</source>
         <translation>未獲得可靠的頁面處理結果</translation>
     </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
     <message>
-        <source>正在检测扫描仪…</source>
-        <translation>正在偵測掃描器…</translation>
-    </message>
-    <message>
-        <source>扫描仪检测失败：%1</source>
-        <translation>掃描器偵測失敗：%1</translation>
-    </message>
-    <message>
-        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
-        <translation>未發現掃描器，請檢查裝置連線後重新整理清單。</translation>
-    </message>
-    <message>
-        <source>已发现 %1 台扫描仪。</source>
-        <translation>已發現 %1 台掃描器。</translation>
-    </message>
-    <message>
-        <source>正在扫描…%1%</source>
-        <translation>正在掃描…%1%</translation>
-    </message>
-    <message>
-        <source>请先选择扫描仪设备。</source>
-        <translation>請先選擇掃描器裝置。</translation>
-    </message>
-    <message>
-        <source>扫描仪尚未就绪，请等待检测完成或选择其它可用设备。</source>
-        <translation>掃描器尚未就緒，請等待偵測完成或選擇其他可用裝置。</translation>
-    </message>
-    <message>
-        <source>正在取消扫描…</source>
-        <translation>正在取消掃描…</translation>
-    </message>
-    <message>
-        <source>正在扫描…</source>
-        <translation>正在掃描…</translation>
-    </message>
-    <message>
-        <source>正在扫描并插入到第 %1 页位置…</source>
-        <translation>正在掃描並插入到第 %1 頁位置…</translation>
-    </message>
-    <message>
-        <source>开始扫描</source>
-        <translation>開始掃描</translation>
-    </message>
-    <message>
-        <source>正在处理…</source>
-        <translation>正在處理…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>正在取消…</translation>
-    </message>
-    <message>
-        <source>取消扫描</source>
-        <translation>取消掃描</translation>
-    </message>
-    <message>
-        <source>插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。</source>
-        <translation>插入模式：採集頁將插入目前文件第 %1 頁後，同時依輸出設定儲存。</translation>
-    </message>
-    <message>
-        <source>插入模式已开启，扫描后可插入当前文档。</source>
-        <translation>插入模式已開啟，掃描後可插入目前文件。</translation>
-    </message>
-    <message>
-        <source>第 %1 页</source>
-        <translation>第 %1 頁</translation>
-    </message>
-    <message>
-        <source>正在保存扫描结果…</source>
-        <translation>正在儲存掃描結果…</translation>
-    </message>
-    <message>
-        <source>保存后确认…</source>
-        <translation>儲存後確認…</translation>
-    </message>
-    <message>
-        <source>完成并新建</source>
-        <translation>完成並新建</translation>
-    </message>
-    <message>
-        <source>正在等待最新页面保存完成</source>
-        <translation>正在等待最新頁面儲存完成</translation>
-    </message>
-    <message>
-        <source>点击后将在当前页面保存完成时显示保存结果</source>
-        <translation>點擊後將在目前頁面儲存完成時顯示儲存結果</translation>
-    </message>
-    <message>
-        <source>查看当前文件保存结果，并选择是否开始下一份</source>
-        <translation>查看目前檔案儲存結果，並選擇是否開始下一份</translation>
-    </message>
-    <message>
-        <source>当前采集保存成功后可开始下一份</source>
-        <translation>目前擷取儲存成功後可開始下一份</translation>
-    </message>
-    <message>
-        <source>已恢复扫描参数。</source>
-        <translation>已恢復掃描參數。</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/pages/capture/scannercapturepage_flow</name>
-    <message>
-        <source>，已删除 %1 页空白页</source>
-        <translation>，已刪除 %1 頁空白頁</translation>
-    </message>
-    <message>
-        <source>未检测到页面，请确认已放好纸张后重试。</source>
-        <translation>未偵測到頁面，請確認已放好紙張後重試。</translation>
-    </message>
-    <message>
-        <source>未检测到有效页面，请确认纸张和进纸状态后重试。</source>
-        <translation>未偵測到有效頁面，請確認紙張和進紙狀態後重試。</translation>
-    </message>
-    <message>
-        <source>扫描中断：%1。已保存已采集的 %2 页%3</source>
-        <translation>掃描中斷：%1。已儲存已採集的 %2 頁%3</translation>
-    </message>
-    <message>
-        <source>扫描结束，已保存 %1 页%2。%3</source>
-        <translation>掃描結束，已儲存 %1 頁%2。%3</translation>
-    </message>
-    <message>
-        <source>扫描完成，共 %1 页，已自动保存%2</source>
-        <translation>掃描完成，共 %1 頁，已自動儲存%2</translation>
-    </message>
-    <message>
-        <source>第 %1 页
-处理中…</source>
-        <translation>第 %1 頁
-處理中…</translation>
-    </message>
-    <message>
-        <source>第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。</source>
-        <translation>第 %1 頁未能處理，本次掃描已停止。已掃描頁面會繼續處理；處理完成後，請從第 %1 頁起重新放入該頁及剩餘紙張繼續掃描。</translation>
-    </message>
-    <message>
-        <source>已保存</source>
-        <translation>已儲存</translation>
-    </message>
-    <message>
-        <source>第 %1 页</source>
-        <translation>第 %1 頁</translation>
-    </message>
-    <message>
-        <source>本页处理失败</source>
-        <translation>本頁處理失敗</translation>
-    </message>
-    <message>
-        <source>第 %1 页
-%2</source>
-        <translation>第 %1 頁
-%2</translation>
-    </message>
-    <message>
-        <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
-        <translation>掃描佔位頁清單寫入失敗，已停止繼續取頁，已完成頁仍保留。</translation>
-    </message>
-    <message>
-        <source>入口队列已满，本页未处理</source>
-        <translation>入口佇列已滿，本頁未處理</translation>
-    </message>
-    <message>
-        <source>检测到空白页，已从页面队列中删除。</source>
-        <translation>偵測到空白頁，已從頁面佇列中刪除。</translation>
-    </message>
-    <message>
-        <source>空白页删除失败，原页面仍保留在队列中。</source>
-        <translation>空白頁刪除失敗，原頁面仍保留在佇列中。</translation>
-    </message>
-    <message>
-        <source>页面处理未完成，原图已安全落盘，可在编辑中继续处理。</source>
-        <translation>頁面處理未完成，原圖已安全寫入磁碟，可在編輯中繼續處理。</translation>
-    </message>
-    <message>
-        <source>边界未识别（原图已保存）</source>
-        <translation>邊界未識別（原圖已儲存）</translation>
-    </message>
-    <message>
-        <source>仍有扫描、处理或保存任务，请完成后再清空。</source>
-        <translation>仍有掃描、處理或儲存工作，請完成後再清空。</translation>
-    </message>
-    <message>
-        <source>当前采集会话不可用，无法安全清空。</source>
-        <translation>目前擷取工作階段無法使用，無法安全清空。</translation>
-    </message>
-    <message>
-        <source>待清空的采集会话已经变化</source>
-        <translation>待清空的擷取工作階段已經變更</translation>
-    </message>
-    <message>
-        <source>待清空的采集会话已经失效</source>
-        <translation>待清空的擷取工作階段已經失效</translation>
-    </message>
-    <message>
-        <source>仍有扫描、处理或保存任务，暂时不能清空</source>
-        <translation>仍有掃描、處理或儲存工作，暫時無法清空</translation>
-    </message>
-    <message>
-        <source>无法创建新的采集文档</source>
-        <translation>無法建立新的擷取文件</translation>
-    </message>
-    <message>
-        <source>已清空当前采集，可以开始新文档。</source>
-        <translation>已清空目前擷取，可以開始新文件。</translation>
-    </message>
-    <message>
-        <source>当前采集已清空，但旧缓存清理失败：%1</source>
-        <translation>目前擷取已清空，但舊快取清理失敗：%1</translation>
-    </message>
-    <message>
-        <source>已采集 %1 页，正在保存…%2</source>
-        <translation>已擷取 %1 頁，正在儲存…%2</translation>
-    </message>
-    <message>
-        <source>保存失败：%1</source>
-        <translation>儲存失敗：%1</translation>
-    </message>
-    <message>
-        <source>当前采集保存失败，已保留页面队列：%1</source>
-        <translation>目前擷取儲存失敗，已保留頁面佇列：%1</translation>
-    </message>
-    <message>
-        <source>已接收完成操作，正在等待当前采集件保存。</source>
-        <translation>已接收完成操作，正在等待目前擷取件儲存。</translation>
-    </message>
-    <message>
-        <source>当前采集尚未成功保存，请先检查保存位置。</source>
-        <translation>目前擷取尚未成功儲存，請先檢查儲存位置。</translation>
-    </message>
-    <message>
-        <source>已保留上一份文件，继续扫描会生成新的输出文件。</source>
-        <translation>已保留上一份檔案，繼續掃描會產生新的輸出檔案。</translation>
-    </message>
-    <message>
-        <source>已在系统文件管理器中打开保存位置，当前采集文件保持不变。</source>
-        <translation>已在系統檔案管理員中開啟儲存位置，目前擷取檔案保持不變。</translation>
-    </message>
-    <message>
-        <source>无法打开系统文件管理器，当前采集文件保持不变。</source>
-        <translation>無法開啟系統檔案管理員，目前擷取檔案保持不變。</translation>
-    </message>
-    <message>
-        <source>当前采集文件已保存，可以继续采集。</source>
-        <translation>目前擷取檔案已儲存，可以繼續擷取。</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
-    <message>
-        <source>平板</source>
-        <translation>平台</translation>
-    </message>
-    <message>
-        <source>进纸器（单面）</source>
-        <translation>進紙器（單面）</translation>
-    </message>
-    <message>
-        <source>进纸器（背面）</source>
-        <translation>進紙器（背面）</translation>
-    </message>
-    <message>
-        <source>进纸器（双面）</source>
-        <translation>進紙器（雙面）</translation>
-    </message>
-    <message>
-        <source>自动</source>
-        <translation>自動</translation>
-    </message>
-    <message>
-        <source>灰度</source>
-        <translation>灰階</translation>
-    </message>
-    <message>
-        <source>黑白</source>
-        <translation>黑白</translation>
-    </message>
-    <message>
-        <source>彩色</source>
-        <translation>彩色</translation>
-    </message>
-    <message>
-        <source>扫描仪采集</source>
-        <translation>掃描器採集</translation>
-    </message>
-    <message>
-        <source>刷新</source>
-        <translation>重新整理</translation>
-    </message>
-    <message>
-        <source>色彩</source>
-        <translation>色彩</translation>
-    </message>
-    <message>
-        <source>来源</source>
-        <translation>來源</translation>
-    </message>
-    <message>
-        <source>分辨率</source>
-        <translation>解析度</translation>
-    </message>
-    <message>
-        <source>开始扫描</source>
-        <translation>開始掃描</translation>
-    </message>
-    <message>
-        <source>返回首页</source>
-        <translation>返回首頁</translation>
-    </message>
-    <message>
-        <source>高拍仪采集</source>
-        <translation>高拍儀採集</translation>
-    </message>
-    <message>
-        <source>扫描结果工作台</source>
-        <translation>掃描結果工作台</translation>
-    </message>
-    <message>
-        <source>重扫此页</source>
-        <translation>重掃此頁</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>清空</translation>
-    </message>
-    <message>
-        <source>插入当前文档</source>
-        <translation>插入目前文件</translation>
-    </message>
-    <message>
-        <source>在编辑中打开</source>
-        <translation>在編輯中開啟</translation>
-    </message>
-    <message>
-        <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
-        <translation>直接移交採集工作階段到編輯器，最終 PDF/OFD 請在編輯頁匯出</translation>
-    </message>
-    <message>
-        <source>未发现扫描仪</source>
-        <translation>未發現掃描器</translation>
-    </message>
-    <message>
-        <source>完成并新建</source>
-        <translation>完成並新建</translation>
-    </message>
-    <message>
-        <source>色彩优化</source>
-        <translation>色彩最佳化</translation>
-    </message>
-    <message>
-        <source>恢复默认</source>
-        <translation>恢復預設</translation>
-    </message>
-    <message>
-        <source>恢复扫描参数、色彩优化和自定义处理的默认设置</source>
-        <translation>恢復掃描參數、色彩最佳化和自訂處理的預設設定</translation>
-    </message>
-    <message>
-        <source>自动优化</source>
-        <translation>自動最佳化</translation>
-    </message>
-    <message>
-        <source>智能增强</source>
-        <translation>智慧增強</translation>
-    </message>
-    <message>
-        <source>彩色增强</source>
-        <translation>彩色增強</translation>
-    </message>
-    <message>
-        <source>黑白模式</source>
-        <translation>黑白模式</translation>
-    </message>
-    <message>
-        <source>灰度模式</source>
-        <translation>灰階模式</translation>
-    </message>
-    <message>
-        <source>白纸印章</source>
-        <translation>白紙印章</translation>
-    </message>
-    <message>
-        <source>证件底纹</source>
-        <translation>證件底紋</translation>
-    </message>
-    <message>
-        <source>古籍模式</source>
-        <translation>古籍模式</translation>
-    </message>
-    <message>
-        <source>无优化</source>
-        <translation>無最佳化</translation>
-    </message>
-    <message>
-        <source>自定义处理</source>
-        <translation>自訂處理</translation>
-    </message>
-    <message>
-        <source>旋转</source>
-        <translation>旋轉</translation>
-    </message>
-    <message>
-        <source>孔洞填充</source>
-        <translation>孔洞填充</translation>
-    </message>
-    <message>
-        <source>空白页检测</source>
-        <translation>空白頁偵測</translation>
-    </message>
-    <message>
-        <source>统一规格</source>
-        <translation>統一規格</translation>
-    </message>
-    <message>
-        <source>红/绿头文件</source>
-        <translation>紅/綠頭文件</translation>
-    </message>
-    <message>
-        <source>专业裁剪</source>
-        <translation>專業裁剪</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>設定</translation>
+        <source>（无可用页面）</source>
+        <translation>（無可用頁面）</translation>
     </message>
 </context>
 <context>
@@ -6991,6 +6919,435 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
+    <message>
+        <source>正在检测扫描仪…</source>
+        <translation>正在偵測掃描器…</translation>
+    </message>
+    <message>
+        <source>扫描仪检测失败：%1</source>
+        <translation>掃描器偵測失敗：%1</translation>
+    </message>
+    <message>
+        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
+        <translation>未發現掃描器，請檢查裝置連線後重新整理清單。</translation>
+    </message>
+    <message>
+        <source>已发现 %1 台扫描仪。</source>
+        <translation>已發現 %1 台掃描器。</translation>
+    </message>
+    <message>
+        <source>正在扫描…%1%</source>
+        <translation>正在掃描…%1%</translation>
+    </message>
+    <message>
+        <source>请先选择扫描仪设备。</source>
+        <translation>請先選擇掃描器裝置。</translation>
+    </message>
+    <message>
+        <source>扫描仪尚未就绪，请等待检测完成或选择其它可用设备。</source>
+        <translation>掃描器尚未就緒，請等待偵測完成或選擇其他可用裝置。</translation>
+    </message>
+    <message>
+        <source>正在取消扫描…</source>
+        <translation>正在取消掃描…</translation>
+    </message>
+    <message>
+        <source>正在扫描…</source>
+        <translation>正在掃描…</translation>
+    </message>
+    <message>
+        <source>正在扫描并插入到第 %1 页位置…</source>
+        <translation>正在掃描並插入到第 %1 頁位置…</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>開始掃描</translation>
+    </message>
+    <message>
+        <source>正在处理…</source>
+        <translation>正在處理…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>取消掃描</translation>
+    </message>
+    <message>
+        <source>插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。</source>
+        <translation>插入模式：採集頁將插入目前文件第 %1 頁後，同時依輸出設定儲存。</translation>
+    </message>
+    <message>
+        <source>插入模式已开启，扫描后可插入当前文档。</source>
+        <translation>插入模式已開啟，掃描後可插入目前文件。</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+    <message>
+        <source>正在保存扫描结果…</source>
+        <translation>正在儲存掃描結果…</translation>
+    </message>
+    <message>
+        <source>保存后确认…</source>
+        <translation>儲存後確認…</translation>
+    </message>
+    <message>
+        <source>完成并新建</source>
+        <translation>完成並新建</translation>
+    </message>
+    <message>
+        <source>正在等待最新页面保存完成</source>
+        <translation>正在等待最新頁面儲存完成</translation>
+    </message>
+    <message>
+        <source>点击后将在当前页面保存完成时显示保存结果</source>
+        <translation>點擊後將在目前頁面儲存完成時顯示儲存結果</translation>
+    </message>
+    <message>
+        <source>查看当前文件保存结果，并选择是否开始下一份</source>
+        <translation>查看目前檔案儲存結果，並選擇是否開始下一份</translation>
+    </message>
+    <message>
+        <source>当前采集保存成功后可开始下一份</source>
+        <translation>目前擷取儲存成功後可開始下一份</translation>
+    </message>
+    <message>
+        <source>已恢复扫描参数。</source>
+        <translation>已恢復掃描參數。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_flow</name>
+    <message>
+        <source>，已删除 %1 页空白页</source>
+        <translation>，已刪除 %1 頁空白頁</translation>
+    </message>
+    <message>
+        <source>未检测到页面，请确认已放好纸张后重试。</source>
+        <translation>未偵測到頁面，請確認已放好紙張後重試。</translation>
+    </message>
+    <message>
+        <source>未检测到有效页面，请确认纸张和进纸状态后重试。</source>
+        <translation>未偵測到有效頁面，請確認紙張和進紙狀態後重試。</translation>
+    </message>
+    <message>
+        <source>扫描中断：%1。已保存已采集的 %2 页%3</source>
+        <translation>掃描中斷：%1。已儲存已採集的 %2 頁%3</translation>
+    </message>
+    <message>
+        <source>扫描结束，已保存 %1 页%2。%3</source>
+        <translation>掃描結束，已儲存 %1 頁%2。%3</translation>
+    </message>
+    <message>
+        <source>扫描完成，共 %1 页，已自动保存%2</source>
+        <translation>掃描完成，共 %1 頁，已自動儲存%2</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+处理中…</source>
+        <translation>第 %1 頁
+處理中…</translation>
+    </message>
+    <message>
+        <source>第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。</source>
+        <translation>第 %1 頁未能處理，本次掃描已停止。已掃描頁面會繼續處理；處理完成後，請從第 %1 頁起重新放入該頁及剩餘紙張繼續掃描。</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>已儲存</translation>
+    </message>
+    <message>
+        <source>第 %1 页</source>
+        <translation>第 %1 頁</translation>
+    </message>
+    <message>
+        <source>本页处理失败</source>
+        <translation>本頁處理失敗</translation>
+    </message>
+    <message>
+        <source>第 %1 页
+%2</source>
+        <translation>第 %1 頁
+%2</translation>
+    </message>
+    <message>
+        <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
+        <translation>掃描佔位頁清單寫入失敗，已停止繼續取頁，已完成頁仍保留。</translation>
+    </message>
+    <message>
+        <source>入口队列已满，本页未处理</source>
+        <translation>入口佇列已滿，本頁未處理</translation>
+    </message>
+    <message>
+        <source>检测到空白页，已从页面队列中删除。</source>
+        <translation>偵測到空白頁，已從頁面佇列中刪除。</translation>
+    </message>
+    <message>
+        <source>空白页删除失败，原页面仍保留在队列中。</source>
+        <translation>空白頁刪除失敗，原頁面仍保留在佇列中。</translation>
+    </message>
+    <message>
+        <source>页面处理未完成，原图已安全落盘，可在编辑中继续处理。</source>
+        <translation>頁面處理未完成，原圖已安全寫入磁碟，可在編輯中繼續處理。</translation>
+    </message>
+    <message>
+        <source>边界未识别（原图已保存）</source>
+        <translation>邊界未識別（原圖已儲存）</translation>
+    </message>
+    <message>
+        <source>仍有扫描、处理或保存任务，请完成后再清空。</source>
+        <translation>仍有掃描、處理或儲存工作，請完成後再清空。</translation>
+    </message>
+    <message>
+        <source>当前采集会话不可用，无法安全清空。</source>
+        <translation>目前擷取工作階段無法使用，無法安全清空。</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经变化</source>
+        <translation>待清空的擷取工作階段已經變更</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经失效</source>
+        <translation>待清空的擷取工作階段已經失效</translation>
+    </message>
+    <message>
+        <source>仍有扫描、处理或保存任务，暂时不能清空</source>
+        <translation>仍有掃描、處理或儲存工作，暫時無法清空</translation>
+    </message>
+    <message>
+        <source>无法创建新的采集文档</source>
+        <translation>無法建立新的擷取文件</translation>
+    </message>
+    <message>
+        <source>已清空当前采集，可以开始新文档。</source>
+        <translation>已清空目前擷取，可以開始新文件。</translation>
+    </message>
+    <message>
+        <source>当前采集已清空，但旧缓存清理失败：%1</source>
+        <translation>目前擷取已清空，但舊快取清理失敗：%1</translation>
+    </message>
+    <message>
+        <source>已采集 %1 页，正在保存…%2</source>
+        <translation>已擷取 %1 頁，正在儲存…%2</translation>
+    </message>
+    <message>
+        <source>保存失败：%1</source>
+        <translation>儲存失敗：%1</translation>
+    </message>
+    <message>
+        <source>当前采集保存失败，已保留页面队列：%1</source>
+        <translation>目前擷取儲存失敗，已保留頁面佇列：%1</translation>
+    </message>
+    <message>
+        <source>已接收完成操作，正在等待当前采集件保存。</source>
+        <translation>已接收完成操作，正在等待目前擷取件儲存。</translation>
+    </message>
+    <message>
+        <source>当前采集尚未成功保存，请先检查保存位置。</source>
+        <translation>目前擷取尚未成功儲存，請先檢查儲存位置。</translation>
+    </message>
+    <message>
+        <source>已保留上一份文件，继续扫描会生成新的输出文件。</source>
+        <translation>已保留上一份檔案，繼續掃描會產生新的輸出檔案。</translation>
+    </message>
+    <message>
+        <source>已在系统文件管理器中打开保存位置，当前采集文件保持不变。</source>
+        <translation>已在系統檔案管理員中開啟儲存位置，目前擷取檔案保持不變。</translation>
+    </message>
+    <message>
+        <source>无法打开系统文件管理器，当前采集文件保持不变。</source>
+        <translation>無法開啟系統檔案管理員，目前擷取檔案保持不變。</translation>
+    </message>
+    <message>
+        <source>当前采集文件已保存，可以继续采集。</source>
+        <translation>目前擷取檔案已儲存，可以繼續擷取。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
+    <message>
+        <source>平板</source>
+        <translation>平台</translation>
+    </message>
+    <message>
+        <source>进纸器（单面）</source>
+        <translation>進紙器（單面）</translation>
+    </message>
+    <message>
+        <source>进纸器（背面）</source>
+        <translation>進紙器（背面）</translation>
+    </message>
+    <message>
+        <source>进纸器（双面）</source>
+        <translation>進紙器（雙面）</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>灰階</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>彩色</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>扫描仪采集</source>
+        <translation>掃描器採集</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>重新整理</translation>
+    </message>
+    <message>
+        <source>色彩</source>
+        <translation>色彩</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>來源</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>解析度</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>開始掃描</translation>
+    </message>
+    <message>
+        <source>返回首页</source>
+        <translation>返回首頁</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>高拍儀採集</translation>
+    </message>
+    <message>
+        <source>扫描结果工作台</source>
+        <translation>掃描結果工作台</translation>
+    </message>
+    <message>
+        <source>重扫此页</source>
+        <translation>重掃此頁</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>插入当前文档</source>
+        <translation>插入目前文件</translation>
+    </message>
+    <message>
+        <source>在编辑中打开</source>
+        <translation>在編輯中開啟</translation>
+    </message>
+    <message>
+        <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
+        <translation>直接移交採集工作階段到編輯器，最終 PDF/OFD 請在編輯頁匯出</translation>
+    </message>
+    <message>
+        <source>未发现扫描仪</source>
+        <translation>未發現掃描器</translation>
+    </message>
+    <message>
+        <source>完成并新建</source>
+        <translation>完成並新建</translation>
+    </message>
+    <message>
+        <source>色彩优化</source>
+        <translation>色彩最佳化</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>恢復預設</translation>
+    </message>
+    <message>
+        <source>恢复扫描参数、色彩优化和自定义处理的默认设置</source>
+        <translation>恢復掃描參數、色彩最佳化和自訂處理的預設設定</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>自動最佳化</translation>
+    </message>
+    <message>
+        <source>智能增强</source>
+        <translation>智慧增強</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>彩色增強</translation>
+    </message>
+    <message>
+        <source>黑白模式</source>
+        <translation>黑白模式</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>灰階模式</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>白紙印章</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>證件底紋</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>古籍模式</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>無最佳化</translation>
+    </message>
+    <message>
+        <source>自定义处理</source>
+        <translation>自訂處理</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>孔洞填充</translation>
+    </message>
+    <message>
+        <source>空白页检测</source>
+        <translation>空白頁偵測</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>統一規格</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>紅/綠頭文件</translation>
+    </message>
+    <message>
+        <source>专业裁剪</source>
+        <translation>專業裁剪</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>
     <message>
         <source>领域标注画布与当前页面像素尺寸不一致</source>
@@ -7034,22 +7391,6 @@
     <message>
         <source>批量处理未能开始</source>
         <translation>批次處理未能開始</translation>
-    </message>
-    <message>
-        <source>当前文档的批量导出尚未接入编辑页</source>
-        <translation>目前文件的批次匯出尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>批量打印尚未接入编辑页</source>
-        <translation>批次列印尚未接入編輯頁</translation>
-    </message>
-    <message>
-        <source>选择批量导出的输出文件夹</source>
-        <translation>選擇批次匯出的輸出資料夾</translation>
-    </message>
-    <message>
-        <source>批量导出未能开始</source>
-        <translation>批次匯出未能開始</translation>
     </message>
 </context>
 <context>
@@ -7588,6 +7929,85 @@
     <message>
         <source>已重置到初始状态</source>
         <translation>已重設為初始狀態</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/edit/editpage_batch_export</name>
+    <message>
+        <source>请先在左侧列表中勾选要%1的文件或页面。</source>
+        <translation>請先在左側清單中勾選要%1的檔案或頁面。</translation>
+    </message>
+    <message>
+        <source>批量导出为</source>
+        <translation>批次匯出為</translation>
+    </message>
+    <message>
+        <source>导出为</source>
+        <translation>匯出為</translation>
+    </message>
+    <message>
+        <source>导出：未选择页面</source>
+        <translation>匯出：未選擇頁面</translation>
+    </message>
+    <message>
+        <source>导出：所选页面已失效，请重新勾选</source>
+        <translation>匯出：所選頁面已失效，請重新勾選</translation>
+    </message>
+    <message>
+        <source>批量导出：未选择源文件</source>
+        <translation>批次匯出：未選擇來源檔案</translation>
+    </message>
+    <message>
+        <source>正在准备导出预览…</source>
+        <translation>正在準備匯出預覽…</translation>
+    </message>
+    <message>
+        <source>正在准备导出预览</source>
+        <translation>正在準備匯出預覽</translation>
+    </message>
+    <message>
+        <source>批量导出失败，请重新选择文件后重试。</source>
+        <translation>批次匯出失敗，請重新選擇檔案後重試。</translation>
+    </message>
+    <message>
+        <source>导出失败：未识别的目标格式</source>
+        <translation>匯出失敗：無法識別的目標格式</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将为 %1 个文件各自导出为 %2）</source>
+        <translation>選擇輸出資料夾（將為 %1 個檔案各自匯出為 %2）</translation>
+    </message>
+    <message>
+        <source>正在批量导出为 %1</source>
+        <translation>正在批次匯出為 %1</translation>
+    </message>
+    <message>
+        <source>批量导出未能开始</source>
+        <translation>批次匯出未能開始</translation>
+    </message>
+    <message>
+        <source>批量打印</source>
+        <translation>批次列印</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>批量打印：所选页面已失效，请重新勾选</source>
+        <translation>批次列印：所選頁面已失效，請重新勾選</translation>
+    </message>
+    <message>
+        <source>正在优先准备所选打印页面，请稍后再打印</source>
+        <translation>正在優先準備所選列印頁面，請稍後再列印</translation>
+    </message>
+    <message>
+        <source>批量打印：无法生成所选页面</source>
+        <translation>批次列印：無法產生所選頁面</translation>
     </message>
 </context>
 <context>
@@ -8595,23 +9015,77 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/print/print_service</name>
+    <name>Quillo::doc-ui/print/print_audit_bridge</name>
     <message>
-        <source>打印机无法开始打印</source>
-        <translation>印表機無法開始列印</translation>
+        <source>打印任务未能提交到系统队列</source>
+        <translation>列印工作未能提交到系統佇列</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_job_renderer</name>
+    <message>
+        <source>源文件不可读取：%1</source>
+        <translation>來源檔案無法讀取：%1</translation>
     </message>
     <message>
-        <source>第 %1 页无法渲染</source>
-        <translation>第 %1 頁無法轉譯</translation>
+        <source>无法打开 PDF 源文件：%1</source>
+        <translation>無法開啟 PDF 來源檔案：%1</translation>
     </message>
     <message>
-        <source>打印机无法开始新的一页</source>
-        <translation>印表機無法開始新的一頁</translation>
+        <source>无法打开图片源文件：%1</source>
+        <translation>無法開啟圖片來源檔案：%1</translation>
     </message>
     <message>
-        <source>不支持打印的文件：%1</source>
-        <translation>不支援列印的檔案：%1</translation>
+        <source>源文件没有可打印页面：%1</source>
+        <translation>來源檔案沒有可列印的頁面：%1</translation>
     </message>
+    <message>
+        <source>第 %1 页没有可打印图像</source>
+        <translation>第 %1 頁沒有可列印的影像</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源文件不可读取</source>
+        <translation>第 %1 頁的來源檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>无法打开第 %1 页对应的 PDF 源文件</source>
+        <translation>無法開啟第 %1 頁對應的 PDF 來源檔案</translation>
+    </message>
+    <message>
+        <source>第 %1 页在源文件中不存在</source>
+        <translation>第 %1 頁在來源檔案中不存在</translation>
+    </message>
+    <message>
+        <source>第 %1 页的源图片不可读取</source>
+        <translation>第 %1 頁的來源圖片無法讀取</translation>
+    </message>
+    <message>
+        <source>第 %1 页读取源图片失败</source>
+        <translation>第 %1 頁讀取來源圖片失敗</translation>
+    </message>
+    <message>
+        <source>第 %1 页生成打印数据失败</source>
+        <translation>第 %1 頁產生列印資料失敗</translation>
+    </message>
+    <message>
+        <source>没有选中可打印页面</source>
+        <translation>沒有選取可列印的頁面</translation>
+    </message>
+    <message>
+        <source>无法启动打印任务</source>
+        <translation>無法啟動列印工作</translation>
+    </message>
+    <message>
+        <source>创建第 %1 张打印页失败</source>
+        <translation>建立第 %1 張列印頁失敗</translation>
+    </message>
+    <message>
+        <source>打印任务未能提交到打印队列</source>
+        <translation>列印工作未能提交到列印佇列</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/print_service_backend</name>
     <message>
         <source>没有可读取的源文件</source>
         <translation>沒有可讀取的來源檔案</translation>
@@ -8623,6 +9097,221 @@
     <message>
         <source>打印失败，请检查打印机状态。</source>
         <translation>列印失敗，請檢查印表機狀態。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/print/printworkspacedialog</name>
+    <message>
+        <source>型号：%1</source>
+        <translation>型號：%1</translation>
+    </message>
+    <message>
+        <source>位置：%1</source>
+        <translation>位置：%1</translation>
+    </message>
+    <message>
+        <source>系统队列：%1</source>
+        <translation>系統佇列：%1</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>关闭打印窗口</source>
+        <translation>關閉列印視窗</translation>
+    </message>
+    <message>
+        <source>第一页</source>
+        <translation>第一頁</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>上一頁</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>下一頁</translation>
+    </message>
+    <message>
+        <source>最后一页</source>
+        <translation>最後一頁</translation>
+    </message>
+    <message>
+        <source>打印机</source>
+        <translation>印表機</translation>
+    </message>
+    <message>
+        <source>打印份数</source>
+        <translation>列印份數</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>頁面</translation>
+    </message>
+    <message>
+        <source>页面范围</source>
+        <translation>頁面範圍</translation>
+    </message>
+    <message>
+        <source>全部页面</source>
+        <translation>全部頁面</translation>
+    </message>
+    <message>
+        <source>指定范围</source>
+        <translation>指定範圍</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation>頁</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>縮放</translation>
+    </message>
+    <message>
+        <source>页面缩放</source>
+        <translation>頁面縮放</translation>
+    </message>
+    <message>
+        <source>适合整张纸（推荐）</source>
+        <translation>符合整張紙（建議）</translation>
+    </message>
+    <message>
+        <source>适合可打印区域（会缩小）</source>
+        <translation>符合可列印區域（會縮小）</translation>
+    </message>
+    <message>
+        <source>铺满纸张（可能裁切）</source>
+        <translation>填滿紙張（可能裁切）</translation>
+    </message>
+    <message>
+        <source>实际大小（100%，可能裁切）</source>
+        <translation>實際大小（100%，可能裁切）</translation>
+    </message>
+    <message>
+        <source>纸张尺寸</source>
+        <translation>紙張尺寸</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>打印方向</source>
+        <translation>列印方向</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>直向</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>橫向</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>輸出</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>色彩</translation>
+    </message>
+    <message>
+        <source>颜色模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>双面</source>
+        <translation>雙面</translation>
+    </message>
+    <message>
+        <source>双面打印</source>
+        <translation>雙面列印</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>  打印</source>
+        <translation>  列印</translation>
+    </message>
+    <message>
+        <source>开始打印</source>
+        <translation>開始列印</translation>
+    </message>
+    <message>
+        <source>未检测到可用打印机</source>
+        <translation>未偵測到可用的印表機</translation>
+    </message>
+    <message>
+        <source>请先在系统中添加打印机，然后重新打开打印窗口。</source>
+        <translation>請先在系統中新增印表機，然後重新開啟列印視窗。</translation>
+    </message>
+    <message>
+        <source>保持原稿</source>
+        <translation>保持原稿</translation>
+    </message>
+    <message>
+        <source>单面</source>
+        <translation>單面</translation>
+    </message>
+    <message>
+        <source>打印机已就绪</source>
+        <translation>印表機已就緒</translation>
+    </message>
+    <message>
+        <source>打印机正在工作</source>
+        <translation>印表機正在工作</translation>
+    </message>
+    <message>
+        <source>上一任务已中止</source>
+        <translation>上一個工作已中止</translation>
+    </message>
+    <message>
+        <source>打印机不可用，请检查连接</source>
+        <translation>印表機無法使用，請檢查連線</translation>
+    </message>
+    <message>
+        <source>打印机状态未知</source>
+        <translation>印表機狀態不明</translation>
+    </message>
+    <message>
+        <source>自定义纸张</source>
+        <translation>自訂紙張</translation>
+    </message>
+    <message>
+        <source>黑白（灰度）</source>
+        <translation>黑白（灰階）</translation>
+    </message>
+    <message>
+        <source>自动双面</source>
+        <translation>自動雙面</translation>
+    </message>
+    <message>
+        <source>双面（长边翻转）</source>
+        <translation>雙面（長邊翻轉）</translation>
+    </message>
+    <message>
+        <source>双面（短边翻转）</source>
+        <translation>雙面（短邊翻轉）</translation>
+    </message>
+    <message>
+        <source>无可用页面</source>
+        <translation>沒有可用的頁面</translation>
     </message>
 </context>
 <context>
@@ -8758,18 +9447,6 @@
     <message>
         <source>无法启动工作区文档打开任务</source>
         <translation>無法啟動工作區文件開啟工作</translation>
-    </message>
-    <message>
-        <source>此版本尚未提供设备采集</source>
-        <translation>此版本尚未提供裝置擷取</translation>
-    </message>
-    <message>
-        <source>返回首页</source>
-        <translation>返回首頁</translation>
-    </message>
-    <message>
-        <source>此版本尚未提供同屏对比</source>
-        <translation>此版本尚未提供同屏比對</translation>
     </message>
 </context>
 <context>
@@ -9865,6 +10542,14 @@
         <source>批量 · </source>
         <translation>批次 · </translation>
     </message>
+    <message>
+        <source>更多</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>选择水印颜色</source>
+        <translation>選擇浮水印顏色</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/browsefilewidget</name>
@@ -10410,40 +11095,164 @@
 <context>
     <name>Quillo::doc-ui/widgets/exportpreviewdialog</name>
     <message>
-        <source>导出预览</source>
-        <translation>匯出預覽</translation>
-    </message>
-    <message>
-        <source>上一页</source>
-        <translation>上一頁</translation>
-    </message>
-    <message>
-        <source>下一页</source>
-        <translation>下一頁</translation>
-    </message>
-    <message>
-        <source>页码范围</source>
-        <translation>頁碼範圍</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-    <message>
         <source>导出</source>
         <translation>匯出</translation>
     </message>
     <message>
-        <source>没有可导出的页面</source>
-        <translation>沒有可匯出的頁面</translation>
+        <source>DOCX(版式)</source>
+        <translation>DOCX(版式)</translation>
     </message>
     <message>
-        <source>第 %1 / %2 页</source>
-        <translation>第 %1 / %2 頁</translation>
+        <source>双层OFD(OCR)</source>
+        <translation>雙層OFD(OCR)</translation>
     </message>
     <message>
-        <source>无法生成预览</source>
-        <translation>無法產生預覽</translation>
+        <source>双层PDF(OCR)</source>
+        <translation>雙層PDF(OCR)</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>导出为  |  %1</source>
+        <translation>匯出為  |  %1</translation>
+    </message>
+    <message>
+        <source>中文简体</source>
+        <translation>中文簡體</translation>
+    </message>
+    <message>
+        <source>中文繁体</source>
+        <translation>中文繁體</translation>
+    </message>
+    <message>
+        <source>英文</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>识别语言</source>
+        <translation>識別語言</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>质量</source>
+        <translation>品質</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>幅面</source>
+        <translation>幅面</translation>
+    </message>
+    <message>
+        <source>多页合一</source>
+        <translation>多頁合一</translation>
+    </message>
+    <message>
+        <source>逐页导出</source>
+        <translation>逐頁匯出</translation>
+    </message>
+    <message>
+        <source>导出方式</source>
+        <translation>匯出方式</translation>
+    </message>
+    <message>
+        <source>格式优先</source>
+        <translation>格式優先</translation>
+    </message>
+    <message>
+        <source>OCR偏好设置</source>
+        <translation>OCR偏好設定</translation>
+    </message>
+    <message>
+        <source>导出格式</source>
+        <translation>匯出格式</translation>
+    </message>
+    <message>
+        <source>编码</source>
+        <translation>編碼</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>位深度</source>
+        <translation>位元深度</translation>
+    </message>
+    <message>
+        <source>彩色</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>灰階</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>颜色模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>无压缩</source>
+        <translation>無壓縮</translation>
+    </message>
+    <message>
+        <source>压缩方式</source>
+        <translation>壓縮方式</translation>
+    </message>
+    <message>
+        <source>*tiff格式最大支持4GB，超出限制可能出现异常</source>
+        <translation>*tiff格式最大支援4GB，超出限制可能出現異常</translation>
+    </message>
+    <message>
+        <source>页面范围</source>
+        <translation>頁面範圍</translation>
+    </message>
+    <message>
+        <source>全部页面</source>
+        <translation>全部頁面</translation>
+    </message>
+    <message>
+        <source>共 %1 页</source>
+        <translation>共 %1 頁</translation>
+    </message>
+    <message>
+        <source>指定范围</source>
+        <translation>指定範圍</translation>
+    </message>
+    <message>
+        <source>当前文档只有 1 页</source>
+        <translation>目前文件只有 1 頁</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation>頁</translation>
+    </message>
+    <message>
+        <source>（无可用页面）</source>
+        <translation>（無可用頁面）</translation>
     </message>
 </context>
 <context>
@@ -11308,663 +12117,6 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>TWAIN 扫描进程未返回完成状态</source>
         <translation>TWAIN 掃描程序未回報完成狀態</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-app/document/core_structured_source_exporter</name>
-    <message>
-        <source>无法写入文本文件：%1</source>
-        <translation>無法寫入文字檔：%1</translation>
-    </message>
-    <message>
-        <source>无法保存文本文件：%1</source>
-        <translation>無法儲存文字檔：%1</translation>
-    </message>
-    <message>
-        <source>第 %1 页图像为空</source>
-        <translation>第 %1 頁影像為空</translation>
-    </message>
-    <message>
-        <source>导出已取消</source>
-        <translation>匯出已取消</translation>
-    </message>
-    <message>
-        <source>导出完成</source>
-        <translation>匯出完成</translation>
-    </message>
-    <message>
-        <source>正在生成页面内容</source>
-        <translation>正在產生頁面內容</translation>
-    </message>
-    <message>
-        <source>第 %1 个输出导出失败</source>
-        <translation>第 %1 個輸出匯出失敗</translation>
-    </message>
-    <message>
-        <source>导出请求无效，请重新选择格式后重试。</source>
-        <translation>匯出請求無效，請重新選擇格式後重試。</translation>
-    </message>
-    <message>
-        <source>暂不支持导出为此格式：%1</source>
-        <translation>暫不支援匯出為此格式：%1</translation>
-    </message>
-    <message>
-        <source>正在准备导出</source>
-        <translation>正在準備匯出</translation>
-    </message>
-    <message>
-        <source>正在渲染页面</source>
-        <translation>正在算繪頁面</translation>
-    </message>
-    <message>
-        <source>无法打开 PDF：%1</source>
-        <translation>無法開啟 PDF：%1</translation>
-    </message>
-    <message>
-        <source>PDF 没有可导出的页面：%1</source>
-        <translation>PDF 沒有可匯出的頁面：%1</translation>
-    </message>
-    <message>
-        <source>PDF 第 %1 页尺寸无效</source>
-        <translation>PDF 第 %1 頁尺寸無效</translation>
-    </message>
-    <message>
-        <source>PDF 第 %1 页渲染失败</source>
-        <translation>PDF 第 %1 頁算繪失敗</translation>
-    </message>
-    <message>
-        <source>OFD 没有可导出的页面：%1</source>
-        <translation>OFD 沒有可匯出的頁面：%1</translation>
-    </message>
-    <message>
-        <source>OFD 第 %1 页渲染失败</source>
-        <translation>OFD 第 %1 頁算繪失敗</translation>
-    </message>
-    <message>
-        <source>无法读取待导出的文件，请重新选择文件。</source>
-        <translation>無法讀取待匯出的檔案，請重新選擇檔案。</translation>
-    </message>
-    <message>
-        <source>无法加载图片：%1</source>
-        <translation>無法載入圖片：%1</translation>
-    </message>
-    <message>
-        <source>第 %1 / %2 页</source>
-        <translation>第 %1 / %2 頁</translation>
-    </message>
-    <message>
-        <source>文字识别所需文件不完整，请重新安装软件</source>
-        <translation>文字辨識所需檔案不完整，請重新安裝軟體</translation>
-    </message>
-    <message>
-        <source>无法写入输出文件</source>
-        <translation>無法寫入輸出檔案</translation>
-    </message>
-    <message>
-        <source>文字识别运行失败，请重启软件后重试。</source>
-        <translation>文字辨識執行失敗，請重新啟動軟體後再試。</translation>
-    </message>
-    <message>
-        <source>页面过大或图像格式不受支持</source>
-        <translation>頁面過大或影像格式不受支援</translation>
-    </message>
-    <message>
-        <source>页面内容无法导出</source>
-        <translation>頁面內容無法匯出</translation>
-    </message>
-    <message>
-        <source>识别出的文字层无效，无法写入</source>
-        <translation>辨識出的文字層無效，無法寫入</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-structure/export/dualpdfexporter</name>
-    <message>
-        <source>无页面可导出</source>
-        <translation>沒有可匯出的頁面</translation>
-    </message>
-    <message>
-        <source>创建 PDF 文档失败</source>
-        <translation>建立 PDF 文件失敗</translation>
-    </message>
-    <message>
-        <source>加载字体失败</source>
-        <translation>載入字型失敗</translation>
-    </message>
-    <message>
-        <source>没有可写出的页面</source>
-        <translation>沒有可輸出的頁面</translation>
-    </message>
-    <message>
-        <source>PDF 保存失败</source>
-        <translation>PDF 儲存失敗</translation>
-    </message>
-    <message>
-        <source>无法写入文件：%1</source>
-        <translation>無法寫入檔案：%1</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/print/print_job_renderer</name>
-    <message>
-        <source>源文件不可读取：%1</source>
-        <translation>來源檔案無法讀取：%1</translation>
-    </message>
-    <message>
-        <source>无法打开 PDF 源文件：%1</source>
-        <translation>無法開啟 PDF 來源檔案：%1</translation>
-    </message>
-    <message>
-        <source>无法打开图片源文件：%1</source>
-        <translation>無法開啟圖片來源檔案：%1</translation>
-    </message>
-    <message>
-        <source>源文件没有可打印页面：%1</source>
-        <translation>來源檔案沒有可列印的頁面：%1</translation>
-    </message>
-    <message>
-        <source>第 %1 页没有可打印图像</source>
-        <translation>第 %1 頁沒有可列印的影像</translation>
-    </message>
-    <message>
-        <source>第 %1 页的源文件不可读取</source>
-        <translation>第 %1 頁的來源檔案無法讀取</translation>
-    </message>
-    <message>
-        <source>无法打开第 %1 页对应的 PDF 源文件</source>
-        <translation>無法開啟第 %1 頁對應的 PDF 來源檔案</translation>
-    </message>
-    <message>
-        <source>第 %1 页在源文件中不存在</source>
-        <translation>第 %1 頁在來源檔案中不存在</translation>
-    </message>
-    <message>
-        <source>第 %1 页的源图片不可读取</source>
-        <translation>第 %1 頁的來源圖片無法讀取</translation>
-    </message>
-    <message>
-        <source>第 %1 页读取源图片失败</source>
-        <translation>第 %1 頁讀取來源圖片失敗</translation>
-    </message>
-    <message>
-        <source>第 %1 页生成打印数据失败</source>
-        <translation>第 %1 頁產生列印資料失敗</translation>
-    </message>
-    <message>
-        <source>没有选中可打印页面</source>
-        <translation>沒有選取可列印的頁面</translation>
-    </message>
-    <message>
-        <source>无法启动打印任务</source>
-        <translation>無法啟動列印工作</translation>
-    </message>
-    <message>
-        <source>创建第 %1 张打印页失败</source>
-        <translation>建立第 %1 張列印頁失敗</translation>
-    </message>
-    <message>
-        <source>打印任务未能提交到打印队列</source>
-        <translation>列印工作未能提交到列印佇列</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/print/print_service_backend</name>
-    <message>
-        <source>没有可读取的源文件</source>
-        <translation>沒有可讀取的來源檔案</translation>
-    </message>
-    <message>
-        <source>无可打印的内容</source>
-        <translation>沒有可列印的內容</translation>
-    </message>
-    <message>
-        <source>打印失败，请检查打印机状态。</source>
-        <translation>列印失敗，請檢查印表機狀態。</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/print/print_audit_bridge</name>
-    <message>
-        <source>打印任务未能提交到系统队列</source>
-        <translation>列印工作未能提交到系統佇列</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/print/printworkspacedialog</name>
-    <message>
-        <source>型号：%1</source>
-        <translation>型號：%1</translation>
-    </message>
-    <message>
-        <source>位置：%1</source>
-        <translation>位置：%1</translation>
-    </message>
-    <message>
-        <source>系统队列：%1</source>
-        <translation>系統佇列：%1</translation>
-    </message>
-    <message>
-        <source>打印</source>
-        <translation>列印</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>關閉</translation>
-    </message>
-    <message>
-        <source>关闭打印窗口</source>
-        <translation>關閉列印視窗</translation>
-    </message>
-    <message>
-        <source>第一页</source>
-        <translation>第一頁</translation>
-    </message>
-    <message>
-        <source>上一页</source>
-        <translation>上一頁</translation>
-    </message>
-    <message>
-        <source>下一页</source>
-        <translation>下一頁</translation>
-    </message>
-    <message>
-        <source>最后一页</source>
-        <translation>最後一頁</translation>
-    </message>
-    <message>
-        <source>打印机</source>
-        <translation>印表機</translation>
-    </message>
-    <message>
-        <source>打印份数</source>
-        <translation>列印份數</translation>
-    </message>
-    <message>
-        <source>页面</source>
-        <translation>頁面</translation>
-    </message>
-    <message>
-        <source>页面范围</source>
-        <translation>頁面範圍</translation>
-    </message>
-    <message>
-        <source>全部页面</source>
-        <translation>全部頁面</translation>
-    </message>
-    <message>
-        <source>指定范围</source>
-        <translation>指定範圍</translation>
-    </message>
-    <message>
-        <source>至</source>
-        <translation>至</translation>
-    </message>
-    <message>
-        <source>页</source>
-        <translation>頁</translation>
-    </message>
-    <message>
-        <source>缩放</source>
-        <translation>縮放</translation>
-    </message>
-    <message>
-        <source>页面缩放</source>
-        <translation>頁面縮放</translation>
-    </message>
-    <message>
-        <source>适合整张纸（推荐）</source>
-        <translation>符合整張紙（建議）</translation>
-    </message>
-    <message>
-        <source>适合可打印区域（会缩小）</source>
-        <translation>符合可列印區域（會縮小）</translation>
-    </message>
-    <message>
-        <source>铺满纸张（可能裁切）</source>
-        <translation>填滿紙張（可能裁切）</translation>
-    </message>
-    <message>
-        <source>实际大小（100%，可能裁切）</source>
-        <translation>實際大小（100%，可能裁切）</translation>
-    </message>
-    <message>
-        <source>纸张尺寸</source>
-        <translation>紙張尺寸</translation>
-    </message>
-    <message>
-        <source>方向</source>
-        <translation>方向</translation>
-    </message>
-    <message>
-        <source>打印方向</source>
-        <translation>列印方向</translation>
-    </message>
-    <message>
-        <source>自动</source>
-        <translation>自動</translation>
-    </message>
-    <message>
-        <source>纵向</source>
-        <translation>直向</translation>
-    </message>
-    <message>
-        <source>横向</source>
-        <translation>橫向</translation>
-    </message>
-    <message>
-        <source>输出</source>
-        <translation>輸出</translation>
-    </message>
-    <message>
-        <source>颜色</source>
-        <translation>色彩</translation>
-    </message>
-    <message>
-        <source>颜色模式</source>
-        <translation>色彩模式</translation>
-    </message>
-    <message>
-        <source>双面</source>
-        <translation>雙面</translation>
-    </message>
-    <message>
-        <source>双面打印</source>
-        <translation>雙面列印</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>  打印</source>
-        <translation>  列印</translation>
-    </message>
-    <message>
-        <source>开始打印</source>
-        <translation>開始列印</translation>
-    </message>
-    <message>
-        <source>未检测到可用打印机</source>
-        <translation>未偵測到可用的印表機</translation>
-    </message>
-    <message>
-        <source>请先在系统中添加打印机，然后重新打开打印窗口。</source>
-        <translation>請先在系統中新增印表機，然後重新開啟列印視窗。</translation>
-    </message>
-    <message>
-        <source>保持原稿</source>
-        <translation>保持原稿</translation>
-    </message>
-    <message>
-        <source>单面</source>
-        <translation>單面</translation>
-    </message>
-    <message>
-        <source>打印机已就绪</source>
-        <translation>印表機已就緒</translation>
-    </message>
-    <message>
-        <source>打印机正在工作</source>
-        <translation>印表機正在工作</translation>
-    </message>
-    <message>
-        <source>上一任务已中止</source>
-        <translation>上一個工作已中止</translation>
-    </message>
-    <message>
-        <source>打印机不可用，请检查连接</source>
-        <translation>印表機無法使用，請檢查連線</translation>
-    </message>
-    <message>
-        <source>打印机状态未知</source>
-        <translation>印表機狀態不明</translation>
-    </message>
-    <message>
-        <source>自定义纸张</source>
-        <translation>自訂紙張</translation>
-    </message>
-    <message>
-        <source>黑白（灰度）</source>
-        <translation>黑白（灰階）</translation>
-    </message>
-    <message>
-        <source>自动双面</source>
-        <translation>自動雙面</translation>
-    </message>
-    <message>
-        <source>双面（长边翻转）</source>
-        <translation>雙面（長邊翻轉）</translation>
-    </message>
-    <message>
-        <source>双面（短边翻转）</source>
-        <translation>雙面（短邊翻轉）</translation>
-    </message>
-    <message>
-        <source>无可用页面</source>
-        <translation>沒有可用的頁面</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/dialogs/scannercustomsettingsdialog</name>
-    <message>
-        <source>旋转设置</source>
-        <translation>旋轉設定</translation>
-    </message>
-    <message>
-        <source>孔洞填充设置</source>
-        <translation>孔洞填充設定</translation>
-    </message>
-    <message>
-        <source>空白页检测设置</source>
-        <translation>空白頁偵測設定</translation>
-    </message>
-    <message>
-        <source>统一规格设置</source>
-        <translation>統一規格設定</translation>
-    </message>
-    <message>
-        <source>红/绿头文件设置</source>
-        <translation>紅/綠頭文件設定</translation>
-    </message>
-    <message>
-        <source>专业裁剪设置</source>
-        <translation>專業裁剪設定</translation>
-    </message>
-    <message>
-        <source>扫描处理设置</source>
-        <translation>掃描處理設定</translation>
-    </message>
-    <message>
-        <source>保留优先</source>
-        <translation>保留優先</translation>
-    </message>
-    <message>
-        <source>清理优先</source>
-        <translation>清理優先</translation>
-    </message>
-    <message>
-        <source>平衡</source>
-        <translation>平衡</translation>
-    </message>
-    <message>
-        <source>仅设置当前扫描处理项目，其他项目不会被修改。</source>
-        <translation>僅設定目前掃描處理項目，其他項目不會被修改。</translation>
-    </message>
-    <message>
-        <source>自动识别方向</source>
-        <translation>自動識別方向</translation>
-    </message>
-    <message>
-        <source>不额外旋转</source>
-        <translation>不額外旋轉</translation>
-    </message>
-    <message>
-        <source>左转 90°</source>
-        <translation>左轉 90°</translation>
-    </message>
-    <message>
-        <source>右转 90°</source>
-        <translation>右轉 90°</translation>
-    </message>
-    <message>
-        <source>旋转 180°</source>
-        <translation>旋轉 180°</translation>
-    </message>
-    <message>
-        <source>任意角度</source>
-        <translation>任意角度</translation>
-    </message>
-    <message>
-        <source>旋转方式</source>
-        <translation>旋轉方式</translation>
-    </message>
-    <message>
-        <source>水平翻转</source>
-        <translation>水平翻轉</translation>
-    </message>
-    <message>
-        <source>垂直翻转</source>
-        <translation>垂直翻轉</translation>
-    </message>
-    <message>
-        <source>最小孔径</source>
-        <translation>最小孔徑</translation>
-    </message>
-    <message>
-        <source>最大孔径</source>
-        <translation>最大孔徑</translation>
-    </message>
-    <message>
-        <source>左侧孔洞</source>
-        <translation>左側孔洞</translation>
-    </message>
-    <message>
-        <source>右侧孔洞</source>
-        <translation>右側孔洞</translation>
-    </message>
-    <message>
-        <source>顶部孔洞</source>
-        <translation>頂部孔洞</translation>
-    </message>
-    <message>
-        <source>底部孔洞</source>
-        <translation>底部孔洞</translation>
-    </message>
-    <message>
-        <source>删除强度</source>
-        <translation>刪除強度</translation>
-    </message>
-    <message>
-        <source>纸张</source>
-        <translation>紙張</translation>
-    </message>
-    <message>
-        <source>纸张方向</source>
-        <translation>紙張方向</translation>
-    </message>
-    <message>
-        <source>自动（跟随文档）</source>
-        <translation>自動（跟隨文件）</translation>
-    </message>
-    <message>
-        <source>纵向</source>
-        <translation>縱向</translation>
-    </message>
-    <message>
-        <source>横向</source>
-        <translation>橫向</translation>
-    </message>
-    <message>
-        <source>跟随扫描分辨率</source>
-        <translation>跟隨掃描解析度</translation>
-    </message>
-    <message>
-        <source>填充方式</source>
-        <translation>填充方式</translation>
-    </message>
-    <message>
-        <source>适应画布</source>
-        <translation>適應畫布</translation>
-    </message>
-    <message>
-        <source>最大化填充</source>
-        <translation>最大化填充</translation>
-    </message>
-    <message>
-        <source>拉伸填满</source>
-        <translation>拉伸填滿</translation>
-    </message>
-    <message>
-        <source>水平对齐</source>
-        <translation>水平對齊</translation>
-    </message>
-    <message>
-        <source>左</source>
-        <translation>左</translation>
-    </message>
-    <message>
-        <source>居中</source>
-        <translation>置中</translation>
-    </message>
-    <message>
-        <source>右</source>
-        <translation>右</translation>
-    </message>
-    <message>
-        <source>垂直对齐</source>
-        <translation>垂直對齊</translation>
-    </message>
-    <message>
-        <source>顶部</source>
-        <translation>頂部</translation>
-    </message>
-    <message>
-        <source>底部</source>
-        <translation>底部</translation>
-    </message>
-    <message>
-        <source>选择背景色</source>
-        <translation>選擇背景色</translation>
-    </message>
-    <message>
-        <source>选择画布背景色</source>
-        <translation>選擇畫布背景色</translation>
-    </message>
-    <message>
-        <source>背景色</source>
-        <translation>背景色</translation>
-    </message>
-    <message>
-        <source>红头文件</source>
-        <translation>紅頭文件</translation>
-    </message>
-    <message>
-        <source>绿头文件</source>
-        <translation>綠頭文件</translation>
-    </message>
-    <message>
-        <source>文件类型</source>
-        <translation>文件類型</translation>
-    </message>
-    <message>
-        <source>处理方式</source>
-        <translation>處理方式</translation>
-    </message>
-    <message>
-        <source>裁剪（删除边缘）</source>
-        <translation>裁剪（刪除邊緣）</translation>
-    </message>
-    <message>
-        <source>留白（保留页面尺寸）</source>
-        <translation>留白（保留頁面尺寸）</translation>
-    </message>
-    <message>
-        <source>上</source>
-        <translation>上</translation>
-    </message>
-    <message>
-        <source>下</source>
-        <translation>下</translation>
     </message>
 </context>
 </TS>

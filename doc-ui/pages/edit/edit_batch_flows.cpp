@@ -3,24 +3,17 @@
 #include "doc-app/batch/file_batch_coordinator.h"
 #include "doc-ui/dialogs/filebatchrequestbuilder.h"
 #include "doc-ui/dialogs/batchprogressdialog.h"
-#include "doc-ui/dialogs/nativefiledialoghelper.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 
-EditBatchFlows::EditBatchFlows(doc::ui::EditWorkspacePresenter* presenter, QWidget* page, FolderChooser chooser)
+EditBatchFlows::EditBatchFlows(doc::ui::EditWorkspacePresenter* presenter, QWidget* page)
     : QObject(page)
     , presenter_(presenter)
     , page_(page)
-    , chooser_(std::move(chooser))
 {
-    if (!chooser_) {
-        chooser_ = [](QWidget* parent, const QString& caption) {
-            return NativeFileDialogHelper::getExistingDirectory(parent, caption, QString());
-        };
-    }
     connect(presenter_, &doc::ui::EditWorkspacePresenter::browseBatchProgressStarted, this, &EditBatchFlows::onStarted);
     connect(presenter_, &doc::ui::EditWorkspacePresenter::browseBatchProgressChanged, this, &EditBatchFlows::onChanged);
     connect(presenter_, &doc::ui::EditWorkspacePresenter::browseBatchFinished, this,
@@ -42,33 +35,6 @@ void EditBatchFlows::startFileBatchTool(const QString& toolId, const QList<QStri
     QString error;
     if (!presenter_->startBrowseBatch(*request, &error)) {
         emit statusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_batch_flows", "批量处理未能开始") : error);
-    }
-}
-
-void EditBatchFlows::requestBatchExport()
-{
-    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_batch_flows", "当前文档的批量导出尚未接入编辑页"));
-}
-
-void EditBatchFlows::requestBatchPrint()
-{
-    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_batch_flows", "批量打印尚未接入编辑页"));
-}
-
-void EditBatchFlows::showBrowseBatchExportPreview(const QString& formatId, const QList<QString>& paths)
-{
-    const QString folder = chooser_(page_, QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_batch_flows", "选择批量导出的输出文件夹"));
-    if (folder.isEmpty()) {
-        return;
-    }
-    FileBatchRequest request;
-    request.sourceFiles = paths;
-    request.formatId = formatId;
-    request.options.insert(QStringLiteral("exportMode"), QStringLiteral("merge"));
-    request.outputDirectory = folder;
-    QString error;
-    if (!presenter_->startBrowseBatch(request, &error)) {
-        emit statusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_batch_flows", "批量导出未能开始") : error);
     }
 }
 

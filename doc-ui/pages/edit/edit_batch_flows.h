@@ -25,15 +25,9 @@ class EditBatchFlows : public QObject
     Q_OBJECT
 
 public:
-    // Asks for the output folder; an empty answer cancels the flow.
-    using FolderChooser = std::function<QString(QWidget* parent, const QString& caption)>;
-
-    EditBatchFlows(doc::ui::EditWorkspacePresenter* presenter, QWidget* page, FolderChooser chooser = {});
+    EditBatchFlows(doc::ui::EditWorkspacePresenter* presenter, QWidget* page);
 
     void startFileBatchTool(const QString& toolId, const QList<QString>& paths);
-    void requestBatchExport();
-    void requestBatchPrint();
-    void showBrowseBatchExportPreview(const QString& formatId, const QList<QString>& paths);
 
     BatchProgressDialog* progressDialog() const { return progress_.data(); }
 
@@ -47,6 +41,5 @@ private:
 
     doc::ui::EditWorkspacePresenter* presenter_ = nullptr;
     QWidget* page_ = nullptr;
-    FolderChooser chooser_;
     QPointer<BatchProgressDialog> progress_;
 };

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUuid>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +45,7 @@ class ZoomControl;
 namespace doc::app {
 struct OperationContext;
 struct FolderBrowseMessage;
+class WorkspacePrintSnapshot;
 } // namespace doc::app
 
 namespace doc::ui {
@@ -263,6 +265,18 @@ private:
     void sendCapturedInsert(doc::app::WorkspaceInsertPagesRequest&& request);
     void onToolClicked(const QString& toolId);
     void showExportPreview(const QString& formatId);
+    // The preview over `selection` (pages of `opened`, in document order),
+    // then the export of the range the user picks in it.
+    void openWorkspaceExportPreview(const QString& formatId, const doc::ui::EditViewState& opened,
+                                    const QList<doc::ui::EditViewPageEntry>& selection, int currentPageIndex);
+    void exportPreviewedPages(const QString& format, const QVariantMap& params, const doc::ui::EditViewState& opened,
+                              const QList<doc::ui::EditViewPageEntry>& selection,
+                              const doc::app::WorkspacePrintSnapshot& snapshot);
+    void exportBrowseFiles(const QString& format, const QVariantMap& params, const QList<QString>& files);
+    void forgetExportPreview();
+    void showOkNotice(const QString& title, const QString& message);
+    // The notice for a batch output pressed with nothing checked.
+    void showSelectionRequired(const QString& title, const QString& verb);
 
     // View-state rendering and the context bar relays.
     void renderFolderBrowseState(const doc::ui::EditViewState& state, bool batchTab);
@@ -299,6 +313,7 @@ private:
     void startFileBatchTool(const QString& toolId, const QList<QString>& paths);
     void requestBatchExport();
     void requestBatchPrint();
+    void showBatchExportPreview(const QString& formatId, const QList<doc::domain::PageId>& pages);
     void showBrowseBatchExportPreview(const QString& formatId, const QList<QString>& paths);
 
     // Page properties helpers.

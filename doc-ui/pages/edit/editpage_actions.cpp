@@ -68,15 +68,6 @@ bool samePages(const doc::ui::EditViewState& a, const doc::ui::EditViewState& b)
     return true;
 }
 
-void showNothingDialog(QWidget* page, const QString& title, const QString& message)
-{
-    auto* dialog = new OverlayDialog(page);
-    dialog->setTitle(title);
-    dialog->setMessage(message);
-    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "确定"), QStringLiteral("ok"), true);
-    dialog->exec();
-}
-
 } // namespace
 
 void EditPage::requestExport()
@@ -106,7 +97,7 @@ void EditPage::requestExport()
         toggleExportFormatPopover([this](const QString& format) { showExportPreview(format); });
         return;
     }
-    showNothingDialog(this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "当前没有可导出的文档。"));
+    showOkNotice(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "当前没有可导出的文档。"));
 }
 
 void EditPage::toggleExportFormatPopover(std::function<void(const QString&)> onConfirmed)
@@ -153,89 +144,108 @@ void EditPage::showExportPreview(const QString& formatId)
         emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出：没有可导出的页面"));
         return;
     }
+    openWorkspaceExportPreview(formatId, state, state.pages, state.currentPageIndex);
+}
+
+void EditPage::forgetExportPreview()
+{
     if (m_exportPreview) {
+        // Hidden now: the save dialog that may follow runs its own loop,
+        // which does not carry out the deferred delete.
+        m_exportPreview->hide();
         m_exportPreview->deleteLater();
         m_exportPreview = nullptr;
     }
+}
+
+void EditPage::openWorkspaceExportPreview(const QString& formatId, const doc::ui::EditViewState& opened,
+                                          const QList<doc::ui::EditViewPageEntry>& selection, int currentPageIndex)
+{
+    forgetExportPreview();
+    doc::app::PrintSnapshotRequest request;
+    request.workspaceId = opened.workspaceId;
+    request.generation = static_cast<quint64>(opened.generation);
+    for (const doc::ui::EditViewPageEntry& entry : selection) {
+        request.pageIds.append(entry.pageId);
+        request.expectedRevisions.append(static_cast<quint64>(entry.revision));
+    }
     QString error;
-    const doc::app::WorkspacePrintSnapshot snapshot = m_presenter->capturePrintSnapshot(snapshotRequestFor(state), &error);
+    const doc::app::WorkspacePrintSnapshot snapshot = m_presenter->capturePrintSnapshot(request, &error);
     if (!snapshot.isValid()) {
         emit statusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出预览准备失败，请稍后重试") : error);
         return;
     }
     auto* dialog = new ExportPreviewDialog(
-        this, static_cast<int>(state.pages.size()),
-        [snapshot](int index, int bound) { return snapshot.composePage(index, bound); }, formatId,
-        state.currentPageIndex);
+        this, static_cast<int>(selection.size()),
+        [snapshot](int index, int bound) { return snapshot.composePage(index, bound); }, formatId, currentPageIndex);
     m_exportPreview = dialog;
-    const auto forget = [this, dialog]() {
-        dialog->deleteLater();
-        if (m_exportPreview == dialog) {
-            m_exportPreview = nullptr;
-        }
-    };
-    connect(dialog, &ExportPreviewDialog::cancelled, this, forget);
+    connect(dialog, &ExportPreviewDialog::cancelled, this, &EditPage::forgetExportPreview);
     connect(dialog, &ExportPreviewDialog::exportRequested, this,
-            [this, forget, state, snapshot](const QString& format, const QVariantMap& params) {
-                forget();
-                if (!m_presenter) {
-                    return;
-                }
-                const doc::ui::EditViewState now = m_presenter->state();
-                if (!samePages(now, state)) {
-                    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出预览后页面已更新，请重新确认"));
-                    return;
-                }
-                const int n = static_cast<int>(state.pages.size());
-                const int from = params.value(QStringLiteral("pageFrom"), 1).toInt();
-                const int to = params.value(QStringLiteral("pageTo"), n).toInt();
-                if (std::min(n, from) > std::max(1, std::min(n, to))) {
-                    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出失败：无效的页面范围"));
-                    return;
-                }
-                const int first = std::max(1, std::min(n, from));
-                const int last = std::max(1, std::min(n, to));
-                const doc::structure::ExportOutputFormat* row =
-                    doc::structure::ExportFormatRegistry::resolve(format, params);
-                if (!row) {
-                    emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出失败：未识别的目标格式"));
-                    return;
-                }
-                const doc::ui::EditViewPageEntry* single = first == last ? &state.pages.at(first - 1) : nullptr;
-                const QPointer<EditPage> self(this);
-                const QString target = NativeFileDialogHelper::getSaveFileName(
-                    this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出"), defaultOutputBaseName(state, single, row->extension),
-                    row->dialogFilter);
-                if (!self || target.isEmpty() || !m_presenter) {
-                    return;
-                }
-                doc::app::WorkspaceExportRequest request;
-                request.workspaceId = state.workspaceId;
-                request.generation = state.generation;
-                request.confirmedFingerprint = snapshot.workspaceFingerprint();
-                request.request.kind = doc::app::SnapshotExportKind::Export;
-                request.request.targetPath = target;
-                request.request.plan.formatId = row->id;
-                request.request.plan.choiceId = format;
-                const bool split = row->multiPage == 0
-                                   || params.value(QStringLiteral("exportMode")).toString() == QLatin1String("split");
-                request.request.plan.outputMode = split ? 1 : 0;
-                request.request.plan.textEncoding =
-                    params.value(QStringLiteral("encoding"), QStringLiteral("utf8")).toString();
-                request.request.plan.compression =
-                    params.value(QStringLiteral("compression"), QStringLiteral("lzw")).toString();
-                request.request.plan.colorMode =
-                    params.value(QStringLiteral("colorMode"), QStringLiteral("color")).toString();
-                for (int number = first; number <= last; ++number) {
-                    const doc::ui::EditViewPageEntry& entry = state.pages.at(number - 1);
-                    request.request.pageIds.append(entry.pageId);
-                    request.request.pageRevisions.append(static_cast<quint64>(entry.revision));
-                }
-                const doc::ui::EditRequestResult result = m_presenter->handleRequest(std::move(request));
-                if (self && !result.accepted && !result.message.isEmpty()) {
-                    emit statusMessage(result.message);
-                }
+            [this, opened, selection, snapshot](const QString& format, const QVariantMap& params) {
+                exportPreviewedPages(format, params, opened, selection, snapshot);
             });
+}
+
+void EditPage::exportPreviewedPages(const QString& format, const QVariantMap& params,
+                                    const doc::ui::EditViewState& opened,
+                                    const QList<doc::ui::EditViewPageEntry>& selection,
+                                    const doc::app::WorkspacePrintSnapshot& snapshot)
+{
+    forgetExportPreview();
+    if (!m_presenter) {
+        return;
+    }
+    // Any edit while the preview was open, even of an unselected page,
+    // means the user confirmed something else than what would be written.
+    if (!samePages(m_presenter->state(), opened)) {
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出预览后页面已更新，请重新确认"));
+        return;
+    }
+    // The range counts positions in the selection, not document pages.
+    const int n = static_cast<int>(selection.size());
+    const int from = std::min(n, params.value(QStringLiteral("pageFrom"), 1).toInt());
+    const int last = std::max(1, std::min(n, params.value(QStringLiteral("pageTo"), n).toInt()));
+    if (from > last) {
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出失败：无效的页面范围"));
+        return;
+    }
+    const int first = std::max(1, from);
+    const doc::structure::ExportOutputFormat* row = doc::structure::ExportFormatRegistry::resolve(format, params);
+    if (!row) {
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出失败：未识别的目标格式"));
+        return;
+    }
+    const doc::ui::EditViewPageEntry* single = first == last ? &selection.at(first - 1) : nullptr;
+    const QPointer<EditPage> self(this);
+    const QString target = NativeFileDialogHelper::getSaveFileName(
+        this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "导出"),
+        defaultOutputBaseName(opened, single, row->extension), row->dialogFilter);
+    if (!self || target.isEmpty() || !m_presenter) {
+        return;
+    }
+    doc::app::WorkspaceExportRequest request;
+    request.workspaceId = opened.workspaceId;
+    request.generation = opened.generation;
+    request.confirmedFingerprint = snapshot.workspaceFingerprint();
+    request.request.kind = doc::app::SnapshotExportKind::Export;
+    request.request.targetPath = target;
+    request.request.plan.formatId = row->id;
+    request.request.plan.choiceId = format;
+    const bool split =
+        row->multiPage == 0 || params.value(QStringLiteral("exportMode")).toString() == QLatin1String("split");
+    request.request.plan.outputMode = split ? 1 : 0;
+    request.request.plan.textEncoding = params.value(QStringLiteral("encoding"), QStringLiteral("utf8")).toString();
+    request.request.plan.compression = params.value(QStringLiteral("compression"), QStringLiteral("lzw")).toString();
+    request.request.plan.colorMode = params.value(QStringLiteral("colorMode"), QStringLiteral("color")).toString();
+    for (int number = first; number <= last; ++number) {
+        const doc::ui::EditViewPageEntry& entry = selection.at(number - 1);
+        request.request.pageIds.append(entry.pageId);
+        request.request.pageRevisions.append(static_cast<quint64>(entry.revision));
+    }
+    const doc::ui::EditRequestResult result = m_presenter->handleRequest(std::move(request));
+    if (self && !result.accepted && !result.message.isEmpty()) {
+        emit statusMessage(result.message);
+    }
 }
 
 void EditPage::requestPrint()
@@ -271,7 +281,16 @@ void EditPage::requestPrint()
         }
         return;
     }
-    showNothingDialog(this, QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "打印"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "当前没有可打印的文档。"));
+    showOkNotice(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "打印"), QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "当前没有可打印的文档。"));
+}
+
+void EditPage::showOkNotice(const QString& title, const QString& message)
+{
+    auto* dialog = new OverlayDialog(this);
+    dialog->setTitle(title);
+    dialog->setMessage(message);
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_actions", "确定"), QStringLiteral("ok"), true);
+    dialog->exec();
 }
 
 void EditPage::requestReset()

@@ -197,18 +197,3 @@ void EditPage::startFileBatchTool(const QString& toolId, const QList<QString>& p
 {
     m_batchFlows->startFileBatchTool(toolId, paths);
 }
-
-void EditPage::requestBatchExport()
-{
-    m_batchFlows->requestBatchExport();
-}
-
-void EditPage::requestBatchPrint()
-{
-    m_batchFlows->requestBatchPrint();
-}
-
-void EditPage::showBrowseBatchExportPreview(const QString& formatId, const QList<QString>& paths)
-{
-    m_batchFlows->showBrowseBatchExportPreview(formatId, paths);
-}
