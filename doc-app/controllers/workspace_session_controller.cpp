@@ -208,6 +208,10 @@ void completeOpen(const std::weak_ptr<State>& weak, const WorkspaceLoadRequest& 
     if (!state->accepting || state->sink == nullptr) {
         return;
     }
+    if (result.textProbeResumePage > 0 && !result.textLayer) {
+        state->sink->textProbeDeferred(loaded.workspaceId, loaded.generation, loaded.sourcePath,
+                                       result.textProbeResumePage);
+    }
     const bool coldPages = std::any_of(loaded.pages.cbegin(), loaded.pages.cend(), [](const PageRecord& page) {
         return page.materializationState != static_cast<int>(doc::domain::PageMaterializationState::Materialized);
     });

@@ -78,6 +78,10 @@ struct WorkspaceLoadResult {
     bool editable = true;
     bool needsMaterialization = false;
     bool textLayer = false;
+    // A PDF whose first pages carry no text but whose later pages were not
+    // asked yet: the first page to ask (0 when the text probe is complete).
+    // textLayer becomes true when one of them has text.
+    qint32 textProbeResumePage = 0;
     QList<doc::domain::PageRecord> pages;
     // Every asset the loader stored for the pages; may be empty.
     std::unique_ptr<doc::fileio::ImageAssetLease> lease;
@@ -115,6 +119,16 @@ public:
     virtual void sessionStateChanged(bool opening) = 0;
     virtual void documentLoaded(const WorkspaceOpenHandle& handle, const WorkspaceSnapshot& snapshot) = 0;
     virtual void materializationRequested(const WorkspaceMaterializationPlan& plan) = 0;
+    // The loaded document's text probe goes on after the first page is
+    // shown, from page `resumePage` of `sourcePath`.
+    virtual void textProbeDeferred(const WorkspaceId& workspaceId, quint64 generation, const QString& sourcePath,
+                                   qint32 resumePage)
+    {
+        Q_UNUSED(workspaceId);
+        Q_UNUSED(generation);
+        Q_UNUSED(sourcePath);
+        Q_UNUSED(resumePage);
+    }
     virtual void sessionMessage(const WorkspaceSessionMessage& message) = 0;
 };
 

@@ -23,6 +23,7 @@ namespace {
 constexpr int kSucceeded = 0;
 constexpr int kCancelled = 1;
 constexpr int kFailed = 2;
+constexpr qint32 kFirstScreenTextProbePages = 1;
 
 bool cancelled(const WorkspaceLoadRequest& request)
 {
@@ -281,8 +282,11 @@ WorkspaceLoadResult WorkspaceDocumentLoaderGateway::load(const WorkspaceLoadRequ
             return firstScreenFailed(error);
         }
     } else {
-        const DocumentSourceInfo info
-            = doc::fileio::classifyDocumentSource(classifierKind(request.request.kind), request.request.sourcePath);
+        // Only the first page is asked for text before the first screen: for
+        // a scan every page is asked, each a PDFium page load as costly as its
+        // image, and the rest is asked once the page is shown.
+        const DocumentSourceInfo info = doc::fileio::classifyDocumentSource(
+            classifierKind(request.request.kind), request.request.sourcePath, kFirstScreenTextProbePages);
         if (!usable(info)) {
             fail(result, info.message.isEmpty()
                              ? QCoreApplication::translate(
@@ -300,6 +304,7 @@ WorkspaceLoadResult WorkspaceDocumentLoaderGateway::load(const WorkspaceLoadRequ
         result.editable = info.traits.traitFlags[3];
         result.needsMaterialization = info.traits.rasterPages;
         result.textLayer = info.traits.textLayer;
+        result.textProbeResumePage = info.textProbeResumePage;
         for (int i = 0; i < info.pageCount; ++i) {
             pages.append(listedPage(info.path, i, dpi));
         }

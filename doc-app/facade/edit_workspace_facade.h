@@ -39,6 +39,7 @@ class ImageReadService;
 class RecognitionTaskExecutor;
 class WorkspaceDocumentLoader;
 class WorkspaceLoadTaskExecutor;
+struct DeferredTextProbe;
 struct ImageReadResult;
 struct PreparedAnnotationEdit;
 struct PreparedInsertPages;
@@ -177,6 +178,8 @@ private:
     void sessionStateChanged(bool opening) override;
     void documentLoaded(const WorkspaceOpenHandle& handle, const WorkspaceSnapshot& snapshot) override;
     void materializationRequested(const WorkspaceMaterializationPlan& plan) override;
+    void textProbeDeferred(const WorkspaceId& workspaceId, quint64 generation, const QString& sourcePath,
+                           qint32 resumePage) override;
     void sessionMessage(const WorkspaceSessionMessage& message) override;
 
     // RecognitionEventSink
@@ -193,6 +196,7 @@ private:
     void publishState();
     void publishEvent(const doc::ui::EditUiEvent& event);
     static void publishState(const std::shared_ptr<State>& state);
+    static void continueTextProbe(const std::shared_ptr<State>& state, const DeferredTextProbe& probe);
     static void publishEvent(const std::shared_ptr<State>& state, const doc::ui::EditUiEvent& event);
     // Sends the state, then the event only when the same observer is still
     // installed and the facade still lives.

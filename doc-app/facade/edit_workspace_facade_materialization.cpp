@@ -122,16 +122,19 @@ void EditWorkspaceFacade::handleMaterializationOutcome(const std::weak_ptr<State
     if (succeeded && !outcome.previewImage.isNull()) {
         storeThumbnail(*s, outcome.assetHash, outcome.previewImage);
     }
+    bool keptDrawn = false;
     if (succeeded && page != nullptr) {
         // The tile keeps the picture it had from the source: the new image
-        // is that source, rendered in full.
+        // is that source, rendered in full, so reading it back for a
+        // thumbnail (a full page decoded and scaled) would draw it again.
         const QImage drawn = s->thumbnailCache.value(sourceThumbnailKey(page->source));
         if (!drawn.isNull() && !s->thumbnailCache.contains(outcome.assetHash)) {
             storeThumbnail(*s, outcome.assetHash, drawn);
         }
+        keptDrawn = !drawn.isNull();
     }
-    if (succeeded && page != nullptr && page->id != s->snapshot().currentPageId && outcome.previewImage.isNull()
-        && !outcome.image.isNull()) {
+    if (succeeded && page != nullptr && !keptDrawn && page->id != s->snapshot().currentPageId
+        && outcome.previewImage.isNull() && !outcome.image.isNull()) {
         prepareMaterializedThumbnailAsync(weak, context, page->imageAsset, outcome.assetHash, outcome.image);
     }
     outcome.image = QImage();

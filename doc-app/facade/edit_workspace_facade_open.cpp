@@ -1,12 +1,21 @@
 #include "doc-app/facade/edit_workspace_facade_state.h"
 
 #include "doc-app/workspace/page_load_state.h"
+#include "doc-domain/concurrency/background_work.h"
+#include "doc-fileio/document/source_classifier.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace doc::app {
 
 namespace {
+
+// A deferred text probe asks this many pages per turn (each a PDFium page
+// load as large as the page's image) and waits this long while tiles in
+// view or the page moved to are being drawn.
+constexpr qint32 kTextProbePagesPerStep = 4;
+constexpr int kTextProbeBackOffMs = 150;
 
 using doc::domain::PageMaterializationState;
 
@@ -435,6 +444,48 @@ void EditWorkspaceFacade::materializationRequested(const WorkspaceMaterializatio
     }
     startNextMaterialization(s);
     publishState(s);
+}
+
+void EditWorkspaceFacade::textProbeDeferred(const WorkspaceId& workspaceId, quint64 generation,
+                                            const QString& sourcePath, qint32 resumePage)
+{
+    continueTextProbe(state, DeferredTextProbe{workspaceId, generation, sourcePath, resumePage});
+}
+
+void EditWorkspaceFacade::continueTextProbe(const std::shared_ptr<State>& s, const DeferredTextProbe& probe)
+{
+    if (!s || !s->alive || !s->isCurrentIdentity(probe.workspaceId, probe.generation)) {
+        return;
+    }
+    const std::weak_ptr<State> weak = s;
+    // Each page asked holds PDFium as long as a tile's drawing: the tiles in
+    // view and the page moved to go first, and the probe asks a few pages
+    // at a time between them.
+    const MaterializationQueue& queue = s->materializationQueue;
+    if (visibleThumbnailsPending(*s) || (queue.inFlight && queue.inFlightPage == s->snapshot().currentPageId)) {
+        QTimer::singleShot(kTextProbeBackOffMs, QCoreApplication::instance(),
+                           [weak, probe] { continueTextProbe(weak.lock(), probe); });
+        return;
+    }
+    doc::domain::startInBackground([weak, probe] {
+        const doc::fileio::PdfTextProbeStep step
+            = doc::fileio::probePdfText(probe.sourcePath, probe.nextPage, kTextProbePagesPerStep);
+        postToApplication([weak, probe, step] {
+            const std::shared_ptr<State> s = weak.lock();
+            if (!s || !s->alive) {
+                return;
+            }
+            if (step.hasText) {
+                if (s->workspace.setSourceTextLayer(probe.workspaceId, probe.generation, true)) {
+                    publishState(s);
+                }
+            } else if (step.nextPage > 0) {
+                DeferredTextProbe next = probe;
+                next.nextPage = step.nextPage;
+                continueTextProbe(s, next);
+            }
+        });
+    });
 }
 
 void EditWorkspaceFacade::sessionMessage(const WorkspaceSessionMessage& message)

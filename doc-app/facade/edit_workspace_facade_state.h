@@ -52,6 +52,14 @@ struct FacadePreviewSlot {
     ImageReadResult result;
 };
 
+// The rest of a loaded PDF's text probe, asked after the first screen.
+struct DeferredTextProbe {
+    WorkspaceId workspaceId;
+    quint64 generation = 0;
+    QString sourcePath;
+    qint32 nextPage = 0;
+};
+
 // The cold pages waiting for materialisation, bound to one workspace
 // identity, and the one page the queue has running. Of the waiting pages
 // only those due now run: the current page, the pages an output or a save

@@ -471,10 +471,14 @@ TEST_F(FacadeLongDocumentTest, ColdPagesInViewAreDrawnFromTheirSourceAtTileSize)
 
     // Rendered in full when asked for, the page keeps its picture at once,
     // under its new image.
+    const QImage drawing = drawn(5);
     ASSERT_TRUE(facade->prepareSelectedOutputPages({ids[5]}).ok);
     ASSERT_TRUE(waitFor([&] { return materialized(5); }));
-    settle(50);
+    settle(200);
     EXPECT_FALSE(facadeState()->thumbnailCache.value(page(5).imageAsset.hash).isNull());
+    // Its full image is not decoded again to draw the same picture.
+    EXPECT_EQ(facadeState()->thumbnailCache.value(page(5).imageAsset.hash), drawing);
+    EXPECT_TRUE(facadeState()->materializedThumbnailTickets.isEmpty());
 
     // Pages out of view lose their drawings with the next change of view.
     show({0});

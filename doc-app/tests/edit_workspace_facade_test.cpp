@@ -92,6 +92,26 @@ TEST_F(FacadeConstructionTest, ProductionFacadeHasEveryControllerAndOpensAPdf)
     EXPECT_NEAR(snapshot().pages.first().pixelSize.width(), 583, 2);
 }
 
+// Only page 1 is asked for text before the first screen; the rest of the
+// probe runs afterwards and finds text on a later page all the same.
+TEST_F(FacadeConstructionTest, APdfWhoseTextStartsOnALaterPageGetsItsTextLayer)
+{
+    QString error;
+    facade = EditWorkspaceFacade::createProduction(store, 72, &error);
+    ASSERT_TRUE(facade) << error.toStdString();
+    facade->setObserver(&observer);
+    const QString late = dir.filePath(QStringLiteral("late-text.pdf"));
+    ASSERT_TRUE(writeTextPdf(late, {{}, {}, {QStringLiteral("Text only on the third page")}}));
+    ASSERT_EQ(openFile(3, late).pages.size(), 3);
+    EXPECT_TRUE(waitFor([&] { return snapshot().textLayer; }));
+
+    const QString blank = dir.filePath(QStringLiteral("no-text.pdf"));
+    ASSERT_TRUE(writeTextPdf(blank, {{}, {}, {}}));
+    ASSERT_EQ(openFile(3, blank).pages.size(), 3);
+    EXPECT_TRUE(waitFor([&] { return allMaterialized(); }));
+    EXPECT_FALSE(snapshot().textLayer);
+}
+
 TEST_F(FacadeConstructionTest, LateCompletionsAfterDestructionReachNoOne)
 {
     makeFacade();

@@ -252,6 +252,30 @@ TEST_F(EditWorkspaceTest, UndoAndRedoRestoreWholeStatesAndReconcileRevisions)
     EXPECT_EQ(workspace->changeCount(), 9U);
 }
 
+// The text layer found after the load belongs to the source: undo, redo and
+// going back to the original keep it, nothing counts as an edit, and a
+// finding for another load is refused.
+TEST_F(EditWorkspaceTest, ATextLayerFoundAfterTheLoadHoldsForEveryState)
+{
+    const QList<PageId> ids = openPages(3);
+    const WorkspaceSnapshot loaded = workspace->snapshot();
+    ASSERT_TRUE(workspace->applyCommand(command(QStringLiteral("移动"), PageMove{ids.at(2), ids.at(0)})));
+    const quint64 changes = workspace->changeCount();
+    EXPECT_FALSE(workspace->setSourceTextLayer(loaded.workspaceId, loaded.generation + 1, true));
+    EXPECT_FALSE(workspace->setSourceTextLayer(WorkspaceId::create(), loaded.generation, true));
+    EXPECT_FALSE(workspace->snapshot().textLayer);
+    ASSERT_TRUE(workspace->setSourceTextLayer(loaded.workspaceId, loaded.generation, true));
+    EXPECT_EQ(workspace->changeCount(), changes);
+    EXPECT_TRUE(workspace->snapshot().textLayer);
+    ASSERT_TRUE(workspace->undo());
+    EXPECT_TRUE(workspace->snapshot().textLayer);
+    ASSERT_TRUE(workspace->redo());
+    EXPECT_TRUE(workspace->snapshot().textLayer);
+    ASSERT_TRUE(workspace->resetToOriginal());
+    EXPECT_TRUE(workspace->snapshot().textLayer);
+    EXPECT_TRUE(workspace->originalSnapshot().textLayer);
+}
+
 TEST_F(EditWorkspaceTest, ApplyingAfterUndoDiscardsTheRedoTail)
 {
     const QList<PageId> ids = openPages(4);

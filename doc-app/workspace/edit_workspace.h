@@ -83,6 +83,9 @@ public:
     bool removeCapturePages(const QList<PageId>& pageIds, QString* error = nullptr);
     bool setPageAnalysis(const WorkspaceId& workspaceId, quint64 generation, const PageId& pageId,
                          quint64 imageRevision, const WorkspacePageAnalysis& analysis, QString* error = nullptr);
+    // The source's text layer as the text probe found it after the load;
+    // it holds for every state of the document, earlier ones included.
+    bool setSourceTextLayer(const WorkspaceId& workspaceId, quint64 generation, bool textLayer);
 
     const QList<HistoryEntry>& history() const { return history_; }
     int historyCursor() const { return historyCursor_; }

@@ -194,4 +194,14 @@ bool EditWorkspace::setPageAnalysis(const WorkspaceId& workspaceId, quint64 gene
     return true;
 }
 
+bool EditWorkspace::setSourceTextLayer(const WorkspaceId& workspaceId, quint64 generation, bool textLayer)
+{
+    if (!isOpen() || workspaceId != current_.workspaceId || generation != current_.generation) {
+        return false;
+    }
+    current_.textLayer = textLayer;
+    initial_.textLayer = textLayer;
+    return true;
+}
+
 } // namespace doc::app

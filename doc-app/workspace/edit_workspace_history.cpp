@@ -101,6 +101,8 @@ bool EditWorkspace::publishHistoryMove(const WorkspaceSnapshot& targetSource, in
     }
     target.savedFingerprint = current_.savedFingerprint;
     target.originalFingerprint = initial_.originalFingerprint;
+    // Learnt from the source after the load; older states may predate it.
+    target.textLayer = current_.textLayer;
     if (!publish(std::move(target), initial_, history_, newCursor, clock, usedWorkspaceIds_, registeredPageIds_,
                  error)) {
         return false;

@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 
 namespace doc::fileio {
@@ -64,6 +65,28 @@ void applyTextLayerTraits(DocumentSourceInfo& info, const QString& scannedMessag
     if (!info.hasText) {
         info.message = scannedMessage;
     }
+}
+
+// Asks pages [first, end) in order whether they carry text; the index of
+// the first that does, or -1.
+int probeTextPages(PdfiumWrapper& pdf, const QString& path, int first, int end)
+{
+    for (int page = first; page < end; ++page) {
+        QElapsedTimer pageTimer;
+        pageTimer.start();
+        const QSizeF points = pdf.pageSize(page);
+        const bool text = pdf.hasTextOnPage(page);
+        logLine(QStringLiteral("[PERF][pdfOpen] source.pdf.pageProbe page=%1 elapsedMs=%2 points=%3x%4 hasText=%5 path=\"%6\"")
+                    .arg(page)
+                    .arg(pageTimer.elapsed())
+                    .arg(QString::number(points.width(), 'f', 1), QString::number(points.height(), 'f', 1))
+                    .arg(text ? 1 : 0)
+                    .arg(path));
+        if (text) {
+            return page;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -122,7 +145,7 @@ PageSourceKind pageSourceKindFor(DocumentSourceKind kind)
     }
 }
 
-DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QString& path)
+DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QString& path, qint32 maxTextProbePages)
 {
     QElapsedTimer call;
     call.start();
@@ -181,21 +204,14 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
                     .arg(probe.elapsed())
                     .arg(info.pageCount)
                     .arg(path));
-        for (int page = 0; page < info.pageCount; ++page) {
-            QElapsedTimer pageTimer;
-            pageTimer.start();
-            const QSizeF points = pdf.pageSize(page);
-            const bool text = pdf.hasTextOnPage(page);
-            logLine(QStringLiteral("[PERF][pdfOpen] source.pdf.pageProbe page=%1 elapsedMs=%2 points=%3x%4 hasText=%5 path=\"%6\"")
-                        .arg(page)
-                        .arg(pageTimer.elapsed())
-                        .arg(QString::number(points.width(), 'f', 1), QString::number(points.height(), 'f', 1))
-                        .arg(text ? 1 : 0)
+        const int probeEnd = maxTextProbePages > 0 ? std::min(info.pageCount, maxTextProbePages) : info.pageCount;
+        info.hasText = probeTextPages(pdf, path, 0, probeEnd) >= 0;
+        if (!info.hasText && probeEnd < info.pageCount) {
+            info.textProbeResumePage = probeEnd;
+            logLine(QStringLiteral("[PERF][pdfOpen] source.pdf.textProbe.deferred page=%1 pages=%2 path=\"%3\"")
+                        .arg(probeEnd)
+                        .arg(info.pageCount)
                         .arg(path));
-            if (text) {
-                info.hasText = true;
-                break;
-            }
         }
         pdf.close();
         if (info.pageCount == 0) {
@@ -243,6 +259,23 @@ DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QStrin
         end(QStringLiteral("unsupported"));
         return info;
     }
+}
+
+PdfTextProbeStep probePdfText(const QString& path, qint32 firstPage, qint32 maxPages)
+{
+    PdfTextProbeStep step;
+    PdfiumWrapper pdf;
+    if (firstPage < 0 || !pdf.open(path)) {
+        return step;
+    }
+    const int pages = pdf.pageCount();
+    const int end = maxPages > 0 && firstPage < pages - maxPages ? firstPage + maxPages : pages;
+    step.hasText = probeTextPages(pdf, path, firstPage, end) >= 0;
+    pdf.close();
+    if (!step.hasText && end < pages) {
+        step.nextPage = end;
+    }
+    return step;
 }
 
 int tiffPageCount(const QString& path)

@@ -52,6 +52,9 @@ struct DocumentSourceInfo {
     bool hasText = false;
     bool imageOnly = false;
     DocumentSourceTraits traits;
+    // When a PDF's text probe was cut short without finding text: the
+    // first page not asked yet (0 when every page needed was asked).
+    qint32 textProbeResumePage = 0;
     // An error (then pageCount is 0 or kind Unknown) or, for scanned
     // documents, a notice for the user.
     QString message;
@@ -68,8 +71,24 @@ PageSourceKind sourceKindForPath(const QString& path);
 PageSourceKind pageSourceKindFor(DocumentSourceKind kind);
 
 // Opens and probes the file as the requested kind. Never throws: every
-// problem is an outcome with its message.
-DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QString& path);
+// problem is an outcome with its message. A PDF's pages are asked for text
+// in order up to the first that has some; `maxTextProbePages` > 0 stops
+// after that many (each costs PDFium a page load, large for scans), and
+// probePdfText asks the rest later.
+DocumentSourceInfo classifyDocumentSource(PageSourceKind requested, const QString& path,
+                                          qint32 maxTextProbePages = 0);
+
+struct PdfTextProbeStep {
+    bool hasText = false;
+    // The first page not asked yet when the step ended without text before
+    // the last page; 0 when the probe is complete.
+    qint32 nextPage = 0;
+};
+
+// Asks up to `maxPages` pages (every page when < 1) from `firstPage` on for
+// text, in order, as the classifier does; nothing found when the file
+// cannot be opened.
+PdfTextProbeStep probePdfText(const QString& path, qint32 firstPage, qint32 maxPages);
 
 // Pages of a TIFF file: the IFD chain when it is sound, else Qt's count.
 int tiffPageCount(const QString& path);

@@ -195,6 +195,60 @@ TEST_F(SourceClassifierTest, StopsProbingAtTheFirstTextPage)
     }
 }
 
+// A probe cut short after page 1 says where to go on; going on from there,
+// a step at a time, finds what the whole probe finds.
+TEST_F(SourceClassifierTest, ACutShortTextProbeGoesOnWhereItStopped)
+{
+    const QString lastPage = path(QStringLiteral("last.pdf"));
+    ASSERT_TRUE(writeEditedPdf(lastPage, {FixturePage{}, FixturePage{}, FixturePage{}, textPage(QStringLiteral("end"))}));
+    const QString firstPage = path(QStringLiteral("first.pdf"));
+    ASSERT_TRUE(writeEditedPdf(firstPage, {textPage(QStringLiteral("start")), FixturePage{}}));
+    const QString blank = path(QStringLiteral("blank.pdf"));
+    ASSERT_TRUE(writeEditedPdf(blank, {FixturePage{}, FixturePage{}, FixturePage{}, FixturePage{}}));
+    const QString single = path(QStringLiteral("single.pdf"));
+    ASSERT_TRUE(writeEditedPdf(single, {FixturePage{}}));
+    struct Case {
+        QString file;
+        bool hasText;
+        int resumePage;
+        // Steps of two pages from the resume page: next page after each.
+        QList<int> nextPages;
+        bool textLater;
+    };
+    const Case cases[] = {
+        {lastPage, false, 1, {3, 0}, true},
+        {firstPage, true, 0, {}, false},
+        {blank, false, 1, {3, 0}, false},
+        {single, false, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        LogCapture log;
+        const DocumentSourceInfo info = classifyDocumentSource(PageSourceKind::Pdf, c.file, 1);
+        EXPECT_EQ(log.count(QStringLiteral("source.pdf.pageProbe")), 1);
+        EXPECT_EQ(info.hasText, c.hasText);
+        EXPECT_EQ(info.traits.textLayer, c.hasText);
+        EXPECT_EQ(info.traits.contentMode,
+                  c.hasText ? DocumentContentMode::TextDocument : DocumentContentMode::ScannedDocument);
+        EXPECT_EQ(info.textProbeResumePage, c.resumePage);
+        int next = c.resumePage;
+        bool found = false;
+        for (int expectedNext : c.nextPages) {
+            const PdfTextProbeStep step = probePdfText(c.file, next, 2);
+            found = found || step.hasText;
+            EXPECT_EQ(step.nextPage, expectedNext);
+            next = step.nextPage;
+        }
+        EXPECT_EQ(found, c.textLater);
+        const DocumentSourceInfo whole = classifyDocumentSource(PageSourceKind::Pdf, c.file);
+        EXPECT_EQ(whole.hasText, c.hasText || c.textLater);
+        EXPECT_EQ(whole.textProbeResumePage, 0);
+    }
+    const PdfTextProbeStep missing = probePdfText(path(QStringLiteral("missing.pdf")), 1, 0);
+    EXPECT_FALSE(missing.hasText);
+    EXPECT_EQ(missing.nextPage, 0);
+}
+
 TEST_F(SourceClassifierTest, ClassifiesThePdfsShippedWithTheSystem)
 {
     for (const QString& pdf : systemPdfs(dir.path())) {
