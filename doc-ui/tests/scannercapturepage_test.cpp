@@ -9,6 +9,7 @@
 #include "doc-ui/pages/capture/scannercapturepage.h"
 #include "doc-ui/tests/shell_test_support.h"
 #include "doc-ui/widgets/captureoutputbar.h"
+#include "doc-ui/widgets/captureresultqueue.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -328,6 +329,49 @@ TEST_F(ScannerCapturePageTest, ARetakeThatCannotStartKeepsThePage)
     EXPECT_EQ(page.queueCount(), 1);
     EXPECT_EQ(page.statusText(), QStringLiteral("请先选择扫描仪设备。"));
     EXPECT_EQ(repository->sessionSnapshot(page.currentSession().sessionId).pages.size(), 1);
+}
+
+// One row of a capture that became two pages is opened and deleted on
+// its own: the other page of that capture stays, in the list and stored.
+TEST_F(ScannerCapturePageTest, OnePageOfTheQueueOpensInTheEditorOrGoesAlone)
+{
+    ScannerCapturePage page(nullptr, repository);
+    page.coordinator()->setJobProcessor(pagesPerSequence({2, 1}));
+    emit page.service()->scanPageReady(spooledPage());
+    emit page.service()->scanPageReady(spooledPage());
+    const auto stored = [&] { return repository->sessionSnapshot(page.currentSession().sessionId).pages; };
+    ASSERT_TRUE(waitFor([&] {
+        const QList<CaptureItem> items = page.queue()->items();
+        return items.size() == 3 && std::none_of(items.cbegin(), items.cend(), [](const CaptureItem& item) {
+                   return item.pending;
+               });
+    }));
+    const QList<CaptureItem> before = page.queue()->items();
+
+    QSignalSpy opened(&page, &ScannerCapturePage::openCapturedSessionRequested);
+    page.openPageInEditor(1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).at(1).toUuid(), before.at(1).pageId);
+    EXPECT_EQ(opened.at(0).at(0).value<doc::app::CaptureSessionToken>().sessionId, page.currentSession().sessionId);
+    page.openPageInEditor(3);
+    EXPECT_EQ(opened.size(), 1);
+
+    QSignalSpy updated(&page, &ScannerCapturePage::captureSessionUpdated);
+    page.queue()->listView()->setCurrentIndex(page.queue()->listView()->model()->index(1, 0));
+    page.queue()->removeCurrent();
+    ASSERT_EQ(page.queueCount(), 2);
+    EXPECT_FALSE(updated.isEmpty());
+    const auto pages = stored();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages.at(0).summary.pageId, before.at(0).pageId);
+    EXPECT_EQ(pages.at(1).summary.pageId, before.at(2).pageId);
+    EXPECT_EQ(page.queue()->itemAt(0).pageId, before.at(0).pageId);
+
+    // A page left out of saving is not opened on its own.
+    ASSERT_TRUE(page.queue()->markSequenceTerminal(1, QStringLiteral("本页处理失败"), QString(), {}));
+    page.openPageInEditor(1);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(page.statusText(), QStringLiteral("当前页未参与保存，暂时不能打开编辑。"));
 }
 
 TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoesToTheEditor)

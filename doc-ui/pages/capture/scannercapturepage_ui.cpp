@@ -5,6 +5,7 @@
 #include "doc-integration/scanner/scan_settings.h"
 #include "doc-integration/scanner/scanner_service.h"
 #include "doc-ui/widgets/captureoutputbar.h"
+#include "doc-ui/widgets/captureresultqueue.h"
 #include "doc-ui/widgets/icon_utils.h"
 
 #include <QtCore/QCoreApplication>
@@ -137,20 +138,10 @@ void ScannerCapturePage::buildUi()
     outputBarWidget = new CaptureOutputBar(resultPanel);
     results->addWidget(outputBarWidget);
     sessionCoordinator->setOutputSettings(outputBarWidget->settings());
-    resultQueue = new QListWidget(resultPanel);
+    resultQueue = new CaptureResultQueue(resultPanel);
     resultQueue->setObjectName(QStringLiteral("scannerResultQueue"));
-    resultQueue->setViewMode(QListView::IconMode);
-    resultQueue->setIconSize(QSize(160, 160));
-    resultQueue->setGridSize(QSize(190, 210));
-    resultQueue->setResizeMode(QListView::Adjust);
-    resultQueue->setMovement(QListView::Static);
-    resultQueue->setWordWrap(true);
     results->addWidget(resultQueue, 1);
     auto* actions = new QHBoxLayout();
-    retakeButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "重扫此页"), QStringLiteral("scannerRetakeButton"), QStringLiteral("secondary"),
-                              resultPanel);
-    clearButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "清空"), QStringLiteral("scannerClearButton"), QStringLiteral("secondary"),
-                             resultPanel);
     insertButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "插入当前文档"), QStringLiteral("scannerInsertButton"),
                               QStringLiteral("primary"), resultPanel);
     editButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "在编辑中打开"), QStringLiteral("scannerEditButton"), QStringLiteral("primary"),
@@ -158,8 +149,6 @@ void ScannerCapturePage::buildUi()
     finishNewButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "完成并新建"), QStringLiteral("scannerFinishNewButton"),
                                  QStringLiteral("secondary"), resultPanel);
     editButton->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出"));
-    actions->addWidget(retakeButton);
-    actions->addWidget(clearButton);
     actions->addStretch();
     actions->addWidget(insertButton);
     actions->addWidget(finishNewButton);
@@ -177,13 +166,17 @@ void ScannerCapturePage::buildUi()
     connect(scanButton, &QPushButton::clicked, this, &ScannerCapturePage::toggleScan);
     connect(back, &QPushButton::clicked, this, &ScannerCapturePage::backRequested);
     connect(camera, &QPushButton::clicked, this, &ScannerCapturePage::cameraCaptureRequested);
-    connect(retakeButton, &QPushButton::clicked, this, [this] { retakePage(resultQueue->currentRow()); });
-    connect(clearButton, &QPushButton::clicked, this, &ScannerCapturePage::requestClearSession);
+    connect(resultQueue, &CaptureResultQueue::itemsChanged, this, [this] {
+        emitSessionUpdated();
+        autoSave();
+    });
+    connect(resultQueue, &CaptureResultQueue::clearRequested, this, &ScannerCapturePage::requestClearSession);
+    connect(resultQueue, &CaptureResultQueue::insertRequested, this, &ScannerCapturePage::scanAtQueuePosition);
+    connect(resultQueue, &CaptureResultQueue::retakeRequested, this, &ScannerCapturePage::retakePage);
+    connect(resultQueue, &CaptureResultQueue::pageOpenRequested, this, &ScannerCapturePage::openPageInEditor);
     connect(editButton, &QPushButton::clicked, this, &ScannerCapturePage::openSessionInEditor);
     connect(insertButton, &QPushButton::clicked, this, &ScannerCapturePage::insertCurrentSession);
     connect(finishNewButton, &QPushButton::clicked, this, &ScannerCapturePage::startNewOutputFile);
-    connect(resultQueue, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { openSessionInEditor(); });
-    connect(resultQueue, &QListWidget::currentRowChanged, this, [this](int) { updateSessionActions(); });
     applyCapabilities();
 }
 
