@@ -48,6 +48,18 @@ struct ScannerRunSummary {
 ScannerRunSummary scannerRunSummary(int received, int removed, int saved, bool failed, const QString& lastError,
                                     const QString& lastReason);
 
+// The banner for the selected device's state; `presetHonoured` tells
+// whether the chosen colour preset is the one applied.
+struct ScannerReadiness {
+    QString text;
+    bool error = false;
+};
+ScannerReadiness scannerReadiness(int availability, int capabilityState, bool presetHonoured);
+
+// The colour preset applied to scanned pages: the chosen one, unless it
+// needs a colour scan the device cannot make, then automatic optimisation.
+int effectiveScannerColorPreset(int chosen, bool chosenRequiresColor, const QStringList& deviceColorModes);
+
 class AppConfig;
 
 // The processing options as stored for this program run; loading upgrades
@@ -149,6 +161,7 @@ private:
     void populateDevices();
     void onDeviceSelected(int index);
     void applyCapabilities();
+    void applyColorPresetSupport();
     void onDeviceRefreshFinished(const QString& error);
     void onScanPageReady(const doc::integration::ScannerPageDescriptor& page);
     void onCaptureJobFinished(const CaptureJobResult& result);
