@@ -723,31 +723,28 @@ void ScannerCapturePage::saveSettings()
 
 ScannerReadiness scannerReadiness(int availability, int capabilityState, bool presetHonoured)
 {
-    const auto text = [](const char* source) {
-        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", source);
-    };
     switch (availability) {
     case ScannerAvailabilityProbing:
-        return {text("正在检测所选扫描仪的能力…"), false};
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在检测所选扫描仪的能力…"), false};
     case ScannerAvailabilityAvailable:
         break;
     case ScannerAvailabilityOffline:
-        return {text("所选扫描仪处于离线状态，请检查电源和连接。"), true};
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "所选扫描仪处于离线状态，请检查电源和连接。"), true};
     case ScannerAvailabilityBusy:
-        return {text("所选扫描仪正被其它程序占用，请稍后重试。"), true};
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "所选扫描仪正被其它程序占用，请稍后重试。"), true};
     default:
-        return {text("所选扫描仪当前不可用，请刷新或检查驱动。"), true};
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "所选扫描仪当前不可用，请刷新或检查驱动。"), true};
     }
     switch (capabilityState) {
     case ScannerCapabilityNotRead:
-        return {text("扫描仪已就绪"), false};
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪已就绪"), false};
     case ScannerCapabilityReading:
-        return {text("正在读取当前扫描仪的可选参数；仍可直接开始扫描。"), false};
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在读取当前扫描仪的可选参数；仍可直接开始扫描。"), false};
     case ScannerCapabilityFailed:
-        return {text("无法读取当前扫描仪的能力，请刷新设备后重试。"), true};
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "无法读取当前扫描仪的能力，请刷新设备后重试。"), true};
     default:
-        return {presetHonoured ? text("扫描仪已就绪")
-                               : text("扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。"),
+        return {presetHonoured ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪已就绪")
+                               : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。"),
                 false};
     }
 }
