@@ -9,6 +9,7 @@
 #include "doc-ui/pages/capture/scannercapturepage.h"
 #include "doc-ui/tests/shell_test_support.h"
 #include "doc-ui/widgets/captureoutputbar.h"
+#include "doc-ui/widgets/captureresultqueue.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -330,6 +331,153 @@ TEST_F(ScannerCapturePageTest, ARetakeThatCannotStartKeepsThePage)
     EXPECT_EQ(repository->sessionSnapshot(page.currentSession().sessionId).pages.size(), 1);
 }
 
+// One row of a capture that became two pages is opened and deleted on
+// its own: the other page of that capture stays, in the list and stored.
+TEST_F(ScannerCapturePageTest, OnePageOfTheQueueOpensInTheEditorOrGoesAlone)
+{
+    ScannerCapturePage page(nullptr, repository);
+    page.coordinator()->setJobProcessor(pagesPerSequence({2, 1}));
+    emit page.service()->scanPageReady(spooledPage());
+    emit page.service()->scanPageReady(spooledPage());
+    const auto stored = [&] { return repository->sessionSnapshot(page.currentSession().sessionId).pages; };
+    ASSERT_TRUE(waitFor([&] {
+        const QList<CaptureItem> items = page.queue()->items();
+        return items.size() == 3 && std::none_of(items.cbegin(), items.cend(), [](const CaptureItem& item) {
+                   return item.pending;
+               });
+    }));
+    const QList<CaptureItem> before = page.queue()->items();
+
+    QSignalSpy opened(&page, &ScannerCapturePage::openCapturedSessionRequested);
+    page.openPageInEditor(1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).at(1).toUuid(), before.at(1).pageId);
+    EXPECT_EQ(opened.at(0).at(0).value<doc::app::CaptureSessionToken>().sessionId, page.currentSession().sessionId);
+    page.openPageInEditor(3);
+    EXPECT_EQ(opened.size(), 1);
+
+    QSignalSpy updated(&page, &ScannerCapturePage::captureSessionUpdated);
+    page.queue()->listView()->setCurrentIndex(page.queue()->listView()->model()->index(1, 0));
+    page.queue()->removeCurrent();
+    ASSERT_EQ(page.queueCount(), 2);
+    EXPECT_FALSE(updated.isEmpty());
+    const auto pages = stored();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages.at(0).summary.pageId, before.at(0).pageId);
+    EXPECT_EQ(pages.at(1).summary.pageId, before.at(2).pageId);
+    EXPECT_EQ(page.queue()->itemAt(0).pageId, before.at(0).pageId);
+
+    // A page left out of saving is not opened on its own.
+    ASSERT_TRUE(page.queue()->markSequenceTerminal(1, QStringLiteral("本页处理失败"), QString(), {}));
+    page.openPageInEditor(1);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(page.statusText(), QStringLiteral("当前页未参与保存，暂时不能打开编辑。"));
+}
+
+TEST(ScannerReadinessTest, TheBannerFollowsTheDevicesState)
+{
+    struct Case {
+        int availability;
+        int capabilityState;
+        bool presetHonoured;
+        const char* text;
+        bool error;
+    };
+    const Case cases[] = {
+        {ScannerAvailabilityProbing, ScannerCapabilityRead, true, "正在检测所选扫描仪的能力…", false},
+        {ScannerAvailabilityAvailable, ScannerCapabilityNotRead, false, "扫描仪已就绪", false},
+        {ScannerAvailabilityAvailable, ScannerCapabilityReading, true, "正在读取当前扫描仪的可选参数；仍可直接开始扫描。", false},
+        {ScannerAvailabilityAvailable, ScannerCapabilityFailed, true, "无法读取当前扫描仪的能力，请刷新设备后重试。", true},
+        {ScannerAvailabilityAvailable, ScannerCapabilityRead, true, "扫描仪已就绪", false},
+        {ScannerAvailabilityAvailable, ScannerCapabilityIncomplete, false,
+         "扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。", false},
+        {ScannerAvailabilityOffline, ScannerCapabilityRead, true, "所选扫描仪处于离线状态，请检查电源和连接。", true},
+        {ScannerAvailabilityBusy, ScannerCapabilityRead, true, "所选扫描仪正被其它程序占用，请稍后重试。", true},
+        {ScannerAvailabilityUnavailable, ScannerCapabilityRead, true, "所选扫描仪当前不可用，请刷新或检查驱动。", true},
+    };
+    for (const Case& c : cases) {
+        const ScannerReadiness readiness = scannerReadiness(c.availability, c.capabilityState, c.presetHonoured);
+        EXPECT_EQ(readiness.text, QString::fromUtf8(c.text)) << c.availability << " " << c.capabilityState;
+        EXPECT_EQ(readiness.error, c.error) << c.availability << " " << c.capabilityState;
+    }
+}
+
+TEST(ScannerColorPresetTest, APresetNeedingColourFallsBackOnlyWithoutColourScans)
+{
+    struct Case {
+        int chosen;
+        bool requiresColor;
+        QStringList modes;
+        int effective;
+    };
+    const Case cases[] = {
+        {0, true, {}, 0},                                                 // modes unknown: colour assumed
+        {0, true, {QStringLiteral("color"), QStringLiteral("Gray")}, 0},  // any spelling of colour
+        {0, true, {QStringLiteral("Gray"), QStringLiteral("Lineart")}, 8},
+        {6, true, {QStringLiteral("Lineart")}, 8},
+        {3, false, {QStringLiteral("Gray")}, 3},
+        {7, false, {QStringLiteral("Lineart")}, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(effectiveScannerColorPreset(c.chosen, c.requiresColor, c.modes), c.effective)
+            << c.chosen << " " << c.modes.join(u',').toStdString();
+    }
+}
+
+// A fresh page offers the device of the last scan; a grey-only device
+// applies automatic optimisation in place of a colour preset and keeps the
+// user's choice for the next colour device.
+TEST_F(ScannerCapturePageTest, TheLastDeviceIsOfferedAndAGreyDeviceScansWithAutomaticOptimisation)
+{
+    AppConfig& config = AppConfig::instance();
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+    config.setCaptureValue(QStringLiteral("scannerCapture/deviceId"), QStringLiteral("grey"));
+    ScannerCapturePage page(nullptr, repository);
+    QList<CaptureJobRequest> requests;
+    const auto process = pagesPerSequence({});
+    page.coordinator()->setJobProcessor([&requests, process](quint64 id, const CaptureJobRequest& request,
+                                                             const auto& state, const auto& segmenter) {
+        QMetaObject::invokeMethod(qApp, [&requests, request] { requests.append(request); });
+        return process(id, request, state, segmenter);
+    });
+    const QList<QAbstractButton*> presets = page.findChild<QWidget*>(QStringLiteral("ScannerColorOptimizationBox"))
+                                                ->findChildren<QAbstractButton*>();
+    ASSERT_EQ(presets.size(), 9);
+    presets[2]->click(); // 彩色增强
+    const auto device = [](const char* id, QStringList modes) {
+        ScannerDevice d;
+        d.backend = QStringLiteral("sane");
+        d.id = QString::fromLatin1(id);
+        d.key = QStringLiteral("sane:") + d.id;
+        d.name = d.id;
+        d.capabilityState = ScannerCapabilityRead;
+        d.capabilities.colorModes = modes;
+        d.capabilities.sources = {QStringLiteral("flatbed")};
+        d.capabilities.dpiValues = {300};
+        d.capabilities.probed = true;
+        return d;
+    };
+    emit page.service()->devicesUpdated({device("colour", {QStringLiteral("Color"), QStringLiteral("Gray")}),
+                                         device("grey", {QStringLiteral("Gray"), QStringLiteral("Lineart")})});
+    auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+    EXPECT_EQ(devices->currentData().toString(), QStringLiteral("sane:grey"));
+    EXPECT_EQ(page.statusText(), QStringLiteral("扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。"));
+    EXPECT_FALSE(presets[2]->isEnabled());
+    EXPECT_TRUE(presets[0]->isChecked());
+    EXPECT_EQ(config.captureValue(QStringLiteral("scannerCapture/colorMode")).toString(), QStringLiteral("enhance"));
+    emit page.service()->scanPageReady(spooledPage());
+    ASSERT_TRUE(waitFor([&] { return requests.size() == 1; }));
+    EXPECT_EQ(requests[0].colorMode, 8);
+
+    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:colour")));
+    EXPECT_EQ(page.statusText(), QStringLiteral("扫描仪已就绪"));
+    EXPECT_TRUE(presets[2]->isEnabled());
+    EXPECT_TRUE(presets[2]->isChecked());
+    emit page.service()->scanPageReady(spooledPage());
+    ASSERT_TRUE(waitFor([&] { return requests.size() == 2; }));
+    EXPECT_EQ(requests[1].colorMode, 1);
+}
+
 TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoesToTheEditor)
 {
     QTemporaryDir sane;
@@ -343,6 +491,8 @@ TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoes
         << page.statusText().toStdString();
     EXPECT_EQ(page.queueCount(), 1);
     EXPECT_FALSE(updated.isEmpty());
+    EXPECT_EQ(AppConfig::instance().captureValue(QStringLiteral("scannerCapture/deviceId")).toString(),
+              QStringLiteral("test:0"));
     const doc::app::CaptureSessionRepository::Session stored =
         repository->sessionSnapshot(page.currentSession().sessionId);
     ASSERT_EQ(stored.pages.size(), 1);

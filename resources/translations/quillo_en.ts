@@ -7020,6 +7020,46 @@
         <source>已恢复扫描参数。</source>
         <translation>Scan parameters restored.</translation>
     </message>
+    <message>
+        <source>当前页未参与保存，暂时不能打开编辑。</source>
+        <translation>This page is left out of saving and cannot be opened for editing yet.</translation>
+    </message>
+    <message>
+        <source>采集会话暂不可用。</source>
+        <translation>The capture session is not available.</translation>
+    </message>
+    <message>
+        <source>正在检测所选扫描仪的能力…</source>
+        <translation>Checking what the selected scanner can do…</translation>
+    </message>
+    <message>
+        <source>所选扫描仪处于离线状态，请检查电源和连接。</source>
+        <translation>The selected scanner is offline. Please check its power and connection.</translation>
+    </message>
+    <message>
+        <source>所选扫描仪正被其它程序占用，请稍后重试。</source>
+        <translation>The selected scanner is in use by another program. Please try again later.</translation>
+    </message>
+    <message>
+        <source>所选扫描仪当前不可用，请刷新或检查驱动。</source>
+        <translation>The selected scanner is not available. Please refresh or check its driver.</translation>
+    </message>
+    <message>
+        <source>扫描仪已就绪</source>
+        <translation>The scanner is ready</translation>
+    </message>
+    <message>
+        <source>正在读取当前扫描仪的可选参数；仍可直接开始扫描。</source>
+        <translation>Reading the scanner's options; you can start scanning already.</translation>
+    </message>
+    <message>
+        <source>无法读取当前扫描仪的能力，请刷新设备后重试。</source>
+        <translation>Cannot read what this scanner can do. Please refresh the devices and try again.</translation>
+    </message>
+    <message>
+        <source>扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。</source>
+        <translation>The scanner is ready; it cannot scan the chosen colour preset, so automatic optimisation is used for now.</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/scannercapturepage_flow</name>
@@ -7345,6 +7385,10 @@ Processing…</translation>
     <message>
         <source>设置</source>
         <translation>Settings</translation>
+    </message>
+    <message>
+        <source>当前扫描仪不支持彩色采集</source>
+        <translation>This scanner cannot scan in colour</translation>
     </message>
 </context>
 <context>

@@ -7020,6 +7020,46 @@
         <source>已恢复扫描参数。</source>
         <translation>已恢復掃描參數。</translation>
     </message>
+    <message>
+        <source>当前页未参与保存，暂时不能打开编辑。</source>
+        <translation>此頁未參與儲存，暫時不能開啟編輯。</translation>
+    </message>
+    <message>
+        <source>采集会话暂不可用。</source>
+        <translation>擷取工作階段暫不可用。</translation>
+    </message>
+    <message>
+        <source>正在检测所选扫描仪的能力…</source>
+        <translation>正在偵測所選掃描器的能力…</translation>
+    </message>
+    <message>
+        <source>所选扫描仪处于离线状态，请检查电源和连接。</source>
+        <translation>所選掃描器處於離線狀態，請檢查電源和連線。</translation>
+    </message>
+    <message>
+        <source>所选扫描仪正被其它程序占用，请稍后重试。</source>
+        <translation>所選掃描器正被其他程式佔用，請稍後重試。</translation>
+    </message>
+    <message>
+        <source>所选扫描仪当前不可用，请刷新或检查驱动。</source>
+        <translation>所選掃描器目前無法使用，請重新整理或檢查驅動程式。</translation>
+    </message>
+    <message>
+        <source>扫描仪已就绪</source>
+        <translation>掃描器已就緒</translation>
+    </message>
+    <message>
+        <source>正在读取当前扫描仪的可选参数；仍可直接开始扫描。</source>
+        <translation>正在讀取目前掃描器的可選參數；仍可直接開始掃描。</translation>
+    </message>
+    <message>
+        <source>无法读取当前扫描仪的能力，请刷新设备后重试。</source>
+        <translation>無法讀取目前掃描器的能力，請重新整理裝置後重試。</translation>
+    </message>
+    <message>
+        <source>扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。</source>
+        <translation>掃描器已就緒；目前裝置不支援所選彩色預設，已暫時使用自動最佳化。</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/scannercapturepage_flow</name>
@@ -7345,6 +7385,10 @@
     <message>
         <source>设置</source>
         <translation>設定</translation>
+    </message>
+    <message>
+        <source>当前扫描仪不支持彩色采集</source>
+        <translation>目前掃描器不支援彩色擷取</translation>
     </message>
 </context>
 <context>

@@ -7,15 +7,16 @@
 #include "doc-integration/scanner/scanner_service.h"
 #include "doc-ui/dialogs/scannercustomsettingsdialog.h"
 #include "doc-ui/widgets/captureoutputbar.h"
+#include "doc-ui/widgets/captureresultqueue.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QTimer>
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 using namespace doc::integration;
@@ -223,14 +224,18 @@ void ScannerCapturePage::toggleScan()
         nextInsertPosition = -1;
         return;
     }
+    AppConfig::instance().setCaptureValue(QStringLiteral("scannerCapture/deviceId"), selectedDevice.id);
+    const ScannerScanSettings settings = currentScanSettings();
+    // Parameters a device could not confirm are not offered next time.
+    if (selectedDevice.capabilityState != ScannerCapabilityIncomplete) {
+        storeScanParameters();
+    }
     if (sessionId.isNull() && !ensureCaptureSession(false)) {
         return;
     }
     if (!reopenCaptureSession()) {
         return;
     }
-    const ScannerScanSettings settings = currentScanSettings();
-    storeScanParameters();
     runDpi = settings.dpi;
     runStartedAt = QDateTime::currentDateTimeUtc();
     runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -259,18 +264,37 @@ void ScannerCapturePage::retakePage(int row)
     if (!startPreconditions()) {
         return;
     }
-    const QUuid pageId = resultQueue->item(row)->data(kPageIdRole).toUuid();
+    const CaptureItem item = resultQueue->itemAt(row);
     QString error;
-    if (sessionRepository && !sessionId.isNull() && !pageId.isNull()
-        && !sessionRepository->removePage(sessionId, pageId, &error)) {
-        showStatusBanner(error, true);
-        return;
+    {
+        const QSignalBlocker quiet(resultQueue);
+        const bool bound = sessionRepository && !sessionId.isNull() && !item.pageId.isNull();
+        // A capture split into several pages shares its sequence: only the
+        // row's own page goes.
+        const bool removed = bound ? sessionRepository->removePage(sessionId, item.pageId, &error)
+                                   : resultQueue->removeBySequence(item.sequence, &error);
+        if (!removed) {
+            showStatusBanner(error, true);
+            return;
+        }
+        if (bound) {
+            resultQueue->bindSession(sessionRepository, sessionId);
+        }
     }
-    removeRow(row);
+    updateSessionActions();
     emitSessionUpdated();
     nextInsertPosition = row;
     toggleScan();
     autoSave();
+}
+
+void ScannerCapturePage::scanAtQueuePosition(int row)
+{
+    if (scanInProgress) {
+        return;
+    }
+    nextInsertPosition = std::clamp(row, 0, resultQueue->count());
+    toggleScan();
 }
 
 void ScannerCapturePage::updateCancelButton(bool scanning)
@@ -303,13 +327,13 @@ void ScannerCapturePage::updateSessionActions()
 {
     bool hasFinished = false;
     bool anyPending = false;
-    for (int row = 0; row < resultQueue->count(); ++row) {
-        const bool pending = resultQueue->item(row)->data(kPendingRole).toBool();
-        anyPending = anyPending || pending;
-        hasFinished = hasFinished || (!pending && !resultQueue->item(row)->data(kExcludedRole).toBool());
+    for (const CaptureItem& item : resultQueue->items()) {
+        anyPending = anyPending || item.pending;
+        hasFinished = hasFinished || (!item.pending && !item.excluded);
     }
     const bool hasPages = resultQueue->count() > 0;
     const bool idle = !scanInProgress && pendingJobCount <= 0;
+    resultQueue->setClearEnabled(idle && !saveInProgress && !newFileAfterSavePending && !clearRequestPending);
     outputBarWidget->setSettingsLocked(hasPages);
     const bool hasOutputFiles = !sessionCoordinator->outputFiles().isEmpty();
     finishNewButton->setVisible(hasPages && !insertModeActive);
@@ -325,8 +349,6 @@ void ScannerCapturePage::updateSessionActions()
     editButton->setEnabled(idle && hasFinished && sessionRepository && !sessionId.isNull());
     insertButton->setVisible(insertModeActive);
     insertButton->setEnabled(insertModeActive && !sessionHandedOver && idle && hasFinished && !anyPending);
-    clearButton->setEnabled(hasPages && idle && !saveInProgress && !newFileAfterSavePending && !clearRequestPending);
-    retakeButton->setEnabled(idle && resultQueue->currentRow() >= 0);
 }
 
 void ScannerCapturePage::enterInsertMode(int insertIndex)
@@ -387,16 +409,10 @@ void ScannerCapturePage::adoptSession(const doc::app::CaptureSessionToken& token
     sessionHandedOver = false;
     clearRequestPending = false;
     pageSequence = 0;
-    resultQueue->clear();
-    if (sessionRepository && !sessionId.isNull()) {
-        const doc::app::CaptureSessionRepository::Session session = sessionRepository->sessionSnapshot(sessionId);
-        for (const doc::app::CaptureSessionPage& page : session.pages) {
-            auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "第 %1 页").arg(resultQueue->count() + 1));
-            item->setData(kSequenceRole, page.summary.sequence);
-            item->setData(kPageIdRole, page.summary.pageId);
-            item->setData(kExcludedRole, page.summary.excluded);
-            resultQueue->addItem(item);
-        }
+    {
+        // A new session is not a change to save: its files are not the old one's.
+        const QSignalBlocker quiet(resultQueue);
+        resultQueue->bindSession(sessionRepository, sessionId);
     }
     updateSessionActions();
 }
@@ -558,9 +574,32 @@ void ScannerCapturePage::openSessionInEditor()
         emit editRequested();
         return;
     }
-    const QListWidgetItem* current = resultQueue->currentItem();
-    const QUuid initial = current ? current->data(kPageIdRole).toUuid() : QUuid();
+    const int current = resultQueue->currentRow();
+    const QUuid initial = current >= 0 ? resultQueue->itemAt(current).pageId : QUuid();
     emit openCapturedSessionRequested(currentSession(), initial);
+}
+
+void ScannerCapturePage::openPageInEditor(int row)
+{
+    if (insertModeActive || row < 0 || row >= resultQueue->count()) {
+        return;
+    }
+    const CaptureItem item = resultQueue->itemAt(row);
+    if (!item.pending && item.excluded) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "当前页未参与保存，暂时不能打开编辑。"), false);
+        return;
+    }
+    if (!sessionRepository || sessionId.isNull()) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "采集会话暂不可用。"), false);
+        return;
+    }
+    QString error;
+    const doc::app::CaptureSessionRepository::Session snapshot = sessionRepository->sessionSnapshot(sessionId, &error);
+    if (snapshot.sessionId.isNull()) {
+        showStatusBanner(error, true);
+        return;
+    }
+    emit openCapturedSessionRequested({snapshot.sessionId, snapshot.revision}, item.pageId);
 }
 
 void ScannerCapturePage::insertCurrentSession()
@@ -680,6 +719,42 @@ void ScannerCapturePage::loadSettings()
 void ScannerCapturePage::saveSettings()
 {
     saveScannerCustomSettings(AppConfig::instance(), processingSettings);
+}
+
+ScannerReadiness scannerReadiness(int availability, int capabilityState, bool presetHonoured)
+{
+    switch (availability) {
+    case ScannerAvailabilityProbing:
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在检测所选扫描仪的能力…"), false};
+    case ScannerAvailabilityAvailable:
+        break;
+    case ScannerAvailabilityOffline:
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "所选扫描仪处于离线状态，请检查电源和连接。"), true};
+    case ScannerAvailabilityBusy:
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "所选扫描仪正被其它程序占用，请稍后重试。"), true};
+    default:
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "所选扫描仪当前不可用，请刷新或检查驱动。"), true};
+    }
+    switch (capabilityState) {
+    case ScannerCapabilityNotRead:
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪已就绪"), false};
+    case ScannerCapabilityReading:
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在读取当前扫描仪的可选参数；仍可直接开始扫描。"), false};
+    case ScannerCapabilityFailed:
+        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "无法读取当前扫描仪的能力，请刷新设备后重试。"), true};
+    default:
+        return {presetHonoured ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪已就绪")
+                               : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。"),
+                false};
+    }
+}
+
+int effectiveScannerColorPreset(int chosen, bool chosenRequiresColor, const QStringList& deviceColorModes)
+{
+    // A device that reported no modes is taken to scan in colour.
+    const bool color = deviceColorModes.isEmpty()
+                       || deviceColorModes.contains(QStringLiteral("Color"), Qt::CaseInsensitive);
+    return color || !chosenRequiresColor ? chosen : static_cast<int>(CaptureColorMode::AutoOptimize);
 }
 
 void ScannerCapturePage::storeScanParameters()

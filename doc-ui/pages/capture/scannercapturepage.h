@@ -20,10 +20,10 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QVBoxLayout;
 class CaptureOutputBar;
+class CaptureResultQueue;
 class CaptureSessionCoordinator;
 class ScannerService;
 
@@ -47,6 +47,18 @@ struct ScannerRunSummary {
 };
 ScannerRunSummary scannerRunSummary(int received, int removed, int saved, bool failed, const QString& lastError,
                                     const QString& lastReason);
+
+// The banner for the selected device's state; `presetHonoured` tells
+// whether the chosen colour preset is the one applied.
+struct ScannerReadiness {
+    QString text;
+    bool error = false;
+};
+ScannerReadiness scannerReadiness(int availability, int capabilityState, bool presetHonoured);
+
+// The colour preset applied to scanned pages: the chosen one, unless it
+// needs a colour scan the device cannot make, then automatic optimisation.
+int effectiveScannerColorPreset(int chosen, bool chosenRequiresColor, const QStringList& deviceColorModes);
 
 class AppConfig;
 
@@ -101,6 +113,7 @@ public:
     ScannerService* service() const { return scannerService; }
     CaptureSessionCoordinator* coordinator() const { return sessionCoordinator; }
     CaptureOutputBar* outputBar() const { return outputBarWidget; }
+    CaptureResultQueue* queue() const { return resultQueue; }
     const doc::integration::ScannerCustomSettings& processing() const { return processingSettings; }
     // The audit record of the last finished run.
     const ScannerRunAudit& lastRunAudit() const { return lastAudit; }
@@ -110,7 +123,10 @@ public:
     void refreshDevices(bool force);
     void toggleScan();
     void retakePage(int row);
+    // Scans into the queue at `row` rather than at its end.
+    void scanAtQueuePosition(int row);
     void openSessionInEditor();
+    void openPageInEditor(int row);
     // "完成并新建": shows what was saved and lets the user start the next document.
     void startNewOutputFile();
     void openCustomSettingsDialog(int item);
@@ -131,12 +147,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Item data of the page queue's rows.
-    static constexpr int kSequenceRole = Qt::UserRole;
-    static constexpr int kPendingRole = Qt::UserRole + 1;
-    static constexpr int kExcludedRole = Qt::UserRole + 2;
-    static constexpr int kPageIdRole = Qt::UserRole + 3;
-
     struct SelectedDevice {
         QString backend;
         QString id;
@@ -151,6 +161,7 @@ private:
     void populateDevices();
     void onDeviceSelected(int index);
     void applyCapabilities();
+    void applyColorPresetSupport();
     void onDeviceRefreshFinished(const QString& error);
     void onScanPageReady(const doc::integration::ScannerPageDescriptor& page);
     void onCaptureJobFinished(const CaptureJobResult& result);
@@ -181,7 +192,6 @@ private:
     bool reopenCaptureSession();
     void emitSessionUpdated();
     int rowOfSequence(int sequence) const;
-    void removeRow(int row);
     // Removes a capture's rows from the queue and its pages from the session.
     bool removeSequence(int sequence, QString* error);
     void insertCurrentSession();
@@ -198,11 +208,9 @@ private:
     QPushButton* scanButton = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* insertBanner = nullptr;
-    QListWidget* resultQueue = nullptr;
-    QPushButton* retakeButton = nullptr;
+    CaptureResultQueue* resultQueue = nullptr;
     QPushButton* editButton = nullptr;
     QPushButton* insertButton = nullptr;
-    QPushButton* clearButton = nullptr;
     QPushButton* finishNewButton = nullptr;
     QPushButton* resetButton = nullptr;
     QButtonGroup* colorPresetGroup = nullptr;

@@ -6,12 +6,12 @@
 #include "doc-audit/device_audit_manager.h"
 #include "doc-integration/scanner/scanner_service.h"
 #include "doc-ui/widgets/captureoutputbar.h"
+#include "doc-ui/widgets/captureresultqueue.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
-#include <QtWidgets/QListWidget>
 
 using namespace doc::integration;
 using doc::app::CaptureItem;
@@ -91,33 +91,25 @@ ScannerRunAudit buildScannerRunAudit(const ScannerRunFacts& facts, const Scanner
 
 int ScannerCapturePage::rowOfSequence(int sequence) const
 {
-    for (int row = 0; row < resultQueue->count(); ++row) {
-        if (resultQueue->item(row)->data(kSequenceRole).toInt() == sequence) {
+    const QList<CaptureItem> items = resultQueue->items();
+    for (int row = 0; row < items.size(); ++row) {
+        if (items.at(row).sequence == sequence) {
             return row;
         }
     }
     return -1;
 }
 
-void ScannerCapturePage::removeRow(int row)
-{
-    if (row < 0 || row >= resultQueue->count()) {
-        return;
-    }
-    delete resultQueue->takeItem(row);
-    updateSessionActions();
-}
-
 bool ScannerCapturePage::removeSequence(int sequence, QString* error)
 {
-    for (int row = rowOfSequence(sequence); row >= 0; row = rowOfSequence(sequence)) {
-        const QUuid pageId = resultQueue->item(row)->data(kPageIdRole).toUuid();
-        if (sessionRepository && !sessionId.isNull() && !pageId.isNull()
-            && !sessionRepository->removePage(sessionId, pageId, error)) {
+    // The page drives this change and saves for it itself.
+    const QSignalBlocker quiet(resultQueue);
+    while (rowOfSequence(sequence) >= 0) {
+        if (!resultQueue->removeBySequence(sequence, error)) {
             return false;
         }
-        removeRow(row);
     }
+    updateSessionActions();
     return true;
 }
 
@@ -145,35 +137,11 @@ CaptureItem itemOfStoredPage(const doc::app::CaptureSessionPage& page, const QIm
 // since jobs may finish out of order.
 void ScannerCapturePage::replacePlaceholder(int sequence, const QList<CaptureItem>& items)
 {
-    int row = rowOfSequence(sequence);
-    if (row < 0) {
+    if (items.isEmpty() || rowOfSequence(sequence) < 0) {
         return;
     }
-    delete resultQueue->takeItem(row);
-    for (const CaptureItem& page : items) {
-        auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页").arg(row + 1));
-        item->setData(kSequenceRole, sequence);
-        item->setData(kPendingRole, false);
-        item->setData(kExcludedRole, page.excluded);
-        item->setData(kPageIdRole, page.pageId);
-        QImage image = page.image;
-        if (image.isNull() && sessionRepository && !page.pageId.isNull()) {
-            image = sessionRepository->pageImage(sessionId, page.pageId);
-        }
-        if (!image.isNull()) {
-            item->setIcon(QIcon(QPixmap::fromImage(scaledCaptureThumbnail(image, captureThumbnailSize()))));
-        }
-        if (!page.status.isEmpty() && page.status != QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已保存")) {
-            item->setToolTip(page.status);
-        }
-        resultQueue->insertItem(row++, item);
-    }
-    for (int i = 0; i < resultQueue->count(); ++i) {
-        QListWidgetItem* item = resultQueue->item(i);
-        if (!item->data(kPendingRole).toBool()) {
-            item->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页").arg(i + 1));
-        }
-    }
+    const QSignalBlocker quiet(resultQueue);
+    resultQueue->replaceSequenceWithItems(sequence, items);
 }
 
 // After a hand-over the editor shows the session's pages, so a page that
@@ -181,15 +149,8 @@ void ScannerCapturePage::replacePlaceholder(int sequence, const QList<CaptureIte
 bool ScannerCapturePage::markPlaceholderTerminal(int sequence, const QString& text)
 {
     QString error;
-    if (sessionRepository && !sessionId.isNull()
-        && sessionRepository->markTaskPagesFailed(sessionId, sequence, text, &error)) {
-        const int row = rowOfSequence(sequence);
-        if (row >= 0) {
-            QListWidgetItem* item = resultQueue->item(row);
-            item->setData(kPendingRole, false);
-            item->setData(kExcludedRole, true);
-            item->setText(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页\n%2").arg(row + 1).arg(text));
-        }
+    const QSignalBlocker quiet(resultQueue);
+    if (resultQueue->markSequenceTerminal(sequence, text, QString(), {}, &error)) {
         return true;
     }
     if (!error.isEmpty()) {
@@ -239,11 +200,16 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
             return;
         }
     }
-    auto* item = new QListWidgetItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "第 %1 页\n处理中…").arg(sheet));
-    item->setData(kSequenceRole, sequence);
-    item->setData(kPendingRole, true);
-    item->setData(kPageIdRole, placeholderId);
-    resultQueue->insertItem(row, item);
+    CaptureItem shown;
+    shown.pageId = placeholderId;
+    shown.size = page.size;
+    shown.dpi = dpi;
+    shown.sequence = sequence;
+    shown.pending = true;
+    {
+        const QSignalBlocker quiet(resultQueue);
+        resultQueue->insertItem(row, shown);
+    }
     if (nextInsertPosition >= 0) {
         nextInsertPosition = row + 1;
     }
@@ -382,15 +348,14 @@ void ScannerCapturePage::finishScanRun()
 int ScannerCapturePage::finishedPageCount(bool leadingOnly) const
 {
     int count = 0;
-    for (int row = 0; row < resultQueue->count(); ++row) {
-        const QListWidgetItem* item = resultQueue->item(row);
-        if (item->data(kPendingRole).toBool()) {
+    for (const CaptureItem& item : resultQueue->items()) {
+        if (item.pending) {
             if (leadingOnly) {
                 break;
             }
             continue;
         }
-        if (!item->data(kExcludedRole).toBool() && !item->data(kPageIdRole).toUuid().isNull()) {
+        if (!item.excluded && !item.pageId.isNull()) {
             ++count;
         }
     }
@@ -512,6 +477,7 @@ void ScannerCapturePage::startNewOutputFile()
         if (!sessionRepository) {
             // The written files stay on disk; the next scan starts a new set.
             sessionCoordinator->startNewOutputFile();
+            const QSignalBlocker quiet(resultQueue);
             resultQueue->clear();
         } else if (!ensureCaptureSession(true)) {
             return;

@@ -5,6 +5,7 @@
 #include "doc-integration/scanner/scan_settings.h"
 #include "doc-integration/scanner/scanner_service.h"
 #include "doc-ui/widgets/captureoutputbar.h"
+#include "doc-ui/widgets/captureresultqueue.h"
 #include "doc-ui/widgets/icon_utils.h"
 
 #include <QtCore/QCoreApplication>
@@ -137,20 +138,10 @@ void ScannerCapturePage::buildUi()
     outputBarWidget = new CaptureOutputBar(resultPanel);
     results->addWidget(outputBarWidget);
     sessionCoordinator->setOutputSettings(outputBarWidget->settings());
-    resultQueue = new QListWidget(resultPanel);
+    resultQueue = new CaptureResultQueue(resultPanel);
     resultQueue->setObjectName(QStringLiteral("scannerResultQueue"));
-    resultQueue->setViewMode(QListView::IconMode);
-    resultQueue->setIconSize(QSize(160, 160));
-    resultQueue->setGridSize(QSize(190, 210));
-    resultQueue->setResizeMode(QListView::Adjust);
-    resultQueue->setMovement(QListView::Static);
-    resultQueue->setWordWrap(true);
     results->addWidget(resultQueue, 1);
     auto* actions = new QHBoxLayout();
-    retakeButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "重扫此页"), QStringLiteral("scannerRetakeButton"), QStringLiteral("secondary"),
-                              resultPanel);
-    clearButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "清空"), QStringLiteral("scannerClearButton"), QStringLiteral("secondary"),
-                             resultPanel);
     insertButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "插入当前文档"), QStringLiteral("scannerInsertButton"),
                               QStringLiteral("primary"), resultPanel);
     editButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "在编辑中打开"), QStringLiteral("scannerEditButton"), QStringLiteral("primary"),
@@ -158,8 +149,6 @@ void ScannerCapturePage::buildUi()
     finishNewButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "完成并新建"), QStringLiteral("scannerFinishNewButton"),
                                  QStringLiteral("secondary"), resultPanel);
     editButton->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出"));
-    actions->addWidget(retakeButton);
-    actions->addWidget(clearButton);
     actions->addStretch();
     actions->addWidget(insertButton);
     actions->addWidget(finishNewButton);
@@ -177,13 +166,17 @@ void ScannerCapturePage::buildUi()
     connect(scanButton, &QPushButton::clicked, this, &ScannerCapturePage::toggleScan);
     connect(back, &QPushButton::clicked, this, &ScannerCapturePage::backRequested);
     connect(camera, &QPushButton::clicked, this, &ScannerCapturePage::cameraCaptureRequested);
-    connect(retakeButton, &QPushButton::clicked, this, [this] { retakePage(resultQueue->currentRow()); });
-    connect(clearButton, &QPushButton::clicked, this, &ScannerCapturePage::requestClearSession);
+    connect(resultQueue, &CaptureResultQueue::itemsChanged, this, [this] {
+        emitSessionUpdated();
+        autoSave();
+    });
+    connect(resultQueue, &CaptureResultQueue::clearRequested, this, &ScannerCapturePage::requestClearSession);
+    connect(resultQueue, &CaptureResultQueue::insertRequested, this, &ScannerCapturePage::scanAtQueuePosition);
+    connect(resultQueue, &CaptureResultQueue::retakeRequested, this, &ScannerCapturePage::retakePage);
+    connect(resultQueue, &CaptureResultQueue::pageOpenRequested, this, &ScannerCapturePage::openPageInEditor);
     connect(editButton, &QPushButton::clicked, this, &ScannerCapturePage::openSessionInEditor);
     connect(insertButton, &QPushButton::clicked, this, &ScannerCapturePage::insertCurrentSession);
     connect(finishNewButton, &QPushButton::clicked, this, &ScannerCapturePage::startNewOutputFile);
-    connect(resultQueue, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { openSessionInEditor(); });
-    connect(resultQueue, &QListWidget::currentRowChanged, this, [this](int) { updateSessionActions(); });
     applyCapabilities();
 }
 
@@ -317,22 +310,32 @@ void ScannerCapturePage::buildProcessingControls(QWidget* panel, QVBoxLayout* co
 void ScannerCapturePage::populateDevices()
 {
     // Discovery delivers its list in pieces: the user's choice survives a
-    // piece that does not hold it yet.
+    // piece that does not hold it yet; a fresh page offers the device of the
+    // last scan.
     const QString previous = chosenDeviceKey.isEmpty() ? selectedDevice.key : chosenDeviceKey;
+    const QString remembered = AppConfig::instance().captureValue(QStringLiteral("scannerCapture/deviceId")).toString();
     QSignalBlocker block(deviceCombo);
     deviceCombo->clear();
-    int chosen = -1;
-    for (const ScannerDevice& device : devices) {
-        const QString backend = device.backend.toUpper();
-        deviceCombo->addItem(QStringLiteral("%1 (%2)").arg(device.name, backend), device.key);
-        if (device.key == previous || (chosen < 0 && device.availability == ScannerAvailabilityAvailable)) {
-            chosen = deviceCombo->count() - 1;
+    int byKey = -1;
+    int byId = -1;
+    int ready = -1;
+    for (int i = 0; i < devices.size(); ++i) {
+        const ScannerDevice& device = devices.at(i);
+        deviceCombo->addItem(QStringLiteral("%1 (%2)").arg(device.name, device.backend.toUpper()), device.key);
+        if (!previous.isEmpty() && device.key == previous) {
+            byKey = i;
+        }
+        if (!remembered.isEmpty() && device.id == remembered) {
+            byId = i;
+        }
+        if (ready < 0 && device.availability == ScannerAvailabilityAvailable) {
+            ready = i;
         }
     }
     if (devices.isEmpty()) {
         deviceCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "未发现扫描仪"));
     }
-    deviceCombo->setCurrentIndex(std::max(chosen, 0));
+    deviceCombo->setCurrentIndex(std::max({byKey >= 0 ? byKey : byId >= 0 ? byId : ready, 0}));
     onDeviceSelected(deviceCombo->currentIndex());
 }
 
@@ -345,7 +348,39 @@ void ScannerCapturePage::onDeviceSelected(int index)
                           device.capabilities};
     }
     applyCapabilities();
+    applyColorPresetSupport();
+    if (!selectedDevice.id.isEmpty() && !scanInProgress) {
+        const ScannerReadiness readiness = scannerReadiness(selectedDevice.availability, selectedDevice.capabilityState,
+                                                            effectiveColorMode == processingSettings.colorMode);
+        showStatusBanner(readiness.text, readiness.error);
+    }
     updateCancelButton(scanInProgress);
+}
+
+// A preset that needs colour is closed to a device without colour scans;
+// the user's choice is kept and comes back with a colour device.
+void ScannerCapturePage::applyColorPresetSupport()
+{
+    if (!colorPresetGroup) {
+        return;
+    }
+    const QStringList& modes = selectedDevice.capabilities.colorModes;
+    QAbstractButton* chosen = nullptr;
+    for (QAbstractButton* button : colorPresetGroup->buttons()) {
+        const bool needsColor = button->property("requiresColor").toBool();
+        const int preset = button->property("scannerColorPreset").toInt();
+        const bool enabled = effectiveScannerColorPreset(preset, needsColor, modes) == preset;
+        button->setEnabled(enabled);
+        button->setToolTip(enabled ? QString()
+                                   : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "当前扫描仪不支持彩色采集"));
+        if (preset == processingSettings.colorMode) {
+            chosen = button;
+        }
+    }
+    effectiveColorMode = effectiveScannerColorPreset(
+        processingSettings.colorMode, chosen && chosen->property("requiresColor").toBool(), modes);
+    const QSignalBlocker block(colorPresetGroup);
+    selectColorPreset(effectiveColorMode);
 }
 
 // The device's own lists when it reported them, else the usual choices.
