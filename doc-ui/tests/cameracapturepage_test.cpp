@@ -217,6 +217,31 @@ TEST_F(CameraCapturePageTest, ARefusedReadBackFailsTheSideAtOnce)
     }
 }
 
+// Regression: when the queue could not take a shot's processed pages, its
+// placeholder stayed pending for good and the shot was reported as stored.
+// Without a session store the page keeps the pages itself, and a page
+// without an image is one it cannot keep.
+TEST_F(CameraCapturePageTest, AProcessedPageTheQueueRefusesFailsItsPlaceholder)
+{
+    repository.reset();
+    showPage(int(CaptureMode::Document));
+    page->coordinator()->setJobProcessor([](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+        CaptureJobResult result;
+        result.requestId = requestId;
+        result.sequence = request.sequence;
+        result.mode = request.mode;
+        result.dpi = 200;
+        result.pages = {CaptureJobPage()};
+        return result;
+    });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    const CaptureItem failed = page->resultQueue()->itemAt(0);
+    EXPECT_TRUE(failed.excluded);
+    EXPECT_EQ(failed.status, QStringLiteral("图像写入会话缓存失败"));
+    EXPECT_EQ(page->statusText(), QStringLiteral("图像写盘失败，已停止自动拍摄；此前页面仍已保留。"));
+}
+
 TEST(CameraCaptureHelpers, ColourKeysAndOutlineMapping)
 {
     struct Case {

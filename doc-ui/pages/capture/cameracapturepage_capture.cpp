@@ -486,6 +486,20 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
         }
         return item;
     };
+    const auto storeFailure = [](const QString& message) {
+        return message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "图像写入会话缓存失败") : message;
+    };
+    // A shot the session could not store leaves its placeholder failed and
+    // stops auto capture, which would only fail again.
+    const auto failStoringShot = [&](const QString& message) {
+        markPageTerminal(pending.sequence, storeFailure(message), {}, {});
+        if (optionBoxes_.size() > 6) {
+            optionBoxes_.at(6)->setChecked(false);
+        }
+        updateShutterButton(false);
+        showStatusMessage(message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "图像写盘失败，已停止自动拍摄；此前页面仍已保留。") : message,
+                          true);
+    };
     if (pending.mode == int(CaptureMode::Duplex)) {
         applyDuplexSide(pending, result);
     } else if (result.blankPage) {
@@ -526,14 +540,7 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
         }
         updateShutterButton(false);
     } else if (result.status == int(CaptureJobStatus::Failed) && repository_ && !sessionId.isNull()) {
-        markPageTerminal(pending.sequence, result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "图像写入会话缓存失败") : result.message, {},
-                         {});
-        if (optionBoxes_.size() > 6) {
-            optionBoxes_.at(6)->setChecked(false);
-        }
-        updateShutterButton(false);
-        showStatusMessage(result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "图像写盘失败，已停止自动拍摄；此前页面仍已保留。") : result.message,
-                          true);
+        failStoringShot(result.message);
     } else if (result.status == 0 && !result.pages.isEmpty()) {
         QList<CaptureItem> items;
         for (int i = 0; i < result.pages.size(); ++i) {
@@ -551,14 +558,21 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
             item.barcodes = page.barcodes;
             items.append(item);
         }
-        queue_->replaceSequenceWithItems(pending.sequence, items);
-        QList<QImage> images;
-        for (const CaptureJobPage& page : result.pages) {
-            images.append(page.image);
+        QString error;
+        if (!queue_->replaceSequenceWithItems(pending.sequence, items, &error)) {
+            // The session kept only the placeholder: the shot failed, not succeeded.
+            recordCameraAudit(pending, false, 1, QStringLiteral("PROCESSING_FAILED"),
+                              QStringLiteral("CAMERA_PROCESSING_FAILED"), storeFailure(error), {});
+            failStoringShot(error);
+        } else {
+            QList<QImage> images;
+            for (const CaptureJobPage& page : result.pages) {
+                images.append(page.image);
+            }
+            recordCameraAudit(pending, true, 1, QStringLiteral("SUCCESS"), {}, {}, images);
+            updateShutterButton(false);
+            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并自动保存"), false);
         }
-        recordCameraAudit(pending, true, 1, QStringLiteral("SUCCESS"), {}, {}, images);
-        updateShutterButton(false);
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并自动保存"), false);
     } else {
         const bool boundaryLost = result.status == int(CaptureJobStatus::BoundaryNotFound) && !original.isNull();
         const bool timedOut = result.status == int(CaptureJobStatus::TimedOut) && !original.isNull();
