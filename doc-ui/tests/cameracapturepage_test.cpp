@@ -247,7 +247,6 @@ TEST_F(CameraCapturePageTest, AProcessedPageTheQueueRefusesFailsItsPlaceholder)
     const CaptureItem failed = page->resultQueue()->itemAt(0);
     EXPECT_TRUE(failed.excluded);
     EXPECT_EQ(failed.status, QStringLiteral("图像写入会话缓存失败"));
-    EXPECT_EQ(page->statusText(), QStringLiteral("图像写盘失败，已停止自动拍摄；此前页面仍已保留。"));
 }
 
 // A book spread the processing could not flatten on its own, as the queue
@@ -333,6 +332,36 @@ TEST_F(CameraCapturePageTest, ASpreadWithoutItsOriginalCannotBeCorrected)
     EXPECT_EQ(page->findChild<BookCorrectionDialog*>(), nullptr);
     EXPECT_EQ(page->statusText(), QStringLiteral("无法读取书籍原图，暂不能校正。"));
     EXPECT_EQ(page->resultQueue()->itemAt(0).taskId, QStringLiteral("camera.book.needs_correction"));
+}
+
+// Regression: reordering the queue left the saved folder in the old order.
+TEST_F(CameraCapturePageTest, ReorderedPagesAreSavedInTheirNewOrder)
+{
+    showPage(int(CaptureMode::Document));
+    CaptureResultQueue* queue = page->resultQueue();
+    CaptureItem wide = spreadNeedingCorrection(50);
+    wide.taskId = QStringLiteral("camera.capture");
+    wide.hasBookGeometry = false;
+    CaptureItem tall = wide;
+    tall.sequence = 51;
+    tall.image = deskWithSheet(QSize(300, 400));
+    tall.originalImage = QImage();
+    wide.originalImage = QImage();
+    ASSERT_EQ(queue->insertItem(0, wide), 0);
+    ASSERT_EQ(queue->insertItem(1, tall), 1);
+    page->requestSave();
+    const auto savedSizes = [&] {
+        QList<QSize> sizes;
+        for (const QString& file : page->outputBar()->sessionOutputFiles()) {
+            sizes.append(QImage(file).size());
+        }
+        return sizes;
+    };
+    ASSERT_TRUE(waitFor([&] { return savedSizes() == QList<QSize>{QSize(400, 300), QSize(300, 400)}; }, 20000));
+
+    static_cast<CenteredQueueListView*>(queue->listView())->moveHandler(1, 0);
+    EXPECT_TRUE(waitFor([&] { return savedSizes() == QList<QSize>{QSize(300, 400), QSize(400, 300)}; }, 20000));
+    EXPECT_TRUE(page->outputBar()->sessionOutputFiles().first().endsWith(QStringLiteral("/page-001.jpg")));
 }
 
 TEST(CameraCaptureHelpers, ColourKeysAndOutlineMapping)

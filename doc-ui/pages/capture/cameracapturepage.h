@@ -212,6 +212,8 @@ private:
     void startNewCaptureSession();
     bool freezeSession(doc::app::CaptureSessionToken* token);
     void onItemsChanged();
+    // What an automatic save would write; equal fingerprints need no save.
+    QByteArray computeSaveFingerprint() const;
 
     std::shared_ptr<doc::app::CaptureSessionRepository> repository_;
     QUuid sessionId_;
@@ -316,5 +318,6 @@ private:
     bool clearPending_ = false;
     bool saving_ = false;
     bool savePending_ = false;
+    QByteArray lastSavedFingerprint_;
     bool waitingToConfirm_ = false;
 };

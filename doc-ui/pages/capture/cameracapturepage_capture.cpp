@@ -14,6 +14,8 @@
 #include "doc-ui/widgets/captureworkspacepanel.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
@@ -824,19 +826,60 @@ void CameraCapturePage::onItemsChanged()
 {
     updateSessionActions();
     updateShutterButton(capturing_);
+    // Reordering, removing or rotating pages changes what the saved folder
+    // must hold; the fingerprint keeps unchanged queues from saving again.
+    requestSave();
+}
+
+QByteArray CameraCapturePage::computeSaveFingerprint() const
+{
+    if (!coordinator_) {
+        return {};
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    const CaptureOutputSettings output = coordinator_->outputSettings();
+    out << output.outputDirectory.trimmed() << qint32(output.format) << output.fileNameTemplate.trimmed()
+        << qint32(output.assetQuality);
+    const doc::app::CaptureSessionRepository::Session session =
+        repository_ && !sessionId_.isNull() ? repository_->sessionSnapshot(sessionId_)
+                                            : doc::app::CaptureSessionRepository::Session();
+    if (!session.sessionId.isNull()) {
+        for (const CaptureSessionPage& page : session.pages) {
+            if (page.summary.state == int(doc::app::CapturePageState::Ready) && !page.summary.excluded
+                && doc::domain::isNonBlank(page.imageAsset.hash)) {
+                out << qint8(1) << page.summary.pageId << page.imageAsset.hash << qint32(page.summary.dpi);
+            }
+        }
+    } else {
+        for (const CaptureItem& item : queue_->items()) {
+            if (!item.pending && !item.excluded && (!item.pageId.isNull() || !item.image.isNull())) {
+                out << qint8(2) << item.pageId << qint32(item.sequence) << qint32(item.dpi) << item.size
+                    << qint64(item.image.cacheKey());
+            }
+        }
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 void CameraCapturePage::requestSave()
 {
-    if (!queue_ || queue_->count() == 0) {
+    if (!queue_ || queue_->count() == 0 || clearPending_) {
         return;
     }
     if (saving_) {
         savePending_ = true;
         return;
     }
+    const QByteArray fingerprint = computeSaveFingerprint();
+    if (!fingerprint.isEmpty() && fingerprint == lastSavedFingerprint_) {
+        return;
+    }
     QString error;
-    if (!coordinator_->saveAsync(queue_->items(), &error, true) && !error.isEmpty()) {
+    if (coordinator_->saveAsync(queue_->items(), &error, true)) {
+        lastSavedFingerprint_ = fingerprint;
+    } else if (!error.isEmpty()) {
         outputBar_->setSaveStatus(error, true);
     }
 }
