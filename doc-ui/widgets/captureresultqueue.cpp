@@ -455,7 +455,7 @@ bool CaptureResultQueue::replaceBySequence(int sequence, const CaptureItem& item
     return true;
 }
 
-bool CaptureResultQueue::replaceSequenceWithItems(int sequence, const QList<CaptureItem>& newItems)
+bool CaptureResultQueue::replaceSequenceWithItems(int sequence, const QList<CaptureItem>& newItems, QString* error)
 {
     if (sequence < 0 || newItems.isEmpty()) {
         return false;
@@ -475,7 +475,7 @@ bool CaptureResultQueue::replaceSequenceWithItems(int sequence, const QList<Capt
             }
             freshRows.append(stored.size());
             fresh.append(copy);
-        } else if (!persistItem(copy, nullptr)) {
+        } else if (!persistItem(copy, error)) {
             if (isBound()) {
                 rebindFromSession();
             }
@@ -487,6 +487,9 @@ bool CaptureResultQueue::replaceSequenceWithItems(int sequence, const QList<Capt
         const doc::app::CaptureSessionCommitResult committed =
             repository_->commitCapturedPages(sessionId_, sequence, fresh, 2);
         if (!committed.succeeded() || committed.pages.size() != fresh.size()) {
+            if (error) {
+                *error = committed.error;
+            }
             rebindFromSession();
             return false;
         }

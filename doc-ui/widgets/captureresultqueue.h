@@ -152,7 +152,7 @@ public:
     bool replaceItem(int row, const CaptureItem& item);
     CaptureItem itemAt(int row) const;
     bool replaceBySequence(int sequence, const CaptureItem& item);
-    bool replaceSequenceWithItems(int sequence, const QList<CaptureItem>& newItems);
+    bool replaceSequenceWithItems(int sequence, const QList<CaptureItem>& newItems, QString* error = nullptr);
     bool markSequenceTerminal(int sequence, const QString& statusText, const QString& taskId,
                               const QStringList& warnings, QString* error = nullptr);
     bool removeBySequence(int sequence, QString* error = nullptr);

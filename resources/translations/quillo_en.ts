@@ -6607,6 +6607,26 @@
         <source>无法创建新的采集文档</source>
         <translation>A new capture document could not be created</translation>
     </message>
+    <message>
+        <source>处理队列已满，请稍后再提交人工校正。</source>
+        <translation>The processing queue is full. Submit the manual correction later.</translation>
+    </message>
+    <message>
+        <source>无法读取书籍原图，暂不能校正。</source>
+        <translation>The original book image cannot be read, so it cannot be corrected now.</translation>
+    </message>
+    <message>
+        <source>要校正的页面已不在队列中，未提交人工校正。</source>
+        <translation>The page to correct is no longer in the queue; the manual correction was not submitted.</translation>
+    </message>
+    <message>
+        <source>当前拍摄图像超过 384 MB 在途内存预算，请稍后重试。</source>
+        <translation>This image exceeds the 384 MB in-flight memory budget. Please retry later.</translation>
+    </message>
+    <message>
+        <source>已提交人工边界处理，可以继续拍摄。</source>
+        <translation>The manual boundary correction was submitted. You can keep shooting.</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>

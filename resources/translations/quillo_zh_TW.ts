@@ -6607,6 +6607,26 @@
         <source>无法创建新的采集文档</source>
         <translation>無法建立新的採集文件</translation>
     </message>
+    <message>
+        <source>处理队列已满，请稍后再提交人工校正。</source>
+        <translation>處理佇列已滿，請稍後再提交人工校正。</translation>
+    </message>
+    <message>
+        <source>无法读取书籍原图，暂不能校正。</source>
+        <translation>無法讀取書籍原圖，暫不能校正。</translation>
+    </message>
+    <message>
+        <source>要校正的页面已不在队列中，未提交人工校正。</source>
+        <translation>要校正的頁面已不在佇列中，未提交人工校正。</translation>
+    </message>
+    <message>
+        <source>当前拍摄图像超过 384 MB 在途内存预算，请稍后重试。</source>
+        <translation>目前拍攝影像超過 384 MB 在途記憶體預算，請稍後重試。</translation>
+    </message>
+    <message>
+        <source>已提交人工边界处理，可以继续拍摄。</source>
+        <translation>已提交人工邊界處理，可以繼續拍攝。</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>

@@ -170,6 +170,8 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
     });
     connect(coordinator_, &CaptureSessionCoordinator::saveFailed, this, [this](const QString& error) {
         saving_ = false;
+        // The next change saves again rather than trusting the failed output.
+        lastSavedFingerprint_.clear();
         outputBar_->setSaveStatus(error, true);
         waitingToConfirm_ = false;
         updateSessionActions();

@@ -120,6 +120,9 @@ public:
     void triggerCapture();
     void captureAtInsertPosition(int row);
     void clearDuplexComposition();
+    // Opens the manual correction of a book page whose boundaries the
+    // processing could not establish, and processes it again on apply.
+    void handleBookCorrectionRequest(int index, const doc::app::CaptureItem& item);
     void openSessionInEditor();
     void finishAndStartNew();
     void onQueueClearRequested();
@@ -197,6 +200,8 @@ private:
     void applyDuplexSide(const PendingCameraCapture& pending, const CaptureJobResult& result);
     void readBackDuplexSide(quint64 requestId, const CaptureJobResult& result);
     void resetDuplexState();
+    bool resubmitManualCorrection(const QImage& image, const doc::imaging::BookGeometry& geometry,
+                                  BookCaptureSettings options, int sequence);
     // Final outcomes of shots go to the device audit when the machine is bound.
     void recordCameraAudit(const PendingCameraCapture& pending, bool success, int physicalPages, const QString& outcome,
                            const QString& errorCode, const QString& errorMessage, const QList<QImage>& images,
@@ -207,6 +212,8 @@ private:
     void startNewCaptureSession();
     bool freezeSession(doc::app::CaptureSessionToken* token);
     void onItemsChanged();
+    // What an automatic save would write; equal fingerprints need no save.
+    QByteArray computeSaveFingerprint() const;
 
     std::shared_ptr<doc::app::CaptureSessionRepository> repository_;
     QUuid sessionId_;
@@ -311,5 +318,6 @@ private:
     bool clearPending_ = false;
     bool saving_ = false;
     bool savePending_ = false;
+    QByteArray lastSavedFingerprint_;
     bool waitingToConfirm_ = false;
 };

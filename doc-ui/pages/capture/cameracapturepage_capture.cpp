@@ -14,6 +14,8 @@
 #include "doc-ui/widgets/captureworkspacepanel.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
@@ -486,6 +488,20 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
         }
         return item;
     };
+    const auto storeFailure = [](const QString& message) {
+        return message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "图像写入会话缓存失败") : message;
+    };
+    // A shot the session could not store leaves its placeholder failed and
+    // stops auto capture, which would only fail again.
+    const auto failStoringShot = [&](const QString& message) {
+        markPageTerminal(pending.sequence, storeFailure(message), {}, {});
+        if (optionBoxes_.size() > 6) {
+            optionBoxes_.at(6)->setChecked(false);
+        }
+        updateShutterButton(false);
+        showStatusMessage(message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "图像写盘失败，已停止自动拍摄；此前页面仍已保留。") : message,
+                          true);
+    };
     if (pending.mode == int(CaptureMode::Duplex)) {
         applyDuplexSide(pending, result);
     } else if (result.blankPage) {
@@ -526,14 +542,7 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
         }
         updateShutterButton(false);
     } else if (result.status == int(CaptureJobStatus::Failed) && repository_ && !sessionId.isNull()) {
-        markPageTerminal(pending.sequence, result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "图像写入会话缓存失败") : result.message, {},
-                         {});
-        if (optionBoxes_.size() > 6) {
-            optionBoxes_.at(6)->setChecked(false);
-        }
-        updateShutterButton(false);
-        showStatusMessage(result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "图像写盘失败，已停止自动拍摄；此前页面仍已保留。") : result.message,
-                          true);
+        failStoringShot(result.message);
     } else if (result.status == 0 && !result.pages.isEmpty()) {
         QList<CaptureItem> items;
         for (int i = 0; i < result.pages.size(); ++i) {
@@ -551,14 +560,21 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
             item.barcodes = page.barcodes;
             items.append(item);
         }
-        queue_->replaceSequenceWithItems(pending.sequence, items);
-        QList<QImage> images;
-        for (const CaptureJobPage& page : result.pages) {
-            images.append(page.image);
+        QString error;
+        if (!queue_->replaceSequenceWithItems(pending.sequence, items, &error)) {
+            // The session kept only the placeholder: the shot failed, not succeeded.
+            recordCameraAudit(pending, false, 1, QStringLiteral("PROCESSING_FAILED"),
+                              QStringLiteral("CAMERA_PROCESSING_FAILED"), storeFailure(error), {});
+            failStoringShot(error);
+        } else {
+            QList<QImage> images;
+            for (const CaptureJobPage& page : result.pages) {
+                images.append(page.image);
+            }
+            recordCameraAudit(pending, true, 1, QStringLiteral("SUCCESS"), {}, {}, images);
+            updateShutterButton(false);
+            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并自动保存"), false);
         }
-        recordCameraAudit(pending, true, 1, QStringLiteral("SUCCESS"), {}, {}, images);
-        updateShutterButton(false);
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并自动保存"), false);
     } else {
         const bool boundaryLost = result.status == int(CaptureJobStatus::BoundaryNotFound) && !original.isNull();
         const bool timedOut = result.status == int(CaptureJobStatus::TimedOut) && !original.isNull();
@@ -810,19 +826,60 @@ void CameraCapturePage::onItemsChanged()
 {
     updateSessionActions();
     updateShutterButton(capturing_);
+    // Reordering, removing or rotating pages changes what the saved folder
+    // must hold; the fingerprint keeps unchanged queues from saving again.
+    requestSave();
+}
+
+QByteArray CameraCapturePage::computeSaveFingerprint() const
+{
+    if (!coordinator_) {
+        return {};
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    const CaptureOutputSettings output = coordinator_->outputSettings();
+    out << output.outputDirectory.trimmed() << qint32(output.format) << output.fileNameTemplate.trimmed()
+        << qint32(output.assetQuality);
+    const doc::app::CaptureSessionRepository::Session session =
+        repository_ && !sessionId_.isNull() ? repository_->sessionSnapshot(sessionId_)
+                                            : doc::app::CaptureSessionRepository::Session();
+    if (!session.sessionId.isNull()) {
+        for (const CaptureSessionPage& page : session.pages) {
+            if (page.summary.state == int(doc::app::CapturePageState::Ready) && !page.summary.excluded
+                && doc::domain::isNonBlank(page.imageAsset.hash)) {
+                out << qint8(1) << page.summary.pageId << page.imageAsset.hash << qint32(page.summary.dpi);
+            }
+        }
+    } else {
+        for (const CaptureItem& item : queue_->items()) {
+            if (!item.pending && !item.excluded && (!item.pageId.isNull() || !item.image.isNull())) {
+                out << qint8(2) << item.pageId << qint32(item.sequence) << qint32(item.dpi) << item.size
+                    << qint64(item.image.cacheKey());
+            }
+        }
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 void CameraCapturePage::requestSave()
 {
-    if (!queue_ || queue_->count() == 0) {
+    if (!queue_ || queue_->count() == 0 || clearPending_) {
         return;
     }
     if (saving_) {
         savePending_ = true;
         return;
     }
+    const QByteArray fingerprint = computeSaveFingerprint();
+    if (!fingerprint.isEmpty() && fingerprint == lastSavedFingerprint_) {
+        return;
+    }
     QString error;
-    if (!coordinator_->saveAsync(queue_->items(), &error, true) && !error.isEmpty()) {
+    if (coordinator_->saveAsync(queue_->items(), &error, true)) {
+        lastSavedFingerprint_ = fingerprint;
+    } else if (!error.isEmpty()) {
         outputBar_->setSaveStatus(error, true);
     }
 }

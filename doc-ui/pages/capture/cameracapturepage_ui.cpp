@@ -323,6 +323,7 @@ void CameraCapturePage::setupUi()
     connect(queue_, &CaptureResultQueue::clearRequested, this, &CameraCapturePage::onQueueClearRequested);
     connect(queue_, &CaptureResultQueue::pageOpenRequested, this, &CameraCapturePage::openPageInEditor);
     connect(queue_, &CaptureResultQueue::insertRequested, this, &CameraCapturePage::captureAtInsertPosition);
+    connect(queue_, &CaptureResultQueue::bookCorrectionRequested, this, &CameraCapturePage::handleBookCorrectionRequest);
     connect(queue_, &CaptureResultQueue::retakeRequested, this, [this](int row) {
         // The retaken page replaces the old one at its place.
         const CaptureItem old = queue_->itemAt(row);
