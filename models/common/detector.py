@@ -260,7 +260,7 @@ class Exported(nn.Module):
             sx = im_shape[0, 1] / self.side
             sy = im_shape[0, 0] / self.side
         else:
-            sx = sy = image.shape[-1] / self.side
+            sx = sy = torch.full_like(im_shape[0, 0], float(image.shape[-1]) / self.side)
         scale = torch.stack([torch.ones_like(sx), torch.ones_like(sx), sx, sy, sx, sy])
         # scale_factor carries nothing the net needs; it stays a graph input
         # because the program feeds it.
