@@ -16,15 +16,18 @@ for program in QuilloTool QuilloScannerProbe QuilloInstallPrep; do
 done
 # Every library the desktop program needs resolves inside the tree or the
 # system (ldd takes $ORIGIN from the path it is given: the file, not the link).
+# The listings are read whole first: `grep -q` leaving a pipe early would
+# end ldd with SIGPIPE, which pipefail reports as a failed check.
 tool="$root/lib/vellumo/bin/QuilloTool"
-if ldd "$tool" | grep -q "not found"; then
-    ldd "$tool" | grep "not found" >&2
+libraries=$(ldd "$tool")
+if grep -q "not found" <<<"$libraries"; then
+    grep "not found" <<<"$libraries" >&2
     fail "unresolved libraries"
 fi
-ldd "$tool" | grep -q "$root/lib/vellumo/bin/../lib/libonnxruntime.so.1" || fail "bundled ONNX Runtime not used"
-ldd "$tool" | grep -q "$root/lib/vellumo/bin/../lib/libpdfium.so" || fail "bundled PDFium not used"
+grep -qF "$root/lib/vellumo/bin/../lib/libonnxruntime.so.1" <<<"$libraries" || fail "bundled ONNX Runtime not used"
+grep -qF "$root/lib/vellumo/bin/../lib/libpdfium.so" <<<"$libraries" || fail "bundled PDFium not used"
 # The installer helper links nothing of the other programs.
-if ldd "$root/lib/vellumo/bin/QuilloInstallPrep" | grep -Eq "Qt6|onnxruntime|pdfium"; then
+if grep -Eq "Qt6|onnxruntime|pdfium" <<<"$(ldd "$root/lib/vellumo/bin/QuilloInstallPrep")"; then
     fail "QuilloInstallPrep links the other programs' libraries"
 fi
 # Started through its link, the helper answers a wrong call with its code.

@@ -31,6 +31,10 @@
 
 namespace {
 
+// A second instance starts a whole program before it hands its files over;
+// on a loaded machine that takes far longer than on a quiet one.
+constexpr int kProgramRunMs = 30000;
+
 const QString kProgram = QStringLiteral(QUILLO_TEST_PROGRAM_DIR "/QuilloTool");
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
@@ -194,7 +198,7 @@ TEST_F(QuilloToolProcess, SecondStartHandsItsFileToTheFirstAndExits)
     ASSERT_TRUE(home.waitUntilServing(a)) << home.log().toStdString();
 
     QProcess* second = home.start({b});
-    ASSERT_TRUE(second->waitForFinished(5000));
+    ASSERT_TRUE(second->waitForFinished(kProgramRunMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0) << second->readAll().toStdString();
     EXPECT_TRUE(home.waitForLog(ToolHome::openedLine(b))) << home.log().toStdString();
@@ -228,7 +232,7 @@ TEST_F(QuilloToolProcess, CrashedPrimaryIsReplacedAndDoesNotBlockCleanup)
     QProcess* crashed = home.start({a});
     ASSERT_TRUE(home.waitUntilServing(a));
     ::kill(static_cast<pid_t>(crashed->processId()), SIGKILL);
-    ASSERT_TRUE(crashed->waitForFinished(5000));
+    ASSERT_TRUE(crashed->waitForFinished(kProgramRunMs));
     ASSERT_TRUE(QFileInfo::exists(home.instanceDir() + QStringLiteral("/primary-instance.lock")));
     ASSERT_EQ(QDir(home.workspace() + QStringLiteral("/.cache-users")).entryList(QDir::Files).size(), 1);
 
@@ -237,7 +241,7 @@ TEST_F(QuilloToolProcess, CrashedPrimaryIsReplacedAndDoesNotBlockCleanup)
     QProcess* next = home.start({c});
     ASSERT_TRUE(home.waitUntilServing(c)) << next->readAll().toStdString();
     QProcess* forwarded = home.start({d});
-    ASSERT_TRUE(forwarded->waitForFinished(5000));
+    ASSERT_TRUE(forwarded->waitForFinished(kProgramRunMs));
     EXPECT_EQ(forwarded->exitCode(), 0);
     EXPECT_TRUE(home.waitForLog(ToolHome::openedLine(d)));
 
@@ -413,7 +417,7 @@ TEST_F(QuilloToolProcess, RunningPrimaryShrugsOffMalformedRequests)
 
     const QString b = home.file(QStringLiteral("b.png"));
     QProcess* good = home.start({b});
-    ASSERT_TRUE(good->waitForFinished(5000));
+    ASSERT_TRUE(good->waitForFinished(kProgramRunMs));
     EXPECT_EQ(good->exitCode(), 0);
     EXPECT_TRUE(home.waitForLog(ToolHome::openedLine(b)));
     EXPECT_FALSE(home.log().contains(ToolHome::openedLine(bait)));

@@ -198,12 +198,18 @@ TEST_F(CameraCapturePageTest, ARefusedReadBackFailsTheSideAtOnce)
             }
             return result;
         });
+    // The live outline reports into the same status line, so every text the
+    // line showed is kept rather than only the last one.
+    QStringList shown;
     for (int shot = 0; shot < 3; ++shot) {
         shoot();
         // Each shot leaves one finished page; waiting for it keeps the next
         // shot from landing while this one is still in flight.
         ASSERT_TRUE(waitFor(
             [&] {
+                if (shown.isEmpty() || shown.constLast() != page->statusText()) {
+                    shown.append(page->statusText());
+                }
                 const QList<CaptureItem> items = page->resultQueue()->items();
                 return items.size() == shot + 1 && page->jobsInFlight() == 0 && page->duplexFrontSequence() < 0
                        && std::none_of(items.cbegin(), items.cend(), [](const CaptureItem& i) { return i.pending; });
@@ -211,7 +217,7 @@ TEST_F(CameraCapturePageTest, ARefusedReadBackFailsTheSideAtOnce)
             15000))
             << "shot " << shot << ": " << page->statusText().toStdString();
     }
-    EXPECT_EQ(page->statusText(), QStringLiteral("正面处理失败，请检查页面状态后重新拍摄。"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("正面处理失败，请检查页面状态后重新拍摄。"))) << shown.join(u'|').toStdString();
     for (const CaptureItem& item : page->resultQueue()->items()) {
         EXPECT_FALSE(item.pending);
     }

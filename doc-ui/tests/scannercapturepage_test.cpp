@@ -5,13 +5,23 @@
 #include "doc-integration/scanner/scanner_raster_writer.h"
 #include "doc-integration/scanner/scanner_service.h"
 #include "doc-integration/tests/scanner_test_support.h"
+#include "doc-ui/dialogs/scannercustomsettingsdialog.h"
 #include "doc-ui/pages/capture/scannercapturepage.h"
+#include "doc-ui/tests/shell_test_support.h"
+#include "doc-ui/widgets/captureoutputbar.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +75,21 @@ protected:
         repository = std::make_shared<doc::app::CaptureSessionRepository>(dir.filePath(QStringLiteral("sessions")),
                                                                           store, nullptr);
         repository->setFreeSpaceProbe([](const QString&) { return std::optional<qint64>(1LL << 40); });
+        AppConfig& config = AppConfig::instance();
+        config.setCaptureValue(QStringLiteral("captureOutput/dir"), dir.filePath(QStringLiteral("out")));
+        config.setCaptureValue(QStringLiteral("captureOutput/format"), QStringLiteral("jpg"));
+        config.setCaptureValue(QStringLiteral("captureOutput/nameTemplate"), QVariant());
+    }
+
+    void TearDown() override { AppConfig::instance().setCaptureValue(QStringLiteral("captureOutput/dir"), QVariant()); }
+
+    // Pages that reached the page as from a finished scan, processed by `processor`.
+    static void scanPages(ScannerCapturePage& page, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            emit page.service()->scanPageReady(spooledPage());
+        }
+        emit page.service()->scanCompleted(QString());
     }
 
     QTemporaryDir dir;
@@ -316,7 +341,6 @@ TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoes
     page.toggleScan();
     ASSERT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描完成")); }, 30000))
         << page.statusText().toStdString();
-    EXPECT_EQ(page.statusText(), QStringLiteral("扫描完成，共 1 页，已自动保存"));
     EXPECT_EQ(page.queueCount(), 1);
     EXPECT_FALSE(updated.isEmpty());
     const doc::app::CaptureSessionRepository::Session stored =
@@ -324,9 +348,216 @@ TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoes
     ASSERT_EQ(stored.pages.size(), 1);
     EXPECT_EQ(stored.pages[0].summary.dpi, 150);
 
+    // The run was saved as the template names it, into the chosen folder.
+    ASSERT_TRUE(waitFor([&] { return !page.outputBar()->sessionOutputFiles().isEmpty(); }, 20000));
+    const QString file = page.outputBar()->sessionOutputFiles().first();
+    EXPECT_TRUE(file.startsWith(dir.filePath(QStringLiteral("out")))) << file.toStdString();
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/page-001.jpg"))) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(file).dir().dirName().startsWith(QStringLiteral("采集件-")));
+    EXPECT_EQ(QImage(file).size(), stored.pages[0].summary.size);
+
     page.openSessionInEditor();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0][0].value<doc::app::CaptureSessionToken>().sessionId, stored.sessionId);
+}
+
+TEST_F(ScannerCapturePageTest, FinishAndNewWaitsForTheSaveThenStartsAFreshSession)
+{
+    QWidget window;
+    auto* page = new ScannerCapturePage(&window, repository);
+    window.resize(1200, 800);
+    window.show();
+    page->coordinator()->setJobProcessor(pagesPerSequence({}));
+    const QUuid first = page->currentSession().sessionId;
+    QSignalSpy started(page->coordinator(), &CaptureSessionCoordinator::saveStarted);
+    scanPages(*page, 2);
+    ASSERT_TRUE(waitFor([&] { return !started.isEmpty(); })) << page->statusText().toStdString();
+    // Asked while the run's save is still writing: the page waits for it.
+    QStringList seen;
+    shell_test::answerOverlayLater(&window, QStringLiteral("next"), &seen);
+    page->startNewOutputFile();
+    const QStringList written = page->coordinator()->outputFiles();
+    if (written.isEmpty()) {
+        EXPECT_EQ(page->statusText(), QStringLiteral("已接收完成操作，正在等待当前采集件保存。"));
+        EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("scannerFinishNewButton"))->text(),
+                  QStringLiteral("保存后确认…"));
+    }
+    ASSERT_TRUE(waitFor([&] { return page->currentSession().sessionId != first; }, 20000))
+        << page->statusText().toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("采集文件已保存")));
+    EXPECT_EQ(page->statusText(), QStringLiteral("已保留上一份文件，继续扫描会生成新的输出文件。"));
+    EXPECT_EQ(page->queueCount(), 0);
+    EXPECT_TRUE(page->outputBar()->sessionOutputFiles().isEmpty());
+    // The finished document stays: its session is frozen and its files are on disk.
+    const doc::app::CaptureSessionRepository::Session previous = repository->sessionSnapshot(first);
+    EXPECT_TRUE(previous.frozen);
+    EXPECT_EQ(previous.pages.size(), 2);
+    const QDir folder(dir.filePath(QStringLiteral("out")));
+    const QStringList documents = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(QDir(folder.filePath(documents.first())).entryList(QDir::Files),
+              (QStringList{QStringLiteral("page-001.jpg"), QStringLiteral("page-002.jpg")}));
+
+    // The next scan goes into the new session and a document of its own.
+    scanPages(*page, 1);
+    ASSERT_TRUE(waitFor([&] { return !page->outputBar()->sessionOutputFiles().isEmpty(); }, 20000));
+    EXPECT_EQ(repository->sessionSnapshot(page->currentSession().sessionId).pages.size(), 1);
+    EXPECT_EQ(folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+TEST_F(ScannerCapturePageTest, AFailedSaveKeepsTheQueueAndTheSession)
+{
+    // The chosen folder lies under a plain file, so it can never be made.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    AppConfig::instance().setCaptureValue(QStringLiteral("captureOutput/dir"), dir.filePath(QStringLiteral("blocker/out")));
+    ScannerCapturePage page(nullptr, repository);
+    page.coordinator()->setJobProcessor(pagesPerSequence({}));
+    const QUuid id = page.currentSession().sessionId;
+    scanPages(page, 2);
+    ASSERT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("保存失败：")); }, 20000))
+        << page.statusText().toStdString();
+    // Once the run is over, finishing refuses: nothing was saved.
+    EXPECT_TRUE(waitFor([&] {
+        page.startNewOutputFile();
+        return page.statusText() == QStringLiteral("当前采集尚未成功保存，请先检查保存位置。");
+    }));
+    EXPECT_EQ(page.currentSession().sessionId, id);
+    EXPECT_EQ(page.queueCount(), 2);
+    EXPECT_EQ(repository->sessionSnapshot(id).pages.size(), 2);
+    EXPECT_FALSE(repository->sessionSnapshot(id).frozen);
+}
+
+// Once the processing dialog shows under `root`, lets `edit` change it and
+// presses `button` ("AppSettingsPrimary" saves, "AppSettingsSecondary" cancels).
+void answerProcessingDialogLater(QWidget* root, std::function<void(ScannerCustomSettingsDialog&)> edit,
+                                 const QString& button)
+{
+    auto* timer = new QTimer(root);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, root, [timer, root, edit, button] {
+        auto* dialog = root->findChild<ScannerCustomSettingsDialog*>();
+        if (!dialog || !dialog->isVisible()) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        edit(*dialog);
+        dialog->findChild<QPushButton*>(button)->click();
+    });
+    timer->start();
+}
+
+TEST_F(ScannerCapturePageTest, ProcessingChoicesAreStoredAndReachTheNextPage)
+{
+    AppConfig& config = AppConfig::instance();
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+    const auto stored = [&config](const char* key) { return config.captureValue(QStringLiteral("scannerCapture/") + QLatin1String(key)); };
+    QWidget window;
+    auto* page = new ScannerCapturePage(&window, repository);
+    window.resize(1200, 800);
+    window.show();
+    QList<CaptureJobRequest> requests;
+    const auto process = pagesPerSequence({});
+    page->coordinator()->setJobProcessor([&requests, process](quint64 id, const CaptureJobRequest& request,
+                                                              const auto& state, const auto& segmenter) {
+        QMetaObject::invokeMethod(qApp, [&requests, request] { requests.append(request); });
+        return process(id, request, state, segmenter);
+    });
+    const auto toggle = [page](int kind) {
+        return page->findChild<QCheckBox*>(QStringLiteral("scannerProcessingToggle%1").arg(kind));
+    };
+    ASSERT_TRUE(toggle(2)->isChecked());
+    toggle(2)->click();
+    const QList<QAbstractButton*> presets = page->findChild<QWidget*>(QStringLiteral("ScannerColorOptimizationBox"))
+                                                ->findChildren<QAbstractButton*>();
+    ASSERT_EQ(presets.size(), 9);
+    presets[3]->click(); // 黑白模式
+    EXPECT_FALSE(stored("custom/deleteBlank").toBool());
+    EXPECT_EQ(stored("colorMode").toString(), QStringLiteral("bw"));
+
+    emit page->service()->scanPageReady(spooledPage());
+    ASSERT_TRUE(waitFor([&] { return requests.size() == 1; }));
+    EXPECT_FALSE(requests[0].postProcess.detectBlank);
+    EXPECT_FALSE(requests[0].custom.deleteBlank);
+    EXPECT_EQ(requests[0].colorMode, 2);
+
+    // A green head chosen in the settings shows the switch on; off clears
+    // both colours and on again starts from red.
+    answerProcessingDialogLater(&window, [](ScannerCustomSettingsDialog& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("scannerHeadColor"))->setCurrentIndex(1);
+    }, QStringLiteral("AppSettingsPrimary"));
+    page->openCustomSettingsDialog(4);
+    EXPECT_TRUE(toggle(4)->isChecked());
+    EXPECT_TRUE(stored("custom/greenHead").toBool());
+    toggle(4)->click();
+    EXPECT_FALSE(page->processing().greenHead || page->processing().redHead);
+    toggle(4)->click();
+    EXPECT_TRUE(page->processing().redHead);
+    EXPECT_FALSE(page->processing().greenHead);
+
+    // A cancelled dialog changes nothing.
+    const doc::integration::ScannerCustomSettings before = page->processing();
+    answerProcessingDialogLater(&window, [](ScannerCustomSettingsDialog& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("scannerHeadColor"))->setCurrentIndex(1);
+    }, QStringLiteral("AppSettingsSecondary"));
+    page->openCustomSettingsDialog(4);
+    EXPECT_EQ(page->processing(), before);
+
+    page->findChild<QPushButton*>(QStringLiteral("ScannerResetSettings"))->click();
+    EXPECT_EQ(page->processing(), doc::integration::ScannerCustomSettings());
+    EXPECT_TRUE(toggle(2)->isChecked());
+    EXPECT_FALSE(toggle(4)->isChecked());
+    EXPECT_TRUE(presets[0]->isChecked());
+    EXPECT_TRUE(stored("custom/deleteBlank").toBool());
+    EXPECT_EQ(stored("colorMode").toString(), QStringLiteral("auto_optimize"));
+    EXPECT_EQ(stored("dpi").toInt(), 300);
+    EXPECT_EQ(page->statusText(), QStringLiteral("已恢复扫描参数。"));
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+}
+
+TEST_F(ScannerCapturePageTest, ClearingStartsAnEmptySessionAndDeletesTheSavedFiles)
+{
+    ScannerCapturePage page(nullptr, repository);
+    page.coordinator()->setJobProcessor(pagesPerSequence({}));
+    QSignalSpy requested(&page, &ScannerCapturePage::clearCaptureSessionRequested);
+    const QUuid old = page.currentSession().sessionId;
+    QSignalSpy started(page.coordinator(), &CaptureSessionCoordinator::saveStarted);
+    scanPages(page, 2);
+    ASSERT_TRUE(waitFor([&] { return !started.isEmpty(); }));
+    // While the run's save writes, the page refuses to ask.
+    if (page.coordinator()->outputFiles().isEmpty()) {
+        page.requestClearSession();
+        EXPECT_TRUE(requested.isEmpty());
+        EXPECT_EQ(page.statusText(), QStringLiteral("仍有扫描、处理或保存任务，请完成后再清空。"));
+    }
+    // Asked again once the saves are done, the window is asked to confirm.
+    ASSERT_TRUE(waitFor([&] {
+        page.requestClearSession();
+        return requested.size() == 1;
+    }, 20000));
+    const QStringList files = page.outputBar()->sessionOutputFiles();
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_TRUE(page.isClearPending());
+
+    QString error;
+    EXPECT_FALSE(page.clearCaptureSession({QUuid::createUuid(), 1}, &error));
+    EXPECT_EQ(error, QStringLiteral("待清空的采集会话已经变化"));
+    ASSERT_TRUE(page.clearCaptureSession(requested[0][0].value<doc::app::CaptureSessionToken>(), &error))
+        << error.toStdString();
+    EXPECT_EQ(page.statusText(), QStringLiteral("已清空当前采集，可以开始新文档。"));
+    const QUuid fresh = page.currentSession().sessionId;
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(repository->sessionSnapshot(old).sessionId.isNull());
+    EXPECT_EQ(page.queueCount(), 0);
+    EXPECT_FALSE(page.isClearPending());
+    for (const QString& file : files) {
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    }
+    // The window's late answer for the old session changes nothing.
+    page.handleSessionCleared(old);
+    EXPECT_EQ(page.currentSession().sessionId, fresh);
 }
 
 } // namespace

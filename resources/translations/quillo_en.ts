@@ -5926,20 +5926,36 @@
         <translation>Page %1</translation>
     </message>
     <message>
-        <source>待清空的采集会话已经失效</source>
-        <translation>The capture session to be cleared no longer exists</translation>
+        <source>正在保存扫描结果…</source>
+        <translation>Saving the scan results…</translation>
     </message>
     <message>
-        <source>待清空的采集会话已经变化</source>
-        <translation>The capture session to be cleared has changed</translation>
+        <source>保存后确认…</source>
+        <translation>Confirm after saving…</translation>
     </message>
     <message>
-        <source>无法创建新的采集文档</source>
-        <translation>Cannot create a new capture document</translation>
+        <source>完成并新建</source>
+        <translation>Finish and start new</translation>
     </message>
     <message>
-        <source>页面队列已清空。</source>
-        <translation>The page queue was cleared.</translation>
+        <source>正在等待最新页面保存完成</source>
+        <translation>Waiting for the latest pages to be saved</translation>
+    </message>
+    <message>
+        <source>点击后将在当前页面保存完成时显示保存结果</source>
+        <translation>Shows the saved result once the current pages are saved</translation>
+    </message>
+    <message>
+        <source>查看当前文件保存结果，并选择是否开始下一份</source>
+        <translation>See what the current file saved and choose whether to start the next one</translation>
+    </message>
+    <message>
+        <source>当前采集保存成功后可开始下一份</source>
+        <translation>The next document can start once the current capture is saved</translation>
+    </message>
+    <message>
+        <source>已恢复扫描参数。</source>
+        <translation>Scan parameters restored.</translation>
     </message>
 </context>
 <context>
@@ -6019,6 +6035,74 @@ Processing…</translation>
     <message>
         <source>边界未识别（原图已保存）</source>
         <translation>Edges not found (original kept)</translation>
+    </message>
+    <message>
+        <source>仍有扫描、处理或保存任务，请完成后再清空。</source>
+        <translation>Scanning, processing or saving is still running. Clear once it has finished.</translation>
+    </message>
+    <message>
+        <source>当前采集会话不可用，无法安全清空。</source>
+        <translation>The current capture session is unavailable and cannot be cleared safely.</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经变化</source>
+        <translation>The capture session to clear has changed</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经失效</source>
+        <translation>The capture session to clear no longer exists</translation>
+    </message>
+    <message>
+        <source>仍有扫描、处理或保存任务，暂时不能清空</source>
+        <translation>Scanning, processing or saving is still running; cannot clear now</translation>
+    </message>
+    <message>
+        <source>无法创建新的采集文档</source>
+        <translation>Cannot create a new capture document</translation>
+    </message>
+    <message>
+        <source>已清空当前采集，可以开始新文档。</source>
+        <translation>The current capture was cleared. You can start a new document.</translation>
+    </message>
+    <message>
+        <source>当前采集已清空，但旧缓存清理失败：%1</source>
+        <translation>The current capture was cleared, but its old cache could not be removed: %1</translation>
+    </message>
+    <message>
+        <source>已采集 %1 页，正在保存…%2</source>
+        <translation>%1 pages captured, saving…%2</translation>
+    </message>
+    <message>
+        <source>保存失败：%1</source>
+        <translation>Saving failed: %1</translation>
+    </message>
+    <message>
+        <source>当前采集保存失败，已保留页面队列：%1</source>
+        <translation>The current capture could not be saved; the page queue is kept: %1</translation>
+    </message>
+    <message>
+        <source>已接收完成操作，正在等待当前采集件保存。</source>
+        <translation>Finishing is queued; waiting for the current capture to be saved.</translation>
+    </message>
+    <message>
+        <source>当前采集尚未成功保存，请先检查保存位置。</source>
+        <translation>The current capture has not been saved yet. Check the save location first.</translation>
+    </message>
+    <message>
+        <source>已保留上一份文件，继续扫描会生成新的输出文件。</source>
+        <translation>The previous file is kept; scanning on creates a new output file.</translation>
+    </message>
+    <message>
+        <source>已在系统文件管理器中打开保存位置，当前采集文件保持不变。</source>
+        <translation>The save location was opened in the file manager; the current capture file is unchanged.</translation>
+    </message>
+    <message>
+        <source>无法打开系统文件管理器，当前采集文件保持不变。</source>
+        <translation>Cannot open the file manager; the current capture file is unchanged.</translation>
+    </message>
+    <message>
+        <source>当前采集文件已保存，可以继续采集。</source>
+        <translation>The current capture file is saved. You can keep capturing.</translation>
     </message>
 </context>
 <context>
@@ -6114,6 +6198,90 @@ Processing…</translation>
     <message>
         <source>未发现扫描仪</source>
         <translation>No scanner found</translation>
+    </message>
+    <message>
+        <source>完成并新建</source>
+        <translation>Finish and start new</translation>
+    </message>
+    <message>
+        <source>色彩优化</source>
+        <translation>Colour optimisation</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>恢复扫描参数、色彩优化和自定义处理的默认设置</source>
+        <translation>Restore the default scan parameters, colour optimisation and custom processing</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>Auto optimise</translation>
+    </message>
+    <message>
+        <source>智能增强</source>
+        <translation>Smart enhance</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>Colour enhance</translation>
+    </message>
+    <message>
+        <source>黑白模式</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>Seal on white paper</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>ID card background</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>Old books</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>No optimisation</translation>
+    </message>
+    <message>
+        <source>自定义处理</source>
+        <translation>Custom processing</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>Hole filling</translation>
+    </message>
+    <message>
+        <source>空白页检测</source>
+        <translation>Blank page detection</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>Uniform size</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>Red/green header document</translation>
+    </message>
+    <message>
+        <source>专业裁剪</source>
+        <translation>Professional crop</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
@@ -11469,6 +11637,229 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>无可用页面</source>
         <translation>No page available</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/scannercustomsettingsdialog</name>
+    <message>
+        <source>旋转设置</source>
+        <translation>Rotation settings</translation>
+    </message>
+    <message>
+        <source>孔洞填充设置</source>
+        <translation>Hole filling settings</translation>
+    </message>
+    <message>
+        <source>空白页检测设置</source>
+        <translation>Blank page detection settings</translation>
+    </message>
+    <message>
+        <source>统一规格设置</source>
+        <translation>Uniform size settings</translation>
+    </message>
+    <message>
+        <source>红/绿头文件设置</source>
+        <translation>Red/green header document settings</translation>
+    </message>
+    <message>
+        <source>专业裁剪设置</source>
+        <translation>Professional crop settings</translation>
+    </message>
+    <message>
+        <source>扫描处理设置</source>
+        <translation>Scan processing settings</translation>
+    </message>
+    <message>
+        <source>保留优先</source>
+        <translation>Keep more</translation>
+    </message>
+    <message>
+        <source>清理优先</source>
+        <translation>Remove more</translation>
+    </message>
+    <message>
+        <source>平衡</source>
+        <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>仅设置当前扫描处理项目，其他项目不会被修改。</source>
+        <translation>Only this scan processing item is set; the other items are not changed.</translation>
+    </message>
+    <message>
+        <source>自动识别方向</source>
+        <translation>Detect orientation automatically</translation>
+    </message>
+    <message>
+        <source>不额外旋转</source>
+        <translation>No extra rotation</translation>
+    </message>
+    <message>
+        <source>左转 90°</source>
+        <translation>Rotate left 90°</translation>
+    </message>
+    <message>
+        <source>右转 90°</source>
+        <translation>Rotate right 90°</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>Rotate 180°</translation>
+    </message>
+    <message>
+        <source>任意角度</source>
+        <translation>Custom angle</translation>
+    </message>
+    <message>
+        <source>旋转方式</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>最小孔径</source>
+        <translation>Minimum hole size</translation>
+    </message>
+    <message>
+        <source>最大孔径</source>
+        <translation>Maximum hole size</translation>
+    </message>
+    <message>
+        <source>左侧孔洞</source>
+        <translation>Left holes</translation>
+    </message>
+    <message>
+        <source>右侧孔洞</source>
+        <translation>Right holes</translation>
+    </message>
+    <message>
+        <source>顶部孔洞</source>
+        <translation>Top holes</translation>
+    </message>
+    <message>
+        <source>底部孔洞</source>
+        <translation>Bottom holes</translation>
+    </message>
+    <message>
+        <source>删除强度</source>
+        <translation>Removal strength</translation>
+    </message>
+    <message>
+        <source>纸张</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>纸张方向</source>
+        <translation>Paper orientation</translation>
+    </message>
+    <message>
+        <source>自动（跟随文档）</source>
+        <translation>Automatic (follow the document)</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>跟随扫描分辨率</source>
+        <translation>Follow the scan resolution</translation>
+    </message>
+    <message>
+        <source>填充方式</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>适应画布</source>
+        <translation>Fit the canvas</translation>
+    </message>
+    <message>
+        <source>最大化填充</source>
+        <translation>Fill the canvas</translation>
+    </message>
+    <message>
+        <source>拉伸填满</source>
+        <translation>Stretch to fill</translation>
+    </message>
+    <message>
+        <source>水平对齐</source>
+        <translation>Horizontal alignment</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>垂直对齐</source>
+        <translation>Vertical alignment</translation>
+    </message>
+    <message>
+        <source>顶部</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>底部</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>选择背景色</source>
+        <translation>Choose background colour</translation>
+    </message>
+    <message>
+        <source>选择画布背景色</source>
+        <translation>Choose the canvas background colour</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>Background colour</translation>
+    </message>
+    <message>
+        <source>红头文件</source>
+        <translation>Red header document</translation>
+    </message>
+    <message>
+        <source>绿头文件</source>
+        <translation>Green header document</translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation>Document type</translation>
+    </message>
+    <message>
+        <source>处理方式</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>裁剪（删除边缘）</source>
+        <translation>Crop (remove the edges)</translation>
+    </message>
+    <message>
+        <source>留白（保留页面尺寸）</source>
+        <translation>Blank out (keep the page size)</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Bottom</translation>
     </message>
 </context>
 </TS>

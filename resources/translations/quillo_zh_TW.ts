@@ -5926,20 +5926,36 @@
         <translation>第 %1 頁</translation>
     </message>
     <message>
-        <source>待清空的采集会话已经失效</source>
-        <translation>待清空的採集工作階段已經失效</translation>
+        <source>正在保存扫描结果…</source>
+        <translation>正在儲存掃描結果…</translation>
     </message>
     <message>
-        <source>待清空的采集会话已经变化</source>
-        <translation>待清空的採集工作階段已經變更</translation>
+        <source>保存后确认…</source>
+        <translation>儲存後確認…</translation>
     </message>
     <message>
-        <source>无法创建新的采集文档</source>
-        <translation>無法建立新的採集文件</translation>
+        <source>完成并新建</source>
+        <translation>完成並新建</translation>
     </message>
     <message>
-        <source>页面队列已清空。</source>
-        <translation>頁面佇列已清空。</translation>
+        <source>正在等待最新页面保存完成</source>
+        <translation>正在等待最新頁面儲存完成</translation>
+    </message>
+    <message>
+        <source>点击后将在当前页面保存完成时显示保存结果</source>
+        <translation>點擊後將在目前頁面儲存完成時顯示儲存結果</translation>
+    </message>
+    <message>
+        <source>查看当前文件保存结果，并选择是否开始下一份</source>
+        <translation>查看目前檔案儲存結果，並選擇是否開始下一份</translation>
+    </message>
+    <message>
+        <source>当前采集保存成功后可开始下一份</source>
+        <translation>目前擷取儲存成功後可開始下一份</translation>
+    </message>
+    <message>
+        <source>已恢复扫描参数。</source>
+        <translation>已恢復掃描參數。</translation>
     </message>
 </context>
 <context>
@@ -6019,6 +6035,74 @@
     <message>
         <source>边界未识别（原图已保存）</source>
         <translation>邊界未識別（原圖已儲存）</translation>
+    </message>
+    <message>
+        <source>仍有扫描、处理或保存任务，请完成后再清空。</source>
+        <translation>仍有掃描、處理或儲存工作，請完成後再清空。</translation>
+    </message>
+    <message>
+        <source>当前采集会话不可用，无法安全清空。</source>
+        <translation>目前擷取工作階段無法使用，無法安全清空。</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经变化</source>
+        <translation>待清空的擷取工作階段已經變更</translation>
+    </message>
+    <message>
+        <source>待清空的采集会话已经失效</source>
+        <translation>待清空的擷取工作階段已經失效</translation>
+    </message>
+    <message>
+        <source>仍有扫描、处理或保存任务，暂时不能清空</source>
+        <translation>仍有掃描、處理或儲存工作，暫時無法清空</translation>
+    </message>
+    <message>
+        <source>无法创建新的采集文档</source>
+        <translation>無法建立新的擷取文件</translation>
+    </message>
+    <message>
+        <source>已清空当前采集，可以开始新文档。</source>
+        <translation>已清空目前擷取，可以開始新文件。</translation>
+    </message>
+    <message>
+        <source>当前采集已清空，但旧缓存清理失败：%1</source>
+        <translation>目前擷取已清空，但舊快取清理失敗：%1</translation>
+    </message>
+    <message>
+        <source>已采集 %1 页，正在保存…%2</source>
+        <translation>已擷取 %1 頁，正在儲存…%2</translation>
+    </message>
+    <message>
+        <source>保存失败：%1</source>
+        <translation>儲存失敗：%1</translation>
+    </message>
+    <message>
+        <source>当前采集保存失败，已保留页面队列：%1</source>
+        <translation>目前擷取儲存失敗，已保留頁面佇列：%1</translation>
+    </message>
+    <message>
+        <source>已接收完成操作，正在等待当前采集件保存。</source>
+        <translation>已接收完成操作，正在等待目前擷取件儲存。</translation>
+    </message>
+    <message>
+        <source>当前采集尚未成功保存，请先检查保存位置。</source>
+        <translation>目前擷取尚未成功儲存，請先檢查儲存位置。</translation>
+    </message>
+    <message>
+        <source>已保留上一份文件，继续扫描会生成新的输出文件。</source>
+        <translation>已保留上一份檔案，繼續掃描會產生新的輸出檔案。</translation>
+    </message>
+    <message>
+        <source>已在系统文件管理器中打开保存位置，当前采集文件保持不变。</source>
+        <translation>已在系統檔案管理員中開啟儲存位置，目前擷取檔案保持不變。</translation>
+    </message>
+    <message>
+        <source>无法打开系统文件管理器，当前采集文件保持不变。</source>
+        <translation>無法開啟系統檔案管理員，目前擷取檔案保持不變。</translation>
+    </message>
+    <message>
+        <source>当前采集文件已保存，可以继续采集。</source>
+        <translation>目前擷取檔案已儲存，可以繼續擷取。</translation>
     </message>
 </context>
 <context>
@@ -6114,6 +6198,90 @@
     <message>
         <source>未发现扫描仪</source>
         <translation>未發現掃描器</translation>
+    </message>
+    <message>
+        <source>完成并新建</source>
+        <translation>完成並新建</translation>
+    </message>
+    <message>
+        <source>色彩优化</source>
+        <translation>色彩最佳化</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>恢復預設</translation>
+    </message>
+    <message>
+        <source>恢复扫描参数、色彩优化和自定义处理的默认设置</source>
+        <translation>恢復掃描參數、色彩最佳化和自訂處理的預設設定</translation>
+    </message>
+    <message>
+        <source>自动优化</source>
+        <translation>自動最佳化</translation>
+    </message>
+    <message>
+        <source>智能增强</source>
+        <translation>智慧增強</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>彩色增強</translation>
+    </message>
+    <message>
+        <source>黑白模式</source>
+        <translation>黑白模式</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>灰階模式</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>白紙印章</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>證件底紋</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>古籍模式</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>無最佳化</translation>
+    </message>
+    <message>
+        <source>自定义处理</source>
+        <translation>自訂處理</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>孔洞填充</source>
+        <translation>孔洞填充</translation>
+    </message>
+    <message>
+        <source>空白页检测</source>
+        <translation>空白頁偵測</translation>
+    </message>
+    <message>
+        <source>统一规格</source>
+        <translation>統一規格</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>紅/綠頭文件</translation>
+    </message>
+    <message>
+        <source>专业裁剪</source>
+        <translation>專業裁剪</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
     </message>
 </context>
 <context>
@@ -11469,6 +11637,229 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>无可用页面</source>
         <translation>沒有可用的頁面</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/scannercustomsettingsdialog</name>
+    <message>
+        <source>旋转设置</source>
+        <translation>旋轉設定</translation>
+    </message>
+    <message>
+        <source>孔洞填充设置</source>
+        <translation>孔洞填充設定</translation>
+    </message>
+    <message>
+        <source>空白页检测设置</source>
+        <translation>空白頁偵測設定</translation>
+    </message>
+    <message>
+        <source>统一规格设置</source>
+        <translation>統一規格設定</translation>
+    </message>
+    <message>
+        <source>红/绿头文件设置</source>
+        <translation>紅/綠頭文件設定</translation>
+    </message>
+    <message>
+        <source>专业裁剪设置</source>
+        <translation>專業裁剪設定</translation>
+    </message>
+    <message>
+        <source>扫描处理设置</source>
+        <translation>掃描處理設定</translation>
+    </message>
+    <message>
+        <source>保留优先</source>
+        <translation>保留優先</translation>
+    </message>
+    <message>
+        <source>清理优先</source>
+        <translation>清理優先</translation>
+    </message>
+    <message>
+        <source>平衡</source>
+        <translation>平衡</translation>
+    </message>
+    <message>
+        <source>仅设置当前扫描处理项目，其他项目不会被修改。</source>
+        <translation>僅設定目前掃描處理項目，其他項目不會被修改。</translation>
+    </message>
+    <message>
+        <source>自动识别方向</source>
+        <translation>自動識別方向</translation>
+    </message>
+    <message>
+        <source>不额外旋转</source>
+        <translation>不額外旋轉</translation>
+    </message>
+    <message>
+        <source>左转 90°</source>
+        <translation>左轉 90°</translation>
+    </message>
+    <message>
+        <source>右转 90°</source>
+        <translation>右轉 90°</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>旋轉 180°</translation>
+    </message>
+    <message>
+        <source>任意角度</source>
+        <translation>任意角度</translation>
+    </message>
+    <message>
+        <source>旋转方式</source>
+        <translation>旋轉方式</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>水平翻轉</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>垂直翻轉</translation>
+    </message>
+    <message>
+        <source>最小孔径</source>
+        <translation>最小孔徑</translation>
+    </message>
+    <message>
+        <source>最大孔径</source>
+        <translation>最大孔徑</translation>
+    </message>
+    <message>
+        <source>左侧孔洞</source>
+        <translation>左側孔洞</translation>
+    </message>
+    <message>
+        <source>右侧孔洞</source>
+        <translation>右側孔洞</translation>
+    </message>
+    <message>
+        <source>顶部孔洞</source>
+        <translation>頂部孔洞</translation>
+    </message>
+    <message>
+        <source>底部孔洞</source>
+        <translation>底部孔洞</translation>
+    </message>
+    <message>
+        <source>删除强度</source>
+        <translation>刪除強度</translation>
+    </message>
+    <message>
+        <source>纸张</source>
+        <translation>紙張</translation>
+    </message>
+    <message>
+        <source>纸张方向</source>
+        <translation>紙張方向</translation>
+    </message>
+    <message>
+        <source>自动（跟随文档）</source>
+        <translation>自動（跟隨文件）</translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation>縱向</translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation>橫向</translation>
+    </message>
+    <message>
+        <source>跟随扫描分辨率</source>
+        <translation>跟隨掃描解析度</translation>
+    </message>
+    <message>
+        <source>填充方式</source>
+        <translation>填充方式</translation>
+    </message>
+    <message>
+        <source>适应画布</source>
+        <translation>適應畫布</translation>
+    </message>
+    <message>
+        <source>最大化填充</source>
+        <translation>最大化填充</translation>
+    </message>
+    <message>
+        <source>拉伸填满</source>
+        <translation>拉伸填滿</translation>
+    </message>
+    <message>
+        <source>水平对齐</source>
+        <translation>水平對齊</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>置中</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>垂直对齐</source>
+        <translation>垂直對齊</translation>
+    </message>
+    <message>
+        <source>顶部</source>
+        <translation>頂部</translation>
+    </message>
+    <message>
+        <source>底部</source>
+        <translation>底部</translation>
+    </message>
+    <message>
+        <source>选择背景色</source>
+        <translation>選擇背景色</translation>
+    </message>
+    <message>
+        <source>选择画布背景色</source>
+        <translation>選擇畫布背景色</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>红头文件</source>
+        <translation>紅頭文件</translation>
+    </message>
+    <message>
+        <source>绿头文件</source>
+        <translation>綠頭文件</translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation>文件類型</translation>
+    </message>
+    <message>
+        <source>处理方式</source>
+        <translation>處理方式</translation>
+    </message>
+    <message>
+        <source>裁剪（删除边缘）</source>
+        <translation>裁剪（刪除邊緣）</translation>
+    </message>
+    <message>
+        <source>留白（保留页面尺寸）</source>
+        <translation>留白（保留頁面尺寸）</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>下</translation>
     </message>
 </context>
 </TS>

@@ -5,10 +5,14 @@
 #include "doc-domain/config/app_config.h"
 #include "doc-integration/scanner/scan_settings.h"
 #include "doc-integration/scanner/scanner_service.h"
+#include "doc-ui/dialogs/scannercustomsettingsdialog.h"
+#include "doc-ui/widgets/captureoutputbar.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QTimer>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -36,6 +40,20 @@ ScannerCapturePage::ScannerCapturePage(QWidget* parent, std::shared_ptr<doc::app
             &ScannerCapturePage::onCaptureJobFinished);
     connect(sessionCoordinator, &CaptureSessionCoordinator::sessionOutputDirectoryChanged, this,
             &ScannerCapturePage::captureSessionUpdated);
+    // The bar learns the files before the page reacts to the save.
+    connect(sessionCoordinator, &CaptureSessionCoordinator::saveSucceeded, outputBarWidget,
+            &CaptureOutputBar::setSessionOutputFiles);
+    connect(sessionCoordinator, &CaptureSessionCoordinator::saveSucceeded, this, &ScannerCapturePage::onSaveSucceeded);
+    connect(sessionCoordinator, &CaptureSessionCoordinator::saveStarted, this, [this] {
+        saveInProgress = true;
+        outputBarWidget->setSaveStatus(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在保存扫描结果…"), false);
+        updateSessionActions();
+    });
+    connect(sessionCoordinator, &CaptureSessionCoordinator::saveFailed, this, &ScannerCapturePage::onSaveFailed);
+    connect(outputBarWidget, &CaptureOutputBar::settingsChanged, this, [this](const CaptureOutputSettings& settings) {
+        sessionCoordinator->setOutputSettings(settings);
+        autoSave();
+    });
     connect(scannerService, &ScannerService::scanProgress, this, &ScannerCapturePage::onScanProgress);
     connect(scannerService, &ScannerService::scanStatusChanged, this, &ScannerCapturePage::onScanStatusChanged);
     connect(scannerService, &ScannerService::scanCompleted, this,
@@ -212,6 +230,7 @@ void ScannerCapturePage::toggleScan()
         return;
     }
     const ScannerScanSettings settings = currentScanSettings();
+    storeScanParameters();
     runDpi = settings.dpi;
     runStartedAt = QDateTime::currentDateTimeUtc();
     runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -251,6 +270,7 @@ void ScannerCapturePage::retakePage(int row)
     emitSessionUpdated();
     nextInsertPosition = row;
     toggleScan();
+    autoSave();
 }
 
 void ScannerCapturePage::updateCancelButton(bool scanning)
@@ -290,11 +310,22 @@ void ScannerCapturePage::updateSessionActions()
     }
     const bool hasPages = resultQueue->count() > 0;
     const bool idle = !scanInProgress && pendingJobCount <= 0;
+    outputBarWidget->setSettingsLocked(hasPages);
+    const bool hasOutputFiles = !sessionCoordinator->outputFiles().isEmpty();
+    finishNewButton->setVisible(hasPages && !insertModeActive);
+    finishNewButton->setEnabled(hasPages && !insertModeActive && !scanInProgress && !newFileAfterSavePending
+                                && (hasOutputFiles || saveInProgress));
+    finishNewButton->setText(newFileAfterSavePending ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "保存后确认…")
+                                                     : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "完成并新建"));
+    finishNewButton->setToolTip(newFileAfterSavePending ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在等待最新页面保存完成")
+                                : saveInProgress ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "点击后将在当前页面保存完成时显示保存结果")
+                                : hasOutputFiles ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "查看当前文件保存结果，并选择是否开始下一份")
+                                                 : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "当前采集保存成功后可开始下一份"));
     editButton->setVisible(hasPages && !insertModeActive);
     editButton->setEnabled(idle && hasFinished && sessionRepository && !sessionId.isNull());
     insertButton->setVisible(insertModeActive);
     insertButton->setEnabled(insertModeActive && !sessionHandedOver && idle && hasFinished && !anyPending);
-    clearButton->setEnabled(hasPages && idle && !clearRequestPending);
+    clearButton->setEnabled(hasPages && idle && !saveInProgress && !newFileAfterSavePending && !clearRequestPending);
     retakeButton->setEnabled(idle && resultQueue->currentRow() >= 0);
 }
 
@@ -446,45 +477,75 @@ void ScannerCapturePage::handleSessionCleared(const QUuid& cleared)
 
 void ScannerCapturePage::requestClearSession()
 {
-    if (sessionId.isNull() || clearRequestPending || scanInProgress) {
+    if (resultQueue->count() == 0 || clearRequestPending) {
+        return;
+    }
+    if (scanInProgress || pendingJobCount > 0 || saveInProgress || newFileAfterSavePending) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "仍有扫描、处理或保存任务，请完成后再清空。"), false);
+        return;
+    }
+    const doc::app::CaptureSessionToken token = currentSession();
+    if (!sessionRepository || sessionId.isNull() || sessionRepository->sessionSnapshot(sessionId).sessionId.isNull()) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "当前采集会话不可用，无法安全清空。"), true);
         return;
     }
     clearRequestPending = true;
     updateSessionActions();
-    emit clearCaptureSessionRequested(currentSession());
+    emit clearCaptureSessionRequested(token);
 }
 
+// The new session is made before anything of the old one goes, so a clear
+// that cannot finish leaves the user's pages where they were.
 bool ScannerCapturePage::clearCaptureSession(const doc::app::CaptureSessionToken& token, QString* error)
 {
-    const auto refuse = [this, error](const QString& message) {
-        clearRequestPending = false;
-        updateSessionActions();
+    const auto refuse = [error](const QString& message) {
         if (error != nullptr) {
             *error = message;
         }
         return false;
     };
+    if (error != nullptr) {
+        error->clear();
+    }
     if (!sessionRepository || token.sessionId.isNull() || token.sessionId != sessionId) {
-        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "待清空的采集会话已经失效"));
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "待清空的采集会话已经变化"));
     }
-    const doc::app::CaptureSessionRepository::Session snapshot = sessionRepository->sessionSnapshot(token.sessionId);
-    if (snapshot.sessionId.isNull()) {
-        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "待清空的采集会话已经失效"));
+    if (sessionRepository->sessionSnapshot(token.sessionId).sessionId.isNull()) {
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "待清空的采集会话已经失效"));
     }
-    // The user confirmed what the session held at that revision, not later pages.
-    if (snapshot.revision != token.revision) {
-        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "待清空的采集会话已经变化"));
+    // A save that started after the user confirmed does not block the clear.
+    if (scanInProgress || pendingJobCount > 0 || newFileAfterSavePending) {
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "仍有扫描、处理或保存任务，暂时不能清空"));
     }
-    QString removeError;
-    if (!sessionRepository->removeSession(token.sessionId, &removeError)) {
-        return refuse(removeError);
+    QString createError;
+    const doc::app::CaptureSessionToken fresh = sessionRepository->createSession(0, &createError);
+    if (fresh.sessionId.isNull()) {
+        return refuse(!createError.isEmpty() ? createError
+                                             : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "无法创建新的采集文档"));
     }
-    sessionId = QUuid();
-    if (!ensureCaptureSession(false)) {
-        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "无法创建新的采集文档"));
-    }
+    sessionCoordinator->discardOutputFiles();
+    saveInProgress = newFileAfterSavePending = false;
+    scanRunFinished = scanRunFailed = scanCancelRequested = false;
+    lastScanError.clear();
+    lastScanReason.clear();
+    deferredSaveNotice.clear();
+    runId.clear();
+    runPagesSubmitted = runBlankPagesRemoved = 0;
+    runStartedAt = QDateTime();
+    runCapturedPages.clear();
     auditRecorded = false;
-    showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "页面队列已清空。"), false);
+    nextInsertPosition = -1;
+    adoptSession(fresh);
+    outputBarWidget->setSessionOutputFiles({});
+    outputBarWidget->setSaveStatus(QString(), false);
+    QString removeError;
+    if (sessionRepository->removeSession(token.sessionId, &removeError)) {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已清空当前采集，可以开始新文档。"), false);
+    } else {
+        qWarning().noquote() << QStringLiteral("[ScannerCapturePage] cleared session cache cleanup failed: %1").arg(removeError);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "当前采集已清空，但旧缓存清理失败：%1").arg(removeError), true);
+    }
+    updateSessionActions();
     return true;
 }
 
@@ -619,4 +680,76 @@ void ScannerCapturePage::loadSettings()
 void ScannerCapturePage::saveSettings()
 {
     saveScannerCustomSettings(AppConfig::instance(), processingSettings);
+}
+
+void ScannerCapturePage::storeScanParameters()
+{
+    const ScannerScanSettings settings = currentScanSettings();
+    AppConfig& config = AppConfig::instance();
+    config.setCaptureValue(QStringLiteral("scannerCapture/scanMode"), settings.colorMode);
+    config.setCaptureValue(QStringLiteral("scannerCapture/dpi"), settings.dpi);
+    config.setCaptureValue(QStringLiteral("scannerCapture/scanSource"), settings.source);
+    config.setCaptureValue(QStringLiteral("scannerCapture/brightness"), settings.brightness);
+}
+
+void ScannerCapturePage::selectColorPreset(int preset)
+{
+    QAbstractButton* chosen = colorPresetGroup->button(0);
+    for (QAbstractButton* button : colorPresetGroup->buttons()) {
+        if (button->property("scannerColorPreset").toInt() == preset) {
+            chosen = button;
+        }
+    }
+    chosen->setChecked(true);
+}
+
+void ScannerCapturePage::syncProcessingToggles()
+{
+    const ScannerCustomSettings& s = processingSettings;
+    const bool states[] = {s.rotationEnabled, s.holeFill, s.deleteBlank, s.unifySize, s.redHead || s.greenHead,
+                           s.professionalCrop};
+    for (int kind = 0; kind < processingToggles.size(); ++kind) {
+        const QSignalBlocker block(processingToggles[kind]);
+        processingToggles[kind]->setChecked(states[kind]);
+    }
+}
+
+void ScannerCapturePage::openCustomSettingsDialog(int item)
+{
+    auto* dialog = new ScannerCustomSettingsDialog(item, processingSettings, this);
+    if (dialog->exec() == 1) {
+        processingSettings = dialog->settings();
+        syncProcessingToggles();
+        saveSettings();
+    }
+    delete dialog;
+}
+
+void ScannerCapturePage::resetToDefaults()
+{
+    processingSettings = ScannerCustomSettings();
+    effectiveColorMode = processingSettings.colorMode;
+    AppConfig& config = AppConfig::instance();
+    config.setCaptureValue(QStringLiteral("scannerCapture/scanMode"), QStringLiteral("Color"));
+    config.setCaptureValue(QStringLiteral("scannerCapture/dpi"), 300);
+    config.setCaptureValue(QStringLiteral("scannerCapture/scanSource"), QStringLiteral("adf_duplex"));
+    config.setCaptureValue(QStringLiteral("scannerCapture/brightness"), 0);
+    saveSettings();
+    const auto select = [](QComboBox* combo, const QStringList& preferred) {
+        for (const QString& value : preferred) {
+            const int index = combo->findData(value, Qt::UserRole, Qt::MatchFixedString);
+            if (index >= 0) {
+                combo->setCurrentIndex(index);
+                return;
+            }
+        }
+        combo->setCurrentIndex(0);
+    };
+    select(modeCombo, {QStringLiteral("Color")});
+    select(sourceCombo, {QStringLiteral("adf_duplex"), QStringLiteral("adf_front")});
+    const int dpi = dpiCombo->findText(QStringLiteral("300"));
+    dpiCombo->setCurrentIndex(std::max(dpi, 0));
+    selectColorPreset(processingSettings.colorMode);
+    syncProcessingToggles();
+    showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "已恢复扫描参数。"), false);
 }

@@ -16,10 +16,14 @@
 #include <functional>
 #include <memory>
 
+class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
+class CaptureOutputBar;
 class CaptureSessionCoordinator;
 class ScannerService;
 
@@ -36,6 +40,8 @@ using ScannerRunPages = QMap<QPair<int, int>, doc::app::CaptureItem>;
 // stored, never pages that failed.
 struct ScannerRunSummary {
     QString text;
+    // Shown while the run's pages are being saved, when there is anything to save.
+    QString saving;
     bool error = false;
     bool save = false;
 };
@@ -94,6 +100,8 @@ public:
 
     ScannerService* service() const { return scannerService; }
     CaptureSessionCoordinator* coordinator() const { return sessionCoordinator; }
+    CaptureOutputBar* outputBar() const { return outputBarWidget; }
+    const doc::integration::ScannerCustomSettings& processing() const { return processingSettings; }
     // The audit record of the last finished run.
     const ScannerRunAudit& lastRunAudit() const { return lastAudit; }
     QString statusText() const;
@@ -103,6 +111,10 @@ public:
     void toggleScan();
     void retakePage(int row);
     void openSessionInEditor();
+    // "完成并新建": shows what was saved and lets the user start the next document.
+    void startNewOutputFile();
+    void openCustomSettingsDialog(int item);
+    void resetToDefaults();
 
 signals:
     void editRequested();
@@ -135,6 +147,7 @@ private:
     };
 
     void buildUi();
+    void buildProcessingControls(QWidget* panel, QVBoxLayout* column);
     void populateDevices();
     void onDeviceSelected(int index);
     void applyCapabilities();
@@ -149,6 +162,14 @@ private:
     void onScanStatusChanged(const QString& status);
     void onScanEnded(const QString& text, bool failed);
     void finishScanRun();
+    void autoSave();
+    bool saveResults(const QString& notice, bool incremental);
+    void onSaveSucceeded();
+    void onSaveFailed(const QString& error);
+    int finishedPageCount(bool leadingOnly) const;
+    void syncProcessingToggles();
+    void storeScanParameters();
+    void selectColorPreset(int preset);
     void recordScanAuditEvent();
     bool startPreconditions();
     doc::integration::ScannerScanSettings currentScanSettings() const;
@@ -182,6 +203,11 @@ private:
     QPushButton* editButton = nullptr;
     QPushButton* insertButton = nullptr;
     QPushButton* clearButton = nullptr;
+    QPushButton* finishNewButton = nullptr;
+    QPushButton* resetButton = nullptr;
+    QButtonGroup* colorPresetGroup = nullptr;
+    QList<QCheckBox*> processingToggles;
+    CaptureOutputBar* outputBarWidget = nullptr;
 
     QList<doc::integration::ScannerDevice> devices;
     SelectedDevice selectedDevice;
@@ -190,6 +216,9 @@ private:
     int insertPageIndex = -1;
     bool scanInProgress = false;
     bool clearRequestPending = false;
+    bool saveInProgress = false;
+    bool newFileAfterSavePending = false;
+    QString deferredSaveNotice;
     bool scanRunFinished = false;
     bool scanRunFailed = false;
     bool scanCancelRequested = false;

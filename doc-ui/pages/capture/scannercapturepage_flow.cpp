@@ -5,10 +5,12 @@
 #include "doc-app/capture/scanner_capture_job.h"
 #include "doc-audit/device_audit_manager.h"
 #include "doc-integration/scanner/scanner_service.h"
+#include "doc-ui/widgets/captureoutputbar.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 #include <QtWidgets/QListWidget>
 
 using namespace doc::integration;
@@ -23,18 +25,23 @@ ScannerRunSummary scannerRunSummary(int received, int removed, int saved, bool f
         return {failed ? lastError
                        : !lastReason.isEmpty() ? lastReason
                                                : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "未检测到页面，请确认已放好纸张后重试。"),
-                failed, false};
+                QString(), failed, false};
     }
     if (saved < 1) {
-        return {failed ? lastError : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "未检测到有效页面，请确认纸张和进纸状态后重试。"), failed, false};
+        return {failed ? lastError : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "未检测到有效页面，请确认纸张和进纸状态后重试。"), QString(), failed, false};
     }
+    ScannerRunSummary summary;
+    summary.error = failed;
+    summary.save = true;
+    summary.saving = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已采集 %1 页，正在保存…%2").arg(saved).arg(suffix);
     if (failed) {
-        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描中断：%1。已保存已采集的 %2 页%3").arg(lastError).arg(saved).arg(suffix), true, true};
+        summary.text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描中断：%1。已保存已采集的 %2 页%3").arg(lastError).arg(saved).arg(suffix);
+    } else if (!lastReason.isEmpty()) {
+        summary.text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描结束，已保存 %1 页%2。%3").arg(saved).arg(suffix, lastReason);
+    } else {
+        summary.text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描完成，共 %1 页，已自动保存%2").arg(saved).arg(suffix);
     }
-    if (!lastReason.isEmpty()) {
-        return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描结束，已保存 %1 页%2。%3").arg(saved).arg(suffix, lastReason), false, true};
-    }
-    return {QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "扫描完成，共 %1 页，已自动保存%2").arg(saved).arg(suffix), false, true};
+    return summary;
 }
 
 ScannerRunAudit buildScannerRunAudit(const ScannerRunFacts& facts, const ScannerRunPages& pages,
@@ -339,6 +346,9 @@ void ScannerCapturePage::onCaptureJobFinished(const CaptureJobResult& result)
             scannerService->cancelScan();
         }
     }
+    // The queue changed while this job still counts as pending, so the run's
+    // last page leaves the whole save to the end of the run.
+    autoSave();
     if (pendingJobCount > 0) {
         --pendingJobCount;
     }
@@ -359,9 +369,168 @@ void ScannerCapturePage::finishScanRun()
     const ScannerRunSummary summary =
         scannerRunSummary(runPagesSubmitted, runBlankPagesRemoved, static_cast<int>(runCapturedPages.size()),
                           scanRunFailed, lastScanError, lastScanReason);
-    showStatusBanner(summary.text, summary.error);
-    updateSessionActions();
+    if (summary.save && resultQueue->count() > 0) {
+        showStatusBanner(summary.saving, summary.error);
+        saveResults(summary.text, false);
+    } else {
+        showStatusBanner(summary.text, summary.error);
+        updateSessionActions();
+    }
     finishSessionState();
+}
+
+int ScannerCapturePage::finishedPageCount(bool leadingOnly) const
+{
+    int count = 0;
+    for (int row = 0; row < resultQueue->count(); ++row) {
+        const QListWidgetItem* item = resultQueue->item(row);
+        if (item->data(kPendingRole).toBool()) {
+            if (leadingOnly) {
+                break;
+            }
+            continue;
+        }
+        if (!item->data(kExcludedRole).toBool() && !item->data(kPageIdRole).toUuid().isNull()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Every change of the queue may save: the finished run is saved whole;
+// while scanning into single-page image files, each finished leading page
+// is written at once, so a crash mid-batch loses little.
+void ScannerCapturePage::autoSave()
+{
+    if (clearRequestPending) {
+        return;
+    }
+    if (resultQueue->count() == 0) {
+        sessionCoordinator->discardOutputFiles();
+        saveInProgress = false;
+        newFileAfterSavePending = false;
+        outputBarWidget->setSaveStatus(QString(), false);
+        updateSessionActions();
+        return;
+    }
+    if (!scanInProgress && scanRunFinished && pendingJobCount <= 0) {
+        updateSessionActions();
+        saveResults(QString(), false);
+        return;
+    }
+    if (scanInProgress && nextInsertPosition < 0 && sessionRepository && !sessionId.isNull()) {
+        const CaptureOutputFormat format = sessionCoordinator->outputSettings().format;
+        const bool pageFiles = format == CaptureOutputFormat::Jpg || format == CaptureOutputFormat::Jpeg
+                               || format == CaptureOutputFormat::Png;
+        if (pageFiles && sessionCoordinator->outputFiles().size() < finishedPageCount(true)) {
+            saveResults(QString(), true);
+            return;
+        }
+    }
+    updateSessionActions();
+    outputBarWidget->setSaveStatus(QString(), false);
+}
+
+bool ScannerCapturePage::saveResults(const QString& notice, bool incremental)
+{
+    if (resultQueue->count() == 0) {
+        return false;
+    }
+    outputBarWidget->setSaveStatus(QString(), false);
+    deferredSaveNotice = notice;
+    QString error;
+    // The coordinator saves the bound session's pages, not the list passed.
+    const bool started = sessionCoordinator->saveAsync({}, &error, incremental);
+    if (!started) {
+        deferredSaveNotice.clear();
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "保存失败：%1").arg(error), true);
+        outputBarWidget->setSaveStatus(error, true);
+    } else if (!notice.isEmpty()) {
+        showStatusBanner(notice, false);
+    }
+    updateSessionActions();
+    return started;
+}
+
+void ScannerCapturePage::onSaveSucceeded()
+{
+    saveInProgress = false;
+    if (!deferredSaveNotice.isEmpty()) {
+        showStatusBanner(deferredSaveNotice, false);
+        deferredSaveNotice.clear();
+    }
+    updateSessionActions();
+    QTimer::singleShot(0, this, [this] {
+        if (newFileAfterSavePending && !saveInProgress) {
+            startNewOutputFile();
+        }
+        finishSessionState();
+    });
+}
+
+void ScannerCapturePage::onSaveFailed(const QString& error)
+{
+    saveInProgress = false;
+    deferredSaveNotice.clear();
+    outputBarWidget->setSaveStatus(error, true);
+    updateSessionActions();
+    QTimer::singleShot(0, this, [this, error] {
+        if (saveInProgress) {
+            return;
+        }
+        if (newFileAfterSavePending) {
+            newFileAfterSavePending = false;
+            showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "当前采集保存失败，已保留页面队列：%1").arg(error), true);
+            updateSessionActions();
+        }
+        finishSessionState();
+    });
+}
+
+void ScannerCapturePage::startNewOutputFile()
+{
+    if (scanInProgress) {
+        return;
+    }
+    if (saveInProgress) {
+        newFileAfterSavePending = true;
+        outputBarWidget->setSaveStatus(QString(), false);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已接收完成操作，正在等待当前采集件保存。"), false);
+        updateSessionActions();
+        return;
+    }
+    if (sessionCoordinator->outputFiles().isEmpty()) {
+        newFileAfterSavePending = false;
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "当前采集尚未成功保存，请先检查保存位置。"), true);
+        updateSessionActions();
+        return;
+    }
+    const int finished = finishedPageCount(false);
+    newFileAfterSavePending = false;
+    const int choice = outputBarWidget->showSavedDialog(finished);
+    if (choice == 2) {
+        if (!sessionRepository) {
+            // The written files stay on disk; the next scan starts a new set.
+            sessionCoordinator->startNewOutputFile();
+            resultQueue->clear();
+        } else if (!ensureCaptureSession(true)) {
+            return;
+        }
+        nextInsertPosition = -1;
+        pageSequence = 0;
+        outputBarWidget->setSessionOutputFiles({});
+        outputBarWidget->setSaveStatus(QString(), false);
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已保留上一份文件，继续扫描会生成新的输出文件。"), false);
+    } else if (choice == 1) {
+        if (outputBarWidget->revealSavedOutput()) {
+            showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已在系统文件管理器中打开保存位置，当前采集文件保持不变。"), false);
+        } else {
+            showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "无法打开系统文件管理器，当前采集文件保持不变。"), true);
+        }
+    } else {
+        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "当前采集文件已保存，可以继续采集。"), false);
+    }
+    updateSessionActions();
 }
 
 void ScannerCapturePage::recordScanAuditEvent()

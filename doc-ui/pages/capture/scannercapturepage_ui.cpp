@@ -1,9 +1,18 @@
 #include "doc-ui/pages/capture/scannercapturepage.h"
 
+#include "doc-app/capture/capture_session_coordinator.h"
+#include "doc-domain/config/app_config.h"
+#include "doc-integration/scanner/scan_settings.h"
 #include "doc-integration/scanner/scanner_service.h"
+#include "doc-ui/widgets/captureoutputbar.h"
+#include "doc-ui/widgets/icon_utils.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -94,6 +103,7 @@ void ScannerCapturePage::buildUi()
     form->addRow(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "来源"), sourceCombo);
     form->addRow(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "分辨率"), dpiCombo);
     settings->addLayout(form);
+    buildProcessingControls(settingsPanel, settings);
 
     scanButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "开始扫描"), QStringLiteral("scannerScanButton"), QStringLiteral("primary"),
                             settingsPanel);
@@ -124,6 +134,9 @@ void ScannerCapturePage::buildUi()
     auto* header = new QLabel(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "扫描结果工作台"), resultPanel);
     header->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     results->addWidget(header);
+    outputBarWidget = new CaptureOutputBar(resultPanel);
+    results->addWidget(outputBarWidget);
+    sessionCoordinator->setOutputSettings(outputBarWidget->settings());
     resultQueue = new QListWidget(resultPanel);
     resultQueue->setObjectName(QStringLiteral("scannerResultQueue"));
     resultQueue->setViewMode(QListView::IconMode);
@@ -142,11 +155,14 @@ void ScannerCapturePage::buildUi()
                               QStringLiteral("primary"), resultPanel);
     editButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "在编辑中打开"), QStringLiteral("scannerEditButton"), QStringLiteral("primary"),
                             resultPanel);
+    finishNewButton = makeButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "完成并新建"), QStringLiteral("scannerFinishNewButton"),
+                                 QStringLiteral("secondary"), resultPanel);
     editButton->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出"));
     actions->addWidget(retakeButton);
     actions->addWidget(clearButton);
     actions->addStretch();
     actions->addWidget(insertButton);
+    actions->addWidget(finishNewButton);
     actions->addWidget(editButton);
     results->addLayout(actions);
     root->addWidget(resultPanel, 1);
@@ -155,6 +171,9 @@ void ScannerCapturePage::buildUi()
     connect(deviceCombo, &QComboBox::currentIndexChanged, this, &ScannerCapturePage::onDeviceSelected);
     connect(deviceCombo, &QComboBox::activated, this,
             [this](int index) { chosenDeviceKey = deviceCombo->itemData(index).toString(); });
+    for (QComboBox* combo : {modeCombo, sourceCombo, dpiCombo}) {
+        connect(combo, &QComboBox::activated, this, &ScannerCapturePage::storeScanParameters);
+    }
     connect(scanButton, &QPushButton::clicked, this, &ScannerCapturePage::toggleScan);
     connect(back, &QPushButton::clicked, this, &ScannerCapturePage::backRequested);
     connect(camera, &QPushButton::clicked, this, &ScannerCapturePage::cameraCaptureRequested);
@@ -162,9 +181,137 @@ void ScannerCapturePage::buildUi()
     connect(clearButton, &QPushButton::clicked, this, &ScannerCapturePage::requestClearSession);
     connect(editButton, &QPushButton::clicked, this, &ScannerCapturePage::openSessionInEditor);
     connect(insertButton, &QPushButton::clicked, this, &ScannerCapturePage::insertCurrentSession);
+    connect(finishNewButton, &QPushButton::clicked, this, &ScannerCapturePage::startNewOutputFile);
     connect(resultQueue, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { openSessionInEditor(); });
     connect(resultQueue, &QListWidget::currentRowChanged, this, [this](int) { updateSessionActions(); });
     applyCapabilities();
+}
+
+// The colour presets, the processing switches with their settings buttons
+// and "恢复默认"; every change is stored at once and applies to the next page.
+void ScannerCapturePage::buildProcessingControls(QWidget* panel, QVBoxLayout* column)
+{
+    const auto sectionTitle = [panel](const QString& text) {
+        auto* label = new QLabel(text, panel);
+        label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: #0F172A; margin-top: 8px;"));
+        return label;
+    };
+    auto* header = new QHBoxLayout();
+    header->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "色彩优化")));
+    header->addStretch();
+    resetButton = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "恢复默认"), panel);
+    resetButton->setObjectName(QStringLiteral("ScannerResetSettings"));
+    resetButton->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "恢复扫描参数、色彩优化和自定义处理的默认设置"));
+    resetButton->setFixedHeight(28);
+    resetButton->setMinimumWidth(68);
+    resetButton->setCursor(Qt::PointingHandCursor);
+    header->addWidget(resetButton);
+    column->addLayout(header);
+
+    auto* colorBox = new QWidget(panel);
+    colorBox->setObjectName(QStringLiteral("ScannerColorOptimizationBox"));
+    auto* colorGrid = new QGridLayout(colorBox);
+    colorGrid->setContentsMargins(8, 6, 8, 6);
+    colorPresetGroup = new QButtonGroup(this);
+    const struct {
+        const char* label;
+        CaptureColorMode preset;
+    } presets[] = {
+        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "自动优化"), CaptureColorMode::AutoOptimize},
+        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "智能增强"), CaptureColorMode::SmartEnhance},
+        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "彩色增强"), CaptureColorMode::Enhance},
+        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "黑白模式"), CaptureColorMode::BlackWhite},
+        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "灰度模式"), CaptureColorMode::Gray},
+        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "白纸印章"), CaptureColorMode::Seal},
+        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "证件底纹"), CaptureColorMode::IdTexture},
+        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "古籍模式"), CaptureColorMode::Ancient},
+        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "无优化"), CaptureColorMode::None},
+    };
+    for (int id = 0; id < 9; ++id) {
+        auto* option = new QRadioButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", presets[id].label), colorBox);
+        const int preset = static_cast<int>(presets[id].preset);
+        option->setProperty("scannerColorPreset", preset);
+        // The presets that only make sense on a colour scan.
+        option->setProperty("requiresColor", preset == 0 || preset == 1 || preset == 4 || preset == 5 || preset == 6);
+        colorPresetGroup->addButton(option, id);
+        colorGrid->addWidget(option, id / 3, id % 3);
+    }
+    column->addWidget(colorBox);
+
+    column->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "自定义处理")));
+    auto* customBox = new QWidget(panel);
+    customBox->setObjectName(QStringLiteral("ScannerCustomProcessingBox"));
+    auto* customGrid = new QGridLayout(customBox);
+    customGrid->setContentsMargins(8, 6, 8, 6);
+    const char* items[] = {
+        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "旋转"),
+        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "孔洞填充"),
+        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "空白页检测"),
+        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "统一规格"),
+        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "红/绿头文件"),
+        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "专业裁剪"),
+    };
+    for (int kind = 0; kind < 6; ++kind) {
+        auto* cell = new QWidget(customBox);
+        cell->setObjectName(QStringLiteral("ScannerCustomProcessingCell"));
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        auto* toggle = new QCheckBox(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", items[kind]), cell);
+        toggle->setObjectName(QStringLiteral("scannerProcessingToggle%1").arg(kind));
+        auto* more = new QPushButton(cell);
+        more->setIcon(makeStateIcon(QStringLiteral("settings"), 14, QColor(QStringLiteral("#475569"))));
+        more->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "设置"));
+        more->setFixedSize(24, 24);
+        more->setCursor(Qt::PointingHandCursor);
+        more->setStyleSheet(QStringLiteral("QPushButton { background:transparent; border:none; border-radius:4px; }"
+                                           "QPushButton:hover { background:#E8F1FD; }QPushButton:pressed { background:#DBEAFE; }"));
+        more->setObjectName(QStringLiteral("scannerProcessingSettings%1").arg(kind));
+        row->addWidget(toggle, 1);
+        row->addWidget(more);
+        customGrid->addWidget(cell, kind / 2, kind % 2);
+        processingToggles.append(toggle);
+        connect(more, &QPushButton::clicked, this, [this, kind] { openCustomSettingsDialog(kind); });
+        connect(toggle, &QCheckBox::toggled, this, [this, kind](bool on) {
+            ScannerCustomSettings& s = processingSettings;
+            switch (kind) {
+            case 0:
+                s.rotationEnabled = on;
+                break;
+            case 1:
+                s.holeFill = on;
+                break;
+            case 2:
+                s.deleteBlank = on;
+                break;
+            case 3:
+                s.unifySize = on;
+                break;
+            case 4:
+                // Switching on keeps a green head chosen in the settings.
+                if (!on) {
+                    s.redHead = s.greenHead = false;
+                } else if (!s.redHead && !s.greenHead) {
+                    s.redHead = true;
+                }
+                break;
+            default:
+                s.professionalCrop = on;
+                break;
+            }
+            saveSettings();
+        });
+    }
+    column->addWidget(customBox);
+
+    connect(colorPresetGroup, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* button) {
+        processingSettings.colorMode = button->property("scannerColorPreset").toInt();
+        effectiveColorMode = processingSettings.colorMode;
+        saveSettings();
+    });
+    connect(resetButton, &QPushButton::clicked, this, &ScannerCapturePage::resetToDefaults);
+    selectColorPreset(processingSettings.colorMode);
+    syncProcessingToggles();
 }
 
 void ScannerCapturePage::populateDevices()
@@ -222,14 +369,22 @@ void ScannerCapturePage::applyCapabilities()
         for (const QString& value : values) {
             combo->addItem(label(value), value);
         }
-        int index = combo->findData(current.isEmpty() ? preferred : current);
+        int index = combo->findData(current.isEmpty() ? preferred : current, Qt::UserRole, Qt::MatchFixedString);
         combo->setCurrentIndex(index >= 0 ? index : 0);
     };
-    fill(modeCombo, modes, modeLabel, QStringLiteral("Color"));
-    fill(sourceCombo, sources, sourceLabel, sources.value(0));
+    // Until the user picks otherwise, the parameters of the last scan are offered.
+    AppConfig& config = AppConfig::instance();
+    fill(modeCombo, modes, modeLabel, config.captureValue(QStringLiteral("scannerCapture/scanMode"), QStringLiteral("Color")).toString());
+    const QString storedSource = config.captureValue(QStringLiteral("scannerCapture/scanSource")).toString();
+    const QString source = !storedSource.isEmpty() ? scanSourceKey(scanSourceFromKey(storedSource))
+                           : config.captureValue(QStringLiteral("scannerCapture/duplex"), true).toBool()
+                               ? QStringLiteral("adf_duplex")
+                               : QStringLiteral("adf_front");
+    fill(sourceCombo, sources, sourceLabel, sources.contains(source) ? source : QStringLiteral("adf_front"));
     QStringList dpiTexts;
     for (int dpi : dpis) {
         dpiTexts.append(QString::number(dpi));
     }
-    fill(dpiCombo, dpiTexts, [](const QString& value) { return value; }, QStringLiteral("300"));
+    fill(dpiCombo, dpiTexts, [](const QString& value) { return value; },
+         QString::number(config.captureValue(QStringLiteral("scannerCapture/dpi"), 300).toInt()));
 }
