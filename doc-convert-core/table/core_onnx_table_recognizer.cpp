@@ -98,17 +98,20 @@ Status CoreOnnxTableRecognizer::initialize(const ModelLocator& locator, const In
 {
     PerfStage stage("table.initialize");
     const ModelLocation structure = locator.locate(ModelKind::table_structure);
-    if (!structure.available) {
+    const ModelLocation cellDetector = locator.locate(ModelKind::table_cell_detection_wired);
+    // The cell detector's path is tried first and reads ruled tables on its
+    // own, so an installation without the structure model still reads them.
+    if (!structure.available && !cellDetector.available) {
         return {1, "table structure model is unavailable"};
     }
-    std::vector<std::string> dictionary = structureDictionaryFrom(structure.auxiliaryPath);
-    if (dictionary.size() <= 2) {
-        return {1, "table structure dictionary is empty"};
-    }
-    // Kept only once it has entries, so a failed reload cannot leave a
-    // working recognizer with an empty vocabulary.
-    m_state->structureDictionary = std::move(dictionary);
-    {
+    if (structure.available) {
+        std::vector<std::string> dictionary = structureDictionaryFrom(structure.auxiliaryPath);
+        if (dictionary.size() <= 2) {
+            return {1, "table structure dictionary is empty"};
+        }
+        // Kept only once it has entries, so a failed reload cannot leave a
+        // working recognizer with an empty vocabulary.
+        m_state->structureDictionary = std::move(dictionary);
         PerfStage loadStage("table.load_structure_model");
         Status status = m_state->structureEngine.initialize(structure.modelPath, options);
         if (!status.ok()) {
@@ -116,7 +119,6 @@ Status CoreOnnxTableRecognizer::initialize(const ModelLocator& locator, const In
         }
     }
 
-    const ModelLocation cellDetector = locator.locate(ModelKind::table_cell_detection_wired);
     if (!cellDetector.available) {
         return {1, "table cell detection model is unavailable"};
     }

@@ -284,7 +284,9 @@ TEST_F(TableRecognizerTest, DrawnTableThroughBothPathsWithRealOcr)
         double confidence;
     };
     for (const Path& path : {Path{"good", "path=cell_detector cells=11", 0.82},
-                             Path{"structure-only", "path=structure cells=11", 0.7}}) {
+                             Path{"structure-only", "path=structure cells=11", 0.7},
+                             // Without the structure model the cell detector carries tables alone.
+                             Path{"no-structure-model", "path=cell_detector cells=11", 0.82}}) {
         CoreOnnxTableRecognizer recognizer;
         const Status init = initialize(recognizer, path.root);
         ASSERT_EQ(init.code, 0) << path.root << ": " << init.message;
@@ -347,7 +349,6 @@ TEST_F(TableRecognizerTest, InitialisationFailures)
     s_dir->write("corrupt/ONNX/table/table_structure_dict_ch.txt", dictionaryFile());
     const Case cases[] = {
         {"missing", 1, "table structure model is unavailable"},
-        {"no-structure-model", 1, "table structure model is unavailable"},
         {"empty-dictionary", 1, "table structure dictionary is empty"},
         {"no-cell-model", 1, "table cell detection model is unavailable"},
         {"corrupt", -1, nullptr},

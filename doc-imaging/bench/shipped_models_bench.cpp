@@ -3,9 +3,14 @@
 // network, decoding and the full-size masks), and automatic orientation of
 // a scanned page (views, tensors and six classifier runs). The inference
 // thread count is the program's (AppConfig), shown as a counter.
+// Layout regions and table cells of an A4 page run as the conversion core
+// runs them, at two inference threads.
 
+#include "doc-convert-core/layout/core_onnx_layout_detector.h"
+#include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-imaging/orientation/auto_orient.h"
+#include "doc-imaging/tests/layout_sample_page.h"
 #include "doc-imaging/tests/realistic_scenes.h"
 #include "doc-imaging/vision/page_instance_segmenter.h"
 #include "doc-recognition/tests/ocr_sample_pages.h"
@@ -62,7 +67,71 @@ void BM_AutoOrient(benchmark::State& state)
     state.counters["threads"] = AppConfig::instance().inferenceThreads();
 }
 
+doc::convert::ModelLocator shippedLocator()
+{
+    return doc::convert::ModelLocator((kRoot + QStringLiteral("/ONNX")).toStdWString(), 1);
+}
+
+doc::convert::InferenceOptions twoThreads()
+{
+    doc::convert::InferenceOptions options;
+    options.intraOpThreads = 2;
+    return options;
+}
+
+// Argument: page width in pixels of an A4 page (the drawn page is scaled to it).
+void BM_LayoutRegions(benchmark::State& state)
+{
+    doc::convert::CoreOnnxLayoutDetector layout;
+    if (layout.initialize(shippedLocator(), twoThreads()).code != 0) {
+        state.SkipWithError("layout model unavailable");
+        return;
+    }
+    const QImage image = quillo::testing::drawnLayoutPage().image.scaledToWidth(int(state.range(0)),
+                                                                                Qt::SmoothTransformation);
+    doc::convert::PageImage page = quillo::testing::pageImageOf(image);
+    page.dpiX = page.dpiY = 150.0 * image.width() / 1240.0;
+    std::vector<doc::convert::LayoutRegion> regions;
+    for (auto _ : state) {
+        if (layout.detect(page, &regions).code != 0) {
+            state.SkipWithError("layout detection failed");
+            break;
+        }
+        benchmark::DoNotOptimize(regions);
+    }
+    state.counters["regions"] = double(regions.size());
+}
+
+// The ruled table of the drawn A4 page (150 dpi) through the cell detector's
+// path: crop, network, grid; no OCR.
+void BM_TableCells(benchmark::State& state)
+{
+    doc::convert::CoreOnnxTableRecognizer tables;
+    if (tables.initialize(shippedLocator(), twoThreads()).code != 0) {
+        state.SkipWithError("table models unavailable");
+        return;
+    }
+    const quillo::testing::DrawnLayoutPage drawn = quillo::testing::drawnLayoutPage();
+    doc::convert::PageImage page = quillo::testing::pageImageOf(drawn.image);
+    page.dpiX = page.dpiY = 150.0;
+    doc::convert::LayoutRegion region;
+    region.type = "table";
+    region.bbox = {drawn.table.x() - 6, drawn.table.y() - 6, drawn.table.width() + 12, drawn.table.height() + 12};
+    region.confidence = 0.9;
+    std::vector<doc::convert::RecognizedTable> found;
+    for (auto _ : state) {
+        if (tables.recognize(page, {region}, nullptr, &found).code != 0 || found.size() != 1) {
+            state.SkipWithError("table not read");
+            break;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["cells"] = found.empty() ? 0.0 : double(found[0].cells.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_LayoutRegions)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TableCells)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SegmentPhoto)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AutoOrient)->Arg(2480)->Arg(1240)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,9 +3,13 @@
 // photographs drawn by this test suite's scene generators, which the
 // training never saw.
 
+#include "doc-convert-core/layout/core_onnx_layout_detector.h"
+#include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/preprocess/document_preprocessor.h"
+#include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-imaging/orientation/auto_orient.h"
 #include "doc-imaging/tests/book_scenes.h"
+#include "doc-imaging/tests/layout_sample_page.h"
 #include "doc-imaging/tests/synthetic_scenes.h"
 #include "doc-imaging/vision/page_instance_model.h"
 #include "doc-imaging/vision/page_instance_segmenter.h"
@@ -13,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QPainter>
 #include <QPolygonF>
+
+#include <algorithm>
 
 using namespace doc::imaging;
 using namespace doc::imaging::testing;
@@ -209,6 +216,91 @@ TEST(ShippedModels, ConversionPreprocessorAgreesWithAutoOrient)
                           QImage::Format_RGB888);
         EXPECT_LT(meanDifference(back, upright), 3.0) << "turned " << turned;
     }
+}
+
+double boxIou(const doc::convert::Box& a, const QRectF& b)
+{
+    const QRectF r(a.x, a.y, a.width, a.height);
+    const QRectF both = r.intersected(b);
+    const double inter = both.isValid() ? both.width() * both.height() : 0.0;
+    return inter / (r.width() * r.height() + b.width() * b.height() - inter);
+}
+
+// The best overlap any region of the given kind has with a drawn block.
+double bestIou(const std::vector<doc::convert::LayoutRegion>& regions, const QRectF& drawn, bool text)
+{
+    double best = 0.0;
+    for (const auto& region : regions) {
+        const bool isText = doc::convert::isTextLabel(region.type);
+        if (text ? isText : region.type == "table") {
+            best = std::max(best, boxIou(region.bbox, drawn));
+        }
+    }
+    return best;
+}
+
+doc::convert::ModelLocator shippedLocator()
+{
+    return doc::convert::ModelLocator((shippedRoot() + QStringLiteral("/ONNX")).toStdWString(), 1);
+}
+
+doc::convert::InferenceOptions twoThreads()
+{
+    doc::convert::InferenceOptions options;
+    options.intraOpThreads = 2;
+    return options;
+}
+
+// The shipped layout detector, through the program's loader, finds the
+// title, the paragraphs of both columns and the table of a page in a
+// typeface the training never drew.
+TEST(ShippedModels, LayoutFindsTheBlocksOfATwoColumnPage)
+{
+    const doc::convert::ModelLocator locator = shippedLocator();
+    if (!locator.locate(doc::convert::ModelKind::layout_detection).available) {
+        GTEST_SKIP() << "no layout model ships yet (models/layout/MODEL_CARD.md)";
+    }
+    doc::convert::CoreOnnxLayoutDetector layout;
+    ASSERT_EQ(layout.initialize(locator, twoThreads()).code, 0);
+    const quillo::testing::DrawnLayoutPage drawn = quillo::testing::drawnLayoutPage();
+    doc::convert::PageImage page = quillo::testing::pageImageOf(drawn.image);
+    page.dpiX = page.dpiY = 150.0;
+    std::vector<doc::convert::LayoutRegion> regions;
+    const doc::convert::Status detected = layout.detect(page, &regions);
+    ASSERT_EQ(detected.code, 0) << detected.message;
+
+    EXPECT_GE(bestIou(regions, drawn.title, true), 0.5);
+    for (std::size_t i = 0; i < drawn.paragraphs.size(); ++i) {
+        EXPECT_GE(bestIou(regions, drawn.paragraphs[i], true), 0.5) << "paragraph " << i;
+    }
+    EXPECT_GE(bestIou(regions, drawn.table, false), 0.7);
+}
+
+// The shipped cell detector alone (no table structure model ships) reads
+// the grid of the page's ruled table through the program's recognizer.
+TEST(ShippedModels, CellDetectorReadsARuledTable)
+{
+    const doc::convert::ModelLocator locator = shippedLocator();
+    if (!locator.locate(doc::convert::ModelKind::table_cell_detection_wired).available) {
+        GTEST_SKIP() << "no table cell model ships yet (models/table_cells/MODEL_CARD.md)";
+    }
+    doc::convert::CoreOnnxTableRecognizer tables;
+    const doc::convert::Status loaded = tables.initialize(locator, twoThreads());
+    ASSERT_EQ(loaded.code, 0) << loaded.message;
+    const quillo::testing::DrawnLayoutPage drawn = quillo::testing::drawnLayoutPage();
+    doc::convert::PageImage page = quillo::testing::pageImageOf(drawn.image);
+    page.dpiX = page.dpiY = 150.0;
+    doc::convert::LayoutRegion tableRegion;
+    tableRegion.type = "table";
+    tableRegion.bbox = {drawn.table.x() - 6, drawn.table.y() - 6, drawn.table.width() + 12, drawn.table.height() + 12};
+    tableRegion.confidence = 0.9;
+    std::vector<doc::convert::RecognizedTable> found;
+    const doc::convert::Status read = tables.recognize(page, {tableRegion}, nullptr, &found);
+    ASSERT_EQ(read.code, 0) << read.message;
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].rows, drawn.tableRows);
+    EXPECT_EQ(found[0].cols, drawn.tableColumns);
+    EXPECT_EQ(found[0].cells.size(), std::size_t(drawn.tableRows * drawn.tableColumns));
 }
 
 } // namespace

@@ -29,12 +29,9 @@ def page_count(path):
     return 0
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    cache = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", ".cache")
-    per_manual = int(sys.argv[2]) if len(sys.argv) > 2 else 40
-    rng = random.Random(36)
-    tmp = tempfile.mkdtemp()
+def manuals(tmp):
+    """(file name, readable path, split) of every PDF manual under
+    /usr/share/doc; gzipped ones are unpacked into tmp."""
     sources = sorted(glob.glob("/usr/share/doc/**/*.pdf", recursive=True) +
                      glob.glob("/usr/share/doc/**/*.pdf.gz", recursive=True))
     for source in sources:
@@ -49,7 +46,16 @@ def main():
         if name in SKIP or not os.path.exists(path):
             continue
         held_out = name in HELDOUT or os.path.basename(os.path.dirname(source)) in HELDOUT_FOLDERS
-        split = "heldout" if held_out else "train"
+        yield name, path, "heldout" if held_out else "train"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    cache = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", ".cache")
+    per_manual = int(sys.argv[2]) if len(sys.argv) > 2 else 40
+    rng = random.Random(36)
+    tmp = tempfile.mkdtemp()
+    for name, path, split in manuals(tmp):
         folder = os.path.join(cache, "pages", split)
         os.makedirs(folder, exist_ok=True)
         count = page_count(path)

@@ -1,0 +1,71 @@
+"""Training loop shared by the region detectors: samples drawn while
+training by worker processes (seeded from the model's seed, the run number
+and the worker), a resumable run (training.Run), Adam with warm-up and a
+cosine schedule."""
+import argparse
+import os
+import time
+
+import numpy as np
+import torch
+
+from detector import DetNet, focal_loss, giou_loss, targets
+from training import Run
+
+
+class Samples(torch.utils.data.IterableDataset):
+    def __init__(self, sample, class_ids, side, seed):
+        self.sample = sample
+        self.index = {c: i for i, c in enumerate(class_ids)}
+        self.side = side
+        self.seed = seed
+
+    def __iter__(self):
+        info = torch.utils.data.get_worker_info()
+        rng = np.random.default_rng([self.seed, info.id if info else 0])
+        while True:
+            img, boxes, classes = self.sample(rng)
+            heat, sides, weight = targets(boxes, np.array([self.index[int(c)] for c in classes], np.int64),
+                                          self.index, self.side)
+            x = torch.from_numpy(np.ascontiguousarray(img.transpose(2, 0, 1))).float() / 255.0
+            yield x, torch.from_numpy(heat), torch.from_numpy(sides), torch.from_numpy(weight)
+
+
+def main(folder, sample, class_ids, side, seed):
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--minutes", type=float, default=50)
+    ap.add_argument("--steps", type=int, default=3000, help="length of the learning-rate schedule")
+    ap.add_argument("--lr", type=float, default=2e-3)
+    ap.add_argument("--batch", type=int, default=8)
+    ap.add_argument("--threads", type=int, default=3)
+    ap.add_argument("--workers", type=int, default=2)
+    args = ap.parse_args()
+    torch.set_num_threads(args.threads)
+    torch.manual_seed(seed)
+    net = DetNet(len(class_ids))
+    opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
+    run = Run(os.path.join(folder, "runs"), net, opt, {"threads": args.threads, "batch": args.batch})
+    data = torch.utils.data.DataLoader(Samples(sample, class_ids, side, seed * 1000 + run.state["run"]),
+                                       batch_size=args.batch, num_workers=args.workers, prefetch_factor=4)
+    end = time.time() + args.minutes * 60
+    sums = np.zeros(2)
+    count = 0
+    net.train()
+    for x, heat, sides, weight in data:
+        if time.time() > end or run.step >= args.steps:
+            break
+        run.set_lr(args.lr, args.steps, warmup=100)
+        logits, pred = net(x)
+        l_heat = focal_loss(logits, heat)
+        l_box = giou_loss(pred, sides, weight)
+        loss = l_heat + 2.0 * l_box
+        opt.zero_grad()
+        loss.backward()
+        torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
+        opt.step()
+        sums += [l_heat.item(), l_box.item()]
+        count += 1
+        if run.stepped(heat=sums[0] / count, box=sums[1] / count):
+            sums[:] = 0
+            count = 0
+    run.finish()

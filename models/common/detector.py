@@ -1,0 +1,300 @@
+"""The small box detector both region models use: a convolutional encoder
+down to S/32 with a whole-image context vector, a decoder back to S/8, and
+per class a centre heat map plus, per position, the distances to the box's
+four sides (left, top, right, bottom) in input pixels.
+
+Training targets: each box puts an elliptical Gaussian (sigma a sixth of
+its side) on its class's map; the positions where that Gaussian is above
+one half learn the box's distances, weighted by the Gaussian.
+
+The export wrapper decodes in the graph: local maxima of the heat maps,
+the best K of them, boxes from the distances, and a suppression of boxes
+of the same class that overlap a better one, giving the program's rows of
+class, score, x1, y1, x2, y2.
+"""
+import os
+
+import numpy as np
+import torch
+import torch.nn as nn
+import torch.nn.functional as F
+
+STRIDE = 8
+SIZE_UNIT = 8.0
+
+
+def conv(cin, cout, stride=1, k=3):
+    return nn.Sequential(nn.Conv2d(cin, cout, k, stride, k // 2, bias=False), nn.BatchNorm2d(cout),
+                         nn.ReLU(inplace=True))
+
+
+class Up(nn.Module):
+    def __init__(self, cin, cskip):
+        super().__init__()
+        self.project = nn.Sequential(nn.Conv2d(cin, cskip, 1, bias=False), nn.BatchNorm2d(cskip))
+        self.refine = conv(cskip, cskip)
+
+    def forward(self, x, skip):
+        x = F.interpolate(x, size=skip.shape[-2:], mode="nearest")
+        return self.refine(F.relu(self.project(x) + skip))
+
+
+class DetNet(nn.Module):
+    """The input is cut into 4 x 4 patches at once: full-resolution layers
+    cost most of the time on the CPUs this trains and runs on, and regions
+    and cells are larger than a few pixels."""
+
+    def __init__(self, classes, widths=(24, 32, 64, 96, 48)):
+        super().__init__()
+        w = widths
+        self.classes = classes
+        self.stem = nn.Sequential(nn.Conv2d(3, w[0], 4, 4, 0, bias=False), nn.BatchNorm2d(w[0]),
+                                  nn.ReLU(inplace=True))                    # S/4
+        self.d2 = nn.Sequential(conv(w[0], w[1], 2), conv(w[1], w[1]))      # S/8
+        self.d3 = nn.Sequential(conv(w[1], w[2], 2), conv(w[2], w[2]))      # S/16
+        self.d4 = nn.Sequential(conv(w[2], w[3], 2), conv(w[3], w[3]))      # S/32
+        self.wide = nn.Sequential(nn.Conv2d(w[3], w[3], 3, 1, 2, dilation=2, bias=False), nn.BatchNorm2d(w[3]),
+                                  nn.ReLU(inplace=True), conv(w[3], w[3]))
+        self.context = nn.Sequential(nn.Linear(w[3], w[3]), nn.ReLU(inplace=True), nn.Linear(w[3], w[3]))
+        self.u3 = Up(w[3], w[2])
+        self.u2 = Up(w[2], w[1])
+        self.head = conv(w[1], w[4])
+        self.heat = nn.Conv2d(w[4], classes, 1)
+        self.sides = nn.Conv2d(w[4], 4, 1)
+        nn.init.constant_(self.heat.bias, -4.0)
+
+    def forward(self, x):
+        """x: [B, 3, S, S] RGB in 0..1. Returns heat logits [B, C, S/8, S/8]
+        and side distances [B, 4, S/8, S/8] in input pixels."""
+        x = (x - 0.5) / 0.25
+        s2 = self.d2(self.stem(x))
+        s3 = self.d3(s2)
+        s4 = self.d4(s3)
+        g = self.context(s4.mean((2, 3)))
+        y = self.wide(s4 + g[:, :, None, None])
+        y = self.u3(y, s3)
+        y = self.u2(y, s2)
+        y = self.head(y)
+        return self.heat(y), torch.exp(torch.clamp(self.sides(y), -6.0, 6.0)) * SIZE_UNIT
+
+
+def targets(boxes, classes, class_index, side):
+    """boxes [N, 4] in input pixels, classes [N] as positions in the net's
+    class list. Returns heat [C, h, w], sides [4, h, w], weight [h, w]."""
+    h = w = side // STRIDE
+    heat = np.zeros((len(class_index), h, w), np.float32)
+    sides = np.zeros((4, h, w), np.float32)
+    weight = np.zeros((h, w), np.float32)
+    best = np.zeros((h, w), np.float32)
+    cx_grid = (np.arange(w, dtype=np.float32) + 0.5) * STRIDE
+    cy_grid = (np.arange(h, dtype=np.float32) + 0.5) * STRIDE
+    # Small boxes last, so that where boxes overlap the smaller one owns the
+    # positions it peaks on.
+    order = np.argsort(-(boxes[:, 2] - boxes[:, 0]) * (boxes[:, 3] - boxes[:, 1])) if len(boxes) else []
+    for i in order:
+        x1, y1, x2, y2 = boxes[i]
+        bw, bh = x2 - x1, y2 - y1
+        if bw < 2 or bh < 2:
+            continue
+        cx, cy = (x1 + x2) / 2, (y1 + y2) / 2
+        sx = max(bw / 6.0, STRIDE * 0.6)
+        sy = max(bh / 6.0, STRIDE * 0.6)
+        gx = np.exp(-0.5 * ((cx_grid - cx) / sx) ** 2)
+        gy = np.exp(-0.5 * ((cy_grid - cy) / sy) ** 2)
+        g = gy[:, None] * gx[None, :]
+        # The position nearest the centre is a peak of exactly one.
+        ix = min(w - 1, max(0, int(cx // STRIDE)))
+        iy = min(h - 1, max(0, int(cy // STRIDE)))
+        g[iy, ix] = 1.0
+        c = classes[i]
+        heat[c] = np.maximum(heat[c], g)
+        own = (g > 0.5) & (g >= best * 0.999)
+        best = np.where(own, g, best)
+        weight = np.where(own, g, weight)
+        sides[0] = np.where(own, cx_grid[None, :] - x1, sides[0])
+        sides[1] = np.where(own, cy_grid[:, None] - y1, sides[1])
+        sides[2] = np.where(own, x2 - cx_grid[None, :], sides[2])
+        sides[3] = np.where(own, y2 - cy_grid[:, None], sides[3])
+    sides = np.maximum(sides, 0.5)
+    return heat, sides, weight
+
+
+def focal_loss(logits, target):
+    """The centre-heat-map focal loss, normalised by the number of peaks."""
+    p = torch.sigmoid(logits).clamp(1e-4, 1 - 1e-4)
+    pos = (target >= 0.999).float()
+    neg = 1.0 - pos
+    pos_loss = -torch.log(p) * (1 - p) ** 2 * pos
+    neg_loss = -torch.log(1 - p) * p ** 2 * (1 - target) ** 4 * neg
+    return (pos_loss.sum() + neg_loss.sum()) / pos.sum().clamp(min=1.0)
+
+
+def giou_loss(pred, target, weight):
+    """pred, target [B, 4, h, w] side distances; weight [B, h, w]."""
+    pl, pt, pr, pb = pred.unbind(1)
+    tl, tt, tr, tb = target.unbind(1)
+    pa = (pl + pr) * (pt + pb)
+    ta = (tl + tr) * (tt + tb)
+    iw = torch.min(pl, tl) + torch.min(pr, tr)
+    ih = torch.min(pt, tt) + torch.min(pb, tb)
+    inter = iw * ih
+    union = pa + ta - inter
+    iou = inter / union.clamp(min=1e-6)
+    ew = torch.max(pl, tl) + torch.max(pr, tr)
+    eh = torch.max(pt, tt) + torch.max(pb, tb)
+    enclose = (ew * eh).clamp(min=1e-6)
+    giou = iou - (enclose - union) / enclose
+    return ((1 - giou) * weight).sum() / weight.sum().clamp(min=1.0)
+
+
+def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5):
+    """Rows [B, K, 6] of class id, score, x1, y1, x2, y2 in input pixels;
+    suppressed rows keep their box with score 0."""
+    b, c, h, w = heat_logits.shape
+    heat = torch.sigmoid(heat_logits)
+    peaks = heat * (F.max_pool2d(heat, 3, 1, 1) == heat).float()
+    scores, index = torch.topk(peaks.reshape(b, -1), k)
+    cls = torch.div(index, h * w, rounding_mode="floor")
+    pos = index - cls * (h * w)
+    ys = torch.div(pos, w, rounding_mode="floor")
+    xs = pos - ys * w
+    cx = (xs.float() + 0.5) * STRIDE
+    cy = (ys.float() + 0.5) * STRIDE
+    flat = sides.reshape(b, 4, h * w)
+    d = torch.gather(flat, 2, pos[:, None, :].expand(b, 4, k))
+    x1, y1, x2, y2 = cx - d[:, 0], cy - d[:, 1], cx + d[:, 2], cy + d[:, 3]
+    # Same-class boxes overlapping a better-scored one are dropped (topk is
+    # sorted, so "better" is "earlier").
+    area = (x2 - x1) * (y2 - y1)
+    iw = (torch.min(x2[:, :, None], x2[:, None, :]) - torch.max(x1[:, :, None], x1[:, None, :])).clamp(min=0)
+    ih = (torch.min(y2[:, :, None], y2[:, None, :]) - torch.max(y1[:, :, None], y1[:, None, :])).clamp(min=0)
+    inter = iw * ih
+    iou = inter / (area[:, :, None] + area[:, None, :] - inter).clamp(min=1e-6)
+    # A box mostly inside a better one of its class is the same region too.
+    inside = inter / area[:, :, None].clamp(min=1e-6)
+    same = (cls[:, :, None] == cls[:, None, :]).float()
+    earlier = torch.tril(torch.ones(k, k), diagonal=-1)[None]
+    hit = ((iou > iou_threshold).float() + (inside > 0.8).float()).clamp(max=1.0)
+    suppressed = (hit * same * earlier * (scores[:, None, :] > 0.05).float()).amax(-1)
+    scores = scores * (1.0 - suppressed)
+    ids = torch.as_tensor(class_ids, dtype=torch.float32)[cls]
+    return torch.stack([ids, scores, x1, y1, x2, y2], dim=-1)
+
+
+def augment(rng, img):
+    """Scan and print effects on an RGB uint8 image."""
+    import cv2
+    out = img.astype(np.float32)
+    if rng.random() < 0.5:
+        out = out * rng.uniform(0.8, 1.1) + rng.uniform(-25, 15)
+    if rng.random() < 0.3:
+        k = int(rng.choice([3, 5]))
+        out = cv2.GaussianBlur(out, (k, k), 0)
+    if rng.random() < 0.4:
+        out = out + rng.normal(0, rng.uniform(2, 9), out.shape)
+    out = np.clip(out, 0, 255).astype(np.uint8)
+    if rng.random() < 0.3:
+        ok, enc = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(30, 90))])
+        out = cv2.imdecode(enc, cv2.IMREAD_UNCHANGED)
+    if rng.random() < 0.15:
+        out = np.repeat(cv2.cvtColor(out, cv2.COLOR_RGB2GRAY)[..., None], 3, axis=2)
+    return out
+
+
+def squash(img, boxes, side):
+    """Resizes to side x side as the program does (no aspect kept) and scales boxes."""
+    import cv2
+    h, w = img.shape[:2]
+    out = cv2.resize(img, (side, side), interpolation=cv2.INTER_AREA if max(h, w) > side else cv2.INTER_LINEAR)
+    b = boxes.copy()
+    b[:, [0, 2]] *= side / w
+    b[:, [1, 3]] *= side / h
+    return out, b
+
+
+def match(pred, truth, iou=0.5):
+    """Greedy one-to-one matching of pred [P, 4] (sorted by score) to truth
+    [T, 4] at IoU >= iou. Returns the number of matched pairs."""
+    if len(pred) == 0 or len(truth) == 0:
+        return 0
+    p = np.asarray(pred, np.float64)[:, None, :]
+    t = np.asarray(truth, np.float64)[None, :, :]
+    iw = np.clip(np.minimum(p[..., 2], t[..., 2]) - np.maximum(p[..., 0], t[..., 0]), 0, None)
+    ih = np.clip(np.minimum(p[..., 3], t[..., 3]) - np.maximum(p[..., 1], t[..., 1]), 0, None)
+    inter = iw * ih
+    area_p = (p[..., 2] - p[..., 0]) * (p[..., 3] - p[..., 1])
+    area_t = (t[..., 2] - t[..., 0]) * (t[..., 3] - t[..., 1])
+    m = inter / np.maximum(area_p + area_t - inter, 1e-9)
+    used = np.zeros(m.shape[1], bool)
+    hits = 0
+    for i in range(m.shape[0]):
+        row = np.where(used, -1, m[i])
+        j = int(row.argmax())
+        if row[j] >= iou:
+            used[j] = True
+            hits += 1
+    return hits
+
+
+class Exported(nn.Module):
+    """The program's contract around the net: "image" [1, 3, input, input]
+    RGB in 0..1 (the whole page or table raster squashed to the square),
+    "im_shape" [1, 2] its height and width, "scale_factor" [1, 2]. The net
+    runs at its own side; rows come out as [K, 6] (class id, score, x1, y1,
+    x2, y2) in the input square's pixels, or, with `raster_frame`, in the
+    pixels of the raster that im_shape gives."""
+
+    def __init__(self, net, class_ids, side, k, raster_frame):
+        super().__init__()
+        self.net = net
+        self.class_ids = class_ids
+        self.side = side
+        self.k = k
+        self.raster_frame = raster_frame
+
+    def forward(self, image, im_shape, scale_factor):
+        x = F.interpolate(image, size=(self.side, self.side), mode="bilinear", align_corners=False)
+        heat, sides = self.net(x)
+        rows = decode(heat, sides, self.class_ids, self.k)[0]
+        if self.raster_frame:
+            sx = im_shape[0, 1] / self.side
+            sy = im_shape[0, 0] / self.side
+        else:
+            sx = sy = torch.full_like(im_shape[0, 0], float(image.shape[-1]) / self.side)
+        scale = torch.stack([torch.ones_like(sx), torch.ones_like(sx), sx, sy, sx, sy])
+        # scale_factor carries nothing the net needs; it stays a graph input
+        # because the program feeds it.
+        return rows * scale[None, :] + 0.0 * scale_factor.sum()
+
+
+def export(net, class_ids, side, k, input_side, raster_frame, target, doc):
+    import onnx
+    model = Exported(net.eval(), class_ids, side, k, raster_frame).eval()
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    inputs = (torch.zeros(1, 3, input_side, input_side), torch.tensor([[input_side * 1.0, input_side * 1.0]]),
+              torch.ones(1, 2))
+    torch.onnx.export(model, inputs, target, input_names=["image", "im_shape", "scale_factor"],
+                      output_names=["fetch_name_0"], opset_version=17, do_constant_folding=True)
+    m = onnx.load(target)
+    onnx.checker.check_model(m)
+    m.producer_name = "quillo-models"
+    m.doc_string = doc
+    onnx.save(m, target)
+    print(target, os.path.getsize(target), "bytes")
+    return model
+
+
+def program_input(rgb, input_side):
+    """What the program feeds: the raster squashed to the square with
+    OpenCV's linear resize, RGB planes over 255."""
+    import cv2
+    x = cv2.resize(rgb, (input_side, input_side), interpolation=cv2.INTER_LINEAR).astype(np.float32) / 255.0
+    return torch.from_numpy(x.transpose(2, 0, 1)[None].copy())
+
+
+def scores(hits, predicted, truth):
+    recall = hits / max(truth, 1)
+    precision = hits / max(predicted, 1)
+    f1 = 2 * recall * precision / max(recall + precision, 1e-9)
+    return {"recall": round(recall, 4), "precision": round(precision, 4), "f1": round(f1, 4),
+            "truth": int(truth), "predicted": int(predicted)}

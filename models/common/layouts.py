@@ -1,0 +1,408 @@
+"""Laid-out pages with exact region boxes, and tables with exact cell boxes.
+
+Pages: one or two columns, document title, headings, paragraphs, lists,
+tables (ruled, partly ruled, unruled, with merged cells) with captions,
+figures with captions, display formulas, stamps, headers, footers and page
+numbers, in Chinese and Latin script. Every region is drawn by this module,
+so its box is the union of the ink it put down (text) or the rectangle it
+filled (figures, tables).
+
+Region classes are the indices of the program's layout label table; only
+these are ever produced.
+"""
+import math
+
+import numpy as np
+from PIL import Image, ImageDraw
+
+from pages import _photo, chinese_text, font, ink_colour, latin_text, paper_colour
+
+FORMULA = 5          # "display_formula"
+DOC_TITLE = 6        # "doc_title"
+CAPTION = 7          # "figure_title": figure and table captions
+FOOTER = 8           # "footer"
+HEADER = 12          # "header"
+IMAGE = 14           # "image"
+NUMBER = 16          # "number": the page number
+HEADING = 17         # "paragraph_title"
+SEAL = 20            # "seal"
+TABLE = 21           # "table"
+TEXT = 22            # "text": paragraphs and lists
+CLASSES = (FORMULA, DOC_TITLE, CAPTION, FOOTER, HEADER, IMAGE, NUMBER, HEADING, SEAL, TABLE, TEXT)
+TEXT_CLASSES = (DOC_TITLE, CAPTION, FOOTER, HEADER, NUMBER, HEADING, TEXT)
+
+
+def _text(rng, cjk, amount):
+    """amount ~ words; a Chinese run of about twice that many characters."""
+    return chinese_text(rng, max(1, int(amount * 1.8))) if cjk else latin_text(rng, max(1, amount))
+
+
+class Ink:
+    """Draws text and remembers the union box of everything drawn since the
+    last reset."""
+
+    def __init__(self, draw):
+        self.draw = draw
+        self.box = None
+
+    def reset(self):
+        box, self.box = self.box, None
+        return box
+
+    def add(self, box):
+        if box[2] <= box[0] or box[3] <= box[1]:
+            return
+        if self.box is None:
+            self.box = list(box)
+        else:
+            self.box = [min(self.box[0], box[0]), min(self.box[1], box[1]), max(self.box[2], box[2]),
+                        max(self.box[3], box[3])]
+
+    def text(self, xy, s, fnt, fill):
+        if not s:
+            return
+        self.draw.text(xy, s, font=fnt, fill=fill)
+        self.add(self.draw.textbbox(xy, s, font=fnt))
+
+    def wrapped(self, text, x0, x1, y, y_limit, fnt, fill, cjk, spacing, indent=0, align="left"):
+        """Text wrapped into [x0, x1] from y; stops at y_limit. Returns the y reached."""
+        height = fnt.getbbox("Hg国")[3]
+        lines = []
+        if cjk:
+            per = max(1, int((x1 - x0) / max(fnt.getlength("国"), 1)))
+            first = max(1, per - int(indent / max(fnt.getlength("国"), 1)))
+            lines.append(text[:first])
+            rest = text[first:]
+            lines += [rest[i:i + per] for i in range(0, len(rest), per)]
+        else:
+            line, limit = "", x1 - x0 - indent
+            for token in text.split():
+                trial = (line + " " + token) if line else token
+                if line and self.draw.textlength(trial, font=fnt) > limit:
+                    lines.append(line)
+                    line, limit = token, x1 - x0
+                else:
+                    line = trial
+            if line:
+                lines.append(line)
+        for k, line in enumerate(lines):
+            if y + height > y_limit:
+                break
+            x = x0 + (indent if k == 0 else 0)
+            if align == "centre":
+                x = (x0 + x1 - self.draw.textlength(line, font=fnt)) / 2
+            self.text((x, y), line, fnt, fill)
+            y += height + spacing
+        return y
+
+
+# ---------------------------------------------------------------- tables
+
+def table_grid(rng, width, height_limit, size):
+    """Column edges, row edges and merged cells of a table `width` wide.
+    Returns (xs, ys, cells) with cells as (r0, c0, r1, c1) inclusive-exclusive."""
+    cols = int(rng.integers(2, 8))
+    weights = rng.uniform(0.6, 2.2, cols)
+    xs = np.concatenate([[0], np.cumsum(weights / weights.sum() * width)]).astype(int)
+    row_h = int(size * rng.uniform(1.6, 2.8))
+    rows = int(np.clip(rng.integers(2, 16), 2, max(2, height_limit // max(row_h, 1))))
+    heights = [row_h * (2 if rng.random() < 0.12 else 1) for _ in range(rows)]
+    ys = np.concatenate([[0], np.cumsum(heights)]).astype(int)
+    taken = np.zeros((rows, cols), bool)
+    cells = []
+    for r in range(rows):
+        for c in range(cols):
+            if taken[r, c]:
+                continue
+            r1, c1 = r + 1, c + 1
+            if rng.random() < 0.08 and c + 1 < cols and not taken[r, c + 1]:
+                c1 = c + int(rng.integers(2, min(cols - c, 3) + 1))
+                if taken[r, c:c1].any():
+                    c1 = c + 1
+            if rng.random() < 0.06 and r + 1 < rows:
+                r1 = r + int(rng.integers(2, min(rows - r, 3) + 1))
+                if taken[r:r1, c:c1].any():
+                    r1 = r + 1
+            taken[r:r1, c:c1] = True
+            cells.append((r, c, r1, c1))
+    return xs, ys, cells
+
+
+def draw_table(rng, ink, x0, y0, width, height_limit, size, cjk, style=None):
+    """Draws a table at (x0, y0); returns (table box, cell boxes, style).
+    style: "ruled" (every line), "partial" (horizontal rules only, or an
+    outer frame with header rule) or "unruled" (alignment only)."""
+    draw = ink.draw
+    style = style or ("ruled", "partial", "unruled")[rng.choice(3, p=[0.5, 0.25, 0.25])]
+    xs, ys, cells = table_grid(rng, width, height_limit, size)
+    xs = xs + x0
+    ys = ys + y0
+    fnt = font(rng, size, cjk)
+    colour = ink_colour(rng)
+    line = tuple(int(v) for v in (np.array(colour) * rng.uniform(0.5, 1.0)))
+    lw = int(rng.integers(1, 3))
+    if rng.random() < 0.3:  # shaded header row
+        shade = tuple(int(c) for c in rng.uniform(190, 240, 3))
+        draw.rectangle([xs[0], ys[0], xs[-1], ys[1]], fill=shade)
+    numeric = rng.random() < 0.6
+    boxes = []
+    for r0, c0, r1, c1 in cells:
+        bx0, by0, bx1, by1 = xs[c0], ys[r0], xs[c1], ys[r1]
+        boxes.append((bx0, by0, bx1, by1))
+        pad = max(3, size // 3)
+        if rng.random() < 0.08 and r0 > 0:
+            continue  # an empty cell
+        if r0 > 0 and numeric and c0 > 0 and rng.random() < 0.7:
+            s = f"{rng.uniform(0, 10 ** rng.integers(1, 6)):.{int(rng.integers(0, 3))}f}"
+        else:
+            s = _text(rng, cjk, int(rng.integers(1, 4)))
+        th = fnt.getbbox("Hg国")[3]
+        avail = bx1 - bx0 - 2 * pad
+        while s and draw.textlength(s, font=fnt) > avail:
+            s = s[:-1]
+        if not s:
+            continue
+        tw = draw.textlength(s, font=fnt)
+        align = rng.random()
+        tx = bx0 + pad if align < 0.5 else (bx0 + bx1 - tw) / 2 if align < 0.8 else bx1 - pad - tw
+        ink.text((tx, (by0 + by1 - th) / 2), s, fnt, colour)
+    if style == "ruled":
+        for r0, c0, r1, c1 in cells:
+            draw.rectangle([xs[c0], ys[r0], xs[c1], ys[r1]], outline=line, width=lw)
+    elif style == "partial":
+        heavy = lw + 1
+        draw.line([xs[0], ys[0], xs[-1], ys[0]], fill=line, width=heavy)
+        draw.line([xs[0], ys[-1], xs[-1], ys[-1]], fill=line, width=heavy)
+        draw.line([xs[0], ys[1], xs[-1], ys[1]], fill=line, width=lw)
+        if rng.random() < 0.5:  # every row separated, no verticals
+            for y in ys[2:-1]:
+                draw.line([xs[0], y, xs[-1], y], fill=line, width=1)
+        if rng.random() < 0.3:  # outer frame
+            draw.line([xs[0], ys[0], xs[0], ys[-1]], fill=line, width=lw)
+            draw.line([xs[-1], ys[0], xs[-1], ys[-1]], fill=line, width=lw)
+    return (int(xs[0]), int(ys[0]), int(xs[-1]) + 1, int(ys[-1]) + 1), boxes, style
+
+
+def table_crop(rng, style=None):
+    """A table alone with a margin, as the program crops a table region.
+    Returns (RGB array, cell boxes [N, 4] in its pixels, style)."""
+    cjk = rng.random() < 0.5
+    width = int(rng.integers(300, 1100))
+    size = int(rng.integers(11, 22))
+    pad = int(rng.integers(2, 24))
+    canvas_h = int(width * rng.uniform(0.3, 1.6)) + 2 * pad
+    img = Image.new("RGB", (width + 2 * pad, canvas_h), tuple(int(c) for c in paper_colour(rng)))
+    ink = Ink(ImageDraw.Draw(img))
+    box, cells, style = draw_table(rng, ink, pad, pad, width, canvas_h - 2 * pad, size, cjk, style)
+    arr = np.asarray(img)[:box[3] + pad]
+    return arr, np.array(cells, np.float32).reshape(-1, 4), style
+
+
+# ---------------------------------------------------------------- pages
+
+def _figure(rng, w, h):
+    """A photo or a line chart on the paper."""
+    if rng.random() < 0.5:
+        return _photo(rng, w, h)
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.line([8, h - 8, w - 4, h - 8], fill=(0, 0, 0), width=2)
+    d.line([8, 4, 8, h - 8], fill=(0, 0, 0), width=2)
+    for _ in range(int(rng.integers(1, 4))):
+        colour = tuple(int(c) for c in rng.uniform(0, 200, 3))
+        if rng.random() < 0.5:
+            pts = [(8 + i * (w - 12) / 20, h - 8 - rng.uniform(0.1, 0.9) * (h - 12)) for i in range(21)]
+            d.line(pts, fill=colour, width=2)
+        else:
+            n = int(rng.integers(3, 10))
+            bw = (w - 16) / n
+            for i in range(n):
+                bh = rng.uniform(0.1, 0.9) * (h - 12)
+                d.rectangle([10 + i * bw + 2, h - 8 - bh, 10 + (i + 1) * bw - 2, h - 8], fill=colour)
+    return np.asarray(img)
+
+
+def _formula_text(rng):
+    v = "xyzabnkt"
+    parts = []
+    for _ in range(int(rng.integers(2, 6))):
+        a, b = v[rng.integers(len(v))], v[rng.integers(len(v))]
+        parts.append(rng.choice([f"{a}² + {b}²", f"∑ {a}ᵢ{b}ᵢ", f"∫ f({a}) d{a}", f"√({a} − {b})",
+                                 f"α{a} + β{b}", f"({a} + {b})ⁿ", f"{a} ≤ {b}", f"log {a}", f"e^{a}"]))
+    lhs = rng.choice(["F(x)", "y", "E", "S", "L(θ)", "P"])
+    return f"{lhs} = " + rng.choice([" + ", " · ", " − "]).join(parts)
+
+
+def _seal(rng, img, ink_boxes, cx, cy, r):
+    """A red round or square stamp drawn over what is there; returns its box."""
+    colour = (int(rng.uniform(170, 230)), int(rng.uniform(10, 60)), int(rng.uniform(10, 60)))
+    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(layer)
+    alpha = int(rng.uniform(150, 230))
+    fill = colour + (alpha,)
+    if rng.random() < 0.75:
+        d.ellipse([cx - r, cy - r, cx + r, cy + r], outline=fill, width=max(2, r // 18))
+        f = font(rng, max(8, r // 4), True)
+        text = chinese_text(rng, int(rng.integers(6, 12)))
+        for k, ch in enumerate(text):
+            ang = math.pi * (1.15 + 0.7 * k / max(1, len(text) - 1))
+            x = cx + 0.72 * r * math.cos(ang)
+            y = cy + 0.72 * r * math.sin(ang)
+            d.text((x - r // 8, y - r // 8), ch, font=f, fill=fill)
+        d.regular_polygon((cx, cy, r // 4), 5, fill=fill)
+    else:
+        d.rectangle([cx - r, cy - r * 0.6, cx + r, cy + r * 0.6], outline=fill, width=max(2, r // 15))
+        f = font(rng, max(8, r // 3), True)
+        d.text((cx - r * 0.8, cy - r * 0.2), chinese_text(rng, 4), font=f, fill=fill)
+    img.paste(layer, (0, 0), layer)
+    return (cx - r, cy - r, cx + r, cy + r)
+
+
+def layout_page(rng):
+    """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2)."""
+    w = int(rng.integers(600, 900))
+    h = int(w * rng.choice([1.414, 1.294, 1.414]))
+    paper = tuple(int(c) for c in np.clip(paper_colour(rng), 215, 255))
+    img = Image.new("RGB", (w, h), paper)
+    draw = ImageDraw.Draw(img)
+    ink = Ink(draw)
+    regions = []
+
+    def close(cls):
+        box = ink.reset()
+        if box is not None:
+            regions.append((cls, *box))
+
+    cjk = rng.random() < 0.5
+    colour = ink_colour(rng) if rng.random() < 0.3 else (int(rng.uniform(0, 50)),) * 3
+    margin_x = int(w * rng.uniform(0.07, 0.13))
+    margin_y = int(h * rng.uniform(0.06, 0.1))
+    size = int(w * rng.uniform(0.015, 0.024))
+    small = max(8, int(size * 0.8))
+    spacing = int(size * rng.uniform(0.25, 0.7))
+
+    # Header and footer lines, page number.
+    if rng.random() < 0.5:
+        f = font(rng, small, cjk)
+        ink.text((margin_x, margin_y * 0.45), _text(rng, cjk, int(rng.integers(2, 6))), f, colour)
+        close(HEADER)
+        if rng.random() < 0.4:
+            ink.text((w - margin_x - draw.textlength("0000", font=f), margin_y * 0.45),
+                     str(int(rng.integers(1, 999))), f, colour)
+            close(NUMBER)
+        if rng.random() < 0.5:
+            draw.line([margin_x, margin_y * 0.45 + small * 1.5, w - margin_x, margin_y * 0.45 + small * 1.5],
+                      fill=colour, width=1)
+    if rng.random() < 0.35:
+        f = font(rng, small, cjk)
+        ink.text((margin_x, h - margin_y * 0.6), _text(rng, cjk, int(rng.integers(3, 8))), f, colour)
+        close(FOOTER)
+    if rng.random() < 0.6:
+        f = font(rng, small, False)
+        s = str(int(rng.integers(1, 400))) if rng.random() < 0.7 else f"- {int(rng.integers(1, 400))} -"
+        x = (w - draw.textlength(s, font=f)) / 2 if rng.random() < 0.6 else w - margin_x - draw.textlength(s, font=f)
+        ink.text((x, h - margin_y * 0.45 - small), s, f, colour)
+        close(NUMBER)
+
+    y = margin_y
+    if rng.random() < 0.7:
+        f = font(rng, int(size * rng.uniform(1.5, 2.6)), cjk)
+        title = _text(rng, cjk, int(rng.integers(2, 8)))
+        y = ink.wrapped(title, margin_x, w - margin_x, y, h // 3, f, colour, cjk, spacing,
+                        align="centre" if rng.random() < 0.6 else "left")
+        close(DOC_TITLE)
+        y += int(size * rng.uniform(1.0, 2.5))
+        if rng.random() < 0.3:  # author or date line under the title
+            y = ink.wrapped(_text(rng, cjk, 4), margin_x, w - margin_x, y, h // 3, font(rng, small, cjk), colour,
+                            cjk, spacing, align="centre")
+            close(TEXT)
+            y += size
+
+    columns = 2 if rng.random() < 0.4 else 1
+    gap = int(w * rng.uniform(0.03, 0.06))
+    col_w = (w - 2 * margin_x - (columns - 1) * gap) // columns
+    bottom = h - margin_y - size * 2
+    body = font(rng, size, cjk)
+    for c in range(columns):
+        x0 = margin_x + c * (col_w + gap)
+        x1 = x0 + col_w
+        cy = y
+        while cy < bottom - size * 2:
+            r = rng.random()
+            if r < 0.13:
+                f = font(rng, int(size * rng.uniform(1.1, 1.5)), cjk)
+                head = _text(rng, cjk, int(rng.integers(2, 7)))
+                if rng.random() < 0.5:
+                    head = f"{int(rng.integers(1, 10))}.{int(rng.integers(1, 10))} " + head
+                cy = ink.wrapped(head, x0, x1, cy, bottom, f, colour, cjk, spacing)
+                close(HEADING)
+                cy += int(size * rng.uniform(0.5, 1.2))
+            elif r < 0.22:  # a list: bullets or numbers, one region
+                n = int(rng.integers(2, 6))
+                mark = rng.choice(["•", "-", "num", "(num)"])
+                for k in range(n):
+                    lead = f"{k + 1}." if mark == "num" else f"({k + 1})" if mark == "(num)" else mark
+                    ink.text((x0 + size, cy), lead, body, colour)
+                    cy = ink.wrapped(_text(rng, cjk, int(rng.integers(4, 25))), x0 + size * 3, x1, cy, bottom,
+                                     body, colour, cjk, spacing)
+                close(TEXT)
+                cy += int(size * rng.uniform(0.6, 1.4))
+            elif r < 0.32:  # table with caption above
+                cap = font(rng, small, cjk)
+                caption_first = rng.random() < 0.8
+                if caption_first:
+                    cy = ink.wrapped(("表 " if cjk else "Table ") + f"{int(rng.integers(1, 20))} "
+                                     + _text(rng, cjk, int(rng.integers(2, 8))), x0, x1, cy, bottom, cap, colour,
+                                     cjk, spacing, align="centre")
+                    close(CAPTION)
+                    cy += int(size * 0.5)
+                if bottom - cy < size * 5:
+                    break
+                tw = int(col_w * rng.uniform(0.7, 1.0))
+                tx = x0 + (col_w - tw) // 2
+                tsize = max(8, int(size * rng.uniform(0.8, 1.0)))
+                box, _, _ = draw_table(rng, ink, tx, cy, tw, min(bottom - cy, int(h * 0.45)), tsize, cjk)
+                ink.reset()
+                regions.append((TABLE, *box))
+                cy = box[3] + int(size * 0.6)
+                if not caption_first and cy < bottom:
+                    cy = ink.wrapped(("注：" if cjk else "Note: ") + _text(rng, cjk, 6), x0, x1, cy, bottom, cap,
+                                     colour, cjk, spacing)
+                    close(CAPTION)
+                cy += int(size * rng.uniform(0.6, 1.4))
+            elif r < 0.4:  # figure with caption below
+                fw = int(col_w * rng.uniform(0.4, 0.95))
+                fh = int(fw * rng.uniform(0.4, 0.85))
+                if cy + fh + size * 3 > bottom:
+                    break
+                fx = x0 + (col_w - fw) // 2
+                img.paste(Image.fromarray(_figure(rng, fw, fh)), (fx, cy))
+                regions.append((IMAGE, fx, cy, fx + fw, cy + fh))
+                cy += fh + int(size * 0.5)
+                cy = ink.wrapped(("图 " if cjk else "Figure ") + f"{int(rng.integers(1, 20))} "
+                                 + _text(rng, cjk, int(rng.integers(2, 10))), x0, x1, cy, bottom,
+                                 font(rng, small, cjk), colour, cjk, spacing, align="centre")
+                close(CAPTION)
+                cy += int(size * rng.uniform(0.6, 1.4))
+            elif r < 0.45:  # display formula, centred, maybe numbered
+                f = font(rng, int(size * 1.1), False)
+                s = _formula_text(rng)
+                while s and draw.textlength(s, font=f) > col_w * 0.8:
+                    s = s[:-1]
+                ink.text(((x0 + x1 - draw.textlength(s, font=f)) / 2, cy), s, f, colour)
+                close(FORMULA)
+                cy += int(size * 2.5)
+            else:
+                text = _text(rng, cjk, int(rng.integers(15, 110)))
+                indent = size * 2 if rng.random() < 0.6 else 0
+                cy = ink.wrapped(text, x0, x1, cy, bottom, body, colour, cjk, spacing, indent)
+                close(TEXT)
+                cy += int(size * rng.uniform(0.5, 1.5))
+    if rng.random() < 0.25:  # a stamp near the end of the page
+        r = int(w * rng.uniform(0.07, 0.12))
+        cx = int(rng.uniform(w * 0.45, w - margin_x - r))
+        cy = int(rng.uniform(h * 0.5, h - margin_y - r))
+        regions.append((SEAL, *_seal(rng, img, regions, cx, cy, r)))
+    out = np.array(regions, np.float32).reshape(-1, 5)
+    out[:, 1:] = np.clip(out[:, 1:], 0, [w, h, w, h])
+    return np.asarray(img), out
