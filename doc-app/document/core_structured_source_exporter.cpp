@@ -41,6 +41,11 @@ bool fail(QString* error, const QString& message)
     return false;
 }
 
+QString cancelledMessage()
+{
+    return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出已取消");
+}
+
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -164,7 +169,7 @@ QString userMessageOf(const doc::convert::Status& status)
     qWarning().noquote() << "[CoreStructuredSourceExporter] conversion failed: code=" << status.code
                          << "message=" << message;
     if (status.code == 6) {
-        return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出已取消");
+        return cancelledMessage();
     }
     if (message.contains(QLatin1String("model"), Qt::CaseInsensitive)
         || message.contains(QLatin1String("dictionary"), Qt::CaseInsensitive)) {
@@ -353,6 +358,26 @@ bool publish(OutputFileTransaction& transaction, QString* error)
     return true;
 }
 
+bool failCancelled(OutputFileTransaction& transaction, QString* error)
+{
+    transaction.discardStaged();
+    return fail(error, cancelledMessage());
+}
+
+// Publishes the staged files and reports them as the export's outputs.
+bool publishOutputs(OutputFileTransaction& transaction, const QList<QString>& targets, const Progress& progress,
+                    const QString& detail, QString* error, QList<QString>* outputs)
+{
+    if (!publish(transaction, error)) {
+        return false;
+    }
+    if (outputs) {
+        *outputs = targets;
+    }
+    report(progress, 100, QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出完成"), detail);
+    return true;
+}
+
 bool writeProvidedPagesMergeTransactionally(doc::convert::DocumentConverter* converter,
                                             const CoreStructuredSourceExporter::PagesRequest& request, QString* error,
                                             QList<QString>* outputs)
@@ -391,21 +416,10 @@ bool writeProvidedPagesMergeTransactionally(doc::convert::DocumentConverter* con
         return fail(error, writeError);
     }
     if (cancelled(request.cancel)) {
-        transaction.discardStaged();
-        return fail(
-            error,
-            QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出已取消"));
+        return failCancelled(transaction, error);
     }
-    if (!publish(transaction, error)) {
-        return false;
-    }
-    if (outputs) {
-        *outputs = {target};
-    }
-    report(request.progress, 100,
-           QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出完成"),
-           QFileInfo(request.outputPath).fileName());
-    return true;
+    return publishOutputs(transaction, {target}, request.progress, QFileInfo(request.outputPath).fileName(), error,
+                          outputs);
 }
 
 QString perPageTarget(const QString& outputPath, const ExportOutputFormat& format, int index, int pageCount)
@@ -425,10 +439,7 @@ bool writeProvidedPagesPerPageTransactionally(doc::convert::DocumentConverter* c
     const int count = request.pageCount;
     for (int i = 0; i < count; ++i) {
         if (cancelled(request.cancel)) {
-            transaction.discardStaged();
-            return fail(
-                error,
-                QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出已取消"));
+            return failCancelled(transaction, error);
         }
         report(
             request.progress, i * 95 / std::max(1, count),
@@ -459,21 +470,10 @@ bool writeProvidedPagesPerPageTransactionally(doc::convert::DocumentConverter* c
         }
     }
     if (cancelled(request.cancel)) {
-        transaction.discardStaged();
-        return fail(
-            error,
-            QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出已取消"));
+        return failCancelled(transaction, error);
     }
-    if (!publish(transaction, error)) {
-        return false;
-    }
-    if (outputs) {
-        *outputs = targets;
-    }
-    report(request.progress, 100,
-           QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "导出完成"),
-           QFileInfo(request.outputPath).absolutePath());
-    return true;
+    return publishOutputs(transaction, targets, request.progress, QFileInfo(request.outputPath).absolutePath(), error,
+                          outputs);
 }
 
 // Pages of a source file, read only when the conversion asks for them.

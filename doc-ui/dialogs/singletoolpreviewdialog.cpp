@@ -1,6 +1,7 @@
 #include "doc-ui/dialogs/singletoolpreviewdialog.h"
 
 #include "doc-ui/widgets/batchtoolparamwidget.h"
+#include "doc-ui/widgets/previewpanzoom.h"
 #include "doc-ui/widgets/inwindowmodal.h"
 #include "doc-ui/widgets/responsive.h"
 #include "doc-ui/widgets/zoomcontrol.h"
@@ -107,19 +108,11 @@ SingleToolPreviewDialog::SingleToolPreviewDialog(QWidget* parent, const QImage& 
 
     content_ = new QBoxLayout(QBoxLayout::LeftToRight);
     content_->setSpacing(16);
-    previewScroll_ = new QScrollArea(card_);
-    previewScroll_->setObjectName(QStringLiteral("PreviewScroll"));
-    previewScroll_->setWidgetResizable(false);
-    previewScroll_->setFrameShape(QFrame::NoFrame);
-    previewScroll_->setAlignment(Qt::AlignCenter);
-    previewScroll_->setMinimumSize(240, 180);
-    previewScroll_->viewport()->setCursor(Qt::OpenHandCursor);
-    previewScroll_->viewport()->installEventFilter(this);
     previewLabel_ = new QLabel;
-    previewLabel_->setObjectName(QStringLiteral("PreviewCanvas"));
-    previewLabel_->setAlignment(Qt::AlignCenter);
-    previewLabel_->setMinimumSize(240, 180);
-    previewScroll_->setWidget(previewLabel_);
+    previewScroll_ = doc::ui::createPreviewScroll(card_, previewLabel_);
+    previewScroll_->viewport()->installEventFilter(this);
+    new doc::ui::PreviewPanZoom(previewScroll_,
+                                [this](double factor, QPoint anchor) { zoomAt(zoom_ * factor, anchor); });
     zoomControl_ = new ZoomControl(previewScroll_->viewport());
     zoomControl_->raise();
     connect(zoomControl_, &ZoomControl::zoomInClicked, this, [this] { zoomAt(zoom_ * 1.15); });
@@ -397,48 +390,11 @@ void SingleToolPreviewDialog::zoomAt(double zoom, QPoint anchor)
 // Wheel zoom about the pointer and drag panning on the preview.
 bool SingleToolPreviewDialog::handleViewportEvent(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        zoomAt(zoom_ * std::pow(1.08, wheel->angleDelta().y() / 8.0 / 15.0), wheel->position().toPoint());
-        event->accept();
-        return true;
-    }
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton) {
-            return false;
-        }
-        dragging_ = true;
-        lastMouse_ = mouse->position().toPoint();
-        previewScroll_->viewport()->setCursor(Qt::ClosedHandCursor);
-        return true;
-    }
-    case QEvent::MouseMove: {
-        if (!dragging_) {
-            return false;
-        }
-        const QPoint now = static_cast<QMouseEvent*>(event)->position().toPoint();
-        const QPoint delta = lastMouse_ - now;
-        previewScroll_->horizontalScrollBar()->setValue(previewScroll_->horizontalScrollBar()->value() + delta.x());
-        previewScroll_->verticalScrollBar()->setValue(previewScroll_->verticalScrollBar()->value() + delta.y());
-        lastMouse_ = now;
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        if (!dragging_ || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
-            return false;
-        }
-        dragging_ = false;
-        previewScroll_->viewport()->setCursor(Qt::OpenHandCursor);
-        return true;
-    case QEvent::Resize:
+    if (event->type() == QEvent::Resize) {
         refreshPreviewDisplay();
         placeZoomControl();
-        return false;
-    default:
-        return false;
     }
+    return false;
 }
 
 void SingleToolPreviewDialog::layoutCard()

@@ -83,8 +83,6 @@ private:
     QLabel* previewLabel_ = nullptr;
     QImage shown_;
     double zoom_ = 1.0;
-    bool dragging_ = false;
-    QPoint lastMouse_;
     QLabel* statusLabel_ = nullptr;
     QPushButton* applyButton_ = nullptr;
     QTimer* debounce_ = nullptr;

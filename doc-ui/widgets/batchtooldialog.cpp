@@ -1,5 +1,7 @@
 #include "doc-ui/widgets/batchtooldialog.h"
 
+#include "doc-ui/widgets/previewpanzoom.h"
+
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-imaging/processor/image_tool_dispatcher.h"
@@ -162,20 +164,12 @@ void BatchToolDialog::buildUi()
     body_ = new QHBoxLayout;
     body_->setSpacing(16);
 
-    previewScroll_ = new QScrollArea(card_);
-    previewScroll_->setObjectName(QStringLiteral("PreviewScroll"));
-    previewScroll_->setWidgetResizable(false);
-    previewScroll_->setFrameShape(QFrame::NoFrame);
-    previewScroll_->setAlignment(Qt::AlignCenter);
-    previewScroll_->setMinimumSize(240, 180);
-    previewScroll_->viewport()->setCursor(Qt::OpenHandCursor);
-    previewScroll_->viewport()->installEventFilter(this);
     canvas_ = new QLabel;
-    canvas_->setObjectName(QStringLiteral("PreviewCanvas"));
-    canvas_->setAlignment(Qt::AlignCenter);
-    canvas_->setMinimumSize(240, 180);
     canvas_->setScaledContents(false);
-    previewScroll_->setWidget(canvas_);
+    previewScroll_ = doc::ui::createPreviewScroll(card_, canvas_);
+    previewScroll_->viewport()->installEventFilter(this);
+    new doc::ui::PreviewPanZoom(previewScroll_,
+                                [this](double factor, QPoint anchor) { zoomTo(currentScale_ * factor, false, anchor); });
     zoomControl_ = new ZoomControl(previewScroll_->viewport());
     zoomControl_->raise();
     connect(zoomControl_, &ZoomControl::zoomInClicked, this,
@@ -634,51 +628,10 @@ bool BatchToolDialog::eventFilter(QObject* watched, QEvent* event)
         }
         return QWidget::eventFilter(watched, event);
     }
-    if (previewScroll_ && watched == previewScroll_->viewport()) {
-        QWidget* viewport = previewScroll_->viewport();
-        switch (event->type()) {
-        case QEvent::Wheel: {
-            auto* wheel = static_cast<QWheelEvent*>(event);
-            const double factor = std::pow(1.08, wheel->angleDelta().y() / 8.0 / 15.0);
-            zoomTo(currentScale_ * factor, false, wheel->position().toPoint());
-            return true;
-        }
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                panning_ = true;
-                lastPanPos_ = mouse->position().toPoint();
-                viewport->setCursor(Qt::ClosedHandCursor);
-                return true;
-            }
-            break;
-        }
-        case QEvent::MouseMove:
-            if (panning_) {
-                const QPoint now = static_cast<QMouseEvent*>(event)->position().toPoint();
-                const QPoint delta = lastPanPos_ - now;
-                previewScroll_->horizontalScrollBar()->setValue(previewScroll_->horizontalScrollBar()->value()
-                                                                + delta.x());
-                previewScroll_->verticalScrollBar()->setValue(previewScroll_->verticalScrollBar()->value() + delta.y());
-                lastPanPos_ = now;
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-            if (panning_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                panning_ = false;
-                viewport->setCursor(Qt::OpenHandCursor);
-                return true;
-            }
-            break;
-        case QEvent::Resize:
-            positionZoomControl();
-            if (fitToView_) {
-                renderPreview();
-            }
-            break;
-        default:
-            break;
+    if (previewScroll_ && watched == previewScroll_->viewport() && event->type() == QEvent::Resize) {
+        positionZoomControl();
+        if (fitToView_) {
+            renderPreview();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -107,8 +107,6 @@ private:
     bool fitToView_ = true;
     double manualZoom_ = 1.0;
     double currentScale_ = 1.0;
-    bool panning_ = false;
-    QPoint lastPanPos_;
 
     QWidget* card_ = nullptr;
     QWidget* paramColumn_ = nullptr;

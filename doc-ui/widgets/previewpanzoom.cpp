@@ -1,0 +1,83 @@
+#include "doc-ui/widgets/previewpanzoom.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace doc::ui {
+
+QScrollArea* createPreviewScroll(QWidget* parent, QLabel* canvas)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("PreviewScroll"));
+    scroll->setWidgetResizable(false);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setMinimumSize(240, 180);
+    scroll->viewport()->setCursor(Qt::OpenHandCursor);
+    canvas->setObjectName(QStringLiteral("PreviewCanvas"));
+    canvas->setAlignment(Qt::AlignCenter);
+    canvas->setMinimumSize(240, 180);
+    scroll->setWidget(canvas);
+    return scroll;
+}
+
+PreviewPanZoom::PreviewPanZoom(QScrollArea* area, ZoomBy zoomBy)
+    : QObject(area)
+    , area_(area)
+    , zoomBy_(std::move(zoomBy))
+{
+    area_->viewport()->installEventFilter(this);
+}
+
+bool PreviewPanZoom::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != area_->viewport()) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        // 1.08 per notch of 15 degrees, as the page viewer zooms.
+        zoomBy_(std::pow(1.08, wheel->angleDelta().y() / 8.0 / 15.0), wheel->position().toPoint());
+        event->accept();
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            return false;
+        }
+        dragging_ = true;
+        lastMouse_ = mouse->position().toPoint();
+        area_->viewport()->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!dragging_) {
+            return false;
+        }
+        const QPoint now = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QPoint delta = lastMouse_ - now;
+        area_->horizontalScrollBar()->setValue(area_->horizontalScrollBar()->value() + delta.x());
+        area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->value() + delta.y());
+        lastMouse_ = now;
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!dragging_ || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+            return false;
+        }
+        dragging_ = false;
+        area_->viewport()->setCursor(Qt::OpenHandCursor);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace doc::ui
