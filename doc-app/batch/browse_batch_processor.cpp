@@ -2,9 +2,9 @@
 
 #include "doc-app/batch/browse_batch_page_writer.h"
 #include "doc-app/batch/browse_batch_support.h"
+#include "doc-app/batch/browse_export_plan.h"
 #include "doc-app/batch/browse_pdf_batch_pipeline.h"
 #include "doc-app/document/core_structured_source_exporter.h"
-#include "doc-app/batch/browse_export_plan.h"
 #include "doc-fileio/document/output_file_transaction.h"
 #include "doc-imaging/processor/image_tool_dispatcher.h"
 #include "doc-structure/export/registry/export_format_registry.h"
