@@ -6690,6 +6690,34 @@
         <source>正在切换预览分辨率…</source>
         <translation>Switching the preview resolution…</translation>
     </message>
+    <message>
+        <source>检测到页面类型变化，正在确认，请保持书本不动。</source>
+        <translation>The page type changed; confirming it. Keep the book still.</translation>
+    </message>
+    <message>
+        <source>已识别到曲面单页，可以拍照。</source>
+        <translation>Curved single page recognised. Ready to take a photo.</translation>
+    </message>
+    <message>
+        <source>已识别到左右两页，可以拍照。</source>
+        <translation>Left and right pages recognised. Ready to take a photo.</translation>
+    </message>
+    <message>
+        <source>未识别到当前页，请调整书本位置或光线</source>
+        <translation>No current page found. Adjust the book's position or the lighting</translation>
+    </message>
+    <message>
+        <source>同时看到的页面过多，请只保留当前单页或一组展开双页</source>
+        <translation>Too many pages in view. Keep only the current page or one open spread</translation>
+    </message>
+    <message>
+        <source>当前页轮廓不够可靠，请保持书本不动并调整摆放</source>
+        <translation>The page outline is not reliable enough. Keep the book still and adjust its placement</translation>
+    </message>
+    <message>
+        <source>暂时无法识别书页，请重试；若问题持续，可保留原图后手动裁剪。</source>
+        <translation>The pages cannot be recognised right now. Try again; if it persists, keep the original and crop by hand.</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>

@@ -6690,6 +6690,34 @@
         <source>正在切换预览分辨率…</source>
         <translation>正在切換預覽解析度…</translation>
     </message>
+    <message>
+        <source>检测到页面类型变化，正在确认，请保持书本不动。</source>
+        <translation>偵測到頁面類型變化，正在確認，請保持書本不動。</translation>
+    </message>
+    <message>
+        <source>已识别到曲面单页，可以拍照。</source>
+        <translation>已辨識到曲面單頁，可以拍照。</translation>
+    </message>
+    <message>
+        <source>已识别到左右两页，可以拍照。</source>
+        <translation>已辨識到左右兩頁，可以拍照。</translation>
+    </message>
+    <message>
+        <source>未识别到当前页，请调整书本位置或光线</source>
+        <translation>未辨識到目前頁，請調整書本位置或光線</translation>
+    </message>
+    <message>
+        <source>同时看到的页面过多，请只保留当前单页或一组展开双页</source>
+        <translation>同時看到的頁面過多，請只保留目前單頁或一組展開雙頁</translation>
+    </message>
+    <message>
+        <source>当前页轮廓不够可靠，请保持书本不动并调整摆放</source>
+        <translation>目前頁輪廓不夠可靠，請保持書本不動並調整擺放</translation>
+    </message>
+    <message>
+        <source>暂时无法识别书页，请重试；若问题持续，可保留原图后手动裁剪。</source>
+        <translation>暫時無法辨識書頁，請重試；若問題持續，可保留原圖後手動裁切。</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>

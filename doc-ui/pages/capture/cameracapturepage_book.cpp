@@ -251,22 +251,21 @@ void CameraCapturePage::onBookAnalysis(const BookPreviewAnalysisResult& result)
             pageMaskImages_.append(instance.mask);
         }
     }
-    const char* context = "Quillo::doc-ui/pages/capture/cameracapturepage";
     switch (result.status) {
     case 0:
-        showStatusMessage(usable && !adopted ? QCoreApplication::translate(context, "检测到页面类型变化，正在确认，请保持书本不动。")
-                          : result.layout == 1 ? QCoreApplication::translate(context, "已识别到曲面单页，可以拍照。")
-                                               : QCoreApplication::translate(context, "已识别到左右两页，可以拍照。"),
+        showStatusMessage(usable && !adopted ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "检测到页面类型变化，正在确认，请保持书本不动。")
+                          : result.layout == 1 ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已识别到曲面单页，可以拍照。")
+                                               : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已识别到左右两页，可以拍照。"),
                           false);
         break;
     case 1:
-        showStatusMessage(QCoreApplication::translate(context, "未识别到当前页，请调整书本位置或光线"), false);
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未识别到当前页，请调整书本位置或光线"), false);
         break;
     case 2:
-        showStatusMessage(QCoreApplication::translate(context, "同时看到的页面过多，请只保留当前单页或一组展开双页"), false);
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "同时看到的页面过多，请只保留当前单页或一组展开双页"), false);
         break;
     case 3: {
-        QString text = QCoreApplication::translate(context, "当前页轮廓不够可靠，请保持书本不动并调整摆放");
+        QString text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前页轮廓不够可靠，请保持书本不动并调整摆放");
         if (bookMaskDebug_ && !result.message.isEmpty()) {
             text += QStringLiteral("：") + result.message;
         }
@@ -276,7 +275,7 @@ void CameraCapturePage::onBookAnalysis(const BookPreviewAnalysisResult& result)
     case 4:
     case 5:
     case 6:
-        showStatusMessage(QCoreApplication::translate(context, "暂时无法识别书页，请重试；若问题持续，可保留原图后手动裁剪。"), true);
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "暂时无法识别书页，请重试；若问题持续，可保留原图后手动裁剪。"), true);
         break;
     default:
         break;
