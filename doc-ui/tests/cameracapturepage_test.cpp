@@ -490,6 +490,25 @@ TEST_F(CameraCapturePageTest, ABookShotNeedsAFreshTrustedOutline)
     EXPECT_NEAR(submitted.previewGeometry.bookGeometry.spine.first().x(), photo.width() / 2, photo.width() / 60);
 }
 
+// With live recognition switched off no outline can ever come, so a book
+// shot must not wait for one: the job finds the pages on the photo.
+TEST_F(CameraCapturePageTest, ABookShotWithLiveRecognitionOffGoesAheadWithoutAnOutline)
+{
+    segmenter = std::make_shared<LaidOutPages>();
+    AppConfig::instance().setCaptureValue(QStringLiteral("camera/book/livePreviewRecognition"), false);
+    showPage(int(CaptureMode::Book));
+    CaptureJobRequest submitted;
+    page->coordinator()->setJobProcessor([&](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+        submitted = request;
+        return processedPage(requestId, request);
+    });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    EXPECT_FALSE(submitted.image.isNull());
+    EXPECT_FALSE(submitted.previewGeometry.isUsable());
+    EXPECT_NE(page->statusText(), QStringLiteral("当前没有可信的书页轮廓，请保持书本不动，等待识别完成。"));
+}
+
 // Auto capture shoots a page once it has settled, not again while it lies
 // there, and the next page once it is turned in.
 TEST_F(CameraCapturePageTest, APageTurnedUnderTheCameraIsShotOnceItSettles)
