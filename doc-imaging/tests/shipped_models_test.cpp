@@ -150,7 +150,7 @@ const SceneCase kScenes[] = {
          QImage photo = makeSheetsPhoto({a, b}, options);
          return std::pair{photo, QList<QImage>{quadMask(options.imageSize, a), quadMask(options.imageSize, b)}};
      },
-     0.93, false},
+     0.93, true},
     {"curved page",
      [] {
          const BookScene scene = makeCurvedPageScene(QSize(1600, 1200));
@@ -165,7 +165,7 @@ const SceneCase kScenes[] = {
          const BookScene scene = makeBookSpreadScene(QSize(1600, 1200));
          return std::pair{scene.photo, scene.masks};
      },
-     0.8, false},
+     0.8, true},
     {"empty desk",
      [] { return std::pair{makeDesk(QSize(1600, 1200), 3), QList<QImage>{}}; },
      0.0, true},

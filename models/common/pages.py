@@ -9,6 +9,7 @@ fixes the pages. Pages are RGB uint8 arrays.
 import glob
 import os
 import re
+import subprocess
 
 import cv2
 import numpy as np
@@ -80,6 +81,34 @@ def _load_corpus():
 
 
 LATIN, CHINESE, HANZI = _load_corpus()
+
+# Held-out measurements draw their text from the repository's translation
+# files as they stood at this commit, not from whatever documentation the
+# machine has installed, so that figures compare across machines and days.
+HELDOUT_TEXT_COMMIT = "d73c3e2d79e0b7415f1a3e9abb632ed9f1d29ed2"
+HELDOUT_TEXT_FILES = ("resources/translations/quillo_en.ts", "resources/translations/quillo_zh_TW.ts")
+
+
+def pin_heldout_text():
+    """Replaces the text the page makers draw from with the pinned held-out
+    text: English lines from the English translations, Chinese from the
+    Simplified Chinese sources."""
+    global LATIN, CHINESE
+    latin, chinese = [], []
+    for path in HELDOUT_TEXT_FILES:
+        text = subprocess.run(["git", "-C", REPO, "show", f"{HELDOUT_TEXT_COMMIT}:{path}"], check=True,
+                              capture_output=True, text=True).stdout
+        for source in re.findall(r"<source>(.*?)</source>", text, re.S):
+            if re.search(r"[\u4e00-\u9fff]", source) and "%" not in source and "<" not in source:
+                chinese.append(" ".join(source.replace("&amp;", "&").split()))
+        if path.endswith("_en.ts"):
+            for line in re.findall(r"<translation>(.*?)</translation>", text, re.S):
+                line = " ".join(line.replace("&amp;", "&").replace("&apos;", "'").split())
+                if len(line) > 30 and re.match(r"^[A-Za-z0-9 ,.;:'()\-\"]+$", line):
+                    latin.append(line)
+    # Both files carry the same sources; keep each line once, in order.
+    LATIN, CHINESE = list(dict.fromkeys(latin)), list(dict.fromkeys(chinese))
+    return len(LATIN), len(CHINESE)
 
 
 def latin_text(rng, words):

@@ -393,7 +393,9 @@ def order_by_centre_x(masks):
     return sorted(masks, key=cx)
 
 
-def make_scene(rng, long_side, page_source, kind=None, page_kind=None):
+def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None):
+    """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
+    order); None keeps the pool's default mix."""
     w, h = random_aspect_size(rng, long_side)
     img = background(rng, h, w, page_source)
     if kind is None:
@@ -402,7 +404,7 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None):
     masks = []
     kinds = []
     if kind in ("flat", "curved", "crumpled"):
-        page, pk = draw_page(rng, page_source, kind=page_kind)
+        page, pk = draw_page(rng, page_source, kind=page_kind, weights=sheet_weights)
         kinds.append(pk)
         small = pk in ("card", "receipt")
         area = (0.04, 0.45) if small else (0.12, 0.8)
@@ -420,7 +422,7 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None):
     elif kind == "two":
         # Two separate sheets side by side (card front and back, receipts).
         for half in (0, 1):
-            page, pk = draw_page(rng, page_source, kind=page_kind)
+            page, pk = draw_page(rng, page_source, kind=page_kind, weights=sheet_weights)
             kinds.append(pk)
             sub_w = w // 2
             sub = np.ascontiguousarray(img[:, half * sub_w:(half + 1) * sub_w])

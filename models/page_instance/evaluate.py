@@ -2,14 +2,19 @@
 """Measures the page instance network on held-out generated scenes.
 
 Scenes come from a seed the training never uses, with pages of the held-out
-PDF manuals; each is drawn as a 1600-pixel photograph and decoded the way the
-program's segmenter does (long side to S, grey padding, masks at 0.5, the
-largest piece, small holes filled, scaled back). Each drawn page is matched
-with the found page that overlaps it most; a page not found scores 0.
-    /usr/bin/python3 evaluate.py runs/512/last.pt [scenes per kind] [S] [figures.json]
-Prints one table row per kind (mean, 10th percentile and minimum IoU) and
-writes them to evaluation_S.json unless given another file.
+PDF manuals and text pinned to a commit of the repository (pages.pin_heldout_text);
+each is drawn once as a 1600-pixel photograph and kept under
+.cache/heldout_scenes, so every checkpoint is measured on the same photos.
+Each photo is decoded the way the program's segmenter does (long side to S,
+grey padding, masks at 0.5, the largest piece, small holes filled, scaled
+back). Each drawn page is matched with the found page that overlaps it most;
+a page not found scores 0.
+    /usr/bin/python3 evaluate.py [--per-kind 60] [--sizes 512,640] [--write] checkpoint...
+Prints one table row per kind (mean, 10th percentile and minimum IoU) for each
+checkpoint and size; --write stores the figures of the (single) checkpoint in
+evaluation_S.json.
 """
+import argparse
 import json
 import os
 import sys
@@ -23,6 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 from net import MEAN, STD, PageNet  # noqa: E402
+import pages  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
 
@@ -73,41 +79,83 @@ def iou(a, b):
     return (a & b).sum() / union if union else 0.0
 
 
-def main():
-    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "512", "last.pt")
-    per_kind = int(sys.argv[2]) if len(sys.argv) > 2 else 40
-    size = int(sys.argv[3]) if len(sys.argv) > 3 else 512
-    torch.set_num_threads(1)
-    net = PageNet()
-    net.load_state_dict(torch.load(checkpoint)["model"])
-    net.eval()
-    pool = PagePool(PdfPages("heldout"), fresh=1.0)
-    rows = {}
-    page_counts = {}
-    for name, kind_setup in KINDS.items():
-        rng = np.random.default_rng([9036, len(rows)])
-        scores = []
-        wrong_count = 0
-        for _ in range(per_kind):
-            page_kind = kind_setup.get("page_kind")
-            if name.startswith("flat receipt"):
-                page_kind = ["receipt", "card"][int(rng.integers(2))]
-            scene = make_scene(rng, 1600, pool, kind=kind_setup["kind"], page_kind=page_kind)
-            found = segment(net, scene.image, size)
-            truths = [scene.label == v for v in (1, 2) if (scene.label == v).any()]
-            wrong_count += int(len(found) != len(truths))
+def heldout_scenes(per_kind):
+    """(kind name, photo BGR, label) of every held-out scene, drawn once and
+    then read back from the cache."""
+    folder = os.path.join(HERE, "..", ".cache", "heldout_scenes", f"{pages.HELDOUT_TEXT_COMMIT[:10]}-{per_kind}")
+    done = os.path.join(folder, "done")
+    if not os.path.exists(done):
+        os.makedirs(folder, exist_ok=True)
+        pages.pin_heldout_text()
+        pool = PagePool(PdfPages("heldout"), fresh=1.0)
+        for k, (name, kind_setup) in enumerate(KINDS.items()):
+            rng = np.random.default_rng([9036, k])
+            for i in range(per_kind):
+                page_kind = kind_setup.get("page_kind")
+                if name.startswith("flat receipt"):
+                    page_kind = ["receipt", "card"][int(rng.integers(2))]
+                scene = make_scene(rng, 1600, pool, kind=kind_setup["kind"], page_kind=page_kind)
+                cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-photo.png"), scene.image[..., ::-1])
+                cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-label.png"), scene.label)
+            print(f"drew {per_kind} {name} scenes", flush=True)
+        with open(done, "w") as f:
+            f.write("\n".join(PdfPages("heldout").files) + "\n")
+    for k, name in enumerate(KINDS):
+        for i in range(per_kind):
+            photo = cv2.imread(os.path.join(folder, f"{k}-{i:03d}-photo.png"), cv2.IMREAD_COLOR)
+            label = cv2.imread(os.path.join(folder, f"{k}-{i:03d}-label.png"), cv2.IMREAD_UNCHANGED)
+            yield name, photo[..., ::-1], label
+
+
+def measure(nets, scenes, sizes):
+    """Figures per (checkpoint, size) and kind."""
+    scores = {key: {name: [] for name in KINDS} for key in nets}
+    wrong = {key: {name: 0 for name in KINDS} for key in nets}
+    for name, photo, label in scenes:
+        truths = [label == v for v in (1, 2) if (label == v).any()]
+        for (checkpoint, size), net in nets.items():
+            found = segment(net, photo, size)
+            wrong[(checkpoint, size)][name] += int(len(found) != len(truths))
             for t in truths:
-                scores.append(max([iou(f, t) for f in found], default=0.0))
-        s = np.array(scores)
-        rows[name] = {"pages": len(s), "mean": float(s.mean()), "p10": float(np.percentile(s, 10)),
-                      "min": float(s.min()), "share>=0.95": float((s >= 0.95).mean()),
-                      "share>=0.97": float((s >= 0.97).mean()), "wrong page count": wrong_count}
-        page_counts[name] = len(s)
-        print(f"| {name} | {len(s)} | {s.mean():.4f} | {np.percentile(s, 10):.4f} | {s.min():.4f} | "
-              f"{(s >= 0.97).mean():.2f} | {wrong_count} |", flush=True)
-    out = sys.argv[4] if len(sys.argv) > 4 else os.path.join(HERE, f"evaluation_{size}.json")
-    with open(out, "w") as f:
-        json.dump(rows, f, indent=2)
+                scores[(checkpoint, size)][name].append(max([iou(f, t) for f in found], default=0.0))
+    tables = {}
+    for key in nets:
+        rows = {}
+        for name, values in scores[key].items():
+            s = np.array(values)
+            rows[name] = {"pages": len(s), "mean": float(s.mean()), "p10": float(np.percentile(s, 10)),
+                          "min": float(s.min()), "share>=0.95": float((s >= 0.95).mean()),
+                          "share>=0.97": float((s >= 0.97).mean()), "wrong page count": wrong[key][name],
+                          "worst": sorted(range(len(s)), key=lambda i: s[i])[:5]}
+        tables[key] = rows
+    return tables
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("checkpoints", nargs="+")
+    ap.add_argument("--per-kind", type=int, default=60)
+    ap.add_argument("--sizes", default="512,640")
+    ap.add_argument("--write", action="store_true")
+    args = ap.parse_args()
+    torch.set_num_threads(1)
+    sizes = [int(v) for v in args.sizes.split(",")]
+    nets = {}
+    for checkpoint in args.checkpoints:
+        net = PageNet()
+        net.load_state_dict(torch.load(checkpoint)["model"])
+        net.eval()
+        for size in sizes:
+            nets[(checkpoint, size)] = net
+    tables = measure(nets, heldout_scenes(args.per_kind), sizes)
+    for (checkpoint, size), rows in tables.items():
+        print(f"\n{checkpoint} at {size}\n| kind | pages | mean | p10 | min | >=0.97 | wrong count |")
+        for name, r in rows.items():
+            print(f"| {name} | {r['pages']} | {r['mean']:.4f} | {r['p10']:.4f} | {r['min']:.4f} | "
+                  f"{r['share>=0.97']:.2f} | {r['wrong page count']} |", flush=True)
+        if args.write:
+            with open(os.path.join(HERE, f"evaluation_{size}.json"), "w") as f:
+                json.dump(rows, f, indent=2)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,10 @@ several shorter runs:
     nice -n 10 /usr/bin/python3 train.py --phase 512 --minutes 35 --init runs/256/last.pt
 Scene seeds derive from the fixed seed, the phase, the run number and the
 worker, so a rerun of the same runs draws the same scenes.
+
+--sizes 512,640 alternates the input size batch by batch, so that one network
+serves both inputs the program may feed; such a run keeps its checkpoint in
+runs/512-640.
 """
 import argparse
 import os
@@ -46,9 +50,13 @@ def to_input(image_rgb, label, size):
 
 
 class Scenes(torch.utils.data.IterableDataset):
-    def __init__(self, size, seed):
-        self.size = size
+    """Whole batches, each at one input size, the sizes taken in turn."""
+
+    def __init__(self, sizes, batch, seed, sheet_weights=None):
+        self.sizes = sizes
+        self.batch = batch
         self.seed = seed
+        self.sheet_weights = sheet_weights
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
@@ -58,10 +66,15 @@ class Scenes(torch.utils.data.IterableDataset):
         cv2.setNumThreads(1)
         rng = np.random.default_rng([self.seed, worker])
         pool = PagePool(PdfPages("train"))
+        turn = worker
         while True:
-            scene = make_scene(rng, self.size, pool)
-            x, y, wgt = to_input(scene.image, scene.label, self.size)
-            yield torch.from_numpy(x), torch.from_numpy(y), torch.from_numpy(wgt)
+            size = self.sizes[turn % len(self.sizes)]
+            turn += 1
+            items = []
+            for _ in range(self.batch):
+                scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights)
+                items.append(to_input(scene.image, scene.label, size))
+            yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
 
 def loss_fn(logits, target, weight):
@@ -84,6 +97,9 @@ def loss_fn(logits, target, weight):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--phase", type=int, choices=(256, 512), required=True)
+    ap.add_argument("--sizes", default="", help="input sizes taken in turn, batch by batch (default: the phase)")
+    ap.add_argument("--sheet-weights", default="",
+                    help="chances of the page kinds of single sheets, in pages.KINDS order, comma-separated")
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--batch", type=int, default=0)
     ap.add_argument("--steps", type=int, default=0, help="planned steps of the phase (learning-rate schedule)")
@@ -104,10 +120,15 @@ def main():
     torch.set_num_threads(args.threads)
     net = PageNet().to(memory_format=torch.channels_last)
     opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
-    run = Run(os.path.join(HERE, "runs", str(args.phase)), net, opt,
-              {"threads": args.threads, "workers": args.workers}, init=args.init)
-    data = torch.utils.data.DataLoader(Scenes(args.phase, [SEED, args.phase, run.state["run"]]), batch_size=batch,
-                                       num_workers=args.workers, prefetch_factor=4, persistent_workers=False)
+    sizes = [int(v) for v in args.sizes.split(",")] if args.sizes else [args.phase]
+    weights = [float(v) for v in args.sheet_weights.split(",")] if args.sheet_weights else None
+    folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
+    run = Run(os.path.join(HERE, "runs", folder), net, opt,
+              {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights},
+              init=args.init)
+    scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights)
+    data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
+                                       prefetch_factor=2, persistent_workers=False)
 
     net.train()
     deadline = time.time() + args.minutes * 60
