@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace doc::convert {
 class DocumentConverter;
@@ -80,8 +81,19 @@ public:
     // without opening it in the workspace.
     bool exportFile(const Request& request, QString* error);
 
+    // Pages of a dual-layer output recognised at once; 0 (the default)
+    // derives it from the cores and the inference settings. The output is
+    // the same whatever the number.
+    void setRecognitionWorkers(int workers);
+
 private:
+    std::vector<doc::convert::DocumentConverter*> convertersFor(const PagesRequest& request);
+
     std::unique_ptr<doc::convert::DocumentConverter> converter_;
+    // Converters of the further pages recognised at once; created when
+    // first needed.
+    std::vector<std::unique_ptr<doc::convert::DocumentConverter>> helpers_;
+    int recognitionWorkers_ = 0;
 };
 
 } // namespace doc::app

@@ -12,8 +12,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -193,22 +196,109 @@ TEST(CoreStructuredSourceExporter, ACancelMidwayIsReportedAsACancel)
 {
     QTemporaryDir dir;
     CoreStructuredSourceExporter exporter;
-    for (const char* id : {"dual_pdf", "dual_ofd", "docx", "txt"}) {
-        CoreStructuredSourceExporter::PagesRequest request
-            = pagesOf(3, dir.filePath(QStringLiteral("cancelled.") + QString::fromLatin1(id)), id);
-        int provided = 0;
-        const auto pages = request.pageProvider;
-        request.pageProvider = [&provided, pages](int index, QString* pageError) {
-            ++provided;
-            return pages(index, pageError);
-        };
-        request.cancel = [&provided] { return provided >= 2; };
-        QString error;
-        EXPECT_FALSE(exporter.exportProvidedPages(request, &error, nullptr)) << id;
-        EXPECT_EQ(error, QStringLiteral("导出已取消")) << id;
-        EXPECT_FALSE(QFileInfo::exists(request.outputPath)) << id;
+    for (const int workers : {1, 3}) {
+        exporter.setRecognitionWorkers(workers);
+        for (const char* id : {"dual_pdf", "dual_ofd", "docx", "txt"}) {
+            CoreStructuredSourceExporter::PagesRequest request
+                = pagesOf(3, dir.filePath(QStringLiteral("cancelled.") + QString::fromLatin1(id)), id);
+            int provided = 0;
+            const auto pages = request.pageProvider;
+            request.pageProvider = [&provided, pages](int index, QString* pageError) {
+                ++provided;
+                return pages(index, pageError);
+            };
+            request.cancel = [&provided] { return provided >= 2; };
+            QString error;
+            EXPECT_FALSE(exporter.exportProvidedPages(request, &error, nullptr)) << id << workers;
+            EXPECT_EQ(error, QStringLiteral("导出已取消")) << id << workers;
+            EXPECT_FALSE(QFileInfo::exists(request.outputPath)) << id << workers;
+        }
     }
     EXPECT_TRUE(visibleFiles(dir.path()).isEmpty());
+}
+
+// Pages recognised several at once give the file they give one after
+// another, byte for byte; the pages are still asked for in order, and every
+// callback runs on the caller's thread.
+TEST(CoreStructuredSourceExporter, SeveralPagesAtOnceGiveTheSameFile)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("scan.pdf"));
+    QList<QImage> scans;
+    for (int page = 1; page <= 4; ++page) {
+        // Pages of unlike content, so a page mixed up with another shows.
+        QImage scan = printedPage(page);
+        if (page % 2 == 0) {
+            scan = scan.transformed(QTransform().scale(0.8, 0.8), Qt::SmoothTransformation);
+        }
+        scans.append(scan);
+    }
+    ASSERT_TRUE(generated_pdf::writeScans(source, scans));
+    // Each exporter keeps its converters loaded from one output to the next.
+    CoreStructuredSourceExporter serial;
+    serial.setRecognitionWorkers(1);
+    CoreStructuredSourceExporter parallel;
+    parallel.setRecognitionWorkers(3);
+    for (const char* id : {"dual_pdf", "dual_ofd"}) {
+        QStringList written;
+        for (const int workers : {1, 3}) {
+            CoreStructuredSourceExporter& exporter = workers == 1 ? serial : parallel;
+            CoreStructuredSourceExporter::Request request;
+            request.sourcePath = source;
+            request.outputPath = dir.filePath(QStringLiteral("out-%1%2").arg(workers).arg(format(id).extension));
+            request.format = format(id);
+            const QThread* caller = QThread::currentThread();
+            bool offThread = false;
+            request.progress = [&](int, const QString&, const QString&) {
+                offThread = offThread || QThread::currentThread() != caller;
+            };
+            request.cancel = [&] {
+                offThread = offThread || QThread::currentThread() != caller;
+                return false;
+            };
+            QString error;
+            ASSERT_TRUE(exporter.exportFile(request, &error)) << id << workers << error.toStdString();
+            EXPECT_FALSE(offThread) << id << workers;
+            written.append(request.outputPath);
+        }
+        if (QByteArray(id) == "dual_pdf") {
+            // The files differ only in when they were made.
+            const auto undated = [](const QString& path) {
+                QFile file(path);
+                return file.open(QIODevice::ReadOnly)
+                    ? QString::fromLatin1(file.readAll()).remove(QRegularExpression(QStringLiteral("/CreationDate\\(D:\\d+\\)")))
+                    : QString();
+            };
+            EXPECT_TRUE(undated(written.at(0)) == undated(written.at(1))) << "3 workers wrote another PDF";
+        } else {
+            ASSERT_EQ(OfdService::pageCount(written.at(1)), 4);
+            for (int page = 0; page < 4; ++page) {
+                const auto readBack = [page](const QString& path) {
+                    bool hasText = false;
+                    QString text;
+                    OfdService::materializePage(path, page, 72, &hasText, &text);
+                    return std::make_pair(text, OfdService::renderPage(path, page, 72));
+                };
+                EXPECT_TRUE(readBack(written.at(0)) == readBack(written.at(1))) << "OFD page " << page;
+            }
+        }
+    }
+    EXPECT_TRUE(pdfText(dir.filePath(QStringLiteral("out-3.pdf"))).contains(QStringLiteral("2024")));
+
+    // A page that cannot be read ends the export there: later pages are not
+    // asked for and no file is left.
+    CoreStructuredSourceExporter::PagesRequest failing = pagesOf(5, dir.filePath(QStringLiteral("failing.pdf")), "dual_pdf");
+    QList<int> asked;
+    const auto pages = failing.pageProvider;
+    failing.pageProvider = [&asked, pages](int index, QString* pageError) {
+        asked.append(index);
+        return index == 2 ? CoreStructuredSourceExporter::ProvidedPage{} : pages(index, pageError);
+    };
+    QString error;
+    EXPECT_FALSE(parallel.exportProvidedPages(failing, &error, nullptr));
+    EXPECT_EQ(error, QStringLiteral("第 3 页图像为空"));
+    EXPECT_EQ(asked, (QList<int>{0, 1, 2}));
+    EXPECT_FALSE(QFileInfo::exists(failing.outputPath));
 }
 
 // Every frame of a multi-page TIFF is exported, not only the first.
@@ -480,6 +570,8 @@ TEST(HoldoutChild, ExportsADualLayerPdf)
         AppConfig::instance().setInferenceResourceProfile(AppConfig::InferenceResourceProfile::HighPerformance);
     }
     CoreStructuredSourceExporter exporter;
+    // Pages recognised at once; unset leaves the exporter's own choice.
+    exporter.setRecognitionWorkers(qEnvironmentVariableIntValue("QUILLO_HOLDOUT_WORKERS"));
     CoreStructuredSourceExporter::Request request;
     request.sourcePath = source;
     request.outputPath = qEnvironmentVariable("QUILLO_HOLDOUT_TARGET");
