@@ -658,6 +658,33 @@ bool CoreStructuredSourceExporter::exportProvidedPages(const PagesRequest& reque
     return writeProvidedPagesMergeTransactionally(convertersFor(request), request, error, outputs);
 }
 
+bool CoreStructuredSourceExporter::readScannedPdfPage(PdfiumWrapper& pdf, const QString& path, int pageIndex,
+                                                      ProvidedPage* page)
+{
+    const QSizeF points = pdf.pageSize(pageIndex);
+    if (points.width() < 0.1 || points.height() < 0.1) {
+        return false;
+    }
+    std::optional<doc::fileio::PdfPageScan> scan = doc::fileio::readPageScan(pdf, path, pageIndex);
+    if (!scan) {
+        return false;
+    }
+    const int scanDpi = int(std::lround(scan->image.width() * 72.0 / points.width()));
+    const double dpiY = scan->image.height() * 72.0 / points.height();
+    // Only a picture shown at its own proportions is the page as seen.
+    const bool square = std::abs(dpiY - scanDpi) <= 0.01 * scanDpi;
+    if (!square || scanDpi < 72 || cappedPdfDpi(points, scanDpi) != scanDpi) {
+        return false;
+    }
+    page->image = std::move(scan->image);
+    page->keptJpeg = std::move(scan->jpeg);
+    page->dpi = scanDpi;
+    page->pageSizePt = points;
+    page->sourcePath = path;
+    page->pageIndex = pageIndex;
+    return true;
+}
+
 bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* error)
 {
     if (!supportsFormat(request.format.id)) {
@@ -711,23 +738,9 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
                                  .arg(p + 1);
                 return page;
             }
-            // A scanned page that is one plain JPEG is that JPEG's pixels, and
-            // a dual-layer PDF keeps its bytes.
-            if (std::optional<doc::fileio::PdfPageScan> scan = doc::fileio::readPageScan(*pdf, path, p)) {
-                const int scanDpi = int(std::lround(scan->image.width() * 72.0 / points.width()));
-                const double dpiY = scan->image.height() * 72.0 / points.height();
-                // Only a picture shown at its own proportions is the page as seen.
-                const bool square = std::abs(dpiY - scanDpi) <= 0.01 * scanDpi;
-                if (square && scanDpi >= 72 && cappedPdfDpi(points, scanDpi) == scanDpi) {
-                    renderReport(range, index);
-                    page.image = std::move(scan->image);
-                    page.keptJpeg = std::move(scan->jpeg);
-                    page.dpi = scanDpi;
-                    page.pageSizePt = points;
-                    page.sourcePath = path;
-                    page.pageIndex = p;
-                    return page;
-                }
+            if (readScannedPdfPage(*pdf, path, p, &page)) {
+                renderReport(range, index);
+                return page;
             }
             // Another scanned page (one picture filling it) is read at the
             // picture's own resolution, so the dual-layer page keeps its pixels.

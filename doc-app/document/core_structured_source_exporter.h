@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class PdfiumWrapper;
+
 namespace doc::convert {
 class DocumentConverter;
 }
@@ -80,6 +82,11 @@ public:
     // Exports a PDF, OFD or image file (every frame of a multi-page TIFF)
     // without opening it in the workspace.
     bool exportFile(const Request& request, QString* error);
+
+    // A scanned PDF page that is one plain JPEG filling it, as that JPEG's
+    // own pixels with its bytes kept for a dual-layer PDF; false for any
+    // other page.
+    static bool readScannedPdfPage(PdfiumWrapper& pdf, const QString& path, int pageIndex, ProvidedPage* page);
 
     // Pages of a dual-layer output recognised at once; 0 (the default)
     // derives it from the cores and the inference settings. The output is

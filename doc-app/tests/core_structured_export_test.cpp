@@ -97,6 +97,15 @@ CoreStructuredSourceExporter::PagesRequest pagesOf(int count, const QString& out
     return request;
 }
 
+CoreStructuredSourceExporter::Request fileRequest(const QString& source, const QString& output, const char* id)
+{
+    CoreStructuredSourceExporter::Request request;
+    request.sourcePath = source;
+    request.outputPath = output;
+    request.format = format(id);
+    return request;
+}
+
 } // namespace
 
 // A scanned PDF becomes a dual-layer PDF whose pages keep their size and
@@ -154,24 +163,30 @@ TEST(CoreStructuredSourceExporter, DualPdfKeepsScannedPicturesAsTheyAre)
     ASSERT_TRUE(generated_pdf::writeScans(
         source, {a4Scan(1, QImage::Format_Grayscale8), a4Scan(2, QImage::Format_RGB32)}));
     CoreStructuredSourceExporter exporter;
-    CoreStructuredSourceExporter::Request request;
-    request.sourcePath = source;
-    request.outputPath = dir.filePath(QStringLiteral("kept.pdf"));
-    request.format = format("dual_pdf");
+    CoreStructuredSourceExporter::Request request
+        = fileRequest(source, dir.filePath(QStringLiteral("kept.pdf")), "dual_pdf");
     QString error;
     ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
     EXPECT_TRUE(pdfText(request.outputPath).contains(QStringLiteral("2021")));
+    // One file per page keeps them too.
+    request.outputMode = 1;
+    ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
 
     PdfiumWrapper in;
-    PdfiumWrapper out;
     ASSERT_TRUE(in.open(source));
-    ASSERT_TRUE(out.open(request.outputPath));
     for (int page = 0; page < 2; ++page) {
         const std::optional<PdfPagePicture> original = in.pagePicture(page);
-        const std::optional<PdfPagePicture> written = out.pagePicture(page);
-        ASSERT_TRUE(original && written) << page;
-        EXPECT_EQ(written->jpeg, original->jpeg) << page;
-        EXPECT_EQ(written->components, page == 0 ? 1 : 3);
+        ASSERT_TRUE(original) << page;
+        const std::pair<QString, int> outputs[] = {{request.outputPath, page},
+                                                   {dir.filePath(QStringLiteral("kept_00%1.pdf").arg(page + 1)), 0}};
+        for (const auto& [path, index] : outputs) {
+            PdfiumWrapper out;
+            ASSERT_TRUE(out.open(path)) << path.toStdString();
+            const std::optional<PdfPagePicture> written = out.pagePicture(index);
+            ASSERT_TRUE(written) << path.toStdString();
+            EXPECT_EQ(written->jpeg, original->jpeg) << path.toStdString() << " page " << page;
+            EXPECT_EQ(written->components, page == 0 ? 1 : 3);
+        }
     }
 
     CoreStructuredSourceExporter::PagesRequest handed
@@ -188,6 +203,54 @@ TEST(CoreStructuredSourceExporter, DualPdfKeepsScannedPicturesAsTheyAre)
     const std::optional<PdfPagePicture> greyPicture = grey.pagePicture(0);
     ASSERT_TRUE(greyPicture);
     EXPECT_EQ(greyPicture->components, 1) << "black text on white is stored as one channel";
+}
+
+// A page scanned upside down is turned upright for reading; its picture is
+// then written turned too, under a text layer placed for the upright page,
+// rather than kept as the upside-down JPEG.
+TEST(CoreStructuredSourceExporter, APageReadUprightIsWrittenUpright)
+{
+    QTemporaryDir dir;
+    QImage upright(1240, 1754, QImage::Format_Grayscale8);
+    upright.fill(255);
+    QPainter painter(&upright);
+    QFont font(cjkFamily());
+    font.setPixelSize(40);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int line = 0; line < 14; ++line) {
+        painter.drawText(120, 200 + 90 * line,
+                         line % 2 ? QStringLiteral("Quarterly report %1 shows steady growth").arg(2001 + line)
+                                  : QStringLiteral("项目进度正常，预算执行良好，第 %1 项").arg(line + 1));
+    }
+    painter.end();
+    const QString source = dir.filePath(QStringLiteral("upside-down.pdf"));
+    ASSERT_TRUE(generated_pdf::writeScans(source, {upright.transformed(QTransform().rotate(180))}));
+    CoreStructuredSourceExporter exporter;
+    CoreStructuredSourceExporter::Request request
+        = fileRequest(source, dir.filePath(QStringLiteral("upright.pdf")), "dual_pdf");
+    QString error;
+    ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
+    PdfiumWrapper in;
+    PdfiumWrapper out;
+    ASSERT_TRUE(in.open(source));
+    ASSERT_TRUE(out.open(request.outputPath));
+    const std::optional<PdfPagePicture> written = out.pagePicture(0);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->jpeg, in.pagePicture(0)->jpeg);
+    const QImage picture = QImage::fromData(written->jpeg).convertToFormat(QImage::Format_Grayscale8);
+    // The first line's ink lies near the top of the written picture.
+    const auto inkIn = [&picture](int top, int bottom) {
+        qint64 ink = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                ink += 255 - picture.pixelColor(x, y).value();
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkIn(150, 220), inkIn(picture.height() - 220, picture.height() - 150));
+    EXPECT_TRUE(pdfText(request.outputPath).contains(QStringLiteral("2002"))) << pdfText(request.outputPath).toStdString();
 }
 
 // A cancel in the middle of a merged export tells the user in their
