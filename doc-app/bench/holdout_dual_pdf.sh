@@ -142,7 +142,9 @@ for out in ours ours-serial ours-high ocrmypdf; do
         "$(qpdf --check "$work/$out.pdf" >/dev/null 2>&1 && echo ok || echo FAILED)" "$(images "$work/$out.pdf")" \
         "$(unchanged "$work/$out.pdf")"
 done
-# The two differ only in their creation time.
-undated() { python3 -c 'import re,sys; sys.stdout.buffer.write(re.sub(rb"/CreationDate\(D:\d+\)", b"", open(sys.argv[1], "rb").read()))' "$1"; }
+# The two differ only in their creation time and the identifier drawn from it.
+undated() {
+    python3 -c 'import re,sys; sys.stdout.buffer.write(re.sub(rb"/CreationDate\(D:\d+\)|/ID\[<\w+><\w+>\]", b"", open(sys.argv[1], "rb").read()))' "$1"
+}
 printf 'ours and ours-serial: %s\n' \
     "$(cmp -s <(undated "$work/ours.pdf") <(undated "$work/ours-serial.pdf") && echo same bytes || echo DIFFERENT)"

@@ -325,11 +325,13 @@ TEST(CoreStructuredSourceExporter, SeveralPagesAtOnceGiveTheSameFile)
             written.append(request.outputPath);
         }
         if (QByteArray(id) == "dual_pdf") {
-            // The files differ only in when they were made.
+            // The files differ only in when they were made and the
+            // identifier drawn from it.
             const auto undated = [](const QString& path) {
                 QFile file(path);
                 return file.open(QIODevice::ReadOnly)
-                    ? QString::fromLatin1(file.readAll()).remove(QRegularExpression(QStringLiteral("/CreationDate\\(D:\\d+\\)")))
+                    ? QString::fromLatin1(file.readAll())
+                          .remove(QRegularExpression(QStringLiteral("/CreationDate\\(D:\\d+\\)|/ID\\[<\\w+><\\w+>\\]")))
                     : QString();
             };
             EXPECT_TRUE(undated(written.at(0)) == undated(written.at(1))) << "3 workers wrote another PDF";
