@@ -29,6 +29,7 @@ namespace ExportFormatRegistry = doc::structure::ExportFormatRegistry;
 
 namespace {
 
+using printed_fixture::cjkFamily;
 using printed_fixture::printedPage;
 
 const doc::structure::ExportOutputFormat& format(const char* id)
