@@ -23,7 +23,7 @@ cores=${1:-0-3}
 ncores=$(taskset -c "$cores" nproc)
 
 need=()
-for tool in ocrmypdf:ocrmypdf img2pdf:img2pdf qpdf:qpdf pdftotext:poppler-utils; do
+for tool in ocrmypdf:ocrmypdf img2pdf:img2pdf qpdf:qpdf pdftotext:poppler-utils /usr/bin/time:time; do
     command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
 done
 for data in eng chi_sim; do
@@ -64,23 +64,29 @@ QUILLO_HOLDOUT_PAGES=$work/pages "$tests" --gtest_filter='HoldoutChild.GivesPage
 img2pdf -o "$work/scan.pdf" "$work"/pages/p*.jpg
 pages=$(qpdf --show-npages "$work/scan.pdf")
 
-elapsed() { # command... ; prints seconds
-    local start end
+elapsed() { # name command... ; prints seconds, keeps the peak memory in $work/name.rss (KiB)
+    local name=$1 start end
+    shift
     start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
+    /usr/bin/time -f %M -o "$work/$name.rss" "$@" >/dev/null 2>&1
     end=$(date +%s.%N)
     echo "$end - $start" | bc
 }
 
-ours=$(elapsed env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" \
+ours=$(elapsed ours env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" \
     QUILLO_HOLDOUT_TARGET="$work/ours.pdf" taskset -c "$cores" "$tests" \
+    --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
+# The same export recognising one page at a time, as before pages were
+# recognised several at once; its file must be the same.
+serial=$(elapsed ours-serial env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" QUILLO_HOLDOUT_WORKERS=1 \
+    QUILLO_HOLDOUT_TARGET="$work/ours-serial.pdf" taskset -c "$cores" "$tests" \
     --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
 # The same export with the settings' high-performance inference profile,
 # which may use the four cores as OCRmyPDF's four jobs do.
-high=$(elapsed env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" QUILLO_HOLDOUT_PROFILE=high \
+high=$(elapsed ours-high env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" QUILLO_HOLDOUT_PROFILE=high \
     QUILLO_HOLDOUT_TARGET="$work/ours-high.pdf" taskset -c "$cores" "$tests" \
     --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
-theirs=$(elapsed taskset -c "$cores" ocrmypdf -j "$ncores" -l eng --output-type pdf "$work/scan.pdf" \
+theirs=$(elapsed ocrmypdf taskset -c "$cores" ocrmypdf -j "$ncores" -l eng --output-type pdf "$work/scan.pdf" \
     "$work/ocrmypdf.pdf")
 [ -f "$work/ours.pdf" ] || { echo "the dual-layer export failed" >&2; exit 1; }
 
@@ -129,10 +135,16 @@ unchanged() { # output.pdf -> "k/n"
 
 printf 'pages: %s, cores: %s (%s)\n' "$pages" "$cores" "$ncores"
 printf 'scan images:      %s\n' "$(images "$work/scan.pdf")"
-for out in ours ours-high ocrmypdf; do
-    case $out in ours) secs=$ours ;; ours-high) secs=$high ;; *) secs=$theirs ;; esac
-    printf '%-9s %6.2f s/page  CER %s  qpdf: %s  images: %s  unchanged: %s\n' "$out" \
-        "$(echo "$secs / $pages" | bc -l)" "$(cer "$work/$out.pdf")" \
+for out in ours ours-serial ours-high ocrmypdf; do
+    case $out in ours) secs=$ours ;; ours-serial) secs=$serial ;; ours-high) secs=$high ;; *) secs=$theirs ;; esac
+    printf '%-11s %6.2f s/page  peak %s MiB  CER %s  qpdf: %s  images: %s  unchanged: %s\n' "$out" \
+        "$(echo "$secs / $pages" | bc -l)" "$(( $(cat "$work/$out.rss") / 1024 ))" "$(cer "$work/$out.pdf")" \
         "$(qpdf --check "$work/$out.pdf" >/dev/null 2>&1 && echo ok || echo FAILED)" "$(images "$work/$out.pdf")" \
         "$(unchanged "$work/$out.pdf")"
 done
+# The two differ only in their creation time and the identifier drawn from it.
+undated() {
+    python3 -c 'import re,sys; sys.stdout.buffer.write(re.sub(rb"/CreationDate\(D:\d+\)|/ID\[<\w+><\w+>\]", b"", open(sys.argv[1], "rb").read()))' "$1"
+}
+printf 'ours and ours-serial: %s\n' \
+    "$(cmp -s <(undated "$work/ours.pdf") <(undated "$work/ours-serial.pdf") && echo same bytes || echo DIFFERENT)"

@@ -1,6 +1,7 @@
 #include "doc-app/document/core_structured_export_runner.h"
 
 #include "doc-app/document/core_structured_source_exporter.h"
+#include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-structure/export/registry/export_format_registry.h"
 
 #include <QCoreApplication>
@@ -117,7 +118,8 @@ QString CoreStructuredExportRunner::formatDisplayName(const doc::structure::Expo
 
 void CoreStructuredExportRunner::exportPages(int pageCount, doc::structure::ExportPageSource pageSource,
                                              const QString& targetPath,
-                                             const doc::structure::ExportConversionPlan& plan)
+                                             const doc::structure::ExportConversionPlan& plan,
+                                             const doc::structure::ExportKeptPages& kept)
 {
     if (!requiresStructuredConversion(plan)) {
         emit errorRequested(
@@ -197,7 +199,8 @@ void CoreStructuredExportRunner::exportPages(int pageCount, doc::structure::Expo
     const QString textEncoding = plan.textEncoding;
     watcher->setFuture(QtConcurrent::run(
         &threadPool_,
-        [self, cancelFlag, pageCount, source = std::move(pageSource), targetPath, id, outputMode, textEncoding] {
+        [self, cancelFlag, pageCount, source = std::move(pageSource), targetPath, id, outputMode, textEncoding,
+         kept] {
             QElapsedTimer timer;
             timer.start();
             StructuredExportResult result;
@@ -238,8 +241,22 @@ void CoreStructuredExportRunner::exportPages(int pageCount, doc::structure::Expo
                     },
                     Qt::QueuedConnection);
             };
-            request.pageProvider = [&source](int index, QString* error) {
+            // Untouched pages of a scanned PDF are read from that file as the
+            // scan's own pixels, so a dual-layer PDF keeps their pictures.
+            std::unique_ptr<PdfiumWrapper> keptPdf;
+            request.pageProvider = [&source, &kept, &keptPdf](int index, QString* error) {
                 CoreStructuredSourceExporter::ProvidedPage provided;
+                if (kept.at(index) >= 0) {
+                    if (!keptPdf) {
+                        keptPdf = std::make_unique<PdfiumWrapper>(nullptr);
+                        keptPdf->open(kept.path);
+                    }
+                    if (keptPdf->pageCount() > kept.at(index)
+                        && CoreStructuredSourceExporter::readScannedPdfPage(*keptPdf, kept.path, kept.at(index),
+                                                                            &provided)) {
+                        return provided;
+                    }
+                }
                 const doc::structure::ExportPageData page = source(index, error);
                 if (page.image.isNull() || page.dpi <= 0) {
                     return provided;

@@ -25,8 +25,10 @@ public:
     bool requiresStructuredConversion(const doc::structure::ExportConversionPlan& plan) const;
     bool canExecute(QString* engineId) const;
     QString formatDisplayName(const doc::structure::ExportConversionPlan& plan) const;
+    // Page i of `kept` (a scanned PDF's page nobody changed) is read from
+    // that file instead of the page source, when it is one plain JPEG.
     void exportPages(int pageCount, doc::structure::ExportPageSource pageSource, const QString& targetPath,
-                     const doc::structure::ExportConversionPlan& plan);
+                     const doc::structure::ExportConversionPlan& plan, const doc::structure::ExportKeptPages& kept = {});
     // Returns whether a cancel had been requested already.
     bool cancel();
 

@@ -1,5 +1,7 @@
 #include "doc-app/document/core_structured_source_exporter.h"
 
+#include "doc-app/document/page_recognition_pipeline.h"
+
 #include "doc-convert-core/converter/document_converter.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-fileio/document/output_file_transaction.h"
@@ -18,10 +20,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringConverter>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <memory>
 
 namespace doc::app {
 
@@ -98,6 +103,27 @@ doc::convert::PageImage makeExportPageImage(const QImage& image, int pageIndex, 
     return page;
 }
 
+// A page's source JPEG, for a dual-layer PDF to store as it is while the
+// recognised pixels are still that JPEG's decode.
+struct KeptPicture {
+    QByteArray jpeg;
+    std::weak_ptr<const void> pixels;
+};
+
+KeptPicture keptPictureOf(const ProvidedPage& provided, const doc::convert::PageImage& page)
+{
+    return provided.keptJpeg.isEmpty() ? KeptPicture{} : KeptPicture{provided.keptJpeg, page.pixelOwner};
+}
+
+// A page the recognition turned upright has pixels of its own: its JPEG
+// would show the page turned under a text layer placed for the upright one.
+QByteArray keptJpegFor(const KeptPicture& kept, const doc::convert::PageImage& recognised)
+{
+    const bool same = recognised.pixelOwner && !kept.pixels.owner_before(recognised.pixelOwner)
+        && !recognised.pixelOwner.owner_before(kept.pixels);
+    return same ? kept.jpeg : QByteArray();
+}
+
 bool writeTextOutputFile(const QString& path, const QString& text, const QString& encodingName, QString* error)
 {
     QSaveFile file(path);
@@ -151,10 +177,11 @@ doc::convert::ConversionOptions optionsFor(const Cancel& cancel, const Progress&
 }
 
 bool writeDualOutput(const QString& formatId, const doc::convert::PositionedTextDocument& document,
-                     const QString& outputPath, QString* error)
+                     const QString& outputPath, QString* error, const DocEngine::KeptPageJpeg& keptJpeg)
 {
-    return formatId == QLatin1String("dual_pdf") ? DocEngine::DualPdfExporter::exportToFile(document, outputPath, error)
-                                                 : OfdWriter::exportDualDocument(document, outputPath, 92, error);
+    return formatId == QLatin1String("dual_pdf")
+        ? DocEngine::DualPdfExporter::exportToFile(document, outputPath, error, keptJpeg)
+        : OfdWriter::exportDualDocument(document, outputPath, 92, error);
 }
 
 // The converter's failures carry English texts for the log; the user reads
@@ -238,10 +265,25 @@ bool isDualFormat(const QString& id)
     return id == QLatin1String("dual_pdf") || id == QLatin1String("dual_ofd");
 }
 
+// Pages of a dual-layer output recognised at once: the cores this process
+// may use, shared out by the inference threads each page's recognition
+// takes, at most four. A user who chose the low-memory profile gets one
+// page at a time, as each further page holds a converter and a page image.
+std::size_t defaultRecognitionWorkers()
+{
+    const AppConfig& config = AppConfig::instance();
+    if (config.inferenceResourceProfile() == AppConfig::InferenceResourceProfile::LowMemory) {
+        return 1;
+    }
+    const int cores = std::max(1, QThread::idealThreadCount());
+    return std::size_t(std::clamp(cores / std::max(1, config.inferenceThreads()), 1, 4));
+}
+
 // Vector form: all pages are at hand (one page of a split export).
 bool writeCoreOutput(doc::convert::DocumentConverter* converter, const std::vector<doc::convert::PageImage>& pages,
                      const QString& outputPath, const ExportOutputFormat& format, const QString& textEncoding,
-                     const Cancel& cancel, const Progress& progress, QString* error)
+                     const Cancel& cancel, const Progress& progress, QString* error,
+                     const DocEngine::KeptPageJpeg& keptJpeg)
 {
     const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 40, 50);
     if (!isDualFormat(format.id)) {
@@ -255,68 +297,116 @@ bool writeCoreOutput(doc::convert::DocumentConverter* converter, const std::vect
     if (!validation.issues.empty()) {
         return fail(error, invalidLayerMessage(validation));
     }
-    return writeDualOutput(format.id, layer.document, outputPath, error);
+    return writeDualOutput(format.id, layer.document, outputPath, error, keptJpeg);
+}
+
+// One page of a dual-layer output: recognised on its own, so its text layer
+// does not depend on the pages around it, and checked before it is written.
+doc::convert::Status recognisePage(doc::convert::DocumentConverter& converter, std::size_t index,
+                                   std::size_t pageCount, const doc::convert::PageProvider& pageSource,
+                                   doc::convert::ConversionOptions pageOptions, const Progress& progress,
+                                   doc::convert::PositionedTextPage* out)
+{
+    if (!out) {
+        return {1, "positioned page output is null"};
+    }
+    if (progress) {
+        pageOptions.progress = [progress, index, pageCount](const doc::convert::ProgressUpdate& update) {
+            unsigned inner = 0;
+            if (update.total > 0) {
+                inner = (update.current > 0 ? unsigned(std::min(update.current, update.total)) * 85u : 0u)
+                    / unsigned(update.total);
+            }
+            const unsigned percent
+                = (unsigned(index) * 85u + inner) / unsigned(std::max<std::size_t>(1, pageCount)) + 5u;
+            // Each page is converted on its own, so the converter's own
+            // counter would always read 1 / 1: count the document's pages.
+            progress(int(percent), fromUtf8(update.message),
+                     QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                                 "第 %1 / %2 页")
+                         .arg(index + 1)
+                         .arg(pageCount));
+        };
+    }
+    const doc::convert::PageProvider single = [&pageSource, index](std::size_t, doc::convert::PageImage* page) {
+        return pageSource(index, page);
+    };
+    doc::convert::PositionedTextLayerResult layer = converter.positionedTextLayerStreaming(1, single, pageOptions);
+    if (!layer.status.ok()) {
+        return layer.status;
+    }
+    if (layer.document.pages.size() != 1) {
+        return {4, "fixed text layer did not produce exactly one page"};
+    }
+    const DocEngine::PositionedTextValidation validation = DocEngine::validatePositionedTextDocument(layer.document);
+    if (!validation.issues.empty()) {
+        return {4, invalidLayerMessage(validation).toStdString()};
+    }
+    *out = std::move(layer.document.pages.front());
+    return {};
+}
+
+// Several pages recognised at once, each by a converter of its own; the
+// writer still receives them in order on this thread, and every callback of
+// the request is called here.
+std::unique_ptr<doc::app::PageRecognitionPipeline>
+recognitionPipeline(const std::vector<doc::convert::DocumentConverter*>& converters, std::size_t pageCount,
+                    const doc::convert::PageProvider& pageProvider, const doc::convert::ConversionOptions& options,
+                    const Cancel& cancel, const Progress& progress)
+{
+    // Pages finish out of order: the bar never moves back.
+    auto shown = std::make_shared<int>(0);
+    const Progress forward = progress
+        ? Progress([progress, shown](int percent, const QString& stage, const QString& detail) {
+              *shown = std::max(*shown, percent);
+              progress(*shown, stage, detail);
+          })
+        : Progress();
+    auto recognise = [pageCount, options, forward](doc::convert::DocumentConverter& converter, std::size_t index,
+                                                   doc::convert::PageImage page, const std::function<bool()>& stopped,
+                                                   const doc::app::PageRecognitionPipeline::Post& post,
+                                                   doc::convert::PositionedTextPage* out) {
+        doc::convert::ConversionOptions pageOptions = options;
+        pageOptions.isCancelled = stopped;
+        const Progress posted = forward
+            ? Progress([forward, post](int percent, const QString& stage, const QString& detail) {
+                  post([forward, percent, stage, detail] { forward(percent, stage, detail); });
+              })
+            : Progress();
+        const doc::convert::PageProvider handed = [&page](std::size_t, doc::convert::PageImage* into) {
+            *into = page;
+            return doc::convert::Status{};
+        };
+        return recognisePage(converter, index, pageCount, handed, std::move(pageOptions), posted, out);
+    };
+    return std::make_unique<doc::app::PageRecognitionPipeline>(converters, pageCount, pageProvider,
+                                                                std::move(recognise), cancel);
 }
 
 // Provider form: pages are pulled as the conversion needs them, and a
-// dual-layer output is recognised and written one page at a time.
-bool writeCoreOutput(doc::convert::DocumentConverter* converter, std::size_t pageCount,
+// dual-layer output is written one page at a time, in order, while up to one
+// page per converter is being recognised.
+bool writeCoreOutput(const std::vector<doc::convert::DocumentConverter*>& converters, std::size_t pageCount,
                      const doc::convert::PageProvider& pageProvider, const QString& outputPath,
                      const ExportOutputFormat& format, const QString& textEncoding, const Cancel& cancel,
                      const Progress& progress, QString* error, const DocEngine::KeptPageJpeg& keptJpeg)
 {
+    doc::convert::DocumentConverter* converter = converters.front();
     const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85);
     if (!isDualFormat(format.id)) {
         return writeOfficeOrText(converter, nullptr, pageCount, pageProvider, outputPath, format, textEncoding, options,
                                  error);
     }
-    const DocEngine::PositionedPageProvider recognisedPage
-        = [converter, pageCount, pageProvider, options,
-           progress](std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
-        if (!out) {
-            return {1, "positioned page output is null"};
-        }
-        doc::convert::ConversionOptions pageOptions = options;
-        if (progress) {
-            pageOptions.progress = [progress, index, pageCount](const doc::convert::ProgressUpdate& update) {
-                unsigned inner = 0;
-                if (update.total > 0) {
-                    inner = (update.current > 0 ? unsigned(std::min(update.current, update.total)) * 85u : 0u)
-                        / unsigned(update.total);
-                }
-                const unsigned percent
-                    = (unsigned(index) * 85u + inner) / unsigned(std::max<std::size_t>(1, pageCount)) + 5u;
-                // Each page is converted on its own, so the converter's own
-                // counter would always read 1 / 1: count the document's pages.
-                progress(int(percent), fromUtf8(update.message),
-                         QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
-                                                     "第 %1 / %2 页")
-                             .arg(index + 1)
-                             .arg(pageCount));
-            };
-        }
-        const doc::convert::PageProvider single = [&pageProvider, index](std::size_t, doc::convert::PageImage* page) {
-            return pageProvider(index, page);
-        };
-        doc::convert::PositionedTextLayerResult layer = converter->positionedTextLayerStreaming(1, single, pageOptions);
-        if (!layer.status.ok()) {
-            return layer.status;
-        }
-        if (layer.document.pages.size() != 1) {
-            return {4, "fixed text layer did not produce exactly one page"};
-        }
-        const DocEngine::PositionedTextValidation validation
-            = DocEngine::validatePositionedTextDocument(layer.document);
-        if (!validation.issues.empty()) {
-            return {4, invalidLayerMessage(validation).toStdString()};
-        }
-        *out = std::move(layer.document.pages.front());
-        return {};
-    };
+    std::unique_ptr<doc::app::PageRecognitionPipeline> pipeline;
+    if (converters.size() > 1 && pageCount > 1) {
+        pipeline = recognitionPipeline(converters, pageCount, pageProvider, options, cancel, progress);
+    }
     // The writers show a failed page's text to the user.
     const DocEngine::PositionedPageProvider layerPage
-        = [recognisedPage](std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
-        const doc::convert::Status status = recognisedPage(index, out);
+        = [&](std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
+        const doc::convert::Status status = pipeline
+            ? (out ? pipeline->take(index, out) : doc::convert::Status{1, "positioned page output is null"})
+            : recognisePage(*converter, index, pageCount, pageProvider, options, progress, out);
         return status.ok() ? status : doc::convert::Status{status.code, userMessageOf(status).toStdString()};
     };
     return format.id == QLatin1String("dual_pdf")
@@ -378,7 +468,7 @@ bool publishOutputs(OutputFileTransaction& transaction, const QList<QString>& ta
     return true;
 }
 
-bool writeProvidedPagesMergeTransactionally(doc::convert::DocumentConverter* converter,
+bool writeProvidedPagesMergeTransactionally(const std::vector<doc::convert::DocumentConverter*>& converters,
                                             const CoreStructuredSourceExporter::PagesRequest& request, QString* error,
                                             QList<QString>* outputs)
 {
@@ -386,9 +476,9 @@ bool writeProvidedPagesMergeTransactionally(doc::convert::DocumentConverter* con
     OutputFileTransaction transaction;
     const QString stage = OutputFileTransaction::stagePathFor(request.outputPath);
     transaction.append(stage, target);
-    // Pages are asked for one at a time and written before the next, so one
-    // slot carries a page's kept JPEG to the writer.
-    std::pair<std::size_t, QByteArray> kept;
+    // A page's kept JPEG waits here from when the page is asked for until
+    // the writer stores it; pages are asked for at most a few ahead.
+    std::map<std::size_t, KeptPicture> kept;
     const doc::convert::PageProvider provider
         = [&request, &kept](std::size_t index, doc::convert::PageImage* out) -> doc::convert::Status {
         if (!out) {
@@ -403,14 +493,22 @@ bool writeProvidedPagesMergeTransactionally(doc::convert::DocumentConverter* con
             return {1, emptyPageMessage(providerError, int(index)).toStdString()};
         }
         *out = makeExportPageImage(page.image, int(index), page.dpi, page.pageSizePt, sourceIdOf(page, int(index)));
-        kept = {index, page.keptJpeg};
+        if (!page.keptJpeg.isEmpty()) {
+            kept[index] = keptPictureOf(page, *out);
+        }
         return {};
     };
-    const DocEngine::KeptPageJpeg keptJpeg = [&kept](std::size_t index) {
-        return kept.first == index ? kept.second : QByteArray();
+    const DocEngine::KeptPageJpeg keptJpeg = [&kept](std::size_t index, const doc::convert::PageImage& recognised) {
+        const auto after = kept.upper_bound(index);
+        QByteArray jpeg;
+        if (after != kept.begin() && std::prev(after)->first == index) {
+            jpeg = keptJpegFor(std::prev(after)->second, recognised);
+        }
+        kept.erase(kept.begin(), after);
+        return jpeg;
     };
     QString writeError;
-    if (!writeCoreOutput(converter, std::size_t(request.pageCount), provider, stage, request.format,
+    if (!writeCoreOutput(converters, std::size_t(request.pageCount), provider, stage, request.format,
                          request.textEncoding, request.cancel, request.progress, &writeError, keptJpeg)) {
         transaction.discardStaged();
         return fail(error, writeError);
@@ -453,13 +551,17 @@ bool writeProvidedPagesPerPageTransactionally(doc::convert::DocumentConverter* c
         }
         const std::vector<doc::convert::PageImage> pages{
             makeExportPageImage(page.image, 0, page.dpi, page.pageSizePt, sourceIdOf(page, i))};
+        const KeptPicture kept = keptPictureOf(page, pages.front());
         const QString target = perPageTarget(request.outputPath, request.format, i, count);
         const QString stage = OutputFileTransaction::stagePathFor(target);
         transaction.append(stage, target);
         targets.append(target);
         QString writeError;
         if (!writeCoreOutput(converter, pages, stage, request.format, request.textEncoding, request.cancel,
-                             request.progress, &writeError)) {
+                             request.progress, &writeError,
+                             [&kept](std::size_t, const doc::convert::PageImage& recognised) {
+                                 return keptJpegFor(kept, recognised);
+                             })) {
             transaction.discardStaged();
             return fail(error,
                         writeError.isEmpty()
@@ -512,6 +614,29 @@ CoreStructuredSourceExporter::CoreStructuredSourceExporter()
 
 CoreStructuredSourceExporter::~CoreStructuredSourceExporter() = default;
 
+void CoreStructuredSourceExporter::setRecognitionWorkers(int workers)
+{
+    recognitionWorkers_ = std::max(0, workers);
+}
+
+std::vector<doc::convert::DocumentConverter*> CoreStructuredSourceExporter::convertersFor(const PagesRequest& request)
+{
+    std::size_t workers = 1;
+    if (isDualFormat(request.format.id) && request.pageCount > 1) {
+        workers = recognitionWorkers_ > 0 ? std::size_t(recognitionWorkers_) : defaultRecognitionWorkers();
+        workers = std::min(workers, std::size_t(request.pageCount));
+    }
+    // Extra converters stay loaded for the exporter's next output.
+    while (helpers_.size() + 1 < workers) {
+        helpers_.push_back(std::make_unique<doc::convert::DocumentConverter>());
+    }
+    std::vector<doc::convert::DocumentConverter*> converters{converter_.get()};
+    for (std::size_t i = 0; i + 1 < workers; ++i) {
+        converters.push_back(helpers_[i].get());
+    }
+    return converters;
+}
+
 bool CoreStructuredSourceExporter::supportsFormat(const QString& format)
 {
     static const char* const ids[] = {"docx", "xlsx", "txt", "dual_pdf", "dual_ofd"};
@@ -530,7 +655,34 @@ bool CoreStructuredSourceExporter::exportProvidedPages(const PagesRequest& reque
     if (request.outputMode == 1 && request.pageCount >= 2) {
         return writeProvidedPagesPerPageTransactionally(converter_.get(), request, error, outputs);
     }
-    return writeProvidedPagesMergeTransactionally(converter_.get(), request, error, outputs);
+    return writeProvidedPagesMergeTransactionally(convertersFor(request), request, error, outputs);
+}
+
+bool CoreStructuredSourceExporter::readScannedPdfPage(PdfiumWrapper& pdf, const QString& path, int pageIndex,
+                                                      ProvidedPage* page)
+{
+    const QSizeF points = pdf.pageSize(pageIndex);
+    if (points.width() < 0.1 || points.height() < 0.1) {
+        return false;
+    }
+    std::optional<doc::fileio::PdfPageScan> scan = doc::fileio::readPageScan(pdf, path, pageIndex);
+    if (!scan) {
+        return false;
+    }
+    const int scanDpi = int(std::lround(scan->image.width() * 72.0 / points.width()));
+    const double dpiY = scan->image.height() * 72.0 / points.height();
+    // Only a picture shown at its own proportions is the page as seen.
+    const bool square = std::abs(dpiY - scanDpi) <= 0.01 * scanDpi;
+    if (!square || scanDpi < 72 || cappedPdfDpi(points, scanDpi) != scanDpi) {
+        return false;
+    }
+    page->image = std::move(scan->image);
+    page->keptJpeg = std::move(scan->jpeg);
+    page->dpi = scanDpi;
+    page->pageSizePt = points;
+    page->sourcePath = path;
+    page->pageIndex = pageIndex;
+    return true;
 }
 
 bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* error)
@@ -586,23 +738,9 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
                                  .arg(p + 1);
                 return page;
             }
-            // A scanned page that is one plain JPEG is that JPEG's pixels, and
-            // a dual-layer PDF keeps its bytes.
-            if (std::optional<doc::fileio::PdfPageScan> scan = doc::fileio::readPageScan(*pdf, path, p)) {
-                const int scanDpi = int(std::lround(scan->image.width() * 72.0 / points.width()));
-                const double dpiY = scan->image.height() * 72.0 / points.height();
-                // Only a picture shown at its own proportions is the page as seen.
-                const bool square = std::abs(dpiY - scanDpi) <= 0.01 * scanDpi;
-                if (square && scanDpi >= 72 && cappedPdfDpi(points, scanDpi) == scanDpi) {
-                    renderReport(range, index);
-                    page.image = std::move(scan->image);
-                    page.keptJpeg = std::move(scan->jpeg);
-                    page.dpi = scanDpi;
-                    page.pageSizePt = points;
-                    page.sourcePath = path;
-                    page.pageIndex = p;
-                    return page;
-                }
+            if (readScannedPdfPage(*pdf, path, p, &page)) {
+                renderReport(range, index);
+                return page;
             }
             // Another scanned page (one picture filling it) is read at the
             // picture's own resolution, so the dual-layer page keeps its pixels.

@@ -10,6 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+class PdfiumWrapper;
 
 namespace doc::convert {
 class DocumentConverter;
@@ -80,8 +83,24 @@ public:
     // without opening it in the workspace.
     bool exportFile(const Request& request, QString* error);
 
+    // A scanned PDF page that is one plain JPEG filling it, as that JPEG's
+    // own pixels with its bytes kept for a dual-layer PDF; false for any
+    // other page.
+    static bool readScannedPdfPage(PdfiumWrapper& pdf, const QString& path, int pageIndex, ProvidedPage* page);
+
+    // Pages of a dual-layer output recognised at once; 0 (the default)
+    // derives it from the cores and the inference settings. The output is
+    // the same whatever the number.
+    void setRecognitionWorkers(int workers);
+
 private:
+    std::vector<doc::convert::DocumentConverter*> convertersFor(const PagesRequest& request);
+
     std::unique_ptr<doc::convert::DocumentConverter> converter_;
+    // Converters of the further pages recognised at once; created when
+    // first needed.
+    std::vector<std::unique_ptr<doc::convert::DocumentConverter>> helpers_;
+    int recognitionWorkers_ = 0;
 };
 
 } // namespace doc::app

@@ -467,9 +467,12 @@ bool DocumentExportCoordinator::startExportRoute(std::shared_ptr<const OutputDoc
     job->sourcePath = snapshot->sourcePath;
     job->pages = pageSource->pages;
     // An image PDF of a PDF copies the pages nobody touched from the source
-    // as they are there, with their text, fonts and pictures.
-    const bool imagePdf = plan.executorKind == 1 && !(runner && runner->requiresStructuredConversion(plan));
-    if (imagePdf && snapshot->sourceKind == 2) {
+    // as they are there, with their text, fonts and pictures; a dual-layer
+    // PDF keeps their scanned pictures.
+    const bool structured = runner && runner->requiresStructuredConversion(plan);
+    const bool imagePdf = plan.executorKind == 1 && !structured;
+    const bool dualPdf = structured && plan.formatId == QLatin1String("dual_pdf");
+    if ((imagePdf || dualPdf) && snapshot->sourceKind == 2) {
         job->kept.path = snapshot->sourcePath;
         job->kept.pages = doc::app::pdfPagesKeptFromSource(snapshot->workspaceId, pageSource->pages,
                                                             snapshot->sourcePath);
@@ -531,7 +534,7 @@ void DocumentExportCoordinator::startSnapshotBackend(const QString& targetPath, 
     };
     const int pageCount = static_cast<int>(source->pages.size());
     if (runner && runner->requiresStructuredConversion(plan)) {
-        runner->exportPages(pageCount, std::move(provider), targetPath, plan);
+        runner->exportPages(pageCount, std::move(provider), targetPath, plan, job->kept);
     } else if (backend) {
         backend->execute(pageCount, std::move(provider), targetPath, plan, job->kept);
     }

@@ -13,8 +13,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@ namespace ExportFormatRegistry = doc::structure::ExportFormatRegistry;
 
 namespace {
 
+using printed_fixture::cjkFamily;
 using printed_fixture::printedPage;
 
 const doc::structure::ExportOutputFormat& format(const char* id)
@@ -68,6 +72,15 @@ CoreStructuredSourceExporter::PagesRequest pagesOf(int count, const QString& out
         page.dpi = 200;
         return page;
     };
+    return request;
+}
+
+CoreStructuredSourceExporter::Request fileRequest(const QString& source, const QString& output, const char* id)
+{
+    CoreStructuredSourceExporter::Request request;
+    request.sourcePath = source;
+    request.outputPath = output;
+    request.format = format(id);
     return request;
 }
 
@@ -128,24 +141,30 @@ TEST(CoreStructuredSourceExporter, DualPdfKeepsScannedPicturesAsTheyAre)
     ASSERT_TRUE(generated_pdf::writeScans(
         source, {a4Scan(1, QImage::Format_Grayscale8), a4Scan(2, QImage::Format_RGB32)}));
     CoreStructuredSourceExporter exporter;
-    CoreStructuredSourceExporter::Request request;
-    request.sourcePath = source;
-    request.outputPath = dir.filePath(QStringLiteral("kept.pdf"));
-    request.format = format("dual_pdf");
+    CoreStructuredSourceExporter::Request request
+        = fileRequest(source, dir.filePath(QStringLiteral("kept.pdf")), "dual_pdf");
     QString error;
     ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
     EXPECT_TRUE(pdfText(request.outputPath).contains(QStringLiteral("2021")));
+    // One file per page keeps them too.
+    request.outputMode = 1;
+    ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
 
     PdfiumWrapper in;
-    PdfiumWrapper out;
     ASSERT_TRUE(in.open(source));
-    ASSERT_TRUE(out.open(request.outputPath));
     for (int page = 0; page < 2; ++page) {
         const std::optional<PdfPagePicture> original = in.pagePicture(page);
-        const std::optional<PdfPagePicture> written = out.pagePicture(page);
-        ASSERT_TRUE(original && written) << page;
-        EXPECT_EQ(written->jpeg, original->jpeg) << page;
-        EXPECT_EQ(written->components, page == 0 ? 1 : 3);
+        ASSERT_TRUE(original) << page;
+        const std::pair<QString, int> outputs[] = {{request.outputPath, page},
+                                                   {dir.filePath(QStringLiteral("kept_00%1.pdf").arg(page + 1)), 0}};
+        for (const auto& [path, index] : outputs) {
+            PdfiumWrapper out;
+            ASSERT_TRUE(out.open(path)) << path.toStdString();
+            const std::optional<PdfPagePicture> written = out.pagePicture(index);
+            ASSERT_TRUE(written) << path.toStdString();
+            EXPECT_EQ(written->jpeg, original->jpeg) << path.toStdString() << " page " << page;
+            EXPECT_EQ(written->components, page == 0 ? 1 : 3);
+        }
     }
 
     CoreStructuredSourceExporter::PagesRequest handed
@@ -164,28 +183,165 @@ TEST(CoreStructuredSourceExporter, DualPdfKeepsScannedPicturesAsTheyAre)
     EXPECT_EQ(greyPicture->components, 1) << "black text on white is stored as one channel";
 }
 
+// A page scanned upside down is turned upright for reading; its picture is
+// then written turned too, under a text layer placed for the upright page,
+// rather than kept as the upside-down JPEG.
+TEST(CoreStructuredSourceExporter, APageReadUprightIsWrittenUpright)
+{
+    QTemporaryDir dir;
+    QImage upright(1240, 1754, QImage::Format_Grayscale8);
+    upright.fill(255);
+    QPainter painter(&upright);
+    QFont font(cjkFamily());
+    font.setPixelSize(40);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int line = 0; line < 14; ++line) {
+        painter.drawText(120, 200 + 90 * line,
+                         line % 2 ? QStringLiteral("Quarterly report %1 shows steady growth").arg(2001 + line)
+                                  : QStringLiteral("项目进度正常，预算执行良好，第 %1 项").arg(line + 1));
+    }
+    painter.end();
+    const QString source = dir.filePath(QStringLiteral("upside-down.pdf"));
+    ASSERT_TRUE(generated_pdf::writeScans(source, {upright.transformed(QTransform().rotate(180))}));
+    CoreStructuredSourceExporter exporter;
+    CoreStructuredSourceExporter::Request request
+        = fileRequest(source, dir.filePath(QStringLiteral("upright.pdf")), "dual_pdf");
+    QString error;
+    ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
+    PdfiumWrapper in;
+    PdfiumWrapper out;
+    ASSERT_TRUE(in.open(source));
+    ASSERT_TRUE(out.open(request.outputPath));
+    const std::optional<PdfPagePicture> written = out.pagePicture(0);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->jpeg, in.pagePicture(0)->jpeg);
+    const QImage picture = QImage::fromData(written->jpeg).convertToFormat(QImage::Format_Grayscale8);
+    // The first line's ink lies near the top of the written picture.
+    const auto inkIn = [&picture](int top, int bottom) {
+        qint64 ink = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                ink += 255 - picture.pixelColor(x, y).value();
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkIn(150, 220), inkIn(picture.height() - 220, picture.height() - 150));
+    EXPECT_TRUE(pdfText(request.outputPath).contains(QStringLiteral("2002"))) << pdfText(request.outputPath).toStdString();
+}
+
 // A cancel in the middle of a merged export tells the user in their
 // language, whichever writer was running, and leaves no file.
 TEST(CoreStructuredSourceExporter, ACancelMidwayIsReportedAsACancel)
 {
     QTemporaryDir dir;
     CoreStructuredSourceExporter exporter;
-    for (const char* id : {"dual_pdf", "dual_ofd", "docx", "txt"}) {
-        CoreStructuredSourceExporter::PagesRequest request
-            = pagesOf(3, dir.filePath(QStringLiteral("cancelled.") + QString::fromLatin1(id)), id);
-        int provided = 0;
-        const auto pages = request.pageProvider;
-        request.pageProvider = [&provided, pages](int index, QString* pageError) {
-            ++provided;
-            return pages(index, pageError);
-        };
-        request.cancel = [&provided] { return provided >= 2; };
-        QString error;
-        EXPECT_FALSE(exporter.exportProvidedPages(request, &error, nullptr)) << id;
-        EXPECT_EQ(error, QStringLiteral("导出已取消")) << id;
-        EXPECT_FALSE(QFileInfo::exists(request.outputPath)) << id;
+    for (const int workers : {1, 3}) {
+        exporter.setRecognitionWorkers(workers);
+        for (const char* id : {"dual_pdf", "dual_ofd", "docx", "txt"}) {
+            CoreStructuredSourceExporter::PagesRequest request
+                = pagesOf(3, dir.filePath(QStringLiteral("cancelled.") + QString::fromLatin1(id)), id);
+            int provided = 0;
+            const auto pages = request.pageProvider;
+            request.pageProvider = [&provided, pages](int index, QString* pageError) {
+                ++provided;
+                return pages(index, pageError);
+            };
+            request.cancel = [&provided] { return provided >= 2; };
+            QString error;
+            EXPECT_FALSE(exporter.exportProvidedPages(request, &error, nullptr)) << id << workers;
+            EXPECT_EQ(error, QStringLiteral("导出已取消")) << id << workers;
+            EXPECT_FALSE(QFileInfo::exists(request.outputPath)) << id << workers;
+        }
     }
     EXPECT_TRUE(visibleFiles(dir.path()).isEmpty());
+}
+
+// Pages recognised several at once give the file they give one after
+// another, byte for byte; the pages are still asked for in order, and every
+// callback runs on the caller's thread.
+TEST(CoreStructuredSourceExporter, SeveralPagesAtOnceGiveTheSameFile)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("scan.pdf"));
+    QList<QImage> scans;
+    for (int page = 1; page <= 4; ++page) {
+        // Pages of unlike content, so a page mixed up with another shows.
+        QImage scan = printedPage(page);
+        if (page % 2 == 0) {
+            scan = scan.transformed(QTransform().scale(0.8, 0.8), Qt::SmoothTransformation);
+        }
+        scans.append(scan);
+    }
+    ASSERT_TRUE(generated_pdf::writeScans(source, scans));
+    // Each exporter keeps its converters loaded from one output to the next.
+    CoreStructuredSourceExporter serial;
+    serial.setRecognitionWorkers(1);
+    CoreStructuredSourceExporter parallel;
+    parallel.setRecognitionWorkers(3);
+    for (const char* id : {"dual_pdf", "dual_ofd"}) {
+        QStringList written;
+        for (const int workers : {1, 3}) {
+            CoreStructuredSourceExporter& exporter = workers == 1 ? serial : parallel;
+            CoreStructuredSourceExporter::Request request;
+            request.sourcePath = source;
+            request.outputPath = dir.filePath(QStringLiteral("out-%1%2").arg(workers).arg(format(id).extension));
+            request.format = format(id);
+            const QThread* caller = QThread::currentThread();
+            bool offThread = false;
+            request.progress = [&](int, const QString&, const QString&) {
+                offThread = offThread || QThread::currentThread() != caller;
+            };
+            request.cancel = [&] {
+                offThread = offThread || QThread::currentThread() != caller;
+                return false;
+            };
+            QString error;
+            ASSERT_TRUE(exporter.exportFile(request, &error)) << id << workers << error.toStdString();
+            EXPECT_FALSE(offThread) << id << workers;
+            written.append(request.outputPath);
+        }
+        if (QByteArray(id) == "dual_pdf") {
+            // The files differ only in when they were made and the
+            // identifier drawn from it.
+            const auto undated = [](const QString& path) {
+                QFile file(path);
+                return file.open(QIODevice::ReadOnly)
+                    ? QString::fromLatin1(file.readAll())
+                          .remove(QRegularExpression(QStringLiteral("/CreationDate\\(D:\\d+\\)|/ID\\[<\\w+><\\w+>\\]")))
+                    : QString();
+            };
+            EXPECT_TRUE(undated(written.at(0)) == undated(written.at(1))) << "3 workers wrote another PDF";
+        } else {
+            ASSERT_EQ(OfdService::pageCount(written.at(1)), 4);
+            for (int page = 0; page < 4; ++page) {
+                const auto readBack = [page](const QString& path) {
+                    bool hasText = false;
+                    QString text;
+                    OfdService::materializePage(path, page, 72, &hasText, &text);
+                    return std::make_pair(text, OfdService::renderPage(path, page, 72));
+                };
+                EXPECT_TRUE(readBack(written.at(0)) == readBack(written.at(1))) << "OFD page " << page;
+            }
+        }
+    }
+    EXPECT_TRUE(pdfText(dir.filePath(QStringLiteral("out-3.pdf"))).contains(QStringLiteral("2024")));
+
+    // A page that cannot be read ends the export there: later pages are not
+    // asked for and no file is left.
+    CoreStructuredSourceExporter::PagesRequest failing = pagesOf(5, dir.filePath(QStringLiteral("failing.pdf")), "dual_pdf");
+    QList<int> asked;
+    const auto pages = failing.pageProvider;
+    failing.pageProvider = [&asked, pages](int index, QString* pageError) {
+        asked.append(index);
+        return index == 2 ? CoreStructuredSourceExporter::ProvidedPage{} : pages(index, pageError);
+    };
+    QString error;
+    EXPECT_FALSE(parallel.exportProvidedPages(failing, &error, nullptr));
+    EXPECT_EQ(error, QStringLiteral("第 3 页图像为空"));
+    EXPECT_EQ(asked, (QList<int>{0, 1, 2}));
+    EXPECT_FALSE(QFileInfo::exists(failing.outputPath));
 }
 
 // Every frame of a multi-page TIFF is exported, not only the first.
@@ -457,6 +613,8 @@ TEST(HoldoutChild, ExportsADualLayerPdf)
         AppConfig::instance().setInferenceResourceProfile(AppConfig::InferenceResourceProfile::HighPerformance);
     }
     CoreStructuredSourceExporter exporter;
+    // Pages recognised at once; unset leaves the exporter's own choice.
+    exporter.setRecognitionWorkers(qEnvironmentVariableIntValue("QUILLO_HOLDOUT_WORKERS"));
     CoreStructuredSourceExporter::Request request;
     request.sourcePath = source;
     request.outputPath = qEnvironmentVariable("QUILLO_HOLDOUT_TARGET");

@@ -2,6 +2,7 @@
 
 #include "doc-app/tests/output_test_support.h"
 #include "doc-app/tests/workspace_driver.h"
+#include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "testing/generated_pdf.h"
 
 #include <QPainter>
@@ -241,4 +242,47 @@ TEST_F(ExportCoordinator, BatchSaveRefusesPagesThatShareAFile)
     EXPECT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
     EXPECT_EQ(status.takeLast().at(0).toString(), QStringLiteral("批量保存完成：已覆盖 1/1 个文件"));
     EXPECT_EQ(QImage(png).size(), QSize(20, 30));
+}
+
+// A dual-layer PDF of a scanned PDF keeps, byte for byte, the scans of the
+// pages nobody changed, read at their own resolution; a page turned in the
+// editor gets a picture of its own.
+TEST_F(ExportCoordinator, DualPdfKeepsTheScansOfUntouchedPages)
+{
+    QList<QImage> scans;
+    for (int i = 0; i < 2; ++i) {
+        QImage scan(1000, 1414, QImage::Format_Grayscale8);
+        scan.fill(255);
+        QPainter painter(&scan);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(80, 300, QStringLiteral("Invoice %1 paid").arg(2024 + i));
+        painter.end();
+        scans.append(scan);
+    }
+    const QString source = dir.filePath(QStringLiteral("scan.pdf"));
+    ASSERT_TRUE(generated_pdf::writeScans(source, scans));
+    workspace_driver::WorkspaceDriver driver(store);
+    // Shown at less than the scan's resolution, as the editor may.
+    ASSERT_TRUE(driver.open(3, source, 100));
+    ASSERT_EQ(driver.apply(1, workspace_driver::rotateRight()).status, doc::app::ImageEditExecutionStatus::Succeeded);
+    const QString target = dir.filePath(QStringLiteral("dual.pdf"));
+    ASSERT_TRUE(coordinator.exportSnapshot(driver.snapshot(), store, exportAs(QStringLiteral("dual_pdf"), target)));
+    const SnapshotExportOutcome outcome = waitForOutcome();
+    ASSERT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
+    expectValidPdf(target, 2);
+    EXPECT_TRUE(pdfPageText(target, 1).contains(QStringLiteral("2024"))) << pdfPageText(target, 1).toStdString();
+
+    PdfiumWrapper in;
+    PdfiumWrapper out;
+    ASSERT_TRUE(in.open(source));
+    ASSERT_TRUE(out.open(target));
+    const std::optional<PdfPagePicture> untouched = out.pagePicture(0);
+    const std::optional<PdfPagePicture> turned = out.pagePicture(1);
+    ASSERT_TRUE(untouched && turned);
+    EXPECT_EQ(untouched->jpeg, in.pagePicture(0)->jpeg);
+    EXPECT_NE(turned->jpeg, in.pagePicture(1)->jpeg);
+    EXPECT_GT(turned->pixels.width(), turned->pixels.height());
 }

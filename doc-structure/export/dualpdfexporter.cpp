@@ -372,7 +372,7 @@ PositionedTextValidation validatePositionedTextDocument(const doc::convert::Posi
 }
 
 bool DualPdfExporter::exportToFile(const doc::convert::PositionedTextDocument& document, const QString& path,
-                                   QString* error)
+                                   QString* error, const KeptPageJpeg& keptJpeg)
 {
     const std::size_t count = document.pages.size();
     return exportToFile(
@@ -384,7 +384,7 @@ bool DualPdfExporter::exportToFile(const doc::convert::PositionedTextDocument& d
             *page = document.pages[index];
             return {};
         },
-        path, error);
+        path, error, keptJpeg);
 }
 
 bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPageProvider& pageProvider,
@@ -446,7 +446,7 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
         const double dpiY = page.image.dpiY > 0 ? page.image.dpiY : dpiX;
         const double widthPt = page.image.widthPt > 0 ? page.image.widthPt : image.width() * 72.0 / dpiX;
         const double heightPt = page.image.heightPt > 0 ? page.image.heightPt : image.height() * 72.0 / dpiY;
-        jpegs.emplace_back(keptOrEncodedJpeg(keptJpeg ? keptJpeg(index) : QByteArray(), image), FPDF_FILEACCESS{});
+        jpegs.emplace_back(keptOrEncodedJpeg(keptJpeg ? keptJpeg(index, page.image) : QByteArray(), image), FPDF_FILEACCESS{});
         auto& [jpeg, access] = jpegs.back();
 
         QMutexLocker lock(&pdfiumMutex());

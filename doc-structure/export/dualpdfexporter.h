@@ -42,9 +42,10 @@ struct PositionedTextValidation {
 PositionedTextValidation validatePositionedTextDocument(const doc::convert::PositionedTextDocument& document);
 
 using PositionedPageProvider = std::function<doc::convert::Status(std::size_t, doc::convert::PositionedTextPage*)>;
-// The source's own JPEG of a page, asked for after the page itself; empty
-// when the page has none to keep.
-using KeptPageJpeg = std::function<QByteArray(std::size_t)>;
+// The source's own JPEG of a page, asked for once the page is recognised;
+// empty when the page has none to keep, or when the recognised pixels are
+// no longer that JPEG's decode (a page the recognition turned upright).
+using KeptPageJpeg = std::function<QByteArray(std::size_t index, const doc::convert::PageImage& recognised)>;
 
 // Writes a dual-layer PDF: every page is its scan as a picture filling the
 // page with one invisible text object per recognised line over it, so the
@@ -53,7 +54,8 @@ using KeptPageJpeg = std::function<QByteArray(std::size_t)>;
 // staging path and publish it.
 class DualPdfExporter {
 public:
-    static bool exportToFile(const doc::convert::PositionedTextDocument& document, const QString& path, QString* error);
+    static bool exportToFile(const doc::convert::PositionedTextDocument& document, const QString& path, QString* error,
+                             const KeptPageJpeg& keptJpeg = {});
     // Pages are asked for one at a time, in order, and released once
     // written; a provider failure ends the export with its message.
     // A page whose kept JPEG has the page's pixel size is stored as those
