@@ -86,8 +86,8 @@ TEST_F(CoreOcrProviderTest, OcrOnlyRunOverARenderedPage)
             const QString detail = capability.value(QStringLiteral("detail")).toString();
             missing.append(id);
             if (id == QStringLiteral("table")) {
-                EXPECT_TRUE(detail.startsWith(QStringLiteral("缺少模型文件：")) && detail.endsWith(QStringLiteral("slanet-plus.onnx")))
-                    << detail.toStdString();
+                EXPECT_TRUE(detail.startsWith(QStringLiteral("缺少模型文件："))) << detail.toStdString();
+                EXPECT_TRUE(detail.endsWith(QStringLiteral("slanet-plus.onnx"))) << detail.toStdString();
             } else {
                 EXPECT_TRUE(detail.startsWith(QStringLiteral("模型目录不存在："))) << detail.toStdString();
             }
