@@ -65,9 +65,10 @@ protected:
     doc::structure::CoreOcrProvider provider{&engine};
 };
 
-// The structured runtime's switches over the installed models: only the OCR
-// and page orientation models are there, so the status names the missing
-// ones and the page is read without layout.
+// The structured runtime's switches over the installed models: only the OCR,
+// page orientation and table cell models are there, so the status names the
+// missing ones (the table folder holds the cell detector but not the
+// structure model this runtime reads) and the page is read without layout.
 TEST_F(CoreOcrProviderTest, OcrOnlyRunOverARenderedPage)
 {
     ASSERT_TRUE(provider.initialize(kModelsRoot));
@@ -81,8 +82,15 @@ TEST_F(CoreOcrProviderTest, OcrOnlyRunOverARenderedPage)
     for (const QJsonValue& value : status.value(QStringLiteral("capabilities")).toArray()) {
         const QJsonObject capability = value.toObject();
         if (!capability.value(QStringLiteral("model_valid")).toBool()) {
-            missing.append(capability.value(QStringLiteral("id")).toString());
-            EXPECT_TRUE(capability.value(QStringLiteral("detail")).toString().startsWith(QStringLiteral("模型目录不存在：")));
+            const QString id = capability.value(QStringLiteral("id")).toString();
+            const QString detail = capability.value(QStringLiteral("detail")).toString();
+            missing.append(id);
+            if (id == QStringLiteral("table")) {
+                EXPECT_TRUE(detail.startsWith(QStringLiteral("缺少模型文件："))) << detail.toStdString();
+                EXPECT_TRUE(detail.endsWith(QStringLiteral("slanet-plus.onnx"))) << detail.toStdString();
+            } else {
+                EXPECT_TRUE(detail.startsWith(QStringLiteral("模型目录不存在："))) << detail.toStdString();
+            }
         }
     }
     missing.sort();

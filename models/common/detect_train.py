@@ -9,13 +9,14 @@ import time
 import numpy as np
 import torch
 
-from detector import DetNet, focal_loss, giou_loss, targets
+from detector import DetNet, edge_loss, focal_loss, giou_loss, targets
 from training import Run
 
 
 class Samples(torch.utils.data.IterableDataset):
-    def __init__(self, sample, class_ids, side, seed):
+    def __init__(self, sample, class_ids, side, seed, wide_unit=None):
         self.sample = sample
+        self.wide_unit = wide_unit
         self.index = {c: i for i, c in enumerate(class_ids)}
         self.side = side
         self.seed = seed
@@ -26,12 +27,14 @@ class Samples(torch.utils.data.IterableDataset):
         while True:
             img, boxes, classes = self.sample(rng)
             heat, sides, weight = targets(boxes, np.array([self.index[int(c)] for c in classes], np.int64),
-                                          self.index, self.side)
+                                          self.index, self.side, self.wide_unit)
             x = torch.from_numpy(np.ascontiguousarray(img.transpose(2, 0, 1))).float() / 255.0
             yield x, torch.from_numpy(heat), torch.from_numpy(sides), torch.from_numpy(weight)
 
 
-def main(folder, sample, class_ids, side, seed):
+def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0):
+    """`wide_unit` weighs wide boxes more (see detector.targets);
+    `edge_weight` adds detector.edge_loss to the loss."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--minutes", type=float, default=50)
     ap.add_argument("--steps", type=int, default=3000, help="length of the learning-rate schedule")
@@ -39,33 +42,37 @@ def main(folder, sample, class_ids, side, seed):
     ap.add_argument("--batch", type=int, default=8)
     ap.add_argument("--threads", type=int, default=3)
     ap.add_argument("--workers", type=int, default=2)
+    ap.add_argument("--restart", type=int, default=0,
+                    help="step a new schedule starts at (warms up again from there)")
+    ap.add_argument("--warmup", type=int, default=100)
     args = ap.parse_args()
     torch.set_num_threads(args.threads)
     torch.manual_seed(seed)
     net = DetNet(len(class_ids))
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     run = Run(os.path.join(folder, "runs"), net, opt, {"threads": args.threads, "batch": args.batch})
-    data = torch.utils.data.DataLoader(Samples(sample, class_ids, side, seed * 1000 + run.state["run"]),
+    data = torch.utils.data.DataLoader(Samples(sample, class_ids, side, seed * 1000 + run.state["run"], wide_unit),
                                        batch_size=args.batch, num_workers=args.workers, prefetch_factor=4)
     end = time.time() + args.minutes * 60
-    sums = np.zeros(2)
+    sums = np.zeros(3)
     count = 0
     net.train()
     for x, heat, sides, weight in data:
         if time.time() > end or run.step >= args.steps:
             break
-        run.set_lr(args.lr, args.steps, warmup=100)
+        run.set_lr(args.lr, args.steps, start=args.restart, warmup=args.warmup)
         logits, pred = net(x)
         l_heat = focal_loss(logits, heat)
         l_box = giou_loss(pred, sides, weight)
-        loss = l_heat + 2.0 * l_box
+        l_edge = edge_loss(pred, sides, weight) if edge_weight else torch.zeros(())
+        loss = l_heat + 2.0 * l_box + edge_weight * l_edge
         opt.zero_grad()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
         opt.step()
-        sums += [l_heat.item(), l_box.item()]
+        sums += [l_heat.item(), l_box.item(), l_edge.item()]
         count += 1
-        if run.stepped(heat=sums[0] / count, box=sums[1] / count):
+        if run.stepped(heat=sums[0] / count, box=sums[1] / count, edge=sums[2] / count):
             sums[:] = 0
             count = 0
     run.finish()

@@ -21,6 +21,8 @@ import torch.nn.functional as F
 
 STRIDE = 8
 SIZE_UNIT = 8.0
+# Farthest (input pixels) align_edges moves a cell edge; its quarter-side rule binds first on small cells.
+REACH = 24.0
 
 
 def conv(cin, cout, stride=1, k=3):
@@ -78,9 +80,12 @@ class DetNet(nn.Module):
         return self.heat(y), torch.exp(torch.clamp(self.sides(y), -6.0, 6.0)) * SIZE_UNIT
 
 
-def targets(boxes, classes, class_index, side):
+def targets(boxes, classes, class_index, side, wide_unit=None):
     """boxes [N, 4] in input pixels, classes [N] as positions in the net's
-    class list. Returns heat [C, h, w], sides [4, h, w], weight [h, w]."""
+    class list. Returns heat [C, h, w], sides [4, h, w], weight [h, w].
+    With `wide_unit`, a box's positions weigh its width over that many
+    pixels (at least 1): the same relative error is more pixels on a wide
+    box, and the program snaps cell edges to lines a few pixels apart."""
     h = w = side // STRIDE
     heat = np.zeros((len(class_index), h, w), np.float32)
     sides = np.zeros((4, h, w), np.float32)
@@ -110,7 +115,7 @@ def targets(boxes, classes, class_index, side):
         heat[c] = np.maximum(heat[c], g)
         own = (g > 0.5) & (g >= best * 0.999)
         best = np.where(own, g, best)
-        weight = np.where(own, g, weight)
+        weight = np.where(own, g * (max(1.0, bw / wide_unit) if wide_unit else 1.0), weight)
         sides[0] = np.where(own, cx_grid[None, :] - x1, sides[0])
         sides[1] = np.where(own, cy_grid[:, None] - y1, sides[1])
         sides[2] = np.where(own, x2 - cx_grid[None, :], sides[2])
@@ -147,7 +152,44 @@ def giou_loss(pred, target, weight):
     return ((1 - giou) * weight).sum() / weight.sum().clamp(min=1.0)
 
 
-def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5):
+def edge_loss(pred, target, weight):
+    """Smooth L1 of the four side distances in units of the output stride,
+    weighted as giou_loss: GIoU barely moves an edge a few pixels off on a
+    large box."""
+    d = F.smooth_l1_loss(pred / STRIDE, target / STRIDE, reduction="none").sum(1)
+    return (d * weight).sum() / weight.sum().clamp(min=1.0)
+
+
+def refined_edges(heat, sides, cls, pos, k):
+    """The box edges at each peak averaged over the 3 x 3 positions around
+    it, weighted by their heat of the peak's class, counting only positions
+    whose own box is the same box (IoU > 0.6): one position's distances are
+    a few pixels off either way, and the program snaps cell edges to lines
+    a few pixels apart. Returns x1, y1, x2, y2, each [B, K]."""
+    b, c, h, w = heat.shape
+    gx = (torch.arange(w, dtype=torch.float32) + 0.5) * STRIDE
+    gy = (torch.arange(h, dtype=torch.float32) + 0.5) * STRIDE
+    edges = torch.stack([gx[None, None, :] - sides[:, 0], gy[None, :, None] - sides[:, 1],
+                         gx[None, None, :] + sides[:, 2], gy[None, :, None] + sides[:, 3]], 1)  # [B, 4, h, w]
+    pe = F.pad(edges, (1, 1, 1, 1), mode="replicate")
+    ph = F.pad(heat, (1, 1, 1, 1))  # zero heat outside: no weight
+    nb_edges = torch.stack([pe[:, :, dy:dy + h, dx:dx + w] for dy in range(3) for dx in range(3)], 1)
+    nb_heat = torch.stack([ph[:, :, dy:dy + h, dx:dx + w] for dy in range(3) for dx in range(3)], 1)
+    e = torch.gather(nb_edges.reshape(b, 9, 4, h * w), 3, pos[:, None, None, :].expand(b, 9, 4, k))  # [B, 9, 4, K]
+    hv = torch.gather(nb_heat.reshape(b, 9, c * h * w), 2, (cls * (h * w) + pos)[:, None, :].expand(b, 9, k))
+    centre = e[:, 4:5]
+    iw = (torch.min(e[:, :, 2], centre[:, :, 2]) - torch.max(e[:, :, 0], centre[:, :, 0])).clamp(min=0)
+    ih = (torch.min(e[:, :, 3], centre[:, :, 3]) - torch.max(e[:, :, 1], centre[:, :, 1])).clamp(min=0)
+    inter = iw * ih
+    area = (e[:, :, 2] - e[:, :, 0]) * (e[:, :, 3] - e[:, :, 1])
+    iou = inter / (area + area[:, 4:5] - inter).clamp(min=1e-6)
+    weight = hv * (iou > 0.6).float()
+    weight = weight + (torch.arange(9) == 4).float()[None, :, None] * 1e-6  # the centre always counts
+    mean = (e * weight[:, :, None, :]).sum(1) / weight.sum(1)[:, None, :]
+    return mean[:, 0], mean[:, 1], mean[:, 2], mean[:, 3]
+
+
+def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True):
     """Rows [B, K, 6] of class id, score, x1, y1, x2, y2 in input pixels;
     suppressed rows keep their box with score 0."""
     b, c, h, w = heat_logits.shape
@@ -160,9 +202,12 @@ def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5):
     xs = pos - ys * w
     cx = (xs.float() + 0.5) * STRIDE
     cy = (ys.float() + 0.5) * STRIDE
-    flat = sides.reshape(b, 4, h * w)
-    d = torch.gather(flat, 2, pos[:, None, :].expand(b, 4, k))
-    x1, y1, x2, y2 = cx - d[:, 0], cy - d[:, 1], cx + d[:, 2], cy + d[:, 3]
+    if refine:
+        x1, y1, x2, y2 = refined_edges(heat, sides, cls, pos, k)
+    else:
+        flat = sides.reshape(b, 4, h * w)
+        d = torch.gather(flat, 2, pos[:, None, :].expand(b, 4, k))
+        x1, y1, x2, y2 = cx - d[:, 0], cy - d[:, 1], cx + d[:, 2], cy + d[:, 3]
     # Same-class boxes overlapping a better-scored one are dropped (topk is
     # sorted, so "better" is "earlier").
     area = (x2 - x1) * (y2 - y1)
@@ -181,8 +226,10 @@ def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5):
     return torch.stack([ids, scores, x1, y1, x2, y2], dim=-1)
 
 
-def augment(rng, img):
-    """Scan and print effects on an RGB uint8 image."""
+def augment(rng, img, fast=False):
+    """Scan and print effects on an RGB uint8 image. `fast` draws the noise
+    in single precision (a quarter of the time on a 300 dpi page, but other
+    random draws, so held-out sets keep the default)."""
     import cv2
     out = img.astype(np.float32)
     if rng.random() < 0.5:
@@ -191,7 +238,11 @@ def augment(rng, img):
         k = int(rng.choice([3, 5]))
         out = cv2.GaussianBlur(out, (k, k), 0)
     if rng.random() < 0.4:
-        out = out + rng.normal(0, rng.uniform(2, 9), out.shape)
+        sigma = rng.uniform(2, 9)
+        if fast:
+            out += rng.standard_normal(out.shape, dtype=np.float32) * np.float32(sigma)
+        else:
+            out = out + rng.normal(0, sigma, out.shape)
     out = np.clip(out, 0, 255).astype(np.uint8)
     if rng.random() < 0.3:
         ok, enc = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(30, 90))])
@@ -236,6 +287,39 @@ def match(pred, truth, iou=0.5):
     return hits
 
 
+def align_edges(rows, min_score, passes=3):
+    """Pulls the edges of a table's cells onto shared lines: each left or
+    right edge moves to the score-weighted mean of all left and right
+    edges within its reach, and likewise tops and bottoms, a few times
+    over. The reach is a quarter of the cell's own side (at most REACH),
+    so lines a narrow column or a low row apart stay apart. The program
+    snaps edges to lines 5 raster pixels apart, closer than the net
+    places one cell's edge. rows [K, 6] in input pixels; rows under min_score neither move
+    nor pull."""
+    score = rows[:, 1]
+    live = (score >= min_score).float()
+    weight = score * live
+    out = [rows[:, 0], rows[:, 1]]
+    x = torch.cat([rows[:, 2], rows[:, 4]])
+    y = torch.cat([rows[:, 3], rows[:, 5]])
+    reach_x = torch.clamp((rows[:, 4] - rows[:, 2]) * 0.25, max=REACH).repeat(2)
+    reach_y = torch.clamp((rows[:, 5] - rows[:, 3]) * 0.25, max=REACH).repeat(2)
+    w2 = weight.repeat(2)
+    live2 = live.repeat(2)
+    for _ in range(passes):
+        for name in ("x", "y"):
+            v, reach = (x, reach_x) if name == "x" else (y, reach_y)
+            near = ((v[:, None] - v[None, :]).abs() <= reach[:, None]).float() * w2[None, :]
+            mean = (near * v[None, :]).sum(1) / near.sum(1).clamp(min=1e-6)
+            v = torch.where(live2 > 0, mean, v)
+            if name == "x":
+                x = v
+            else:
+                y = v
+    k = rows.shape[0]
+    return torch.stack(out + [x[:k], y[:k], x[k:], y[k:]], dim=-1)
+
+
 class Exported(nn.Module):
     """The program's contract around the net: "image" [1, 3, input, input]
     RGB in 0..1 (the whole page or table raster squashed to the square),
@@ -244,8 +328,9 @@ class Exported(nn.Module):
     x2, y2) in the input square's pixels, or, with `raster_frame`, in the
     pixels of the raster that im_shape gives."""
 
-    def __init__(self, net, class_ids, side, k, raster_frame):
+    def __init__(self, net, class_ids, side, k, raster_frame, align_score=None):
         super().__init__()
+        self.align_score = align_score
         self.net = net
         self.class_ids = class_ids
         self.side = side
@@ -256,6 +341,8 @@ class Exported(nn.Module):
         x = F.interpolate(image, size=(self.side, self.side), mode="bilinear", align_corners=False)
         heat, sides = self.net(x)
         rows = decode(heat, sides, self.class_ids, self.k)[0]
+        if self.align_score is not None:
+            rows = align_edges(rows, self.align_score)
         if self.raster_frame:
             sx = im_shape[0, 1] / self.side
             sy = im_shape[0, 0] / self.side
@@ -267,9 +354,9 @@ class Exported(nn.Module):
         return rows * scale[None, :] + 0.0 * scale_factor.sum()
 
 
-def export(net, class_ids, side, k, input_side, raster_frame, target, doc):
+def export(net, class_ids, side, k, input_side, raster_frame, target, doc, align_score=None):
     import onnx
-    model = Exported(net.eval(), class_ids, side, k, raster_frame).eval()
+    model = Exported(net.eval(), class_ids, side, k, raster_frame, align_score).eval()
     os.makedirs(os.path.dirname(target), exist_ok=True)
     inputs = (torch.zeros(1, 3, input_side, input_side), torch.tensor([[input_side * 1.0, input_side * 1.0]]),
               torch.ones(1, 2))
@@ -290,6 +377,22 @@ def program_input(rgb, input_side):
     import cv2
     x = cv2.resize(rgb, (input_side, input_side), interpolation=cv2.INTER_LINEAR).astype(np.float32) / 255.0
     return torch.from_numpy(x.transpose(2, 0, 1)[None].copy())
+
+
+def program_square(img, boxes, input_side, side):
+    """The raster as the net sees it inside the program: OpenCV's linear
+    resize to the contract's square (no averaging, so a large page loses
+    strokes), then the exported graph's bilinear resize to the net's side.
+    Training on this rather than on an area-averaged square keeps the net
+    on the pixels it is given at run time. Returns (RGB uint8, boxes)."""
+    with torch.no_grad():
+        x = F.interpolate(program_input(img, input_side), size=(side, side), mode="bilinear", align_corners=False)
+    out = np.clip(x[0].numpy().transpose(1, 2, 0) * 255.0 + 0.5, 0, 255).astype(np.uint8)
+    h, w = img.shape[:2]
+    b = boxes.copy()
+    b[:, [0, 2]] *= side / w
+    b[:, [1, 3]] *= side / h
+    return out, b
 
 
 def scores(hits, predicted, truth):

@@ -258,9 +258,10 @@ def _seal(rng, img, ink_boxes, cx, cy, r):
     return (cx - r, cy - r, cx + r, cy + r)
 
 
-def layout_page(rng):
-    """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2)."""
-    w = int(rng.integers(600, 900))
+def layout_page(rng, width=None):
+    """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2); type,
+    margins and spacing scale with `width` (600 to 900 pixels when not given)."""
+    w = int(width) if width else int(rng.integers(600, 900))
     h = int(w * rng.choice([1.414, 1.294, 1.414]))
     paper = tuple(int(c) for c in np.clip(paper_colour(rng), 215, 255))
     img = Image.new("RGB", (w, h), paper)

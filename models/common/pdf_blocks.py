@@ -7,8 +7,10 @@ Blocks are labelled from what they are on the page: a one- or two-line
 block in a clearly larger type is a heading, a single line above the body
 is a header, one below it a footer or (digits only) the page number; the
 rest is text. Manuals are split as render_pdfs.py splits them.
+Held-out manuals give HELDOUT_PAGES pages each whatever the training
+takes, so the scored set stays the same when the training takes more.
 Output: <cache>/blocks/{train,heldout}/<manual>-<page>.png and .json
-    python3 pdf_blocks.py [cache folder] [pages per manual]
+    python3 pdf_blocks.py [cache folder] [pages per training manual]
 """
 import json
 import os
@@ -25,6 +27,7 @@ from render_pdfs import manuals, page_count
 DPI = 100
 NS = "{http://www.w3.org/1999/xhtml}"
 HEADER, FOOTER, NUMBER, HEADING, TEXT = 12, 8, 16, 17, 22
+HELDOUT_PAGES = 30
 
 
 def page_blocks(pdf, page):
@@ -85,8 +88,9 @@ def main():
         rng.shuffle(pages)
         stem = os.path.splitext(name)[0]
         done = 0
+        limit = HELDOUT_PAGES if split == "heldout" else per_manual
         for page in pages:
-            if done >= per_manual:
+            if done >= limit:
                 break
             target = os.path.join(folder, f"{stem}-{page:04d}")
             if os.path.exists(target + ".json"):

@@ -1,6 +1,8 @@
 """Training and held-out pages for the layout detector: generated laid-out
 pages (layouts.layout_page) and rendered manual pages with the blocks of
-their own text positions (pdf_blocks.py), squashed to the net's square."""
+their own text positions (pdf_blocks.py), at the sizes pages come to the
+program (100 to 300 dpi), brought to the net's square through the program's
+own 800-pixel input."""
 import glob
 import json
 import os
@@ -11,11 +13,12 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from detector import augment, squash  # noqa: E402
+from detector import augment, program_square  # noqa: E402
 from layouts import CLASSES, layout_page  # noqa: E402
 
 SIDE = 512
 SEED = 47
+INPUT = 800  # the program's input square
 CACHE = os.path.join(HERE, "..", ".cache", "blocks")
 
 
@@ -33,17 +36,23 @@ class RealPages:
 _real = None
 
 
-def sample(rng, real_share=0.25):
+def sample(rng, real_share=0.45):
     """(image [SIDE, SIDE, 3], boxes [N, 4], classes [N]) for training."""
     global _real
     if _real is None:
         _real = RealPages("train")
     if _real.files and rng.random() < real_share:
         img, regions = _real.load(_real.files[rng.integers(len(_real.files))])
+        if rng.random() < 0.6:
+            # The manuals are rendered at 100 dpi; pages come finer.
+            f = rng.uniform(1.4, 3.0)
+            img = cv2.resize(img, None, fx=f, fy=f, interpolation=cv2.INTER_CUBIC)
+            regions = regions * [1, f, f, f, f]
     else:
-        img, regions = layout_page(rng)
-    img = augment(rng, img)
-    img, boxes = squash(img, regions[:, 1:], SIDE)
+        # Page widths of 75 to 300 dpi A4 scans, drawn at that size.
+        img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))))
+    img = augment(rng, img, fast=True)
+    img, boxes = program_square(img, regions[:, 1:], INPUT, SIDE)
     return img, boxes, regions[:, 0]
 
 

@@ -2,8 +2,10 @@
 """Scores the exported layout graph as the program runs it (page squashed
 to 800 x 800 by OpenCV, rows kept from score 0.3) at IoU 0.5: text blocks
 (every text label, one group) and tables, on held-out generated pages and
-on rendered pages of the held-out manuals; writes evaluation.json.
-    /usr/bin/python3 evaluate.py [runs/last.pt] [generated pages]
+on rendered pages of the held-out manuals, and the share of the true text
+blocks' area that lies inside some found text region (the program reads
+text only there, from crops of each region); writes evaluation.json.
+    /usr/bin/python3 evaluate.py [runs/last.pt] [generated pages] [output json]
 """
 import json
 import os
@@ -24,9 +26,24 @@ MIN_SCORE = 0.3
 GROUPS = {"text_blocks": TEXT_CLASSES, "tables": (TABLE,)}
 
 
+def covered_area(found, truth, h, w):
+    """(area of truth boxes inside the union of found boxes, truth area),
+    found boxes widened by the program's crop margin."""
+    mask = np.zeros((h, w), bool)
+    for x1, y1, x2, y2 in found:
+        m = max(2.0, 0.01 * min(x2 - x1, y2 - y1))
+        mask[max(0, int(y1 - m)):max(0, int(np.ceil(y2 + m))), max(0, int(x1 - m)):max(0, int(np.ceil(x2 + m)))] = True
+    inside = total = 0.0
+    for x1, y1, x2, y2 in truth.astype(int):
+        inside += mask[max(0, y1):max(0, y2), max(0, x1):max(0, x2)].sum()
+        total += max(0, y2 - y1) * max(0, x2 - x1)
+    return inside, total
+
+
 def evaluate(model, pages):
     totals = {g: np.zeros(3) for g in GROUPS}
     per_class = {}
+    area = np.zeros(2)
     for img, regions in pages:
         h, w = img.shape[:2]
         with torch.no_grad():
@@ -38,12 +55,15 @@ def evaluate(model, pages):
             p = boxes[np.isin(rows[:, 0], group)]
             t = regions[np.isin(regions[:, 0], group)][:, 1:]
             totals[name] += [match(p, t), len(p), len(t)]
+            if name == "text_blocks":
+                area += covered_area(p, t, h, w)
         for c in CLASSES:
             p = boxes[rows[:, 0] == c]
             t = regions[regions[:, 0] == c][:, 1:]
             per_class.setdefault(int(c), np.zeros(3))
             per_class[int(c)] += [match(p, t), len(p), len(t)]
     out = {name: scores(*v) for name, v in totals.items()}
+    out["text_area_inside_found_text"] = round(area[0] / max(area[1], 1.0), 4)
     out["per_label"] = {str(c): scores(*v) for c, v in per_class.items() if v[1] or v[2]}
     return out
 
@@ -55,7 +75,7 @@ def main():
     result = {"generated": evaluate(model, generated_heldout(count)), "real_pdf_pages": evaluate(model, real_heldout()),
               "checkpoint_step": torch.load(checkpoint)["state"]["step"]}
     print(json.dumps(result, indent=1))
-    with open(os.path.join(HERE, "evaluation.json"), "w") as f:
+    with open(sys.argv[3] if len(sys.argv) > 3 else os.path.join(HERE, "evaluation.json"), "w") as f:
         json.dump(result, f, indent=1)
 
 

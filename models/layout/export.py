@@ -13,11 +13,10 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, SIDE  # noqa: E402
+from data import CLASSES, INPUT, SIDE  # noqa: E402
 from detector import DetNet, export  # noqa: E402
 
 TARGET = os.path.join(HERE, "..", "shipped", "ONNX", "layout", "pp_doclayoutv3.onnx")
-INPUT = 800
 ROWS = 100
 
 

@@ -1,6 +1,8 @@
 """Training and held-out tables for the cell detector: tables drawn alone
-(layouts.table_crop), ruled, partly ruled and unruled, squashed to the
-net's square as the program squashes a table region."""
+(layouts.table_crop), ruled, partly ruled and unruled, brought to the net's
+square through the program's own 640-pixel input. Wide cells weigh more in
+the box loss, and an edge loss holds cell sides to the pixel, since the
+program snaps cell edges to column and row lines 5 pixels apart."""
 import os
 import sys
 
@@ -8,17 +10,26 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from detector import augment, squash  # noqa: E402
+import cv2  # noqa: E402
+from detector import augment, program_square  # noqa: E402
 from layouts import table_crop  # noqa: E402
 
 CLASSES = (0,)  # "cell"
 SIDE = 448
 SEED = 4747
+INPUT = 640        # the program's input square
+WIDE_UNIT = 48.0   # cells wider than this (net pixels) weigh their width over it
+EDGE_WEIGHT = 1.0
 
 
 def sample(rng):
     img, cells, _ = table_crop(rng)
-    img, boxes = squash(augment(rng, img), cells, SIDE)
+    if rng.random() < 0.4:
+        # Tables cropped from pages scanned finer than the drawing.
+        f = rng.uniform(1.2, 2.5)
+        img = cv2.resize(img, None, fx=f, fy=f, interpolation=cv2.INTER_CUBIC)
+        cells = cells * f
+    img, boxes = program_square(augment(rng, img), cells, INPUT, SIDE)
     return img, boxes, np.zeros(len(boxes), np.int64)
 
 

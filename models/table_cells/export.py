@@ -3,7 +3,8 @@
 models/shipped/ONNX/table/cell_detection/RT-DETR-L_wired_table_cell_det.onnx:
 inputs "image" [1, 3, 640, 640], "im_shape" [1, 2] (the table raster's
 height and width), "scale_factor" [1, 2]; output [300, 6] rows of class 0
-(cell), score, x1, y1, x2, y2 in the raster's pixels.
+(cell), score, x1, y1, x2, y2 in the raster's pixels, the edges of cells
+from score 0.5 pulled onto shared row and column lines.
     /usr/bin/python3 export.py [runs/last.pt]
 """
 import os
@@ -14,12 +15,12 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, SIDE  # noqa: E402
+from data import CLASSES, INPUT, SIDE  # noqa: E402
 from detector import DetNet, export  # noqa: E402
 
 TARGET = os.path.join(HERE, "..", "shipped", "ONNX", "table", "cell_detection", "RT-DETR-L_wired_table_cell_det.onnx")
-INPUT = 640
 ROWS = 300
+MIN_SCORE = 0.5  # the program keeps cells from this score; only those align their edges
 
 
 def load(checkpoint):
@@ -30,7 +31,8 @@ def load(checkpoint):
 
 def main():
     checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
-    export(load(checkpoint), CLASSES, SIDE, ROWS, INPUT, True, TARGET, "table cells of ruled and unruled tables")
+    export(load(checkpoint), CLASSES, SIDE, ROWS, INPUT, True, TARGET, "table cells of ruled and unruled tables",
+           align_score=MIN_SCORE)
 
 
 if __name__ == "__main__":
