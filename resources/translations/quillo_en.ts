@@ -6941,20 +6941,8 @@
 <context>
     <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
     <message>
-        <source>正在检测扫描仪…</source>
-        <translation>Looking for scanners…</translation>
-    </message>
-    <message>
         <source>扫描仪检测失败：%1</source>
         <translation>Looking for scanners failed: %1</translation>
-    </message>
-    <message>
-        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
-        <translation>No scanner found. Check the connection and refresh the list.</translation>
-    </message>
-    <message>
-        <source>已发现 %1 台扫描仪。</source>
-        <translation>%1 scanners found.</translation>
     </message>
     <message>
         <source>正在扫描…%1%</source>
@@ -7005,10 +6993,6 @@
         <translation>Insert mode is on; scanned pages can be inserted into the current document.</translation>
     </message>
     <message>
-        <source>第 %1 页</source>
-        <translation>Page %1</translation>
-    </message>
-    <message>
         <source>正在保存扫描结果…</source>
         <translation>Saving the scan results…</translation>
     </message>
@@ -7035,10 +7019,6 @@
     <message>
         <source>当前采集保存成功后可开始下一份</source>
         <translation>The next document can start once the current capture is saved</translation>
-    </message>
-    <message>
-        <source>已恢复扫描参数。</source>
-        <translation>Scan parameters restored.</translation>
     </message>
     <message>
         <source>当前页未参与保存，暂时不能打开编辑。</source>
@@ -7070,7 +7050,7 @@
     </message>
     <message>
         <source>正在读取当前扫描仪的可选参数；仍可直接开始扫描。</source>
-        <translation>Reading the scanner's options; you can start scanning already.</translation>
+        <translation>Reading the scanner&apos;s options; you can start scanning already.</translation>
     </message>
     <message>
         <source>无法读取当前扫描仪的能力，请刷新设备后重试。</source>
@@ -7079,6 +7059,18 @@
     <message>
         <source>扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。</source>
         <translation>The scanner is ready; it cannot scan the chosen colour preset, so automatic optimisation is used for now.</translation>
+    </message>
+    <message>
+        <source>正在查找扫描仪…</source>
+        <translation>Looking for scanners…</translation>
+    </message>
+    <message>
+        <source>扫描结果工作台</source>
+        <translation>Scan results</translation>
+    </message>
+    <message>
+        <source>正在处理扫描结果…</source>
+        <translation>Processing the scanned pages…</translation>
     </message>
 </context>
 <context>
@@ -7108,12 +7100,6 @@
         <translation>Scan complete: %1 pages, saved automatically%2</translation>
     </message>
     <message>
-        <source>第 %1 页
-处理中…</source>
-        <translation>Page %1
-Processing…</translation>
-    </message>
-    <message>
         <source>第 %1 页未能处理，本次扫描已停止。已扫描页面会继续处理；处理完成后，请从第 %1 页起重新放入该页及剩余纸张继续扫描。</source>
         <translation>Page %1 could not be processed and the scan was stopped. Pages already scanned are still being processed; when they are done, put the paper back in from page %1 on and continue scanning.</translation>
     </message>
@@ -7122,18 +7108,8 @@ Processing…</translation>
         <translation>Saved</translation>
     </message>
     <message>
-        <source>第 %1 页</source>
-        <translation>Page %1</translation>
-    </message>
-    <message>
         <source>本页处理失败</source>
         <translation>Processing this page failed</translation>
-    </message>
-    <message>
-        <source>第 %1 页
-%2</source>
-        <translation>Page %1
-%2</translation>
     </message>
     <message>
         <source>扫描占位页清单写入失败，已停止继续取页，已完成页仍保留。</source>
@@ -7227,28 +7203,28 @@ Processing…</translation>
         <source>当前采集文件已保存，可以继续采集。</source>
         <translation>The current capture file is saved. You can keep capturing.</translation>
     </message>
+    <message>
+        <source>已清空当前采集
+
+继续扫描会生成新的文档。</source>
+        <translation>Current capture cleared
+
+Scanning again starts a new document.</translation>
+    </message>
+    <message>
+        <source>已开始新的采集文件
+
+继续扫描会生成新的输出文件。</source>
+        <translation>New capture file started
+
+Scanning again writes new output files.</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
     <message>
         <source>平板</source>
         <translation>Flatbed</translation>
-    </message>
-    <message>
-        <source>进纸器（单面）</source>
-        <translation>Feeder (one side)</translation>
-    </message>
-    <message>
-        <source>进纸器（背面）</source>
-        <translation>Feeder (back side)</translation>
-    </message>
-    <message>
-        <source>进纸器（双面）</source>
-        <translation>Feeder (both sides)</translation>
-    </message>
-    <message>
-        <source>自动</source>
-        <translation>Automatic</translation>
     </message>
     <message>
         <source>灰度</source>
@@ -7263,16 +7239,8 @@ Processing…</translation>
         <translation>Colour</translation>
     </message>
     <message>
-        <source>扫描仪采集</source>
-        <translation>Scanner capture</translation>
-    </message>
-    <message>
         <source>刷新</source>
         <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>色彩</source>
-        <translation>Colour</translation>
     </message>
     <message>
         <source>来源</source>
@@ -7287,24 +7255,8 @@ Processing…</translation>
         <translation>Start scanning</translation>
     </message>
     <message>
-        <source>返回首页</source>
-        <translation>Back to start</translation>
-    </message>
-    <message>
-        <source>高拍仪采集</source>
-        <translation>Document camera capture</translation>
-    </message>
-    <message>
         <source>扫描结果工作台</source>
         <translation>Scan results</translation>
-    </message>
-    <message>
-        <source>重扫此页</source>
-        <translation>Rescan this page</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
     </message>
     <message>
         <source>插入当前文档</source>
@@ -7409,6 +7361,98 @@ Processing…</translation>
     <message>
         <source>当前扫描仪不支持彩色采集</source>
         <translation>This scanner cannot scan in colour</translation>
+    </message>
+    <message>
+        <source>自动选择</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>进纸器正面</source>
+        <translation>Feeder front</translation>
+    </message>
+    <message>
+        <source>进纸器背面</source>
+        <translation>Feeder back</translation>
+    </message>
+    <message>
+        <source>进纸器双面</source>
+        <translation>Feeder duplex</translation>
+    </message>
+    <message>
+        <source>选择设备后点击开始扫描</source>
+        <translation>Choose a device, then click Start scan</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>扫描设置</source>
+        <translation>Scan settings</translation>
+    </message>
+    <message>
+        <source>此设备的扫描参数读取不完整；开始扫描时将重新确认，失败会在软件内提示。</source>
+        <translation>This device&apos;s scan parameters could not all be read; they are confirmed when the scan starts, and any failure is shown here.</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>向左变暗，向右变亮；中间为设备默认亮度</source>
+        <translation>Left is darker, right is brighter; the middle keeps the device&apos;s own brightness</translation>
+    </message>
+    <message>
+        <source>选择设备后开始扫描</source>
+        <translation>Choose a device to start scanning</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>Restore default settings</translation>
+    </message>
+    <message>
+        <source>将恢复扫描模式、分辨率、扫描来源、色彩优化和自定义处理的默认设置。扫描仪设备、输出位置及已扫描页面不会改变。</source>
+        <translation>Scan mode, resolution, paper source, colour optimisation and custom processing return to their defaults. The scanner, the output location and the scanned pages stay as they are.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已恢复默认设置。</source>
+        <translation>Default settings restored.</translation>
+    </message>
+    <message>
+        <source>已恢复扫描参数。</source>
+        <translation>Scan parameters restored.</translation>
+    </message>
+    <message>
+        <source>没有找到扫描仪。请确认设备已开机并连接电脑。</source>
+        <translation>No scanner found. Make sure the device is switched on and connected to the computer.</translation>
+    </message>
+    <message>
+        <source>（检测中）</source>
+        <translation> (checking)</translation>
+    </message>
+    <message>
+        <source>（离线）</source>
+        <translation> (offline)</translation>
+    </message>
+    <message>
+        <source>（忙碌）</source>
+        <translation> (busy)</translation>
+    </message>
+    <message>
+        <source>（不可用）</source>
+        <translation> (unavailable)</translation>
     </message>
 </context>
 <context>
