@@ -810,6 +810,13 @@ TEST_F(ScannerCapturePageTest, TheDeviceListPicksTheDeviceAndSaysWhenThereIsNone
     EXPECT_FALSE(scan->isEnabled());
     emit page.service()->devicesUpdated({listedDevice("c"), listedDevice("a", ScannerAvailabilityOffline)});
     EXPECT_EQ(list->currentData(kDeviceKeyRole).toString(), QStringLiteral("sane:a"));
+
+    // Two scanners of one model are told apart.
+    ScannerDevice twin = listedDevice("d");
+    twin.name = QStringLiteral("Scanner a");
+    emit page.service()->devicesUpdated({listedDevice("a"), twin});
+    EXPECT_EQ(list->itemText(0), QStringLiteral("Scanner a (a)"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("Scanner a (d)"));
     config.resetGroups(AppConfig::ResetScope::ScannerCapture);
 }
 

@@ -685,7 +685,11 @@ void ScannerCapturePage::populateDevices()
             const ScannerDevice& device = devices.at(i);
             const int availability = std::clamp(device.availability, 0, 4);
             const QString suffix = availability == ScannerAvailabilityAvailable ? QString() : uiText(suffixes[availability]);
-            deviceCombo->addItem(device.name + suffix);
+            // Two scanners of one model are told apart by their ids.
+            const bool shared = std::count_if(devices.cbegin(), devices.cend(), [&device](const ScannerDevice& other) {
+                                    return other.name == device.name;
+                                }) > 1;
+            deviceCombo->addItem((shared ? QStringLiteral("%1 (%2)").arg(device.name, device.id) : device.name) + suffix);
             deviceCombo->setItemData(i, device.backend, Qt::UserRole);
             deviceCombo->setItemData(i, device.id, Qt::UserRole + 1);
             deviceCombo->setItemData(i, device.applicationControl, Qt::UserRole + 2);
