@@ -7456,6 +7456,21 @@ Scanning again writes new output files.</translation>
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/pages/capture/scansettingoptions</name>
+    <message>
+        <source>自动进纸器正面</source>
+        <translation>Automatic document feeder, front</translation>
+    </message>
+    <message>
+        <source>自动进纸器背面</source>
+        <translation>Automatic document feeder, back</translation>
+    </message>
+    <message>
+        <source>自动进纸器双面</source>
+        <translation>Automatic document feeder, both sides</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/pages/edit/annotation_layer_conversion</name>
     <message>
         <source>领域标注画布与当前页面像素尺寸不一致</source>

@@ -14,19 +14,17 @@
 
 namespace {
 
-const char* const kContext = "Quillo::doc-ui/pages/capture/scannercapturepage_ui";
-
 // Feeder options read the same on screen, so a screen reader names them in full.
 QString accessibleOptionName(const QString& label, const QString& value)
 {
     if (value == QLatin1String("adf_front")) {
-        return QCoreApplication::translate(kContext, "自动进纸器正面");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scansettingoptions", "自动进纸器正面");
     }
     if (value == QLatin1String("adf_back")) {
-        return QCoreApplication::translate(kContext, "自动进纸器背面");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scansettingoptions", "自动进纸器背面");
     }
     if (value == QLatin1String("adf_duplex")) {
-        return QCoreApplication::translate(kContext, "自动进纸器双面");
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scansettingoptions", "自动进纸器双面");
     }
     return label;
 }
