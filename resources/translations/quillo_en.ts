@@ -258,6 +258,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/batch/browse_batch_page_writer</name>
+    <message>
+        <source>该格式只能保存单页，无法写出 %1 页</source>
+        <translation>This format holds one page only and cannot take %1 pages</translation>
+    </message>
+    <message>
+        <source>格式未实现：%1</source>
+        <translation>Format not implemented: %1</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/batch/browse_batch_processor</name>
     <message>
         <source>导出已取消</source>
@@ -274,14 +285,6 @@
     <message>
         <source>%1：图片处理失败</source>
         <translation>%1: image processing failed</translation>
-    </message>
-    <message>
-        <source>该格式只能保存单页，无法写出 %1 页</source>
-        <translation>This format holds one page only and cannot take %1 pages</translation>
-    </message>
-    <message>
-        <source>格式未实现：%1</source>
-        <translation>Format not implemented: %1</translation>
     </message>
     <message>
         <source>写出失败</source>
@@ -397,6 +400,17 @@
     <message>
         <source>指定页码范围没有可导出的页面</source>
         <translation>The page range holds no pages to export</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/browse_pdf_batch_pipeline</name>
+    <message>
+        <source>正在处理 (%1 / %2)</source>
+        <translation>Processing (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>%1 · 第 %2 / %3 页</source>
+        <translation>%1 · page %2 / %3</translation>
     </message>
 </context>
 <context>

@@ -258,6 +258,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/batch/browse_batch_page_writer</name>
+    <message>
+        <source>该格式只能保存单页，无法写出 %1 页</source>
+        <translation>該格式只能儲存單頁，無法寫出 %1 頁</translation>
+    </message>
+    <message>
+        <source>格式未实现：%1</source>
+        <translation>格式未實作：%1</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/batch/browse_batch_processor</name>
     <message>
         <source>导出已取消</source>
@@ -274,14 +285,6 @@
     <message>
         <source>%1：图片处理失败</source>
         <translation>%1：圖片處理失敗</translation>
-    </message>
-    <message>
-        <source>该格式只能保存单页，无法写出 %1 页</source>
-        <translation>該格式只能儲存單頁，無法寫出 %1 頁</translation>
-    </message>
-    <message>
-        <source>格式未实现：%1</source>
-        <translation>格式未實作：%1</translation>
     </message>
     <message>
         <source>写出失败</source>
@@ -397,6 +400,17 @@
     <message>
         <source>指定页码范围没有可导出的页面</source>
         <translation>指定頁碼範圍沒有可匯出的頁面</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/browse_pdf_batch_pipeline</name>
+    <message>
+        <source>正在处理 (%1 / %2)</source>
+        <translation>正在處理 (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>%1 · 第 %2 / %3 页</source>
+        <translation>%1 · 第 %2 / %3 頁</translation>
     </message>
 </context>
 <context>
