@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -982,8 +983,11 @@ TEST_F(ScannerCapturePageTest, PageFilesAppearWhileTheRunGoesOn)
     const auto process = pagesPerSequence({});
     page.coordinator()->setJobProcessor([release, process](quint64 id, const CaptureJobRequest& request,
                                                            const auto& state, const auto& segmenter) {
-        // The first page is done at once, the others wait for the test.
-        while (request.sequence > 0 && !release->load()) {
+        // The first page is done at once, the others wait for the test
+        // (never for ever: a worker held here must not hang the run).
+        QElapsedTimer held;
+        held.start();
+        while (request.sequence > 0 && !release->load() && held.elapsed() < 30000) {
             QThread::msleep(5);
         }
         return process(id, request, state, segmenter);
