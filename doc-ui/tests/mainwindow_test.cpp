@@ -3,6 +3,7 @@
 #include "doc-ui/tests/mainwindow_test_support.h"
 #include "doc-ui/pages/capture/cameracapturepage.h"
 #include "doc-ui/pages/capture/scannercapturepage.h"
+#include "doc-ui/widgets/apptopnav.h"
 #include "doc-ui/widgets/imagecomparewindow.h"
 
 #include <QAction>
@@ -216,17 +217,22 @@ TEST_F(MainWindowTest, ReturningFromACapturePageKeepsTheOpenDocument)
     for (const bool camera : {false, true}) {
         QSignalSpy asked(window->edit(), &EditPage::safeLeaveApproved);
         QSignalSpy refused(window->edit(), &EditPage::safeLeaveRejected);
-        QWidget* page = nullptr;
         if (camera) {
             window->enterCameraCapture();
-            page = window->cameraCapture();
+            window->cameraCapture()->findChild<QPushButton*>(QStringLiteral("captureBackButton"))->click();
         } else {
+            // The scanner page is left through the top navigation; with an
+            // empty page queue "编辑处理" goes back to the open document.
             window->enterScannerCapture();
-            page = window->scannerCapture();
+            for (QPushButton* button : window->scannerCapture()->findChildren<QPushButton*>()) {
+                if (button->property("navSection").toInt() == AppTopNav::Edit && button->property("iconName").isValid()) {
+                    button->click();
+                    break;
+                }
+            }
         }
-        page->findChild<QPushButton*>(QStringLiteral("captureBackButton"))->click();
         facade_test::settle(100);
-        EXPECT_EQ(window->currentPage(), MainWindow::WelcomePageId);
+        EXPECT_EQ(window->currentPage(), camera ? MainWindow::WelcomePageId : MainWindow::EditPageId);
         EXPECT_TRUE(asked.isEmpty());
         EXPECT_TRUE(refused.isEmpty());
         EXPECT_TRUE(window->edit()->hasUnsavedChanges());

@@ -15,10 +15,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -51,19 +54,36 @@ ScannerPageDescriptor spooledPage()
     return writer.finish(&error);
 }
 
-// Picks SANE's test device, flatbed at 150 dpi; one page per scan.
+// The device list keeps each entry's backend-prefixed key in this role.
+constexpr int kDeviceKeyRole = Qt::UserRole + 3;
+
+// The option of a mode or source box holding `value`, or null.
+QAbstractButton* scanOption(QWidget& page, const char* box, const QString& value)
+{
+    for (QAbstractButton* option : page.findChild<QWidget*>(QLatin1String(box))->findChildren<QAbstractButton*>()) {
+        if (option->property("scannerScanSettingValue").toString() == value) {
+            return option;
+        }
+    }
+    return nullptr;
+}
+
+// Picks SANE's test device, flatbed at 200 dpi; one page per scan.
 bool chooseSaneFlatbed(ScannerCapturePage& page)
 {
     page.refreshDevices(true);
     auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
-    if (!waitFor([&] { return devices->findData(QStringLiteral("sane:test:0")) >= 0; })) {
+    if (!waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; })) {
         return false;
     }
-    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0")));
-    auto* source = page.findChild<QComboBox*>(QStringLiteral("scannerSourceCombo"));
-    source->setCurrentIndex(source->findData(QStringLiteral("flatbed")));
-    auto* dpi = page.findChild<QComboBox*>(QStringLiteral("scannerDpiCombo"));
-    dpi->setCurrentIndex(dpi->findText(QStringLiteral("150")));
+    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));
+    QAbstractButton* flatbed = scanOption(page, "ScannerSourceBox", QStringLiteral("flatbed"));
+    if (flatbed == nullptr) {
+        return false;
+    }
+    flatbed->click();
+    auto* dpi = page.findChild<QComboBox*>(QStringLiteral("ScannerDpiCombo"));
+    dpi->setCurrentIndex(dpi->findText(QStringLiteral("200")));
     return true;
 }
 
@@ -460,7 +480,7 @@ TEST_F(ScannerCapturePageTest, TheLastDeviceIsOfferedAndAGreyDeviceScansWithAuto
     emit page.service()->devicesUpdated({device("colour", {QStringLiteral("Color"), QStringLiteral("Gray")}),
                                          device("grey", {QStringLiteral("Gray"), QStringLiteral("Lineart")})});
     auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
-    EXPECT_EQ(devices->currentData().toString(), QStringLiteral("sane:grey"));
+    EXPECT_EQ(devices->currentData(kDeviceKeyRole).toString(), QStringLiteral("sane:grey"));
     EXPECT_EQ(page.statusText(), QStringLiteral("扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。"));
     EXPECT_FALSE(presets[2]->isEnabled());
     EXPECT_TRUE(presets[0]->isChecked());
@@ -469,7 +489,7 @@ TEST_F(ScannerCapturePageTest, TheLastDeviceIsOfferedAndAGreyDeviceScansWithAuto
     ASSERT_TRUE(waitFor([&] { return requests.size() == 1; }));
     EXPECT_EQ(requests[0].colorMode, 8);
 
-    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:colour")));
+    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:colour"), kDeviceKeyRole));
     EXPECT_EQ(page.statusText(), QStringLiteral("扫描仪已就绪"));
     EXPECT_TRUE(presets[2]->isEnabled());
     EXPECT_TRUE(presets[2]->isChecked());
@@ -496,7 +516,7 @@ TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoes
     const doc::app::CaptureSessionRepository::Session stored =
         repository->sessionSnapshot(page.currentSession().sessionId);
     ASSERT_EQ(stored.pages.size(), 1);
-    EXPECT_EQ(stored.pages[0].summary.dpi, 150);
+    EXPECT_EQ(stored.pages[0].summary.dpi, 200);
 
     // The run was saved as the template names it, into the chosen folder.
     ASSERT_TRUE(waitFor([&] { return !page.outputBar()->sessionOutputFiles().isEmpty(); }, 20000));
@@ -655,6 +675,13 @@ TEST_F(ScannerCapturePageTest, ProcessingChoicesAreStoredAndReachTheNextPage)
     page->openCustomSettingsDialog(4);
     EXPECT_EQ(page->processing(), before);
 
+    // Declining the confirmation keeps everything; confirming restores.
+    const doc::integration::ScannerCustomSettings chosen = page->processing();
+    shell_test::answerOverlayLater(&window, QStringLiteral("cancel"));
+    page->findChild<QPushButton*>(QStringLiteral("ScannerResetSettings"))->click();
+    EXPECT_EQ(page->processing(), chosen);
+    EXPECT_EQ(stored("colorMode").toString(), QStringLiteral("bw"));
+    shell_test::answerOverlayLater(&window, QStringLiteral("restore"));
     page->findChild<QPushButton*>(QStringLiteral("ScannerResetSettings"))->click();
     EXPECT_EQ(page->processing(), doc::integration::ScannerCustomSettings());
     EXPECT_TRUE(toggle(2)->isChecked());
@@ -663,7 +690,7 @@ TEST_F(ScannerCapturePageTest, ProcessingChoicesAreStoredAndReachTheNextPage)
     EXPECT_TRUE(stored("custom/deleteBlank").toBool());
     EXPECT_EQ(stored("colorMode").toString(), QStringLiteral("auto_optimize"));
     EXPECT_EQ(stored("dpi").toInt(), 300);
-    EXPECT_EQ(page->statusText(), QStringLiteral("已恢复扫描参数。"));
+    EXPECT_EQ(page->statusText(), QStringLiteral("已恢复默认设置。"));
     config.resetGroups(AppConfig::ResetScope::ScannerCapture);
 }
 
@@ -711,3 +738,282 @@ TEST_F(ScannerCapturePageTest, ClearingStartsAnEmptySessionAndDeletesTheSavedFil
 }
 
 } // namespace
+
+namespace {
+
+ScannerDevice listedDevice(const char* id, int availability = ScannerAvailabilityAvailable)
+{
+    ScannerDevice device;
+    device.backend = QStringLiteral("sane");
+    device.id = QString::fromLatin1(id);
+    device.key = QStringLiteral("sane:") + device.id;
+    device.name = QStringLiteral("Scanner ") + device.id;
+    device.availability = availability;
+    return device;
+}
+
+QStringList optionValues(QWidget& page, const char* box)
+{
+    QStringList values;
+    for (QAbstractButton* option : page.findChild<QWidget*>(QLatin1String(box))->findChildren<QAbstractButton*>()) {
+        values.append(option->property("scannerScanSettingValue").toString());
+    }
+    return values;
+}
+
+} // namespace
+
+// Which device the list offers, how each entry reads, and the banner when
+// there is none.
+TEST_F(ScannerCapturePageTest, TheDeviceListPicksTheDeviceAndSaysWhenThereIsNone)
+{
+    AppConfig& config = AppConfig::instance();
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+    ScannerCapturePage page(nullptr, repository);
+    auto* list = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+    auto* scan = page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"));
+
+    emit page.service()->devicesUpdated({});
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("未发现扫描仪"));
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_FALSE(scan->isEnabled());
+    EXPECT_EQ(page.statusText(), QStringLiteral("没有找到扫描仪。请确认设备已开机并连接电脑。"));
+
+    struct Case {
+        QList<ScannerDevice> devices;
+        const char* remembered;
+        const char* picked;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{listedDevice("a", ScannerAvailabilityOffline), listedDevice("b")}, "", "sane:b", "first ready device"},
+        {{listedDevice("a"), listedDevice("b")}, "b", "sane:b", "remembered id beats the first ready"},
+        {{listedDevice("a", ScannerAvailabilityOffline), listedDevice("b", ScannerAvailabilityBusy)}, "", "sane:a",
+         "nothing ready: the first entry"},
+    };
+    for (const Case& c : cases) {
+        ScannerCapturePage fresh(nullptr, repository);
+        config.setCaptureValue(QStringLiteral("scannerCapture/deviceId"), QString::fromLatin1(c.remembered));
+        emit fresh.service()->devicesUpdated(c.devices);
+        auto* devices = fresh.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+        EXPECT_EQ(devices->currentData(kDeviceKeyRole).toString(), QString::fromLatin1(c.picked)) << c.why;
+        EXPECT_TRUE(devices->isEnabled()) << c.why;
+    }
+
+    // The entry shows the device's state; the user's choice survives a
+    // new list that offers another ready device first.
+    emit page.service()->devicesUpdated({listedDevice("a", ScannerAvailabilityOffline), listedDevice("b")});
+    EXPECT_EQ(list->itemText(0), QStringLiteral("Scanner a（离线）"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("Scanner b"));
+    list->setCurrentIndex(0);
+    EXPECT_EQ(page.statusText(), QStringLiteral("所选扫描仪处于离线状态，请检查电源和连接。"));
+    EXPECT_FALSE(scan->isEnabled());
+    emit page.service()->devicesUpdated({listedDevice("c"), listedDevice("a", ScannerAvailabilityOffline)});
+    EXPECT_EQ(list->currentData(kDeviceKeyRole).toString(), QStringLiteral("sane:a"));
+
+    // Two scanners of one model are told apart.
+    ScannerDevice twin = listedDevice("d");
+    twin.name = QStringLiteral("Scanner a");
+    emit page.service()->devicesUpdated({listedDevice("a"), twin});
+    EXPECT_EQ(list->itemText(0), QStringLiteral("Scanner a (a)"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("Scanner a (d)"));
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+}
+
+TEST(ScannerScanChoicesTest, TheOptionsFollowWhatTheDeviceReported)
+{
+    const auto values = [](const QList<ScanSettingOption>& options) {
+        QStringList out;
+        for (const auto& option : options) {
+            out.append(option.second);
+        }
+        return out;
+    };
+    const auto caps = [](QStringList modes, QList<int> dpis, QStringList sources = {}) {
+        ScannerCapabilities c;
+        c.colorModes = modes;
+        c.dpiValues = dpis;
+        c.sources = sources;
+        c.probed = true;
+        return c;
+    };
+    struct Case {
+        int availability;
+        int state;
+        ScannerCapabilities capabilities;
+        QStringList modes;
+        QStringList sources;
+        QList<int> resolutions;
+        bool usable;
+        bool note;
+    };
+    const QStringList allSources{QStringLiteral("auto"), QStringLiteral("flatbed"), QStringLiteral("adf_front"),
+                                 QStringLiteral("adf_back"), QStringLiteral("adf_duplex")};
+    const QStringList allModes{QStringLiteral("Color"), QStringLiteral("Gray"), QStringLiteral("Lineart")};
+    const Case cases[] = {
+        // Nothing read yet: every mode and source, the usual resolutions.
+        {1, 0, {}, allModes, allSources, {200, 300, 600}, true, false},
+        {1, 2, caps({QStringLiteral("gray")}, {75, 150, 300, 300, 2400}, {QStringLiteral("flatbed")}),
+         {QStringLiteral("gray")}, {QStringLiteral("flatbed")}, {300, 2400}, true, false},
+        {1, 2, caps({QStringLiteral("RGB")}, {75, 150}, {QStringLiteral("adf_duplex")}), {QStringLiteral("Color")},
+         {QStringLiteral("adf_front"), QStringLiteral("adf_duplex")}, {200, 300, 600}, true, false},
+        // Read incompletely: all sources offered, nothing changeable, the note shown.
+        {1, 3, caps({}, {}, {QStringLiteral("flatbed")}), allModes, allSources, {200, 300, 600}, false, true},
+        {1, 4, {}, allModes, {}, {200, 300, 600}, false, false},
+        {2, 2, caps({}, {300}, {QStringLiteral("flatbed")}), allModes, {QStringLiteral("flatbed")}, {300}, false, false},
+    };
+    for (const Case& c : cases) {
+        const ScannerScanChoices choices = scannerScanChoices(c.availability, c.state, c.capabilities);
+        const std::string what = std::to_string(c.availability) + "/" + std::to_string(c.state);
+        EXPECT_EQ(values(choices.modes), c.modes) << what;
+        if (c.state != 4) {
+            EXPECT_EQ(values(choices.sources), c.sources) << what;
+        }
+        EXPECT_EQ(choices.resolutions, c.resolutions) << what;
+        EXPECT_EQ(choices.usable, c.usable) << what;
+        EXPECT_EQ(choices.incompleteNote, c.note) << what;
+    }
+}
+
+// The settings panel takes the width the workspace can spare; a short
+// window tightens the spacing; the option cells re-flow and name feeder
+// sources in full.
+TEST_F(ScannerCapturePageTest, ThePanelsFollowTheWindowSize)
+{
+    // Inside a window the page may be narrower than its own minimum.
+    QWidget host;
+    host.resize(1700, 1000);
+    auto* inner = new ScannerCapturePage(&host, repository);
+    ScannerCapturePage& page = *inner;
+    host.show();
+    auto* left = page.findChild<QWidget*>(QStringLiteral("ScannerLeftPanel"));
+    auto* right = page.findChild<QWidget*>(QStringLiteral("ScannerResultPanel"));
+    auto* header = page.findChild<QWidget*>(QStringLiteral("ScannerFixedHeader"));
+    const struct {
+        int width;
+        int height;
+        int panel;
+        int margin;
+    } cases[] = {{887, 800, 320, 14}, {888, 800, 320, 14}, {889, 800, 321, 14}, {900, 719, 332, 8},
+                 {1017, 720, 449, 14}, {1018, 900, 450, 14}, {1600, 900, 450, 14}};
+    for (const auto& c : cases) {
+        page.resize(c.width, c.height);
+        EXPECT_EQ(left->minimumWidth(), c.panel) << c.width;
+        EXPECT_EQ(left->maximumWidth(), c.panel) << c.width;
+        EXPECT_EQ(right->maximumWidth(), 220) << c.width;
+        EXPECT_EQ(header->layout()->contentsMargins().top(), c.margin) << c.height;
+    }
+
+    ScannerDevice device = listedDevice("feeder");
+    device.capabilityState = ScannerCapabilityRead;
+    device.capabilities.sources = {QStringLiteral("flatbed"), QStringLiteral("adf_front"),
+                                   QStringLiteral("adf_back"), QStringLiteral("adf_duplex")};
+    device.capabilities.probed = true;
+    emit page.service()->devicesUpdated({device});
+    page.resize(1400, 900);
+    QAbstractButton* back = scanOption(page, "ScannerSourceBox", QStringLiteral("adf_back"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text(), QStringLiteral("进纸器背面"));
+    EXPECT_EQ(back->accessibleName(), QStringLiteral("自动进纸器背面"));
+    EXPECT_EQ(back->toolTip(), QStringLiteral("自动进纸器背面"));
+    QAbstractButton* colour = scanOption(page, "ScannerScanModeBox", QStringLiteral("Color"));
+    EXPECT_EQ(colour->accessibleName(), QStringLiteral("彩色"));
+    EXPECT_TRUE(colour->toolTip().isEmpty());
+    EXPECT_EQ(optionValues(page, "ScannerSourceBox").size(), 4);
+    // Four sources no longer sit three to a row once the panel is wide.
+    auto* grid = qobject_cast<QGridLayout*>(page.findChild<QWidget*>(QStringLiteral("ScannerSourceBox"))->layout());
+    ASSERT_NE(grid, nullptr);
+    const int columns = grid->property("responsiveColumns").toInt();
+    EXPECT_GE(columns, 1);
+    EXPECT_LE(columns, 3);
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0;
+        int column = 0;
+        int rows = 0;
+        int spans = 0;
+        grid->getItemPosition(i, &row, &column, &rows, &spans);
+        EXPECT_LT(column, columns);
+    }
+}
+
+// The brightness is offered only by a device that takes one; the value
+// chosen is kept and goes with the next scan.
+TEST_F(ScannerCapturePageTest, BrightnessIsOfferedAndSentOnlyWhereTheDeviceTakesIt)
+{
+    AppConfig& config = AppConfig::instance();
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+    ScannerCapturePage page(nullptr, repository);
+    auto* slider = page.findChild<QSlider*>(QStringLiteral("scannerBrightnessSlider"));
+    ScannerDevice plain = listedDevice("plain");
+    ScannerDevice bright = listedDevice("bright");
+    bright.capabilityState = plain.capabilityState = ScannerCapabilityRead;
+    bright.capabilities.probed = plain.capabilities.probed = true;
+    bright.capabilities.sources = plain.capabilities.sources = {QStringLiteral("flatbed")};
+    bright.capabilities.supportsBrightness = true;
+    emit page.service()->devicesUpdated({plain, bright});
+    auto* list = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+    EXPECT_TRUE(slider->isHidden());
+
+    list->setCurrentIndex(1);
+    EXPECT_FALSE(slider->isHidden());
+    EXPECT_TRUE(slider->isEnabled());
+    slider->setValue(40);
+    EXPECT_EQ(config.captureValue(QStringLiteral("scannerCapture/brightness")).toInt(), 40);
+    EXPECT_EQ(page.currentScanSettings().brightness, 40);
+
+    // Another device leaves its own brightness alone; coming back offers 40 again.
+    list->setCurrentIndex(0);
+    EXPECT_TRUE(slider->isHidden());
+    EXPECT_EQ(page.currentScanSettings().brightness, 0);
+    list->setCurrentIndex(1);
+    EXPECT_EQ(slider->value(), 40);
+    EXPECT_EQ(page.currentScanSettings().brightness, 40);
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+}
+
+// While a run goes on, each page is written as soon as it and the pages
+// before it are done, not only when the whole batch is.
+TEST_F(ScannerCapturePageTest, PageFilesAppearWhileTheRunGoesOn)
+{
+    QTemporaryDir sane;
+    scanner_test::useSaneTestBackend(sane);
+    ScannerCapturePage page(nullptr, repository);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto process = pagesPerSequence({});
+    page.coordinator()->setJobProcessor([release, process](quint64 id, const CaptureJobRequest& request,
+                                                           const auto& state, const auto& segmenter) {
+        // The first page is done at once, the others wait for the test
+        // (never for ever: a worker held here must not hang the run).
+        QElapsedTimer held;
+        held.start();
+        while (request.sequence > 0 && !release->load() && held.elapsed() < 30000) {
+            QThread::msleep(5);
+        }
+        return process(id, request, state, segmenter);
+    });
+    page.refreshDevices(true);
+    auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+    ASSERT_TRUE(waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; }));
+    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));
+    QAbstractButton* feeder = scanOption(page, "ScannerSourceBox", QStringLiteral("adf_front"));
+    ASSERT_NE(feeder, nullptr);
+    feeder->click();
+    page.findChild<QComboBox*>(QStringLiteral("ScannerDpiCombo"))->setCurrentIndex(0);
+    page.toggleScan();
+    const bool written = waitFor([&] { return !page.outputBar()->sessionOutputFiles().isEmpty(); }, 20000);
+    const bool stillRunning = page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"))->text()
+                              != QStringLiteral("开始扫描");
+    const QStringList early = page.outputBar()->sessionOutputFiles();
+    release->store(true);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(stillRunning);
+    ASSERT_EQ(early.size(), 1);
+    EXPECT_TRUE(early[0].endsWith(QStringLiteral("/page-001.jpg"))) << early[0].toStdString();
+    EXPECT_TRUE(QFile::exists(early[0]));
+
+    // The feeder of the test device runs dry after its pages.
+    ASSERT_TRUE(waitFor([&] { return page.outputBar()->sessionOutputFiles().size() == page.queueCount(); }, 30000))
+        << page.statusText().toStdString();
+    EXPECT_GT(page.queueCount(), 1);
+}

@@ -7074,20 +7074,8 @@
 <context>
     <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
     <message>
-        <source>正在检测扫描仪…</source>
-        <translation>Looking for scanners…</translation>
-    </message>
-    <message>
         <source>扫描仪检测失败：%1</source>
         <translation>Looking for scanners failed: %1</translation>
-    </message>
-    <message>
-        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
-        <translation>No scanner found. Check the connection and refresh the list.</translation>
-    </message>
-    <message>
-        <source>已发现 %1 台扫描仪。</source>
-        <translation>%1 scanners found.</translation>
     </message>
     <message>
         <source>正在扫描…%1%</source>
@@ -7166,10 +7154,6 @@
         <translation>The next document can start once the current capture is saved</translation>
     </message>
     <message>
-        <source>已恢复扫描参数。</source>
-        <translation>Scan parameters restored.</translation>
-    </message>
-    <message>
         <source>当前页未参与保存，暂时不能打开编辑。</source>
         <translation>This page is left out of saving and cannot be opened for editing yet.</translation>
     </message>
@@ -7208,6 +7192,18 @@
     <message>
         <source>扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。</source>
         <translation>The scanner is ready; it cannot scan the chosen colour preset, so automatic optimisation is used for now.</translation>
+    </message>
+    <message>
+        <source>正在查找扫描仪…</source>
+        <translation>Looking for scanners…</translation>
+    </message>
+    <message>
+        <source>扫描结果工作台</source>
+        <translation>Scan results</translation>
+    </message>
+    <message>
+        <source>正在处理扫描结果…</source>
+        <translation>Processing the scanned pages…</translation>
     </message>
 </context>
 <context>
@@ -7340,28 +7336,28 @@
         <source>当前采集文件已保存，可以继续采集。</source>
         <translation>The current capture file is saved. You can keep capturing.</translation>
     </message>
+    <message>
+        <source>已清空当前采集
+
+继续扫描会生成新的文档。</source>
+        <translation>Current capture cleared
+
+Scanning again starts a new document.</translation>
+    </message>
+    <message>
+        <source>已开始新的采集文件
+
+继续扫描会生成新的输出文件。</source>
+        <translation>New capture file started
+
+Scanning again writes new output files.</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
     <message>
         <source>平板</source>
         <translation>Flatbed</translation>
-    </message>
-    <message>
-        <source>进纸器（单面）</source>
-        <translation>Feeder (one side)</translation>
-    </message>
-    <message>
-        <source>进纸器（背面）</source>
-        <translation>Feeder (back side)</translation>
-    </message>
-    <message>
-        <source>进纸器（双面）</source>
-        <translation>Feeder (both sides)</translation>
-    </message>
-    <message>
-        <source>自动</source>
-        <translation>Automatic</translation>
     </message>
     <message>
         <source>灰度</source>
@@ -7376,16 +7372,8 @@
         <translation>Colour</translation>
     </message>
     <message>
-        <source>扫描仪采集</source>
-        <translation>Scanner capture</translation>
-    </message>
-    <message>
         <source>刷新</source>
         <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>色彩</source>
-        <translation>Colour</translation>
     </message>
     <message>
         <source>来源</source>
@@ -7398,14 +7386,6 @@
     <message>
         <source>开始扫描</source>
         <translation>Start scanning</translation>
-    </message>
-    <message>
-        <source>返回首页</source>
-        <translation>Back to start</translation>
-    </message>
-    <message>
-        <source>高拍仪采集</source>
-        <translation>Document camera capture</translation>
     </message>
     <message>
         <source>扫描结果工作台</source>
@@ -7514,6 +7494,113 @@
     <message>
         <source>当前扫描仪不支持彩色采集</source>
         <translation>This scanner cannot scan in colour</translation>
+    </message>
+    <message>
+        <source>自动选择</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>进纸器正面</source>
+        <translation>Feeder front</translation>
+    </message>
+    <message>
+        <source>进纸器背面</source>
+        <translation>Feeder back</translation>
+    </message>
+    <message>
+        <source>进纸器双面</source>
+        <translation>Feeder duplex</translation>
+    </message>
+    <message>
+        <source>选择设备后点击开始扫描</source>
+        <translation>Choose a device, then click Start scan</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>扫描设置</source>
+        <translation>Scan settings</translation>
+    </message>
+    <message>
+        <source>此设备的扫描参数读取不完整；开始扫描时将重新确认，失败会在软件内提示。</source>
+        <translation>This device&apos;s scan parameters could not all be read; they are confirmed when the scan starts, and any failure is shown here.</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>向左变暗，向右变亮；中间为设备默认亮度</source>
+        <translation>Left is darker, right is brighter; the middle keeps the device&apos;s own brightness</translation>
+    </message>
+    <message>
+        <source>选择设备后开始扫描</source>
+        <translation>Choose a device to start scanning</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>Restore default settings</translation>
+    </message>
+    <message>
+        <source>将恢复扫描模式、分辨率、扫描来源、色彩优化和自定义处理的默认设置。扫描仪设备、输出位置及已扫描页面不会改变。</source>
+        <translation>Scan mode, resolution, paper source, colour optimisation and custom processing return to their defaults. The scanner, the output location and the scanned pages stay as they are.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已恢复默认设置。</source>
+        <translation>Default settings restored.</translation>
+    </message>
+    <message>
+        <source>已恢复扫描参数。</source>
+        <translation>Scan parameters restored.</translation>
+    </message>
+    <message>
+        <source>没有找到扫描仪。请确认设备已开机并连接电脑。</source>
+        <translation>No scanner found. Make sure the device is switched on and connected to the computer.</translation>
+    </message>
+    <message>
+        <source>（检测中）</source>
+        <translation> (checking)</translation>
+    </message>
+    <message>
+        <source>（离线）</source>
+        <translation> (offline)</translation>
+    </message>
+    <message>
+        <source>（忙碌）</source>
+        <translation> (busy)</translation>
+    </message>
+    <message>
+        <source>（不可用）</source>
+        <translation> (unavailable)</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scansettingoptions</name>
+    <message>
+        <source>自动进纸器正面</source>
+        <translation>Automatic document feeder, front</translation>
+    </message>
+    <message>
+        <source>自动进纸器背面</source>
+        <translation>Automatic document feeder, back</translation>
+    </message>
+    <message>
+        <source>自动进纸器双面</source>
+        <translation>Automatic document feeder, both sides</translation>
     </message>
 </context>
 <context>

@@ -7074,20 +7074,8 @@
 <context>
     <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>
     <message>
-        <source>正在检测扫描仪…</source>
-        <translation>正在偵測掃描器…</translation>
-    </message>
-    <message>
         <source>扫描仪检测失败：%1</source>
         <translation>掃描器偵測失敗：%1</translation>
-    </message>
-    <message>
-        <source>未发现扫描仪，请检查设备连接后刷新列表。</source>
-        <translation>未發現掃描器，請檢查裝置連線後重新整理清單。</translation>
-    </message>
-    <message>
-        <source>已发现 %1 台扫描仪。</source>
-        <translation>已發現 %1 台掃描器。</translation>
     </message>
     <message>
         <source>正在扫描…%1%</source>
@@ -7166,10 +7154,6 @@
         <translation>目前擷取儲存成功後可開始下一份</translation>
     </message>
     <message>
-        <source>已恢复扫描参数。</source>
-        <translation>已恢復掃描參數。</translation>
-    </message>
-    <message>
         <source>当前页未参与保存，暂时不能打开编辑。</source>
         <translation>此頁未參與儲存，暫時不能開啟編輯。</translation>
     </message>
@@ -7208,6 +7192,18 @@
     <message>
         <source>扫描仪已就绪；当前设备不支持所选彩色预设，已临时使用自动优化。</source>
         <translation>掃描器已就緒；目前裝置不支援所選彩色預設，已暫時使用自動最佳化。</translation>
+    </message>
+    <message>
+        <source>正在查找扫描仪…</source>
+        <translation>正在尋找掃描器…</translation>
+    </message>
+    <message>
+        <source>扫描结果工作台</source>
+        <translation>掃描結果工作台</translation>
+    </message>
+    <message>
+        <source>正在处理扫描结果…</source>
+        <translation>正在處理掃描結果…</translation>
     </message>
 </context>
 <context>
@@ -7340,28 +7336,28 @@
         <source>当前采集文件已保存，可以继续采集。</source>
         <translation>目前擷取檔案已儲存，可以繼續擷取。</translation>
     </message>
+    <message>
+        <source>已清空当前采集
+
+继续扫描会生成新的文档。</source>
+        <translation>已清空目前擷取
+
+繼續掃描會產生新的文件。</translation>
+    </message>
+    <message>
+        <source>已开始新的采集文件
+
+继续扫描会生成新的输出文件。</source>
+        <translation>已開始新的擷取檔案
+
+繼續掃描會產生新的輸出檔案。</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/scannercapturepage_ui</name>
     <message>
         <source>平板</source>
         <translation>平台</translation>
-    </message>
-    <message>
-        <source>进纸器（单面）</source>
-        <translation>進紙器（單面）</translation>
-    </message>
-    <message>
-        <source>进纸器（背面）</source>
-        <translation>進紙器（背面）</translation>
-    </message>
-    <message>
-        <source>进纸器（双面）</source>
-        <translation>進紙器（雙面）</translation>
-    </message>
-    <message>
-        <source>自动</source>
-        <translation>自動</translation>
     </message>
     <message>
         <source>灰度</source>
@@ -7376,16 +7372,8 @@
         <translation>彩色</translation>
     </message>
     <message>
-        <source>扫描仪采集</source>
-        <translation>掃描器採集</translation>
-    </message>
-    <message>
         <source>刷新</source>
         <translation>重新整理</translation>
-    </message>
-    <message>
-        <source>色彩</source>
-        <translation>色彩</translation>
     </message>
     <message>
         <source>来源</source>
@@ -7398,14 +7386,6 @@
     <message>
         <source>开始扫描</source>
         <translation>開始掃描</translation>
-    </message>
-    <message>
-        <source>返回首页</source>
-        <translation>返回首頁</translation>
-    </message>
-    <message>
-        <source>高拍仪采集</source>
-        <translation>高拍儀採集</translation>
     </message>
     <message>
         <source>扫描结果工作台</source>
@@ -7514,6 +7494,113 @@
     <message>
         <source>当前扫描仪不支持彩色采集</source>
         <translation>目前掃描器不支援彩色擷取</translation>
+    </message>
+    <message>
+        <source>自动选择</source>
+        <translation>自動選擇</translation>
+    </message>
+    <message>
+        <source>进纸器正面</source>
+        <translation>進紙器正面</translation>
+    </message>
+    <message>
+        <source>进纸器背面</source>
+        <translation>進紙器背面</translation>
+    </message>
+    <message>
+        <source>进纸器双面</source>
+        <translation>進紙器雙面</translation>
+    </message>
+    <message>
+        <source>选择设备后点击开始扫描</source>
+        <translation>選擇裝置後點選開始掃描</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>裝置</translation>
+    </message>
+    <message>
+        <source>扫描设置</source>
+        <translation>掃描設定</translation>
+    </message>
+    <message>
+        <source>此设备的扫描参数读取不完整；开始扫描时将重新确认，失败会在软件内提示。</source>
+        <translation>此裝置的掃描參數讀取不完整；開始掃描時將重新確認，失敗會在軟體內提示。</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>向左变暗，向右变亮；中间为设备默认亮度</source>
+        <translation>向左變暗，向右變亮；中間為裝置預設亮度</translation>
+    </message>
+    <message>
+        <source>选择设备后开始扫描</source>
+        <translation>選擇裝置後開始掃描</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>恢復預設設定</translation>
+    </message>
+    <message>
+        <source>将恢复扫描模式、分辨率、扫描来源、色彩优化和自定义处理的默认设置。扫描仪设备、输出位置及已扫描页面不会改变。</source>
+        <translation>將恢復掃描模式、解析度、掃描來源、色彩最佳化和自訂處理的預設設定。掃描器裝置、輸出位置及已掃描頁面不會改變。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>已恢复默认设置。</source>
+        <translation>已恢復預設設定。</translation>
+    </message>
+    <message>
+        <source>已恢复扫描参数。</source>
+        <translation>已恢復掃描參數。</translation>
+    </message>
+    <message>
+        <source>没有找到扫描仪。请确认设备已开机并连接电脑。</source>
+        <translation>沒有找到掃描器。請確認裝置已開機並連接電腦。</translation>
+    </message>
+    <message>
+        <source>（检测中）</source>
+        <translation>（偵測中）</translation>
+    </message>
+    <message>
+        <source>（离线）</source>
+        <translation>（離線）</translation>
+    </message>
+    <message>
+        <source>（忙碌）</source>
+        <translation>（忙碌）</translation>
+    </message>
+    <message>
+        <source>（不可用）</source>
+        <translation>（無法使用）</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/pages/capture/scansettingoptions</name>
+    <message>
+        <source>自动进纸器正面</source>
+        <translation>自動進紙器正面</translation>
+    </message>
+    <message>
+        <source>自动进纸器背面</source>
+        <translation>自動進紙器背面</translation>
+    </message>
+    <message>
+        <source>自动进纸器双面</source>
+        <translation>自動進紙器雙面</translation>
     </message>
 </context>
 <context>

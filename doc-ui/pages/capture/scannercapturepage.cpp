@@ -8,6 +8,7 @@
 #include "doc-ui/dialogs/scannercustomsettingsdialog.h"
 #include "doc-ui/widgets/captureoutputbar.h"
 #include "doc-ui/widgets/captureresultqueue.h"
+#include "doc-ui/widgets/captureworkspacepanel.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
@@ -18,6 +19,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
 
 using namespace doc::integration;
 
@@ -51,10 +53,6 @@ ScannerCapturePage::ScannerCapturePage(QWidget* parent, std::shared_ptr<doc::app
         updateSessionActions();
     });
     connect(sessionCoordinator, &CaptureSessionCoordinator::saveFailed, this, &ScannerCapturePage::onSaveFailed);
-    connect(outputBarWidget, &CaptureOutputBar::settingsChanged, this, [this](const CaptureOutputSettings& settings) {
-        sessionCoordinator->setOutputSettings(settings);
-        autoSave();
-    });
     connect(scannerService, &ScannerService::scanProgress, this, &ScannerCapturePage::onScanProgress);
     connect(scannerService, &ScannerService::scanStatusChanged, this, &ScannerCapturePage::onScanStatusChanged);
     connect(scannerService, &ScannerService::scanCompleted, this,
@@ -102,27 +100,36 @@ int ScannerCapturePage::queueCount() const
 
 void ScannerCapturePage::refreshDevices(bool force)
 {
-    if (scanInProgress) {
+    if (scanInProgress || refreshInProgress) {
         return;
     }
     refreshInProgress = true;
-    refreshButton->setEnabled(false);
-    if (devices.isEmpty()) {
-        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在检测扫描仪…"), false);
+    if (force) {
+        discoveryFinished = false;
     }
+    if (devices.isEmpty()) {
+        // A list that already has entries stays usable while discovery runs.
+        const QSignalBlocker block(deviceCombo);
+        deviceCombo->clear();
+        deviceCombo->addItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在查找扫描仪…"));
+        deviceCombo->setEnabled(false);
+    }
+    refreshButton->setEnabled(false);
+    scanButton->setEnabled(false);
+    showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在查找扫描仪…"), false);
     scannerService->enumerateDevices(force ? 1 : 0);
 }
 
 void ScannerCapturePage::onDeviceRefreshFinished(const QString& error)
 {
+    discoveryFinished = true;
     refreshInProgress = false;
     refreshButton->setEnabled(!scanInProgress);
     if (devices.isEmpty() && !error.isEmpty()) {
         showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪检测失败：%1").arg(error), true);
     } else if (devices.isEmpty()) {
-        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "未发现扫描仪，请检查设备连接后刷新列表。"), true);
-    } else if (!scanInProgress) {
-        showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "已发现 %1 台扫描仪。").arg(devices.size()), false);
+        // A discovery that found nothing may never have delivered a list.
+        populateDevices();
     }
     updateCancelButton(scanInProgress);
 }
@@ -179,12 +186,12 @@ ScannerScanSettings ScannerCapturePage::currentScanSettings() const
     ScannerScanSettings settings;
     const int dpi = dpiCombo->currentText().toInt();
     settings.dpi = dpi > 0 ? dpi : 300;
-    const QString mode = modeCombo->currentData().toString();
-    settings.colorMode = mode.isEmpty() ? QStringLiteral("Color") : mode;
-    const QString source = sourceCombo->currentData().toString();
-    settings.source = source.isEmpty() ? QStringLiteral("adf_duplex") : source;
+    settings.colorMode = checkedScanSettingValue(scanModeGroup, QStringLiteral("Color"));
+    settings.source = checkedScanSettingValue(sourceGroup, QStringLiteral("adf_duplex"));
     settings.duplex = scanSourceFromKey(settings.source) == ScannerScanSource::AdfDuplex;
-    settings.brightness = 0;
+    // The slider is offered only where the device takes a brightness; a
+    // value left from another device is not sent.
+    settings.brightness = selectedDevice.capabilities.supportsBrightness ? brightnessSlider->value() : 0;
     settings.maxPages = 0;
     return normalizeScanSettings(settings);
 }
@@ -247,9 +254,10 @@ void ScannerCapturePage::toggleScan()
     lastScanError.clear();
     lastScanReason.clear();
     updateCancelButton(true);
-    showStatusBanner(nextInsertPosition < 0 ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描…")
-                                            : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描并插入到第 %1 页位置…").arg(nextInsertPosition + 1),
-                     false);
+    const QString scanning = nextInsertPosition < 0 ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描…")
+                                                    : QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描并插入到第 %1 页位置…").arg(nextInsertPosition + 1);
+    showStatusBanner(scanning, false);
+    workspacePanel->setScannerHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描结果工作台"), scanning);
     sessionCoordinator->setAcquisitionActive(true);
     scannerService->openDevice(selectedDevice.backend, selectedDevice.id);
     scannerService->startScan(settings);
@@ -316,15 +324,26 @@ void ScannerCapturePage::updateCancelButton(bool scanning)
     }
     deviceCombo->setEnabled(!scanning && !devices.isEmpty());
     refreshButton->setEnabled(!scanning && !refreshInProgress);
-    const bool usable = !scanning && selectedDevice.availability == ScannerAvailabilityAvailable;
-    modeCombo->setEnabled(usable);
-    sourceCombo->setEnabled(usable);
+    resetButton->setEnabled(!scanning);
+    const bool usable = !scanning && selectedDevice.availability == ScannerAvailabilityAvailable
+                        && !(selectedDevice.capabilityState == ScannerCapabilityIncomplete && !selectedDevice.id.isEmpty())
+                        && selectedDevice.capabilityState != ScannerCapabilityFailed;
+    setScanSettingOptionsEnabled(scanModeGroup, usable);
+    setScanSettingOptionsEnabled(sourceGroup, usable && !sourceGroup->buttons().isEmpty());
     dpiCombo->setEnabled(usable);
+    brightnessSlider->setEnabled(usable && selectedDevice.capabilities.supportsBrightness);
     updateSessionActions();
 }
 
 void ScannerCapturePage::updateSessionActions()
 {
+    if (workspacePanel) {
+        const QString hint = scanInProgress && scanRunFinished ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在处理扫描结果…")
+                             : scanInProgress                  ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在扫描…")
+                             : saveInProgress                  ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "正在保存扫描结果…")
+                                                               : statusLabel->text();
+        workspacePanel->setScannerHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描结果工作台"), hint);
+    }
     bool hasFinished = false;
     bool anyPending = false;
     for (const CaptureItem& item : resultQueue->items()) {
@@ -375,6 +394,7 @@ void ScannerCapturePage::leaveInsertMode()
     insertPageIndex = -1;
     nextInsertPosition = -1;
     insertBanner->hide();
+    restoreScanParameters();
     updateSessionActions();
 }
 
@@ -552,6 +572,7 @@ bool ScannerCapturePage::clearCaptureSession(const doc::app::CaptureSessionToken
     auditRecorded = false;
     nextInsertPosition = -1;
     adoptSession(fresh);
+    workspacePanel->showScannerMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已清空当前采集\n\n继续扫描会生成新的文档。"));
     outputBarWidget->setSessionOutputFiles({});
     outputBarWidget->setSaveStatus(QString(), false);
     QString removeError;
@@ -800,31 +821,63 @@ void ScannerCapturePage::openCustomSettingsDialog(int item)
     delete dialog;
 }
 
-void ScannerCapturePage::resetToDefaults()
+ScannerScanChoices scannerScanChoices(int availability, int capabilityState, const ScannerCapabilities& capabilities)
 {
-    processingSettings = ScannerCustomSettings();
-    effectiveColorMode = processingSettings.colorMode;
-    AppConfig& config = AppConfig::instance();
-    config.setCaptureValue(QStringLiteral("scannerCapture/scanMode"), QStringLiteral("Color"));
-    config.setCaptureValue(QStringLiteral("scannerCapture/dpi"), 300);
-    config.setCaptureValue(QStringLiteral("scannerCapture/scanSource"), QStringLiteral("adf_duplex"));
-    config.setCaptureValue(QStringLiteral("scannerCapture/brightness"), 0);
-    saveSettings();
-    const auto select = [](QComboBox* combo, const QStringList& preferred) {
-        for (const QString& value : preferred) {
-            const int index = combo->findData(value, Qt::UserRole, Qt::MatchFixedString);
-            if (index >= 0) {
-                combo->setCurrentIndex(index);
-                return;
+    const char* const context = "Quillo::doc-ui/pages/capture/scannercapturepage_ui";
+    ScannerScanChoices choices;
+    const bool ready = availability == ScannerAvailabilityAvailable;
+    const bool incomplete = capabilityState == ScannerCapabilityIncomplete;
+    choices.incompleteNote = ready && incomplete;
+    choices.usable = ready && !incomplete && capabilityState != ScannerCapabilityFailed;
+
+    const QStringList reported = capabilities.colorModes.isEmpty()
+                                     ? QStringList{QStringLiteral("Color"), QStringLiteral("Gray"), QStringLiteral("Lineart")}
+                                     : capabilities.colorModes;
+    const struct {
+        const char* mode;
+        const char* label;
+    } modes[] = {{"Color", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "彩色")},
+                 {"Gray", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "灰度")},
+                 {"Lineart", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "黑白")}};
+    for (const auto& [mode, label] : modes) {
+        // The value is the device's own spelling, which the scan sends back.
+        for (const QString& entry : reported) {
+            if (entry.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0) {
+                choices.modes.append({QCoreApplication::translate(context, label), entry});
+                break;
             }
         }
-        combo->setCurrentIndex(0);
-    };
-    select(modeCombo, {QStringLiteral("Color")});
-    select(sourceCombo, {QStringLiteral("adf_duplex"), QStringLiteral("adf_front")});
-    const int dpi = dpiCombo->findText(QStringLiteral("300"));
-    dpiCombo->setCurrentIndex(std::max(dpi, 0));
-    selectColorPreset(processingSettings.colorMode);
-    syncProcessingToggles();
-    showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "已恢复扫描参数。"), false);
+    }
+    if (choices.modes.isEmpty()) {
+        choices.modes.append({QCoreApplication::translate(context, modes[0].label), QStringLiteral("Color")});
+    }
+
+    // Until the device's sources are known every source is offered; the
+    // scan itself reports one the device lacks.
+    const QList<ScannerScanSource> sources =
+        choices.incompleteNote || capabilityState == ScannerCapabilityNotRead
+            ? QList<ScannerScanSource>{ScannerScanSource::Auto, ScannerScanSource::Flatbed, ScannerScanSource::AdfFront,
+                                       ScannerScanSource::AdfBack, ScannerScanSource::AdfDuplex}
+            : supportedScanSources(capabilities);
+    const char* const sourceLabels[] = {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "自动选择"),
+                                        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "平板"),
+                                        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "进纸器正面"),
+                                        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "进纸器背面"),
+                                        QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "进纸器双面")};
+    for (ScannerScanSource source : sources) {
+        const int kind = std::clamp(static_cast<int>(source), 0, 4);
+        choices.sources.append({QCoreApplication::translate(context, sourceLabels[kind]), scanSourceKey(source)});
+    }
+
+    // Below 200 dpi a page is too coarse to read back.
+    for (int dpi : capabilities.dpiValues) {
+        if (dpi >= 200 && !choices.resolutions.contains(dpi)) {
+            choices.resolutions.append(dpi);
+        }
+    }
+    std::sort(choices.resolutions.begin(), choices.resolutions.end());
+    if (choices.resolutions.isEmpty()) {
+        choices.resolutions = {200, 300, 600};
+    }
+    return choices;
 }

@@ -6,6 +6,7 @@
 #include "doc-audit/audit_recorder.h"
 #include "doc-integration/scanner/scanner_page_file.h"
 #include "doc-integration/scanner/scanner_types.h"
+#include "doc-ui/pages/capture/scansettingoptions.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QMap>
@@ -19,10 +20,14 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
+class QSlider;
 class QVBoxLayout;
 class CaptureOutputBar;
+class CaptureWorkspacePanel;
 class CaptureResultQueue;
 class CaptureSessionCoordinator;
 class ScannerService;
@@ -59,6 +64,19 @@ ScannerReadiness scannerReadiness(int availability, int capabilityState, bool pr
 // The colour preset applied to scanned pages: the chosen one, unless it
 // needs a colour scan the device cannot make, then automatic optimisation.
 int effectiveScannerColorPreset(int chosen, bool chosenRequiresColor, const QStringList& deviceColorModes);
+
+// The scan modes, sources and resolutions offered for a device, and
+// whether they can be changed.
+struct ScannerScanChoices {
+    QList<ScanSettingOption> modes;
+    QList<ScanSettingOption> sources;
+    QList<int> resolutions;
+    bool usable = false;
+    // The device is ready but its parameters could not all be read.
+    bool incompleteNote = false;
+};
+ScannerScanChoices scannerScanChoices(int availability, int capabilityState,
+                                      const doc::integration::ScannerCapabilities& capabilities);
 
 class AppConfig;
 
@@ -120,6 +138,8 @@ public:
     QString statusText() const;
     int queueCount() const;
 
+    // What the next scan would ask of the device.
+    doc::integration::ScannerScanSettings currentScanSettings() const;
     void refreshDevices(bool force);
     void toggleScan();
     void retakePage(int row);
@@ -130,7 +150,11 @@ public:
     // "完成并新建": shows what was saved and lets the user start the next document.
     void startNewOutputFile();
     void openCustomSettingsDialog(int item);
-    void resetToDefaults();
+    // "恢复默认": asks first; the device, output settings and pages stay.
+    void confirmRestoreDefaults();
+    void restoreDefaultSettings();
+    // Panel widths, spacings and option columns for the page's size.
+    void updateResponsiveLayout();
 
 signals:
     void editRequested();
@@ -145,6 +169,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct SelectedDevice {
@@ -153,13 +178,20 @@ private:
         QString key;
         int availability = 4;
         int capabilityState = 0;
+        bool applicationControl = false;
         doc::integration::ScannerCapabilities capabilities;
     };
 
     void buildUi();
+    QWidget* buildTopBar();
+    QWidget* buildSettingsPanel();
     void buildProcessingControls(QWidget* panel, QVBoxLayout* column);
+    void addCustomProcessingCell(QCheckBox* toggle, int kind);
+    void onRefreshClicked();
     void populateDevices();
-    void onDeviceSelected(int index);
+    void onDeviceIndexChanged(int index);
+    void selectDevice();
+    void restoreScanParameters();
     void applyCapabilities();
     void applyColorPresetSupport();
     void onDeviceRefreshFinished(const QString& error);
@@ -183,7 +215,6 @@ private:
     void selectColorPreset(int preset);
     void recordScanAuditEvent();
     bool startPreconditions();
-    doc::integration::ScannerScanSettings currentScanSettings() const;
     void showStatusBanner(const QString& text, bool error);
     void updateCancelButton(bool scanning);
     void updateSessionActions();
@@ -202,9 +233,25 @@ private:
 
     QComboBox* deviceCombo = nullptr;
     QPushButton* refreshButton = nullptr;
-    QComboBox* modeCombo = nullptr;
-    QComboBox* sourceCombo = nullptr;
+    QButtonGroup* scanModeGroup = nullptr;
+    QGridLayout* scanModeGrid = nullptr;
+    QButtonGroup* sourceGroup = nullptr;
+    QGridLayout* sourceGrid = nullptr;
     QComboBox* dpiCombo = nullptr;
+    QLabel* capabilityNote = nullptr;
+    QLabel* brightnessLabel = nullptr;
+    QSlider* brightnessSlider = nullptr;
+    QLabel* brightnessValue = nullptr;
+    QGridLayout* colorPresetGrid = nullptr;
+    QGridLayout* customProcessingGrid = nullptr;
+    QWidget* customProcessingBox = nullptr;
+    QWidget* leftPanel = nullptr;
+    QWidget* resultPanel = nullptr;
+    QVBoxLayout* fixedHeaderLayout = nullptr;
+    QVBoxLayout* fixedFooterLayout = nullptr;
+    QScrollArea* parameterScroll = nullptr;
+    QVBoxLayout* parameterLayout = nullptr;
+    CaptureWorkspacePanel* workspacePanel = nullptr;
     QPushButton* scanButton = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* insertBanner = nullptr;
@@ -219,6 +266,8 @@ private:
 
     QList<doc::integration::ScannerDevice> devices;
     SelectedDevice selectedDevice;
+    // The device the user picked; discovery reports devices in pieces and a
+    // piece without it must not lose the choice.
     QString chosenDeviceKey;
     bool insertModeActive = false;
     int insertPageIndex = -1;
@@ -248,6 +297,7 @@ private:
     doc::integration::ScannerCustomSettings processingSettings;
     int effectiveColorMode = 8;
     bool refreshInProgress = false;
+    bool discoveryFinished = false;
     bool refreshOnNextPaint = false;
     QUuid sessionId;
 };

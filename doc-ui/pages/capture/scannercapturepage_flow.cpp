@@ -7,6 +7,7 @@
 #include "doc-integration/scanner/scanner_service.h"
 #include "doc-ui/widgets/captureoutputbar.h"
 #include "doc-ui/widgets/captureresultqueue.h"
+#include "doc-ui/widgets/captureworkspacepanel.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
@@ -213,6 +214,7 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
     if (nextInsertPosition >= 0) {
         nextInsertPosition = row + 1;
     }
+    workspacePanel->showScannerProcessing(QString());
     emitSessionUpdated();
 
     ScannerCustomSettings settings = processingSettings;
@@ -484,6 +486,7 @@ void ScannerCapturePage::startNewOutputFile()
         }
         nextInsertPosition = -1;
         pageSequence = 0;
+        workspacePanel->showScannerMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已开始新的采集文件\n\n继续扫描会生成新的输出文件。"));
         outputBarWidget->setSessionOutputFiles({});
         outputBarWidget->setSaveStatus(QString(), false);
         showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_flow", "已保留上一份文件，继续扫描会生成新的输出文件。"), false);

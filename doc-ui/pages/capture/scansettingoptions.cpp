@@ -1,0 +1,197 @@
+#include "doc-ui/pages/capture/scansettingoptions.h"
+
+#include "doc-ui/widgets/icon_utils.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSignalBlocker>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+// Feeder options read the same on screen, so a screen reader names them in full.
+QString accessibleOptionName(const QString& label, const QString& value)
+{
+    if (value == QLatin1String("adf_front")) {
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scansettingoptions", "自动进纸器正面");
+    }
+    if (value == QLatin1String("adf_back")) {
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scansettingoptions", "自动进纸器背面");
+    }
+    if (value == QLatin1String("adf_duplex")) {
+        return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scansettingoptions", "自动进纸器双面");
+    }
+    return label;
+}
+
+} // namespace
+
+QString captureCheckBoxStyleSheet()
+{
+    return QStringLiteral(
+        "QCheckBox { font-size: 12px; color: #334155; spacing: 8px; padding: 2px 0; background: transparent; "
+        "border: none; }QCheckBox:disabled { color: #94A3B8; }QCheckBox::indicator { width: 15px; height: 15px; "
+        "border-radius: 4px; border: 1px solid #CBD5E1; background: #FFFFFF; }QCheckBox::indicator:checked { "
+        "image: url(:/icons/check.svg); background: #2563EB; border-color: #2563EB; }"
+        "QCheckBox::indicator:disabled { background: #F1F5F9; border-color: #E2E8F0; }");
+}
+
+QString captureToggleStyleSheet()
+{
+    QString sheet = captureCheckBoxStyleSheet();
+    return sheet.replace(QStringLiteral("QCheckBox"), QStringLiteral("QRadioButton"), Qt::CaseSensitive);
+}
+
+QString optionBoxStyleSheet(const QString& objectName)
+{
+    return QStringLiteral("QWidget#%1 { background:#F8FAFC; border:1px solid #E2E8F0; border-radius:6px; }")
+        .arg(objectName);
+}
+
+QString optionCellStyleSheet(const QString& objectName)
+{
+    return QStringLiteral("QWidget#%1 { background:transparent; border:none; border-radius:4px; }"
+                          "QWidget#%1:hover { background:#F1F5F9; }")
+        .arg(objectName);
+}
+
+QPushButton* createFlatIconButton(const QString& iconName, const QString& toolTip, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setFixedSize(32, 32);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(makeStateIcon(iconName, 18, QColor(QStringLiteral("#64748B"))));
+    button->setIconSize(QSize(18, 18));
+    button->setToolTip(toolTip);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
+                                         "QPushButton:hover { background: #F8FAFC; border-radius: 6px; }"));
+    return button;
+}
+
+QLabel* createScanFieldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+    return label;
+}
+
+void setupOptionGrid(QGridLayout* grid)
+{
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    for (int column = 0; column < 3; ++column) {
+        grid->setColumnStretch(column, 1);
+    }
+}
+
+ScanSettingRow addScanSettingRow(QWidget* panel, QVBoxLayout* content, const QString& label,
+                                 const QString& objectName)
+{
+    auto* row = new QHBoxLayout();
+    row->setSpacing(8);
+    QLabel* field = createScanFieldLabel(label, panel);
+    field->setFixedWidth(56);
+    row->addWidget(field);
+    auto* box = new QWidget(panel);
+    box->setObjectName(objectName);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setMinimumWidth(0);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    box->setStyleSheet(optionBoxStyleSheet(objectName));
+    auto* grid = new QGridLayout(box);
+    setupOptionGrid(grid);
+    auto* group = new QButtonGroup(panel);
+    group->setExclusive(true);
+    row->addWidget(box, 1);
+    content->addLayout(row);
+    return {grid, group};
+}
+
+void rebuildScanSettingOptions(QButtonGroup* group, QGridLayout* grid, const QList<ScanSettingOption>& options)
+{
+    if (group == nullptr || grid == nullptr) {
+        return;
+    }
+    for (QAbstractButton* button : group->buttons()) {
+        group->removeButton(button);
+        QWidget* cell = button->parentWidget();
+        if (cell != nullptr && cell->objectName() == QLatin1String("ScannerScanSettingCell")) {
+            grid->removeWidget(cell);
+            delete cell;
+        } else {
+            delete button;
+        }
+    }
+    QWidget* host = grid->parentWidget();
+    for (int i = 0; i < options.size(); ++i) {
+        const auto& [label, value] = options.at(i);
+        auto* cell = new QWidget(host);
+        cell->setObjectName(QStringLiteral("ScannerScanSettingCell"));
+        cell->setAttribute(Qt::WA_StyledBackground);
+        cell->setStyleSheet(optionCellStyleSheet(cell->objectName()));
+        auto* layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(6, 2, 6, 2);
+        auto* option = new QRadioButton(label, cell);
+        option->setObjectName(QStringLiteral("ScannerScanSettingOption"));
+        const QString accessible = accessibleOptionName(label, value);
+        option->setAccessibleName(accessible);
+        if (accessible != label) {
+            option->setToolTip(accessible);
+        }
+        option->setProperty("scannerScanSettingValue", value);
+        option->setStyleSheet(captureToggleStyleSheet());
+        option->setCursor(Qt::PointingHandCursor);
+        group->addButton(option, i);
+        layout->addWidget(option, 1);
+        grid->addWidget(cell, i / 3, i % 3);
+    }
+    if (group->checkedButton() == nullptr && !group->buttons().isEmpty()) {
+        group->buttons().first()->setChecked(true);
+    }
+    grid->setProperty("responsiveColumns", 0);
+}
+
+void selectScanSettingOption(QButtonGroup* group, const QString& wanted, const QString& fallback)
+{
+    if (group == nullptr || group->buttons().isEmpty()) {
+        return;
+    }
+    QAbstractButton* byWanted = nullptr;
+    QAbstractButton* byFallback = nullptr;
+    for (QAbstractButton* button : group->buttons()) {
+        const QString value = button->property("scannerScanSettingValue").toString();
+        if (value.compare(wanted, Qt::CaseInsensitive) == 0) {
+            byWanted = button;
+        }
+        if (!fallback.isEmpty() && value.compare(fallback, Qt::CaseInsensitive) == 0) {
+            byFallback = button;
+        }
+    }
+    QAbstractButton* chosen = byWanted ? byWanted : byFallback ? byFallback : group->buttons().first();
+    const QSignalBlocker quiet(group);
+    chosen->setChecked(true);
+}
+
+QString checkedScanSettingValue(const QButtonGroup* group, const QString& fallback)
+{
+    const QAbstractButton* checked = group ? group->checkedButton() : nullptr;
+    const QString value = checked ? checked->property("scannerScanSettingValue").toString() : QString();
+    return value.isEmpty() ? fallback : value;
+}
+
+void setScanSettingOptionsEnabled(QButtonGroup* group, bool enabled)
+{
+    if (group == nullptr) {
+        return;
+    }
+    for (QAbstractButton* button : group->buttons()) {
+        button->setEnabled(enabled);
+        button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+}
