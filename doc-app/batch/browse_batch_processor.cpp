@@ -1,10 +1,11 @@
 #include "doc-app/batch/browse_batch_processor.h"
 
+#include "doc-app/batch/browse_batch_page_writer.h"
 #include "doc-app/batch/browse_batch_support.h"
 #include "doc-app/batch/browse_export_plan.h"
+#include "doc-app/batch/browse_pdf_batch_pipeline.h"
+#include "doc-app/document/core_structured_source_exporter.h"
 #include "doc-fileio/document/output_file_transaction.h"
-#include "doc-fileio/export/export_raster_writer_backend.h"
-#include "doc-fileio/ofd/ofd_writer.h"
 #include "doc-imaging/processor/image_tool_dispatcher.h"
 #include "doc-structure/export/registry/export_format_registry.h"
 
@@ -14,61 +15,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 
 namespace doc::app {
 
 namespace {
 
-using doc::fileio::ExportRasterWriter;
-
-enum class OutputKind { Pdf, Ofd, Tiff, Image, Unsupported };
-
-struct OutputFormat {
-    OutputKind kind = OutputKind::Unsupported;
-    QByteArray imageFormat;
-    QString extension;
-};
-
-OutputFormat formatForSourceSuffix(const QString& suffix)
-{
-    if (isPdfExtension(suffix)) {
-        return {OutputKind::Pdf, {}, QStringLiteral(".pdf")};
-    }
-    if (isOfdExtension(suffix)) {
-        return {OutputKind::Ofd, {}, QStringLiteral(".ofd")};
-    }
-    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
-        return {OutputKind::Tiff, {}, QLatin1Char('.') + suffix};
-    }
-    if (isBrowseImageExtension(suffix)) {
-        return {OutputKind::Image, imageFormatForExtension(suffix), QLatin1Char('.') + suffix};
-    }
-    return {};
-}
-
-OutputFormat formatForExport(const doc::structure::ExportOutputFormat& row)
-{
-    if (row.id == QLatin1String("pdf")) {
-        return {OutputKind::Pdf, {}, row.extension};
-    }
-    if (row.id == QLatin1String("ofd")) {
-        return {OutputKind::Ofd, {}, row.extension};
-    }
-    if (row.id == QLatin1String("tiff")) {
-        return {OutputKind::Tiff, {}, row.extension};
-    }
-    if (doc::structure::isImageExportFormat(row.id)) {
-        return {OutputKind::Image, doc::structure::imageExportFormatName(row.id).toLatin1(), row.extension};
-    }
-    return {OutputKind::Unsupported, {}, row.extension};
-}
-
-// One page ready for a writer.
-struct RenderedPage {
-    QImage image;
-    int dpi = 300;
-    QSizeF physicalSize{-1, -1};
-};
+using OutputKind = BatchOutputKind;
+using RenderedPage = BatchRenderedPage;
 
 // Everything one run shares: inputs, the cancel flag and the first error.
 class BatchContext
@@ -113,7 +67,7 @@ public:
 
     // Writes `refs` of `plan` into one file at `path`. Pages are rendered
     // when the writer asks for them, so only one page is held at a time.
-    bool writeFile(const OutputFormat& format, const BrowseExportPlan& plan, const QList<BrowseExportPageRef>& refs,
+    bool writeFile(const BatchOutputFormat& format, const BrowseExportPlan& plan, const QList<BrowseExportPageRef>& refs,
                    const QString& path, const std::function<void(int)>& pageDone, QString* error) const
     {
         QString pageError;
@@ -124,71 +78,34 @@ public:
             }
             return page;
         };
-        const auto isCancelled = [this] { return cancelled(); };
-        const int count = static_cast<int>(refs.size());
         QString writeError;
-        // Stages lie beside their targets, so the target folder must exist
-        // before the first byte is written.
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        // The PDF and TIFF writers ask for each page with its resolution.
-        const auto pageWithDpi = [&](int index, int* pageDpi) {
-            const RenderedPage page = provide(index);
-            *pageDpi = page.dpi;
-            return page.image;
-        };
         bool ok = false;
-        switch (format.kind) {
-        case OutputKind::Pdf: {
-            ExportRasterWriter::PdfWriteOptions pdf;
-            pdf.jpegQuality = 92;
-            pdf.isCancelled = isCancelled;
-            ok = ExportRasterWriter::writePdfPages(
-                count,
-                pageWithDpi,
-                path, &writeError, pdf);
-            break;
-        }
-        case OutputKind::Ofd: {
-            OfdWriter::WriteOptions ofd;
-            ofd.isCancelled = isCancelled;
-            ok = OfdWriter::exportImages(
-                count,
-                [&](int index) {
-                    const RenderedPage page = provide(index);
-                    return OfdWriter::RasterPage{page.image, page.dpi, page.physicalSize.width(),
-                                                 page.physicalSize.height()};
-                },
-                path, 92, &writeError, ofd);
-            break;
-        }
-        case OutputKind::Tiff: {
-            ExportRasterWriter::TiffWriteOptions tiff;
-            tiff.compression = options.value(QStringLiteral("compression"), QStringLiteral("lzw")).toString();
-            tiff.colorMode = options.value(QStringLiteral("colorMode"), QStringLiteral("color")).toString();
-            tiff.isCancelled = isCancelled;
-            ok = ExportRasterWriter::writeMultipageTiffPages(
-                count,
-                pageWithDpi,
-                path, &writeError, tiff);
-            break;
-        }
-        case OutputKind::Image: {
-            if (count != 1) {
-                // An image file holds one page; writing only the first would
-                // silently drop the rest.
-                writeError = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "该格式只能保存单页，无法写出 %1 页").arg(count);
-                break;
-            }
-            const RenderedPage page = provide(0);
-            ExportRasterWriter::ImageWriteOptions image;
-            image.isCancelled = isCancelled;
-            ok = !page.image.isNull()
-                && ExportRasterWriter::writeImage(page.image, path, format.imageFormat, 92, &writeError, image);
-            break;
-        }
-        case OutputKind::Unsupported:
-            writeError = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "格式未实现：%1").arg(QFileInfo(path).suffix());
-            break;
+        if (structured) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            CoreStructuredSourceExporter::PagesRequest request;
+            request.pageCount = static_cast<int>(refs.size());
+            request.pageProvider = [&](int index, QString* providerError) {
+                CoreStructuredSourceExporter::ProvidedPage provided;
+                const RenderedPage page = provide(index);
+                if (page.image.isNull()) {
+                    *providerError = pageError;
+                    return provided;
+                }
+                const BrowseExportSource& source = plan.sources.at(refs.at(index).sourceIndex);
+                provided.image = page.image;
+                provided.dpi = page.dpi;
+                provided.sourcePath = source.path;
+                provided.pageIndex = refs.at(index).pageIndex;
+                return provided;
+            };
+            request.outputPath = path;
+            request.format = *structuredFormat;
+            request.textEncoding = options.value(QStringLiteral("encoding"), QStringLiteral("utf8")).toString();
+            request.cancel = [this] { return cancelled(); };
+            ok = structured->exportProvidedPages(request, &writeError, nullptr);
+        } else {
+            ok = writeBatchPages(format, static_cast<int>(refs.size()), provide, path, options,
+                                 [this] { return cancelled(); }, &writeError);
         }
         if (ok && cancelled()) {
             ok = false;
@@ -215,6 +132,10 @@ public:
     const QVariantMap options;
     const int dpi;
     const std::atomic<bool>* const cancelFlag;
+    // Set for the recognised formats (Word, Excel, text, dual-layer): pages
+    // go through recognition instead of the raster writers.
+    CoreStructuredSourceExporter* structured = nullptr;
+    const doc::structure::ExportOutputFormat* structuredFormat = nullptr;
 };
 
 QList<BrowseExportPageRef> refsOfSource(const BrowseExportPlan& plan, int sourceIndex)
@@ -266,7 +187,7 @@ BrowseBatchProcessor::BrowseBatchProcessor(QStringList sourceFiles, QString tool
 BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
 {
     BrowseBatchProcessResult result;
-    const BatchContext context(toolId_, toolParameters_, options_, dpi_, cancelFlag_);
+    BatchContext context(toolId_, toolParameters_, options_, dpi_, cancelFlag_);
     const int n = static_cast<int>(sourceFiles_.size());
     const doc::structure::ExportOutputFormat* row =
         formatId_.isEmpty() ? nullptr : doc::structure::ExportFormatRegistry::find(formatId_);
@@ -274,6 +195,22 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
     const bool split = row && (row->multiPage == 0 || isSplitExportMode(options_));
     const bool merged = row && !overwriteSources_ && !split;
 
+    // A PDF source goes through the PDF pipeline, which renders its pages
+    // straight from the file; the caller fills in the format and window.
+    const auto pdfRequest = [&](const QFileInfo& file, int i, const QString& target) {
+        BrowsePdfBatchRequest request;
+        request.sourcePath = file.absoluteFilePath();
+        request.outputPath = target;
+        request.outputDirectory = outputDirectory_;
+        request.toolId = toolId_;
+        request.toolParameters = toolParameters_;
+        request.dpi = dpi_;
+        request.fileIndex = i;
+        request.fileCount = n;
+        request.cancelFlag = cancelFlag_;
+        request.progress = progress;
+        return request;
+    };
     const auto refuse = [&](const QString& reason) {
         result.failCount = n;
         result.hasFailure = true;
@@ -298,7 +235,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             }
             const QFileInfo file(sourceFiles_.at(i));
             const QString suffix = file.suffix().toLower();
-            const OutputFormat format = formatForSourceSuffix(suffix);
+            const BatchOutputFormat format = batchFormatForSourceSuffix(suffix);
             if (format.kind == OutputKind::Unsupported) {
                 ++unsupported;
                 progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
@@ -321,10 +258,15 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             }
             BrowseExportPlan plan;
             QString error;
-            bool ok = !toolId_.isEmpty() && !target.isEmpty()
-                && buildBrowseExportPlan({file.absoluteFilePath()}, {}, &plan, &error);
+            bool ok = false;
+            if (format.kind == OutputKind::Pdf) {
+                ok = !target.isEmpty() && runBrowsePdfBatch(pdfRequest(file, i, target));
+            } else {
+                ok = !toolId_.isEmpty() && !target.isEmpty()
+                    && buildBrowseExportPlan({file.absoluteFilePath()}, {}, &plan, &error);
+            }
             doc::fileio::OutputFileTransaction transaction;
-            if (ok) {
+            if (ok && format.kind != OutputKind::Pdf) {
                 const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
                 transaction.append(stage, target);
                 const bool written = context.writeFile(
@@ -372,7 +314,15 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
         result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出失败：%1（源文件 %2，实际页数 0，输出文件 0）").arg(planError).arg(n);
         return result;
     }
-    const OutputFormat format = formatForExport(*row);
+    const BatchOutputFormat format = batchFormatForExport(*row);
+    // One exporter serves every file of the run, so the recognition models
+    // load once.
+    std::unique_ptr<CoreStructuredSourceExporter> structured;
+    if (CoreStructuredSourceExporter::supportsFormat(row->id)) {
+        structured = std::make_unique<CoreStructuredSourceExporter>();
+        context.structured = structured.get();
+        context.structuredFormat = row;
+    }
     const int pageCount = static_cast<int>(plan.pages.size());
 
     if (overwriteSources_) {
@@ -396,7 +346,35 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             QString error;
             bool ok = true;
             const int sourcePages = plan.sources.at(i).info.pageCount;
-            if (split || format.kind == OutputKind::Image) {
+            if (structured) {
+                // Recognition reads the file itself; the batch tool does not
+                // apply here.
+                CoreStructuredSourceExporter::Request request;
+                request.sourcePath = file.absoluteFilePath();
+                request.outputPath = outputFilePathFor(outputDirectory_, file, format.extension);
+                request.format = *row;
+                request.outputMode = split ? 1 : 0;
+                request.firstPage = refs.first().pageIndex;
+                request.pageCount = static_cast<int>(refs.size());
+                request.textEncoding = options_.value(QStringLiteral("encoding"), QStringLiteral("utf8")).toString();
+                request.renderDpi = dpi_;
+                request.progress = [&](int, const QString& stage, const QString&) { progress(i, n, stage, file.fileName()); };
+                request.cancel = [&context] { return context.cancelled(); };
+                QDir().mkpath(outputDirectory_);
+                ok = structured->exportFile(request, &error);
+                if (ok) {
+                    written.append(QFileInfo(request.outputPath).absoluteFilePath());
+                }
+            } else if (format.kind != OutputKind::Unsupported && isPdfExtension(file.suffix().toLower())) {
+                BrowsePdfBatchRequest request =
+                    pdfRequest(file, i, outputFilePathFor(outputDirectory_, file, format.extension));
+                request.options = options_;
+                request.format = row;
+                request.split = split ? 1 : 0;
+                request.firstPage = refs.first().pageIndex;
+                request.pageCount = static_cast<int>(refs.size());
+                ok = runBrowsePdfBatch(request, &written);
+            } else if (split || format.kind == OutputKind::Image) {
                 for (const BrowseExportPageRef& ref : refs) {
                     const QString target = format.kind == OutputKind::Image && refs.size() == 1
                         ? outputFilePathFor(outputDirectory_, file, format.extension)

@@ -11,6 +11,12 @@ bool PreviewPageGeometry::isUsable() const
     return geometryValid && sourceSize.isValid() && previewRequestId != 0 && submittedAtMs > 0 && completedAtMs > 0;
 }
 
+bool PreviewPageGeometry::isFresh(qint64 nowMs, qint64 maxAgeMs) const
+{
+    const qint64 age = nowMs - completedAtMs;
+    return isUsable() && age >= 0 && age <= maxAgeMs;
+}
+
 bool PreviewDocumentQuads::isUsable() const
 {
     return sourceSize.isValid() && !quads.isEmpty() && selectedIndex >= 0 && selectedIndex < quads.size()

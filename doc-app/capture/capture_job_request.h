@@ -37,6 +37,8 @@ struct PreviewPageGeometry {
     QString version;
 
     bool isUsable() const;
+    // Usable and finished at most maxAgeMs before nowMs (steady clock).
+    bool isFresh(qint64 nowMs, qint64 maxAgeMs) const;
 };
 
 // The document quads of the steady live preview (ID card and duplex modes).

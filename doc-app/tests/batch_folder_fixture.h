@@ -1,11 +1,19 @@
 #pragma once
 
+#include "doc-fileio/document/source_classifier.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
 #include "doc-fileio/ofd/ofd_writer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPdfWriter>
 #include <QString>
 #include <QStringList>
 #include <QTransform>
@@ -13,6 +21,56 @@
 #include <cmath>
 
 namespace batch_fixture {
+
+inline QByteArray digest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+inline int pagesOf(const QString& path)
+{
+    using doc::fileio::PageSourceKind;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const PageSourceKind kind = suffix == QLatin1String("pdf") ? PageSourceKind::Pdf
+        : suffix == QLatin1String("ofd")                       ? PageSourceKind::Ofd
+                                                               : PageSourceKind::Image;
+    return doc::fileio::classifyDocumentSource(kind, path).pageCount;
+}
+
+// The page widths in points of a PDF as pdfinfo, an independent reader,
+// sees them, in page order.
+inline QList<double> pdfPageWidths(const QString& path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("1000"), path});
+    if (!pdfinfo.waitForFinished(30000)) {
+        return {};
+    }
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    QList<double> widths;
+    const QRegularExpression size(QStringLiteral("Page\\s+\\d+ size:\\s+([0-9.]+) x"));
+    for (auto it = size.globalMatch(info); it.hasNext();) {
+        widths.append(it.next().captured(1).toDouble());
+    }
+    return widths;
+}
+
+// Names in the folder that are not finished outputs: stage files, backups.
+inline QStringList leftovers(const QString& folder)
+{
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String("quillo"))) {
+            names.append(name);
+        }
+    }
+    return names;
+}
 
 // A page of slightly turned text lines; `widthPx` tells pages apart.
 inline QImage textPage(int widthPx, int seed)
@@ -61,6 +119,31 @@ inline QStringList makeMixedFolder(const QString& folder)
     OfdWriter::exportImages(QList<OfdWriter::RasterPage>{{next(), 150}, {next(), 150}}, ofd, 92);
     files.append(ofd);
     return files;
+}
+
+// A vector PDF as Qt's own PDF engine writes it, one page per entry of
+// `widthsPt` (all 400 pt high): text and a red bar, so pages tell apart by
+// their width and order.
+inline bool writeQtPdf(const QString& path, const QList<int>& widthsPt)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    QPainter painter;
+    for (int i = 0; i < widthsPt.size(); ++i) {
+        const QPageSize size(QSizeF(widthsPt.at(i), 400), QPageSize::Point, QString(), QPageSize::ExactMatch);
+        if (i == 0) {
+            writer.setPageSize(size);
+            if (!painter.begin(&writer)) {
+                return false;
+            }
+        } else if (!writer.setPageSize(size) || !writer.newPage()) {
+            return false;
+        }
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+        painter.drawText(QPointF(30, 80), QStringLiteral("Seite %1 von %2").arg(i + 1).arg(widthsPt.size()));
+        painter.fillRect(QRectF(30, 120, widthsPt.at(i) / 2.0, 30), QColor(200, 30, 30));
+    }
+    return painter.end();
 }
 
 } // namespace batch_fixture

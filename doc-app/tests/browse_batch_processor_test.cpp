@@ -3,6 +3,8 @@
 #include "doc-app/batch/browse_export_plan.h"
 #include "doc-app/batch/file_batch_coordinator.h"
 #include "doc-app/tests/batch_folder_fixture.h"
+#include "doc-app/tests/printed_page_fixture.h"
+#include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-fileio/document/page_materializer.h"
 #include "doc-fileio/document/source_classifier.h"
 
@@ -23,15 +25,9 @@ namespace {
 
 using namespace doc::app;
 using doc::fileio::PageSourceKind;
-
-QByteArray digest(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
+using batch_fixture::digest;
+using batch_fixture::leftovers;
+using batch_fixture::pagesOf;
 
 QMap<QString, QByteArray> digests(const QStringList& files)
 {
@@ -42,15 +38,6 @@ QMap<QString, QByteArray> digests(const QStringList& files)
     return map;
 }
 
-int pagesOf(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const PageSourceKind kind = suffix == QLatin1String("pdf") ? PageSourceKind::Pdf
-        : suffix == QLatin1String("ofd")                       ? PageSourceKind::Ofd
-                                                               : PageSourceKind::Image;
-    return doc::fileio::classifyDocumentSource(kind, path).pageCount;
-}
-
 QImage firstPage(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -58,18 +45,6 @@ QImage firstPage(const QString& path)
         : suffix == QLatin1String("ofd")                       ? PageSourceKind::Ofd
                                                                : PageSourceKind::Image;
     return doc::fileio::materializeDocumentPage(doc::fileio::classifyDocumentSource(kind, path), 0, 150).image;
-}
-
-// Names in the folder that are not finished outputs: stage files, backups.
-QStringList leftovers(const QString& folder)
-{
-    QStringList names;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String("quillo"))) {
-            names.append(name);
-        }
-    }
-    return names;
 }
 
 BrowseBatchProcessResult runBatch(const QStringList& files, const QString& toolId, const QVariantMap& params,
@@ -195,18 +170,8 @@ TEST_F(MixedFolderTest, MergesEveryPageIntoOnePdfInOrder)
                                                      {{QStringLiteral("mergeOutputPath"), target}}, false, {});
     ASSERT_FALSE(merged.hasFailure) << merged.summary.toStdString();
     EXPECT_EQ(merged.summary, QStringLiteral("批量导出完成：源文件 20，实际页数 25，输出文件 1"));
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                              QStringLiteral("100"), target});
-    ASSERT_TRUE(pdfinfo.waitForFinished(30000));
-    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+25\\b")))) << info.toStdString();
     // Every fixture page is wider than the one before it.
-    QList<double> widths;
-    const QRegularExpression size(QStringLiteral("Page\\s+\\d+ size:\\s+([0-9.]+) x"));
-    for (auto it = size.globalMatch(info); it.hasNext();) {
-        widths.append(it.next().captured(1).toDouble());
-    }
+    const QList<double> widths = batch_fixture::pdfPageWidths(target);
     ASSERT_EQ(widths.size(), 25);
     for (int i = 1; i < widths.size(); ++i) {
         EXPECT_GT(widths.at(i), widths.at(i - 1)) << "page " << i + 1;
@@ -277,6 +242,55 @@ TEST_F(MixedFolderTest, ExportPlanNumbersPagesAcrossSourcesAndCutsTheRange)
     }
     EXPECT_FALSE(buildBrowseExportPlan({files.at(0), dir.filePath(QStringLiteral("a.docx"))}, {}, &plan, &error));
     EXPECT_EQ(error, QStringLiteral("不支持的源文件：a.docx"));
+}
+
+// Recognised formats go through recognition: a merged text file holds what
+// every page says, in order; page-by-page dual-layer PDFs are searchable;
+// a per-file Word export writes one document per source.
+TEST(BrowseBatchStructuredTest, FolderFilesExportThroughRecognition)
+{
+    QTemporaryDir dir;
+    const QString scan = dir.filePath(QStringLiteral("in/memo.png"));
+    QDir().mkpath(dir.filePath(QStringLiteral("in")));
+    ASSERT_TRUE(printed_fixture::printedPage(1).save(scan));
+    const QString booklet = dir.filePath(QStringLiteral("in/booklet.pdf"));
+    ASSERT_TRUE(batch_fixture::writeQtPdf(booklet, {420, 460}));
+
+    const QString text = dir.filePath(QStringLiteral("all.txt"));
+    const BrowseBatchProcessResult merged =
+        runBatch({scan, booklet}, {}, {}, QStringLiteral("txt"), {{QStringLiteral("mergeOutputPath"), text}}, false, {});
+    ASSERT_FALSE(merged.hasFailure) << merged.summary.toStdString();
+    EXPECT_EQ(merged.summary, QStringLiteral("批量导出完成：源文件 2，实际页数 3，输出文件 1"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString said = QString::fromUtf8(file.readAll());
+    const qsizetype budget = said.indexOf(QStringLiteral("预算执行"));
+    const qsizetype first = said.indexOf(QStringLiteral("Seite 1"));
+    const qsizetype second = said.indexOf(QStringLiteral("Seite 2"));
+    EXPECT_GE(budget, 0) << said.toStdString();
+    EXPECT_GT(first, budget) << said.toStdString();
+    EXPECT_GT(second, first) << said.toStdString();
+
+    const BrowseBatchProcessResult pages = runBatch({booklet}, {}, {}, QStringLiteral("dual_pdf"),
+                                                    {{QStringLiteral("exportMode"), QStringLiteral("split")}}, false,
+                                                    dir.filePath(QStringLiteral("pages")));
+    ASSERT_FALSE(pages.hasFailure) << pages.summary.toStdString();
+    ASSERT_EQ(pages.outputPaths.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(QFileInfo(pages.outputPaths.at(i)).fileName(), QStringLiteral("booklet_00%1.pdf").arg(i + 1));
+        PdfiumWrapper pdf;
+        ASSERT_TRUE(pdf.open(pages.outputPaths.at(i)));
+        EXPECT_EQ(pdf.pageCount(), 1);
+        EXPECT_TRUE(pdf.extractText(0).contains(QStringLiteral("Seite %1").arg(i + 1))) << pdf.extractText(0).toStdString();
+    }
+    EXPECT_TRUE(leftovers(dir.filePath(QStringLiteral("pages"))).isEmpty());
+
+    const BrowseBatchProcessResult perFile = runBatch({scan, booklet}, QStringLiteral("rotate"), {},
+                                                      QStringLiteral("docx"), {}, true,
+                                                      dir.filePath(QStringLiteral("word")));
+    ASSERT_EQ(perFile.successCount, 2) << perFile.summary.toStdString();
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("word"))).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("booklet.docx"), QStringLiteral("memo.docx")}));
 }
 
 TEST(BrowseBatchNamesTest, UniqueNamesDeriveFromTheWantedNameAndNeverRepeat)

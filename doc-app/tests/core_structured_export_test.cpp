@@ -1,5 +1,6 @@
 #include "doc-app/document/core_structured_export_runner.h"
 #include "doc-app/document/core_structured_source_exporter.h"
+#include "doc-app/tests/printed_page_fixture.h"
 
 #include "doc-domain/config/app_config.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
@@ -25,31 +26,7 @@ namespace ExportFormatRegistry = doc::structure::ExportFormatRegistry;
 
 namespace {
 
-QString cjkFamily()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(QUILLO_TEST_FONTS_DIR)
-                                                         + QStringLiteral("/NotoSansSC-Regular.ttf"));
-        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).first();
-    }();
-    return family;
-}
-
-// A printed page at 200 dpi: a Chinese and an English line with a number.
-QImage printedPage(int number)
-{
-    QImage image(1100, 700, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(cjkFamily());
-    font.setPixelSize(56);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(90, 220, QStringLiteral("项目进度正常，预算执行良好"));
-    painter.drawText(90, 420, QStringLiteral("Quarterly report %1").arg(2020 + number));
-    return image;
-}
+using printed_fixture::printedPage;
 
 const doc::structure::ExportOutputFormat& format(const char* id)
 {

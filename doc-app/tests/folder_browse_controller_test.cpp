@@ -280,6 +280,44 @@ TEST_F(FolderBrowseControllerTest, PreviewsLoadOnceAreCachedAndLateResultsAreDro
     EXPECT_EQ(controller.state().previewStatus, FolderPreviewStatus::Loading);
 }
 
+// The byte limit evicts on its own, below the entry limit, and an image
+// larger than the whole budget is never kept.
+TEST_F(FolderBrowseControllerTest, TheCacheByteLimitEvictsTheLeastRecentlyUsed)
+{
+    const qint64 oneImage = QImage(64, 64, QImage::Format_RGB32).sizeInBytes();
+    FolderBrowseController limited{provider, loader, executor, sink, {4, oneImage * 5 / 2}};
+    ASSERT_TRUE(limited.openFolder(dir.path()));
+    executor.runListing(executor.listings.size() - 1);
+    const auto idIn = [&](const char* name) {
+        for (const FolderBrowseFile& file : limited.state().files) {
+            if (file.path.endsWith(QLatin1Char('/') + QLatin1String(name))) {
+                return file.id;
+            }
+        }
+        return BrowseFileId{};
+    };
+    const auto show = [&](const char* name) {
+        limited.requestPreview(idIn(name));
+        if (limited.state().previewStatus == FolderPreviewStatus::Loading) {
+            executor.runPreview(executor.previews.size() - 1);
+        }
+        return limited.state().previewFromCache;
+    };
+    EXPECT_FALSE(show("a.png"));
+    EXPECT_FALSE(show("b.png"));
+    EXPECT_TRUE(show("a.png")); // a is now the most recently used
+    EXPECT_FALSE(show("c.png")); // three images exceed the budget: b leaves
+    EXPECT_TRUE(show("a.png"));
+    EXPECT_TRUE(show("c.png"));
+    EXPECT_FALSE(show("b.png"));
+    EXPECT_EQ(loader->loads, 4);
+
+    loader->imageEdge = 128; // four times the budget of one image
+    EXPECT_FALSE(show("d.png"));
+    EXPECT_FALSE(show("d.png"));
+    EXPECT_EQ(loader->loads, 6);
+}
+
 TEST_F(FolderBrowseControllerTest, RefusedSubmitsAndClearsAreReported)
 {
     listed(dir.path());

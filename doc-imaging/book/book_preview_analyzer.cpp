@@ -203,6 +203,12 @@ quint64 BookPreviewAnalyzer::submit(const QImage& frame)
     return id;
 }
 
+void BookPreviewAnalyzer::reset()
+{
+    QMutexLocker lock(&m_state->mutex);
+    ++m_state->generation;
+}
+
 void BookPreviewAnalyzer::setPaused(bool paused)
 {
     QMutexLocker lock(&m_state->mutex);

@@ -79,6 +79,8 @@ public:
     // The request id, or 0 when the frame is refused (null, paused, busy).
     quint64 submit(const QImage& frame);
     void setPaused(bool paused);
+    // Drops the result of an analysis still running; pausing is unchanged.
+    void reset();
 
 signals:
     void analysisReady(BookPreviewAnalysisResult result);

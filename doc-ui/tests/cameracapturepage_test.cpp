@@ -4,9 +4,11 @@
 #include "doc-integration/camera/camera_capture_service.h"
 #include "doc-integration/camera/camera_permission.h"
 #include "doc-integration/tests/camera_test_support.h"
+#include "doc-imaging/tests/mask_file_segmenter.h"
 #include "doc-ui/dialogs/bookcorrectiondialog.h"
 #include "doc-recognition/tests/barcode_test_support.h"
 #include "doc-ui/pages/capture/cameracapturepage.h"
+#include "doc-ui/pages/capture/camerainterpolation.h"
 #include "doc-ui/widgets/captureoutputbar.h"
 #include "doc-ui/widgets/captureresultqueue.h"
 #include "doc-ui/tests/cameracapturepage_test_support.h"
@@ -27,6 +29,59 @@ using namespace doc::integration;
 using doc::integration::testing::waitFor;
 using camera_page_test::CameraCapturePageTest;
 using camera_page_test::deskWithSheet;
+
+// Pages laid under the camera, found where the test puts them (fractions of
+// the image), as the page instance network would find them.
+class LaidOutPages final : public doc::vision::IPageInstanceSegmenter {
+public:
+    void lay(const QList<QRectF>& pages)
+    {
+        const std::lock_guard lock(mutex_);
+        pages_ = pages;
+    }
+
+    doc::vision::PageInstanceResult segment(const QImage& image, const std::atomic<bool>* cancel) override
+    {
+        QList<QImage> masks;
+        {
+            const std::lock_guard lock(mutex_);
+            for (const QRectF& page : std::as_const(pages_)) {
+                QImage mask(image.size(), QImage::Format_Grayscale8);
+                mask.fill(0);
+                QPainter(&mask).fillRect(QRectF(page.x() * image.width(), page.y() * image.height(),
+                                                page.width() * image.width(), page.height() * image.height()),
+                                         Qt::white);
+                masks.append(mask);
+            }
+        }
+        return doc::imaging::testing::MaskFileSegmenter(masks, {0.95f, 0.95f}).segment(image, cancel);
+    }
+
+    void releaseResources() override { }
+    bool isLoaded() override { return true; }
+
+private:
+    std::mutex mutex_;
+    QList<QRectF> pages_;
+};
+
+// What a job makes of a shot, without the models behind the real processing.
+CaptureJobResult processedPage(quint64 requestId, const CaptureJobRequest& request)
+{
+    CaptureJobResult result;
+    result.requestId = requestId;
+    result.sequence = request.sequence;
+    result.mode = request.mode;
+    result.dpi = 200;
+    CaptureJobPage shot;
+    shot.image = request.image.scaled(400, 300);
+    result.pages = {shot};
+    return result;
+}
+
+const QList<QRectF> kOnePage = {QRectF(0.3, 0.08, 0.4, 0.84)};
+const QList<QRectF> kSpread = {QRectF(0.1, 0.08, 0.4, 0.84), QRectF(0.5, 0.08, 0.4, 0.84)};
+
 
 TEST_F(CameraCapturePageTest, AShotBecomesAProcessedStoredPageAndIsSavedAsNamed)
 {
@@ -291,6 +346,261 @@ TEST(CameraCaptureHelpers, ColourKeysAndOutlineMapping)
     EXPECT_EQ(mapOutlineToImage(quad, QSize(100, 75), QSize(4000, 3000)).at(2), QPointF(3600, 2400));
     EXPECT_TRUE(mapOutlineToImage(quad, QSize(1920, 1080), QSize(4000, 3000)).isEmpty());
     EXPECT_TRUE(mapOutlineToImage(QPolygonF({QPointF(1, 1)}), QSize(100, 75), QSize(400, 300)).isEmpty());
+}
+
+TEST_F(CameraCapturePageTest, ASpreadAfterASinglePageIsTrustedOnlyWhenSeenTwiceInARow)
+{
+    auto pages = std::make_shared<LaidOutPages>();
+    pages->lay(kOnePage);
+    segmenter = pages;
+    showPage(int(CaptureMode::Book));
+    ASSERT_TRUE(waitFor([&] { return page->trustedBookOutline().isUsable(); }, 15000))
+        << page->statusText().toStdString();
+    EXPECT_EQ(page->trustedBookOutline().kind, 1);
+    EXPECT_EQ(page->statusText(), QStringLiteral("已识别到曲面单页，可以拍照。"));
+
+    pages->lay(kSpread);
+    const QString confirming = QStringLiteral("检测到页面类型变化，正在确认，请保持书本不动。");
+    ASSERT_TRUE(waitFor([&] { return page->statusText() == confirming; }, 15000)) << page->statusText().toStdString();
+    EXPECT_EQ(page->trustedBookOutline().kind, 1);
+    ASSERT_TRUE(waitFor([&] { return page->trustedBookOutline().kind == 2; }, 15000));
+    EXPECT_TRUE(page->trustedBookOutline().isUsable());
+    EXPECT_EQ(page->statusText(), QStringLiteral("已识别到左右两页，可以拍照。"));
+}
+
+TEST_F(CameraCapturePageTest, ABookShotNeedsAFreshTrustedOutline)
+{
+    auto pages = std::make_shared<LaidOutPages>();
+    segmenter = pages;
+    showPage(int(CaptureMode::Book));
+    // Nothing under the camera: no outline to shoot with.
+    ASSERT_TRUE(waitFor([&] { return page->statusText() == QStringLiteral("未识别到当前页，请调整书本位置或光线"); }, 15000))
+        << page->statusText().toStdString();
+    shoot();
+    EXPECT_EQ(page->statusText(), QStringLiteral("当前没有可信的书页轮廓，请保持书本不动，等待识别完成。"));
+    EXPECT_EQ(page->resultQueue()->count(), 0);
+
+    pages->lay(kSpread);
+    ASSERT_TRUE(waitFor([&] { return page->trustedBookOutline().isUsable(); }, 15000));
+    CaptureJobRequest submitted;
+    page->coordinator()->setJobProcessor([&](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+        submitted = request;
+        return processedPage(requestId, request);
+    });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    // The preview's spread, in the photo's pixels.
+    const QSize photo = submitted.image.size();
+    ASSERT_EQ(submitted.previewGeometry.kind, 2);
+    EXPECT_EQ(submitted.previewGeometry.sourceSize, photo);
+    EXPECT_TRUE(doc::imaging::isValidBookGeometry(submitted.previewGeometry.bookGeometry, photo));
+    EXPECT_NEAR(submitted.previewGeometry.bookGeometry.spine.first().x(), photo.width() / 2, photo.width() / 60);
+}
+
+// With live recognition switched off no outline can ever come, so a book
+// shot must not wait for one: the job finds the pages on the photo.
+TEST_F(CameraCapturePageTest, ABookShotWithLiveRecognitionOffGoesAheadWithoutAnOutline)
+{
+    segmenter = std::make_shared<LaidOutPages>();
+    AppConfig::instance().setCaptureValue(QStringLiteral("camera/book/livePreviewRecognition"), false);
+    showPage(int(CaptureMode::Book));
+    CaptureJobRequest submitted;
+    page->coordinator()->setJobProcessor([&](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+        submitted = request;
+        return processedPage(requestId, request);
+    });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    EXPECT_FALSE(submitted.image.isNull());
+    EXPECT_FALSE(submitted.previewGeometry.isUsable());
+    EXPECT_NE(page->statusText(), QStringLiteral("当前没有可信的书页轮廓，请保持书本不动，等待识别完成。"));
+}
+
+// Auto capture shoots a page once it has settled, not again while it lies
+// there, and the next page once it is turned in.
+TEST_F(CameraCapturePageTest, APageTurnedUnderTheCameraIsShotOnceItSettles)
+{
+    struct Case {
+        const char* name;
+        CaptureMode mode;
+        bool pagesFound;
+    };
+    for (const Case& c : {Case{"book", CaptureMode::Book, true}, Case{"keep original", CaptureMode::Original, false},
+                          Case{"id card", CaptureMode::IdCard, false}}) {
+        SCOPED_TRACE(c.name);
+        auto pages = std::make_shared<LaidOutPages>();
+        if (c.pagesFound) {
+            pages->lay(kSpread);
+        }
+        segmenter = pages;
+        AppConfig::instance().setCaptureValue(QStringLiteral("camera/custom/pageTurnAutoCapture"), true);
+        showPage(int(c.mode));
+        page->coordinator()->setJobProcessor(
+            [](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+                return processedPage(requestId, request);
+            });
+        ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+        // The same page stays under the camera: no second shot.
+        QTest::qWait(2500);
+        EXPECT_EQ(page->resultQueue()->count(), 1);
+
+        FakeCameraRig::instance().showPage("/dev/video7", deskWithSheet(QSize(1600, 1200), 1));
+        ASSERT_TRUE(queueSettled(2)) << page->statusText().toStdString();
+        page.reset();
+        FakeCameraRig::instance().showPage("/dev/video7", deskWithSheet(QSize(1600, 1200)));
+    }
+}
+
+TEST_F(CameraCapturePageTest, RemovingTheLastSavedPageDeletesItsFile)
+{
+    showPage(int(CaptureMode::Original));
+    page->coordinator()->setJobProcessor([](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+        return processedPage(requestId, request);
+    });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !page->outputBar()->sessionOutputFiles().isEmpty(); }, 20000));
+    const QString file = page->outputBar()->sessionOutputFiles().first();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(file); }, 20000));
+
+    ASSERT_TRUE(page->resultQueue()->removeBySequence(page->resultQueue()->itemAt(0).sequence));
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(file); }, 10000)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).absolutePath()));
+    EXPECT_TRUE(page->outputBar()->sessionOutputFiles().isEmpty());
+}
+
+// "完成并新建" pressed while a save runs waits for it; a failed save says so
+// instead of leaving the request silently dropped.
+TEST_F(CameraCapturePageTest, AFinishWaitingForAFailedSaveReportsTheFailure)
+{
+    showPage(int(CaptureMode::Original));
+    CaptureSessionCoordinator* saves = page->coordinator();
+    const QString waiting = QStringLiteral("已接收完成操作，正在等待当前采集件保存。");
+    struct Case {
+        const char* name;
+        bool anotherSaveStarts;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"failed", false, "当前采集保存失败，已保留页面队列：磁盘已满"},
+                          Case{"superseded by the next save", true, "已接收完成操作，正在等待当前采集件保存。"}}) {
+        SCOPED_TRACE(c.name);
+        emit saves->saveStarted();
+        page->finishAndStartNew();
+        ASSERT_EQ(page->statusText(), waiting);
+        emit saves->saveFailed(QStringLiteral("磁盘已满"));
+        if (c.anotherSaveStarts) {
+            emit saves->saveStarted();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->statusText(), QString::fromUtf8(c.shown));
+        emit saves->saveFailed(QStringLiteral("磁盘已满"));
+        QCoreApplication::processEvents();
+    }
+}
+
+// A camera with interpolated sizes opens at its native size with the largest
+// of them chosen; moving between them keeps the camera running, a smaller
+// real size reopens it, and the choice is kept per device.
+TEST_F(CameraCapturePageTest, ResolutionChoicesAreKeptPerDeviceAndReopenOnlyWhenNeeded)
+{
+    FakeCameraSetup camera = doc::integration::testing::fakeCamera(
+        "usb\\vid_2bdf&pid_0281\\demo", {doc::integration::testing::jpeg(3264, 2448, 5), doc::integration::testing::jpeg(1280, 960, 15)},
+        {2.0, 15.0});
+    camera.source = deskWithSheet(QSize(1600, 1200));
+    FakeCameraRig::instance().setDevices({camera});
+    AppConfig::instance().setCaptureValue(previewResolutionSettingsKey(doc::integration::testing::idOf(camera)), QVariant());
+    const auto devicesListed = [&] { return page->cameraService() && !page->offeredPreviewResolutions().isEmpty(); };
+    page = std::make_unique<CameraCapturePage>(nullptr, repository, segmenter);
+    page->show();
+    ASSERT_TRUE(waitFor(devicesListed, 15000)) << page->statusText().toStdString();
+    EXPECT_EQ(page->selectedPreviewResolution(), QSize(4899, 3674));
+    EXPECT_EQ(page->resolveOpenResolution(QSize(4899, 3674)), QSize(3264, 2448));
+    EXPECT_TRUE(page->offeredPreviewResolutions().contains(QSize(3651, 2739)));
+
+    page->onPreviewResolutionChangeRequested(QSize(4619, 3464));
+    EXPECT_NE(page->statusText(), QStringLiteral("正在切换预览分辨率…"));
+    page->onPreviewResolutionChangeRequested(QSize(1280, 960));
+    EXPECT_EQ(page->statusText(), QStringLiteral("正在切换预览分辨率…"));
+    ASSERT_TRUE(waitFor([&] { return page->workspacePanel()->cameraFrame().size() == QSize(1280, 960); }, 15000));
+
+    page = std::make_unique<CameraCapturePage>(nullptr, repository, segmenter);
+    page->show();
+    ASSERT_TRUE(waitFor(devicesListed, 15000));
+    EXPECT_EQ(page->selectedPreviewResolution(), QSize(1280, 960));
+}
+
+TEST(CameraCaptureHelpers, FrameSignaturesSeeWhereTheFrameChanged)
+{
+    const QImage frame = deskWithSheet(QSize(640, 480));
+    QImage rightChanged = frame;
+    QPainter(&rightChanged).fillRect(QRect(330, 30, 280, 420), Qt::white);
+
+    const QByteArray whole = computeFrameSignature(frame, false);
+    const QByteArray halves = computeFrameSignature(frame, true);
+    ASSERT_EQ(whole.size(), 1 + 768);
+    ASSERT_EQ(halves.size(), 1 + 2 * 768);
+    EXPECT_EQ(frameSignatureDifference(whole, whole), 0.0);
+    // Another pixel format of the same picture gives the same signature.
+    EXPECT_LT(frameSignatureDifference(computeFrameSignature(frame.convertToFormat(QImage::Format_RGB888), true), halves), 1.5);
+    EXPECT_LT(frameSignatureDifference(computeFrameSignature(frame.convertToFormat(QImage::Format_Grayscale8), true), halves), 1.5);
+    // A change in one half counts in full with halves and is diluted over the whole frame.
+    const double byHalves = frameSignatureDifference(computeFrameSignature(rightChanged, true), halves);
+    const double byWhole = frameSignatureDifference(computeFrameSignature(rightChanged, false), whole);
+    EXPECT_GT(byHalves, 60.0);
+    EXPECT_NEAR(byWhole, byHalves / 2, byHalves / 6);
+    // Signatures that cannot be compared differ by everything.
+    EXPECT_TRUE(computeFrameSignature(QImage(QSize(1, 1), QImage::Format_RGB32), false).isEmpty());
+    EXPECT_EQ(frameSignatureDifference(whole, halves), 255.0);
+    EXPECT_EQ(frameSignatureDifference(QByteArray(), QByteArray()), 255.0);
+}
+
+TEST(CameraCaptureHelpers, BookContourFitsFollowTheSensitivity)
+{
+    const QSize frame(1000, 800);
+    PreviewPageGeometry spread;
+    spread.kind = 2;
+    spread.bookGeometry.spine = QPolygonF({QPointF(500, 100), QPointF(500, 400), QPointF(500, 700)});
+    spread.bookGeometry.left = QPolygonF({QPointF(100, 100), QPointF(500, 100), QPointF(500, 700), QPointF(100, 700)});
+    spread.bookGeometry.right = QPolygonF({QPointF(500, 100), QPointF(900, 100), QPointF(900, 700), QPointF(500, 700)});
+    spread.sourceSize = frame;
+    spread.previewRequestId = 1;
+    spread.submittedAtMs = 10;
+    spread.completedAtMs = 20;
+    ASSERT_TRUE(spread.isUsable());
+    const auto shifted = [&](double dx) {
+        PreviewPageGeometry moved = spread;
+        moved.bookGeometry = spread.bookGeometry.mapped(QTransform::fromTranslate(dx, 0));
+        moved.previewRequestId = 2;
+        return moved;
+    };
+    struct Case {
+        int sensitivity;
+        double shift;
+        bool fits;
+    };
+    // Limits relative to the 800-pixel side: mean 0.009 at 0, 0.015 at 50, 0.021 at 100.
+    for (const Case& c : {Case{50, 11.0, true}, Case{50, 13.0, false}, Case{0, 7.0, true}, Case{0, 8.0, false},
+                          Case{100, 16.0, true}, Case{100, 17.5, false}}) {
+        const BookContourFit fit = evaluateBookContourFit(spread, shifted(c.shift), c.sensitivity);
+        EXPECT_EQ(fit.fits, c.fits) << c.sensitivity << " " << c.shift;
+        EXPECT_NEAR(fit.meanShiftRatio, c.shift / 800, 1e-9);
+    }
+    const BookContourFit atFifty = evaluateBookContourFit(spread, shifted(0), 50);
+    EXPECT_DOUBLE_EQ(atFifty.meanLimitRatio, 0.015);
+    EXPECT_DOUBLE_EQ(atFifty.maximumLimitRatio, 0.045);
+
+    // Outlines that cannot be paired are never a fit.
+    PreviewPageGeometry fewerPoints = shifted(0);
+    fewerPoints.bookGeometry.spine.removeLast();
+    fewerPoints.bookGeometry.spine.append(QPointF(500, 700));
+    fewerPoints.bookGeometry.spine.insert(1, QPointF(500, 250));
+    PreviewPageGeometry otherFrame = shifted(0);
+    otherFrame.sourceSize = QSize(1000, 801);
+    for (const PreviewPageGeometry& other : {fewerPoints, otherFrame, PreviewPageGeometry()}) {
+        const BookContourFit fit = evaluateBookContourFit(spread, other, 50);
+        EXPECT_FALSE(fit.fits);
+        EXPECT_EQ(fit.meanShiftRatio, -1.0);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "doc-integration/camera/camera_capture_service.h"
 #include "doc-integration/camera/camera_permission.h"
 #include "doc-integration/tests/camera_test_support.h"
+#include "doc-imaging/vision/page_instance_segmenter.h"
 #include "doc-recognition/tests/barcode_test_support.h"
 #include "doc-ui/pages/capture/cameracapturepage.h"
 #include "doc-ui/widgets/captureoutputbar.h"
@@ -24,13 +25,15 @@ namespace camera_page_test {
 using namespace doc::integration;
 using doc::integration::testing::waitFor;
 
-// A sheet of paper with a QR code lying on a dark desk, as a document camera sees it.
-inline QImage deskWithSheet(const QSize& size)
+// A sheet of paper with a QR code lying on a dark desk, as a document camera
+// sees it; another variant is the next sheet, laid a little further left.
+inline QImage deskWithSheet(const QSize& size, int variant = 0)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(70, 74, 80));
     QPainter painter(&image);
-    const QRect sheet(size.width() / 5, size.height() / 8, size.width() * 3 / 5, size.height() * 3 / 4);
+    const QRect sheet(size.width() / 5 - variant * size.width() / 12, size.height() / 8, size.width() * 3 / 5,
+                      size.height() * 3 / 4);
     painter.fillRect(sheet, QColor(245, 245, 240));
     painter.setPen(QColor(40, 40, 40));
     for (int line = 0; line < 8; ++line) {
@@ -50,6 +53,9 @@ protected:
     QTemporaryDir output;
     std::shared_ptr<doc::app::CaptureSessionRepository> repository;
     std::unique_ptr<CameraCapturePage> page;
+    // The page instance model is not shipped: tests that need pages found
+    // lay them out here.
+    std::shared_ptr<doc::vision::IPageInstanceSegmenter> segmenter;
 
     void SetUp() override
     {
@@ -59,6 +65,7 @@ protected:
             .clear();
         AppConfig::instance().setCaptureValue(QStringLiteral("camera/pageMode"), QVariant());
         AppConfig::instance().setCaptureValue(QStringLiteral("camera/custom/barcodeRecognition"), QVariant());
+        AppConfig::instance().setCaptureValue(QStringLiteral("camera/custom/pageTurnAutoCapture"), QVariant());
         AppConfig::instance().setCaptureValue(QStringLiteral("captureOutput/dir"), output.path());
         FakeCameraSetup camera = doc::integration::testing::fakeCamera("/dev/video7", {doc::integration::testing::jpeg(960, 720, 30)});
         camera.photoResolutions = {QSize(1600, 1200)};
@@ -78,7 +85,7 @@ protected:
 
     void showPage(int mode = -1)
     {
-        page = std::make_unique<CameraCapturePage>(nullptr, repository);
+        page = std::make_unique<CameraCapturePage>(nullptr, repository, segmenter);
         if (mode >= 0) {
             page->setCaptureMode(mode);
         }

@@ -147,9 +147,13 @@ TEST_F(EditPageBatchTest, BlankPageDetectionChecksSuspectsAndDeletesOnRequest)
     EXPECT_EQ(workspace()->state().pages.size(), 3);
 
     shell_test::answerOverlayLater(page->window(), QStringLiteral("delete"));
+    const qsizetype statusesBefore = statuses.size();
     page->handleUiEvent(outcome);
     ASSERT_TRUE(waitFor([&] { return workspace()->state().pages.size() == 2; }));
-    EXPECT_EQ(lastStatus(), QStringLiteral("已删除 1 个空白页"));
+    // The page's own status line ("分辨率: …") follows each finished render
+    // and may come after the deletion's message on a busy machine.
+    EXPECT_TRUE(statuses.mid(statusesBefore).contains(QStringLiteral("已删除 1 个空白页")))
+        << statuses.join(u'|').toStdString();
     EXPECT_EQ(workspace()->state().pages.at(1).pageId, state.pages.at(2).pageId);
 }
 

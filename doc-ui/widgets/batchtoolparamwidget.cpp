@@ -335,9 +335,7 @@ public:
         height_->setValue(source_.height());
         lock_ = new QCheckBox(QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "锁定纵横比"), this);
         lock_->setChecked(true);
-        quality_ = new QSlider(Qt::Horizontal, this);
-        quality_->setRange(1, 100);
-        quality_->setValue(72);
+        quality_ = makeAdjustSlider(this, 1, 100, 72);
         preview_ = new QLabel(this);
         preview_->setStyleSheet(QStringLiteral("font-size: 12px; color: #334155;"));
         updateSizePreview();
@@ -349,7 +347,6 @@ public:
             }
             emit parametersChanged();
         });
-        connect(quality_, &QSlider::valueChanged, this, &BatchToolParamWidget::parametersChanged);
         layout->addWidget(makeSizeRow(QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "宽"),
                                       width_, this));
         layout->addWidget(makeSizeRow(QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "高"),
@@ -516,9 +513,7 @@ public:
         size_ = new QSpinBox(this);
         size_->setRange(8, 200);
         size_->setValue(first.fontSize);
-        opacity_ = new QSlider(Qt::Horizontal, this);
-        opacity_->setRange(0, 100);
-        opacity_->setValue(first.opacity);
+        opacity_ = makeAdjustSlider(this, 0, 100, first.opacity);
         angle_ = new QDoubleSpinBox(this);
         angle_->setRange(-180, 180);
         angle_->setValue(first.angle);
@@ -590,7 +585,6 @@ public:
         connect(text_, &QLineEdit::textChanged, this, &BatchToolParamWidget::parametersChanged);
         connect(font_, &QFontComboBox::currentFontChanged, this, &BatchToolParamWidget::parametersChanged);
         connect(size_, &QSpinBox::valueChanged, this, &BatchToolParamWidget::parametersChanged);
-        connect(opacity_, &QSlider::valueChanged, this, &BatchToolParamWidget::parametersChanged);
         connect(angle_, &QDoubleSpinBox::valueChanged, this, &BatchToolParamWidget::parametersChanged);
         layout->addWidget(makeLabeledRow(
             QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "推荐样式"), tiles));
@@ -666,9 +660,7 @@ public:
         scale_->setRange(10, 300);
         scale_->setValue(100);
         scale_->setSuffix(QStringLiteral("%"));
-        opacity_ = new QSlider(Qt::Horizontal, this);
-        opacity_->setRange(0, 100);
-        opacity_->setValue(80);
+        opacity_ = makeAdjustSlider(this, 0, 100, 80);
         mode_ = choiceBox(this, {{QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "平铺"),
                                   QStringLiteral("tile")},
                                  {QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "居中"),
@@ -685,7 +677,6 @@ public:
             }
         });
         connect(scale_, &QSpinBox::valueChanged, this, &BatchToolParamWidget::parametersChanged);
-        connect(opacity_, &QSlider::valueChanged, this, &BatchToolParamWidget::parametersChanged);
         emitOnChoice(this, mode_);
         layout->addWidget(makeLabeledRow(
             QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "水印图片"), pathRow));
@@ -725,20 +716,8 @@ public:
         : BatchToolParamWidget(parent)
     {
         auto* layout = panelLayout(this, 8);
-        auto* row = new QWidget(this);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        strength_ = new QSlider(Qt::Horizontal, row);
-        strength_->setRange(1, 100);
-        strength_->setValue(55);
-        value_ = new QLabel(row);
-        refreshStrengthLabel();
-        rowLayout->addWidget(strength_, 1);
-        rowLayout->addWidget(value_);
-        connect(strength_, &QSlider::valueChanged, this, [this] {
-            refreshStrengthLabel();
-            emit parametersChanged();
-        });
+        QWidget* row = makeSliderValueRow(this, 1, 100, 55, &strength_,
+                                          [](int v) { return QStringLiteral("%1%").arg(v); });
         layout->addWidget(makeLabeledRow(
             QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "去除强度"), row));
         layout->addStretch(0);
@@ -751,10 +730,7 @@ public:
     }
 
 private:
-    void refreshStrengthLabel() { value_->setText(QStringLiteral("%1%").arg(strength_->value())); }
-
     QSlider* strength_ = nullptr;
-    QLabel* value_ = nullptr;
 };
 
 // The three border editors run one engine with different settings.
@@ -1007,21 +983,8 @@ public:
         : BatchToolParamWidget(parent)
     {
         auto* layout = panelLayout(this, 8);
-        auto* row = new QWidget(this);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        strength_ = new QSlider(Qt::Horizontal, row);
-        strength_->setRange(-50, 50);
-        strength_->setSingleStep(1);
+        QWidget* row = makeSliderValueRow(this, -50, 50, 0, &strength_, [](int v) { return QString::number(v); });
         strength_->setPageStep(10);
-        strength_->setValue(0);
-        value_ = new QLabel(QStringLiteral("0"), row);
-        rowLayout->addWidget(strength_, 1);
-        rowLayout->addWidget(value_);
-        connect(strength_, &QSlider::valueChanged, this, [this](int v) {
-            value_->setNum(v);
-            emit parametersChanged();
-        });
         layout->addWidget(makeLabeledRow(
             QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget", "删除力度"), row));
         layout->addWidget(hintLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/batchtoolparamwidget",
@@ -1038,7 +1001,6 @@ public:
 
 private:
     QSlider* strength_ = nullptr;
-    QLabel* value_ = nullptr;
 };
 
 class BatchRoundCornerParamWidget : public BatchToolParamWidget
@@ -1410,6 +1372,20 @@ QSlider* makeAdjustSlider(BatchToolParamWidget* panel, int minimum, int maximum,
     slider->setValue(value);
     QObject::connect(slider, &QSlider::valueChanged, panel, &BatchToolParamWidget::parametersChanged);
     return slider;
+}
+
+QWidget* makeSliderValueRow(BatchToolParamWidget* panel, int minimum, int maximum, int value, QSlider** slider,
+                            const std::function<QString(int)>& text)
+{
+    auto* row = new QWidget(panel);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    *slider = makeAdjustSlider(panel, minimum, maximum, value);
+    auto* label = new QLabel(text(value), row);
+    layout->addWidget(*slider, 1);
+    layout->addWidget(label);
+    QObject::connect(*slider, &QSlider::valueChanged, label, [label, text](int v) { label->setText(text(v)); });
+    return row;
 }
 
 QSpinBox* makeCropMarginSpinBox(BatchToolParamWidget* panel, QBoxLayout* layout, const QString& caption)

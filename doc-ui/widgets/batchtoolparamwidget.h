@@ -7,6 +7,8 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 class QBoxLayout;
 class QButtonGroup;
 class QComboBox;
@@ -103,4 +105,7 @@ QLabel* makeUnitLabel(const QString& text, QWidget* parent);
 QSpinBox* makePixelSpinBox(QWidget* parent);
 QWidget* makeSizeRow(const QString& caption, QWidget* control, QWidget* parent);
 QSlider* makeAdjustSlider(BatchToolParamWidget* panel, int minimum, int maximum, int value);
+// A slider with its value, formatted by `text`, shown beside it.
+QWidget* makeSliderValueRow(BatchToolParamWidget* panel, int minimum, int maximum, int value, QSlider** slider,
+                            const std::function<QString(int)>& text);
 QSpinBox* makeCropMarginSpinBox(BatchToolParamWidget* panel, QBoxLayout* layout, const QString& caption);

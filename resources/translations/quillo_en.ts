@@ -13,6 +13,37 @@
     </message>
 </context>
 <context>
+    <name>CameraDeviceInfoPopover</name>
+    <message>
+        <source>设备角色与信息</source>
+        <translation>Device role and information</translation>
+    </message>
+    <message>
+        <source>设备角色</source>
+        <translation>Device role</translation>
+    </message>
+    <message>
+        <source>主摄像头</source>
+        <translation>Main camera</translation>
+    </message>
+    <message>
+        <source>副摄像头</source>
+        <translation>Secondary camera</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>当前预览：%1 × %2</source>
+        <translation>Current preview: %1 × %2</translation>
+    </message>
+    <message>
+        <source>预览和拍照使用同一设备分辨率</source>
+        <translation>Preview and photos use the same device resolution</translation>
+    </message>
+</context>
+<context>
     <name>CanvasToolBar</name>
     <message>
         <source>指针 / 退出当前工具</source>
@@ -258,6 +289,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/batch/browse_batch_page_writer</name>
+    <message>
+        <source>该格式只能保存单页，无法写出 %1 页</source>
+        <translation>This format holds one page only and cannot take %1 pages</translation>
+    </message>
+    <message>
+        <source>格式未实现：%1</source>
+        <translation>Format not implemented: %1</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/batch/browse_batch_processor</name>
     <message>
         <source>导出已取消</source>
@@ -274,14 +316,6 @@
     <message>
         <source>%1：图片处理失败</source>
         <translation>%1: image processing failed</translation>
-    </message>
-    <message>
-        <source>该格式只能保存单页，无法写出 %1 页</source>
-        <translation>This format holds one page only and cannot take %1 pages</translation>
-    </message>
-    <message>
-        <source>格式未实现：%1</source>
-        <translation>Format not implemented: %1</translation>
     </message>
     <message>
         <source>写出失败</source>
@@ -397,6 +431,17 @@
     <message>
         <source>指定页码范围没有可导出的页面</source>
         <translation>The page range holds no pages to export</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/browse_pdf_batch_pipeline</name>
+    <message>
+        <source>正在处理 (%1 / %2)</source>
+        <translation>Processing (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>%1 · 第 %2 / %3 页</source>
+        <translation>%1 · page %2 / %3</translation>
     </message>
 </context>
 <context>
@@ -6916,6 +6961,66 @@
         <source>已提交人工边界处理，可以继续拍摄。</source>
         <translation>The manual boundary correction was submitted. You can keep shooting.</translation>
     </message>
+    <message>
+        <source>当前采集保存失败，已保留页面队列：%1</source>
+        <translation>The current capture could not be saved; the page queue is kept: %1</translation>
+    </message>
+    <message>
+        <source>已检测到人脸，可以拍照。</source>
+        <translation>Face detected. Ready to take a photo.</translation>
+    </message>
+    <message>
+        <source>检测到多张人脸，仍可拍照。</source>
+        <translation>Several faces detected. You can still take a photo.</translation>
+    </message>
+    <message>
+        <source>未检测到人脸，仍可拍照。</source>
+        <translation>No face detected. You can still take a photo.</translation>
+    </message>
+    <message>
+        <source>页面已稳定，正在自动拍摄…</source>
+        <translation>The page is steady; taking the photo automatically…</translation>
+    </message>
+    <message>
+        <source>当前没有可信的书页轮廓，请保持书本不动，等待识别完成。</source>
+        <translation>No reliable page outline yet. Keep the book still until it is recognised.</translation>
+    </message>
+    <message>
+        <source>拍摄时显示的书页轮廓已失效，请重新识别后拍摄。</source>
+        <translation>The page outline shown at the shot is no longer valid. Let it be recognised again, then shoot.</translation>
+    </message>
+    <message>
+        <source>正在切换预览分辨率…</source>
+        <translation>Switching the preview resolution…</translation>
+    </message>
+    <message>
+        <source>检测到页面类型变化，正在确认，请保持书本不动。</source>
+        <translation>The page type changed; confirming it. Keep the book still.</translation>
+    </message>
+    <message>
+        <source>已识别到曲面单页，可以拍照。</source>
+        <translation>Curved single page recognised. Ready to take a photo.</translation>
+    </message>
+    <message>
+        <source>已识别到左右两页，可以拍照。</source>
+        <translation>Left and right pages recognised. Ready to take a photo.</translation>
+    </message>
+    <message>
+        <source>未识别到当前页，请调整书本位置或光线</source>
+        <translation>No current page found. Adjust the book&apos;s position or the lighting</translation>
+    </message>
+    <message>
+        <source>同时看到的页面过多，请只保留当前单页或一组展开双页</source>
+        <translation>Too many pages in view. Keep only the current page or one open spread</translation>
+    </message>
+    <message>
+        <source>当前页轮廓不够可靠，请保持书本不动并调整摆放</source>
+        <translation>The page outline is not reliable enough. Keep the book still and adjust its placement</translation>
+    </message>
+    <message>
+        <source>暂时无法识别书页，请重试；若问题持续，可保留原图后手动裁剪。</source>
+        <translation>The pages cannot be recognised right now. Try again; if it persists, keep the original and crop by hand.</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>
@@ -6998,6 +7103,30 @@
     <message>
         <source>双面合成实时预览</source>
         <translation>Duplex live preview</translation>
+    </message>
+    <message>
+        <source>已识别曲面单页，可以采集</source>
+        <translation>Curved single page recognised; ready to capture</translation>
+    </message>
+    <message>
+        <source>已识别真实书脊与左右当前页，可以采集</source>
+        <translation>Spine and both current pages recognised; ready to capture</translation>
+    </message>
+    <message>
+        <source>已检测到页面，正在确认页面类型</source>
+        <translation>Page found; confirming the page type</translation>
+    </message>
+    <message>
+        <source>正在识别当前单页或展开双页…</source>
+        <translation>Looking for a single page or an open spread…</translation>
+    </message>
+    <message>
+        <source>副摄</source>
+        <translation>secondary</translation>
+    </message>
+    <message>
+        <source>主摄</source>
+        <translation>main</translation>
     </message>
 </context>
 <context>
@@ -7225,6 +7354,10 @@
     <message>
         <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
         <translation>Hands the capture session to the editor; export the final PDF/OFD there</translation>
+    </message>
+    <message>
+        <source>设备角色与信息</source>
+        <translation>Device role and information</translation>
     </message>
     <message>
         <source>设置</source>

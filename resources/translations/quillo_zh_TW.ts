@@ -13,6 +13,37 @@
     </message>
 </context>
 <context>
+    <name>CameraDeviceInfoPopover</name>
+    <message>
+        <source>设备角色与信息</source>
+        <translation>設備角色與資訊</translation>
+    </message>
+    <message>
+        <source>设备角色</source>
+        <translation>設備角色</translation>
+    </message>
+    <message>
+        <source>主摄像头</source>
+        <translation>主攝像頭</translation>
+    </message>
+    <message>
+        <source>副摄像头</source>
+        <translation>副攝像頭</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>解析度</translation>
+    </message>
+    <message>
+        <source>当前预览：%1 × %2</source>
+        <translation>目前預覽：%1 × %2</translation>
+    </message>
+    <message>
+        <source>预览和拍照使用同一设备分辨率</source>
+        <translation>預覽和拍照使用同一設備解析度</translation>
+    </message>
+</context>
+<context>
     <name>CanvasToolBar</name>
     <message>
         <source>指针 / 退出当前工具</source>
@@ -258,6 +289,17 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-app/batch/browse_batch_page_writer</name>
+    <message>
+        <source>该格式只能保存单页，无法写出 %1 页</source>
+        <translation>該格式只能儲存單頁，無法寫出 %1 頁</translation>
+    </message>
+    <message>
+        <source>格式未实现：%1</source>
+        <translation>格式未實作：%1</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-app/batch/browse_batch_processor</name>
     <message>
         <source>导出已取消</source>
@@ -274,14 +316,6 @@
     <message>
         <source>%1：图片处理失败</source>
         <translation>%1：圖片處理失敗</translation>
-    </message>
-    <message>
-        <source>该格式只能保存单页，无法写出 %1 页</source>
-        <translation>該格式只能儲存單頁，無法寫出 %1 頁</translation>
-    </message>
-    <message>
-        <source>格式未实现：%1</source>
-        <translation>格式未實作：%1</translation>
     </message>
     <message>
         <source>写出失败</source>
@@ -397,6 +431,17 @@
     <message>
         <source>指定页码范围没有可导出的页面</source>
         <translation>指定頁碼範圍沒有可匯出的頁面</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-app/batch/browse_pdf_batch_pipeline</name>
+    <message>
+        <source>正在处理 (%1 / %2)</source>
+        <translation>正在處理 (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>%1 · 第 %2 / %3 页</source>
+        <translation>%1 · 第 %2 / %3 頁</translation>
     </message>
 </context>
 <context>
@@ -6916,6 +6961,66 @@
         <source>已提交人工边界处理，可以继续拍摄。</source>
         <translation>已提交人工邊界處理，可以繼續拍攝。</translation>
     </message>
+    <message>
+        <source>当前采集保存失败，已保留页面队列：%1</source>
+        <translation>目前採集儲存失敗，已保留頁面佇列：%1</translation>
+    </message>
+    <message>
+        <source>已检测到人脸，可以拍照。</source>
+        <translation>已偵測到人臉，可以拍照。</translation>
+    </message>
+    <message>
+        <source>检测到多张人脸，仍可拍照。</source>
+        <translation>偵測到多張人臉，仍可拍照。</translation>
+    </message>
+    <message>
+        <source>未检测到人脸，仍可拍照。</source>
+        <translation>未偵測到人臉，仍可拍照。</translation>
+    </message>
+    <message>
+        <source>页面已稳定，正在自动拍摄…</source>
+        <translation>頁面已穩定，正在自動拍攝…</translation>
+    </message>
+    <message>
+        <source>当前没有可信的书页轮廓，请保持书本不动，等待识别完成。</source>
+        <translation>目前沒有可信的書頁輪廓，請保持書本不動，等待辨識完成。</translation>
+    </message>
+    <message>
+        <source>拍摄时显示的书页轮廓已失效，请重新识别后拍摄。</source>
+        <translation>拍攝時顯示的書頁輪廓已失效，請重新辨識後拍攝。</translation>
+    </message>
+    <message>
+        <source>正在切换预览分辨率…</source>
+        <translation>正在切換預覽解析度…</translation>
+    </message>
+    <message>
+        <source>检测到页面类型变化，正在确认，请保持书本不动。</source>
+        <translation>偵測到頁面類型變化，正在確認，請保持書本不動。</translation>
+    </message>
+    <message>
+        <source>已识别到曲面单页，可以拍照。</source>
+        <translation>已辨識到曲面單頁，可以拍照。</translation>
+    </message>
+    <message>
+        <source>已识别到左右两页，可以拍照。</source>
+        <translation>已辨識到左右兩頁，可以拍照。</translation>
+    </message>
+    <message>
+        <source>未识别到当前页，请调整书本位置或光线</source>
+        <translation>未辨識到目前頁，請調整書本位置或光線</translation>
+    </message>
+    <message>
+        <source>同时看到的页面过多，请只保留当前单页或一组展开双页</source>
+        <translation>同時看到的頁面過多，請只保留目前單頁或一組展開雙頁</translation>
+    </message>
+    <message>
+        <source>当前页轮廓不够可靠，请保持书本不动并调整摆放</source>
+        <translation>目前頁輪廓不夠可靠，請保持書本不動並調整擺放</translation>
+    </message>
+    <message>
+        <source>暂时无法识别书页，请重试；若问题持续，可保留原图后手动裁剪。</source>
+        <translation>暫時無法辨識書頁，請重試；若問題持續，可保留原圖後手動裁切。</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>
@@ -6998,6 +7103,30 @@
     <message>
         <source>双面合成实时预览</source>
         <translation>雙面合成即時預覽</translation>
+    </message>
+    <message>
+        <source>已识别曲面单页，可以采集</source>
+        <translation>已辨識曲面單頁，可以採集</translation>
+    </message>
+    <message>
+        <source>已识别真实书脊与左右当前页，可以采集</source>
+        <translation>已辨識真實書脊與左右目前頁，可以採集</translation>
+    </message>
+    <message>
+        <source>已检测到页面，正在确认页面类型</source>
+        <translation>已偵測到頁面，正在確認頁面類型</translation>
+    </message>
+    <message>
+        <source>正在识别当前单页或展开双页…</source>
+        <translation>正在辨識目前單頁或展開雙頁…</translation>
+    </message>
+    <message>
+        <source>副摄</source>
+        <translation>副攝</translation>
+    </message>
+    <message>
+        <source>主摄</source>
+        <translation>主攝</translation>
     </message>
 </context>
 <context>
@@ -7225,6 +7354,10 @@
     <message>
         <source>直接移交采集会话到编辑器，最终 PDF/OFD 请在编辑页导出</source>
         <translation>直接移交採集工作階段到編輯器，最終 PDF/OFD 請在編輯頁匯出</translation>
+    </message>
+    <message>
+        <source>设备角色与信息</source>
+        <translation>設備角色與資訊</translation>
     </message>
     <message>
         <source>设置</source>

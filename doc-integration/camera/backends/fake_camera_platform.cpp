@@ -124,6 +124,14 @@ public:
     }
 
     // Called by the rig, from any thread.
+    // The next frames and photos show image (a page turned under the camera).
+    void showPage(const QImage& image)
+    {
+        const std::lock_guard lock(sourceMutex_);
+        source_ = image;
+        ++sourceGeneration_;
+    }
+
     void unplug()
     {
         {
@@ -300,19 +308,39 @@ private:
 
     // Photos are built on the session's thread, stream frames on the pump
     // thread; each keeps its own cache.
+    QImage pageAt(const QSize& size, quint64* generation)
+    {
+        QImage source;
+        {
+            const std::lock_guard lock(sourceMutex_);
+            source = source_;
+            *generation = sourceGeneration_;
+        }
+        return source.isNull() ? generateFakeCameraPage(size) : coverImage(source, size);
+    }
+
+    quint64 currentSourceGeneration()
+    {
+        const std::lock_guard lock(sourceMutex_);
+        return sourceGeneration_;
+    }
+
     QImage sourceImage(const QSize& size)
     {
+        if (stillGeneration_ != currentSourceGeneration()) {
+            stillCache_.clear();
+        }
         QImage& cached = stillCache_[qint64(size.width()) << 32 | size.height()];
         if (cached.size() != size) {
-            cached = setup_.source.isNull() ? generateFakeCameraPage(size) : coverImage(setup_.source, size);
+            cached = pageAt(size, &stillGeneration_);
         }
         return cached;
     }
 
     QImage streamImage(const QSize& size)
     {
-        if (streamCache_.size() != size) {
-            streamCache_ = setup_.source.isNull() ? generateFakeCameraPage(size) : coverImage(setup_.source, size);
+        if (streamCache_.size() != size || streamGeneration_ != currentSourceGeneration()) {
+            streamCache_ = pageAt(size, &streamGeneration_);
         }
         return streamCache_;
     }
@@ -369,6 +397,11 @@ private:
     Clock::time_point activatedAt_ = Clock::now();
     Clock::time_point nextFrameAt_ = Clock::now();
     QImage streamCache_;
+    quint64 streamGeneration_ = 0;
+    quint64 stillGeneration_ = 0;
+    std::mutex sourceMutex_;
+    QImage source_ = setup_.source;
+    quint64 sourceGeneration_ = 0;
     std::thread pump_;
 
     // Session thread only.
@@ -484,6 +517,22 @@ void FakeCameraRig::plug(const FakeCameraSetup& device)
         states_[device.nativeId].brightness = device.brightness.value;
     }
     emit videoInputsChanged();
+}
+
+void FakeCameraRig::showPage(const QByteArray& nativeId, const QImage& image)
+{
+    QMutexLocker lock(&mutex_);
+    ensureDefaults();
+    for (FakeCameraSetup& device : devices_) {
+        if (device.nativeId == nativeId) {
+            device.source = image;
+        }
+    }
+    for (FakeCameraSession* session : std::as_const(sessions_)) {
+        if (session->nativeId() == nativeId) {
+            session->showPage(image);
+        }
+    }
 }
 
 void FakeCameraRig::unplug(const QByteArray& nativeId)

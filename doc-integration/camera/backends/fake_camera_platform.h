@@ -77,6 +77,8 @@ public:
     void setDevices(const QList<FakeCameraSetup>& devices);
     void plug(const FakeCameraSetup& device);
     void unplug(const QByteArray& nativeId);
+    // What the device's open sessions show from their next frame on.
+    void showPage(const QByteArray& nativeId, const QImage& image);
     QList<FakeCameraSetup> devices() const;
     bool findDevice(const QByteArray& nativeId, FakeCameraSetup* device) const;
     FakeCameraState state(const QByteArray& nativeId) const;

@@ -2,9 +2,13 @@
 
 #include "doc-app/capture/capture_session_coordinator.h"
 #include "doc-app/capture/capture_session_repository.h"
+#include "doc-app/capture/face_preview_analyzer.h"
 #include "doc-domain/config/app_config.h"
+#include "doc-imaging/book/page_geometry_calibration.h"
 #include "doc-imaging/vision/page_instance_segmenter_factory.h"
 #include "doc-integration/camera/camera_capture_service.h"
+#include "doc-integration/camera/camera_device_role_manager.h"
+#include "doc-ui/widgets/cameradeviceinfopopover.h"
 #include "doc-integration/camera/camera_perf_sampler.h"
 #include "doc-recognition/models/model_directory.h"
 #include "doc-ui/widgets/barcoderesultpanel.h"
@@ -19,6 +23,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QShowEvent>
 #include <QtMultimedia/QVideoSink>
@@ -49,18 +54,40 @@ double shoelaceArea(const QPolygonF& polygon)
 
 } // namespace
 
-CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository)
+CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository,
+                                     std::shared_ptr<doc::vision::IPageInstanceSegmenter> segmenter)
     : QWidget(parent)
     , repository_(std::move(repository))
 {
     doc::integration::registerCameraMetaTypes();
     qRegisterMetaType<FlatPagePreviewAnalysisResult>("FlatPagePreviewAnalysisResult");
     qRegisterMetaType<DocumentPreviewAnalysisResult>("DocumentPreviewAnalysisResult");
+    qRegisterMetaType<BookPreviewAnalysisResult>("BookPreviewAnalysisResult");
+    qRegisterMetaType<FacePreviewAnalysisResult>("FacePreviewAnalysisResult");
     camera_ = new CameraCaptureService(this);
-    coordinator_ = new CaptureSessionCoordinator(
-        doc::vision::createLazyPageInstanceSegmenter(cachedModelDirectory()), this);
+    roleManager_ = doc::integration::createCameraDeviceRoleManager(QString());
+    segmenter_ = segmenter ? std::move(segmenter) : doc::vision::createLazyPageInstanceSegmenter(cachedModelDirectory());
+    coordinator_ = new CaptureSessionCoordinator(segmenter_, this);
+    bookAnalyzer_ = new BookPreviewAnalyzer(segmenter_, doc::imaging::loadPageGeometryCalibration(cachedModelDirectory()),
+                                            this);
     flatAnalyzer_ = new FlatPagePreviewAnalyzer(this);
     documentAnalyzer_ = new DocumentPreviewAnalyzer(this);
+    faceAnalyzer_ = new FacePreviewAnalyzer(this);
+    bookMaskDebug_ = qEnvironmentVariableIntValue("QUILLO_BOOK_MASK_DEBUG") > 0;
+    if (bookMaskDebug_) {
+        qInfo().noquote() << "[vision][book-preview] raw mask debug overlay enabled";
+    }
+    switch (AppConfig::instance().effectiveInferenceProfile()) {
+    case AppConfig::InferenceResourceProfile::LowMemory:
+        faceAnalyzer_->setTargetRate(3);
+        break;
+    case AppConfig::InferenceResourceProfile::HighPerformance:
+        faceAnalyzer_->setTargetRate(5);
+        break;
+    default:
+        faceAnalyzer_->setTargetRate(4);
+        break;
+    }
     soundPlayer_ = new CaptureSoundPlayer(this);
     barcodePool_.setMaxThreadCount(1);
     barcodePool_.setExpiryTimeout(3000);
@@ -145,6 +172,8 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
     connect(camera_, &CameraCaptureService::cameraError, this, &CameraCapturePage::onCameraError);
     connect(flatAnalyzer_, &FlatPagePreviewAnalyzer::analysisReady, this, &CameraCapturePage::onFlatAnalysis);
     connect(documentAnalyzer_, &DocumentPreviewAnalyzer::analysisReady, this, &CameraCapturePage::onDocumentAnalysis);
+    connect(bookAnalyzer_, &BookPreviewAnalyzer::analysisReady, this, &CameraCapturePage::onBookAnalysis);
+    connect(faceAnalyzer_, &FacePreviewAnalyzer::analysisReady, this, &CameraCapturePage::onFaceAnalysis);
     connect(coordinator_, &CaptureSessionCoordinator::jobFinished, this, &CameraCapturePage::handleCaptureJobResult);
     connect(coordinator_, &CaptureSessionCoordinator::saveSucceeded, outputBar_, &CaptureOutputBar::setSessionOutputFiles);
     connect(coordinator_, &CaptureSessionCoordinator::sessionOutputDirectoryChanged, this,
@@ -161,20 +190,29 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
             savePending_ = false;
             requestSave();
         }
-        if (waitingToConfirm_) {
-            QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (waitingToConfirm_ && !saving_) {
                 waitingToConfirm_ = false;
                 finishAndStartNew();
-            });
-        }
+            }
+        });
     });
     connect(coordinator_, &CaptureSessionCoordinator::saveFailed, this, [this](const QString& error) {
         saving_ = false;
-        // The next change saves again rather than trusting the failed output.
-        lastSavedFingerprint_.clear();
         outputBar_->setSaveStatus(error, true);
-        waitingToConfirm_ = false;
         updateSessionActions();
+        QTimer::singleShot(0, this, [this, error] {
+            if (saving_) {
+                return;
+            }
+            // The next change saves again rather than trusting the failed output.
+            lastSavedFingerprint_.clear();
+            if (waitingToConfirm_) {
+                waitingToConfirm_ = false;
+                showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前采集保存失败，已保留页面队列：%1").arg(error), true);
+                updateSessionActions();
+            }
+        });
     });
     coordinator_->setOutputSettings(outputBar_->settings());
     connect(outputBar_, &CaptureOutputBar::settingsChanged, coordinator_, &CaptureSessionCoordinator::setOutputSettings);
@@ -223,13 +261,21 @@ void CameraCapturePage::hideEvent(QHideEvent* event)
     }
     firstFrameTimer_->stop();
     firstFrameSeen_ = false;
+    if (deviceInfoPopover_) {
+        deviceInfoPopover_->close();
+    }
     // A still still on its way is processed; the preview stops after it.
     if (!stillPending_) {
         camera_->closeDevice();
         deviceOpen_ = false;
     }
     flatAnalyzer_->reset();
+    bookAnalyzer_->reset();
+    faceAnalyzer_->reset();
+    trustedBookOutline_ = {};
+    pageMaskImages_.clear();
     resetAutoCaptureTracking();
+    releaseInactiveVisionModel();
     resetLiveBarcodeState(true);
 }
 
@@ -255,7 +301,7 @@ void CameraCapturePage::refreshDevices()
 
 void CameraCapturePage::rebuildDeviceList(const QList<CameraDevice>& devices)
 {
-    devices_ = devices;
+    devices_ = roleManager_ ? roleManager_->applyRoles(devices) : devices;
     const QString saved =
         deviceId_.isEmpty() ? AppConfig::instance().captureValue(QStringLiteral("cameraCapture/deviceId")).toString()
                             : deviceId_;
@@ -287,7 +333,11 @@ void CameraCapturePage::onDeviceChanged(int index)
     }
     const QString id = devices_.at(index).id;
     if (id != deviceId_ || !deviceOpen_) {
+        if (id != deviceId_ && deviceInfoPopover_) {
+            deviceInfoPopover_->close();
+        }
         deviceId_ = id;
+        chooseStoredPreviewResolution();
         AppConfig::instance().setCaptureValue(QStringLiteral("cameraCapture/deviceId"), id);
         openSelectedDevice();
     }
@@ -300,9 +350,11 @@ void CameraCapturePage::openSelectedDevice()
     }
     firstFrameSeen_ = false;
     contourTracker_.reset();
+    trustedBookOutline_ = {};
     resetAutoCaptureTracking();
     doc::integration::CameraPreviewSettings preview;
     preview.previewFormatPreference = previewFormat_;
+    preview.previewResolution = resolveOpenResolution(selectedPreviewResolution_);
     preview.previewViewportSize = panel_->previewRequestSize();
     camera_->setSettings(preview);
     panel_->showCameraLoading(false);
@@ -386,16 +438,32 @@ void CameraCapturePage::handlePreviewFrame(const QImage& frame)
         updateShutterButton(false);
         showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪已就绪，可以拍照采集。"), false);
     }
+    const qint64 now = previewAnalysisClockMs();
+    const auto finishTiming = qScopeGuard([&] {
+        if (doc::integration::cameraPerfEnabled()) {
+            doc::integration::recordCameraPerfSample("ui.preview_frame", work.nsecsElapsed() / 1000, frame.size());
+        }
+        static thread_local qint64 lastSlowWarning = 0;
+        if (work.elapsed() >= 250 && now - lastSlowWarning > 2000) {
+            lastSlowWarning = now;
+            qWarning().noquote() << "[CameraCapturePage] slow preview UI work:"
+                                 << "elapsedMs=" << work.elapsed() << "frameSize=" << frame.size();
+        }
+    });
     if (isSecondaryCameraSelected()) {
+        resetPageTurnTracking();
+        bookAnalyzer_->reset();
         flatAnalyzer_->reset();
         resetAutoCaptureTracking();
+        releaseInactiveVisionModel();
         panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "人像实时预览"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "副摄采用人像原图采集，不执行文档优化"));
         panel_->showFrameWithDocumentQuad(frame, {}, QString());
+        faceAnalyzer_->submit(frame);
         return;
     }
     scheduleLiveBarcodeRecognition(frame);
     const int mode = currentCaptureMode();
-    const qint64 now = previewAnalysisClockMs();
+    dispatchAutoCapture(frame);
     if (mode == int(CaptureMode::Document)) {
         if (frame.size() != documentFrameSize_) {
             resetAutoCaptureTracking();
@@ -410,11 +478,12 @@ void CameraCapturePage::handlePreviewFrame(const QImage& frame)
         panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "平整单张实时预览"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "请将整张纸放入画面，拍摄后自动裁剪展平"));
         const bool fresh = liveDocumentTime_ >= 1 && now - liveDocumentTime_ <= 3000;
         panel_->showFrameWithContour(frame, fresh ? QPolygonF(liveDocumentOutline_) : QPolygonF());
-    } else if (mode == int(CaptureMode::Original) || mode == int(CaptureMode::Book)) {
+    } else if (mode == int(CaptureMode::Book)) {
+        showBookPreviewFrame(frame);
+    } else if (mode == int(CaptureMode::Original)) {
         panel_->setRegionSelectionEnabled(false);
-        panel_->setCameraHeader(mode == int(CaptureMode::Book) ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "曲面书籍实时预览") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪实时预览"),
-                                mode == int(CaptureMode::Book) ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "实时边界识别已关闭")
-                                                               : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "原图采集已开启，可拍照采集"));
+        panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪实时预览"),
+                                QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "原图采集已开启，可拍照采集"));
         panel_->showFrameWithDocumentQuad(frame, {}, QString());
     } else if (mode == int(CaptureMode::Region)) {
         panel_->setRegionSelectionEnabled(true);
@@ -427,6 +496,7 @@ void CameraCapturePage::handlePreviewFrame(const QImage& frame)
             selectedOutline_ = -1;
             liveDetectionTime_ = 0;
             documentPartlyOutside_ = false;
+            trustedBookOutline_ = {};
             analysisFrameSize_ = frame.size();
             if (flatAnalyzer_->submit(frame, true) != 0) {
                 analysisClock_.start();
@@ -464,17 +534,6 @@ void CameraCapturePage::handlePreviewFrame(const QImage& frame)
                                                                  : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "双面合成实时预览"),
                                 hint);
         panel_->showFrameWithDocumentQuads(frame, outlines, label);
-    }
-    if (doc::integration::cameraPerfEnabled()) {
-        doc::integration::recordCameraPerfSample("ui.preview_frame", work.nsecsElapsed() / 1000, frame.size());
-    }
-    static thread_local qint64 lastSlowWarning = 0;
-    if (work.elapsed() >= 250 && now - lastSlowWarning > 2000) {
-        lastSlowWarning = now;
-        qWarning().noquote() << QStringLiteral("[CameraCapturePage] slow preview UI work: elapsedMs=%1 frameSize=%2x%3")
-                                    .arg(work.elapsed())
-                                    .arg(frame.width())
-                                    .arg(frame.height());
     }
 }
 
@@ -570,7 +629,9 @@ void CameraCapturePage::onDocumentAnalysis(const DocumentPreviewAnalysisResult& 
     liveDocumentAccepted_ = result.edgeEvidence;
     liveDocumentTime_ = result.completedAtMs;
     liveDocumentOutline_ = result.boundary;
-    evaluateFlatAutoCapture();
+    if (!liveDocumentAccepted_ || liveDocumentStable_ <= 1) {
+        withdrawFlatAutoCapture();
+    }
 }
 
 void CameraCapturePage::resetAutoCaptureTracking()
@@ -587,21 +648,19 @@ void CameraCapturePage::resetAutoCaptureTracking()
     liveDocumentTime_ = 0;
 }
 
-void CameraCapturePage::evaluateFlatAutoCapture()
+void CameraCapturePage::onFaceAnalysis(const FacePreviewAnalysisResult& result)
 {
-    const CaptureCustomSettings& custom = settings_.custom;
-    if (!custom.pageTurnAutoCapture || capturing_ || stillPending_ || inFlight_ >= 3) {
+    if (!isVisible() || !isSecondaryCameraSelected() || result.sourceSize != lastFrameSize_) {
         return;
     }
-    const int stableFrames = qBound(3, custom.pageTurnStableFrames, 20);
-    if (liveDocumentAccepted_ && liveDocumentStable_ == stableFrames) {
-        const QPointer<CameraCapturePage> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) {
-                self->triggerCapture();
-            }
-        });
+    panel_->setFaceHighlights(result.faces, result.sourceSize);
+    if (stillPending_ || inFlight_ > 0) {
+        return;
     }
+    const char* text = result.faces.size() == 1  ? QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage", "已检测到人脸，可以拍照。")
+                       : result.faces.size() > 1 ? QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage", "检测到多张人脸，仍可拍照。")
+                                                 : QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage", "未检测到人脸，仍可拍照。");
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", text), false);
 }
 
 // --- live barcodes ---

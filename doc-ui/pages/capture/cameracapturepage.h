@@ -6,6 +6,7 @@
 #include "doc-app/capture/capture_types.h"
 #include "doc-app/capture/flat_page_preview_analyzer.h"
 #include "doc-app/capture/document_preview_analyzer.h"
+#include "doc-imaging/book/book_preview_analyzer.h"
 #include "doc-integration/camera/camera_types.h"
 #include "doc-recognition/barcode/zxing_wrapper.h"
 #include "doc-recognition/recognition/recognition_results.h"
@@ -44,12 +45,19 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class FacePreviewAnalyzer;
+class CameraDeviceInfoPopover;
+struct FacePreviewAnalysisResult;
 
 namespace doc::app {
 class CaptureSessionRepository;
 }
+namespace doc::vision {
+class IPageInstanceSegmenter;
+}
 namespace doc::integration {
 class CameraCaptureService;
+class CameraDeviceRoleManager;
 struct ImagePixelLease;
 }
 
@@ -58,6 +66,26 @@ int cameraColorModeFromKey(const QString& key);
 // The outline scaled from one frame size to another of the same shape; empty
 // when it is not a quadrilateral or the shapes differ.
 QPolygonF mapOutlineToImage(const QPolygonF& outline, const QSize& from, const QSize& to);
+
+// A coarse grey thumbnail of a frame (or of its two book halves): the first
+// byte counts the regions, then 32 x 24 grey bytes per region. Empty when a
+// region is under 2 x 2 pixels.
+QByteArray computeFrameSignature(const QImage& frame, bool halves);
+// The largest mean absolute grey difference over the regions; 255 when the
+// signatures cannot be compared.
+double frameSignatureDifference(const QByteArray& a, const QByteArray& b);
+
+// How far a book outline moved between two analyses, relative to the
+// shorter frame side, and whether that is within the sensitivity's limits.
+struct BookContourFit {
+    bool fits = false;
+    double meanShiftRatio = -1.0;
+    double maximumShiftRatio = -1.0;
+    double meanLimitRatio = 0.0;
+    double maximumLimitRatio = 0.0;
+};
+BookContourFit evaluateBookContourFit(const PreviewPageGeometry& reference, const PreviewPageGeometry& candidate,
+                                      int sensitivity);
 
 // One accepted shot, kept from submission until its result is handled.
 struct PendingCameraCapture {
@@ -78,7 +106,9 @@ class CameraCapturePage : public QWidget {
     Q_OBJECT
 
 public:
-    CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository);
+    // The segmenter is the page instance model's unless one is given.
+    CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository,
+                      std::shared_ptr<doc::vision::IPageInstanceSegmenter> segmenter = {});
     ~CameraCapturePage() override;
 
     // Main window hand-over.
@@ -131,6 +161,16 @@ public:
     QList<QPolygonF> stableLiveOutlines() const;
     void handleCaptureJobResult(const CaptureJobResult& result);
     void handlePreviewFrame(const QImage& frame);
+    // Capture resolution of the current device: what is offered, what a
+    // choice opens the camera with, what was chosen.
+    QList<QSize> offeredPreviewResolutions() const;
+    QSize resolveOpenResolution(const QSize& selected) const;
+    QSize selectedPreviewResolution() const { return selectedPreviewResolution_; }
+    void showDeviceInfoPopover();
+    void onPreviewResolutionChangeRequested(const QSize& resolution);
+    const PreviewPageGeometry& trustedBookOutline() const { return trustedBookOutline_; }
+    bool isAutoCaptureWaitingForPage() const { return bookWaiting_; }
+    int bookStableFits() const { return bookStableFits_; }
 
 signals:
     void editRequested();
@@ -176,8 +216,23 @@ private:
     void onRendererFailed(const QString& reason);
     void onFlatAnalysis(const FlatPagePreviewAnalysisResult& result);
     void onDocumentAnalysis(const DocumentPreviewAnalysisResult& result);
+    void onBookAnalysis(const BookPreviewAnalysisResult& result);
+    void onFaceAnalysis(const FacePreviewAnalysisResult& result);
+    void showBookPreviewFrame(const QImage& frame);
+    void releaseInactiveVisionModel();
+    void chooseStoredPreviewResolution();
+    void onRoleChangeRequested(doc::integration::CameraDeviceRole role);
+    void refreshDeviceLabels();
     void resetAutoCaptureTracking();
-    void evaluateFlatAutoCapture();
+
+    // Page-turn auto capture.
+    void dispatchAutoCapture(const QImage& frame);
+    void evaluateBookAutoCapture(const QImage& frame);
+    void evaluateFlatAutoCapture(const QImage& frame);
+    void countBookContourFit(const PreviewPageGeometry& geometry);
+    void withdrawFlatAutoCapture();
+    void resetPageTurnTracking();
+    void scheduleAutoCaptureShot();
     bool isSecondaryCameraSelected() const;
 
     // Live barcodes.
@@ -208,11 +263,14 @@ private:
     QByteArray computeSaveFingerprint() const;
 
     std::shared_ptr<doc::app::CaptureSessionRepository> repository_;
+    std::shared_ptr<doc::vision::IPageInstanceSegmenter> segmenter_;
     QUuid sessionId_;
     doc::integration::CameraCaptureService* camera_ = nullptr;
     CaptureSessionCoordinator* coordinator_ = nullptr;
     FlatPagePreviewAnalyzer* flatAnalyzer_ = nullptr;
     DocumentPreviewAnalyzer* documentAnalyzer_ = nullptr;
+    BookPreviewAnalyzer* bookAnalyzer_ = nullptr;
+    FacePreviewAnalyzer* faceAnalyzer_ = nullptr;
     CaptureSoundPlayer* soundPlayer_ = nullptr;
     ZxingWrapper barcodeReader_;
     QThreadPool barcodePool_;
@@ -225,6 +283,8 @@ private:
     BarcodeResultPanel* barcodePanel_ = nullptr;
     QComboBox* deviceCombo_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
+    QPushButton* deviceInfoButton_ = nullptr;
+    QPointer<CameraDeviceInfoPopover> deviceInfoPopover_;
     QPushButton* shutterButton_ = nullptr;
     QPushButton* clearDuplexButton_ = nullptr;
     QPushButton* finishButton_ = nullptr;
@@ -250,6 +310,9 @@ private:
 
     // Devices.
     QList<doc::integration::CameraDevice> devices_;
+    std::unique_ptr<doc::integration::CameraDeviceRoleManager> roleManager_;
+    // Invalid: the camera service picks the resolution.
+    QSize selectedPreviewResolution_;
     QString deviceId_;
     bool enumerating_ = false;
     bool deviceOpen_ = false;
@@ -270,6 +333,27 @@ private:
     int selectedOutline_ = -1;
     qint64 liveDetectionTime_ = 0;
     bool documentPartlyOutside_ = false;
+    PreviewPageGeometry trustedBookOutline_;
+    int pendingPageKind_ = 0;
+    int pendingPageKindCount_ = 0;
+    QList<QImage> pageMaskImages_;
+    bool bookMaskDebug_ = false;
+
+    // Page-turn auto capture; the book mode keeps its own state.
+    QElapsedTimer signatureClock_;
+    QByteArray lastFrameSignature_;
+    bool autoArmed_ = true;
+    qint64 stableSince_ = -1;
+    QElapsedTimer lastAutoShotClock_;
+    QByteArray lastShotSignature_;
+    QElapsedTimer bookEvaluationClock_;
+    QByteArray bookLastShotSignature_;
+    bool bookWaiting_ = true;
+    qint64 bookPageChangeTime_ = -1;
+    PreviewPageGeometry bookFitReference_;
+    int bookStableFits_ = 0;
+    QElapsedTimer bookLastAutoShotClock_;
+    bool autoShotPending_ = false;
 
     // Live barcodes.
     quint64 barcodeGeneration_ = 0;
@@ -291,6 +375,9 @@ private:
     PreviewDocumentQuads shotQuads_;
     QList<QRectF> shotRegions_;
     QSize shotRegionPreviewSize_;
+    PreviewPageGeometry shotPageGeometry_;
+    // The enlarged size a keep-original shot is stored at; invalid otherwise.
+    QSize shotTargetSize_;
     QHash<quint64, PendingCameraCapture> pendingCaptures_;
 
     // Duplex pair.

@@ -98,10 +98,22 @@ void CameraCapturePage::triggerCapture()
         showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "请先在实时预览中拖拽选区。"), true);
         return;
     }
+    const qint64 now = previewAnalysisClockMs();
+    shotPageGeometry_ = {};
+    // With live recognition off there is no outline to wait for: the job
+    // then finds the pages on the photo itself.
+    const bool useBookOutline = mode == int(CaptureMode::Book) && settings_.book.livePreviewRecognition;
+    if (useBookOutline) {
+        if (!trustedBookOutline_.isFresh(now, 3000) || trustedBookOutline_.sourceSize != analysisFrameSize_) {
+            pendingInsertRow_ = -1;
+            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前没有可信的书页轮廓，请保持书本不动，等待识别完成。"), true);
+            return;
+        }
+        shotPageGeometry_ = trustedBookOutline_;
+    }
     shotQuads_ = {};
     shotRegions_.clear();
     shotRegionPreviewSize_ = QSize();
-    const qint64 now = previewAnalysisClockMs();
     if ((mode == int(CaptureMode::IdCard) || mode == int(CaptureMode::Duplex)) && liveDetection_.analysisStamp > 0
         && now - liveDetection_.analysisStamp <= 3000 && !liveDetection_.quads.isEmpty()
         && liveDetection_.sourceSize.isValid()) {
@@ -121,7 +133,21 @@ void CameraCapturePage::triggerCapture()
     }
     shotMode_ = mode;
     shotSecondary_ = secondary;
+    // An interpolated size: the camera delivers its native size and the
+    // keep-original page is stored enlarged to the chosen one.
+    shotTargetSize_ = QSize();
+    if (mode == int(CaptureMode::Original)) {
+        const QSize open = resolveOpenResolution(selectedPreviewResolution_);
+        if (open != selectedPreviewResolution_
+            && (!open.isValid() || open == lastFrameSize_ || open.transposed() == lastFrameSize_)) {
+            shotTargetSize_ = selectedPreviewResolution_;
+        }
+    }
+    if (useBookOutline) {
+        bookAnalyzer_->setPaused(true);
+    }
     if (!createCapturePlaceholder()) {
+        bookAnalyzer_->setPaused(false);
         return;
     }
     capturing_ = true;
@@ -194,6 +220,8 @@ bool CameraCapturePage::submitCapturedImage(const QImage& image)
     request.source = int(CaptureSource::Camera);
     request.mode = mode;
     request.image = image;
+    request.requestedResolution = shotTargetSize_;
+    shotTargetSize_ = QSize();
     request.dpi = mode == int(CaptureMode::Duplex) ? qBound(72, settings_.duplex.outputPpi, 1200) : 200;
     int sequence = -1;
     bool reused = false;
@@ -290,6 +318,33 @@ bool CameraCapturePage::submitCapturedImage(const QImage& image)
     request.regionRemember = settings_.regionRemember;
     request.regionMultiTarget = settings_.regionMultiTarget;
     request.custom = settings_.custom;
+    if (mode == int(CaptureMode::Book) && settings_.book.livePreviewRecognition) {
+        if (!shotPageGeometry_.isUsable()) {
+            failPendingCapture(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "拍摄时显示的书页轮廓已失效，请重新识别后拍摄。"));
+            return false;
+        }
+        const QSize source = shotPageGeometry_.sourceSize;
+        const double s = double(source.width()) / qMax(1, source.height());
+        const double q = double(image.width()) / (image.height() < 2 ? 1 : image.height());
+        if (std::abs(s - q) / qMax(s, 0.01) > 0.01) {
+            qInfo().noquote() << "[CameraCapturePage] book preview geometry requires still-image redetection: preview="
+                              << source << "still=" << image.size();
+        } else {
+            const QTransform scale = QTransform::fromScale(double(image.width()) / source.width(),
+                                                           double(image.height()) / source.height());
+            PreviewPageGeometry mapped = shotPageGeometry_;
+            if (mapped.kind == 1) {
+                mapped.pageRegion = mapped.pageRegion.mapped(scale);
+            } else {
+                mapped.bookGeometry = mapped.bookGeometry.mapped(scale);
+            }
+            mapped.sourceSize = image.size();
+            if (mapped.isUsable()) {
+                request.previewGeometry = mapped;
+            }
+        }
+    }
+    shotPageGeometry_ = {};
     request.modelsRoot = cachedModelDirectory();
     request.timeoutMs = captureTimeoutMs(mode, image.size(), int(request.regions.size()));
     shotQuads_ = {};
@@ -306,6 +361,7 @@ bool CameraCapturePage::submitCapturedImage(const QImage& image)
         item.size = image.size();
         if (queue_->insertItem(queue_->count(), item) < 0) {
             --inFlight_;
+            bookAnalyzer_->setPaused(false);
             showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "无法创建拍照处理占位。"), true);
             return false;
         }
@@ -330,6 +386,7 @@ bool CameraCapturePage::submitCapturedImage(const QImage& image)
         }
     }
     const quint64 requestId = coordinator_->submit(request);
+    bookAnalyzer_->setPaused(false);
     if (requestId != 0) {
         pendingCaptures_.insert(requestId, pending);
         if (reused) {
@@ -363,6 +420,8 @@ void CameraCapturePage::failPendingCapture(const QString& message)
     shotQuads_ = {};
     shotRegions_.clear();
     shotRegionPreviewSize_ = QSize();
+    shotPageGeometry_ = {};
+    bookAnalyzer_->setPaused(false);
     if (optionBoxes_.size() > 6) {
         optionBoxes_.at(6)->setChecked(false);
     }
@@ -865,7 +924,23 @@ QByteArray CameraCapturePage::computeSaveFingerprint() const
 
 void CameraCapturePage::requestSave()
 {
-    if (!queue_ || queue_->count() == 0 || clearPending_) {
+    if (!queue_ || clearPending_) {
+        return;
+    }
+    const QList<CaptureItem> items = queue_->items();
+    const bool savable = std::any_of(items.cbegin(), items.cend(), [](const CaptureItem& item) {
+        return !item.pending && !item.excluded && (!item.pageId.isNull() || !item.image.isNull());
+    });
+    if (!savable) {
+        // Files of pages the user has since removed must not stay behind.
+        lastSavedFingerprint_.clear();
+        coordinator_->discardOutputFiles();
+        saving_ = false;
+        savePending_ = false;
+        waitingToConfirm_ = false;
+        outputBar_->setSessionOutputFiles({});
+        outputBar_->setSaveStatus(QString(), false);
+        updateSessionActions();
         return;
     }
     if (saving_) {

@@ -7,6 +7,7 @@
 #include "doc-ui/widgets/captureoutputbar.h"
 #include "doc-ui/widgets/captureresultqueue.h"
 #include "doc-ui/widgets/captureworkspacepanel.h"
+#include "doc-ui/widgets/icon_utils.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QButtonGroup>
@@ -338,7 +339,21 @@ QWidget* CameraCapturePage::buildControlPanel()
     refreshButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "刷新"), panel);
     refreshButton_->setObjectName(QStringLiteral("cameraRefreshButton"));
     refreshButton_->setCursor(Qt::PointingHandCursor);
+    deviceInfoButton_ = new QPushButton(panel);
+    deviceInfoButton_->setObjectName(QStringLiteral("CameraDeviceInfoButton"));
+    deviceInfoButton_->setFixedSize(32, 32);
+    deviceInfoButton_->setIcon(makeStateIcon(QStringLiteral("settings"), 15, QColor(0x47, 0x55, 0x69)));
+    deviceInfoButton_->setIconSize(QSize(15, 15));
+    deviceInfoButton_->setCursor(Qt::PointingHandCursor);
+    deviceInfoButton_->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "设备角色与信息"));
+    deviceInfoButton_->setAccessibleName(deviceInfoButton_->toolTip());
+    deviceInfoButton_->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid #E2E8F0; border-radius: 5px; background: #FFFFFF; }QPushButton:hover { "
+        "background: #F8FAFC; border-color:#93C5FD; }QPushButton:disabled { background:#F8FAFC; }"));
+    deviceInfoButton_->setEnabled(false);
+    connect(deviceInfoButton_, &QPushButton::clicked, this, &CameraCapturePage::showDeviceInfoPopover);
     deviceRow->addWidget(deviceCombo_, 1);
+    deviceRow->addWidget(deviceInfoButton_);
     deviceRow->addWidget(refreshButton_);
     layout->addLayout(deviceRow);
     connect(deviceCombo_, &QComboBox::currentIndexChanged, this, &CameraCapturePage::onDeviceChanged);
@@ -381,6 +396,8 @@ QWidget* CameraCapturePage::buildControlPanel()
         }
         contourTracker_.reset();
         resetAutoCaptureTracking();
+        resetPageTurnTracking();
+        autoShotPending_ = false;
         applyCaptureMode();
     });
     clearDuplexButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "清空双面合成"), content);
@@ -447,6 +464,10 @@ QWidget* CameraCapturePage::buildControlPanel()
             }
             *optionField(custom, item) = on;
             saveCustomSetting(QString::fromLatin1(kOptions[item].key), on);
+            if (item == 6) {
+                resetPageTurnTracking();
+                autoShotPending_ = false;
+            }
             if (item == 7) {
                 barcodeDismissed_ = false;
                 if (on) {
@@ -578,6 +599,7 @@ void CameraCapturePage::updateShutterButton(bool capturing)
     const bool busy = capturing || inFlight_ > 0 || duplexFrontSequence_ >= 0;
     deviceCombo_->setEnabled(!busy && !enumerating_);
     refreshButton_->setEnabled(!busy && !enumerating_);
+    deviceInfoButton_->setEnabled(!capturing && !enumerating_ && !deviceId_.isEmpty());
     for (QAbstractButton* button : modeGroup_->buttons()) {
         button->setEnabled(!busy);
     }

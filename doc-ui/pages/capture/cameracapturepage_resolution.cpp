@@ -1,0 +1,128 @@
+#include "doc-ui/pages/capture/cameracapturepage.h"
+
+#include "doc-domain/config/app_config.h"
+#include "doc-integration/camera/camera_device_role_manager.h"
+#include "doc-ui/pages/capture/camerainterpolation.h"
+#include "doc-ui/widgets/cameradeviceinfopopover.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+
+using doc::integration::CameraDevice;
+using doc::integration::CameraDeviceRole;
+
+namespace {
+
+const CameraDevice* findDevice(const QList<CameraDevice>& devices, const QString& id)
+{
+    for (const CameraDevice& device : devices) {
+        if (device.id == id) {
+            return &device;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QList<QSize> CameraCapturePage::offeredPreviewResolutions() const
+{
+    const CameraDevice* device = findDevice(devices_, deviceId_);
+    if (!device) {
+        return {};
+    }
+    return device->previewResolutions + cameraInterpolationPlan(device).outputSizes;
+}
+
+QSize CameraCapturePage::resolveOpenResolution(const QSize& selected) const
+{
+    const CameraInterpolationPlan plan = cameraInterpolationPlan(findDevice(devices_, deviceId_));
+    return plan.outputSizes.contains(selected) ? plan.nativeSize : selected;
+}
+
+void CameraCapturePage::chooseStoredPreviewResolution()
+{
+    selectedPreviewResolution_ = QSize();
+    const QVariant stored = AppConfig::instance().captureValue(previewResolutionSettingsKey(deviceId_));
+    const QSize size = stored.toSize();
+    if (stored.isValid() && (size.isEmpty() || offeredPreviewResolutions().contains(size))) {
+        selectedPreviewResolution_ = size.isEmpty() ? QSize() : size;
+        return;
+    }
+    // A camera with interpolated sizes starts at the largest of them.
+    const CameraInterpolationPlan plan = cameraInterpolationPlan(findDevice(devices_, deviceId_));
+    if (!plan.outputSizes.isEmpty()) {
+        selectedPreviewResolution_ = plan.outputSizes.last();
+    }
+}
+
+void CameraCapturePage::showDeviceInfoPopover()
+{
+    const CameraDevice* device = findDevice(devices_, deviceId_);
+    if (!device || capturing_ || enumerating_) {
+        return;
+    }
+    if (deviceInfoPopover_) {
+        deviceInfoPopover_->close();
+    }
+    auto* popover = new CameraDeviceInfoPopover(*device, lastFrameSize_, offeredPreviewResolutions(),
+                                                selectedPreviewResolution_, this);
+    deviceInfoPopover_ = popover;
+    connect(popover, &CameraDeviceInfoPopover::previewResolutionChangeRequested, this,
+            &CameraCapturePage::onPreviewResolutionChangeRequested);
+    connect(popover, &CameraDeviceInfoPopover::roleChangeRequested, this, &CameraCapturePage::onRoleChangeRequested);
+    popover->showNear(deviceInfoButton_ ? QRect(deviceInfoButton_->mapToGlobal(QPoint(0, 0)), deviceInfoButton_->size())
+                                        : QRect());
+}
+
+void CameraCapturePage::onPreviewResolutionChangeRequested(const QSize& resolution)
+{
+    if (resolution == selectedPreviewResolution_) {
+        return;
+    }
+    const QSize before = resolveOpenResolution(selectedPreviewResolution_);
+    selectedPreviewResolution_ = resolution;
+    AppConfig::instance().setCaptureValue(previewResolutionSettingsKey(deviceId_), resolution);
+    // Between the native size and its interpolated sizes only the stored
+    // output size changes: the camera keeps running.
+    if (resolveOpenResolution(resolution) == before) {
+        return;
+    }
+    if (deviceInfoPopover_) {
+        deviceInfoPopover_->close();
+    }
+    openSelectedDevice();
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在切换预览分辨率…"), false);
+}
+
+void CameraCapturePage::onRoleChangeRequested(CameraDeviceRole role)
+{
+    QString error;
+    if (roleManager_ && roleManager_->assignRole(&devices_, deviceId_, role, &error)) {
+        if (deviceInfoPopover_) {
+            deviceInfoPopover_->close();
+        }
+        refreshDeviceLabels();
+        resetPageTurnTracking();
+        autoShotPending_ = false;
+        applyCaptureMode();
+        return;
+    }
+    if (!error.isEmpty()) {
+        showStatusMessage(error, true);
+    }
+}
+
+void CameraCapturePage::refreshDeviceLabels()
+{
+    const QSignalBlocker block(deviceCombo_);
+    for (int i = 0; i < deviceCombo_->count(); ++i) {
+        if (const CameraDevice* device = findDevice(devices_, deviceCombo_->itemData(i).toString())) {
+            const QString role = device->role == CameraDeviceRole::Secondary
+                                     ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "副摄")
+                                     : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "主摄");
+            deviceCombo_->setItemText(i, QStringLiteral("%1 · %2").arg(device->description, role));
+        }
+    }
+}
