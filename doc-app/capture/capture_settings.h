@@ -57,6 +57,8 @@ struct CaptureCustomSettings {
     bool recognizeMatrixCodes = true;
     bool recognizeLinearCodes = true;
     bool barcodeEnhancedRetry = true;
+
+    bool operator==(const CaptureCustomSettings&) const = default;
 };
 
 // The curved-book options of the camera page, carried by book capture jobs.
@@ -73,4 +75,6 @@ struct BookCaptureSettings {
     int cropHeightOffset = 0;
     // 1 model clean-up, 2 classical edge finger removal, else none.
     int fingerRemoval = 1;
+
+    bool operator==(const BookCaptureSettings&) const = default;
 };

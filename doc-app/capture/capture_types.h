@@ -116,6 +116,8 @@ struct DuplexSheetSettings {
     QColor fillColor = Qt::white;
     // Read by the processing of each side, not by the composition.
     bool cornerWhitespace = true;
+
+    bool operator==(const DuplexSheetSettings&) const = default;
 };
 
 QImage composeDuplexSheet(const QImage& front, const QImage& back, const DuplexSheetSettings& settings);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kMaxSelections = 20;
-
 QLabel* makeLabel(const QString& text, const QString& style, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -26,15 +24,33 @@ QLabel* makeLabel(const QString& text, const QString& style, QWidget* parent)
     return label;
 }
 
-QWidget* makeHeader(QWidget* parent, QHBoxLayout** layout)
+// A workspace page: its header row starts with the title, and the page's
+// column holds the header; the builder adds the rest to both.
+struct WorkspacePage {
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = nullptr;
+    QWidget* header = nullptr;
+    QHBoxLayout* headerLayout = nullptr;
+    QLabel* title = nullptr;
+};
+
+WorkspacePage makeWorkspacePage(QWidget* stack, const QString& title)
 {
-    auto* header = new QWidget(parent);
-    header->setFixedHeight(44);
-    header->setStyleSheet(QStringLiteral("background: transparent; border-bottom: 1px solid #F1F5F9;"));
-    *layout = new QHBoxLayout(header);
-    (*layout)->setContentsMargins(14, 0, 14, 0);
-    (*layout)->setSpacing(0);
-    return header;
+    WorkspacePage made;
+    made.page = new QWidget(stack);
+    made.layout = new QVBoxLayout(made.page);
+    made.layout->setContentsMargins(0, 0, 0, 0);
+    made.layout->setSpacing(0);
+    made.header = new QWidget(made.page);
+    made.header->setFixedHeight(44);
+    made.header->setStyleSheet(QStringLiteral("background: transparent; border-bottom: 1px solid #F1F5F9;"));
+    made.headerLayout = new QHBoxLayout(made.header);
+    made.headerLayout->setContentsMargins(14, 0, 14, 0);
+    made.headerLayout->setSpacing(0);
+    made.title = makeLabel(title, QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), made.header);
+    made.headerLayout->addWidget(made.title);
+    made.layout->addWidget(made.header);
+    return made;
 }
 
 // A scanner message: the first paragraph is the title, the rest the body;
@@ -181,15 +197,9 @@ void CaptureWorkspacePanel::buildUi()
 
 QWidget* CaptureWorkspacePanel::buildModeChooser()
 {
-    auto* page = new QWidget(workspaceStack_);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    QHBoxLayout* headerLayout = nullptr;
-    QWidget* header = makeHeader(page, &headerLayout);
-    headerLayout->addWidget(makeLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel_ui", "选择采集方式"),
-                                      QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), header));
-    layout->addWidget(header);
+    const WorkspacePage frame = makeWorkspacePage(workspaceStack_, QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel_ui", "选择采集方式"));
+    QWidget* page = frame.page;
+    QVBoxLayout* layout = frame.layout;
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(12);
@@ -226,15 +236,12 @@ QWidget* CaptureWorkspacePanel::buildModeChooser()
 
 QWidget* CaptureWorkspacePanel::buildCameraPage()
 {
-    auto* page = new QWidget(workspaceStack_);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    QHBoxLayout* headerLayout = nullptr;
-    QWidget* header = makeHeader(page, &headerLayout);
-    cameraTitleLabel_ = makeLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel_ui", "高拍仪实时预览"),
-                                  QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), header);
-    headerLayout->addWidget(cameraTitleLabel_);
+    const WorkspacePage frame = makeWorkspacePage(workspaceStack_, QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel_ui", "高拍仪实时预览"));
+    QWidget* page = frame.page;
+    QVBoxLayout* layout = frame.layout;
+    QWidget* header = frame.header;
+    QHBoxLayout* headerLayout = frame.headerLayout;
+    cameraTitleLabel_ = frame.title;
     headerLayout->addStretch();
     const QString buttonStyle = QStringLiteral(
         "QPushButton { border: 1px solid #CBD5E1; border-radius: 5px; background: #FFFFFF; font-size: 11px; "
@@ -262,7 +269,6 @@ QWidget* CaptureWorkspacePanel::buildCameraPage()
     cameraHintLabel_ = makeLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel_ui", "请选择设备后开始采集"),
                                  QStringLiteral("font-size: 11px; color: #64748B;"), header);
     headerLayout->addWidget(cameraHintLabel_);
-    layout->addWidget(header);
 
     connect(deleteSelectionButton_, &QPushButton::clicked, this, [this] {
         if (selectionsLocked_ || currentSelection_ < 0 || currentSelection_ >= selections_.size()) {
@@ -331,20 +337,16 @@ QWidget* CaptureWorkspacePanel::buildCameraPage()
 
 QWidget* CaptureWorkspacePanel::buildScannerPage()
 {
-    auto* page = new QWidget(workspaceStack_);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    QHBoxLayout* headerLayout = nullptr;
-    QWidget* header = makeHeader(page, &headerLayout);
-    scannerTitleLabel_ = makeLabel(QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel_ui", "扫描结果"),
-                                   QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), header);
-    headerLayout->addWidget(scannerTitleLabel_);
+    const WorkspacePage frame = makeWorkspacePage(workspaceStack_, QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel_ui", "扫描结果"));
+    QWidget* page = frame.page;
+    QVBoxLayout* layout = frame.layout;
+    QWidget* header = frame.header;
+    QHBoxLayout* headerLayout = frame.headerLayout;
+    scannerTitleLabel_ = frame.title;
     headerLayout->addStretch();
     scannerHintLabel_ = makeLabel(QString(), QStringLiteral("font-size: 11px; color: #64748B;"), header);
     scannerHintLabel_->hide();
     headerLayout->addWidget(scannerHintLabel_);
-    layout->addWidget(header);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 12, 12, 8);
@@ -777,198 +779,6 @@ void CaptureWorkspacePanel::paintPreviewOverlays(QPainter* painter, const Previe
         }
     }
     painter->restore();
-}
-
-// --- region selections ---
-
-void CaptureWorkspacePanel::setRegionSelectionEnabled(bool enabled)
-{
-    selectionEnabled_ = enabled;
-    if (!enabled) {
-        creating_ = moving_ = false;
-    }
-    updateSelectionControls();
-}
-
-void CaptureWorkspacePanel::setRegionSelectionOptions(bool multiTarget, bool keepAspect)
-{
-    multiTarget_ = multiTarget;
-    keepAspect_ = keepAspect;
-    if (!multiTarget_ && selections_.size() > 1) {
-        const QRectF keep = selections_.at(qMax(0, currentSelection_));
-        selections_ = {keep};
-        currentSelection_ = 0;
-        emit cameraSelectionsChanged(selections_);
-    }
-    updateSelectionControls();
-}
-
-void CaptureWorkspacePanel::setSelectionsLocked(bool locked)
-{
-    selectionsLocked_ = locked && !selections_.isEmpty();
-    updateSelectionControls();
-}
-
-void CaptureWorkspacePanel::setSelectionEditable(bool editable)
-{
-    selectionEditable_ = editable;
-    updateSelectionControls();
-}
-
-void CaptureWorkspacePanel::setCameraSelections(const QList<QRectF>& selections)
-{
-    selections_.clear();
-    const QRectF unit(0, 0, 1, 1);
-    for (const QRectF& rect : selections) {
-        const QRectF inside = rect.normalized().intersected(unit);
-        if (inside.width() > 0 && inside.height() > 0 && selections_.size() < kMaxSelections) {
-            selections_.append(inside);
-        }
-        if (!multiTarget_ && !selections_.isEmpty()) {
-            break;
-        }
-    }
-    currentSelection_ = selections_.isEmpty() ? -1 : 0;
-    if (selections_.isEmpty()) {
-        selectionsLocked_ = false;
-    }
-    updateSelectionControls();
-}
-
-void CaptureWorkspacePanel::updateSelectionControls()
-{
-    const bool shown = selectionEnabled_;
-    for (QPushButton* button : {deleteSelectionButton_, clearSelectionsButton_, lockSelectionsButton_}) {
-        button->setVisible(shown);
-    }
-    const bool editable = shown && selectionEditable_ && !selectionsLocked_;
-    deleteSelectionButton_->setEnabled(editable && currentSelection_ >= 0);
-    clearSelectionsButton_->setEnabled(editable && !selections_.isEmpty());
-    lockSelectionsButton_->setEnabled(shown && selectionEditable_ && !selections_.isEmpty());
-    lockSelectionsButton_->setChecked(selectionsLocked_);
-    lockSelectionsButton_->setText(selectionsLocked_ ? QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel", "解锁") : QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel", "锁定"));
-    selectionOverlay_->setGeometry(0, 0, previewSurface_->width(), previewSurface_->height());
-    selectionOverlay_->setVisible(shown);
-    selectionOverlay_->setCursor(editable ? Qt::CrossCursor : Qt::ArrowCursor);
-    raiseCameraChrome();
-    selectionOverlay_->update();
-}
-
-QRectF CaptureWorkspacePanel::selectionToWidget(const QRectF& normalised) const
-{
-    const QRectF t = previewSurface_->displayMapping().targetRect;
-    return QRectF(t.left() + normalised.x() * t.width(), t.top() + normalised.y() * t.height(),
-                  normalised.width() * t.width(), normalised.height() * t.height());
-}
-
-QPointF CaptureWorkspacePanel::widgetToNormalised(const QPointF& point) const
-{
-    const QRectF t = previewSurface_->displayMapping().targetRect;
-    if (t.width() <= 0 || t.height() <= 0) {
-        return {};
-    }
-    return {qBound(0.0, (point.x() - t.left()) / t.width(), 1.0), qBound(0.0, (point.y() - t.top()) / t.height(), 1.0)};
-}
-
-bool CaptureWorkspacePanel::handleSelectionEvent(QEvent* event)
-{
-    const bool editable = selectionEnabled_ && selectionEditable_ && !selectionsLocked_;
-    switch (event->type()) {
-    case QEvent::Paint: {
-        QPainter painter(selectionOverlay_);
-        paintSelections(&painter);
-        return true;
-    }
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!editable || mouse->button() != Qt::LeftButton) {
-            return false;
-        }
-        selectionOverlay_->setFocus();
-        const QPointF p = widgetToNormalised(mouse->position());
-        dragStart_ = p;
-        for (int i = int(selections_.size()) - 1; i >= 0; --i) {
-            if (selections_.at(i).contains(p)) {
-                currentSelection_ = i;
-                editOriginalRect_ = selections_.at(i);
-                moving_ = true;
-                selectionOverlay_->update();
-                updateSelectionControls();
-                return true;
-            }
-        }
-        if (!multiTarget_) {
-            selections_.clear();
-        }
-        if (selections_.size() >= kMaxSelections) {
-            return true;
-        }
-        selections_.append(QRectF(p, QSizeF(0, 0)));
-        currentSelection_ = int(selections_.size()) - 1;
-        creating_ = true;
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!(creating_ || moving_) || currentSelection_ < 0) {
-            return false;
-        }
-        const QPointF p = widgetToNormalised(mouse->position());
-        if (creating_) {
-            selections_[currentSelection_] = QRectF(dragStart_, p).normalized();
-        } else {
-            QRectF moved = editOriginalRect_.translated(p - dragStart_);
-            moved.moveLeft(qBound(0.0, moved.left(), 1.0 - moved.width()));
-            moved.moveTop(qBound(0.0, moved.top(), 1.0 - moved.height()));
-            selections_[currentSelection_] = moved;
-        }
-        selectionOverlay_->update();
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        if (!(creating_ || moving_)) {
-            return false;
-        }
-        // A click without a drag makes no selection.
-        if (creating_ && currentSelection_ >= 0) {
-            const QRectF made = selections_.at(currentSelection_);
-            if (made.width() < 0.01 || made.height() < 0.01) {
-                selections_.removeAt(currentSelection_);
-                currentSelection_ = selections_.isEmpty() ? -1 : int(selections_.size()) - 1;
-            }
-        }
-        creating_ = moving_ = false;
-        updateSelectionControls();
-        emit cameraSelectionsChanged(selections_);
-        return true;
-    }
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (editable && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
-            deleteSelectionButton_->click();
-            return true;
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
-}
-
-void CaptureWorkspacePanel::paintSelections(QPainter* painter)
-{
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    for (int i = 0; i < selections_.size(); ++i) {
-        const QRectF rect = selectionToWidget(selections_.at(i));
-        paintTrackedPolygon(painter, QPolygonF(rect), i == currentSelection_ ? 2.5 : 1.5);
-        if (i == currentSelection_ && !selectionsLocked_) {
-            painter->setPen(QPen(QColor(25, 190, 163), 1.5));
-            painter->setBrush(Qt::white);
-            for (const QPointF& handle : {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()}) {
-                painter->drawEllipse(handle, 4, 4);
-            }
-        }
-    }
 }
 
 bool CaptureWorkspacePanel::eventFilter(QObject* watched, QEvent* event)

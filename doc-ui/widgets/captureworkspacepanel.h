@@ -9,6 +9,8 @@
 #include <QtGui/QPolygonF>
 #include <QtWidgets/QWidget>
 
+#include <utility>
+
 class ImageViewer;
 class QLabel;
 class QPushButton;
@@ -129,6 +131,14 @@ private:
     QPointF widgetToNormalised(const QPointF& point) const;
     bool handleSelectionEvent(QEvent* event);
     void paintSelections(QPainter* painter);
+    // The selection and handle (-1: the body) under a widget point.
+    std::pair<int, int> hitTestSelection(const QPointF& point) const;
+    void beginSelectionEdit(const QPointF& point);
+    void updateSelectionEdit(const QPointF& point);
+    void commitSelectionEdit();
+    void cancelSelectionEdit();
+    void finishSelectionEdit(bool undo);
+    void updateSelectionCursor(const QPointF& point);
 
     QStackedWidget* workspaceStack_ = nullptr;
     QLabel* cameraTitleLabel_ = nullptr;
@@ -169,8 +179,10 @@ private:
     bool keepAspect_ = false;
     QList<QRectF> selections_;
     int currentSelection_ = -1;
-    bool creating_ = false;
-    bool moving_ = false;
+    enum class SelectionEditMode { None, Create, Move, Resize };
+    SelectionEditMode editMode_ = SelectionEditMode::None;
+    int dragHandle_ = -1;
+    bool editCreatedSelection_ = false;
     QPointF dragStart_;
     QRectF editOriginalRect_;
 };

@@ -5996,6 +5996,97 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/bookcapturesettingsdialog</name>
+    <message>
+        <source>书籍采集设置</source>
+        <translation>Book capture settings</translation>
+    </message>
+    <message>
+        <source>曲面书籍会自动识别当前单页或展开双页；输出页面设置仅作用于展开双页，单页始终输出当前页。</source>
+        <translation>Curved book mode recognises a single page or an open spread; the output pages setting applies to spreads only, a single page is always output.</translation>
+    </message>
+    <message>
+        <source>实时识别并显示书页边界</source>
+        <translation>Recognise and show page boundaries live</translation>
+    </message>
+    <message>
+        <source>自动展平弯曲书页</source>
+        <translation>Flatten curved pages automatically</translation>
+    </message>
+    <message>
+        <source>保留左右两页</source>
+        <translation>Both pages</translation>
+    </message>
+    <message>
+        <source>仅保留左页</source>
+        <translation>Left page only</translation>
+    </message>
+    <message>
+        <source>仅保留右页</source>
+        <translation>Right page only</translation>
+    </message>
+    <message>
+        <source>左右页合并为一张</source>
+        <translation>Both pages merged into one image</translation>
+    </message>
+    <message>
+        <source>左页在前，右页在后</source>
+        <translation>Left page first, then right</translation>
+    </message>
+    <message>
+        <source>右页在前，左页在后</source>
+        <translation>Right page first, then left</translation>
+    </message>
+    <message>
+        <source>页面边界不清晰时自动打开校正</source>
+        <translation>Open the correction when page boundaries are unclear</translation>
+    </message>
+    <message>
+        <source>不戴指套</source>
+        <translation>Bare fingers</translation>
+    </message>
+    <message>
+        <source>戴指套</source>
+        <translation>Finger cots</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>实时预览</source>
+        <translation>Live preview</translation>
+    </message>
+    <message>
+        <source>曲面处理</source>
+        <translation>Curved pages</translation>
+    </message>
+    <message>
+        <source>输出页面</source>
+        <translation>Output pages</translation>
+    </message>
+    <message>
+        <source>页面顺序</source>
+        <translation>Page order</translation>
+    </message>
+    <message>
+        <source>识别失败</source>
+        <translation>Not recognised</translation>
+    </message>
+    <message>
+        <source>裁边宽度偏移</source>
+        <translation>Crop width offset</translation>
+    </message>
+    <message>
+        <source>裁边高度偏移</source>
+        <translation>Crop height offset</translation>
+    </message>
+    <message>
+        <source>清除手指</source>
+        <translation>Finger removal</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/bookcorrectiondialog</name>
     <message>
         <source>书籍曲面人工校正</source>
@@ -6011,81 +6102,7 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/dialogs/filebatchrequestbuilder</name>
-    <message>
-        <source>批量处理</source>
-        <translation>Batch processing</translation>
-    </message>
-    <message>
-        <source>请先在右侧参数区选择具体处理方式或设置有效参数。</source>
-        <translation>Choose a processing option or valid settings in the panel on the right first.</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>选择输出文件夹（将为 %1 个文件各自生成 1 份输出）</source>
-        <translation>Choose output folder (one output for each of %1 files)</translation>
-    </message>
-    <message>
-        <source>批量保存</source>
-        <translation>Batch save</translation>
-    </message>
-    <message>
-        <source>将以处理结果覆盖 %1 个源文件，操作不可撤销，是否继续？</source>
-        <translation>The results will overwrite %1 source files. This cannot be undone. Continue?</translation>
-    </message>
-    <message>
-        <source>继续</source>
-        <translation>Continue</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
-    <message>
-        <source>文件已存在</source>
-        <translation>File already exists</translation>
-    </message>
-    <message>
-        <source>按所选格式补上扩展名后，文件名变为“%1”，该文件已存在。要替换它吗？</source>
-        <translation>With the extension of the chosen format the file name becomes “%1”, and that file already exists. Replace it?</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>替换</source>
-        <translation>Replace</translation>
-    </message>
-    <message>
-        <source>另外 %1 个文件</source>
-        <translation>and %1 more files</translation>
-    </message>
-    <message>
-        <source>以下文件格式不受支持，已忽略：</source>
-        <translation>These file formats are not supported and were skipped:</translation>
-    </message>
-    <message>
-        <source>所选文件格式不受支持，请重新选择：</source>
-        <translation>The selected file format is not supported. Please choose again:</translation>
-    </message>
-    <message>
-        <source>不支持的文件格式</source>
-        <translation>Unsupported file format</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/dialogs/scannercustomsettingsdialog</name>
+    <name>Quillo::doc-ui/dialogs/capturecustomsettingsdialog</name>
     <message>
         <source>旋转设置</source>
         <translation>Rotation settings</translation>
@@ -6095,8 +6112,8 @@
         <translation>Hole filling settings</translation>
     </message>
     <message>
-        <source>空白页检测设置</source>
-        <translation>Blank page detection settings</translation>
+        <source>删除空白页设置</source>
+        <translation>Blank page deletion settings</translation>
     </message>
     <message>
         <source>统一规格设置</source>
@@ -6111,8 +6128,16 @@
         <translation>Professional crop settings</translation>
     </message>
     <message>
-        <source>扫描处理设置</source>
-        <translation>Scan processing settings</translation>
+        <source>翻页自动扫描设置</source>
+        <translation>Page-turn auto capture settings</translation>
+    </message>
+    <message>
+        <source>二维码/条码识别设置</source>
+        <translation>QR code/barcode recognition settings</translation>
+    </message>
+    <message>
+        <source>处理设置</source>
+        <translation>Processing settings</translation>
     </message>
     <message>
         <source>保留优先</source>
@@ -6127,8 +6152,12 @@
         <translation>Balanced</translation>
     </message>
     <message>
-        <source>仅设置当前扫描处理项目，其他项目不会被修改。</source>
-        <translation>Only this scan processing item is set; the other items are not changed.</translation>
+        <source>稳妥</source>
+        <translation>Cautious</translation>
+    </message>
+    <message>
+        <source>灵敏</source>
+        <translation>Sensitive</translation>
     </message>
     <message>
         <source>自动识别方向</source>
@@ -6215,10 +6244,6 @@
         <translation>Landscape</translation>
     </message>
     <message>
-        <source>跟随扫描分辨率</source>
-        <translation>Follow the scan resolution</translation>
-    </message>
-    <message>
         <source>填充方式</source>
         <translation>Fit</translation>
     </message>
@@ -6263,10 +6288,6 @@
         <translation>Bottom</translation>
     </message>
     <message>
-        <source>选择背景色</source>
-        <translation>Choose background colour</translation>
-    </message>
-    <message>
         <source>选择画布背景色</source>
         <translation>Choose the canvas background colour</translation>
     </message>
@@ -6305,6 +6326,274 @@
     <message>
         <source>下</source>
         <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>仅设置当前处理项目，其他项目不会被修改。</source>
+        <translation>Only this processing item is set; other items are not changed.</translation>
+    </message>
+    <message>
+        <source>灵敏度</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message>
+        <source>越灵敏，翻页后拍摄越快；若出现误拍或重复拍摄，请向左调整。</source>
+        <translation>The more sensitive, the sooner a turned page is captured; if pages are captured by mistake or twice, move the slider left.</translation>
+    </message>
+    <message>
+        <source>识别二维码及二维条码</source>
+        <translation>Read QR codes and 2D barcodes</translation>
+    </message>
+    <message>
+        <source>识别一维条码</source>
+        <translation>Read linear barcodes</translation>
+    </message>
+    <message>
+        <source>低对比度增强后重试</source>
+        <translation>Retry after low-contrast enhancement</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/filebatchrequestbuilder</name>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>请先在右侧参数区选择具体处理方式或设置有效参数。</source>
+        <translation>Choose a processing option or valid settings in the panel on the right first.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将为 %1 个文件各自生成 1 份输出）</source>
+        <translation>Choose output folder (one output for each of %1 files)</translation>
+    </message>
+    <message>
+        <source>批量保存</source>
+        <translation>Batch save</translation>
+    </message>
+    <message>
+        <source>将以处理结果覆盖 %1 个源文件，操作不可撤销，是否继续？</source>
+        <translation>The results will overwrite %1 source files. This cannot be undone. Continue?</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
+    <message>
+        <source>文件已存在</source>
+        <translation>File already exists</translation>
+    </message>
+    <message>
+        <source>按所选格式补上扩展名后，文件名变为“%1”，该文件已存在。要替换它吗？</source>
+        <translation>With the extension of the chosen format the file name becomes “%1”, and that file already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>另外 %1 个文件</source>
+        <translation>and %1 more files</translation>
+    </message>
+    <message>
+        <source>以下文件格式不受支持，已忽略：</source>
+        <translation>These file formats are not supported and were skipped:</translation>
+    </message>
+    <message>
+        <source>所选文件格式不受支持，请重新选择：</source>
+        <translation>The selected file format is not supported. Please choose again:</translation>
+    </message>
+    <message>
+        <source>不支持的文件格式</source>
+        <translation>Unsupported file format</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/pageprocessingsettingsdialog</name>
+    <message>
+        <source>证件卡片设置</source>
+        <translation>ID card settings</translation>
+    </message>
+    <message>
+        <source>裁边宽度偏移</source>
+        <translation>Crop width offset</translation>
+    </message>
+    <message>
+        <source>裁边高度偏移</source>
+        <translation>Crop height offset</translation>
+    </message>
+    <message>
+        <source>证件四角留白</source>
+        <translation>Leave card corners white</translation>
+    </message>
+    <message>
+        <source>多目标自动分页</source>
+        <translation>Split several cards into pages</translation>
+    </message>
+    <message>
+        <source>双面合成设置</source>
+        <translation>Duplex composition settings</translation>
+    </message>
+    <message>
+        <source>纵向合成</source>
+        <translation>One above the other</translation>
+    </message>
+    <message>
+        <source>横向合成</source>
+        <translation>Side by side</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>300 PPI（推荐）</source>
+        <translation>300 PPI (recommended)</translation>
+    </message>
+    <message>
+        <source>100% 对应身份证原尺寸（85.6 × 54 mm），保持图片长宽比</source>
+        <translation>100% is the real size of an ID card (85.6 × 54 mm); the image keeps its aspect ratio</translation>
+    </message>
+    <message>
+        <source>合成方向</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>目标幅面</source>
+        <translation>Target paper</translation>
+    </message>
+    <message>
+        <source>输出精度</source>
+        <translation>Output resolution</translation>
+    </message>
+    <message>
+        <source>输出像素</source>
+        <translation>Output pixels</translation>
+    </message>
+    <message>
+        <source>自定义宽高</source>
+        <translation>Custom size</translation>
+    </message>
+    <message>
+        <source>页面间距</source>
+        <translation>Gap between sides</translation>
+    </message>
+    <message>
+        <source>证件大小比例</source>
+        <translation>Card size</translation>
+    </message>
+    <message>
+        <source>选区扫描设置</source>
+        <translation>Region capture settings</translation>
+    </message>
+    <message>
+        <source>调整时保持各选区宽高比</source>
+        <translation>Keep each region&apos;s aspect ratio while resizing</translation>
+    </message>
+    <message>
+        <source>按当前设备记住选区</source>
+        <translation>Remember regions for this device</translation>
+    </message>
+    <message>
+        <source>手动多选区分页</source>
+        <translation>Each manual region becomes a page</translation>
+    </message>
+    <message>
+        <source>平整单张设置</source>
+        <translation>Flat sheet settings</translation>
+    </message>
+    <message>
+        <source>拉直文字与表格</source>
+        <translation>Straighten text and tables</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>加强</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>智能增强时加深文字</source>
+        <translation>Darken text in smart enhancement</translation>
+    </message>
+    <message>
+        <source>拉直程度</source>
+        <translation>Straightening</translation>
+    </message>
+    <message>
+        <source>保留原图设置</source>
+        <translation>Keep original settings</translation>
+    </message>
+    <message>
+        <source>保留原图不执行页面几何处理；如需调整方向，请使用“旋转”。</source>
+        <translation>Keep original does no page geometry processing; to change the orientation, use “Rotate”.</translation>
+    </message>
+    <message>
+        <source>保留原图不会执行自动裁边、透视、展平、补全或黑边清理。</source>
+        <translation>Keep original does no automatic cropping, perspective correction, flattening, completion or black border removal.</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/scannercustomsettingsdialog</name>
+    <message>
+        <source>旋转设置</source>
+        <translation>Rotation settings</translation>
+    </message>
+    <message>
+        <source>孔洞填充设置</source>
+        <translation>Hole filling settings</translation>
+    </message>
+    <message>
+        <source>空白页检测设置</source>
+        <translation>Blank page detection settings</translation>
+    </message>
+    <message>
+        <source>统一规格设置</source>
+        <translation>Uniform size settings</translation>
+    </message>
+    <message>
+        <source>红/绿头文件设置</source>
+        <translation>Red/green header document settings</translation>
+    </message>
+    <message>
+        <source>专业裁剪设置</source>
+        <translation>Professional crop settings</translation>
+    </message>
+    <message>
+        <source>扫描处理设置</source>
+        <translation>Scan processing settings</translation>
+    </message>
+    <message>
+        <source>仅设置当前扫描处理项目，其他项目不会被修改。</source>
+        <translation>Only this scan processing item is set; the other items are not changed.</translation>
+    </message>
+    <message>
+        <source>跟随扫描分辨率</source>
+        <translation>Follow the scan resolution</translation>
+    </message>
+    <message>
+        <source>选择背景色</source>
+        <translation>Choose background colour</translation>
     </message>
 </context>
 <context>
@@ -6718,7 +7007,7 @@
     </message>
     <message>
         <source>未识别到当前页，请调整书本位置或光线</source>
-        <translation>No current page found. Adjust the book's position or the lighting</translation>
+        <translation>No current page found. Adjust the book&apos;s position or the lighting</translation>
     </message>
     <message>
         <source>同时看到的页面过多，请只保留当前单页或一组展开双页</source>
@@ -7069,6 +7358,18 @@
     <message>
         <source>设备角色与信息</source>
         <translation>Device role and information</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>%1已保存。</source>
+        <translation>%1 saved.</translation>
+    </message>
+    <message>
+        <source>书籍采集设置已保存。</source>
+        <translation>Book capture settings saved.</translation>
     </message>
 </context>
 <context>
@@ -11757,6 +12058,43 @@ For questions or suggestions, contact us:
     <message>
         <source>高拍仪采集插入到此处</source>
         <translation>Capture with the document camera and insert here</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/namingtemplatewidget</name>
+    <message>
+        <source>日期_序号</source>
+        <translation>Date_Number</translation>
+    </message>
+    <message>
+        <source>日期_时间</source>
+        <translation>Date_Time</translation>
+    </message>
+    <message>
+        <source>条码</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <source>条码_序号</source>
+        <translation>Barcode_Number</translation>
+    </message>
+    <message>
+        <source>日期_条码_序号</source>
+        <translation>Date_Barcode_Number</translation>
+    </message>
+    <message>
+        <source>自定义…</source>
+        <translation>Custom…</translation>
+    </message>
+    <message>
+        <source>命名模板预设</source>
+        <translation>Naming template presets</translation>
+    </message>
+    <message>
+        <source>文件命名模板
+可用变量：{date} {time} {seq} {barcode}</source>
+        <translation>File naming template
+Variables: {date} {time} {seq} {barcode}</translation>
     </message>
 </context>
 <context>

@@ -5996,6 +5996,97 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/dialogs/bookcapturesettingsdialog</name>
+    <message>
+        <source>书籍采集设置</source>
+        <translation>書籍擷取設定</translation>
+    </message>
+    <message>
+        <source>曲面书籍会自动识别当前单页或展开双页；输出页面设置仅作用于展开双页，单页始终输出当前页。</source>
+        <translation>曲面書籍會自動辨識目前單頁或展開雙頁；輸出頁面設定僅作用於展開雙頁，單頁一律輸出目前頁。</translation>
+    </message>
+    <message>
+        <source>实时识别并显示书页边界</source>
+        <translation>即時辨識並顯示書頁邊界</translation>
+    </message>
+    <message>
+        <source>自动展平弯曲书页</source>
+        <translation>自動展平彎曲書頁</translation>
+    </message>
+    <message>
+        <source>保留左右两页</source>
+        <translation>保留左右兩頁</translation>
+    </message>
+    <message>
+        <source>仅保留左页</source>
+        <translation>僅保留左頁</translation>
+    </message>
+    <message>
+        <source>仅保留右页</source>
+        <translation>僅保留右頁</translation>
+    </message>
+    <message>
+        <source>左右页合并为一张</source>
+        <translation>左右頁合併為一張</translation>
+    </message>
+    <message>
+        <source>左页在前，右页在后</source>
+        <translation>左頁在前，右頁在後</translation>
+    </message>
+    <message>
+        <source>右页在前，左页在后</source>
+        <translation>右頁在前，左頁在後</translation>
+    </message>
+    <message>
+        <source>页面边界不清晰时自动打开校正</source>
+        <translation>頁面邊界不清晰時自動開啟校正</translation>
+    </message>
+    <message>
+        <source>不戴指套</source>
+        <translation>未戴指套</translation>
+    </message>
+    <message>
+        <source>戴指套</source>
+        <translation>戴指套</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>实时预览</source>
+        <translation>即時預覽</translation>
+    </message>
+    <message>
+        <source>曲面处理</source>
+        <translation>曲面處理</translation>
+    </message>
+    <message>
+        <source>输出页面</source>
+        <translation>輸出頁面</translation>
+    </message>
+    <message>
+        <source>页面顺序</source>
+        <translation>頁面順序</translation>
+    </message>
+    <message>
+        <source>识别失败</source>
+        <translation>辨識失敗</translation>
+    </message>
+    <message>
+        <source>裁边宽度偏移</source>
+        <translation>裁邊寬度偏移</translation>
+    </message>
+    <message>
+        <source>裁边高度偏移</source>
+        <translation>裁邊高度偏移</translation>
+    </message>
+    <message>
+        <source>清除手指</source>
+        <translation>清除手指</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/dialogs/bookcorrectiondialog</name>
     <message>
         <source>书籍曲面人工校正</source>
@@ -6011,81 +6102,7 @@
     </message>
 </context>
 <context>
-    <name>Quillo::doc-ui/dialogs/filebatchrequestbuilder</name>
-    <message>
-        <source>批量处理</source>
-        <translation>批次處理</translation>
-    </message>
-    <message>
-        <source>请先在右侧参数区选择具体处理方式或设置有效参数。</source>
-        <translation>請先在右側參數區選擇具體處理方式或設定有效參數。</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>確定</translation>
-    </message>
-    <message>
-        <source>选择输出文件夹（将为 %1 个文件各自生成 1 份输出）</source>
-        <translation>選擇輸出資料夾（將為 %1 個檔案各自產生 1 份輸出）</translation>
-    </message>
-    <message>
-        <source>批量保存</source>
-        <translation>批次儲存</translation>
-    </message>
-    <message>
-        <source>将以处理结果覆盖 %1 个源文件，操作不可撤销，是否继续？</source>
-        <translation>將以處理結果覆蓋 %1 個來源檔案，操作無法復原，是否繼續？</translation>
-    </message>
-    <message>
-        <source>继续</source>
-        <translation>繼續</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
-    <message>
-        <source>文件已存在</source>
-        <translation>檔案已存在</translation>
-    </message>
-    <message>
-        <source>按所选格式补上扩展名后，文件名变为“%1”，该文件已存在。要替换它吗？</source>
-        <translation>依所選格式補上副檔名後，檔名變為「%1」，該檔案已存在。要取代它嗎？</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>替换</source>
-        <translation>取代</translation>
-    </message>
-    <message>
-        <source>另外 %1 个文件</source>
-        <translation>另外 %1 個檔案</translation>
-    </message>
-    <message>
-        <source>以下文件格式不受支持，已忽略：</source>
-        <translation>以下檔案格式不受支援，已略過：</translation>
-    </message>
-    <message>
-        <source>所选文件格式不受支持，请重新选择：</source>
-        <translation>所選檔案格式不受支援，請重新選擇：</translation>
-    </message>
-    <message>
-        <source>不支持的文件格式</source>
-        <translation>不支援的檔案格式</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>確定</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/dialogs/scannercustomsettingsdialog</name>
+    <name>Quillo::doc-ui/dialogs/capturecustomsettingsdialog</name>
     <message>
         <source>旋转设置</source>
         <translation>旋轉設定</translation>
@@ -6095,8 +6112,8 @@
         <translation>孔洞填充設定</translation>
     </message>
     <message>
-        <source>空白页检测设置</source>
-        <translation>空白頁偵測設定</translation>
+        <source>删除空白页设置</source>
+        <translation>刪除空白頁設定</translation>
     </message>
     <message>
         <source>统一规格设置</source>
@@ -6111,8 +6128,16 @@
         <translation>專業裁剪設定</translation>
     </message>
     <message>
-        <source>扫描处理设置</source>
-        <translation>掃描處理設定</translation>
+        <source>翻页自动扫描设置</source>
+        <translation>翻頁自動掃描設定</translation>
+    </message>
+    <message>
+        <source>二维码/条码识别设置</source>
+        <translation>QR 碼/條碼辨識設定</translation>
+    </message>
+    <message>
+        <source>处理设置</source>
+        <translation>處理設定</translation>
     </message>
     <message>
         <source>保留优先</source>
@@ -6127,8 +6152,12 @@
         <translation>平衡</translation>
     </message>
     <message>
-        <source>仅设置当前扫描处理项目，其他项目不会被修改。</source>
-        <translation>僅設定目前掃描處理項目，其他項目不會被修改。</translation>
+        <source>稳妥</source>
+        <translation>穩妥</translation>
+    </message>
+    <message>
+        <source>灵敏</source>
+        <translation>靈敏</translation>
     </message>
     <message>
         <source>自动识别方向</source>
@@ -6215,10 +6244,6 @@
         <translation>橫向</translation>
     </message>
     <message>
-        <source>跟随扫描分辨率</source>
-        <translation>跟隨掃描解析度</translation>
-    </message>
-    <message>
         <source>填充方式</source>
         <translation>填充方式</translation>
     </message>
@@ -6263,10 +6288,6 @@
         <translation>底部</translation>
     </message>
     <message>
-        <source>选择背景色</source>
-        <translation>選擇背景色</translation>
-    </message>
-    <message>
         <source>选择画布背景色</source>
         <translation>選擇畫布背景色</translation>
     </message>
@@ -6305,6 +6326,274 @@
     <message>
         <source>下</source>
         <translation>下</translation>
+    </message>
+    <message>
+        <source>仅设置当前处理项目，其他项目不会被修改。</source>
+        <translation>僅設定目前處理項目，其他項目不會被修改。</translation>
+    </message>
+    <message>
+        <source>灵敏度</source>
+        <translation>靈敏度</translation>
+    </message>
+    <message>
+        <source>越灵敏，翻页后拍摄越快；若出现误拍或重复拍摄，请向左调整。</source>
+        <translation>越靈敏，翻頁後拍攝越快；若出現誤拍或重複拍攝，請向左調整。</translation>
+    </message>
+    <message>
+        <source>识别二维码及二维条码</source>
+        <translation>辨識 QR 碼及二維條碼</translation>
+    </message>
+    <message>
+        <source>识别一维条码</source>
+        <translation>辨識一維條碼</translation>
+    </message>
+    <message>
+        <source>低对比度增强后重试</source>
+        <translation>低對比度增強後重試</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/filebatchrequestbuilder</name>
+    <message>
+        <source>批量处理</source>
+        <translation>批次處理</translation>
+    </message>
+    <message>
+        <source>请先在右侧参数区选择具体处理方式或设置有效参数。</source>
+        <translation>請先在右側參數區選擇具體處理方式或設定有效參數。</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹（将为 %1 个文件各自生成 1 份输出）</source>
+        <translation>選擇輸出資料夾（將為 %1 個檔案各自產生 1 份輸出）</translation>
+    </message>
+    <message>
+        <source>批量保存</source>
+        <translation>批次儲存</translation>
+    </message>
+    <message>
+        <source>将以处理结果覆盖 %1 个源文件，操作不可撤销，是否继续？</source>
+        <translation>將以處理結果覆蓋 %1 個來源檔案，操作無法復原，是否繼續？</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>繼續</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/nativefiledialoghelper</name>
+    <message>
+        <source>文件已存在</source>
+        <translation>檔案已存在</translation>
+    </message>
+    <message>
+        <source>按所选格式补上扩展名后，文件名变为“%1”，该文件已存在。要替换它吗？</source>
+        <translation>依所選格式補上副檔名後，檔名變為「%1」，該檔案已存在。要取代它嗎？</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>取代</translation>
+    </message>
+    <message>
+        <source>另外 %1 个文件</source>
+        <translation>另外 %1 個檔案</translation>
+    </message>
+    <message>
+        <source>以下文件格式不受支持，已忽略：</source>
+        <translation>以下檔案格式不受支援，已略過：</translation>
+    </message>
+    <message>
+        <source>所选文件格式不受支持，请重新选择：</source>
+        <translation>所選檔案格式不受支援，請重新選擇：</translation>
+    </message>
+    <message>
+        <source>不支持的文件格式</source>
+        <translation>不支援的檔案格式</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/pageprocessingsettingsdialog</name>
+    <message>
+        <source>证件卡片设置</source>
+        <translation>證件卡片設定</translation>
+    </message>
+    <message>
+        <source>裁边宽度偏移</source>
+        <translation>裁邊寬度偏移</translation>
+    </message>
+    <message>
+        <source>裁边高度偏移</source>
+        <translation>裁邊高度偏移</translation>
+    </message>
+    <message>
+        <source>证件四角留白</source>
+        <translation>證件四角留白</translation>
+    </message>
+    <message>
+        <source>多目标自动分页</source>
+        <translation>多目標自動分頁</translation>
+    </message>
+    <message>
+        <source>双面合成设置</source>
+        <translation>雙面合成設定</translation>
+    </message>
+    <message>
+        <source>纵向合成</source>
+        <translation>縱向合成</translation>
+    </message>
+    <message>
+        <source>横向合成</source>
+        <translation>橫向合成</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>自訂</translation>
+    </message>
+    <message>
+        <source>300 PPI（推荐）</source>
+        <translation>300 PPI（推薦）</translation>
+    </message>
+    <message>
+        <source>100% 对应身份证原尺寸（85.6 × 54 mm），保持图片长宽比</source>
+        <translation>100% 對應身分證原尺寸（85.6 × 54 mm），保持圖片長寬比</translation>
+    </message>
+    <message>
+        <source>合成方向</source>
+        <translation>合成方向</translation>
+    </message>
+    <message>
+        <source>目标幅面</source>
+        <translation>目標幅面</translation>
+    </message>
+    <message>
+        <source>输出精度</source>
+        <translation>輸出精度</translation>
+    </message>
+    <message>
+        <source>输出像素</source>
+        <translation>輸出像素</translation>
+    </message>
+    <message>
+        <source>自定义宽高</source>
+        <translation>自訂寬高</translation>
+    </message>
+    <message>
+        <source>页面间距</source>
+        <translation>頁面間距</translation>
+    </message>
+    <message>
+        <source>证件大小比例</source>
+        <translation>證件大小比例</translation>
+    </message>
+    <message>
+        <source>选区扫描设置</source>
+        <translation>選區掃描設定</translation>
+    </message>
+    <message>
+        <source>调整时保持各选区宽高比</source>
+        <translation>調整時保持各選區長寬比</translation>
+    </message>
+    <message>
+        <source>按当前设备记住选区</source>
+        <translation>依目前裝置記住選區</translation>
+    </message>
+    <message>
+        <source>手动多选区分页</source>
+        <translation>手動多選區分頁</translation>
+    </message>
+    <message>
+        <source>平整单张设置</source>
+        <translation>平整單張設定</translation>
+    </message>
+    <message>
+        <source>拉直文字与表格</source>
+        <translation>拉直文字與表格</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>加强</source>
+        <translation>加強</translation>
+    </message>
+    <message>
+        <source>智能增强时加深文字</source>
+        <translation>智慧增強時加深文字</translation>
+    </message>
+    <message>
+        <source>拉直程度</source>
+        <translation>拉直程度</translation>
+    </message>
+    <message>
+        <source>保留原图设置</source>
+        <translation>保留原圖設定</translation>
+    </message>
+    <message>
+        <source>保留原图不执行页面几何处理；如需调整方向，请使用“旋转”。</source>
+        <translation>保留原圖不執行頁面幾何處理；如需調整方向，請使用「旋轉」。</translation>
+    </message>
+    <message>
+        <source>保留原图不会执行自动裁边、透视、展平、补全或黑边清理。</source>
+        <translation>保留原圖不會執行自動裁邊、透視、展平、補全或黑邊清理。</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/dialogs/scannercustomsettingsdialog</name>
+    <message>
+        <source>旋转设置</source>
+        <translation>旋轉設定</translation>
+    </message>
+    <message>
+        <source>孔洞填充设置</source>
+        <translation>孔洞填充設定</translation>
+    </message>
+    <message>
+        <source>空白页检测设置</source>
+        <translation>空白頁偵測設定</translation>
+    </message>
+    <message>
+        <source>统一规格设置</source>
+        <translation>統一規格設定</translation>
+    </message>
+    <message>
+        <source>红/绿头文件设置</source>
+        <translation>紅/綠頭文件設定</translation>
+    </message>
+    <message>
+        <source>专业裁剪设置</source>
+        <translation>專業裁剪設定</translation>
+    </message>
+    <message>
+        <source>扫描处理设置</source>
+        <translation>掃描處理設定</translation>
+    </message>
+    <message>
+        <source>仅设置当前扫描处理项目，其他项目不会被修改。</source>
+        <translation>僅設定目前掃描處理項目，其他項目不會被修改。</translation>
+    </message>
+    <message>
+        <source>跟随扫描分辨率</source>
+        <translation>跟隨掃描解析度</translation>
+    </message>
+    <message>
+        <source>选择背景色</source>
+        <translation>選擇背景色</translation>
     </message>
 </context>
 <context>
@@ -7069,6 +7358,18 @@
     <message>
         <source>设备角色与信息</source>
         <translation>設備角色與資訊</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>%1已保存。</source>
+        <translation>%1已儲存。</translation>
+    </message>
+    <message>
+        <source>书籍采集设置已保存。</source>
+        <translation>書籍擷取設定已儲存。</translation>
     </message>
 </context>
 <context>
@@ -11757,6 +12058,43 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>高拍仪采集插入到此处</source>
         <translation>高拍儀擷取插入到此處</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/namingtemplatewidget</name>
+    <message>
+        <source>日期_序号</source>
+        <translation>日期_序號</translation>
+    </message>
+    <message>
+        <source>日期_时间</source>
+        <translation>日期_時間</translation>
+    </message>
+    <message>
+        <source>条码</source>
+        <translation>條碼</translation>
+    </message>
+    <message>
+        <source>条码_序号</source>
+        <translation>條碼_序號</translation>
+    </message>
+    <message>
+        <source>日期_条码_序号</source>
+        <translation>日期_條碼_序號</translation>
+    </message>
+    <message>
+        <source>自定义…</source>
+        <translation>自訂…</translation>
+    </message>
+    <message>
+        <source>命名模板预设</source>
+        <translation>命名範本預設</translation>
+    </message>
+    <message>
+        <source>文件命名模板
+可用变量：{date} {time} {seq} {barcode}</source>
+        <translation>檔案命名範本
+可用變數：{date} {time} {seq} {barcode}</translation>
     </message>
 </context>
 <context>

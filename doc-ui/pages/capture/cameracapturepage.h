@@ -10,6 +10,7 @@
 #include "doc-integration/camera/camera_types.h"
 #include "doc-recognition/barcode/zxing_wrapper.h"
 #include "doc-recognition/recognition/recognition_results.h"
+#include "doc-ui/dialogs/pageprocessingsettingsdialog.h"
 #include "doc-ui/pages/capture/livecontourtracker.h"
 
 #include <QtCore/QDateTime>
@@ -59,26 +60,6 @@ class CameraCaptureService;
 class CameraDeviceRoleManager;
 struct ImagePixelLease;
 }
-
-// The camera page's processing choices, copied into every capture job.
-struct PageProcessingSettings {
-    int pageMode = static_cast<int>(CaptureMode::Document);
-    CaptureCustomSettings custom;
-    BookCaptureSettings book;
-    DuplexSheetSettings duplex;
-    int flatCropWidthOffset = 0;
-    int flatCropHeightOffset = 0;
-    bool flatCornerWhitespace = false;
-    bool flatMultiTarget = false;
-    bool documentStraighten = false;
-    int documentStraightenPasses = 1;
-    bool documentDarkenText = true;
-    QList<QRectF> regionSelections;
-    bool regionLock = false;
-    bool regionKeepAspect = false;
-    bool regionRemember = true;
-    bool regionMultiTarget = false;
-};
 
 // The colour mode number of a stored colour key; unknown keys give 8.
 int cameraColorModeFromKey(const QString& key);
@@ -162,6 +143,9 @@ public:
     int currentCaptureMode() const;
     QString currentColorMode() const;
     void setCaptureMode(int mode);
+    // The settings buttons of the capture modes and the processing options.
+    void openModeSettingsDialog(int mode);
+    void openCustomSettingsDialog(int option);
 
     // Read by tests and the benchmark.
     CaptureResultQueue* resultQueue() const { return queue_; }
@@ -208,6 +192,14 @@ private:
     QWidget* buildControlPanel();
     void loadSettings();
     void saveCustomSetting(const QString& key, const QVariant& value);
+    void loadCustomSettings();
+    void saveCustomSettings();
+    void saveModeSettings();
+    // The control with its settings button beside it, as one grid cell.
+    QWidget* withModeSettingsButton(QWidget* modeButton, int mode, QWidget* parent);
+    QWidget* withOptionSettingsButton(QCheckBox* option, int item, QWidget* parent);
+    // Settings buttons follow the enabled state and reason of their controls.
+    void syncSettingsButtons();
     void applyCaptureMode();
     void applyModeOptionConstraints();
     void updateShutterButton(bool capturing);
@@ -304,6 +296,8 @@ private:
     QButtonGroup* modeGroup_ = nullptr;
     QButtonGroup* colorGroup_ = nullptr;
     QList<QCheckBox*> optionBoxes_;
+    QHash<int, QPushButton*> modeSettingsButtons_;
+    QHash<int, QPushButton*> optionSettingsButtons_;
     QTimer* firstFrameTimer_ = nullptr;
 
     // Settings.

@@ -188,24 +188,7 @@ void CameraCapturePage::loadSettings()
     s.regionKeepAspect = value("camera/region/keepAspect", false).toBool();
     s.regionRemember = value("camera/region/remember", true).toBool();
     s.regionMultiTarget = value("camera/region/multiTarget", false).toBool();
-    CaptureCustomSettings& c = s.custom;
-    const int border = value("camera/custom/removeBorderStrength", 5).toInt();
-    c.removeBorderStrength = border >= 0 && border <= 10 ? border : 5;
-    c.rotationEnabled = value("camera/custom/rotationEnabled", true).toBool();
-    c.autoRotate = value("camera/custom/autoRotate", true).toBool();
-    c.holeFill = value("camera/custom/holeFill", false).toBool();
-    c.deleteBlank = value("camera/custom/deleteBlank", false).toBool();
-    c.blankStrengthAdjustment = qBound(-50, value("camera/custom/blankStrengthAdjustment", 0).toInt(), 50);
-    c.unifySize = value("camera/custom/unifySize", false).toBool();
-    c.redHead = value("camera/custom/redHead", false).toBool();
-    c.greenHead = value("camera/custom/greenHead", false).toBool();
-    c.professionalCrop = value("camera/custom/professionalCrop", false).toBool();
-    c.pageTurnAutoCapture = value("camera/custom/pageTurnAutoCapture", false).toBool();
-    setAutoCaptureSensitivity(&c, qBound(0, value("camera/custom/pageTurnSensitivity", 50).toInt(), 100));
-    c.barcodeRecognition = value("camera/custom/barcodeRecognition", false).toBool();
-    c.recognizeMatrixCodes = value("camera/custom/recognizeMatrixCodes", true).toBool();
-    c.recognizeLinearCodes = value("camera/custom/recognizeLinearCodes", true).toBool();
-    c.barcodeEnhancedRetry = value("camera/custom/barcodeEnhancedRetry", true).toBool();
+    loadCustomSettings();
     const QVariant mode = value("camera/pageMode", 5);
     bool ok = false;
     const int stored = mode.toInt(&ok);
@@ -399,7 +382,7 @@ QWidget* CameraCapturePage::buildControlPanel()
         button->setStyleSheet(kModeButtonStyle);
         button->setFixedHeight(32);
         modeGroup_->addButton(button, mode.id);
-        modeGrid->addWidget(button, index / 2, index % 2);
+        modeGrid->addWidget(withModeSettingsButton(button, mode.id, content), index / 2, index % 2);
         ++index;
     }
     contentLayout->addLayout(modeGrid);
@@ -465,7 +448,7 @@ QWidget* CameraCapturePage::buildControlPanel()
         const bool checked = item == 4 ? (settings_.custom.redHead || settings_.custom.greenHead)
                                        : *optionField(settings_.custom, item);
         box->setChecked(checked);
-        optionGrid->addWidget(box, item / 2, item % 2);
+        optionGrid->addWidget(withOptionSettingsButton(box, item, content), item / 2, item % 2);
         optionBoxes_.append(box);
         connect(box, &QCheckBox::toggled, this, [this, item](bool on) {
             CaptureCustomSettings& custom = settings_.custom;
@@ -583,6 +566,7 @@ void CameraCapturePage::applyModeOptionConstraints()
     if (mode == int(CaptureMode::Book) && optionBoxes_.value(0) && optionBoxes_.value(0)->isEnabled()) {
         optionBoxes_.value(0)->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "在曲面展平后，对识别出的书页自动转正"));
     }
+    syncSettingsButtons();
 }
 
 void CameraCapturePage::updateShutterButton(bool capturing)
