@@ -119,26 +119,10 @@ SingleToolPreviewDialog::SingleToolPreviewDialog(QWidget* parent, const QImage& 
     connect(zoomControl_, &ZoomControl::zoomOutClicked, this, [this] { zoomAt(zoom_ / 1.15); });
     content_->addWidget(previewScroll_, 2);
 
-    paramColumn_ = new QWidget(card_);
-    paramColumn_->setFixedWidth(320);
-    paramColumn_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    auto* column = new QVBoxLayout(paramColumn_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* paramScroll = new doc::ui::responsive::FocusAwareScrollArea(paramColumn_);
-    paramScroll->setObjectName(QStringLiteral("ParamScroll"));
-    auto* inner = new QWidget;
-    auto* innerLayout = new QVBoxLayout(inner);
-    innerLayout->setContentsMargins(0, 0, 8, 0);
-    innerLayout->setSpacing(0);
-    editor_->setMinimumWidth(0);
-    editor_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     editor_->setSourceImageSize(source_.size());
     connect(editor_, &BatchToolParamWidget::parametersChanged, this, &SingleToolPreviewDialog::schedulePreview);
-    innerLayout->addWidget(editor_);
-    innerLayout->addStretch();
-    doc::ui::responsive::setScrollContent(paramScroll, inner);
-    column->addWidget(paramScroll, 1);
+    paramColumn_ = doc::ui::createParamColumn(card_, editor_);
+    auto* column = static_cast<QVBoxLayout*>(paramColumn_->layout());
 
     statusLabel_ = new QLabel(paramColumn_);
     statusLabel_->setObjectName(QStringLiteral("singleToolPreviewStatus"));

@@ -15,6 +15,7 @@
 namespace {
 
 using camera_page_test::CameraCapturePageTest;
+using camera_page_test::oneJobPage;
 using doc::integration::testing::waitFor;
 
 QVariant stored(const char* key)
@@ -74,15 +75,7 @@ protected:
         page->coordinator()->setJobProcessor(
             [submitted](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
                 submitted->append(request);
-                CaptureJobResult result;
-                result.requestId = requestId;
-                result.sequence = request.sequence;
-                result.mode = request.mode;
-                result.dpi = request.dpi;
-                CaptureJobPage processed;
-                processed.image = request.image;
-                result.pages = {processed};
-                return result;
+                return oneJobPage(requestId, request, request.image, request.dpi);
             });
         return submitted;
     }

@@ -29,6 +29,7 @@ using namespace doc::integration;
 using doc::integration::testing::waitFor;
 using camera_page_test::CameraCapturePageTest;
 using camera_page_test::deskWithSheet;
+using camera_page_test::oneJobPage;
 
 // Pages laid under the camera, found where the test puts them (fractions of
 // the image), as the page instance network would find them.
@@ -68,15 +69,7 @@ private:
 // What a job makes of a shot, without the models behind the real processing.
 CaptureJobResult processedPage(quint64 requestId, const CaptureJobRequest& request)
 {
-    CaptureJobResult result;
-    result.requestId = requestId;
-    result.sequence = request.sequence;
-    result.mode = request.mode;
-    result.dpi = 200;
-    CaptureJobPage shot;
-    shot.image = request.image.scaled(400, 300);
-    result.pages = {shot};
-    return result;
+    return oneJobPage(requestId, request, request.image.scaled(400, 300), 200);
 }
 
 const QList<QRectF> kOnePage = {QRectF(0.3, 0.08, 0.4, 0.84)};
@@ -253,15 +246,7 @@ TEST_F(CameraCapturePageTest, ACorrectedSpreadIsFoundAgainByIdAndProcessedWithTh
     page->coordinator()->setJobProcessor(
         [submitted](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
             submitted->append(request);
-            CaptureJobResult result;
-            result.requestId = requestId;
-            result.sequence = request.sequence;
-            result.mode = request.mode;
-            result.dpi = request.dpi;
-            CaptureJobPage right;
-            right.image = request.image.copy(200, 0, 200, 300);
-            result.pages = {right};
-            return result;
+            return oneJobPage(requestId, request, request.image.copy(200, 0, 200, 300), request.dpi);
         });
     // While the dialog is open the page before the spread is deleted; then the user applies.
     QTimer::singleShot(0, page.get(), [&] {

@@ -25,6 +25,20 @@ namespace camera_page_test {
 using namespace doc::integration;
 using doc::integration::testing::waitFor;
 
+// A job's answer of one page, without the models behind the real processing.
+inline CaptureJobResult oneJobPage(quint64 requestId, const CaptureJobRequest& request, const QImage& image, int dpi)
+{
+    CaptureJobResult result;
+    result.requestId = requestId;
+    result.sequence = request.sequence;
+    result.mode = request.mode;
+    result.dpi = dpi;
+    CaptureJobPage page;
+    page.image = image;
+    result.pages = {page};
+    return result;
+}
+
 // A sheet of paper with a QR code lying on a dark desk, as a document camera
 // sees it; another variant is the next sheet, laid a little further left.
 inline QImage deskWithSheet(const QSize& size, int variant = 0)

@@ -218,27 +218,7 @@ void BatchToolDialog::buildUi()
 
     editor_ = createBatchToolParamWidget(batchToolId_, card_);
 
-    paramColumn_ = new QWidget(card_);
-    paramColumn_->setMinimumWidth(320);
-    paramColumn_->setMaximumWidth(320);
-    paramColumn_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    auto* paramLayout = new QVBoxLayout(paramColumn_);
-    paramLayout->setContentsMargins(0, 0, 0, 0);
-    paramLayout->setSpacing(0);
-    auto* paramScroll = new doc::ui::responsive::FocusAwareScrollArea(paramColumn_);
-    paramScroll->setObjectName(QStringLiteral("ParamScroll"));
-    auto* paramContent = new QWidget;
-    auto* contentLayout = new QVBoxLayout(paramContent);
-    contentLayout->setContentsMargins(0, 0, 8, 0);
-    contentLayout->setSpacing(0);
-    if (editor_) {
-        editor_->setMinimumWidth(0);
-        editor_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        contentLayout->addWidget(editor_);
-    }
-    contentLayout->addStretch(1);
-    doc::ui::responsive::setScrollContent(paramScroll, paramContent);
-    paramLayout->addWidget(paramScroll, 1);
+    paramColumn_ = doc::ui::createParamColumn(card_, editor_);
 
     body_->addWidget(previewColumn, 2);
     body_->addWidget(paramColumn_, 0);

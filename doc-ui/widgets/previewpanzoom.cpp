@@ -1,9 +1,12 @@
 #include "doc-ui/widgets/previewpanzoom.h"
 
+#include "doc-ui/widgets/responsive.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -24,6 +27,31 @@ QScrollArea* createPreviewScroll(QWidget* parent, QLabel* canvas)
     canvas->setMinimumSize(240, 180);
     scroll->setWidget(canvas);
     return scroll;
+}
+
+QWidget* createParamColumn(QWidget* parent, QWidget* editor)
+{
+    auto* column = new QWidget(parent);
+    column->setFixedWidth(320);
+    column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* scroll = new responsive::FocusAwareScrollArea(column);
+    scroll->setObjectName(QStringLiteral("ParamScroll"));
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 8, 0);
+    contentLayout->setSpacing(0);
+    if (editor) {
+        editor->setMinimumWidth(0);
+        editor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        contentLayout->addWidget(editor);
+    }
+    contentLayout->addStretch(1);
+    responsive::setScrollContent(scroll, content);
+    layout->addWidget(scroll, 1);
+    return column;
 }
 
 PreviewPanZoom::PreviewPanZoom(QScrollArea* area, ZoomBy zoomBy)

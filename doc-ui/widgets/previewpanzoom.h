@@ -16,6 +16,11 @@ namespace doc::ui {
 // hand cursor on its viewport.
 QScrollArea* createPreviewScroll(QWidget* parent, QLabel* canvas);
 
+// The 320-pixel parameter column beside a preview: the tool's editor (may be
+// null) in a scroll area taking the column's height. Callers may add more
+// below it through the column's QVBoxLayout.
+QWidget* createParamColumn(QWidget* parent, QWidget* editor);
+
 // Drag-to-pan and wheel zoom on a preview scroll area's viewport. The owner
 // turns each wheel notch's factor into its own zoom about the pointer.
 class PreviewPanZoom : public QObject {
