@@ -195,7 +195,7 @@ QString userMessageOf(const doc::convert::Status& status)
     }
     qWarning().noquote() << "[CoreStructuredSourceExporter] conversion failed: code=" << status.code
                          << "message=" << message;
-    if (status.code == 6) {
+    if (status.isCancelled()) {
         return cancelledMessage();
     }
     if (message.contains(QLatin1String("model"), Qt::CaseInsensitive)
@@ -485,7 +485,7 @@ bool writeProvidedPagesMergeTransactionally(const std::vector<doc::convert::Docu
             return {1, "page output is null"};
         }
         if (cancelled(request.cancel)) {
-            return {6, "cancelled"};
+            return doc::convert::Status::cancelled();
         }
         QString providerError;
         const ProvidedPage page = request.pageProvider(int(index), &providerError);

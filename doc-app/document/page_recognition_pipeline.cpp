@@ -10,7 +10,7 @@ namespace {
 // How often a waiting writer asks whether the export was cancelled.
 constexpr std::chrono::milliseconds kCancelPoll{40};
 
-const doc::convert::Status kCancelled{6, "cancelled"};
+const doc::convert::Status kCancelled = doc::convert::Status::cancelled();
 
 } // namespace
 

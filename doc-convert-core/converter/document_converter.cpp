@@ -27,7 +27,7 @@ namespace doc::convert {
 
 namespace {
 
-const Status kCancelled{6, "cancelled"};
+const Status kCancelled = Status::cancelled();
 
 bool cancelled(const AnalyzeOptions& options)
 {

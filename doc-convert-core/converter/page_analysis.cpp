@@ -110,7 +110,7 @@ Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const 
         return {1, "invalid page image"};
     }
     if (cancelled(options)) {
-        return {6, "cancelled"};
+        return Status::cancelled();
     }
     Status status;
     PageAnalysis analysis = runPagePipeline(input, engines, options, &status);
@@ -118,7 +118,7 @@ Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const 
         return status;
     }
     if (cancelled(options)) {
-        return {6, "cancelled"};
+        return Status::cancelled();
     }
     *output = std::move(analysis);
     return {};
@@ -132,7 +132,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     Status& result = status != nullptr ? *status : ignored;
     auto stopIfCancelled = [&]() {
         if (cancelled(options)) {
-            result = {6, "cancelled"};
+            result = Status::cancelled();
             return true;
         }
         return false;

@@ -15,6 +15,9 @@ struct Status {
 
     static Status success() { return {}; }
     static Status failure(int failureCode, std::string text) { return {failureCode, std::move(text)}; }
+    // The one status a stopped conversion ends with, wherever it stopped.
+    static Status cancelled() { return {6, "cancelled"}; }
+    bool isCancelled() const { return code == 6; }
 };
 
 } // namespace doc::convert
