@@ -11,7 +11,9 @@ Held-out manuals give HELDOUT_PAGES pages each whatever the training
 takes, so the scored set stays the same when the training takes more.
 Output: <cache>/blocks/{train,heldout}/<manual>-<page>.png and .json
     python3 pdf_blocks.py [cache folder] [pages per training manual]
+    python3 pdf_blocks.py --relabel [cache folder]   (blocks again, renders kept)
 """
+import glob
 import json
 import os
 import random
@@ -30,29 +32,110 @@ HEADER, FOOTER, NUMBER, HEADING, TEXT = 12, 8, 16, 17, 22
 HELDOUT_PAGES = 30
 
 
-def page_blocks(pdf, page):
-    """[(class, x1, y1, x2, y2)] in pixels at DPI, or None when the page has no text layer."""
-    out = subprocess.run(["pdftotext", "-bbox-layout", "-f", str(page), "-l", str(page), pdf, "-"],
+def continues(a, b):
+    """Whether block b goes on block a's paragraph: pdftotext starts a new
+    block where the type changes (a first line that opens in bold or
+    monospace), so one paragraph can come as two blocks set at the
+    paragraph's own line spacing, in one column and one type size."""
+    (ax1, ay1, ax2, ay2), _, ah, _ = a
+    (bx1, by1, bx2, by2), _, bh, _ = b
+    if max(ah, bh) > 1.2 * min(ah, bh):
+        return False
+    gap = by1 - ay2
+    if not -0.3 * ah <= gap <= 0.6 * ah:
+        return False
+    overlap = min(ax2, bx2) - max(ax1, bx1)
+    # Only a one-line block may start elsewhere (an indent or a hanging label).
+    shift = abs(ax1 - bx1)
+    return overlap >= 0.5 * min(ax2 - ax1, bx2 - bx1) and shift <= (3 if a[1] == 1 else 1.2) * ah
+
+
+def marks(a, b):
+    """Whether a is a list item's bullet or number set as a block of its own
+    just left of item b."""
+    (ax1, ay1, ax2, ay2), an, ah, _ = a
+    (bx1, by1, bx2, by2), _, bh, _ = b
+    return (an == 1 and ax2 - ax1 <= 2.5 * ah and 0 <= bx1 - ax2 <= 2 * ah
+            and min(ay2, by2) - max(ay1, by1) >= 0.5 * (ay2 - ay1))
+
+
+def segments(lines):
+    """A pdftotext block's lines split into paragraphs: pdftotext joins
+    paragraphs, code and lists that follow one another closely. A new one
+    starts after a gap wider than the lines' own spacing, or where the left
+    edge moves after the second line (a first-line indent or a hanging
+    label is part of its paragraph)."""
+    out = []
+    for ln in lines:
+        x1, y1, y2 = (float(ln.get(k)) for k in ("xMin", "yMin", "yMax"))
+        if out:
+            last = out[-1][-1]
+            h = max(float(last.get("yMax")) - float(last.get("yMin")), y2 - y1)
+            moved = abs(x1 - float(last.get("xMin"))) > 1.2 * h and len(out[-1]) >= 2
+            if y1 - float(last.get("yMax")) <= 0.7 * h and not moved:
+                out[-1].append(ln)
+                continue
+        out.append([ln])
+    return out
+
+
+def paragraphs(blocks):
+    """pdftotext blocks with the pieces of one paragraph joined."""
+    blocks = sorted(blocks, key=lambda b: b[0][1])
+    merged = True
+    while merged:
+        merged = False
+        for i, a in enumerate(blocks):
+            for j in range(len(blocks)):
+                b = blocks[j]
+                if j == i:
+                    continue
+                if continues(a, b) or marks(a, b):
+                    if j < i:
+                        i, j, a, b = j, i, b, a
+                    (ax1, ay1, ax2, ay2), an, ah, at = a
+                    (bx1, by1, bx2, by2), bn, bh, bt = b
+                    joined = ([min(ax1, bx1), min(ay1, by1), max(ax2, bx2), max(ay2, by2)], an + bn,
+                              (ah * an + bh * bn) / (an + bn), at + " " + bt)
+                    blocks = blocks[:i] + [joined] + blocks[i + 1:j] + blocks[j + 1:]
+                    merged = True
+                    break
+            if merged:
+                break
+    return blocks
+
+
+def text_layer(pdf, first, last):
+    """The <page> elements of pages first to last, or [] without a readable text layer."""
+    out = subprocess.run(["pdftotext", "-bbox-layout", "-f", str(first), "-l", str(last), pdf, "-"],
                          capture_output=True, text=True, errors="ignore").stdout
     try:
-        root = ET.fromstring(out)
+        return ET.fromstring(out).findall(f".//{NS}page")
     except ET.ParseError:
-        return None
-    pg = root.find(f".//{NS}page")
-    if pg is None:
-        return None
+        return []
+
+
+def page_blocks(pdf, page):
+    """[(class, x1, y1, x2, y2)] in pixels at DPI, or None when the page has no text layer."""
+    pages = text_layer(pdf, page, page)
+    return blocks_of(pages[0]) if pages else None
+
+
+def blocks_of(pg):
     height = float(pg.get("height"))
     blocks = []
     for block in pg.iter(f"{NS}block"):
-        lines = list(block.iter(f"{NS}line"))
-        words = [w.text or "" for w in block.iter(f"{NS}word")]
-        if not lines or not "".join(words).strip():
-            continue
-        box = [float(block.get(k)) for k in ("xMin", "yMin", "xMax", "yMax")]
-        line_h = sum(float(ln.get("yMax")) - float(ln.get("yMin")) for ln in lines) / len(lines)
-        blocks.append((box, len(lines), line_h, " ".join(words)))
+        for lines in segments(list(block.iter(f"{NS}line"))):
+            words = [w.text or "" for ln in lines for w in ln.iter(f"{NS}word")]
+            if not "".join(words).strip():
+                continue
+            box = [f(float(ln.get(k)) for ln in lines) for f, k in
+                   ((min, "xMin"), (min, "yMin"), (max, "xMax"), (max, "yMax"))]
+            line_h = sum(float(ln.get("yMax")) - float(ln.get("yMin")) for ln in lines) / len(lines)
+            blocks.append((box, len(lines), line_h, " ".join(words)))
     if not blocks:
         return None
+    blocks = paragraphs(blocks)
     heights = sorted(b[2] for b in blocks for _ in range(b[1]))
     body_h = heights[len(heights) // 2]
     tops = [b[0][1] for b in blocks if b[1] > 1]
@@ -73,12 +156,36 @@ def page_blocks(pdf, page):
     return out
 
 
+def relabel(cache, tmp):
+    """Writes the blocks of every page already rendered again (after the
+    block rules change), leaving the renders as they are."""
+    wanted = {}
+    for path in glob.glob(os.path.join(cache, "blocks", "*", "*.json")):
+        stem, page = os.path.basename(path)[:-5].rsplit("-", 1)
+        wanted.setdefault(stem, {})[int(page)] = path
+    for name, pdf, _ in manuals(tmp):
+        pages = wanted.get(os.path.splitext(name)[0], {})
+        if not pages:
+            continue
+        first = min(pages)
+        for k, pg in enumerate(text_layer(pdf, first, max(pages))):
+            blocks = blocks_of(pg) if first + k in pages else None
+            if blocks:
+                with open(pages[first + k], "w") as f:
+                    json.dump(blocks, f)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    cache = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", ".cache")
-    per_manual = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+    args = [a for a in sys.argv[1:] if a != "--relabel"]
+    cache = args[0] if args else os.path.join(here, "..", ".cache")
+    per_manual = int(args[1]) if len(args) > 1 else 30
     rng = random.Random(47)
     tmp = tempfile.mkdtemp()
+    if "--relabel" in sys.argv:
+        relabel(cache, tmp)
+        shutil.rmtree(tmp)
+        return
     for name, path, split in manuals(tmp):
         folder = os.path.join(cache, "blocks", split)
         os.makedirs(folder, exist_ok=True)
@@ -87,14 +194,15 @@ def main():
         pages = list(range(first, count + 1))
         rng.shuffle(pages)
         stem = os.path.splitext(name)[0]
-        done = 0
+        # Pages rendered before count first: a run with more manuals only
+        # tops up, and the held-out pages stay the ones scored before.
+        done = len(glob.glob(os.path.join(folder, glob.escape(stem) + "-[0-9][0-9][0-9][0-9].json")))
         limit = HELDOUT_PAGES if split == "heldout" else per_manual
         for page in pages:
             if done >= limit:
                 break
             target = os.path.join(folder, f"{stem}-{page:04d}")
             if os.path.exists(target + ".json"):
-                done += 1
                 continue
             blocks = page_blocks(path, page)
             if not blocks:
