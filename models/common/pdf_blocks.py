@@ -4,9 +4,10 @@ under /usr/share/doc rendered at 100 dpi, and the blocks the PDF's own text
 positions give (`pdftotext -bbox-layout`), in the pixels of the render.
 
 Blocks are labelled from what they are on the page: a one- or two-line
-block in a clearly larger type is a heading, a single line above the body
-is a header, one below it a footer or (digits only) the page number; the
-rest is text. Manuals are split as render_pdfs.py splits them.
+block in a clearly larger type is a heading, a single line near the top
+with nothing above it and a clear gap below is a header, its like at the
+bottom a footer or (digits only) the page number; ruled tables found in
+the render are tables; the rest is text. Manuals are split as render_pdfs.py splits them.
 Held-out manuals give HELDOUT_PAGES pages each whatever the training
 takes, so the scored set stays the same when the training takes more.
 Output: <cache>/blocks/{train,heldout}/<manual>-<page>.png and .json
@@ -24,11 +25,14 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+import cv2
+import numpy as np
+
 from render_pdfs import manuals, page_count
 
 DPI = 100
 NS = "{http://www.w3.org/1999/xhtml}"
-HEADER, FOOTER, NUMBER, HEADING, TEXT = 12, 8, 16, 17, 22
+HEADER, FOOTER, NUMBER, HEADING, TABLE, TEXT = 12, 8, 16, 17, 21, 22
 HELDOUT_PAGES = 30
 
 
@@ -138,21 +142,64 @@ def blocks_of(pg):
     blocks = paragraphs(blocks)
     heights = sorted(b[2] for b in blocks for _ in range(b[1]))
     body_h = heights[len(heights) // 2]
-    tops = [b[0][1] for b in blocks if b[1] > 1]
-    bottoms = [b[0][3] for b in blocks if b[1] > 1]
-    body_top = min(tops) if tops else 0.0
-    body_bottom = max(bottoms) if bottoms else height
     out = []
     scale = DPI / 72.0
     for box, n, line_h, text in blocks:
         cls = TEXT
-        if n == 1 and box[3] < body_top and box[1] < 0.12 * height:
+        if n == 1 and box[1] < 0.12 * height and margin_line(box, line_h, blocks, above=True):
             cls = HEADER
-        elif n == 1 and box[1] > body_bottom and box[1] > 0.85 * height:
+        elif n == 1 and box[1] > 0.85 * height and margin_line(box, line_h, blocks, above=False):
             cls = NUMBER if re.fullmatch(r"[\divxlcIVXLC\-– ]+", text.strip()) else FOOTER
         elif n <= 2 and line_h > 1.2 * body_h:
             cls = HEADING
         out.append((cls, *(v * scale for v in box)))
+    return out
+
+
+def margin_line(box, line_h, blocks, above):
+    """Whether a one-line block is a running header (above) or footer: no
+    block lies beyond it but those on its own line, and the body keeps a
+    clear gap from it."""
+    mid = (box[1] + box[3]) / 2
+    for other, _, _, _ in blocks:
+        if other is box or other[1] <= mid <= other[3]:
+            continue
+        beyond = other[3] <= mid if above else other[1] >= mid
+        gap = other[1] - box[3] if above else box[1] - other[3]
+        if beyond or gap < 1.5 * line_h:
+            return False
+    return True
+
+
+def with_tables(blocks, png):
+    """Blocks with ruled tables marked: three or more long horizontal rules
+    of one width stacked closely make a table, and the text blocks inside
+    it become that one table (pdftotext gives tables as columns of text)."""
+    img = cv2.imread(png, cv2.IMREAD_GRAYSCALE)
+    if img is None:
+        return blocks
+    h, w = img.shape
+    ink = (img < 160).astype(np.uint8)
+    long = cv2.morphologyEx(ink, cv2.MORPH_OPEN, cv2.getStructuringElement(cv2.MORPH_RECT, (w // 5, 1)))
+    count, _, stats, _ = cv2.connectedComponentsWithStats(long)
+    rules = sorted((int(y), int(x), int(x + rw)) for x, y, rw, rh, _ in stats[1:count] if rh <= 4)
+    tables = []
+    for y, x1, x2 in rules:
+        for t in tables:
+            same = min(x2, t[2]) - max(x1, t[0]) >= 0.9 * max(x2 - x1, t[2] - t[0])
+            if same and y - t[3] <= 0.2 * h:
+                t[3] = y
+                t[4] += 1
+                break
+        else:
+            tables.append([x1, y, x2, y, 1])
+    out = list(blocks)
+    for x1, y1, x2, y2, n in tables:
+        if n < 3 or y2 - y1 < 10:
+            continue
+        inside = [b for b in out if x1 - 2 <= (b[1] + b[3]) / 2 <= x2 + 2 and y1 <= (b[2] + b[4]) / 2 <= y2]
+        if inside:
+            out = [b for b in out if b not in inside] + [(TABLE, float(x1), float(y1), float(x2), float(y2))]
     return out
 
 
@@ -171,6 +218,7 @@ def relabel(cache, tmp):
         for k, pg in enumerate(text_layer(pdf, first, max(pages))):
             blocks = blocks_of(pg) if first + k in pages else None
             if blocks:
+                blocks = with_tables(blocks, pages[first + k][:-5] + ".png")
                 with open(pages[first + k], "w") as f:
                     json.dump(blocks, f)
 
@@ -211,6 +259,7 @@ def main():
                             path, target], check=False, capture_output=True)
             if not os.path.exists(target + ".png"):
                 continue
+            blocks = with_tables(blocks, target + ".png")
             with open(target + ".json", "w") as f:
                 json.dump(blocks, f)
             done += 1
