@@ -171,33 +171,43 @@ def margin_line(box, line_h, blocks, above):
     return True
 
 
+def rules(ink, horizontal, length):
+    """(position across, start, end) of the straight rules at least `length` long."""
+    size = (length, 1) if horizontal else (1, length)
+    found = cv2.morphologyEx(ink, cv2.MORPH_OPEN, cv2.getStructuringElement(cv2.MORPH_RECT, size))
+    count, _, stats, _ = cv2.connectedComponentsWithStats(found)
+    if horizontal:
+        return [(y, x, x + rw) for x, y, rw, rh, _ in stats[1:count] if rh <= 4]
+    return [(x, y, y + rh) for x, y, rw, rh, _ in stats[1:count] if rw <= 4]
+
+
 def with_tables(blocks, png):
-    """Blocks with ruled tables marked: three or more long horizontal rules
-    of one width stacked closely make a table, and the text blocks inside
-    it become that one table (pdftotext gives tables as columns of text)."""
+    """Blocks with ruled tables marked (pdftotext gives a table as columns
+    of text): a column rule that four or more row rules cross, top and
+    bottom included, makes a table, and the text blocks inside it become
+    that one table. Framed listings and notes have no rules across."""
     img = cv2.imread(png, cv2.IMREAD_GRAYSCALE)
     if img is None:
         return blocks
     h, w = img.shape
     ink = (img < 160).astype(np.uint8)
-    long = cv2.morphologyEx(ink, cv2.MORPH_OPEN, cv2.getStructuringElement(cv2.MORPH_RECT, (w // 5, 1)))
-    count, _, stats, _ = cv2.connectedComponentsWithStats(long)
-    rules = sorted((int(y), int(x), int(x + rw)) for x, y, rw, rh, _ in stats[1:count] if rh <= 4)
+    rows = rules(ink, True, w // 5)
     tables = []
-    for y, x1, x2 in rules:
+    for x, top, bottom in rules(ink, False, max(20, h // 40)):
+        crossing = [r for r in rows if r[1] - 3 <= x <= r[2] + 3 and top - 4 <= r[0] <= bottom + 4]
+        if len(crossing) < 4:
+            continue
+        box = [min(r[1] for r in crossing), min(r[0] for r in crossing),
+               max(r[2] for r in crossing), max(r[0] for r in crossing)]
         for t in tables:
-            same = min(x2, t[2]) - max(x1, t[0]) >= 0.9 * max(x2 - x1, t[2] - t[0])
-            if same and y - t[3] <= 0.2 * h:
-                t[3] = y
-                t[4] += 1
+            if min(box[2], t[2]) > max(box[0], t[0]) and min(box[3], t[3]) > max(box[1], t[1]):
+                t[:] = [min(box[0], t[0]), min(box[1], t[1]), max(box[2], t[2]), max(box[3], t[3])]
                 break
         else:
-            tables.append([x1, y, x2, y, 1])
+            tables.append(box)
     out = list(blocks)
-    for x1, y1, x2, y2, n in tables:
-        if n < 3 or y2 - y1 < 10:
-            continue
-        inside = [b for b in out if x1 - 2 <= (b[1] + b[3]) / 2 <= x2 + 2 and y1 <= (b[2] + b[4]) / 2 <= y2]
+    for x1, y1, x2, y2 in tables:
+        inside = [b for b in out if x1 <= (b[1] + b[3]) / 2 <= x2 and y1 <= (b[2] + b[4]) / 2 <= y2]
         if inside:
             out = [b for b in out if b not in inside] + [(TABLE, float(x1), float(y1), float(x2), float(y2))]
     return out
