@@ -841,7 +841,8 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
         if (frames == 1) {
             range = {0, 1, 1};
         }
-        pages.pageProvider = [path, range](int index, QString* pageError) {
+        const bool keepsPictures = request.format.id == QLatin1String("dual_pdf");
+        pages.pageProvider = [path, range, keepsPictures](int index, QString* pageError) {
             ProvidedPage page;
             const int p = range.start + index;
             const doc::fileio::ImagePage read = doc::fileio::readImagePage(path, p);
@@ -855,6 +856,9 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
             page.dpi = read.dpi;
             page.sourcePath = path;
             page.pageIndex = p;
+            if (keepsPictures && p == 0) {
+                page.keptJpeg = doc::fileio::jpegFileShowing(path, page.image);
+            }
             return page;
         };
     } else {
