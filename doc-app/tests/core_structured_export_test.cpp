@@ -469,9 +469,16 @@ TEST(CoreStructuredSourceExporter, SplitOutputsArePublishedTogether)
     CoreStructuredSourceExporter exporter;
     CoreStructuredSourceExporter::PagesRequest split = pagesOf(3, base, "txt");
     split.outputMode = 1;
+    QList<int> percents;
+    split.progress = [&percents](int percent, const QString&, const QString&) {
+        percents.append(percent);
+    };
     QList<QString> outputs;
     QString error;
     ASSERT_TRUE(exporter.exportProvidedPages(split, &error, &outputs)) << error.toStdString();
+    EXPECT_TRUE(std::is_sorted(percents.cbegin(), percents.cend()));
+    EXPECT_EQ(percents.value(percents.size() - 1), 100);
+    split.progress = {};
     ASSERT_EQ(outputs.size(), 3);
     EXPECT_EQ(QFileInfo(outputs.at(2)).fileName(), QStringLiteral("scan_003.txt"));
     QFile third(outputs.at(2));
