@@ -44,6 +44,61 @@
     </message>
 </context>
 <context>
+    <name>CameraSettingsPopover</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>恢复提示音、曝光补偿和预览格式</source>
+        <translation>Restore the shutter sound, exposure compensation and preview format</translation>
+    </message>
+    <message>
+        <source>重置摄像头设置</source>
+        <translation>Reset camera settings</translation>
+    </message>
+    <message>
+        <source>拍照提示音</source>
+        <translation>Shutter sound</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>预览格式</source>
+        <translation>Preview format</translation>
+    </message>
+    <message>
+        <source>JPEG 优先（推荐）</source>
+        <translation>JPEG first (recommended)</translation>
+    </message>
+    <message>
+        <source>NV12 优先</source>
+        <translation>NV12 first</translation>
+    </message>
+    <message>
+        <source>设备不支持首选格式时会自动尝试其他格式</source>
+        <translation>Other formats are tried automatically when the device does not support the preferred one</translation>
+    </message>
+    <message>
+        <source>调节摄像头输出画面的亮度</source>
+        <translation>Adjusts the brightness of the camera's picture</translation>
+    </message>
+    <message>
+        <source>通过自动曝光补偿调节画面亮度</source>
+        <translation>Adjusts the picture brightness through automatic exposure compensation</translation>
+    </message>
+    <message>
+        <source>暂不可调</source>
+        <translation>Not adjustable</translation>
+    </message>
+    <message>
+        <source>当前设备或驱动未开放亮度调节</source>
+        <translation>This device or its driver offers no brightness control</translation>
+    </message>
+</context>
+<context>
     <name>CanvasToolBar</name>
     <message>
         <source>指针 / 退出当前工具</source>
@@ -7128,6 +7183,26 @@
         <source>主摄</source>
         <translation>main</translation>
     </message>
+    <message>
+        <source>正在读取设备设置…</source>
+        <translation>Reading the device settings…</translation>
+    </message>
+    <message>
+        <source>当前高拍仪未开放摄像头参数。</source>
+        <translation>This document camera offers no camera settings.</translation>
+    </message>
+    <message>
+        <source>摄像头参数已应用，预览会话保持连接。</source>
+        <translation>Camera settings applied; the preview stays connected.</translation>
+    </message>
+    <message>
+        <source>摄像头参数应用失败。</source>
+        <translation>The camera settings could not be applied.</translation>
+    </message>
+    <message>
+        <source>正在切换预览格式…</source>
+        <translation>Switching the preview format…</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_ui</name>
@@ -7370,6 +7445,34 @@
     <message>
         <source>书籍采集设置已保存。</source>
         <translation>Book capture settings saved.</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>Restore default settings</translation>
+    </message>
+    <message>
+        <source>将恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置。设备、输出位置及已采集页面不会改变。</source>
+        <translation>Page processing, colour optimisation, custom processing and capture assistance return to their defaults. The device, the output location and the captured pages stay as they are.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已恢复默认设置。</source>
+        <translation>Default settings restored.</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置</source>
+        <translation>Restore the default page processing, colour optimisation, custom processing and capture assistance settings</translation>
+    </message>
+    <message>
+        <source>采集辅助</source>
+        <translation>Capture assistance</translation>
     </message>
 </context>
 <context>

@@ -44,6 +44,61 @@
     </message>
 </context>
 <context>
+    <name>CameraSettingsPopover</name>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>恢复提示音、曝光补偿和预览格式</source>
+        <translation>恢復提示音、曝光補償和預覽格式</translation>
+    </message>
+    <message>
+        <source>重置摄像头设置</source>
+        <translation>重設攝影機設定</translation>
+    </message>
+    <message>
+        <source>拍照提示音</source>
+        <translation>拍照提示音</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>预览格式</source>
+        <translation>預覽格式</translation>
+    </message>
+    <message>
+        <source>JPEG 优先（推荐）</source>
+        <translation>JPEG 優先（建議）</translation>
+    </message>
+    <message>
+        <source>NV12 优先</source>
+        <translation>NV12 優先</translation>
+    </message>
+    <message>
+        <source>设备不支持首选格式时会自动尝试其他格式</source>
+        <translation>裝置不支援首選格式時會自動嘗試其他格式</translation>
+    </message>
+    <message>
+        <source>调节摄像头输出画面的亮度</source>
+        <translation>調整攝影機輸出畫面的亮度</translation>
+    </message>
+    <message>
+        <source>通过自动曝光补偿调节画面亮度</source>
+        <translation>透過自動曝光補償調整畫面亮度</translation>
+    </message>
+    <message>
+        <source>暂不可调</source>
+        <translation>暫不可調</translation>
+    </message>
+    <message>
+        <source>当前设备或驱动未开放亮度调节</source>
+        <translation>目前裝置或驅動程式未開放亮度調整</translation>
+    </message>
+</context>
+<context>
     <name>CanvasToolBar</name>
     <message>
         <source>指针 / 退出当前工具</source>
@@ -7128,6 +7183,26 @@
         <source>主摄</source>
         <translation>主攝</translation>
     </message>
+    <message>
+        <source>正在读取设备设置…</source>
+        <translation>正在讀取裝置設定…</translation>
+    </message>
+    <message>
+        <source>当前高拍仪未开放摄像头参数。</source>
+        <translation>目前高拍儀未開放攝影機參數。</translation>
+    </message>
+    <message>
+        <source>摄像头参数已应用，预览会话保持连接。</source>
+        <translation>攝影機參數已套用，預覽工作階段保持連線。</translation>
+    </message>
+    <message>
+        <source>摄像头参数应用失败。</source>
+        <translation>攝影機參數套用失敗。</translation>
+    </message>
+    <message>
+        <source>正在切换预览格式…</source>
+        <translation>正在切換預覽格式…</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_ui</name>
@@ -7370,6 +7445,34 @@
     <message>
         <source>书籍采集设置已保存。</source>
         <translation>書籍擷取設定已儲存。</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>恢復預設設定</translation>
+    </message>
+    <message>
+        <source>将恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置。设备、输出位置及已采集页面不会改变。</source>
+        <translation>將恢復頁面處理、色彩最佳化、自訂處理和採集輔助的預設設定。裝置、輸出位置及已採集頁面不會改變。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>已恢复默认设置。</source>
+        <translation>已恢復預設設定。</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>恢復預設</translation>
+    </message>
+    <message>
+        <source>恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置</source>
+        <translation>恢復頁面處理、色彩最佳化、自訂處理和採集輔助的預設設定</translation>
+    </message>
+    <message>
+        <source>采集辅助</source>
+        <translation>採集輔助</translation>
     </message>
 </context>
 <context>

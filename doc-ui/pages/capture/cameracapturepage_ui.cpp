@@ -91,6 +91,9 @@ const OptionEntry kOptions[] = {
     {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "翻页自动扫描"), "pageTurnAutoCapture"}, {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "条码识别"), "barcodeRecognition"},
 };
 
+// Options from this item on live in the assist bar under the preview.
+constexpr int kFirstAssistOption = 6;
+
 const CaptureOptionKind kOptionKinds[] = {
     CaptureOptionKind::Rotation,          CaptureOptionKind::HoleFill,     CaptureOptionKind::DeleteBlank,
     CaptureOptionKind::UnifySize,         CaptureOptionKind::HeadDocument, CaptureOptionKind::ProfessionalCrop,
@@ -259,6 +262,7 @@ void CameraCapturePage::setupUi()
         resetLiveBarcodeState(false);
     });
     centreLayout->addWidget(barcodePanel_);
+    centreLayout->addWidget(buildAssistBar(centre));
     bodyLayout->addWidget(centre, 1);
 
     auto* results = new QWidget(body);
@@ -368,7 +372,23 @@ QWidget* CameraCapturePage::buildControlPanel()
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(10);
 
-    contentLayout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "采集模式"), content));
+    auto* modeHeader = new QHBoxLayout;
+    modeHeader->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "采集模式"), content));
+    modeHeader->addStretch(1);
+    restoreDefaultsButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "恢复默认"), content);
+    restoreDefaultsButton_->setObjectName(QStringLiteral("CameraResetProcessingSettings"));
+    restoreDefaultsButton_->setFixedHeight(28);
+    restoreDefaultsButton_->setMinimumWidth(68);
+    restoreDefaultsButton_->setCursor(Qt::PointingHandCursor);
+    restoreDefaultsButton_->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置"));
+    restoreDefaultsButton_->setStyleSheet(QStringLiteral(
+        "QPushButton { padding: 0 8px; background:#FFFFFF; border:1px solid #CBD5E1; border-radius:5px; color:#475569; "
+        "font-size:11px; }QPushButton:hover { background:#F8FAFC; border-color:#93C5FD; color:#2563EB; }"
+        "QPushButton:pressed { background:#EFF6FF; }QPushButton:disabled { background:#F8FAFC; border-color:#E2E8F0; "
+        "color:#94A3B8; }"));
+    connect(restoreDefaultsButton_, &QPushButton::clicked, this, &CameraCapturePage::confirmRestoreDefaults);
+    modeHeader->addWidget(restoreDefaultsButton_);
+    contentLayout->addLayout(modeHeader);
     auto* modeGrid = new QGridLayout;
     modeGrid->setSpacing(6);
     modeGroup_ = new QButtonGroup(panel);
@@ -389,6 +409,14 @@ QWidget* CameraCapturePage::buildControlPanel()
     connect(modeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
         if (id == settings_.pageMode) {
             return;
+        }
+        if (settings_.pageMode == int(CaptureMode::Region)) {
+            if (settings_.regionRemember) {
+                saveRememberedRegions();
+            } else {
+                settings_.regionSelections.clear();
+                panel_->setCameraSelections({});
+            }
         }
         AppConfig::instance().setCaptureValue(QStringLiteral("camera/pageMode"), id);
         if (settings_.pageMode == int(CaptureMode::Duplex)) {
@@ -448,7 +476,11 @@ QWidget* CameraCapturePage::buildControlPanel()
         const bool checked = item == 4 ? (settings_.custom.redHead || settings_.custom.greenHead)
                                        : *optionField(settings_.custom, item);
         box->setChecked(checked);
-        optionGrid->addWidget(withOptionSettingsButton(box, item, content), item / 2, item % 2);
+        // Page turning and barcodes steer the live preview: they sit in the
+        // assist bar under it.
+        if (item < kFirstAssistOption) {
+            optionGrid->addWidget(withOptionSettingsButton(box, item, content), item / 2, item % 2);
+        }
         optionBoxes_.append(box);
         connect(box, &QCheckBox::toggled, this, [this, item](bool on) {
             CaptureCustomSettings& custom = settings_.custom;
@@ -501,6 +533,47 @@ QWidget* CameraCapturePage::buildControlPanel()
     return panel;
 }
 
+QWidget* CameraCapturePage::buildAssistBar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("CameraAssistBar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(QStringLiteral(
+        "QWidget#CameraAssistBar { background:#FFFFFF; border:1px solid #E2E8F0; border-radius:8px; }"));
+    bar->setFixedHeight(46);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(12, 4, 12, 4);
+    layout->setSpacing(8);
+    auto* title = new QLabel(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "采集辅助"), bar);
+    title->setObjectName(QStringLiteral("CameraAssistTitle"));
+    title->setStyleSheet(QStringLiteral("font-size:11px;font-weight:600;color:#64748B;padding-right:8px;"));
+    layout->addWidget(title);
+    layout->addStretch(1);
+    for (int item = kFirstAssistOption; item < optionBoxes_.size(); ++item) {
+        if (item > kFirstAssistOption) {
+            auto* separator = new QFrame(bar);
+            separator->setObjectName(QStringLiteral("CameraAssistSeparator"));
+            separator->setFrameShape(QFrame::VLine);
+            separator->setFixedHeight(22);
+            separator->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
+            layout->addWidget(separator);
+        }
+        QCheckBox* box = optionBoxes_.at(item);
+        box->setCursor(Qt::PointingHandCursor);
+        QWidget* cell = withOptionSettingsButton(box, item, bar);
+        cell->setObjectName(QStringLiteral("CameraAssistItem"));
+        cell->setAttribute(Qt::WA_StyledBackground, true);
+        cell->setStyleSheet(QStringLiteral("QWidget#CameraAssistItem { background:transparent; border:none; "
+                                           "border-radius:5px; }QWidget#CameraAssistItem:hover { background:#F8FAFC; }"));
+        cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        cell->layout()->setContentsMargins(8, 2, 2, 2);
+        cell->layout()->setSpacing(4);
+        layout->addWidget(cell, 1);
+    }
+    layout->addStretch(1);
+    return bar;
+}
+
 int CameraCapturePage::currentCaptureMode() const
 {
     const int id = modeGroup_ ? modeGroup_->checkedId() : -1;
@@ -528,11 +601,12 @@ void CameraCapturePage::applyCaptureMode()
     const int mode = currentCaptureMode();
     settings_.pageMode = mode;
     clearDuplexButton_->setVisible(mode == int(CaptureMode::Duplex));
-    panel_->setRegionSelectionOptions(settings_.regionMultiTarget, settings_.regionKeepAspect);
-    panel_->setRegionSelectionEnabled(mode == int(CaptureMode::Region));
-    if (mode == int(CaptureMode::Region)) {
-        panel_->setSelectionsLocked(settings_.regionLock);
+    panel_->setRegionSelectionOptions(settings_.regionMultiTarget, false, settings_.regionKeepAspect);
+    if (mode == int(CaptureMode::Region) && panel_->cameraSelections().isEmpty()) {
+        loadRememberedRegions();
     }
+    applyRegionSelectionSettings();
+    panel_->setRegionSelectionEnabled(mode == int(CaptureMode::Region));
     for (QAbstractButton* button : colorGroup_->buttons()) {
         button->setEnabled(!capturing_);
     }
@@ -597,6 +671,10 @@ void CameraCapturePage::updateShutterButton(bool capturing)
     shutterButton_->setEnabled(ready && !capturing && inFlight_ < 3
                                && !(mode == int(CaptureMode::Duplex) && pairComplete));
     const bool busy = capturing || inFlight_ > 0 || duplexFrontSequence_ >= 0;
+    panel_->setCameraSettingsEnabled(!busy && ready && !controlsRequestInFlight_ && !deviceId_.isEmpty());
+    if (restoreDefaultsButton_) {
+        restoreDefaultsButton_->setEnabled(!busy && !isSecondaryCameraSelected());
+    }
     deviceCombo_->setEnabled(!busy && !enumerating_);
     refreshButton_->setEnabled(!busy && !enumerating_);
     deviceInfoButton_->setEnabled(!capturing && !enumerating_ && !deviceId_.isEmpty());
