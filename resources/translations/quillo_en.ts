@@ -83,7 +83,7 @@
     </message>
     <message>
         <source>调节摄像头输出画面的亮度</source>
-        <translation>Adjusts the brightness of the camera's picture</translation>
+        <translation>Adjusts the brightness of the camera&apos;s picture</translation>
     </message>
     <message>
         <source>通过自动曝光补偿调节画面亮度</source>
@@ -7203,6 +7203,30 @@
         <source>正在切换预览格式…</source>
         <translation>Switching the preview format…</translation>
     </message>
+    <message>
+        <source>平整单张：拍摄后自动裁剪展平，并按设置拉直和增强文档。</source>
+        <translation>Flat sheet: after the shot the sheet is cropped and flattened, then straightened and enhanced as set.</translation>
+    </message>
+    <message>
+        <source>证件卡片：识别实体边界并校正画面，保留卡片内容。</source>
+        <translation>ID card: finds the card's edges and corrects the picture, keeping the card's content.</translation>
+    </message>
+    <message>
+        <source>曲面书籍：自动识别当前单页或展开双页，拍摄后自动展平。</source>
+        <translation>Curved book: finds the single page or the open spread and flattens it after the shot.</translation>
+    </message>
+    <message>
+        <source>双面合成：先拍正面，再拍反面，完成后自动合成。</source>
+        <translation>Duplex: shoot the front, then the back; they are combined when both are done.</translation>
+    </message>
+    <message>
+        <source>选区扫描：选区作为页面范围；选区内仍按已勾选的自定义处理生成成稿。</source>
+        <translation>Region capture: each selection is a page; inside it the ticked custom processing still applies.</translation>
+    </message>
+    <message>
+        <source>保留原图：不识别页面边界；仍按已勾选的自定义处理生成成稿。</source>
+        <translation>Keep original: no page edges are looked for; the ticked custom processing still applies.</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_ui</name>
@@ -7211,48 +7235,20 @@
         <translation>Flat sheet</translation>
     </message>
     <message>
-        <source>平整单张：自动识别纸张边界并裁剪展平。</source>
-        <translation>Flat sheet: finds the sheet&apos;s edges, crops and flattens it.</translation>
-    </message>
-    <message>
         <source>曲面书籍</source>
         <translation>Curved book</translation>
-    </message>
-    <message>
-        <source>曲面书籍：识别左右书页，展平弯曲页面。</source>
-        <translation>Curved book: finds the left and right pages and flattens them.</translation>
     </message>
     <message>
         <source>证件卡片</source>
         <translation>ID card</translation>
     </message>
     <message>
-        <source>证件卡片：识别证件轮廓并按实际尺寸裁剪。</source>
-        <translation>ID card: finds the card outline and crops it at its real size.</translation>
-    </message>
-    <message>
         <source>双面合成</source>
         <translation>Duplex</translation>
     </message>
     <message>
-        <source>双面合成：依次拍摄正反面，自动合成到一张纸上。</source>
-        <translation>Duplex: capture front and back; they are combined on one sheet.</translation>
-    </message>
-    <message>
         <source>选区扫描</source>
         <translation>Region capture</translation>
-    </message>
-    <message>
-        <source>选区扫描：在预览上拖拽选区，只保留选中的区域。</source>
-        <translation>Region capture: drag regions on the preview; only they are kept.</translation>
-    </message>
-    <message>
-        <source>原图采集</source>
-        <translation>Original</translation>
-    </message>
-    <message>
-        <source>原图采集：保留拍摄的完整画面，不做裁剪。</source>
-        <translation>Original: keeps the whole picture uncropped.</translation>
     </message>
     <message>
         <source>自动优化</source>
@@ -7261,30 +7257,6 @@
     <message>
         <source>智能增强</source>
         <translation>Smart enhance</translation>
-    </message>
-    <message>
-        <source>灰度</source>
-        <translation>Grey</translation>
-    </message>
-    <message>
-        <source>黑白</source>
-        <translation>Black and white</translation>
-    </message>
-    <message>
-        <source>文档增强</source>
-        <translation>Document enhance</translation>
-    </message>
-    <message>
-        <source>印章保留</source>
-        <translation>Keep seals</translation>
-    </message>
-    <message>
-        <source>证件纹理</source>
-        <translation>ID texture</translation>
-    </message>
-    <message>
-        <source>原色</source>
-        <translation>Original colour</translation>
     </message>
     <message>
         <source>旋转</source>
@@ -7303,20 +7275,12 @@
         <translation>Unify size</translation>
     </message>
     <message>
-        <source>红头文件</source>
-        <translation>Red-head document</translation>
-    </message>
-    <message>
         <source>专业裁剪</source>
         <translation>Professional crop</translation>
     </message>
     <message>
         <source>翻页自动扫描</source>
         <translation>Capture on page turn</translation>
-    </message>
-    <message>
-        <source>条码识别</source>
-        <translation>Barcodes</translation>
     </message>
     <message>
         <source>返回首页</source>
@@ -7335,10 +7299,6 @@
         <translation>Insert into document</translation>
     </message>
     <message>
-        <source>高拍仪设备</source>
-        <translation>Document camera</translation>
-    </message>
-    <message>
         <source>自动选择</source>
         <translation>Automatic</translation>
     </message>
@@ -7347,20 +7307,12 @@
         <translation>Refresh</translation>
     </message>
     <message>
-        <source>采集模式</source>
-        <translation>Capture mode</translation>
-    </message>
-    <message>
         <source>清空双面合成</source>
         <translation>Clear duplex pair</translation>
     </message>
     <message>
         <source>色彩优化</source>
         <translation>Colour</translation>
-    </message>
-    <message>
-        <source>处理选项</source>
-        <translation>Processing</translation>
     </message>
     <message>
         <source>拍照采集</source>
@@ -7473,6 +7425,66 @@
     <message>
         <source>采集辅助</source>
         <translation>Capture assistance</translation>
+    </message>
+    <message>
+        <source>保留原图</source>
+        <translation>Keep original</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>Colour enhance</translation>
+    </message>
+    <message>
+        <source>纯黑白</source>
+        <translation>Pure black and white</translation>
+    </message>
+    <message>
+        <source>将整页转换为纯黑白，红章等所有颜色都会变成黑色。</source>
+        <translation>Turns the whole page into pure black and white; every colour, red seals included, becomes black.</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>Seal on white paper</translation>
+    </message>
+    <message>
+        <source>净白纸张底色并保留红章原色，适合带红章的白纸文档。</source>
+        <translation>Whitens the paper and keeps red seals in their colour; for white documents with red seals.</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>ID background pattern</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>Old books</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>No optimisation</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>Red/green-head document</translation>
+    </message>
+    <message>
+        <source>二维码/条码识别</source>
+        <translation>QR code/barcode reading</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>页面处理</source>
+        <translation>Page processing</translation>
+    </message>
+    <message>
+        <source>自定义处理</source>
+        <translation>Custom processing</translation>
     </message>
 </context>
 <context>

@@ -6188,7 +6188,7 @@
     </message>
     <message>
         <source>二维码/条码识别设置</source>
-        <translation>QR 碼/條碼辨識設定</translation>
+        <translation>QR 碼/條碼識別設定</translation>
     </message>
     <message>
         <source>处理设置</source>
@@ -7203,6 +7203,30 @@
         <source>正在切换预览格式…</source>
         <translation>正在切換預覽格式…</translation>
     </message>
+    <message>
+        <source>平整单张：拍摄后自动裁剪展平，并按设置拉直和增强文档。</source>
+        <translation>平整單張：拍攝後自動裁剪展平，並依設定拉直和增強文件。</translation>
+    </message>
+    <message>
+        <source>证件卡片：识别实体边界并校正画面，保留卡片内容。</source>
+        <translation>證件卡片：識別實體邊界並校正畫面，保留卡片內容。</translation>
+    </message>
+    <message>
+        <source>曲面书籍：自动识别当前单页或展开双页，拍摄后自动展平。</source>
+        <translation>曲面書籍：自動識別目前單頁或展開雙頁，拍攝後自動展平。</translation>
+    </message>
+    <message>
+        <source>双面合成：先拍正面，再拍反面，完成后自动合成。</source>
+        <translation>雙面合成：先拍正面，再拍反面，完成後自動合成。</translation>
+    </message>
+    <message>
+        <source>选区扫描：选区作为页面范围；选区内仍按已勾选的自定义处理生成成稿。</source>
+        <translation>選區掃描：選區作為頁面範圍；選區內仍依已勾選的自訂處理產生成稿。</translation>
+    </message>
+    <message>
+        <source>保留原图：不识别页面边界；仍按已勾选的自定义处理生成成稿。</source>
+        <translation>保留原圖：不識別頁面邊界；仍依已勾選的自訂處理產生成稿。</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_ui</name>
@@ -7211,48 +7235,20 @@
         <translation>平整單張</translation>
     </message>
     <message>
-        <source>平整单张：自动识别纸张边界并裁剪展平。</source>
-        <translation>平整單張：自動識別紙張邊界並裁切展平。</translation>
-    </message>
-    <message>
         <source>曲面书籍</source>
         <translation>曲面書籍</translation>
-    </message>
-    <message>
-        <source>曲面书籍：识别左右书页，展平弯曲页面。</source>
-        <translation>曲面書籍：識別左右書頁，展平彎曲頁面。</translation>
     </message>
     <message>
         <source>证件卡片</source>
         <translation>證件卡片</translation>
     </message>
     <message>
-        <source>证件卡片：识别证件轮廓并按实际尺寸裁剪。</source>
-        <translation>證件卡片：識別證件輪廓並按實際尺寸裁切。</translation>
-    </message>
-    <message>
         <source>双面合成</source>
         <translation>雙面合成</translation>
     </message>
     <message>
-        <source>双面合成：依次拍摄正反面，自动合成到一张纸上。</source>
-        <translation>雙面合成：依次拍攝正反面，自動合成到一張紙上。</translation>
-    </message>
-    <message>
         <source>选区扫描</source>
         <translation>選區掃描</translation>
-    </message>
-    <message>
-        <source>选区扫描：在预览上拖拽选区，只保留选中的区域。</source>
-        <translation>選區掃描：在預覽上拖曳選區，只保留選中的區域。</translation>
-    </message>
-    <message>
-        <source>原图采集</source>
-        <translation>原圖採集</translation>
-    </message>
-    <message>
-        <source>原图采集：保留拍摄的完整画面，不做裁剪。</source>
-        <translation>原圖採集：保留拍攝的完整畫面，不做裁切。</translation>
     </message>
     <message>
         <source>自动优化</source>
@@ -7261,30 +7257,6 @@
     <message>
         <source>智能增强</source>
         <translation>智慧增強</translation>
-    </message>
-    <message>
-        <source>灰度</source>
-        <translation>灰階</translation>
-    </message>
-    <message>
-        <source>黑白</source>
-        <translation>黑白</translation>
-    </message>
-    <message>
-        <source>文档增强</source>
-        <translation>文件增強</translation>
-    </message>
-    <message>
-        <source>印章保留</source>
-        <translation>印章保留</translation>
-    </message>
-    <message>
-        <source>证件纹理</source>
-        <translation>證件紋理</translation>
-    </message>
-    <message>
-        <source>原色</source>
-        <translation>原色</translation>
     </message>
     <message>
         <source>旋转</source>
@@ -7303,20 +7275,12 @@
         <translation>統一規格</translation>
     </message>
     <message>
-        <source>红头文件</source>
-        <translation>紅頭文件</translation>
-    </message>
-    <message>
         <source>专业裁剪</source>
         <translation>專業裁切</translation>
     </message>
     <message>
         <source>翻页自动扫描</source>
         <translation>翻頁自動掃描</translation>
-    </message>
-    <message>
-        <source>条码识别</source>
-        <translation>條碼識別</translation>
     </message>
     <message>
         <source>返回首页</source>
@@ -7335,10 +7299,6 @@
         <translation>插入目前文件</translation>
     </message>
     <message>
-        <source>高拍仪设备</source>
-        <translation>高拍儀裝置</translation>
-    </message>
-    <message>
         <source>自动选择</source>
         <translation>自動選擇</translation>
     </message>
@@ -7347,20 +7307,12 @@
         <translation>重新整理</translation>
     </message>
     <message>
-        <source>采集模式</source>
-        <translation>採集模式</translation>
-    </message>
-    <message>
         <source>清空双面合成</source>
         <translation>清空雙面合成</translation>
     </message>
     <message>
         <source>色彩优化</source>
         <translation>色彩最佳化</translation>
-    </message>
-    <message>
-        <source>处理选项</source>
-        <translation>處理選項</translation>
     </message>
     <message>
         <source>拍照采集</source>
@@ -7473,6 +7425,66 @@
     <message>
         <source>采集辅助</source>
         <translation>採集輔助</translation>
+    </message>
+    <message>
+        <source>保留原图</source>
+        <translation>保留原圖</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>彩色增強</translation>
+    </message>
+    <message>
+        <source>纯黑白</source>
+        <translation>純黑白</translation>
+    </message>
+    <message>
+        <source>将整页转换为纯黑白，红章等所有颜色都会变成黑色。</source>
+        <translation>將整頁轉換為純黑白，紅章等所有顏色都會變成黑色。</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>灰階模式</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>白紙印章</translation>
+    </message>
+    <message>
+        <source>净白纸张底色并保留红章原色，适合带红章的白纸文档。</source>
+        <translation>淨白紙張底色並保留紅章原色，適合帶紅章的白紙文件。</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>證件底紋</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>古籍模式</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>無最佳化</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>紅/綠頭文件</translation>
+    </message>
+    <message>
+        <source>二维码/条码识别</source>
+        <translation>QR 碼/條碼識別</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>裝置</translation>
+    </message>
+    <message>
+        <source>页面处理</source>
+        <translation>頁面處理</translation>
+    </message>
+    <message>
+        <source>自定义处理</source>
+        <translation>自訂處理</translation>
     </message>
 </context>
 <context>
