@@ -4,11 +4,11 @@ target_include_directories(quillo_test_support INTERFACE "${CMAKE_SOURCE_DIR}")
 
 if(QUILLO_BUILD_BENCHMARKS)
     add_library(quillo_bench_main STATIC "${CMAKE_SOURCE_DIR}/testing/bench_main.cpp")
-    target_link_libraries(quillo_bench_main PUBLIC Qt6::Gui benchmark::benchmark)
+    target_link_libraries(quillo_bench_main PUBLIC Qt6::Gui benchmark::benchmark doc-domain)
     # Widgets need a QApplication rather than a QGuiApplication.
     add_library(quillo_widget_bench_main STATIC "${CMAKE_SOURCE_DIR}/testing/bench_main.cpp")
     target_compile_definitions(quillo_widget_bench_main PRIVATE QUILLO_BENCH_WIDGETS)
-    target_link_libraries(quillo_widget_bench_main PUBLIC Qt6::Widgets benchmark::benchmark)
+    target_link_libraries(quillo_widget_bench_main PUBLIC Qt6::Widgets benchmark::benchmark doc-domain)
 endif()
 
 # quillo_module(<name> [PLAIN_TESTS] [WIDGET_BENCH] [DEPS <targets...>] [PCH <headers...>]

@@ -11,6 +11,7 @@
 #include "doc-domain/concurrency/background_work.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/logging/runtime_log.h"
+#include "doc-domain/memory/heap_reuse.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-fileio/document/publication_recovery.h"
 #include "doc-imaging/cv_engine.h"
@@ -56,6 +57,7 @@ void applyApplicationFont(const QString& languageTag, const QStringList& sansFam
 
 int main(int argc, char** argv)
 {
+    doc::domain::keepFreedMemoryForReuse();
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 
     auto application = std::make_unique<QuilloOcrApplication>(argc, argv);

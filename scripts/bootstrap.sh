@@ -22,7 +22,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-declarative-dev qt6-svg-dev
     libqt6sql6-sqlite qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     qt6-image-formats-plugins libqt6opengl6-dev libgl-dev
-    qml6-module-qtquick qml6-module-qtmultimedia
+    qml6-module-qtquick qml6-module-qtmultimedia qml6-module-qtqml-workerscript
     libopencv-dev libleptonica-dev libzxing-dev libfreetype-dev libagg-dev libstb-dev
     libpugixml-dev libtiff-dev zlib1g-dev libzip-dev libssl-dev
     opencv-data fonts-noto-cjk fonts-droid-fallback fonts-dejavu-core fonts-liberation2

@@ -1,3 +1,5 @@
+#include "doc-domain/memory/heap_reuse.h"
+
 #include <QByteArray>
 #ifdef QUILLO_BENCH_WIDGETS
 #include <QApplication>
@@ -18,6 +20,7 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 // drown the report, so Qt messages stay silent unless QUILLO_BENCH_LOG is set.
 int main(int argc, char** argv)
 {
+    doc::domain::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -1,3 +1,5 @@
+#include "doc-domain/memory/heap_reuse.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -9,6 +11,8 @@
 // written by one test never leak into another running beside it.
 int main(int argc, char** argv)
 {
+    // Tests and benchmarks run with the heap the program has.
+    doc::domain::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

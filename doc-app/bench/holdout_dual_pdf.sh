@@ -64,11 +64,11 @@ QUILLO_HOLDOUT_PAGES=$work/pages "$tests" --gtest_filter='HoldoutChild.GivesPage
 img2pdf -o "$work/scan.pdf" "$work"/pages/p*.jpg
 pages=$(qpdf --show-npages "$work/scan.pdf")
 
-elapsed() { # name command... ; prints seconds, keeps the peak memory in $work/name.rss (KiB)
+elapsed() { # name command... ; prints seconds, keeps "peak KiB, user s, system s" in $work/name.rss
     local name=$1 start end
     shift
     start=$(date +%s.%N)
-    /usr/bin/time -f %M -o "$work/$name.rss" "$@" >/dev/null 2>&1
+    /usr/bin/time -f '%M %U %S' -o "$work/$name.rss" "$@" >/dev/null 2>&1
     end=$(date +%s.%N)
     echo "$end - $start" | bc
 }
@@ -137,8 +137,10 @@ printf 'pages: %s, cores: %s (%s)\n' "$pages" "$cores" "$ncores"
 printf 'scan images:      %s\n' "$(images "$work/scan.pdf")"
 for out in ours ours-serial ours-high ocrmypdf; do
     case $out in ours) secs=$ours ;; ours-serial) secs=$serial ;; ours-high) secs=$high ;; *) secs=$theirs ;; esac
-    printf '%-11s %6.2f s/page  peak %s MiB  CER %s  qpdf: %s  images: %s  unchanged: %s\n' "$out" \
-        "$(echo "$secs / $pages" | bc -l)" "$(( $(cat "$work/$out.rss") / 1024 ))" "$(cer "$work/$out.pdf")" \
+    read -r rss user sys <"$work/$out.rss"
+    printf '%-11s %6.2f s/page  %5.2f CPU-s/page  peak %s MiB  CER %s  qpdf: %s  images: %s  unchanged: %s\n' "$out" \
+        "$(echo "$secs / $pages" | bc -l)" "$(echo "($user + $sys) / $pages" | bc -l)" "$((rss / 1024))" \
+        "$(cer "$work/$out.pdf")" \
         "$(qpdf --check "$work/$out.pdf" >/dev/null 2>&1 && echo ok || echo FAILED)" "$(images "$work/$out.pdf")" \
         "$(unchanged "$work/$out.pdf")"
 done
@@ -148,3 +150,8 @@ undated() {
 }
 printf 'ours and ours-serial: %s\n' \
     "$(cmp -s <(undated "$work/ours.pdf") <(undated "$work/ours-serial.pdf") && echo same bytes || echo DIFFERENT)"
+# Keeps the outputs for comparing runs when QUILLO_HOLDOUT_KEEP names a folder.
+if [ -n "${QUILLO_HOLDOUT_KEEP:-}" ]; then
+    mkdir -p "$QUILLO_HOLDOUT_KEEP"
+    cp "$work"/scan.pdf "$work"/ours*.pdf "$work"/ocrmypdf.pdf "$work"/*.rss "$QUILLO_HOLDOUT_KEEP"/
+fi

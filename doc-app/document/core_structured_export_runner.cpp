@@ -1,6 +1,7 @@
 #include "doc-app/document/core_structured_export_runner.h"
 
 #include "doc-app/document/core_structured_source_exporter.h"
+#include "doc-fileio/images/image_page_reader.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-structure/export/registry/export_format_registry.h"
 
@@ -244,7 +245,8 @@ void CoreStructuredExportRunner::exportPages(int pageCount, doc::structure::Expo
             // Untouched pages of a scanned PDF are read from that file as the
             // scan's own pixels, so a dual-layer PDF keeps their pictures.
             std::unique_ptr<PdfiumWrapper> keptPdf;
-            request.pageProvider = [&source, &kept, &keptPdf](int index, QString* error) {
+            const bool keepsPictures = id == QLatin1String("dual_pdf");
+            request.pageProvider = [&source, &kept, &keptPdf, keepsPictures](int index, QString* error) {
                 CoreStructuredSourceExporter::ProvidedPage provided;
                 if (kept.at(index) >= 0) {
                     if (!keptPdf) {
@@ -267,6 +269,10 @@ void CoreStructuredExportRunner::exportPages(int pageCount, doc::structure::Expo
                 provided.sourcePath
                     = page.sourcePath.isEmpty() ? QStringLiteral("document-page-%1").arg(index + 1) : page.sourcePath;
                 provided.pageIndex = page.pageIndex < 0 ? index : page.pageIndex;
+                // So does a page that shows a JPEG file's own pixels.
+                if (keepsPictures && page.pageIndex <= 0 && !page.sourcePath.isEmpty()) {
+                    provided.keptJpeg = doc::fileio::jpegFileShowing(page.sourcePath, page.image);
+                }
                 return provided;
             };
             QString error;

@@ -103,26 +103,44 @@ doc::convert::PageImage makeExportPageImage(const QImage& image, int pageIndex, 
     return page;
 }
 
-// A page's source JPEG, for a dual-layer PDF to store as it is while the
-// recognised pixels are still that JPEG's decode.
-struct KeptPicture {
-    QByteArray jpeg;
-    std::weak_ptr<const void> pixels;
+// The source JPEGs of a dual-layer PDF's pages, for the writer to store as
+// they are while the recognised pixels are still their decode. Each waits
+// from when its page is fetched until the writer takes it; pages are fetched
+// at most a few ahead. Used on the calling thread only.
+class KeptPictures {
+public:
+    void note(std::size_t index, const ProvidedPage& provided, const doc::convert::PageImage& page)
+    {
+        if (!provided.keptJpeg.isEmpty()) {
+            kept_[index] = {provided.keptJpeg, page.pixelOwner};
+        }
+    }
+
+    // Page `index`'s JPEG, or nothing; earlier pages' are dropped.
+    QByteArray take(std::size_t index, const doc::convert::PageImage& recognised)
+    {
+        const auto after = kept_.upper_bound(index);
+        QByteArray jpeg;
+        if (after != kept_.begin() && std::prev(after)->first == index) {
+            const Kept& kept = std::prev(after)->second;
+            // A page the recognition turned upright has pixels of its own:
+            // its JPEG would show the page turned under a text layer placed
+            // for the upright one.
+            const bool same = recognised.pixelOwner && !kept.pixels.owner_before(recognised.pixelOwner)
+                && !recognised.pixelOwner.owner_before(kept.pixels);
+            jpeg = same ? kept.jpeg : QByteArray();
+        }
+        kept_.erase(kept_.begin(), after);
+        return jpeg;
+    }
+
+private:
+    struct Kept {
+        QByteArray jpeg;
+        std::weak_ptr<const void> pixels;
+    };
+    std::map<std::size_t, Kept> kept_;
 };
-
-KeptPicture keptPictureOf(const ProvidedPage& provided, const doc::convert::PageImage& page)
-{
-    return provided.keptJpeg.isEmpty() ? KeptPicture{} : KeptPicture{provided.keptJpeg, page.pixelOwner};
-}
-
-// A page the recognition turned upright has pixels of its own: its JPEG
-// would show the page turned under a text layer placed for the upright one.
-QByteArray keptJpegFor(const KeptPicture& kept, const doc::convert::PageImage& recognised)
-{
-    const bool same = recognised.pixelOwner && !kept.pixels.owner_before(recognised.pixelOwner)
-        && !recognised.pixelOwner.owner_before(kept.pixels);
-    return same ? kept.jpeg : QByteArray();
-}
 
 bool writeTextOutputFile(const QString& path, const QString& text, const QString& encodingName, QString* error)
 {
@@ -279,27 +297,6 @@ std::size_t defaultRecognitionWorkers()
     return std::size_t(std::clamp(cores / std::max(1, config.inferenceThreads()), 1, 4));
 }
 
-// Vector form: all pages are at hand (one page of a split export).
-bool writeCoreOutput(doc::convert::DocumentConverter* converter, const std::vector<doc::convert::PageImage>& pages,
-                     const QString& outputPath, const ExportOutputFormat& format, const QString& textEncoding,
-                     const Cancel& cancel, const Progress& progress, QString* error,
-                     const DocEngine::KeptPageJpeg& keptJpeg)
-{
-    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 40, 50);
-    if (!isDualFormat(format.id)) {
-        return writeOfficeOrText(converter, &pages, pages.size(), {}, outputPath, format, textEncoding, options, error);
-    }
-    const doc::convert::PositionedTextLayerResult layer = converter->positionedTextLayer(pages, options);
-    if (!checkStatus(layer.status, error)) {
-        return false;
-    }
-    const DocEngine::PositionedTextValidation validation = DocEngine::validatePositionedTextDocument(layer.document);
-    if (!validation.issues.empty()) {
-        return fail(error, invalidLayerMessage(validation));
-    }
-    return writeDualOutput(format.id, layer.document, outputPath, error, keptJpeg);
-}
-
 // One page of a dual-layer output: recognised on its own, so its text layer
 // does not depend on the pages around it, and checked before it is written.
 doc::convert::Status recognisePage(doc::convert::DocumentConverter& converter, std::size_t index,
@@ -354,23 +351,15 @@ recognitionPipeline(const std::vector<doc::convert::DocumentConverter*>& convert
                     const doc::convert::PageProvider& pageProvider, const doc::convert::ConversionOptions& options,
                     const Cancel& cancel, const Progress& progress)
 {
-    // Pages finish out of order: the bar never moves back.
-    auto shown = std::make_shared<int>(0);
-    const Progress forward = progress
-        ? Progress([progress, shown](int percent, const QString& stage, const QString& detail) {
-              *shown = std::max(*shown, percent);
-              progress(*shown, stage, detail);
-          })
-        : Progress();
-    auto recognise = [pageCount, options, forward](doc::convert::DocumentConverter& converter, std::size_t index,
+    auto recognise = [pageCount, options, progress](doc::convert::DocumentConverter& converter, std::size_t index,
                                                    doc::convert::PageImage page, const std::function<bool()>& stopped,
                                                    const doc::app::PageRecognitionPipeline::Post& post,
                                                    doc::convert::PositionedTextPage* out) {
         doc::convert::ConversionOptions pageOptions = options;
         pageOptions.isCancelled = stopped;
-        const Progress posted = forward
-            ? Progress([forward, post](int percent, const QString& stage, const QString& detail) {
-                  post([forward, percent, stage, detail] { forward(percent, stage, detail); });
+        const Progress posted = progress
+            ? Progress([progress, post](int percent, const QString& stage, const QString& detail) {
+                  post([progress, percent, stage, detail] { progress(percent, stage, detail); });
               })
             : Progress();
         const doc::convert::PageProvider handed = [&page](std::size_t, doc::convert::PageImage* into) {
@@ -383,32 +372,45 @@ recognitionPipeline(const std::vector<doc::convert::DocumentConverter*>& convert
                                                                 std::move(recognise), cancel);
 }
 
-// Provider form: pages are pulled as the conversion needs them, and a
-// dual-layer output is written one page at a time, in order, while up to one
-// page per converter is being recognised.
+// The recognised pages of a dual-layer output (merged or one file per
+// page), to be taken in order: up to one page per converter is recognised
+// at once while the writer takes the earlier ones. A failure carries the
+// text the user reads.
+DocEngine::PositionedPageProvider recognisedPages(const std::vector<doc::convert::DocumentConverter*>& converters,
+                                                  std::size_t pageCount, const doc::convert::PageProvider& pageProvider,
+                                                  const Cancel& cancel, const Progress& progress)
+{
+    doc::convert::DocumentConverter* converter = converters.front();
+    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85);
+    std::shared_ptr<doc::app::PageRecognitionPipeline> pipeline;
+    if (converters.size() > 1 && pageCount > 1) {
+        pipeline = recognitionPipeline(converters, pageCount, pageProvider, options, cancel, progress);
+    }
+    return [converter, pipeline, pageCount, pageProvider, options, progress](
+               std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
+        if (!out) {
+            return {1, "positioned page output is null"};
+        }
+        const doc::convert::Status status = pipeline
+            ? pipeline->take(index, out)
+            : recognisePage(*converter, index, pageCount, pageProvider, options, progress, out);
+        return status.ok() ? status : doc::convert::Status{status.code, userMessageOf(status).toStdString()};
+    };
+}
+
+// Merged output: pages are pulled as the conversion needs them, and a
+// dual-layer output is written one page at a time, in order.
 bool writeCoreOutput(const std::vector<doc::convert::DocumentConverter*>& converters, std::size_t pageCount,
                      const doc::convert::PageProvider& pageProvider, const QString& outputPath,
                      const ExportOutputFormat& format, const QString& textEncoding, const Cancel& cancel,
                      const Progress& progress, QString* error, const DocEngine::KeptPageJpeg& keptJpeg)
 {
-    doc::convert::DocumentConverter* converter = converters.front();
-    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85);
     if (!isDualFormat(format.id)) {
-        return writeOfficeOrText(converter, nullptr, pageCount, pageProvider, outputPath, format, textEncoding, options,
-                                 error);
+        return writeOfficeOrText(converters.front(), nullptr, pageCount, pageProvider, outputPath, format,
+                                 textEncoding, optionsFor(cancel, progress, 5, 85), error);
     }
-    std::unique_ptr<doc::app::PageRecognitionPipeline> pipeline;
-    if (converters.size() > 1 && pageCount > 1) {
-        pipeline = recognitionPipeline(converters, pageCount, pageProvider, options, cancel, progress);
-    }
-    // The writers show a failed page's text to the user.
     const DocEngine::PositionedPageProvider layerPage
-        = [&](std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
-        const doc::convert::Status status = pipeline
-            ? (out ? pipeline->take(index, out) : doc::convert::Status{1, "positioned page output is null"})
-            : recognisePage(*converter, index, pageCount, pageProvider, options, progress, out);
-        return status.ok() ? status : doc::convert::Status{status.code, userMessageOf(status).toStdString()};
-    };
+        = recognisedPages(converters, pageCount, pageProvider, cancel, progress);
     return format.id == QLatin1String("dual_pdf")
         ? DocEngine::DualPdfExporter::exportToFile(pageCount, layerPage, outputPath, error, keptJpeg)
         : OfdWriter::exportDualDocument(pageCount, layerPage, outputPath, 92, error);
@@ -425,6 +427,20 @@ QString emptyPageMessage(const QString& providerError, int index)
         ? QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "第 %1 页图像为空")
               .arg(index + 1)
         : providerError;
+}
+
+// Pages finish out of order, and reading, recognising and writing report
+// on their own: the bar shown never moves back. Calls come from one thread.
+Progress rising(const Progress& progress)
+{
+    if (!progress) {
+        return {};
+    }
+    auto shown = std::make_shared<int>(0);
+    return [progress, shown](int percent, const QString& stage, const QString& detail) {
+        *shown = std::max(*shown, percent);
+        progress(*shown, stage, detail);
+    };
 }
 
 bool cancelled(const Cancel& cancel)
@@ -468,19 +484,12 @@ bool publishOutputs(OutputFileTransaction& transaction, const QList<QString>& ta
     return true;
 }
 
-bool writeProvidedPagesMergeTransactionally(const std::vector<doc::convert::DocumentConverter*>& converters,
-                                            const CoreStructuredSourceExporter::PagesRequest& request, QString* error,
-                                            QList<QString>* outputs)
+// The request's pages as the conversion asks for them; for a dual-layer
+// PDF their source JPEGs are noted in `kept`.
+doc::convert::PageProvider conversionPagesOf(const CoreStructuredSourceExporter::PagesRequest& request,
+                                             KeptPictures* kept)
 {
-    const QString target = QFileInfo(request.outputPath).absoluteFilePath();
-    OutputFileTransaction transaction;
-    const QString stage = OutputFileTransaction::stagePathFor(request.outputPath);
-    transaction.append(stage, target);
-    // A page's kept JPEG waits here from when the page is asked for until
-    // the writer stores it; pages are asked for at most a few ahead.
-    std::map<std::size_t, KeptPicture> kept;
-    const doc::convert::PageProvider provider
-        = [&request, &kept](std::size_t index, doc::convert::PageImage* out) -> doc::convert::Status {
+    return [&request, kept](std::size_t index, doc::convert::PageImage* out) -> doc::convert::Status {
         if (!out) {
             return {1, "page output is null"};
         }
@@ -493,25 +502,31 @@ bool writeProvidedPagesMergeTransactionally(const std::vector<doc::convert::Docu
             return {1, emptyPageMessage(providerError, int(index)).toStdString()};
         }
         *out = makeExportPageImage(page.image, int(index), page.dpi, page.pageSizePt, sourceIdOf(page, int(index)));
-        if (!page.keptJpeg.isEmpty()) {
-            kept[index] = keptPictureOf(page, *out);
+        if (kept) {
+            kept->note(index, page, *out);
         }
         return {};
     };
+}
+
+bool writeProvidedPagesMergeTransactionally(const std::vector<doc::convert::DocumentConverter*>& converters,
+                                            const CoreStructuredSourceExporter::PagesRequest& request, QString* error,
+                                            QList<QString>* outputs)
+{
+    const QString target = QFileInfo(request.outputPath).absoluteFilePath();
+    OutputFileTransaction transaction;
+    const QString stage = OutputFileTransaction::stagePathFor(request.outputPath);
+    transaction.append(stage, target);
+    KeptPictures kept;
+    const doc::convert::PageProvider provider = conversionPagesOf(request, &kept);
     const DocEngine::KeptPageJpeg keptJpeg = [&kept](std::size_t index, const doc::convert::PageImage& recognised) {
-        const auto after = kept.upper_bound(index);
-        QByteArray jpeg;
-        if (after != kept.begin() && std::prev(after)->first == index) {
-            jpeg = keptJpegFor(std::prev(after)->second, recognised);
-        }
-        kept.erase(kept.begin(), after);
-        return jpeg;
+        return kept.take(index, recognised);
     };
     QString writeError;
     if (!writeCoreOutput(converters, std::size_t(request.pageCount), provider, stage, request.format,
                          request.textEncoding, request.cancel, request.progress, &writeError, keptJpeg)) {
         transaction.discardStaged();
-        return fail(error, writeError);
+        return fail(error, transaction.namedForTargets(writeError));
     }
     if (cancelled(request.cancel)) {
         return failCancelled(transaction, error);
@@ -528,47 +543,68 @@ QString perPageTarget(const QString& outputPath, const ExportOutputFormat& forma
     return QDir(info.absolutePath()).filePath(info.completeBaseName() + QLatin1Char('_') + number + format.extension);
 }
 
-bool writeProvidedPagesPerPageTransactionally(doc::convert::DocumentConverter* converter,
+// One file per page. Dual-layer pages are recognised as for a merged output,
+// several at once, and each is written to its own file as its turn comes;
+// Word, Excel and text pages are converted one after another.
+bool writeProvidedPagesPerPageTransactionally(const std::vector<doc::convert::DocumentConverter*>& converters,
                                               const CoreStructuredSourceExporter::PagesRequest& request, QString* error,
                                               QList<QString>* outputs)
 {
     OutputFileTransaction transaction;
     QList<QString> targets;
     const int count = request.pageCount;
+    const bool dual = isDualFormat(request.format.id);
+    KeptPictures kept;
+    const doc::convert::PageProvider provider = conversionPagesOf(request, dual ? &kept : nullptr);
+    const DocEngine::PositionedPageProvider layerPages
+        = dual ? recognisedPages(converters, std::size_t(count), provider, request.cancel, request.progress)
+               : DocEngine::PositionedPageProvider();
     for (int i = 0; i < count; ++i) {
         if (cancelled(request.cancel)) {
             return failCancelled(transaction, error);
         }
-        report(
-            request.progress, i * 95 / std::max(1, count),
-            QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "正在生成页面内容"),
-            QStringLiteral("%1 / %2").arg(i + 1).arg(count));
-        QString providerError;
-        const ProvidedPage page = request.pageProvider(i, &providerError);
-        if (page.image.isNull()) {
-            transaction.discardStaged();
-            return fail(error, emptyPageMessage(providerError, i));
-        }
-        const std::vector<doc::convert::PageImage> pages{
-            makeExportPageImage(page.image, 0, page.dpi, page.pageSizePt, sourceIdOf(page, i))};
-        const KeptPicture kept = keptPictureOf(page, pages.front());
         const QString target = perPageTarget(request.outputPath, request.format, i, count);
         const QString stage = OutputFileTransaction::stagePathFor(target);
         transaction.append(stage, target);
         targets.append(target);
         QString writeError;
-        if (!writeCoreOutput(converter, pages, stage, request.format, request.textEncoding, request.cancel,
-                             request.progress, &writeError,
-                             [&kept](std::size_t, const doc::convert::PageImage& recognised) {
-                                 return keptJpegFor(kept, recognised);
-                             })) {
+        bool written = false;
+        if (dual) {
+            doc::convert::PositionedTextDocument document;
+            document.pages.resize(1);
+            const doc::convert::Status status = layerPages(std::size_t(i), &document.pages.front());
+            written = status.ok()
+                ? writeDualOutput(request.format.id, document, stage, &writeError,
+                                  [&kept, i](std::size_t, const doc::convert::PageImage& recognised) {
+                                      return kept.take(std::size_t(i), recognised);
+                                  })
+                : fail(&writeError, fromUtf8(status.message));
+        } else {
+            // Page i fills its share of the bar.
+            const int first = i * 95 / count;
+            const int next = (i + 1) * 95 / count;
+            report(request.progress, first,
+                   QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
+                                               "正在生成页面内容"),
+                   QStringLiteral("%1 / %2").arg(i + 1).arg(count));
+            std::vector<doc::convert::PageImage> pages(1);
+            const doc::convert::Status fetched = provider(std::size_t(i), &pages.front());
+            pages.front().pageIndex = 0;
+            written = fetched.ok()
+                ? writeOfficeOrText(converters.front(), &pages, 1, {}, stage, request.format, request.textEncoding,
+                                    optionsFor(request.cancel, request.progress, unsigned(first),
+                                               unsigned(next - first)),
+                                    &writeError)
+                : fail(&writeError, userMessageOf(fetched));
+        }
+        if (!written) {
             transaction.discardStaged();
             return fail(error,
                         writeError.isEmpty()
                             ? QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
                                                           "第 %1 个输出导出失败")
                                   .arg(i + 1)
-                            : writeError);
+                            : transaction.namedForTargets(writeError));
         }
     }
     if (cancelled(request.cancel)) {
@@ -652,10 +688,12 @@ bool CoreStructuredSourceExporter::exportProvidedPages(const PagesRequest& reque
                     QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
                                                 "导出请求无效，请重新选择格式后重试。"));
     }
+    PagesRequest forward = request;
+    forward.progress = rising(request.progress);
     if (request.outputMode == 1 && request.pageCount >= 2) {
-        return writeProvidedPagesPerPageTransactionally(converter_.get(), request, error, outputs);
+        return writeProvidedPagesPerPageTransactionally(convertersFor(request), forward, error, outputs);
     }
-    return writeProvidedPagesMergeTransactionally(convertersFor(request), request, error, outputs);
+    return writeProvidedPagesMergeTransactionally(convertersFor(request), forward, error, outputs);
 }
 
 bool CoreStructuredSourceExporter::readScannedPdfPage(PdfiumWrapper& pdf, const QString& path, int pageIndex,
@@ -701,15 +739,16 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
     pages.format = request.format;
     pages.outputMode = request.outputMode;
     pages.textEncoding = request.textEncoding;
-    pages.progress = request.progress;
+    pages.progress = rising(request.progress);
     pages.cancel = request.cancel;
 
     const QString suffix = QFileInfo(request.sourcePath).suffix().toLower();
     const QString path = request.sourcePath;
-    const Progress progress = request.progress;
+    const Progress progress = pages.progress;
     SourcePages range;
     const auto renderReport = [progress](const SourcePages& range, int index) {
-        report(progress, index * 85 / std::max(1, range.count),
+        // Page `index` is read as its share of the bar (5 to 90 %) begins.
+        report(progress, 5 + index * 85 / std::max(1, range.count),
                QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "正在渲染页面"),
                QStringLiteral("%1 / %2").arg(range.start + index + 1).arg(range.total));
     };
@@ -802,7 +841,8 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
         if (frames == 1) {
             range = {0, 1, 1};
         }
-        pages.pageProvider = [path, range](int index, QString* pageError) {
+        const bool keepsPictures = request.format.id == QLatin1String("dual_pdf");
+        pages.pageProvider = [path, range, keepsPictures](int index, QString* pageError) {
             ProvidedPage page;
             const int p = range.start + index;
             const doc::fileio::ImagePage read = doc::fileio::readImagePage(path, p);
@@ -816,6 +856,9 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
             page.dpi = read.dpi;
             page.sourcePath = path;
             page.pageIndex = p;
+            if (keepsPictures && p == 0) {
+                page.keptJpeg = doc::fileio::jpegFileShowing(path, page.image);
+            }
             return page;
         };
     } else {

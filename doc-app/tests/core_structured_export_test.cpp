@@ -117,7 +117,7 @@ TEST(CoreStructuredSourceExporter, ScannedPdfBecomesSearchable)
     ASSERT_FALSE(percents.isEmpty());
     EXPECT_EQ(percents.first(), 0);
     EXPECT_EQ(percents.last(), 100);
-    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()) || percents.size() > 2);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_EQ(visibleFiles(dir.path()), (QStringList{QStringLiteral("scan.pdf"), QStringLiteral("searchable.pdf")}));
 }
 
@@ -258,9 +258,10 @@ TEST(CoreStructuredSourceExporter, ACancelMidwayIsReportedAsACancel)
     EXPECT_TRUE(visibleFiles(dir.path()).isEmpty());
 }
 
-// Pages recognised several at once give the file they give one after
-// another, byte for byte; the pages are still asked for in order, and every
-// callback runs on the caller's thread.
+// Pages recognised several at once give the files they give one after
+// another, byte for byte, merged or one file per page; the pages are still
+// asked for in order, every callback runs on the caller's thread, and the
+// progress shown only rises.
 TEST(CoreStructuredSourceExporter, SeveralPagesAtOnceGiveTheSameFile)
 {
     QTemporaryDir dir;
@@ -280,41 +281,65 @@ TEST(CoreStructuredSourceExporter, SeveralPagesAtOnceGiveTheSameFile)
     serial.setRecognitionWorkers(1);
     CoreStructuredSourceExporter parallel;
     parallel.setRecognitionWorkers(3);
-    for (const char* id : {"dual_pdf", "dual_ofd"}) {
-        QStringList written;
+    // The files differ only in when they were made and the identifier drawn
+    // from it.
+    const auto undated = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly)
+            ? QString::fromLatin1(file.readAll())
+                  .remove(QRegularExpression(QStringLiteral("/CreationDate\\(D:\\d+\\)|/ID\\[<\\w+><\\w+>\\]")))
+            : QString();
+    };
+    struct Case {
+        const char* id;
+        int outputMode; // 1: one file per page
+    };
+    for (const Case& c : {Case{"dual_pdf", 0}, Case{"dual_ofd", 0}, Case{"dual_pdf", 1}}) {
+        const QByteArray id(c.id);
+        QList<QStringList> written;
         for (const int workers : {1, 3}) {
             CoreStructuredSourceExporter& exporter = workers == 1 ? serial : parallel;
             CoreStructuredSourceExporter::Request request;
             request.sourcePath = source;
-            request.outputPath = dir.filePath(QStringLiteral("out-%1%2").arg(workers).arg(format(id).extension));
-            request.format = format(id);
+            request.outputPath = dir.filePath(
+                QStringLiteral("out%1-%2%3").arg(c.outputMode).arg(workers).arg(format(c.id).extension));
+            request.format = format(c.id);
+            request.outputMode = c.outputMode;
             const QThread* caller = QThread::currentThread();
             bool offThread = false;
-            request.progress = [&](int, const QString&, const QString&) {
+            QList<int> percents;
+            request.progress = [&](int percent, const QString&, const QString&) {
                 offThread = offThread || QThread::currentThread() != caller;
+                percents.append(percent);
             };
             request.cancel = [&] {
                 offThread = offThread || QThread::currentThread() != caller;
                 return false;
             };
             QString error;
-            ASSERT_TRUE(exporter.exportFile(request, &error)) << id << workers << error.toStdString();
-            EXPECT_FALSE(offThread) << id << workers;
-            written.append(request.outputPath);
+            ASSERT_TRUE(exporter.exportFile(request, &error)) << c.id << c.outputMode << workers << error.toStdString();
+            EXPECT_FALSE(offThread) << c.id << c.outputMode << workers;
+            EXPECT_TRUE(std::is_sorted(percents.cbegin(), percents.cend())) << c.id << c.outputMode << workers;
+            EXPECT_EQ(percents.value(percents.size() - 1), 100) << c.id << c.outputMode << workers;
+            QStringList files;
+            for (int page = 1; page <= (c.outputMode == 1 ? 4 : 1); ++page) {
+                const QFileInfo out(request.outputPath);
+                files.append(c.outputMode == 1
+                                 ? out.dir().filePath(QStringLiteral("%1_%2.pdf").arg(out.completeBaseName()).arg(
+                                     page, 3, 10, QLatin1Char('0')))
+                                 : request.outputPath);
+            }
+            written.append(files);
         }
-        if (QByteArray(id) == "dual_pdf") {
-            // The files differ only in when they were made and the
-            // identifier drawn from it.
-            const auto undated = [](const QString& path) {
-                QFile file(path);
-                return file.open(QIODevice::ReadOnly)
-                    ? QString::fromLatin1(file.readAll())
-                          .remove(QRegularExpression(QStringLiteral("/CreationDate\\(D:\\d+\\)|/ID\\[<\\w+><\\w+>\\]")))
-                    : QString();
-            };
-            EXPECT_TRUE(undated(written.at(0)) == undated(written.at(1))) << "3 workers wrote another PDF";
+        if (id == "dual_pdf") {
+            ASSERT_EQ(written.at(0).size(), written.at(1).size());
+            for (qsizetype file = 0; file < written.at(0).size(); ++file) {
+                ASSERT_TRUE(QFileInfo::exists(written.at(1).at(file))) << written.at(1).at(file).toStdString();
+                EXPECT_TRUE(undated(written.at(0).at(file)) == undated(written.at(1).at(file)))
+                    << "3 workers wrote another " << written.at(1).at(file).toStdString();
+            }
         } else {
-            ASSERT_EQ(OfdService::pageCount(written.at(1)), 4);
+            ASSERT_EQ(OfdService::pageCount(written.at(1).front()), 4);
             for (int page = 0; page < 4; ++page) {
                 const auto readBack = [page](const QString& path) {
                     bool hasText = false;
@@ -322,26 +347,53 @@ TEST(CoreStructuredSourceExporter, SeveralPagesAtOnceGiveTheSameFile)
                     OfdService::materializePage(path, page, 72, &hasText, &text);
                     return std::make_pair(text, OfdService::renderPage(path, page, 72));
                 };
-                EXPECT_TRUE(readBack(written.at(0)) == readBack(written.at(1))) << "OFD page " << page;
+                EXPECT_TRUE(readBack(written.at(0).front()) == readBack(written.at(1).front())) << "OFD page " << page;
             }
         }
     }
-    EXPECT_TRUE(pdfText(dir.filePath(QStringLiteral("out-3.pdf"))).contains(QStringLiteral("2024")));
+    EXPECT_TRUE(pdfText(dir.filePath(QStringLiteral("out0-3.pdf"))).contains(QStringLiteral("2024")));
+    EXPECT_TRUE(pdfText(dir.filePath(QStringLiteral("out1-3_004.pdf"))).contains(QStringLiteral("2024")));
 
     // A page that cannot be read ends the export there: later pages are not
     // asked for and no file is left.
-    CoreStructuredSourceExporter::PagesRequest failing = pagesOf(5, dir.filePath(QStringLiteral("failing.pdf")), "dual_pdf");
-    QList<int> asked;
-    const auto pages = failing.pageProvider;
-    failing.pageProvider = [&asked, pages](int index, QString* pageError) {
-        asked.append(index);
-        return index == 2 ? CoreStructuredSourceExporter::ProvidedPage{} : pages(index, pageError);
-    };
-    QString error;
-    EXPECT_FALSE(parallel.exportProvidedPages(failing, &error, nullptr));
-    EXPECT_EQ(error, QStringLiteral("第 3 页图像为空"));
-    EXPECT_EQ(asked, (QList<int>{0, 1, 2}));
-    EXPECT_FALSE(QFileInfo::exists(failing.outputPath));
+    const QStringList before = visibleFiles(dir.path());
+    for (const int outputMode : {0, 1}) {
+        CoreStructuredSourceExporter::PagesRequest failing
+            = pagesOf(5, dir.filePath(QStringLiteral("failing.pdf")), "dual_pdf");
+        failing.outputMode = outputMode;
+        QList<int> asked;
+        const auto pages = failing.pageProvider;
+        failing.pageProvider = [&asked, pages](int index, QString* pageError) {
+            asked.append(index);
+            return index == 2 ? CoreStructuredSourceExporter::ProvidedPage{} : pages(index, pageError);
+        };
+        QString error;
+        EXPECT_FALSE(parallel.exportProvidedPages(failing, &error, nullptr)) << outputMode;
+        EXPECT_EQ(error, QStringLiteral("第 3 页图像为空")) << outputMode;
+        EXPECT_EQ(asked, (QList<int>{0, 1, 2})) << outputMode;
+    }
+    EXPECT_EQ(visibleFiles(dir.path()), before);
+}
+
+// A file that cannot be written is named as the user chose it, not by the
+// hidden file it was being written to.
+TEST(CoreStructuredSourceExporter, AFailedWriteNamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("gone"));
+    CoreStructuredSourceExporter exporter;
+    for (const int outputMode : {0, 1}) {
+        CoreStructuredSourceExporter::PagesRequest request
+            = pagesOf(2, folder + QStringLiteral("/out.pdf"), "dual_pdf");
+        request.outputMode = outputMode;
+        QString error;
+        EXPECT_FALSE(exporter.exportProvidedPages(request, &error, nullptr)) << outputMode;
+        const QString named = outputMode == 1 ? QStringLiteral("/out_001.pdf") : QStringLiteral("/out.pdf");
+        EXPECT_EQ(error.toStdString(),
+                  (QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(folder + named)).toStdString())
+            << outputMode;
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 // Every frame of a multi-page TIFF is exported, not only the first.
@@ -417,9 +469,16 @@ TEST(CoreStructuredSourceExporter, SplitOutputsArePublishedTogether)
     CoreStructuredSourceExporter exporter;
     CoreStructuredSourceExporter::PagesRequest split = pagesOf(3, base, "txt");
     split.outputMode = 1;
+    QList<int> percents;
+    split.progress = [&percents](int percent, const QString&, const QString&) {
+        percents.append(percent);
+    };
     QList<QString> outputs;
     QString error;
     ASSERT_TRUE(exporter.exportProvidedPages(split, &error, &outputs)) << error.toStdString();
+    EXPECT_TRUE(std::is_sorted(percents.cbegin(), percents.cend()));
+    EXPECT_EQ(percents.value(percents.size() - 1), 100);
+    split.progress = {};
     ASSERT_EQ(outputs.size(), 3);
     EXPECT_EQ(QFileInfo(outputs.at(2)).fileName(), QStringLiteral("scan_003.txt"));
     QFile third(outputs.at(2));

@@ -5,6 +5,7 @@
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "testing/generated_pdf.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -285,4 +286,68 @@ TEST_F(ExportCoordinator, DualPdfKeepsTheScansOfUntouchedPages)
     EXPECT_EQ(untouched->jpeg, in.pagePicture(0)->jpeg);
     EXPECT_NE(turned->jpeg, in.pagePicture(1)->jpeg);
     EXPECT_GT(turned->pixels.width(), turned->pixels.height());
+}
+
+// So does a page opened from a JPEG file, as long as it shows that file's
+// own pixels; a page the file itself turns (EXIF) or the editor turned
+// gets a picture of its own.
+TEST_F(ExportCoordinator, DualPdfKeepsTheJpegOfAnUntouchedImagePage)
+{
+    QImage photo(600, 850, QImage::Format_RGB32);
+    photo.fill(QColor(250, 248, 240));
+    QPainter painter(&photo);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(40);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(60, 200, QStringLiteral("Receipt 2031"));
+    painter.fillRect(60, 400, 200, 120, QColor(30, 90, 200));
+    painter.end();
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo.save(&buffer, "JPEG", 90));
+    }
+    // An EXIF block asking viewers to turn the picture a quarter clockwise.
+    const QByteArray tiff("MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray turnedJpeg = jpeg;
+    turnedJpeg.insert(2, QByteArray("\xFF\xE1", 2) + char((exif.size() + 2) >> 8) + char((exif.size() + 2) & 0xFF)
+                             + exif);
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool rotateInEditor;
+        bool kept; // the file's bytes are the page's picture
+    };
+    const Case cases[] = {
+        {"untouched", jpeg, false, true},
+        {"turned by EXIF", turnedJpeg, false, false},
+        {"turned in the editor", jpeg, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = dir.filePath(QStringLiteral("%1.jpg").arg(QString::fromLatin1(c.name)));
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        workspace_driver::WorkspaceDriver driver(store);
+        ASSERT_TRUE(driver.open(0, source, 150));
+        if (c.rotateInEditor) {
+            ASSERT_EQ(driver.apply(0, workspace_driver::rotateRight()).status,
+                      doc::app::ImageEditExecutionStatus::Succeeded);
+        }
+        const QString target = dir.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(
+            coordinator.exportSnapshot(driver.snapshot(), store, exportAs(QStringLiteral("dual_pdf"), target)));
+        const SnapshotExportOutcome outcome = waitForOutcome();
+        ASSERT_EQ(outcome.status, SnapshotExportStatus::Succeeded) << outcome.message.toStdString();
+        PdfiumWrapper out;
+        ASSERT_TRUE(out.open(target));
+        const std::optional<PdfPagePicture> picture = out.pagePicture(0);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->jpeg == c.file, c.kept);
+    }
 }

@@ -712,6 +712,8 @@ PositionedTextLayerResult positionedLayer(std::size_t pageCount, const Conversio
     PerfStage stage(outerId, pagesDetail(pageCount));
     ConversionOptions keeping = options;
     keeping.keepPageImage = true;
+    // The text layer is invisible: its colour is never written.
+    keeping.measureInkColors = false;
     AnalyzeResult analyzed;
     {
         PerfStage inner(innerId);

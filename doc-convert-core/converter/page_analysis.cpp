@@ -239,7 +239,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         }
     }
 
-    std::vector<Paragraph> lineParagraphs = convertOcrLinesToParagraphs(page, regions, lines, analysis.tables);
+    std::vector<Paragraph> lineParagraphs = convertOcrLinesToParagraphs(page, regions, lines, analysis.tables, options.measureInkColors);
     markDetachedBottomFooters(lineParagraphs, page);
     ParagraphSideLists lists;
     reconstructPageParagraphs(std::move(lineParagraphs), page, textRegions, options.extractVisuals, analysis, lists);

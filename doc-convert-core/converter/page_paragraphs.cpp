@@ -113,7 +113,7 @@ bool isDocumentIdentifier(const OcrLine& line, const PageScale& s)
 }
 
 OcrLine runsFromWords(const OcrLine& source, const PageImage& page, const TextStyle& lineStyle,
-                      const InkColorEstimate& lineInk)
+                      const InkColorEstimate& lineInk, bool measureInk)
 {
     OcrLine line = source;
     line.words.clear();
@@ -150,7 +150,8 @@ OcrLine runsFromWords(const OcrLine& source, const PageImage& page, const TextSt
         const Box box = wordBox(word);
         const bool wholeLine = box.x == source.x && box.y == source.y && box.width == source.width &&
                                box.height == source.height;
-        const InkColorEstimate ink = wholeLine ? lineInk : estimateRegionInkColor(page, box);
+        const InkColorEstimate ink
+            = wholeLine || !measureInk ? lineInk : estimateRegionInkColor(page, box);
         if (ink.coverage >= 0.2) {
             run.style.color = ink.color;
         }
@@ -371,7 +372,7 @@ std::vector<Paragraph> mergeByRegion(std::vector<Paragraph> paragraphs, const Pa
 
 std::vector<Paragraph> convertOcrLinesToParagraphs(const PageImage& page, const std::vector<LayoutRegion>& regions,
                                                    const std::vector<OcrLine>& lines,
-                                                   const std::vector<RecognizedTable>& tables)
+                                                   const std::vector<RecognizedTable>& tables, bool measureInk)
 {
     PerfStage stage("analysis.ocr_to_paragraphs", "lines=" + std::to_string(lines.size()));
     const PageScale s = scaleOf(page);
@@ -404,12 +405,12 @@ std::vector<Paragraph> convertOcrLinesToParagraphs(const PageImage& page, const 
         }
 
         TextStyle lineStyle = estimateParagraphFont(source, page.dpiY, p.role);
-        const InkColorEstimate ink = estimateRegionInkColor(page, lineBox(source));
+        const InkColorEstimate ink = measureInk ? estimateRegionInkColor(page, lineBox(source)) : InkColorEstimate{};
         if (ink.coverage > 0.0) {
             lineStyle.color = ink.color;
         }
         p.bbox = lineBox(source);
-        p.lines.push_back(runsFromWords(source, page, lineStyle, ink));
+        p.lines.push_back(runsFromWords(source, page, lineStyle, ink, measureInk));
         p.confidence = source.confidence;
         p.style = estimateParagraphStyle(p, page.dpiY);
         if (!p.lines.front().words.empty()) {

@@ -14,10 +14,10 @@ namespace doc::convert {
 // evidence "ocr_default_body"; runs from the words with the spaces their gaps
 // ask for, sized and coloured from the page. A short numbered reference near
 // the top centre becomes a header and a small mark right of and below every
-// table a footer.
+// table a footer. Without `measureInk` the text keeps the default colour.
 std::vector<Paragraph> convertOcrLinesToParagraphs(const PageImage& page, const std::vector<LayoutRegion>& regions,
                                                    const std::vector<OcrLine>& lines,
-                                                   const std::vector<RecognizedTable>& tables);
+                                                   const std::vector<RecognizedTable>& tables, bool measureInk = true);
 
 // A lone body line far below the rest of the text, near the page bottom,
 // becomes a footer. In order, so a line made a footer no longer counts as

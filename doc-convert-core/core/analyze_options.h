@@ -48,6 +48,9 @@ struct AnalyzeOptions {
     bool extractSeals = true;
     bool extractVisuals = true;
     bool keepPageImage = true;
+    // Off, paragraph text keeps the default colour instead of its measured
+    // ink: for outputs that never show it (a text layer under the scan).
+    bool measureInkColors = true;
     bool writeDiagnostics = false;
     bool forcePerfLog = false;
     // 0 or less keeps the process setting.

@@ -25,6 +25,13 @@ QString backupPathFor(const QString& targetPath)
         QStringLiteral(".%1.quillo-backup-%2").arg(info.fileName(), randomHexId()));
 }
 
+// Writers name the stage as given or in the platform's separators.
+QString nameTarget(QString message, const QString& stage, const QString& target)
+{
+    message.replace(stage, target);
+    return message.replace(QDir::toNativeSeparators(stage), QDir::toNativeSeparators(target));
+}
+
 } // namespace
 
 QString OutputFileTransaction::stagePathFor(const QString& targetPath)
@@ -34,6 +41,14 @@ QString OutputFileTransaction::stagePathFor(const QString& targetPath)
     return info.absoluteDir().filePath(QStringLiteral(".%1.quillo-stage-%2%3")
                                            .arg(info.completeBaseName(), randomHexId(),
                                                 suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+}
+
+QString OutputFileTransaction::namedForTargets(QString message) const
+{
+    for (const Entry& entry : m_entries) {
+        message = nameTarget(std::move(message), entry.stagePath, entry.targetPath);
+    }
+    return message;
 }
 
 void OutputFileTransaction::append(const QString& stagePath, const QString& targetPath)
@@ -108,7 +123,7 @@ StagedOutput::~StagedOutput()
 
 QString StagedOutput::namedForTarget(QString message) const
 {
-    return message.replace(m_stagePath, m_targetPath);
+    return nameTarget(std::move(message), m_stagePath, m_targetPath);
 }
 
 bool StagedOutput::publish(QString* error)

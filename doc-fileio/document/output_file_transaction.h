@@ -53,6 +53,9 @@ public:
     const QList<Entry>& entries() const { return m_entries; }
     bool isEmpty() const { return m_entries.isEmpty(); }
 
+    // A writer's message about a stage, naming the file the user knows.
+    QString namedForTargets(QString message) const;
+
     // Removes every non-empty stage file; the entries stay.
     void discardStaged() const;
 

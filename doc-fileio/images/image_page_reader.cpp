@@ -238,4 +238,62 @@ ImagePage readImagePage(const QString& path, int pageIndex, int maxLongEdge)
     return page;
 }
 
+JpegFrame readJpegFrame(const QByteArray& jpeg)
+{
+    const auto byte = [&jpeg](qsizetype at) { return at < jpeg.size() ? int(uchar(jpeg[at])) : -1; };
+    if (byte(0) != 0xFF || byte(1) != 0xD8) {
+        return {};
+    }
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size()) {
+        if (byte(at) != 0xFF) {
+            return {};
+        }
+        const int marker = byte(at + 1);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const int length = byte(at + 2) << 8 | byte(at + 3);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 10 > jpeg.size()) {
+                return {};
+            }
+            return {QSize(byte(at + 7) << 8 | byte(at + 8), byte(at + 5) << 8 | byte(at + 6)), byte(at + 9),
+                    byte(at + 4), marker};
+        }
+        if (marker == 0xD9 || marker == 0xDA || length < 2) {
+            return {};
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+QByteArray jpegFileShowing(const QString& path, const QImage& image)
+{
+    QFile file(path);
+    if (image.isNull() || !file.open(QIODevice::ReadOnly) || file.peek(2) != QByteArray("\xFF\xD8", 2)) {
+        return {};
+    }
+    QByteArray jpeg = file.readAll();
+    const JpegFrame frame = readJpegFrame(jpeg);
+    const bool plain = (frame.marker == 0xC0 || frame.marker == 0xC1 || frame.marker == 0xC2) && frame.precision == 8
+        && (frame.components == 1 || frame.components == 3);
+    if (!plain || frame.size != image.size()) {
+        return {};
+    }
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    // A turned or edited page differs from the stored pixels and gets a
+    // picture of its own.
+    reader.setAutoTransform(false);
+    const QImage decoded = reader.read();
+    const bool same = !decoded.isNull()
+        && decoded.convertToFormat(QImage::Format_RGB888) == image.convertToFormat(QImage::Format_RGB888);
+    return same ? jpeg : QByteArray();
+}
+
 } // namespace doc::fileio

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class QIODevice;
@@ -39,5 +41,22 @@ struct ImagePage {
 // a larger page is decoded scaled to fit a square of that side, its
 // resolution scaled with it, so its physical size stays.
 ImagePage readImagePage(const QString& path, int pageIndex, int maxLongEdge = 0);
+
+// What a JPEG's frame header says; `size` empty when the bytes are no JPEG
+// or hold no frame header before the first scan.
+struct JpegFrame {
+    QSize size;
+    int components = 0;
+    int precision = 0;
+    // The start-of-frame marker: 0xC0 baseline, 0xC2 progressive, ...
+    int marker = 0;
+};
+JpegFrame readJpegFrame(const QByteArray& jpeg);
+
+// The bytes of the JPEG file at `path` when `image` is exactly their
+// decode (no orientation applied), for a writer that stores the picture
+// unchanged; empty otherwise, and for JPEGs that other formats' readers
+// may show differently (anything but 8-bit grey or YCbCr, Huffman coded).
+QByteArray jpegFileShowing(const QString& path, const QImage& image);
 
 } // namespace doc::fileio

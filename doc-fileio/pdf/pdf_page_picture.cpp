@@ -1,5 +1,6 @@
 #include "doc-fileio/pdf/pdf_page_picture.h"
 
+#include "doc-fileio/images/image_page_reader.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 
 #include <QBuffer>
@@ -238,49 +239,11 @@ std::shared_ptr<const StreamIndex> streamIndexFor(const QString& path)
     return index;
 }
 
-struct JpegFrame {
-    QSize size;
-    int components = 0;
-};
-
-// Size and component count from the JPEG's frame header.
-JpegFrame jpegFrame(const QByteArray& jpeg)
-{
-    const auto byte = [&jpeg](qsizetype at) { return at < jpeg.size() ? int(uchar(jpeg[at])) : -1; };
-    if (byte(0) != 0xFF || byte(1) != 0xD8) {
-        return {};
-    }
-    qsizetype at = 2;
-    while (at + 4 <= jpeg.size()) {
-        if (byte(at) != 0xFF) {
-            return {};
-        }
-        const int marker = byte(at + 1);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        const int length = byte(at + 2) << 8 | byte(at + 3);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (at + 10 > jpeg.size()) {
-                return {};
-            }
-            return {QSize(byte(at + 7) << 8 | byte(at + 8), byte(at + 5) << 8 | byte(at + 6)), byte(at + 9)};
-        }
-        if (marker == 0xD9 || marker == 0xDA || length < 2) {
-            return {};
-        }
-        at += 2 + length;
-    }
-    return {};
-}
-
 // The JPEG's own header agrees with the image dictionary, and the stream
 // asks for nothing a plain decode leaves out.
 bool isPlainPicture(const PdfPagePicture& picture, const QString& path)
 {
-    const JpegFrame frame = jpegFrame(picture.jpeg);
+    const JpegFrame frame = readJpegFrame(picture.jpeg);
     return frame.size == picture.pixels && frame.components == picture.components
         && isPlainImageStream(path, picture.jpeg);
 }

@@ -498,6 +498,14 @@ TEST_F(QtCameraBackendTest, TheSimulatedCameraStreamsTheImageItIsGiven)
     EXPECT_EQ(camera.videoFormats.at(0).resolution, QSize(320, 240));
     EXPECT_FLOAT_EQ(camera.videoFormats.at(0).maxFps, 20.0f);
     EXPECT_EQ(camera.photoResolutions, QList<QSize>({QSize(800, 600)}));
+    // A second device after "|" is a camera of its own.
+    qputenv("QUILLO_FAKE_CAMERA", "name=Desk Camera|name=Side Camera;preview=640x480@10");
+    const QList<FakeCameraSetup> cameras = FakeCameraRig::devicesFromEnvironment();
+    qunsetenv("QUILLO_FAKE_CAMERA");
+    ASSERT_EQ(cameras.size(), 2);
+    EXPECT_NE(cameras.at(0).nativeId, cameras.at(1).nativeId);
+    EXPECT_EQ(cameras.at(1).description, QStringLiteral("Side Camera"));
+    EXPECT_EQ(cameras.at(1).videoFormats.value(0).resolution, QSize(640, 480));
 
     // The page asks for its preview size; left to itself the camera would
     // preview in the larger still format.

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -487,22 +488,22 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
 
     // A short write or a failed close is a failure, never a truncated PDF
     // reported as written.
+    // The message names the file, so the user knows which output failed;
+    // the system's reason goes to the log.
+    const auto writeFailed = [&path, error](const QString& reason) {
+        qWarning().noquote() << "[DualPdfExporter] cannot write" << path << ":" << reason;
+        return fail(error, QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "无法写入文件：%1")
+                               .arg(QDir::toNativeSeparators(path)));
+    };
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return fail(error,
-                    QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "无法写入文件：%1")
-                        .arg(file.errorString()));
+        return writeFailed(file.errorString());
     }
     const bool complete = file.write(saved.bytes) == saved.bytes.size() && file.flush();
     QString reason = file.errorString();
     file.close();
     if (!complete || file.error() != QFileDevice::NoError) {
-        if (file.error() != QFileDevice::NoError) {
-            reason = file.errorString();
-        }
-        return fail(error,
-                    QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "无法写入文件：%1")
-                        .arg(reason));
+        return writeFailed(file.error() != QFileDevice::NoError ? file.errorString() : reason);
     }
     return true;
 }

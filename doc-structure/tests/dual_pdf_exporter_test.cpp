@@ -2,6 +2,7 @@
 
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -158,17 +159,24 @@ TEST(DualPdfExporter, RefusesWhatItCannotWrite)
 }
 
 // A write that the disk refuses is a failure, never a short file reported
-// as written.
+// as written, and so is a file that cannot be opened; either way the user
+// reads which file it was.
 TEST(DualPdfExporter, ReportsAFailedFinalWrite)
 {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) {
-        GTEST_SKIP() << "no /dev/full";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString inMissingFolder = dir.filePath(QStringLiteral("gone/out.pdf"));
+    QStringList paths{inMissingFolder};
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        paths.append(QStringLiteral("/dev/full"));
     }
     PositionedTextDocument document;
     document.pages.push_back(pageOf(whitePage(200, 200), {{"满", 10, 10, 50, 20}}));
-    QString error;
-    EXPECT_FALSE(DocEngine::DualPdfExporter::exportToFile(document, QStringLiteral("/dev/full"), &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件："))) << error.toStdString();
+    for (const QString& path : paths) {
+        QString error;
+        EXPECT_FALSE(DocEngine::DualPdfExporter::exportToFile(document, path, &error));
+        EXPECT_EQ(error.toStdString(), (QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path)).toStdString());
+    }
 }
 
 TEST(PositionedTextValidation, FindsBadLines)

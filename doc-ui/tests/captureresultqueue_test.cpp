@@ -1,4 +1,5 @@
 #include "doc-app/tests/capture_test_support.h"
+#include "doc-app/capture/capture_types.h"
 #include "doc-ui/widgets/captureresultqueue.h"
 
 #include <QtCore/QMimeData>
@@ -250,6 +251,39 @@ TEST_F(CaptureResultQueueTest, DroppingARowReordersTheSession)
     breakManifest();
     view->moveHandler(0, 2);
     EXPECT_EQ(listIds(), sessionIds());
+}
+
+// A page with a problem shows its number and, on a second line, what went
+// wrong: both lines stay inside the page's card.
+TEST_F(CaptureResultQueueTest, ATwoLineCaptionFitsInsideItsCard)
+{
+    CaptureItem excluded = item(0, 1);
+    excluded.excluded = true;
+    excluded.status = QStringLiteral("边界未识别（原图已保存）");
+    ASSERT_EQ(queue->insertItem(0, excluded), 0);
+    queue->listView()->clearSelection();
+    QApplication::processEvents();
+    QAbstractItemView* view = queue->listView();
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    QImage shot(view->viewport()->size(), QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    view->viewport()->render(&shot);
+
+    const int captionTop = row.top() + 4 + captureQueueThumbnailSize().height() + 2;
+    int bands = 0;
+    int lastInk = -1;
+    bool inBand = false;
+    for (int y = captionTop; y < shot.height(); ++y) {
+        bool ink = false;
+        for (int x = row.left(); x <= row.right() && !ink; ++x) {
+            ink = qGray(shot.pixel(x, y)) < 150;
+        }
+        bands += ink && !inBand;
+        inBand = ink;
+        lastInk = ink ? y : lastInk;
+    }
+    EXPECT_EQ(bands, 2);
+    EXPECT_LE(lastInk, row.bottom());
 }
 
 } // namespace

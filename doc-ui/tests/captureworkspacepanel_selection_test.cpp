@@ -67,7 +67,7 @@ TEST_F(RegionSelectionTest, HandlesResizeTheCurrentSelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        panel.setRegionSelectionOptions(false, c.keepAspect);
+        panel.setRegionSelectionOptions(false, false, c.keepAspect);
         panel.setCameraSelections({c.start});
         QSignalSpy changed(&panel, &CaptureWorkspacePanel::cameraSelectionsChanged);
         widget_test::drag(overlay, onScreen(c.grab), onScreen(c.release));

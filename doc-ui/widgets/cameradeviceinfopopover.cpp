@@ -1,5 +1,7 @@
 #include "doc-ui/widgets/cameradeviceinfopopover.h"
 
+#include "doc-ui/widgets/camerasettingspopover.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -112,12 +114,7 @@ QPoint popoverPosition(const QRect& anchor, const QSize& card, const QRect& area
 void CameraDeviceInfoPopover::showNear(const QRect& anchor)
 {
     adjustSize();
-    QScreen* screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    move(popoverPosition(anchor, size(), area));
+    move(popoverPosition(anchor, size(), popoverScreenArea(anchor)));
     show();
     raise();
 }
@@ -125,11 +122,5 @@ void CameraDeviceInfoPopover::showNear(const QRect& anchor)
 void CameraDeviceInfoPopover::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    painter.fillPath(card, QColor(QStringLiteral("#FFFFFF")));
-    painter.setPen(QPen(QColor(QStringLiteral("#DCE3EC")), 1));
-    painter.drawPath(card);
+    paintPopoverCard(this);
 }

@@ -8,12 +8,18 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 
 namespace {
+
+constexpr qreal kCaptionPointSize = 10.5;
+// Between the thumbnail box and the cell's bottom besides the caption lines:
+// the box's top inset (4), the gap above the caption (6) and below it (9).
+constexpr int kCaptionGap = 4 + 6 + 9;
 
 } // namespace
 
@@ -31,7 +37,12 @@ int decodeCaptureRow(const QByteArray& data, int rowCount)
 
 QSize captureQueueGridSize()
 {
-    return captureQueueThumbnailSize() + QSize(20, 40);
+    // The caption under the thumbnail holds two lines (page and status): the
+    // cell grows with the font rather than cutting the second line.
+    QFont font = QApplication::font();
+    font.setPointSizeF(kCaptionPointSize);
+    const int captionLines = 2 * QFontMetrics(font).lineSpacing();
+    return captureQueueThumbnailSize() + QSize(20, std::max(40, kCaptionGap + captionLines));
 }
 
 QString captureQueueItemText(const CaptureItem& item, int row)
@@ -452,7 +463,7 @@ void CaptureQueueItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         painter->restore();
     }
     QFont font = option.font;
-    font.setPointSizeF(10.5);
+    font.setPointSizeF(kCaptionPointSize);
     painter->setFont(font);
     painter->setPen((option.state & QStyle::State_Selected) ? QColor(29, 78, 216) : QColor(51, 65, 85));
     const int captionTop = thumbBox.top() + thumbBox.height() + 6;

@@ -83,7 +83,8 @@ public:
 
     // Region selections, normalised to the frame (0..1), at most 20.
     void setRegionSelectionEnabled(bool enabled);
-    void setRegionSelectionOptions(bool multiTarget, bool keepAspect);
+    // Locks only while a selection exists.
+    void setRegionSelectionOptions(bool multiTarget, bool locked, bool keepAspect);
     void setSelectionsLocked(bool locked);
     void setSelectionEditable(bool editable);
     void setCameraSelections(const QList<QRectF>& selections);

@@ -89,7 +89,7 @@ void CaptureWorkspacePanel::setRegionSelectionEnabled(bool enabled)
     updateSelectionControls();
 }
 
-void CaptureWorkspacePanel::setRegionSelectionOptions(bool multiTarget, bool keepAspect)
+void CaptureWorkspacePanel::setRegionSelectionOptions(bool multiTarget, bool locked, bool keepAspect)
 {
     multiTarget_ = multiTarget;
     keepAspect_ = keepAspect;
@@ -98,6 +98,11 @@ void CaptureWorkspacePanel::setRegionSelectionOptions(bool multiTarget, bool kee
         selections_ = {keep};
         currentSelection_ = 0;
         emit cameraSelectionsChanged(selections_);
+    }
+    const bool effective = locked && !selections_.isEmpty();
+    if (effective != selectionsLocked_) {
+        cancelSelectionEdit();
+        selectionsLocked_ = effective;
     }
     updateSelectionControls();
 }

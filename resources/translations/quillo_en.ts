@@ -44,6 +44,61 @@
     </message>
 </context>
 <context>
+    <name>CameraSettingsPopover</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>恢复提示音、曝光补偿和预览格式</source>
+        <translation>Restore the shutter sound, exposure compensation and preview format</translation>
+    </message>
+    <message>
+        <source>重置摄像头设置</source>
+        <translation>Reset camera settings</translation>
+    </message>
+    <message>
+        <source>拍照提示音</source>
+        <translation>Shutter sound</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>预览格式</source>
+        <translation>Preview format</translation>
+    </message>
+    <message>
+        <source>JPEG 优先（推荐）</source>
+        <translation>JPEG first (recommended)</translation>
+    </message>
+    <message>
+        <source>NV12 优先</source>
+        <translation>NV12 first</translation>
+    </message>
+    <message>
+        <source>设备不支持首选格式时会自动尝试其他格式</source>
+        <translation>Other formats are tried automatically when the device does not support the preferred one</translation>
+    </message>
+    <message>
+        <source>调节摄像头输出画面的亮度</source>
+        <translation>Adjusts the brightness of the camera&apos;s picture</translation>
+    </message>
+    <message>
+        <source>通过自动曝光补偿调节画面亮度</source>
+        <translation>Adjusts the picture brightness through automatic exposure compensation</translation>
+    </message>
+    <message>
+        <source>暂不可调</source>
+        <translation>Not adjustable</translation>
+    </message>
+    <message>
+        <source>当前设备或驱动未开放亮度调节</source>
+        <translation>This device or its driver offers no brightness control</translation>
+    </message>
+</context>
+<context>
     <name>CanvasToolBar</name>
     <message>
         <source>指针 / 退出当前工具</source>
@@ -7128,6 +7183,50 @@
         <source>主摄</source>
         <translation>main</translation>
     </message>
+    <message>
+        <source>正在读取设备设置…</source>
+        <translation>Reading the device settings…</translation>
+    </message>
+    <message>
+        <source>当前高拍仪未开放摄像头参数。</source>
+        <translation>This document camera offers no camera settings.</translation>
+    </message>
+    <message>
+        <source>摄像头参数已应用，预览会话保持连接。</source>
+        <translation>Camera settings applied; the preview stays connected.</translation>
+    </message>
+    <message>
+        <source>摄像头参数应用失败。</source>
+        <translation>The camera settings could not be applied.</translation>
+    </message>
+    <message>
+        <source>正在切换预览格式…</source>
+        <translation>Switching the preview format…</translation>
+    </message>
+    <message>
+        <source>平整单张：拍摄后自动裁剪展平，并按设置拉直和增强文档。</source>
+        <translation>Flat sheet: after the shot the sheet is cropped and flattened, then straightened and enhanced as set.</translation>
+    </message>
+    <message>
+        <source>证件卡片：识别实体边界并校正画面，保留卡片内容。</source>
+        <translation>ID card: finds the card's edges and corrects the picture, keeping the card's content.</translation>
+    </message>
+    <message>
+        <source>曲面书籍：自动识别当前单页或展开双页，拍摄后自动展平。</source>
+        <translation>Curved book: finds the single page or the open spread and flattens it after the shot.</translation>
+    </message>
+    <message>
+        <source>双面合成：先拍正面，再拍反面，完成后自动合成。</source>
+        <translation>Duplex: shoot the front, then the back; they are combined when both are done.</translation>
+    </message>
+    <message>
+        <source>选区扫描：选区作为页面范围；选区内仍按已勾选的自定义处理生成成稿。</source>
+        <translation>Region capture: each selection is a page; inside it the ticked custom processing still applies.</translation>
+    </message>
+    <message>
+        <source>保留原图：不识别页面边界；仍按已勾选的自定义处理生成成稿。</source>
+        <translation>Keep original: no page edges are looked for; the ticked custom processing still applies.</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_ui</name>
@@ -7136,48 +7235,20 @@
         <translation>Flat sheet</translation>
     </message>
     <message>
-        <source>平整单张：自动识别纸张边界并裁剪展平。</source>
-        <translation>Flat sheet: finds the sheet&apos;s edges, crops and flattens it.</translation>
-    </message>
-    <message>
         <source>曲面书籍</source>
         <translation>Curved book</translation>
-    </message>
-    <message>
-        <source>曲面书籍：识别左右书页，展平弯曲页面。</source>
-        <translation>Curved book: finds the left and right pages and flattens them.</translation>
     </message>
     <message>
         <source>证件卡片</source>
         <translation>ID card</translation>
     </message>
     <message>
-        <source>证件卡片：识别证件轮廓并按实际尺寸裁剪。</source>
-        <translation>ID card: finds the card outline and crops it at its real size.</translation>
-    </message>
-    <message>
         <source>双面合成</source>
         <translation>Duplex</translation>
     </message>
     <message>
-        <source>双面合成：依次拍摄正反面，自动合成到一张纸上。</source>
-        <translation>Duplex: capture front and back; they are combined on one sheet.</translation>
-    </message>
-    <message>
         <source>选区扫描</source>
         <translation>Region capture</translation>
-    </message>
-    <message>
-        <source>选区扫描：在预览上拖拽选区，只保留选中的区域。</source>
-        <translation>Region capture: drag regions on the preview; only they are kept.</translation>
-    </message>
-    <message>
-        <source>原图采集</source>
-        <translation>Original</translation>
-    </message>
-    <message>
-        <source>原图采集：保留拍摄的完整画面，不做裁剪。</source>
-        <translation>Original: keeps the whole picture uncropped.</translation>
     </message>
     <message>
         <source>自动优化</source>
@@ -7186,30 +7257,6 @@
     <message>
         <source>智能增强</source>
         <translation>Smart enhance</translation>
-    </message>
-    <message>
-        <source>灰度</source>
-        <translation>Grey</translation>
-    </message>
-    <message>
-        <source>黑白</source>
-        <translation>Black and white</translation>
-    </message>
-    <message>
-        <source>文档增强</source>
-        <translation>Document enhance</translation>
-    </message>
-    <message>
-        <source>印章保留</source>
-        <translation>Keep seals</translation>
-    </message>
-    <message>
-        <source>证件纹理</source>
-        <translation>ID texture</translation>
-    </message>
-    <message>
-        <source>原色</source>
-        <translation>Original colour</translation>
     </message>
     <message>
         <source>旋转</source>
@@ -7228,20 +7275,12 @@
         <translation>Unify size</translation>
     </message>
     <message>
-        <source>红头文件</source>
-        <translation>Red-head document</translation>
-    </message>
-    <message>
         <source>专业裁剪</source>
         <translation>Professional crop</translation>
     </message>
     <message>
         <source>翻页自动扫描</source>
         <translation>Capture on page turn</translation>
-    </message>
-    <message>
-        <source>条码识别</source>
-        <translation>Barcodes</translation>
     </message>
     <message>
         <source>返回首页</source>
@@ -7260,10 +7299,6 @@
         <translation>Insert into document</translation>
     </message>
     <message>
-        <source>高拍仪设备</source>
-        <translation>Document camera</translation>
-    </message>
-    <message>
         <source>自动选择</source>
         <translation>Automatic</translation>
     </message>
@@ -7272,20 +7307,12 @@
         <translation>Refresh</translation>
     </message>
     <message>
-        <source>采集模式</source>
-        <translation>Capture mode</translation>
-    </message>
-    <message>
         <source>清空双面合成</source>
         <translation>Clear duplex pair</translation>
     </message>
     <message>
         <source>色彩优化</source>
         <translation>Colour</translation>
-    </message>
-    <message>
-        <source>处理选项</source>
-        <translation>Processing</translation>
     </message>
     <message>
         <source>拍照采集</source>
@@ -7370,6 +7397,94 @@
     <message>
         <source>书籍采集设置已保存。</source>
         <translation>Book capture settings saved.</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>Restore default settings</translation>
+    </message>
+    <message>
+        <source>将恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置。设备、输出位置及已采集页面不会改变。</source>
+        <translation>Page processing, colour optimisation, custom processing and capture assistance return to their defaults. The device, the output location and the captured pages stay as they are.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已恢复默认设置。</source>
+        <translation>Default settings restored.</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置</source>
+        <translation>Restore the default page processing, colour optimisation, custom processing and capture assistance settings</translation>
+    </message>
+    <message>
+        <source>采集辅助</source>
+        <translation>Capture assistance</translation>
+    </message>
+    <message>
+        <source>保留原图</source>
+        <translation>Keep original</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>Colour enhance</translation>
+    </message>
+    <message>
+        <source>纯黑白</source>
+        <translation>Pure black and white</translation>
+    </message>
+    <message>
+        <source>将整页转换为纯黑白，红章等所有颜色都会变成黑色。</source>
+        <translation>Turns the whole page into pure black and white; every colour, red seals included, becomes black.</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>Seal on white paper</translation>
+    </message>
+    <message>
+        <source>净白纸张底色并保留红章原色，适合带红章的白纸文档。</source>
+        <translation>Whitens the paper and keeps red seals in their colour; for white documents with red seals.</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>ID background pattern</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>Old books</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>No optimisation</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>Red/green-head document</translation>
+    </message>
+    <message>
+        <source>二维码/条码识别</source>
+        <translation>QR code/barcode reading</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>页面处理</source>
+        <translation>Page processing</translation>
+    </message>
+    <message>
+        <source>自定义处理</source>
+        <translation>Custom processing</translation>
     </message>
 </context>
 <context>

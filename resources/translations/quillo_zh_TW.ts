@@ -44,6 +44,61 @@
     </message>
 </context>
 <context>
+    <name>CameraSettingsPopover</name>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>恢复提示音、曝光补偿和预览格式</source>
+        <translation>恢復提示音、曝光補償和預覽格式</translation>
+    </message>
+    <message>
+        <source>重置摄像头设置</source>
+        <translation>重設攝影機設定</translation>
+    </message>
+    <message>
+        <source>拍照提示音</source>
+        <translation>拍照提示音</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>预览格式</source>
+        <translation>預覽格式</translation>
+    </message>
+    <message>
+        <source>JPEG 优先（推荐）</source>
+        <translation>JPEG 優先（建議）</translation>
+    </message>
+    <message>
+        <source>NV12 优先</source>
+        <translation>NV12 優先</translation>
+    </message>
+    <message>
+        <source>设备不支持首选格式时会自动尝试其他格式</source>
+        <translation>裝置不支援首選格式時會自動嘗試其他格式</translation>
+    </message>
+    <message>
+        <source>调节摄像头输出画面的亮度</source>
+        <translation>調整攝影機輸出畫面的亮度</translation>
+    </message>
+    <message>
+        <source>通过自动曝光补偿调节画面亮度</source>
+        <translation>透過自動曝光補償調整畫面亮度</translation>
+    </message>
+    <message>
+        <source>暂不可调</source>
+        <translation>暫不可調</translation>
+    </message>
+    <message>
+        <source>当前设备或驱动未开放亮度调节</source>
+        <translation>目前裝置或驅動程式未開放亮度調整</translation>
+    </message>
+</context>
+<context>
     <name>CanvasToolBar</name>
     <message>
         <source>指针 / 退出当前工具</source>
@@ -6133,7 +6188,7 @@
     </message>
     <message>
         <source>二维码/条码识别设置</source>
-        <translation>QR 碼/條碼辨識設定</translation>
+        <translation>QR 碼/條碼識別設定</translation>
     </message>
     <message>
         <source>处理设置</source>
@@ -7128,6 +7183,50 @@
         <source>主摄</source>
         <translation>主攝</translation>
     </message>
+    <message>
+        <source>正在读取设备设置…</source>
+        <translation>正在讀取裝置設定…</translation>
+    </message>
+    <message>
+        <source>当前高拍仪未开放摄像头参数。</source>
+        <translation>目前高拍儀未開放攝影機參數。</translation>
+    </message>
+    <message>
+        <source>摄像头参数已应用，预览会话保持连接。</source>
+        <translation>攝影機參數已套用，預覽工作階段保持連線。</translation>
+    </message>
+    <message>
+        <source>摄像头参数应用失败。</source>
+        <translation>攝影機參數套用失敗。</translation>
+    </message>
+    <message>
+        <source>正在切换预览格式…</source>
+        <translation>正在切換預覽格式…</translation>
+    </message>
+    <message>
+        <source>平整单张：拍摄后自动裁剪展平，并按设置拉直和增强文档。</source>
+        <translation>平整單張：拍攝後自動裁剪展平，並依設定拉直和增強文件。</translation>
+    </message>
+    <message>
+        <source>证件卡片：识别实体边界并校正画面，保留卡片内容。</source>
+        <translation>證件卡片：識別實體邊界並校正畫面，保留卡片內容。</translation>
+    </message>
+    <message>
+        <source>曲面书籍：自动识别当前单页或展开双页，拍摄后自动展平。</source>
+        <translation>曲面書籍：自動識別目前單頁或展開雙頁，拍攝後自動展平。</translation>
+    </message>
+    <message>
+        <source>双面合成：先拍正面，再拍反面，完成后自动合成。</source>
+        <translation>雙面合成：先拍正面，再拍反面，完成後自動合成。</translation>
+    </message>
+    <message>
+        <source>选区扫描：选区作为页面范围；选区内仍按已勾选的自定义处理生成成稿。</source>
+        <translation>選區掃描：選區作為頁面範圍；選區內仍依已勾選的自訂處理產生成稿。</translation>
+    </message>
+    <message>
+        <source>保留原图：不识别页面边界；仍按已勾选的自定义处理生成成稿。</source>
+        <translation>保留原圖：不識別頁面邊界；仍依已勾選的自訂處理產生成稿。</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_ui</name>
@@ -7136,48 +7235,20 @@
         <translation>平整單張</translation>
     </message>
     <message>
-        <source>平整单张：自动识别纸张边界并裁剪展平。</source>
-        <translation>平整單張：自動識別紙張邊界並裁切展平。</translation>
-    </message>
-    <message>
         <source>曲面书籍</source>
         <translation>曲面書籍</translation>
-    </message>
-    <message>
-        <source>曲面书籍：识别左右书页，展平弯曲页面。</source>
-        <translation>曲面書籍：識別左右書頁，展平彎曲頁面。</translation>
     </message>
     <message>
         <source>证件卡片</source>
         <translation>證件卡片</translation>
     </message>
     <message>
-        <source>证件卡片：识别证件轮廓并按实际尺寸裁剪。</source>
-        <translation>證件卡片：識別證件輪廓並按實際尺寸裁切。</translation>
-    </message>
-    <message>
         <source>双面合成</source>
         <translation>雙面合成</translation>
     </message>
     <message>
-        <source>双面合成：依次拍摄正反面，自动合成到一张纸上。</source>
-        <translation>雙面合成：依次拍攝正反面，自動合成到一張紙上。</translation>
-    </message>
-    <message>
         <source>选区扫描</source>
         <translation>選區掃描</translation>
-    </message>
-    <message>
-        <source>选区扫描：在预览上拖拽选区，只保留选中的区域。</source>
-        <translation>選區掃描：在預覽上拖曳選區，只保留選中的區域。</translation>
-    </message>
-    <message>
-        <source>原图采集</source>
-        <translation>原圖採集</translation>
-    </message>
-    <message>
-        <source>原图采集：保留拍摄的完整画面，不做裁剪。</source>
-        <translation>原圖採集：保留拍攝的完整畫面，不做裁切。</translation>
     </message>
     <message>
         <source>自动优化</source>
@@ -7186,30 +7257,6 @@
     <message>
         <source>智能增强</source>
         <translation>智慧增強</translation>
-    </message>
-    <message>
-        <source>灰度</source>
-        <translation>灰階</translation>
-    </message>
-    <message>
-        <source>黑白</source>
-        <translation>黑白</translation>
-    </message>
-    <message>
-        <source>文档增强</source>
-        <translation>文件增強</translation>
-    </message>
-    <message>
-        <source>印章保留</source>
-        <translation>印章保留</translation>
-    </message>
-    <message>
-        <source>证件纹理</source>
-        <translation>證件紋理</translation>
-    </message>
-    <message>
-        <source>原色</source>
-        <translation>原色</translation>
     </message>
     <message>
         <source>旋转</source>
@@ -7228,20 +7275,12 @@
         <translation>統一規格</translation>
     </message>
     <message>
-        <source>红头文件</source>
-        <translation>紅頭文件</translation>
-    </message>
-    <message>
         <source>专业裁剪</source>
         <translation>專業裁切</translation>
     </message>
     <message>
         <source>翻页自动扫描</source>
         <translation>翻頁自動掃描</translation>
-    </message>
-    <message>
-        <source>条码识别</source>
-        <translation>條碼識別</translation>
     </message>
     <message>
         <source>返回首页</source>
@@ -7260,10 +7299,6 @@
         <translation>插入目前文件</translation>
     </message>
     <message>
-        <source>高拍仪设备</source>
-        <translation>高拍儀裝置</translation>
-    </message>
-    <message>
         <source>自动选择</source>
         <translation>自動選擇</translation>
     </message>
@@ -7272,20 +7307,12 @@
         <translation>重新整理</translation>
     </message>
     <message>
-        <source>采集模式</source>
-        <translation>採集模式</translation>
-    </message>
-    <message>
         <source>清空双面合成</source>
         <translation>清空雙面合成</translation>
     </message>
     <message>
         <source>色彩优化</source>
         <translation>色彩最佳化</translation>
-    </message>
-    <message>
-        <source>处理选项</source>
-        <translation>處理選項</translation>
     </message>
     <message>
         <source>拍照采集</source>
@@ -7370,6 +7397,94 @@
     <message>
         <source>书籍采集设置已保存。</source>
         <translation>書籍擷取設定已儲存。</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>恢復預設設定</translation>
+    </message>
+    <message>
+        <source>将恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置。设备、输出位置及已采集页面不会改变。</source>
+        <translation>將恢復頁面處理、色彩最佳化、自訂處理和採集輔助的預設設定。裝置、輸出位置及已採集頁面不會改變。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>已恢复默认设置。</source>
+        <translation>已恢復預設設定。</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>恢復預設</translation>
+    </message>
+    <message>
+        <source>恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置</source>
+        <translation>恢復頁面處理、色彩最佳化、自訂處理和採集輔助的預設設定</translation>
+    </message>
+    <message>
+        <source>采集辅助</source>
+        <translation>採集輔助</translation>
+    </message>
+    <message>
+        <source>保留原图</source>
+        <translation>保留原圖</translation>
+    </message>
+    <message>
+        <source>彩色增强</source>
+        <translation>彩色增強</translation>
+    </message>
+    <message>
+        <source>纯黑白</source>
+        <translation>純黑白</translation>
+    </message>
+    <message>
+        <source>将整页转换为纯黑白，红章等所有颜色都会变成黑色。</source>
+        <translation>將整頁轉換為純黑白，紅章等所有顏色都會變成黑色。</translation>
+    </message>
+    <message>
+        <source>灰度模式</source>
+        <translation>灰階模式</translation>
+    </message>
+    <message>
+        <source>白纸印章</source>
+        <translation>白紙印章</translation>
+    </message>
+    <message>
+        <source>净白纸张底色并保留红章原色，适合带红章的白纸文档。</source>
+        <translation>淨白紙張底色並保留紅章原色，適合帶紅章的白紙文件。</translation>
+    </message>
+    <message>
+        <source>证件底纹</source>
+        <translation>證件底紋</translation>
+    </message>
+    <message>
+        <source>古籍模式</source>
+        <translation>古籍模式</translation>
+    </message>
+    <message>
+        <source>无优化</source>
+        <translation>無最佳化</translation>
+    </message>
+    <message>
+        <source>红/绿头文件</source>
+        <translation>紅/綠頭文件</translation>
+    </message>
+    <message>
+        <source>二维码/条码识别</source>
+        <translation>QR 碼/條碼識別</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>裝置</translation>
+    </message>
+    <message>
+        <source>页面处理</source>
+        <translation>頁面處理</translation>
+    </message>
+    <message>
+        <source>自定义处理</source>
+        <translation>自訂處理</translation>
     </message>
 </context>
 <context>

@@ -447,14 +447,33 @@ FakeCameraRig& FakeCameraRig::instance()
 
 FakeCameraSetup FakeCameraRig::deviceFromEnvironment()
 {
+    return devicesFromEnvironment().constFirst();
+}
+
+QList<FakeCameraSetup> FakeCameraRig::devicesFromEnvironment()
+{
+    QList<FakeCameraSetup> devices;
+    const QStringList descriptions = qEnvironmentVariable("QUILLO_FAKE_CAMERA").split(QLatin1Char('|'));
+    for (const QString& description : descriptions) {
+        devices.append(deviceFromDescription(description, int(devices.size())));
+    }
+    return devices;
+}
+
+FakeCameraSetup FakeCameraRig::deviceFromDescription(const QString& description, int index)
+{
     FakeCameraSetup setup;
     setup.nativeId = QByteArrayLiteral("fake:document-camera");
     setup.description = QStringLiteral("Vellumo Fake Document Camera");
+    if (index > 0) {
+        setup.nativeId += '-' + QByteArray::number(index + 1);
+        setup.description += QStringLiteral(" %1").arg(index + 1);
+    }
     QSize preview(1920, 1080);
     float previewFps = 15.0f;
     QSize still(4000, 3000);
     float stillFps = 5.0f;
-    const QStringList parts = qEnvironmentVariable("QUILLO_FAKE_CAMERA").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList parts = description.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
         const QString value = part.section(QLatin1Char('='), 1);
@@ -482,7 +501,7 @@ void FakeCameraRig::ensureDefaults() const
 {
     if (!configured_) {
         configured_ = true;
-        devices_ = {deviceFromEnvironment()};
+        devices_ = devicesFromEnvironment();
     }
 }
 

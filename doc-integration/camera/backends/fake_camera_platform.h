@@ -85,8 +85,9 @@ public:
 
     // The device QUILLO_FAKE_CAMERA describes ("image=PATH;preview=WxH@FPS;
     // still=WxH@FPS;name=TEXT", every part optional), or a 1920x1080 stream
-    // with 4000x3000 stills.
+    // with 4000x3000 stills. Several devices are separated by "|".
     static FakeCameraSetup deviceFromEnvironment();
+    static QList<FakeCameraSetup> devicesFromEnvironment();
 
 signals:
     void videoInputsChanged();
@@ -96,6 +97,7 @@ private:
     friend class FakeBrightnessControl;
     FakeCameraRig();
 
+    static FakeCameraSetup deviceFromDescription(const QString& description, int index);
     void ensureDefaults() const;
     void registerSession(FakeCameraSession* session);
     void unregisterSession(FakeCameraSession* session);

@@ -19,10 +19,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QShowEvent>
@@ -127,20 +124,10 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
     });
     connect(panel_, &CaptureWorkspacePanel::cameraSelectionsChanged, this, [this](const QList<QRectF>& selections) {
         settings_.regionSelections = selections;
-        if (settings_.regionRemember && !deviceId_.isEmpty()) {
-            QJsonArray array;
-            for (const QRectF& r : selections) {
-                array.append(QJsonArray{r.x(), r.y(), r.width(), r.height()});
-            }
-            const QString key = QStringLiteral("camera/region/selections/")
-                                + QString::fromLatin1(QCryptographicHash::hash(deviceId_.toUtf8(),
-                                                                               QCryptographicHash::Sha256)
-                                                          .toHex());
-            AppConfig::instance().setCaptureValue(
-                key, selections.isEmpty() ? QVariant() : QVariant(QJsonDocument(array).toJson(QJsonDocument::Compact)));
-        }
+        saveRememberedRegions();
         updateShutterButton(capturing_);
     });
+    connect(panel_, &CaptureWorkspacePanel::cameraSettingsRequested, this, &CameraCapturePage::onCameraSettingsRequested);
     connect(panel_, &CaptureWorkspacePanel::cameraSelectionLockChanged, this, [this](bool locked) {
         settings_.regionLock = locked;
         AppConfig::instance().setCaptureValue(QStringLiteral("camera/region/lock"), locked);
@@ -168,6 +155,8 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
         qInfo().noquote() << "[CameraCapturePage] preview transport changed: native=" << native
                           << "reason=" << reason;
     });
+    connect(camera_, &CameraCaptureService::cameraControlsReady, this, &CameraCapturePage::onCameraControlsReady);
+    connect(camera_, &CameraCaptureService::cameraControlsApplied, this, &CameraCapturePage::onCameraControlsApplied);
     connect(camera_, &CameraCaptureService::stillImageCaptured, this, &CameraCapturePage::handleStillImageCaptured);
     connect(camera_, &CameraCaptureService::cameraError, this, &CameraCapturePage::onCameraError);
     connect(flatAnalyzer_, &FlatPagePreviewAnalyzer::analysisReady, this, &CameraCapturePage::onFlatAnalysis);
@@ -261,6 +250,8 @@ void CameraCapturePage::hideEvent(QHideEvent* event)
     }
     firstFrameTimer_->stop();
     firstFrameSeen_ = false;
+    controlsRequestInFlight_ = false;
+    closeSettingsPopover();
     if (deviceInfoPopover_) {
         deviceInfoPopover_->close();
     }
@@ -333,21 +324,39 @@ void CameraCapturePage::onDeviceChanged(int index)
     }
     const QString id = devices_.at(index).id;
     if (id != deviceId_ || !deviceOpen_) {
-        if (id != deviceId_ && deviceInfoPopover_) {
-            deviceInfoPopover_->close();
+        if (id != deviceId_) {
+            if (deviceInfoPopover_) {
+                deviceInfoPopover_->close();
+            }
+            // The old camera keeps its selections; another camera sees the
+            // desk from elsewhere and starts from its own.
+            if (settings_.regionRemember) {
+                saveRememberedRegions();
+            } else {
+                settings_.regionSelections.clear();
+                panel_->setCameraSelections({});
+            }
         }
+        const bool changed = id != deviceId_;
         deviceId_ = id;
         chooseStoredPreviewResolution();
         AppConfig::instance().setCaptureValue(QStringLiteral("cameraCapture/deviceId"), id);
+        if (changed) {
+            panel_->setRegionSelectionOptions(settings_.regionMultiTarget, false, settings_.regionKeepAspect);
+            loadRememberedRegions();
+            applyRegionSelectionSettings();
+        }
         openSelectedDevice();
     }
 }
 
 void CameraCapturePage::openSelectedDevice()
 {
+    closeSettingsPopover();
     if (deviceId_.isEmpty() || !isVisible()) {
         return;
     }
+    controlsRequestInFlight_ = false;
     firstFrameSeen_ = false;
     contourTracker_.reset();
     trustedBookOutline_ = {};
@@ -360,6 +369,8 @@ void CameraCapturePage::openSelectedDevice()
     panel_->showCameraLoading(false);
     showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在打开高拍仪…"), false);
     camera_->openDeviceAsync(deviceId_, true);
+    // The shutter and the settings button wait for the reopened stream.
+    updateShutterButton(capturing_);
 }
 
 void CameraCapturePage::onPreviewOpenFinished(const QString& deviceId, bool ok)
@@ -368,7 +379,6 @@ void CameraCapturePage::onPreviewOpenFinished(const QString& deviceId, bool ok)
         return;
     }
     deviceOpen_ = ok;
-    panel_->setCameraSettingsEnabled(ok);
     if (ok) {
         if (!firstFrameSeen_) {
             firstFrameTimer_->start();

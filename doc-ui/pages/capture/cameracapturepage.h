@@ -12,6 +12,7 @@
 #include "doc-recognition/recognition/recognition_results.h"
 #include "doc-ui/dialogs/pageprocessingsettingsdialog.h"
 #include "doc-ui/pages/capture/livecontourtracker.h"
+#include "doc-ui/widgets/camerasettingspopover.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
@@ -168,6 +169,20 @@ public:
     QSize selectedPreviewResolution() const { return selectedPreviewResolution_; }
     void showDeviceInfoPopover();
     void onPreviewResolutionChangeRequested(const QSize& resolution);
+    // The camera settings popover over the preview: reads the device's
+    // controls first and opens once they arrive.
+    void onCameraSettingsRequested();
+    void onPreviewFormatPreferenceChangeRequested(doc::integration::CameraPreviewFormatPreference preference);
+    CameraSettingsPopover* settingsPopover() const { return settingsPopover_; }
+    bool isCaptureSoundEnabled() const { return captureSoundEnabled_; }
+    // Region selections remembered per camera.
+    void loadRememberedRegions();
+    void saveRememberedRegions();
+    void clearRememberedRegions();
+    void applyRegionSelectionSettings();
+    // Back to the default processing settings, after the user confirmed.
+    void confirmRestoreDefaults();
+    void restoreDefaultSettings();
     const PreviewPageGeometry& trustedBookOutline() const { return trustedBookOutline_; }
     bool isAutoCaptureWaitingForPage() const { return bookWaiting_; }
     int bookStableFits() const { return bookStableFits_; }
@@ -190,6 +205,8 @@ private:
     // Layout, controls and settings.
     void setupUi();
     QWidget* buildControlPanel();
+    // Page-turn capture and live barcodes, under the preview.
+    QWidget* buildAssistBar(QWidget* parent);
     void loadSettings();
     void saveCustomSetting(const QString& key, const QVariant& value);
     void loadCustomSettings();
@@ -224,6 +241,13 @@ private:
     void onRoleChangeRequested(doc::integration::CameraDeviceRole role);
     void refreshDeviceLabels();
     void resetAutoCaptureTracking();
+    void onCameraControlsReady(const doc::integration::CameraControlSnapshot& snapshot);
+    void onCameraControlsApplied(const doc::integration::CameraControlSnapshot& snapshot, bool ok,
+                                 const QString& error);
+    void onBrightnessChangeRequested(const doc::integration::CameraControlSettings& settings);
+    // Ends a controls read or change; the settings button follows.
+    void finishControlsRequest();
+    void closeSettingsPopover();
 
     // Page-turn auto capture.
     void dispatchAutoCapture(const QImage& frame);
@@ -285,6 +309,8 @@ private:
     QPushButton* refreshButton_ = nullptr;
     QPushButton* deviceInfoButton_ = nullptr;
     QPointer<CameraDeviceInfoPopover> deviceInfoPopover_;
+    QPointer<CameraSettingsPopover> settingsPopover_;
+    QPushButton* restoreDefaultsButton_ = nullptr;
     QPushButton* shutterButton_ = nullptr;
     QPushButton* clearDuplexButton_ = nullptr;
     QPushButton* finishButton_ = nullptr;
@@ -318,6 +344,9 @@ private:
     bool deviceOpen_ = false;
     bool firstFrameSeen_ = false;
     QSize lastFrameSize_;
+    // A read or a change of the camera controls waits for its answer; opens
+    // and hides drop it, so a late answer is ignored.
+    bool controlsRequestInFlight_ = false;
 
     // Live analysis.
     QSize analysisFrameSize_;

@@ -5,6 +5,7 @@
 #include "doc-ui/dialogs/capturecustomsettingsdialog.h"
 #include "doc-ui/widgets/captureworkspacepanel.h"
 #include "doc-ui/widgets/icon_utils.h"
+#include "doc-ui/widgets/overlaydialog.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QButtonGroup>
@@ -125,6 +126,7 @@ void CameraCapturePage::openModeSettingsDialog(int mode)
         showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "书籍采集设置已保存。"), false);
         return;
     }
+    const bool rememberedBefore = settings_.regionRemember;
     PageProcessingSettingsDialog dialog(mode, settings_, this);
     if (dialog.exec() != 1) {
         return;
@@ -132,8 +134,18 @@ void CameraCapturePage::openModeSettingsDialog(int mode)
     settings_ = dialog.settings();
     settings_.pageMode = current;
     saveModeSettings();
-    if (panel_) {
-        panel_->setRegionSelectionOptions(settings_.regionMultiTarget, settings_.regionKeepAspect);
+    if (mode == int(CaptureMode::Region)) {
+        const bool forgetRegions = rememberedBefore && !settings_.regionRemember;
+        if (current == int(CaptureMode::Region)) {
+            applyRegionSelectionSettings();
+            if (settings_.regionRemember) {
+                saveRememberedRegions();
+            } else if (forgetRegions) {
+                clearRememberedRegions();
+            }
+        } else if (forgetRegions) {
+            clearRememberedRegions();
+        }
     }
     showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "%1已保存。").arg(dialog.windowTitle()), false);
 }
@@ -286,4 +298,67 @@ void CameraCapturePage::loadCustomSettings()
     c.recognizeMatrixCodes = value("recognizeMatrixCodes", true).toBool();
     c.recognizeLinearCodes = value("recognizeLinearCodes", true).toBool();
     c.barcodeEnhancedRetry = value("barcodeEnhancedRetry", true).toBool();
+}
+
+void CameraCapturePage::confirmRestoreDefaults()
+{
+    auto* dialog = new OverlayDialog(window());
+    dialog->setTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "恢复默认设置"));
+    dialog->setMessage(QCoreApplication::translate(
+        "Quillo::doc-ui/pages/capture/cameracapturepage_ui",
+        "将恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置。设备、输出位置及已采集页面不会改变。"));
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "恢复默认设置"),
+                      QStringLiteral("restore"), true);
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "取消"),
+                      QStringLiteral("cancel"), false);
+    if (dialog->exec() == QLatin1String("restore")) {
+        restoreDefaultSettings();
+    }
+}
+
+void CameraCapturePage::restoreDefaultSettings()
+{
+    const bool wasBook = currentCaptureMode() == int(CaptureMode::Book);
+    clearRememberedRegions();
+    settings_ = PageProcessingSettings();
+    {
+        const QSignalBlocker blockModes(modeGroup_);
+        const QSignalBlocker blockColors(colorGroup_);
+        if (QAbstractButton* flat = modeGroup_->button(int(CaptureMode::Document))) {
+            flat->setChecked(true);
+        }
+        for (QAbstractButton* button : colorGroup_->buttons()) {
+            if (button->property("captureColorMode").toString() == QLatin1String("auto_optimize")) {
+                button->setChecked(true);
+                break;
+            }
+        }
+        for (int item = 0; item < optionBoxes_.size(); ++item) {
+            const QSignalBlocker blockOption(optionBoxes_.at(item));
+            optionBoxes_.at(item)->setChecked(item == int(CustomProcessingItem::Rotation));
+        }
+    }
+    store("camera/pageMode", int(CaptureMode::Document));
+    store("camera/colorMode", QStringLiteral("auto_optimize"));
+    saveModeSettings();
+    saveCustomSettings();
+    resetDuplexState();
+    pendingInsertRow_ = -1;
+    contourTracker_.reset();
+    flatAnalyzer_->reset();
+    documentAnalyzer_->reset();
+    resetAutoCaptureTracking();
+    resetPageTurnTracking();
+    autoShotPending_ = false;
+    resetLiveBarcodeState(true);
+    if (panel_) {
+        panel_->setCameraSelections({});
+    }
+    if (wasBook) {
+        releaseInactiveVisionModel();
+    }
+    applyCaptureMode();
+    updateShutterButton(capturing_);
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "已恢复默认设置。"),
+                      false);
 }

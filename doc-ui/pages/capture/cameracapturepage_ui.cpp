@@ -60,23 +60,38 @@ struct ModeEntry {
     const char* description;
 };
 
+// In the order the panel shows them.
 const ModeEntry kModes[] = {
-    {5, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "平整单张"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "平整单张：自动识别纸张边界并裁剪展平。")},
-    {1, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "曲面书籍"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "曲面书籍：识别左右书页，展平弯曲页面。")},
-    {0, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "证件卡片"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "证件卡片：识别证件轮廓并按实际尺寸裁剪。")},
-    {2, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成：依次拍摄正反面，自动合成到一张纸上。")},
-    {3, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "选区扫描"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "选区扫描：在预览上拖拽选区，只保留选中的区域。")},
-    {4, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "原图采集"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "原图采集：保留拍摄的完整画面，不做裁剪。")},
+    {5, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "平整单张"),
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "平整单张：拍摄后自动裁剪展平，并按设置拉直和增强文档。")},
+    {0, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "证件卡片"),
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "证件卡片：识别实体边界并校正画面，保留卡片内容。")},
+    {1, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "曲面书籍"),
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "曲面书籍：自动识别当前单页或展开双页，拍摄后自动展平。")},
+    {2, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成"),
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "双面合成：先拍正面，再拍反面，完成后自动合成。")},
+    {3, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "选区扫描"),
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "选区扫描：选区作为页面范围；选区内仍按已勾选的自定义处理生成成稿。")},
+    {4, QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "保留原图"),
+     QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "保留原图：不识别页面边界；仍按已勾选的自定义处理生成成稿。")},
 };
 
 struct ColorEntry {
     const char* key;
     const char* text;
+    const char* toolTip;
 };
 
 const ColorEntry kColors[] = {
-    {"auto_optimize", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "自动优化")}, {"smart_enhance", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "智能增强")}, {"gray", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "灰度")},      {"bw", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "黑白")},
-    {"enhance", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "文档增强")},       {"seal", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "印章保留")},          {"id_texture", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "证件纹理")}, {"none", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "原色")},
+    {"auto_optimize", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "自动优化"), nullptr},
+    {"smart_enhance", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "智能增强"), nullptr},
+    {"enhance", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "彩色增强"), nullptr},
+    {"bw", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "纯黑白"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "将整页转换为纯黑白，红章等所有颜色都会变成黑色。")},
+    {"gray", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "灰度模式"), nullptr},
+    {"seal", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "白纸印章"), QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "净白纸张底色并保留红章原色，适合带红章的白纸文档。")},
+    {"id_texture", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "证件底纹"), nullptr},
+    {"ancient", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "古籍模式"), nullptr},
+    {"none", QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "无优化"), nullptr},
 };
 
 struct OptionEntry {
@@ -87,9 +102,12 @@ struct OptionEntry {
 // In item order of the custom processing options.
 const OptionEntry kOptions[] = {
     {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "旋转"), "rotationEnabled"},  {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "孔洞填充"), "holeFill"},        {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "删除空白页"), "deleteBlank"},
-    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "统一规格"), "unifySize"},    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "红头文件"), "headDocument"},    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "专业裁剪"), "professionalCrop"},
-    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "翻页自动扫描"), "pageTurnAutoCapture"}, {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "条码识别"), "barcodeRecognition"},
+    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "统一规格"), "unifySize"},    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "红/绿头文件"), "headDocument"},    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "专业裁剪"), "professionalCrop"},
+    {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "翻页自动扫描"), "pageTurnAutoCapture"}, {QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "二维码/条码识别"), "barcodeRecognition"},
 };
+
+// Options from this item on live in the assist bar under the preview.
+constexpr int kFirstAssistOption = 6;
 
 const CaptureOptionKind kOptionKinds[] = {
     CaptureOptionKind::Rotation,          CaptureOptionKind::HoleFill,     CaptureOptionKind::DeleteBlank,
@@ -259,6 +277,7 @@ void CameraCapturePage::setupUi()
         resetLiveBarcodeState(false);
     });
     centreLayout->addWidget(barcodePanel_);
+    centreLayout->addWidget(buildAssistBar(centre));
     bodyLayout->addWidget(centre, 1);
 
     auto* results = new QWidget(body);
@@ -331,7 +350,7 @@ QWidget* CameraCapturePage::buildControlPanel()
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
 
-    layout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "高拍仪设备"), panel));
+    layout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "设备"), panel));
     auto* deviceRow = new QHBoxLayout;
     deviceCombo_ = new QComboBox(panel);
     deviceCombo_->setObjectName(QStringLiteral("cameraDeviceCombo"));
@@ -368,7 +387,23 @@ QWidget* CameraCapturePage::buildControlPanel()
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(10);
 
-    contentLayout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "采集模式"), content));
+    auto* modeHeader = new QHBoxLayout;
+    modeHeader->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "页面处理"), content));
+    modeHeader->addStretch(1);
+    restoreDefaultsButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "恢复默认"), content);
+    restoreDefaultsButton_->setObjectName(QStringLiteral("CameraResetProcessingSettings"));
+    restoreDefaultsButton_->setFixedHeight(28);
+    restoreDefaultsButton_->setMinimumWidth(68);
+    restoreDefaultsButton_->setCursor(Qt::PointingHandCursor);
+    restoreDefaultsButton_->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "恢复页面处理、色彩优化、自定义处理和采集辅助的默认设置"));
+    restoreDefaultsButton_->setStyleSheet(QStringLiteral(
+        "QPushButton { padding: 0 8px; background:#FFFFFF; border:1px solid #CBD5E1; border-radius:5px; color:#475569; "
+        "font-size:11px; }QPushButton:hover { background:#F8FAFC; border-color:#93C5FD; color:#2563EB; }"
+        "QPushButton:pressed { background:#EFF6FF; }QPushButton:disabled { background:#F8FAFC; border-color:#E2E8F0; "
+        "color:#94A3B8; }"));
+    connect(restoreDefaultsButton_, &QPushButton::clicked, this, &CameraCapturePage::confirmRestoreDefaults);
+    modeHeader->addWidget(restoreDefaultsButton_);
+    contentLayout->addLayout(modeHeader);
     auto* modeGrid = new QGridLayout;
     modeGrid->setSpacing(6);
     modeGroup_ = new QButtonGroup(panel);
@@ -389,6 +424,14 @@ QWidget* CameraCapturePage::buildControlPanel()
     connect(modeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
         if (id == settings_.pageMode) {
             return;
+        }
+        if (settings_.pageMode == int(CaptureMode::Region)) {
+            if (settings_.regionRemember) {
+                saveRememberedRegions();
+            } else {
+                settings_.regionSelections.clear();
+                panel_->setCameraSelections({});
+            }
         }
         AppConfig::instance().setCaptureValue(QStringLiteral("camera/pageMode"), id);
         if (settings_.pageMode == int(CaptureMode::Duplex)) {
@@ -424,6 +467,10 @@ QWidget* CameraCapturePage::buildControlPanel()
     for (const ColorEntry& color : kColors) {
         auto* button = new QRadioButton(uiText(color.text), content);
         button->setProperty("captureColorMode", QString::fromLatin1(color.key));
+        button->setAccessibleName(button->text());
+        if (color.toolTip) {
+            button->setToolTip(uiText(color.toolTip));
+        }
         button->setStyleSheet(QString(kToggleStyle).replace(QLatin1String("QCheckBox"), QLatin1String("QRadioButton")));
         button->setChecked(storedColor == QLatin1String(color.key));
         colorGroup_->addButton(button, index);
@@ -438,7 +485,7 @@ QWidget* CameraCapturePage::buildControlPanel()
     });
     contentLayout->addLayout(colorGrid);
 
-    contentLayout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "处理选项"), content));
+    contentLayout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "自定义处理"), content));
     auto* optionGrid = new QGridLayout;
     optionGrid->setSpacing(6);
     for (int item = 0; item < 8; ++item) {
@@ -448,7 +495,11 @@ QWidget* CameraCapturePage::buildControlPanel()
         const bool checked = item == 4 ? (settings_.custom.redHead || settings_.custom.greenHead)
                                        : *optionField(settings_.custom, item);
         box->setChecked(checked);
-        optionGrid->addWidget(withOptionSettingsButton(box, item, content), item / 2, item % 2);
+        // Page turning and barcodes steer the live preview: they sit in the
+        // assist bar under it.
+        if (item < kFirstAssistOption) {
+            optionGrid->addWidget(withOptionSettingsButton(box, item, content), item / 2, item % 2);
+        }
         optionBoxes_.append(box);
         connect(box, &QCheckBox::toggled, this, [this, item](bool on) {
             CaptureCustomSettings& custom = settings_.custom;
@@ -501,6 +552,47 @@ QWidget* CameraCapturePage::buildControlPanel()
     return panel;
 }
 
+QWidget* CameraCapturePage::buildAssistBar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("CameraAssistBar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(QStringLiteral(
+        "QWidget#CameraAssistBar { background:#FFFFFF; border:1px solid #E2E8F0; border-radius:8px; }"));
+    bar->setFixedHeight(46);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(12, 4, 12, 4);
+    layout->setSpacing(8);
+    auto* title = new QLabel(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "采集辅助"), bar);
+    title->setObjectName(QStringLiteral("CameraAssistTitle"));
+    title->setStyleSheet(QStringLiteral("font-size:11px;font-weight:600;color:#64748B;padding-right:8px;"));
+    layout->addWidget(title);
+    layout->addStretch(1);
+    for (int item = kFirstAssistOption; item < optionBoxes_.size(); ++item) {
+        if (item > kFirstAssistOption) {
+            auto* separator = new QFrame(bar);
+            separator->setObjectName(QStringLiteral("CameraAssistSeparator"));
+            separator->setFrameShape(QFrame::VLine);
+            separator->setFixedHeight(22);
+            separator->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
+            layout->addWidget(separator);
+        }
+        QCheckBox* box = optionBoxes_.at(item);
+        box->setCursor(Qt::PointingHandCursor);
+        QWidget* cell = withOptionSettingsButton(box, item, bar);
+        cell->setObjectName(QStringLiteral("CameraAssistItem"));
+        cell->setAttribute(Qt::WA_StyledBackground, true);
+        cell->setStyleSheet(QStringLiteral("QWidget#CameraAssistItem { background:transparent; border:none; "
+                                           "border-radius:5px; }QWidget#CameraAssistItem:hover { background:#F8FAFC; }"));
+        cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        cell->layout()->setContentsMargins(8, 2, 2, 2);
+        cell->layout()->setSpacing(4);
+        layout->addWidget(cell, 1);
+    }
+    layout->addStretch(1);
+    return bar;
+}
+
 int CameraCapturePage::currentCaptureMode() const
 {
     const int id = modeGroup_ ? modeGroup_->checkedId() : -1;
@@ -528,18 +620,19 @@ void CameraCapturePage::applyCaptureMode()
     const int mode = currentCaptureMode();
     settings_.pageMode = mode;
     clearDuplexButton_->setVisible(mode == int(CaptureMode::Duplex));
-    panel_->setRegionSelectionOptions(settings_.regionMultiTarget, settings_.regionKeepAspect);
-    panel_->setRegionSelectionEnabled(mode == int(CaptureMode::Region));
-    if (mode == int(CaptureMode::Region)) {
-        panel_->setSelectionsLocked(settings_.regionLock);
+    panel_->setRegionSelectionOptions(settings_.regionMultiTarget, false, settings_.regionKeepAspect);
+    if (mode == int(CaptureMode::Region) && panel_->cameraSelections().isEmpty()) {
+        loadRememberedRegions();
     }
+    applyRegionSelectionSettings();
+    panel_->setRegionSelectionEnabled(mode == int(CaptureMode::Region));
     for (QAbstractButton* button : colorGroup_->buttons()) {
         button->setEnabled(!capturing_);
     }
     applyModeOptionConstraints();
     for (const ModeEntry& entry : kModes) {
         if (entry.id == mode) {
-            showStatusMessage(uiText(entry.description), false);
+            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", entry.description), false);
         }
     }
     updateShutterButton(capturing_);
@@ -597,6 +690,10 @@ void CameraCapturePage::updateShutterButton(bool capturing)
     shutterButton_->setEnabled(ready && !capturing && inFlight_ < 3
                                && !(mode == int(CaptureMode::Duplex) && pairComplete));
     const bool busy = capturing || inFlight_ > 0 || duplexFrontSequence_ >= 0;
+    panel_->setCameraSettingsEnabled(!busy && ready && !controlsRequestInFlight_ && !deviceId_.isEmpty());
+    if (restoreDefaultsButton_) {
+        restoreDefaultsButton_->setEnabled(!busy && !isSecondaryCameraSelected());
+    }
     deviceCombo_->setEnabled(!busy && !enumerating_);
     refreshButton_->setEnabled(!busy && !enumerating_);
     deviceInfoButton_->setEnabled(!capturing && !enumerating_ && !deviceId_.isEmpty());

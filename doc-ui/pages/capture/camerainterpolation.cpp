@@ -157,11 +157,26 @@ CameraInterpolationPlan cameraInterpolationPlan(const doc::integration::CameraDe
     return cameraInterpolationPlan(*device, table ? &*table : nullptr);
 }
 
-QString previewResolutionSettingsKey(const QString& deviceId)
+namespace {
+
+// Device ids are driver paths: the key holds their digest instead.
+QString perDeviceKey(const QString& prefix, const QString& deviceId)
 {
     if (deviceId.isEmpty()) {
         return {};
     }
-    return QStringLiteral("camera/previewResolution/")
+    return prefix
            + QString::fromLatin1(QCryptographicHash::hash(deviceId.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+QString previewResolutionSettingsKey(const QString& deviceId)
+{
+    return perDeviceKey(QStringLiteral("camera/previewResolution/"), deviceId);
+}
+
+QString rememberedRegionsSettingsKey(const QString& deviceId)
+{
+    return perDeviceKey(QStringLiteral("camera/region/selections/"), deviceId);
 }

@@ -39,3 +39,5 @@ CameraInterpolationPlan cameraInterpolationPlan(const doc::integration::CameraDe
 CameraInterpolationPlan cameraInterpolationPlan(const doc::integration::CameraDevice* device);
 // "camera/previewResolution/<sha-256 of the id>"; empty for an empty id.
 QString previewResolutionSettingsKey(const QString& deviceId);
+// "camera/region/selections/<sha-256 of the id>"; empty for an empty id.
+QString rememberedRegionsSettingsKey(const QString& deviceId);
