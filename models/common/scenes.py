@@ -86,10 +86,22 @@ def plain(rng, h, w):
     return base[None, None, :] * (1 + grad + tex)[..., None]
 
 
+def clutter_colour(rng):
+    """A colour no paper has: a pale box or disc on the desk is a blank card
+    to the eye, and the label would call it desk."""
+    c = rng.uniform(0, 255, 3)
+    if c.min() > 130:  # all channels as bright as paper's
+        if rng.random() < 0.5:
+            c[rng.integers(3)] = rng.uniform(0, 110)
+        else:
+            c *= rng.uniform(0.2, 0.5)
+    return tuple(float(v) for v in c)
+
+
 def add_clutter(rng, bg, page_source):
     h, w = bg.shape[:2]
     for _ in range(int(rng.integers(0, 6))):
-        c = tuple(float(v) for v in rng.uniform(0, 255, 3))
+        c = clutter_colour(rng)
         r = rng.random()
         if r < 0.35:  # books, phones, boxes
             cx, cy = rng.uniform(-0.1, 1.1) * w, rng.uniform(-0.1, 1.1) * h
@@ -114,8 +126,12 @@ def add_clutter(rng, bg, page_source):
             c0 = centre + offset + rng.normal(0, 0.1, 2) * [w, h]
             m = cv2.getRotationMatrix2D((pw / 2, ph / 2), rng.uniform(-30, 30), 1.0)
             m[:, 2] += c0 - [pw / 2, ph / 2]
-            warped = cv2.warpAffine(page, m, (w, h), flags=cv2.INTER_LINEAR, borderValue=(0, 0, 0))
             ones = cv2.warpAffine(np.ones((ph, pw), np.float32), m, (w, h), flags=cv2.INTER_LINEAR)
+            if ones.sum() > 0.35 * pw * ph:
+                # Most of a sheet in view is a page the photo may be of; the
+                # label only holds for one cut off by the frame.
+                continue
+            warped = cv2.warpAffine(page, m, (w, h), flags=cv2.INTER_LINEAR, borderValue=(0, 0, 0))
             bg[:] = bg * (1 - ones[..., None]) + warped * ones[..., None]
     return bg
 

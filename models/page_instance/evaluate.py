@@ -9,7 +9,7 @@ Each photo is decoded the way the program's segmenter does (long side to S,
 grey padding, masks at 0.5, the largest piece, small holes filled, scaled
 back). Each drawn page is matched with the found page that overlaps it most;
 a page not found scores 0.
-    /usr/bin/python3 evaluate.py [--per-kind 60] [--sizes 512,640] [--write] checkpoint...
+    /usr/bin/python3 evaluate.py [--per-kind 60] [--sizes 512,640] [--set g2] [--write] checkpoint...
 Prints one table row per kind (mean, 10th percentile and minimum IoU) for each
 checkpoint and size; --write stores the figures of the (single) checkpoint in
 evaluation_S.json.
@@ -79,12 +79,21 @@ def iou(a, b):
     return (a & b).sum() / union if union else 0.0
 
 
-def heldout_scenes(per_kind):
+# The generator the held-out set is drawn with; a new one draws a new set
+# next to the old, so figures of both stay comparable. "" is the first set
+# (pale clutter and loose sheets in view that the labels call desk).
+SCENE_SET = "g2"
+
+
+def heldout_scenes(per_kind, scene_set=SCENE_SET):
     """(kind name, photo BGR, label) of every held-out scene, drawn once and
     then read back from the cache."""
-    folder = os.path.join(HERE, "..", ".cache", "heldout_scenes", f"{pages.HELDOUT_TEXT_COMMIT[:10]}-{per_kind}")
+    name = f"{pages.HELDOUT_TEXT_COMMIT[:10]}-{per_kind}" + (f"-{scene_set}" if scene_set else "")
+    folder = os.path.join(HERE, "..", ".cache", "heldout_scenes", name)
     done = os.path.join(folder, "done")
     if not os.path.exists(done):
+        if scene_set != SCENE_SET:
+            sys.exit(f"{folder}: not drawn, and only set {SCENE_SET!r} can be drawn with today's generator")
         os.makedirs(folder, exist_ok=True)
         pages.pin_heldout_text()
         pool = PagePool(PdfPages("heldout"), fresh=1.0)
@@ -137,6 +146,7 @@ def main():
     ap.add_argument("--per-kind", type=int, default=60)
     ap.add_argument("--sizes", default="512,640")
     ap.add_argument("--write", action="store_true")
+    ap.add_argument("--set", default=SCENE_SET, help=f"held-out set (default {SCENE_SET!r}; \"\" the first)")
     args = ap.parse_args()
     torch.set_num_threads(1)
     sizes = [int(v) for v in args.sizes.split(",")]
@@ -147,7 +157,7 @@ def main():
         net.eval()
         for size in sizes:
             nets[(checkpoint, size)] = net
-    tables = measure(nets, heldout_scenes(args.per_kind), sizes)
+    tables = measure(nets, heldout_scenes(args.per_kind, args.set), sizes)
     for (checkpoint, size), rows in tables.items():
         print(f"\n{checkpoint} at {size}\n| kind | pages | mean | p10 | min | >=0.97 | wrong count |")
         for name, r in rows.items():
