@@ -4,14 +4,17 @@ under /usr/share/doc rendered at 100 dpi, and the blocks the PDF's own text
 positions give (`pdftotext -bbox-layout`), in the pixels of the render.
 
 Blocks are labelled from what they are on the page: a one- or two-line
-block in a clearly larger type is a heading, a single line above the body
-is a header, one below it a footer or (digits only) the page number; the
-rest is text. Manuals are split as render_pdfs.py splits them.
+block in a clearly larger type is a heading, a single line near the top
+with nothing above it and a clear gap below is a header, its like at the
+bottom a footer or (digits only) the page number; ruled tables found in
+the render are tables; the rest is text. Manuals are split as render_pdfs.py splits them.
 Held-out manuals give HELDOUT_PAGES pages each whatever the training
 takes, so the scored set stays the same when the training takes more.
 Output: <cache>/blocks/{train,heldout}/<manual>-<page>.png and .json
     python3 pdf_blocks.py [cache folder] [pages per training manual]
+    python3 pdf_blocks.py --relabel [cache folder]   (blocks again, renders kept)
 """
+import glob
 import json
 import os
 import random
@@ -22,50 +25,130 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+import cv2
+import numpy as np
+
 from render_pdfs import manuals, page_count
 
 DPI = 100
 NS = "{http://www.w3.org/1999/xhtml}"
-HEADER, FOOTER, NUMBER, HEADING, TEXT = 12, 8, 16, 17, 22
+HEADER, FOOTER, NUMBER, HEADING, TABLE, TEXT = 12, 8, 16, 17, 21, 22
 HELDOUT_PAGES = 30
+
+
+def continues(a, b):
+    """Whether block b goes on block a's paragraph: pdftotext starts a new
+    block where the type changes (a first line that opens in bold or
+    monospace), so one paragraph can come as two blocks set at the
+    paragraph's own line spacing, in one column and one type size."""
+    (ax1, ay1, ax2, ay2), _, ah, _ = a
+    (bx1, by1, bx2, by2), _, bh, _ = b
+    if max(ah, bh) > 1.2 * min(ah, bh):
+        return False
+    gap = by1 - ay2
+    if not -0.3 * ah <= gap <= 0.6 * ah:
+        return False
+    overlap = min(ax2, bx2) - max(ax1, bx1)
+    # Only a one-line block may start elsewhere (an indent or a hanging label).
+    shift = abs(ax1 - bx1)
+    return overlap >= 0.5 * min(ax2 - ax1, bx2 - bx1) and shift <= (3 if a[1] == 1 else 1.2) * ah
+
+
+def marks(a, b):
+    """Whether a is a list item's bullet or number set as a block of its own
+    just left of item b."""
+    (ax1, ay1, ax2, ay2), an, ah, _ = a
+    (bx1, by1, bx2, by2), _, bh, _ = b
+    return (an == 1 and ax2 - ax1 <= 2.5 * ah and 0 <= bx1 - ax2 <= 2 * ah
+            and min(ay2, by2) - max(ay1, by1) >= 0.5 * (ay2 - ay1))
+
+
+def segments(lines):
+    """A pdftotext block's lines split into paragraphs: pdftotext joins
+    paragraphs, code and lists that follow one another closely. A new one
+    starts after a gap wider than the lines' own spacing, or where the left
+    edge moves after the second line (a first-line indent or a hanging
+    label is part of its paragraph)."""
+    out = []
+    for ln in lines:
+        x1, y1, y2 = (float(ln.get(k)) for k in ("xMin", "yMin", "yMax"))
+        if out:
+            last = out[-1][-1]
+            h = max(float(last.get("yMax")) - float(last.get("yMin")), y2 - y1)
+            moved = abs(x1 - float(last.get("xMin"))) > 1.2 * h and len(out[-1]) >= 2
+            if y1 - float(last.get("yMax")) <= 0.7 * h and not moved:
+                out[-1].append(ln)
+                continue
+        out.append([ln])
+    return out
+
+
+def paragraphs(blocks):
+    """pdftotext blocks with the pieces of one paragraph joined."""
+    blocks = sorted(blocks, key=lambda b: b[0][1])
+    merged = True
+    while merged:
+        merged = False
+        for i, a in enumerate(blocks):
+            for j in range(len(blocks)):
+                b = blocks[j]
+                if j == i:
+                    continue
+                if continues(a, b) or marks(a, b):
+                    if j < i:
+                        i, j, a, b = j, i, b, a
+                    (ax1, ay1, ax2, ay2), an, ah, at = a
+                    (bx1, by1, bx2, by2), bn, bh, bt = b
+                    joined = ([min(ax1, bx1), min(ay1, by1), max(ax2, bx2), max(ay2, by2)], an + bn,
+                              (ah * an + bh * bn) / (an + bn), at + " " + bt)
+                    blocks = blocks[:i] + [joined] + blocks[i + 1:j] + blocks[j + 1:]
+                    merged = True
+                    break
+            if merged:
+                break
+    return blocks
+
+
+def text_layer(pdf, first, last):
+    """The <page> elements of pages first to last, or [] without a readable text layer."""
+    out = subprocess.run(["pdftotext", "-bbox-layout", "-f", str(first), "-l", str(last), pdf, "-"],
+                         capture_output=True, text=True, errors="ignore").stdout
+    try:
+        return ET.fromstring(out).findall(f".//{NS}page")
+    except ET.ParseError:
+        return []
 
 
 def page_blocks(pdf, page):
     """[(class, x1, y1, x2, y2)] in pixels at DPI, or None when the page has no text layer."""
-    out = subprocess.run(["pdftotext", "-bbox-layout", "-f", str(page), "-l", str(page), pdf, "-"],
-                         capture_output=True, text=True, errors="ignore").stdout
-    try:
-        root = ET.fromstring(out)
-    except ET.ParseError:
-        return None
-    pg = root.find(f".//{NS}page")
-    if pg is None:
-        return None
+    pages = text_layer(pdf, page, page)
+    return blocks_of(pages[0]) if pages else None
+
+
+def blocks_of(pg):
     height = float(pg.get("height"))
     blocks = []
     for block in pg.iter(f"{NS}block"):
-        lines = list(block.iter(f"{NS}line"))
-        words = [w.text or "" for w in block.iter(f"{NS}word")]
-        if not lines or not "".join(words).strip():
-            continue
-        box = [float(block.get(k)) for k in ("xMin", "yMin", "xMax", "yMax")]
-        line_h = sum(float(ln.get("yMax")) - float(ln.get("yMin")) for ln in lines) / len(lines)
-        blocks.append((box, len(lines), line_h, " ".join(words)))
+        for lines in segments(list(block.iter(f"{NS}line"))):
+            words = [w.text or "" for ln in lines for w in ln.iter(f"{NS}word")]
+            if not "".join(words).strip():
+                continue
+            box = [f(float(ln.get(k)) for ln in lines) for f, k in
+                   ((min, "xMin"), (min, "yMin"), (max, "xMax"), (max, "yMax"))]
+            line_h = sum(float(ln.get("yMax")) - float(ln.get("yMin")) for ln in lines) / len(lines)
+            blocks.append((box, len(lines), line_h, " ".join(words)))
     if not blocks:
         return None
+    blocks = paragraphs(blocks)
     heights = sorted(b[2] for b in blocks for _ in range(b[1]))
     body_h = heights[len(heights) // 2]
-    tops = [b[0][1] for b in blocks if b[1] > 1]
-    bottoms = [b[0][3] for b in blocks if b[1] > 1]
-    body_top = min(tops) if tops else 0.0
-    body_bottom = max(bottoms) if bottoms else height
     out = []
     scale = DPI / 72.0
     for box, n, line_h, text in blocks:
         cls = TEXT
-        if n == 1 and box[3] < body_top and box[1] < 0.12 * height:
+        if n == 1 and box[1] < 0.12 * height and margin_line(box, line_h, blocks, above=True):
             cls = HEADER
-        elif n == 1 and box[1] > body_bottom and box[1] > 0.85 * height:
+        elif n == 1 and box[1] > 0.85 * height and margin_line(box, line_h, blocks, above=False):
             cls = NUMBER if re.fullmatch(r"[\divxlcIVXLC\-– ]+", text.strip()) else FOOTER
         elif n <= 2 and line_h > 1.2 * body_h:
             cls = HEADING
@@ -73,12 +156,94 @@ def page_blocks(pdf, page):
     return out
 
 
+def margin_line(box, line_h, blocks, above):
+    """Whether a one-line block is a running header (above) or footer: no
+    block lies beyond it but those on its own line, and the body keeps a
+    clear gap from it."""
+    mid = (box[1] + box[3]) / 2
+    for other, _, _, _ in blocks:
+        if other is box or other[1] <= mid <= other[3]:
+            continue
+        beyond = other[3] <= mid if above else other[1] >= mid
+        gap = other[1] - box[3] if above else box[1] - other[3]
+        if beyond or gap < 1.5 * line_h:
+            return False
+    return True
+
+
+def rules(ink, horizontal, length):
+    """(position across, start, end) of the straight rules at least `length` long."""
+    size = (length, 1) if horizontal else (1, length)
+    found = cv2.morphologyEx(ink, cv2.MORPH_OPEN, cv2.getStructuringElement(cv2.MORPH_RECT, size))
+    count, _, stats, _ = cv2.connectedComponentsWithStats(found)
+    if horizontal:
+        return [(y, x, x + rw) for x, y, rw, rh, _ in stats[1:count] if rh <= 4]
+    return [(x, y, y + rh) for x, y, rw, rh, _ in stats[1:count] if rw <= 4]
+
+
+def with_tables(blocks, png):
+    """Blocks with ruled tables marked (pdftotext gives a table as columns
+    of text): a column rule that four or more row rules cross, top and
+    bottom included, makes a table, and the text blocks inside it become
+    that one table. Framed listings and notes have no rules across."""
+    img = cv2.imread(png, cv2.IMREAD_GRAYSCALE)
+    if img is None:
+        return blocks
+    h, w = img.shape
+    ink = (img < 160).astype(np.uint8)
+    rows = rules(ink, True, w // 5)
+    tables = []
+    for x, top, bottom in rules(ink, False, max(20, h // 40)):
+        crossing = [r for r in rows if r[1] - 3 <= x <= r[2] + 3 and top - 4 <= r[0] <= bottom + 4]
+        if len(crossing) < 4:
+            continue
+        box = [min(r[1] for r in crossing), min(r[0] for r in crossing),
+               max(r[2] for r in crossing), max(r[0] for r in crossing)]
+        for t in tables:
+            if min(box[2], t[2]) > max(box[0], t[0]) and min(box[3], t[3]) > max(box[1], t[1]):
+                t[:] = [min(box[0], t[0]), min(box[1], t[1]), max(box[2], t[2]), max(box[3], t[3])]
+                break
+        else:
+            tables.append(box)
+    out = list(blocks)
+    for x1, y1, x2, y2 in tables:
+        inside = [b for b in out if x1 <= (b[1] + b[3]) / 2 <= x2 and y1 <= (b[2] + b[4]) / 2 <= y2]
+        if inside:
+            out = [b for b in out if b not in inside] + [(TABLE, float(x1), float(y1), float(x2), float(y2))]
+    return out
+
+
+def relabel(cache, tmp):
+    """Writes the blocks of every page already rendered again (after the
+    block rules change), leaving the renders as they are."""
+    wanted = {}
+    for path in glob.glob(os.path.join(cache, "blocks", "*", "*.json")):
+        stem, page = os.path.basename(path)[:-5].rsplit("-", 1)
+        wanted.setdefault(stem, {})[int(page)] = path
+    for name, pdf, _ in manuals(tmp):
+        pages = wanted.get(os.path.splitext(name)[0], {})
+        if not pages:
+            continue
+        first = min(pages)
+        for k, pg in enumerate(text_layer(pdf, first, max(pages))):
+            blocks = blocks_of(pg) if first + k in pages else None
+            if blocks:
+                blocks = with_tables(blocks, pages[first + k][:-5] + ".png")
+                with open(pages[first + k], "w") as f:
+                    json.dump(blocks, f)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    cache = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", ".cache")
-    per_manual = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+    args = [a for a in sys.argv[1:] if a != "--relabel"]
+    cache = args[0] if args else os.path.join(here, "..", ".cache")
+    per_manual = int(args[1]) if len(args) > 1 else 30
     rng = random.Random(47)
     tmp = tempfile.mkdtemp()
+    if "--relabel" in sys.argv:
+        relabel(cache, tmp)
+        shutil.rmtree(tmp)
+        return
     for name, path, split in manuals(tmp):
         folder = os.path.join(cache, "blocks", split)
         os.makedirs(folder, exist_ok=True)
@@ -87,14 +252,15 @@ def main():
         pages = list(range(first, count + 1))
         rng.shuffle(pages)
         stem = os.path.splitext(name)[0]
-        done = 0
+        # Pages rendered before count first: a run with more manuals only
+        # tops up, and the held-out pages stay the ones scored before.
+        done = len(glob.glob(os.path.join(folder, glob.escape(stem) + "-[0-9][0-9][0-9][0-9].json")))
         limit = HELDOUT_PAGES if split == "heldout" else per_manual
         for page in pages:
             if done >= limit:
                 break
             target = os.path.join(folder, f"{stem}-{page:04d}")
             if os.path.exists(target + ".json"):
-                done += 1
                 continue
             blocks = page_blocks(path, page)
             if not blocks:
@@ -103,6 +269,7 @@ def main():
                             path, target], check=False, capture_output=True)
             if not os.path.exists(target + ".png"):
                 continue
+            blocks = with_tables(blocks, target + ".png")
             with open(target + ".json", "w") as f:
                 json.dump(blocks, f)
             done += 1

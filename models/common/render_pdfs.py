@@ -34,7 +34,12 @@ def manuals(tmp):
     /usr/share/doc; gzipped ones are unpacked into tmp."""
     sources = sorted(glob.glob("/usr/share/doc/**/*.pdf", recursive=True) +
                      glob.glob("/usr/share/doc/**/*.pdf.gz", recursive=True))
+    seen = set()
     for source in sources:
+        # Documentation folders link to one another's files.
+        if os.path.realpath(source) in seen:
+            continue
+        seen.add(os.path.realpath(source))
         name = os.path.basename(source)
         if name.endswith(".gz"):
             name = name[:-3]

@@ -36,7 +36,7 @@ class RealPages:
 _real = None
 
 
-def sample(rng, real_share=0.45):
+def sample(rng, real_share=0.5):
     """(image [SIDE, SIDE, 3], boxes [N, 4], classes [N]) for training."""
     global _real
     if _real is None:

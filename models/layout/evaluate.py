@@ -4,7 +4,8 @@ to 800 x 800 by OpenCV, rows kept from score 0.3) at IoU 0.5: text blocks
 (every text label, one group) and tables, on held-out generated pages and
 on rendered pages of the held-out manuals, and the share of the true text
 blocks' area that lies inside some found text region (the program reads
-text only there, from crops of each region); writes evaluation.json.
+text only there, from crops of each region, and in found tables' cells:
+the second share counts those too); writes evaluation.json.
     /usr/bin/python3 evaluate.py [runs/last.pt] [generated pages] [output json]
 """
 import json
@@ -43,7 +44,7 @@ def covered_area(found, truth, h, w):
 def evaluate(model, pages):
     totals = {g: np.zeros(3) for g in GROUPS}
     per_class = {}
-    area = np.zeros(2)
+    area = np.zeros(3)
     for img, regions in pages:
         h, w = img.shape[:2]
         with torch.no_grad():
@@ -56,7 +57,9 @@ def evaluate(model, pages):
             t = regions[np.isin(regions[:, 0], group)][:, 1:]
             totals[name] += [match(p, t), len(p), len(t)]
             if name == "text_blocks":
-                area += covered_area(p, t, h, w)
+                area[:2] += covered_area(p, t, h, w)
+                # Text inside a found table is read too, into the table's cells.
+                area[2] += covered_area(boxes[np.isin(rows[:, 0], GROUPS["text_blocks"] + (TABLE,))], t, h, w)[0]
         for c in CLASSES:
             p = boxes[rows[:, 0] == c]
             t = regions[regions[:, 0] == c][:, 1:]
@@ -64,6 +67,7 @@ def evaluate(model, pages):
             per_class[int(c)] += [match(p, t), len(p), len(t)]
     out = {name: scores(*v) for name, v in totals.items()}
     out["text_area_inside_found_text"] = round(area[0] / max(area[1], 1.0), 4)
+    out["text_area_inside_found_text_or_tables"] = round(area[2] / max(area[1], 1.0), 4)
     out["per_label"] = {str(c): scores(*v) for c, v in per_class.items() if v[1] or v[2]}
     return out
 
