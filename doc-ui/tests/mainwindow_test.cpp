@@ -101,11 +101,21 @@ TEST_F(MainWindowTest, AnOpenDroppedByCaptureIsNotRunByTheLateApproval)
     const QString second = writeImage(QStringLiteral("dropped.png"), 90, 120);
 
     QSignalSpy approved(window->edit(), &EditPage::safeLeaveApproved);
+    // The scanner page's own device search may write the status bar after
+    // the approval, so every message shown is kept rather than the last one.
+    QSignalSpy messages(window->statusBar(), &QStatusBar::messageChanged);
     shell_test::answerOverlayLater(window.get(), QStringLiteral("discard"));
     EXPECT_TRUE(window->requestOpenPath(second, false));
     window->enterScannerCapture();
     ASSERT_TRUE(waitFor([&] { return approved.size() == 1; }, 5000));
-    EXPECT_EQ(status(), QStringLiteral("安全离开结果与待打开来源不匹配，已保留当前文档"));
+    QStringList shown;
+    EXPECT_TRUE(waitFor([&] {
+        shown.clear();
+        for (const QList<QVariant>& message : messages) {
+            shown.append(message.value(0).toString());
+        }
+        return shown.contains(QStringLiteral("安全离开结果与待打开来源不匹配，已保留当前文档"));
+    }, 2000)) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(window->currentPage(), MainWindow::ScannerCapturePageId);
     EXPECT_TRUE(QFileInfo(activePresenter()->state().sourcePath) == QFileInfo(first));
 }
