@@ -7209,7 +7209,7 @@
     </message>
     <message>
         <source>证件卡片：识别实体边界并校正画面，保留卡片内容。</source>
-        <translation>ID card: finds the card's edges and corrects the picture, keeping the card's content.</translation>
+        <translation>ID card: finds the card&apos;s edges and corrects the picture, keeping the card&apos;s content.</translation>
     </message>
     <message>
         <source>曲面书籍：自动识别当前单页或展开双页，拍摄后自动展平。</source>
@@ -7485,6 +7485,18 @@
     <message>
         <source>自定义处理</source>
         <translation>Custom processing</translation>
+    </message>
+    <message>
+        <source>高拍仪实时预览</source>
+        <translation>Document camera live preview</translation>
+    </message>
+    <message>
+        <source>选择设备后自动进入实时预览</source>
+        <translation>Live preview starts once a device is chosen</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>Document camera capture</translation>
     </message>
 </context>
 <context>

@@ -7486,6 +7486,18 @@
         <source>自定义处理</source>
         <translation>自訂處理</translation>
     </message>
+    <message>
+        <source>高拍仪实时预览</source>
+        <translation>高拍儀即時預覽</translation>
+    </message>
+    <message>
+        <source>选择设备后自动进入实时预览</source>
+        <translation>選擇裝置後自動進入即時預覽</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>高拍儀擷取</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/scannercapturepage</name>

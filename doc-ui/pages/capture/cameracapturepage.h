@@ -43,9 +43,11 @@ class CaptureWorkspacePanel;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 class FacePreviewAnalyzer;
 class CameraDeviceInfoPopover;
 struct FacePreviewAnalysisResult;
@@ -200,6 +202,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Layout, controls and settings.
@@ -207,6 +210,9 @@ private:
     QWidget* buildControlPanel();
     // Page-turn capture and live barcodes, under the preview.
     QWidget* buildAssistBar(QWidget* parent);
+    // Column widths, option grid columns, spacing and the assist bar's
+    // direction follow the page size.
+    void updateResponsiveLayout();
     void loadSettings();
     void saveCustomSetting(const QString& key, const QVariant& value);
     void loadCustomSettings();
@@ -321,6 +327,12 @@ private:
     QLabel* insertModeLabel_ = nullptr;
     QButtonGroup* modeGroup_ = nullptr;
     QButtonGroup* colorGroup_ = nullptr;
+    QWidget* leftPanel_ = nullptr;
+    QWidget* resultPanel_ = nullptr;
+    QVBoxLayout* parameterLayout_ = nullptr;
+    QGridLayout* modeGrid_ = nullptr;
+    QGridLayout* colorGrid_ = nullptr;
+    QGridLayout* customGrid_ = nullptr;
     QList<QCheckBox*> optionBoxes_;
     QHash<int, QPushButton*> modeSettingsButtons_;
     QHash<int, QPushButton*> optionSettingsButtons_;

@@ -3,6 +3,7 @@
 #include "doc-domain/config/app_config.h"
 #include "doc-ui/dialogs/bookcapturesettingsdialog.h"
 #include "doc-ui/dialogs/capturecustomsettingsdialog.h"
+#include "doc-ui/pages/capture/scansettingoptions.h"
 #include "doc-ui/widgets/captureworkspacepanel.h"
 #include "doc-ui/widgets/icon_utils.h"
 #include "doc-ui/widgets/overlaydialog.h"
@@ -34,9 +35,12 @@ QPushButton* settingsButton(QWidget* parent, int side, int iconSide, const QStri
     return button;
 }
 
-QWidget* cellWith(QWidget* control, QPushButton* button, QWidget* parent, const QMargins& margins)
+QWidget* cellWith(QWidget* control, QPushButton* button, QWidget* parent, const QString& name, const QMargins& margins)
 {
     auto* cell = new QWidget(parent);
+    cell->setObjectName(name);
+    cell->setAttribute(Qt::WA_StyledBackground, true);
+    cell->setStyleSheet(optionCellStyleSheet(name));
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(margins);
     layout->setSpacing(2);
@@ -55,7 +59,7 @@ QWidget* CameraCapturePage::withModeSettingsButton(QWidget* modeButton, int mode
     button->setProperty("captureMode", mode);
     connect(button, &QPushButton::clicked, this, [this, mode] { openModeSettingsDialog(mode); });
     modeSettingsButtons_.insert(mode, button);
-    return cellWith(modeButton, button, parent, QMargins(0, 0, 0, 0));
+    return cellWith(modeButton, button, parent, QStringLiteral("PageProcessingModeCell"), QMargins(6, 2, 6, 2));
 }
 
 QWidget* CameraCapturePage::withOptionSettingsButton(QCheckBox* option, int item, QWidget* parent)
@@ -64,7 +68,7 @@ QWidget* CameraCapturePage::withOptionSettingsButton(QCheckBox* option, int item
     button->setObjectName(QStringLiteral("CustomProcessingSettingsButton%1").arg(item));
     connect(button, &QPushButton::clicked, this, [this, item] { openCustomSettingsDialog(item); });
     optionSettingsButtons_.insert(item, button);
-    return cellWith(option, button, parent, QMargins(0, 0, 0, 0));
+    return cellWith(option, button, parent, QStringLiteral("CustomProcessingCell"), QMargins(6, 2, 2, 2));
 }
 
 void CameraCapturePage::syncSettingsButtons()

@@ -2,12 +2,15 @@
 
 #include "doc-domain/config/app_config.h"
 #include "doc-integration/camera/camera_capture_service.h"
+#include "doc-ui/pages/capture/scansettingoptions.h"
+#include "doc-ui/widgets/appcombobox.h"
 #include "doc-ui/widgets/apptopnav.h"
 #include "doc-ui/widgets/barcoderesultpanel.h"
 #include "doc-ui/widgets/captureoutputbar.h"
 #include "doc-ui/widgets/captureresultqueue.h"
 #include "doc-ui/widgets/captureworkspacepanel.h"
 #include "doc-ui/widgets/icon_utils.h"
+#include "doc-ui/widgets/responsive.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QButtonGroup>
@@ -19,7 +22,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,29 +35,19 @@ QString uiText(const char* text)
     return QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", text);
 }
 
-// The capture pages' check-box style; radio buttons take it with the class renamed.
-const QString kToggleStyle = QStringLiteral(
-    "QCheckBox { font-size: 12px; color: #334155; spacing: 6px; }"
-    "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #CBD5E1; border-radius: 3px; "
-    "background: #FFFFFF; }QCheckBox::indicator:checked { background: #2563EB; border-color: #2563EB; }"
-    "QCheckBox:disabled { color: #CBD5E1; }");
-
-const QString kModeButtonStyle = QStringLiteral(
-    "QPushButton { border: 1px solid #E2E8F0; border-radius: 6px; background: #FFFFFF; font-size: 12px; "
-    "color: #334155; padding: 6px 4px; }QPushButton:hover { border-color: #93C5FD; color: #2563EB; }"
-    "QPushButton:checked { background: #EFF6FF; border-color: #2563EB; color: #1D4ED8; font-weight: 600; }"
-    "QPushButton:disabled { color: #CBD5E1; background: #F8FAFC; }");
-
 const QString kSecondaryStyle = QStringLiteral(
     "QPushButton { background: #FFFFFF; color: #334155; border: 1px solid #CBD5E1; border-radius: 6px; font-size: 12px; }"
     "QPushButton:hover { background: #F8FAFC; color: #2563EB; border-color: #93C5FD; }"
     "QPushButton:disabled { background: #F8FAFC; color: #CBD5E1; border-color: #F1F5F9; }");
 
-QLabel* sectionTitle(const QString& text, QWidget* parent)
+// The framed box that holds one grid of option cells.
+QWidget* optionBox(const QString& name, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: #0F172A;"));
-    return label;
+    auto* box = new QWidget(parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    box->setStyleSheet(optionBoxStyleSheet(name));
+    return box;
 }
 
 struct ModeEntry {
@@ -255,8 +251,8 @@ void CameraCapturePage::setupUi()
     body->setStyleSheet(QStringLiteral("background: #F6F8FB;"));
     auto* bodyLayout = new QHBoxLayout(body);
     bodyLayout->setContentsMargins(12, 12, 12, 12);
-    bodyLayout->setSpacing(12);
-    bodyLayout->addWidget(buildControlPanel());
+    bodyLayout->setSpacing(10);
+    bodyLayout->addWidget(buildControlPanel(), 0);
 
     auto* centre = new QWidget(body);
     centre->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -265,6 +261,8 @@ void CameraCapturePage::setupUi()
     centreLayout->setSpacing(8);
     panel_ = new CaptureWorkspacePanel(centre);
     panel_->setWorkspaceMode(1);
+    panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "高拍仪实时预览"),
+                            QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "选择设备后自动进入实时预览"));
     centreLayout->addWidget(panel_, 1);
     barcodePanel_ = new BarcodeResultPanel(centre);
     barcodePanel_->setObjectName(QStringLiteral("cameraBarcodePanel"));
@@ -282,7 +280,7 @@ void CameraCapturePage::setupUi()
 
     auto* results = new QWidget(body);
     results->setObjectName(QStringLiteral("CameraResultPanel"));
-    results->setFixedWidth(280);
+    resultPanel_ = results;
     auto* resultsLayout = new QVBoxLayout(results);
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     resultsLayout->setSpacing(8);
@@ -290,33 +288,31 @@ void CameraCapturePage::setupUi()
     resultsLayout->addWidget(outputBar_);
     queue_ = new CaptureResultQueue(results);
     resultsLayout->addWidget(queue_, 1);
-    insertModeLabel_ = new QLabel(results);
-    insertModeLabel_->setWordWrap(true);
-    insertModeLabel_->setStyleSheet(QStringLiteral("font-size: 12px; color: #1D4ED8;"));
-    insertModeLabel_->hide();
-    resultsLayout->addWidget(insertModeLabel_);
-    auto* actions = new QHBoxLayout;
+    auto* actionRow = new QWidget(results);
+    auto* actions = new QHBoxLayout(actionRow);
+    actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(8);
     finishButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "完成并新建"), results);
     finishButton_->setObjectName(QStringLiteral("cameraFinishButton"));
     openEditorButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "在编辑中打开"), results);
     openEditorButton_->setObjectName(QStringLiteral("cameraOpenEditorButton"));
     for (QPushButton* button : {finishButton_, openEditorButton_}) {
-        button->setFixedHeight(34);
+        button->setFixedHeight(32);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(kSecondaryStyle);
-        actions->addWidget(button);
+        actions->addWidget(button, 1);
     }
+    resultsLayout->addWidget(actionRow, 0);
     insertButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "插入当前文档"), results);
     insertButton_->setObjectName(QStringLiteral("cameraInsertButton"));
     insertButton_->setFixedHeight(34);
+    insertButton_->setCursor(Qt::PointingHandCursor);
     insertButton_->setStyleSheet(QStringLiteral(
         "QPushButton { background: #EFF6FF; color: #1D4ED8; border: 1px solid #BFDBFE; border-radius: 6px; "
         "font-size: 13px; font-weight: 600; }QPushButton:hover { background: #DBEAFE; }"
         "QPushButton:disabled { background: #F8FAFC; color: #CBD5E1; border-color: #F1F5F9; }"));
-    actions->addWidget(insertButton_);
-    resultsLayout->addLayout(actions);
-    bodyLayout->addWidget(results);
+    resultsLayout->addWidget(insertButton_, 0);
+    bodyLayout->addWidget(results, 0);
     root->addWidget(body, 1);
 
     connect(finishButton_, &QPushButton::clicked, this, &CameraCapturePage::finishAndStartNew);
@@ -336,6 +332,77 @@ void CameraCapturePage::setupUi()
             queue_->removeBySequence(old.sequence);
         }
     });
+    setObjectName(QStringLiteral("CameraCapturePage"));
+    updateResponsiveLayout();
+}
+
+void CameraCapturePage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateResponsiveLayout();
+}
+
+// The left panel takes what the preview can spare, within 320..450; the
+// results keep 220. A narrow centre stacks the assist items, and a low
+// window tightens the panel before anything has to scroll.
+void CameraCapturePage::updateResponsiveLayout()
+{
+    if (!leftPanel_ || !resultPanel_) {
+        return;
+    }
+    const int pageWidth = std::max(width(), 44);
+    const int base = width() < 1280 ? pageWidth - 348 : pageWidth - 524;
+    const int left = std::clamp(base - 220, 320, 450);
+    leftPanel_->setFixedWidth(left);
+    resultPanel_->setFixedWidth(220);
+
+    // Centre and result columns together, without the body's margins and spacings.
+    const int rest = pageWidth - 44 - left;
+    for (const char* name : {"CameraAssistTitle", "CameraAssistSeparator"}) {
+        if (auto* widget = findChild<QWidget*>(QString::fromLatin1(name))) {
+            widget->setVisible(rest >= 720);
+        }
+    }
+    auto* bar = findChild<QWidget*>(QStringLiteral("CameraAssistBar"));
+    auto* barLayout = bar ? qobject_cast<QBoxLayout*>(bar->layout()) : nullptr;
+    if (barLayout) {
+        const int centre = std::max(rest, 220) - 220;
+        const QMargins margins = barLayout->contentsMargins();
+        int needed = margins.left() + margins.right();
+        int items = 0;
+        for (QWidget* item : bar->findChildren<QWidget*>(QStringLiteral("CameraAssistItem"), Qt::FindDirectChildrenOnly)) {
+            needed += std::max(item->minimumSizeHint().width(), item->minimumSize().width());
+            ++items;
+        }
+        needed += barLayout->spacing() * std::max(items - 1, 0);
+        if (centre < needed) {
+            barLayout->setDirection(QBoxLayout::TopToBottom);
+            bar->setFixedHeight(barLayout->minimumSize().height());
+        } else {
+            barLayout->setDirection(QBoxLayout::LeftToRight);
+            bar->setFixedHeight(46);
+        }
+    }
+
+    const bool compact = height() < 720;
+    auto panelLayout = [this](const char* name) {
+        auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
+        return widget ? qobject_cast<QVBoxLayout*>(widget->layout()) : nullptr;
+    };
+    applyCapturePanelDensity(panelLayout("CameraFixedHeader"), panelLayout("CameraFixedFooter"), parameterLayout_,
+                             compact);
+
+    auto* scroll = findChild<QScrollArea*>(QStringLiteral("CameraParameterScroll"));
+    const int scrollBarWidth = scroll ? scroll->verticalScrollBar()->sizeHint().width() : 0;
+    const QMargins contentMargins = parameterLayout_ ? parameterLayout_->contentsMargins() : QMargins(14, 0, 14, 0);
+    const int gridWidth = std::max(0, left - scrollBarWidth - contentMargins.left() - contentMargins.right());
+    for (QGridLayout* grid : {modeGrid_, colorGrid_, customGrid_}) {
+        if (!grid) {
+            continue;
+        }
+        doc::ui::responsive::applyGridColumns(grid, doc::ui::responsive::fittingColumnCount(grid, gridWidth, 3));
+        grid->setVerticalSpacing(compact ? 1 : 2);
+    }
 }
 
 QWidget* CameraCapturePage::buildControlPanel()
@@ -343,22 +410,25 @@ QWidget* CameraCapturePage::buildControlPanel()
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("CameraLeftPanel"));
     panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setFixedWidth(260);
-    panel->setStyleSheet(QStringLiteral(
-        "QWidget#CameraLeftPanel { background: #FFFFFF; border: 1px solid #E2E8F0; border-radius: 8px; }"));
+    panel->setStyleSheet(captureLeftPanelStyleSheet(panel->objectName()));
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(10);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
-    layout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "设备"), panel));
+    // The device row stays in sight however far the parameters scroll.
+    auto* header = new QWidget(panel);
+    header->setObjectName(QStringLiteral("CameraFixedHeader"));
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(14, 14, 14, 14);
+    headerLayout->setSpacing(10);
+    headerLayout->addWidget(createSectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "设备"), header));
     auto* deviceRow = new QHBoxLayout;
-    deviceCombo_ = new QComboBox(panel);
+    deviceCombo_ = new AppComboBox(header);
     deviceCombo_->setObjectName(QStringLiteral("cameraDeviceCombo"));
-    deviceCombo_->addItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "自动选择"));
-    refreshButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "刷新"), panel);
-    refreshButton_->setObjectName(QStringLiteral("cameraRefreshButton"));
-    refreshButton_->setCursor(Qt::PointingHandCursor);
-    deviceInfoButton_ = new QPushButton(panel);
+    deviceCombo_->addItem(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "自动选择"), QVariant());
+    deviceCombo_->setEnabled(false);
+    deviceInfoButton_ = new QPushButton(header);
     deviceInfoButton_->setObjectName(QStringLiteral("CameraDeviceInfoButton"));
     deviceInfoButton_->setFixedSize(32, 32);
     deviceInfoButton_->setIcon(makeStateIcon(QStringLiteral("settings"), 15, QColor(0x47, 0x55, 0x69)));
@@ -370,25 +440,39 @@ QWidget* CameraCapturePage::buildControlPanel()
         "QPushButton { border: 1px solid #E2E8F0; border-radius: 5px; background: #FFFFFF; }QPushButton:hover { "
         "background: #F8FAFC; border-color:#93C5FD; }QPushButton:disabled { background:#F8FAFC; }"));
     deviceInfoButton_->setEnabled(false);
-    connect(deviceInfoButton_, &QPushButton::clicked, this, &CameraCapturePage::showDeviceInfoPopover);
+    refreshButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "刷新"), header);
+    refreshButton_->setObjectName(QStringLiteral("cameraRefreshButton"));
+    refreshButton_->setCursor(Qt::PointingHandCursor);
+    refreshButton_->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid #E2E8F0; border-radius: 5px; background: #FFFFFF; font-size: 12px; color: "
+        "#334155; padding: 5px 10px; }QPushButton:hover { background: #F8FAFC; }"));
     deviceRow->addWidget(deviceCombo_, 1);
     deviceRow->addWidget(deviceInfoButton_);
     deviceRow->addWidget(refreshButton_);
-    layout->addLayout(deviceRow);
+    headerLayout->addLayout(deviceRow);
+    insertModeLabel_ = new QLabel(header);
+    insertModeLabel_->setObjectName(QStringLiteral("cameraInsertModeLabel"));
+    insertModeLabel_->setWordWrap(true);
+    insertModeLabel_->setStyleSheet(QStringLiteral("background: #EFF6FF; border: 1px solid #BFDBFE; border-radius: "
+                                                   "6px;font-size: 12px; color: #1D4ED8; padding: 8px;"));
+    insertModeLabel_->hide();
+    headerLayout->addWidget(insertModeLabel_);
     connect(deviceCombo_, &QComboBox::currentIndexChanged, this, &CameraCapturePage::onDeviceChanged);
+    connect(deviceInfoButton_, &QPushButton::clicked, this, &CameraCapturePage::showDeviceInfoPopover);
     connect(refreshButton_, &QPushButton::clicked, this, &CameraCapturePage::refreshDevices);
+    layout->addWidget(header, 0);
 
-    auto* scroll = new QScrollArea(panel);
+    auto* scroll = new doc::ui::responsive::FocusAwareScrollArea(panel);
     scroll->setObjectName(QStringLiteral("CameraParameterScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(captureParameterScrollStyleSheet());
     auto* content = new QWidget(scroll);
-    auto* contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->setSpacing(10);
+    content->setObjectName(QStringLiteral("CameraParameterContent"));
+    parameterLayout_ = new QVBoxLayout(content);
+    parameterLayout_->setContentsMargins(14, 0, 14, 10);
+    parameterLayout_->setSpacing(10);
 
     auto* modeHeader = new QHBoxLayout;
-    modeHeader->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "页面处理"), content));
+    modeHeader->addWidget(createSectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "页面处理"), content));
     modeHeader->addStretch(1);
     restoreDefaultsButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "恢复默认"), content);
     restoreDefaultsButton_->setObjectName(QStringLiteral("CameraResetProcessingSettings"));
@@ -403,24 +487,26 @@ QWidget* CameraCapturePage::buildControlPanel()
         "color:#94A3B8; }"));
     connect(restoreDefaultsButton_, &QPushButton::clicked, this, &CameraCapturePage::confirmRestoreDefaults);
     modeHeader->addWidget(restoreDefaultsButton_);
-    contentLayout->addLayout(modeHeader);
-    auto* modeGrid = new QGridLayout;
-    modeGrid->setSpacing(6);
+    parameterLayout_->addLayout(modeHeader);
+
+    QWidget* modeBox = optionBox(QStringLiteral("PageProcessingModeBox"), content);
+    modeGrid_ = new QGridLayout(modeBox);
+    setupOptionGrid(modeGrid_);
     modeGroup_ = new QButtonGroup(panel);
     modeGroup_->setExclusive(true);
     int index = 0;
     for (const ModeEntry& mode : kModes) {
-        auto* button = new QPushButton(uiText(mode.text), content);
-        button->setObjectName(QStringLiteral("cameraMode%1").arg(mode.id));
-        button->setCheckable(true);
+        auto* button = new QRadioButton(uiText(mode.text), modeBox);
+        button->setObjectName(QStringLiteral("PageProcessingModeOption"));
+        button->setAccessibleName(button->text());
+        button->setStyleSheet(captureToggleStyleSheet());
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(kModeButtonStyle);
-        button->setFixedHeight(32);
         modeGroup_->addButton(button, mode.id);
-        modeGrid->addWidget(withModeSettingsButton(button, mode.id, content), index / 2, index % 2);
+        modeGrid_->addWidget(withModeSettingsButton(button, mode.id, modeBox), index / 3, index % 3);
         ++index;
     }
-    contentLayout->addLayout(modeGrid);
+    modeGroup_->button(int(CaptureMode::Document))->setChecked(true);
+    parameterLayout_->addWidget(modeBox);
     connect(modeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
         if (id == settings_.pageMode) {
             return;
@@ -451,11 +537,12 @@ QWidget* CameraCapturePage::buildControlPanel()
         "QPushButton { border: 1px solid #CBD5E1; border-radius: 6px; background: #FFFFFF; font-size: 12px; "
         "color: #334155; }QPushButton:hover { background: #F8FAFC; color: #2563EB; border-color: #93C5FD; }"));
     connect(clearDuplexButton_, &QPushButton::clicked, this, &CameraCapturePage::clearDuplexComposition);
-    contentLayout->addWidget(clearDuplexButton_);
+    parameterLayout_->addWidget(clearDuplexButton_);
 
-    contentLayout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "色彩优化"), content));
-    auto* colorGrid = new QGridLayout;
-    colorGrid->setSpacing(6);
+    parameterLayout_->addWidget(createSectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "色彩优化"), content));
+    QWidget* colorBox = optionBox(QStringLiteral("ColorOptimizationBox"), content);
+    colorGrid_ = new QGridLayout(colorBox);
+    setupOptionGrid(colorGrid_);
     colorGroup_ = new QButtonGroup(panel);
     colorGroup_->setExclusive(true);
     QString storedColor =
@@ -463,18 +550,27 @@ QWidget* CameraCapturePage::buildControlPanel()
     if (storedColor == QLatin1String("auto")) {
         storedColor = QStringLiteral("smart_enhance");
     }
+    const QString colorCellName = QStringLiteral("ColorOptimizationCell");
     index = 0;
     for (const ColorEntry& color : kColors) {
-        auto* button = new QRadioButton(uiText(color.text), content);
+        auto* cell = new QWidget(colorBox);
+        cell->setObjectName(colorCellName);
+        cell->setAttribute(Qt::WA_StyledBackground, true);
+        cell->setStyleSheet(optionCellStyleSheet(colorCellName));
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(6, 2, 6, 2);
+        auto* button = new QRadioButton(uiText(color.text), cell);
         button->setProperty("captureColorMode", QString::fromLatin1(color.key));
         button->setAccessibleName(button->text());
         if (color.toolTip) {
             button->setToolTip(uiText(color.toolTip));
         }
-        button->setStyleSheet(QString(kToggleStyle).replace(QLatin1String("QCheckBox"), QLatin1String("QRadioButton")));
-        button->setChecked(storedColor == QLatin1String(color.key));
+        button->setStyleSheet(captureToggleStyleSheet());
+        button->setCursor(Qt::PointingHandCursor);
+        button->setChecked(storedColor == QLatin1String(color.key) || (index == 0 && storedColor.isEmpty()));
         colorGroup_->addButton(button, index);
-        colorGrid->addWidget(button, index / 2, index % 2);
+        row->addWidget(button, 1);
+        colorGrid_->addWidget(cell, index / 3, index % 3);
         ++index;
     }
     if (!colorGroup_->checkedButton()) {
@@ -483,22 +579,26 @@ QWidget* CameraCapturePage::buildControlPanel()
     connect(colorGroup_, &QButtonGroup::idClicked, this, [this] {
         AppConfig::instance().setCaptureValue(QStringLiteral("camera/colorMode"), currentColorMode());
     });
-    contentLayout->addLayout(colorGrid);
+    parameterLayout_->addWidget(colorBox);
 
-    contentLayout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "自定义处理"), content));
-    auto* optionGrid = new QGridLayout;
-    optionGrid->setSpacing(6);
+    auto* customHeader = new QHBoxLayout;
+    customHeader->addWidget(createSectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "自定义处理"), content));
+    customHeader->addStretch(1);
+    parameterLayout_->addLayout(customHeader);
+    QWidget* customBox = optionBox(QStringLiteral("CustomProcessingBox"), content);
+    customGrid_ = new QGridLayout(customBox);
+    setupOptionGrid(customGrid_);
     for (int item = 0; item < 8; ++item) {
-        auto* box = new QCheckBox(uiText(kOptions[item].text), content);
+        auto* box = new QCheckBox(uiText(kOptions[item].text), customBox);
         box->setObjectName(QString::fromLatin1(kOptions[item].key));
-        box->setStyleSheet(kToggleStyle);
+        box->setStyleSheet(captureCheckBoxStyleSheet());
         const bool checked = item == 4 ? (settings_.custom.redHead || settings_.custom.greenHead)
                                        : *optionField(settings_.custom, item);
         box->setChecked(checked);
         // Page turning and barcodes steer the live preview: they sit in the
         // assist bar under it.
         if (item < kFirstAssistOption) {
-            optionGrid->addWidget(withOptionSettingsButton(box, item, content), item / 2, item % 2);
+            customGrid_->addWidget(withOptionSettingsButton(box, item, customBox), item / 3, item % 3);
         }
         optionBoxes_.append(box);
         connect(box, &QCheckBox::toggled, this, [this, item](bool on) {
@@ -529,26 +629,34 @@ QWidget* CameraCapturePage::buildControlPanel()
             }
         });
     }
-    contentLayout->addLayout(optionGrid);
-    contentLayout->addStretch();
-    scroll->setWidget(content);
+    parameterLayout_->addWidget(customBox);
+    parameterLayout_->addStretch(1);
+    doc::ui::responsive::setScrollContent(scroll, content);
     layout->addWidget(scroll, 1);
 
-    statusLabel_ = new QLabel(panel);
-    statusLabel_->setObjectName(QStringLiteral("cameraStatusLabel"));
+    // Status and shutter stay in sight as well.
+    auto* footer = new QWidget(panel);
+    footer->setObjectName(QStringLiteral("CameraFixedFooter"));
+    footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(14, 8, 14, 14);
+    footerLayout->setSpacing(8);
+    statusLabel_ = new QLabel(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "高拍仪采集"), footer);
+    statusLabel_->setObjectName(QStringLiteral("CameraStatusLabel"));
     statusLabel_->setWordWrap(true);
-    layout->addWidget(statusLabel_);
-    shutterButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "拍照采集"), panel);
+    statusLabel_->setStyleSheet(QStringLiteral("background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: "
+                                               "6px;font-size: 12px; color: #64748B; padding: 8px;"));
+    footerLayout->addWidget(statusLabel_);
+    shutterButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "拍照采集"), footer);
     shutterButton_->setObjectName(QStringLiteral("CameraPrimaryAction"));
     shutterButton_->setFixedHeight(40);
     shutterButton_->setCursor(Qt::PointingHandCursor);
     shutterButton_->setEnabled(false);
-    shutterButton_->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #2563EB; color: #FFFFFF; border: none; border-radius: 8px; font-size: 14px; "
-        "font-weight: 600; }QPushButton:hover { background: #1D4ED8; }"
-        "QPushButton:disabled { background: #CBD5E1; color: #F8FAFC; }"));
+    shutterButton_->setStyleSheet(capturePrimaryActionStyleSheet());
     connect(shutterButton_, &QPushButton::clicked, this, &CameraCapturePage::triggerCapture);
-    layout->addWidget(shutterButton_);
+    footerLayout->addWidget(shutterButton_);
+    layout->addWidget(footer, 0);
+    leftPanel_ = panel;
     return panel;
 }
 

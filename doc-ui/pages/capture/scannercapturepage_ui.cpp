@@ -45,25 +45,10 @@ QString uiText(const char* text)
     return QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", text);
 }
 
-QLabel* sectionTitle(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: #0F172A; margin-top: 8px;"));
-    return label;
-}
-
 const QString kSecondaryButtonStyle = QStringLiteral(
     "QPushButton { background: #FFFFFF; color: #334155; border: 1px solid #CBD5E1; border-radius: 6px; font-size: "
     "12px; }QPushButton:hover { background: #F8FAFC; color: #2563EB; border-color: #93C5FD; }QPushButton:disabled { "
     "background: #F8FAFC; color: #CBD5E1; border-color: #F1F5F9; }");
-
-const QString kComboStyle = QStringLiteral(
-    "QComboBox { border: 1px solid #CBD5E1; border-radius: 6px; padding: 5px 30px 5px 9px; font-size: 12px; color: "
-    "#334155; background: #FFFFFF; min-height: 20px; combobox-popup: 0; }QComboBox:hover { border-color: #94A3B8; "
-    "background: #F8FAFC; }QComboBox:focus { border-color: #60A5FA; background: #FFFFFF; }QComboBox:disabled { "
-    "color: #94A3B8; background: #F8FAFC; border-color: #E2E8F0; }QComboBox::drop-down { subcontrol-origin: padding; "
-    "subcontrol-position: top right; width: 26px; border: none; }QComboBox::down-arrow { image: "
-    "url(:/icons/select-arrow.svg); width: 12px; height: 12px; }");
 
 QPushButton* secondaryButton(const QString& text, const QString& name, QWidget* parent)
 {
@@ -222,9 +207,7 @@ QWidget* ScannerCapturePage::buildSettingsPanel()
     leftPanel = new QWidget(this);
     leftPanel->setObjectName(QStringLiteral("ScannerLeftPanel"));
     leftPanel->setAttribute(Qt::WA_StyledBackground);
-    leftPanel->setStyleSheet(QStringLiteral("QWidget { background: #FFFFFF; }QWidget#ScannerLeftPanel { border: 1px "
-                                            "solid #E2E8F0; border-radius: 8px; }")
-                             + kComboStyle);
+    leftPanel->setStyleSheet(captureLeftPanelStyleSheet(leftPanel->objectName()));
     auto* column = new QVBoxLayout(leftPanel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -235,7 +218,7 @@ QWidget* ScannerCapturePage::buildSettingsPanel()
     fixedHeaderLayout = new QVBoxLayout(header);
     fixedHeaderLayout->setContentsMargins(14, 14, 14, 14);
     fixedHeaderLayout->setSpacing(10);
-    fixedHeaderLayout->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "设备"), header));
+    fixedHeaderLayout->addWidget(createSectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "设备"), header));
     auto* deviceRow = new QHBoxLayout();
     deviceCombo = new AppComboBox(header);
     deviceCombo->setObjectName(QStringLiteral("scannerDeviceCombo"));
@@ -262,11 +245,7 @@ QWidget* ScannerCapturePage::buildSettingsPanel()
     auto* scroll = new doc::ui::responsive::FocusAwareScrollArea(leftPanel);
     parameterScroll = scroll;
     scroll->setObjectName(QStringLiteral("ScannerParameterScroll"));
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: #FFFFFF; border: none; }QScrollArea > QWidget > QWidget { background: #FFFFFF; }"
-        "QScrollBar:vertical { background: transparent; width: 7px; margin: 2px 0; }QScrollBar::handle:vertical { "
-        "background: #CBD5E1; border-radius: 3px; min-height: 28px; }QScrollBar::add-line:vertical, "
-        "QScrollBar::sub-line:vertical { height: 0; }"));
+    scroll->setStyleSheet(captureParameterScrollStyleSheet());
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("ScannerParameterContent"));
     parameterLayout = new QVBoxLayout(content);
@@ -274,7 +253,7 @@ QWidget* ScannerCapturePage::buildSettingsPanel()
     parameterLayout->setSpacing(10);
 
     auto* settingsRow = new QHBoxLayout();
-    settingsRow->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "扫描设置"), content));
+    settingsRow->addWidget(createSectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "扫描设置"), content));
     settingsRow->addStretch();
     resetButton = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "恢复默认"), content);
     resetButton->setObjectName(QStringLiteral("ScannerResetSettings"));
@@ -366,10 +345,7 @@ QWidget* ScannerCapturePage::buildSettingsPanel()
     scanButton->setFixedHeight(40);
     scanButton->setEnabled(false);
     scanButton->setCursor(Qt::PointingHandCursor);
-    scanButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #2563EB; color: #FFFFFF; border: none; border-radius: 6px; font-size: 13px; "
-        "font-weight: 600; }QPushButton:hover { background: #1D4ED8; }QPushButton:disabled { background: #E2E8F0; "
-        "color: #94A3B8; }"));
+    scanButton->setStyleSheet(capturePrimaryActionStyleSheet());
     fixedFooterLayout->addWidget(scanButton);
     column->addWidget(footer, 0);
 
@@ -413,7 +389,7 @@ QWidget* ScannerCapturePage::buildSettingsPanel()
 // buttons; every change is stored at once and applies to the next page.
 void ScannerCapturePage::buildProcessingControls(QWidget* panel, QVBoxLayout* column)
 {
-    column->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "色彩优化"), panel));
+    column->addWidget(createSectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "色彩优化"), panel));
     auto* colorBox = new QWidget(panel);
     colorBox->setObjectName(QStringLiteral("ScannerColorOptimizationBox"));
     colorBox->setAttribute(Qt::WA_StyledBackground);
@@ -456,7 +432,7 @@ void ScannerCapturePage::buildProcessingControls(QWidget* panel, QVBoxLayout* co
     }
     column->addWidget(colorBox);
 
-    column->addWidget(sectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "自定义处理"), panel));
+    column->addWidget(createSectionTitle(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "自定义处理"), panel));
     customProcessingBox = new QWidget(panel);
     customProcessingBox->setObjectName(QStringLiteral("ScannerCustomProcessingBox"));
     customProcessingBox->setAttribute(Qt::WA_StyledBackground);
@@ -563,16 +539,7 @@ void ScannerCapturePage::updateResponsiveLayout()
     leftPanel->setFixedWidth(panelWidth);
     resultPanel->setFixedWidth(220);
     const bool compact = height() < 720;
-    const int c = compact ? 8 : 14;
-    fixedHeaderLayout->setContentsMargins(14, c, 14, c);
-    fixedHeaderLayout->setSpacing(compact ? 6 : 10);
-    if (compact) {
-        fixedFooterLayout->setContentsMargins(14, 6, 14, 8);
-    } else {
-        fixedFooterLayout->setContentsMargins(14, 8, 14, 14);
-    }
-    parameterLayout->setSpacing(compact ? 4 : 10);
-    parameterLayout->setContentsMargins(14, 0, 14, compact ? 4 : 10);
+    applyCapturePanelDensity(fixedHeaderLayout, fixedFooterLayout, parameterLayout, compact);
     const QMargins margins = parameterLayout->contentsMargins();
     const int available = std::max(
         0, panelWidth - (parameterScroll->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right()));

@@ -195,3 +195,57 @@ void setScanSettingOptionsEnabled(QButtonGroup* group, bool enabled)
         button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
 }
+
+QLabel* createSectionTitle(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: #0F172A; margin-top: 8px;"));
+    return label;
+}
+
+QString captureLeftPanelStyleSheet(const QString& objectName)
+{
+    return QStringLiteral("QWidget { background: #FFFFFF; }QWidget#%1 { border: 1px solid #E2E8F0; border-radius: 8px; }")
+               .arg(objectName)
+           + QStringLiteral(
+               "QComboBox { border: 1px solid #CBD5E1; border-radius: 6px; padding: 5px 30px 5px 9px; font-size: 12px; "
+               "color: #334155; background: #FFFFFF; min-height: 20px; combobox-popup: 0; }QComboBox:hover { "
+               "border-color: #94A3B8; background: #F8FAFC; }QComboBox:focus { border-color: #60A5FA; background: "
+               "#FFFFFF; }QComboBox:disabled { color: #94A3B8; background: #F8FAFC; border-color: #E2E8F0; }"
+               "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 26px; "
+               "border: none; }QComboBox::down-arrow { image: url(:/icons/select-arrow.svg); width: 12px; height: "
+               "12px; }");
+}
+
+QString captureParameterScrollStyleSheet()
+{
+    return QStringLiteral(
+        "QScrollArea { background: #FFFFFF; border: none; }QScrollArea > QWidget > QWidget { background: #FFFFFF; }"
+        "QScrollBar:vertical { background: transparent; width: 7px; margin: 2px 0; }QScrollBar::handle:vertical { "
+        "background: #CBD5E1; border-radius: 3px; min-height: 28px; }QScrollBar::add-line:vertical, "
+        "QScrollBar::sub-line:vertical { height: 0; }");
+}
+
+QString capturePrimaryActionStyleSheet()
+{
+    return QStringLiteral(
+        "QPushButton { background: #2563EB; color: #FFFFFF; border: none; border-radius: 6px; font-size: 13px; "
+        "font-weight: 600; }QPushButton:hover { background: #1D4ED8; }QPushButton:disabled { background: #E2E8F0; "
+        "color: #94A3B8; }");
+}
+
+void applyCapturePanelDensity(QVBoxLayout* header, QVBoxLayout* footer, QVBoxLayout* parameters, bool compact)
+{
+    if (header) {
+        const int edge = compact ? 8 : 14;
+        header->setContentsMargins(14, edge, 14, edge);
+        header->setSpacing(compact ? 6 : 10);
+    }
+    if (footer) {
+        footer->setContentsMargins(compact ? QMargins(14, 6, 14, 8) : QMargins(14, 8, 14, 14));
+    }
+    if (parameters) {
+        parameters->setSpacing(compact ? 4 : 10);
+        parameters->setContentsMargins(14, 0, 14, compact ? 4 : 10);
+    }
+}

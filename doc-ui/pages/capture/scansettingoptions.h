@@ -46,3 +46,14 @@ QPushButton* createFlatIconButton(const QString& iconName, const QString& toolTi
 QString captureCheckBoxStyleSheet();
 QString optionBoxStyleSheet(const QString& objectName);
 QString optionCellStyleSheet(const QString& objectName);
+
+// The pieces the capture pages' left panels share: section titles, the
+// panel with its combo boxes, the scrolling parameter area and the primary
+// action under it.
+QLabel* createSectionTitle(const QString& text, QWidget* parent);
+QString captureLeftPanelStyleSheet(const QString& objectName);
+QString captureParameterScrollStyleSheet();
+QString capturePrimaryActionStyleSheet();
+// Tightens the panel's fixed header, fixed footer and parameter area on a
+// low window, so that less of the parameters has to scroll.
+void applyCapturePanelDensity(QVBoxLayout* header, QVBoxLayout* footer, QVBoxLayout* parameters, bool compact);
