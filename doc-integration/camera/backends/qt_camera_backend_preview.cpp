@@ -275,7 +275,7 @@ void QtCameraBackend::configurePreviewTransport(bool preferNative, const QString
     } else {
         clearExternalSinkFrame(nullptr);
         videoFrameConnection = connect(ownedVideoSink, &QVideoSink::videoFrameChanged, this,
-                                       &QtCameraBackend::convertPreviewFrame, Qt::AutoConnection);
+                                       &QtCameraBackend::onImageSinkFrame, Qt::DirectConnection);
     }
     nativePreviewActive = native;
     externalSinkForward->nativeActive = native;
@@ -318,7 +318,7 @@ void QtCameraBackend::onNativeSinkFrame(const QVideoFrame& frame)
 {
     bool queued = false;
     {
-        QMutexLocker lock(&pendingNativeFrameMutex);
+        QMutexLocker lock(&pendingFrameMutex);
         pendingNativeFrame = frame;
         queued = nativeFrameQueued;
         nativeFrameQueued = true;
@@ -332,7 +332,7 @@ void QtCameraBackend::pumpNativeFrame()
 {
     QVideoFrame frame;
     {
-        QMutexLocker lock(&pendingNativeFrameMutex);
+        QMutexLocker lock(&pendingFrameMutex);
         frame = std::exchange(pendingNativeFrame, QVideoFrame());
         nativeFrameQueued = false;
     }
@@ -356,6 +356,32 @@ void QtCameraBackend::pumpNativeFrame()
         forwardFrameToExternalSink(frame);
     }
     convertPreviewFrame(frame);
+}
+
+void QtCameraBackend::onImageSinkFrame(const QVideoFrame& frame)
+{
+    bool queued = false;
+    {
+        QMutexLocker lock(&pendingFrameMutex);
+        pendingImageFrame = frame;
+        queued = std::exchange(imageFrameQueued, true);
+    }
+    if (!queued) {
+        QMetaObject::invokeMethod(this, &QtCameraBackend::pumpImageFrame, Qt::QueuedConnection);
+    }
+}
+
+void QtCameraBackend::pumpImageFrame()
+{
+    QVideoFrame frame;
+    {
+        QMutexLocker lock(&pendingFrameMutex);
+        frame = std::exchange(pendingImageFrame, QVideoFrame());
+        imageFrameQueued = false;
+    }
+    if (!nativePreviewActive) {
+        convertPreviewFrame(frame);
+    }
 }
 
 void QtCameraBackend::forwardFrameToExternalSink(const QVideoFrame& frame)
