@@ -80,6 +80,10 @@ private:
     // arrive faster than they convert are dropped, not queued up.
     void onImageSinkFrame(const QVideoFrame& frame);
     void pumpImageFrame();
+    // A one-frame mailbox per transport: the sink's thread leaves the newest
+    // frame and posts `pump` once; the pump takes what is there by then.
+    void postNewestFrame(const QVideoFrame& frame, QVideoFrame& waiting, bool& queued, void (QtCameraBackend::*pump)());
+    QVideoFrame takeNewestFrame(QVideoFrame& waiting, bool& queued);
     void forwardFrameToExternalSink(const QVideoFrame& frame);
     void fallBackToImagePreview(const QString& reason);
     void onNativeFirstFrameTimeout();

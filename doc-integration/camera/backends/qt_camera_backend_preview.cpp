@@ -316,26 +316,33 @@ void QtCameraBackend::clearExternalSinkFrame(QObject* sink)
 
 void QtCameraBackend::onNativeSinkFrame(const QVideoFrame& frame)
 {
-    bool queued = false;
+    postNewestFrame(frame, pendingNativeFrame, nativeFrameQueued, &QtCameraBackend::pumpNativeFrame);
+}
+
+void QtCameraBackend::postNewestFrame(const QVideoFrame& frame, QVideoFrame& waiting, bool& queued,
+                                      void (QtCameraBackend::*pump)())
+{
+    bool posted = false;
     {
         QMutexLocker lock(&pendingFrameMutex);
-        pendingNativeFrame = frame;
-        queued = nativeFrameQueued;
-        nativeFrameQueued = true;
+        waiting = frame;
+        posted = std::exchange(queued, true);
     }
-    if (!queued) {
-        QMetaObject::invokeMethod(this, &QtCameraBackend::pumpNativeFrame, Qt::QueuedConnection);
+    if (!posted) {
+        QMetaObject::invokeMethod(this, pump, Qt::QueuedConnection);
     }
+}
+
+QVideoFrame QtCameraBackend::takeNewestFrame(QVideoFrame& waiting, bool& queued)
+{
+    QMutexLocker lock(&pendingFrameMutex);
+    queued = false;
+    return std::exchange(waiting, QVideoFrame());
 }
 
 void QtCameraBackend::pumpNativeFrame()
 {
-    QVideoFrame frame;
-    {
-        QMutexLocker lock(&pendingFrameMutex);
-        frame = std::exchange(pendingNativeFrame, QVideoFrame());
-        nativeFrameQueued = false;
-    }
+    const QVideoFrame frame = takeNewestFrame(pendingNativeFrame, nativeFrameQueued);
     if (!nativePreviewActive) {
         return;
     }
@@ -360,25 +367,12 @@ void QtCameraBackend::pumpNativeFrame()
 
 void QtCameraBackend::onImageSinkFrame(const QVideoFrame& frame)
 {
-    bool queued = false;
-    {
-        QMutexLocker lock(&pendingFrameMutex);
-        pendingImageFrame = frame;
-        queued = std::exchange(imageFrameQueued, true);
-    }
-    if (!queued) {
-        QMetaObject::invokeMethod(this, &QtCameraBackend::pumpImageFrame, Qt::QueuedConnection);
-    }
+    postNewestFrame(frame, pendingImageFrame, imageFrameQueued, &QtCameraBackend::pumpImageFrame);
 }
 
 void QtCameraBackend::pumpImageFrame()
 {
-    QVideoFrame frame;
-    {
-        QMutexLocker lock(&pendingFrameMutex);
-        frame = std::exchange(pendingImageFrame, QVideoFrame());
-        imageFrameQueued = false;
-    }
+    const QVideoFrame frame = takeNewestFrame(pendingImageFrame, imageFrameQueued);
     if (!nativePreviewActive) {
         convertPreviewFrame(frame);
     }
