@@ -23,6 +23,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace doc::app {
 
@@ -62,8 +63,98 @@ ImageReadResult makePixelResult(const QImage& image, ImageResourceKind kind, con
     return result;
 }
 
+// Each source pixel's share of the (at most two) target pixels it falls in
+// along one axis, when `from` pixels are reduced to `to`.
+struct AreaShare {
+    int first = 0;
+    float weight = 1.0f; // of `first`; the rest goes to first + 1
+};
+
+std::vector<AreaShare> areaShares(int from, int to)
+{
+    std::vector<AreaShare> shares(static_cast<std::size_t>(from));
+    const double scale = double(to) / from;
+    for (int i = 0; i < from; ++i) {
+        const double start = i * scale;
+        const double end = (i + 1) * scale;
+        const int first = std::min(to - 1, int(start));
+        const double boundary = first + 1.0;
+        shares[std::size_t(i)] = {first, end <= boundary || first == to - 1
+                                              ? 1.0f
+                                              : float((boundary - start) / (end - start))};
+    }
+    return shares;
+}
+
+// The source averaged over the area each target pixel covers, read in bands
+// of rows: Qt scales only 32-bit images directly and would first convert the
+// whole source, which on a camera photo costs more than the scaling itself.
+QImage areaReduced(const QImage& source, const QSize& target)
+{
+    const bool alpha = source.hasAlphaChannel();
+    const QImage::Format format = alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage reduced(target, format);
+    if (reduced.isNull()) {
+        return {};
+    }
+    const std::vector<AreaShare> columns = areaShares(source.width(), target.width());
+    const std::vector<AreaShare> rows = areaShares(source.height(), target.height());
+    const std::size_t stride = std::size_t(target.width()) * 4;
+    std::vector<float> sums(stride * std::size_t(target.height()) + stride, 0.0f);
+    std::vector<float> line(stride + 4);
+    constexpr int kBand = 32;
+    for (int top = 0; top < source.height(); top += kBand) {
+        const int count = std::min(kBand, source.height() - top);
+        QImage band(source.constScanLine(top), source.width(), count, source.bytesPerLine(), source.format());
+        band.setColorTable(source.colorTable());
+        band = band.convertToFormat(format);
+        for (int y = 0; y < count; ++y) {
+            std::fill(line.begin(), line.end(), 0.0f);
+            const auto* pixels = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                const AreaShare share = columns[std::size_t(x)];
+                const float value[4] = {float(qAlpha(pixels[x])), float(qRed(pixels[x])), float(qGreen(pixels[x])),
+                                        float(qBlue(pixels[x]))};
+                float* into = &line[std::size_t(share.first) * 4];
+                for (int c = 0; c < 4; ++c) {
+                    into[c] += value[c] * share.weight;
+                    into[c + 4] += value[c] * (1.0f - share.weight);
+                }
+            }
+            const AreaShare share = rows[std::size_t(top + y)];
+            float* first = &sums[std::size_t(share.first) * stride];
+            for (std::size_t i = 0; i < stride; ++i) {
+                first[i] += line[i] * share.weight;
+                first[i + stride] += line[i] * (1.0f - share.weight);
+            }
+        }
+    }
+    // Every target pixel covers the same area.
+    const float area = float(source.width()) * source.height() / (float(target.width()) * target.height());
+    for (int y = 0; y < target.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(reduced.scanLine(y));
+        const float* sum = &sums[std::size_t(y) * stride];
+        const auto mean = [area](float total) { return std::clamp(int(total / area + 0.5f), 0, 255); };
+        for (int x = 0; x < target.width(); ++x) {
+            const float* p = sum + std::size_t(x) * 4;
+            out[x] = qRgba(mean(p[1]), mean(p[2]), mean(p[3]), alpha ? mean(p[0]) : 255);
+        }
+    }
+    return reduced;
+}
+
 QImage scaledThumbnail(const QImage& source, const ThumbnailSpec& shape)
 {
+    const QSize target = shape.targetSize(source.size());
+    const bool direct = source.format() == QImage::Format_RGB32
+                        || source.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!direct && !target.isEmpty() && 2 * target.width() <= source.width()
+        && 2 * target.height() <= source.height() && shape.transformationMode == Qt::SmoothTransformation) {
+        const QImage reduced = areaReduced(source, target);
+        if (!reduced.isNull()) {
+            return reduced;
+        }
+    }
     if (shape.fitWidth) {
         return source.scaledToWidth(shape.size.width(), shape.transformationMode);
     }

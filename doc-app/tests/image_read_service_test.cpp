@@ -468,6 +468,52 @@ TEST_F(ReadServiceTest, FreshCaptureThumbnailStaysInMemory)
     EXPECT_EQ(service->thumbnailFor(notYetWritten, QImage(), ThumbnailSpec{}).pixels, nullptr);
 }
 
+// Sources Qt cannot scale directly are reduced in bands first: the
+// thumbnail must still show what Qt's smooth scaling of the whole source
+// shows, up to the edges and in every channel.
+TEST_F(ReadServiceTest, ThumbnailsOfOtherFormatsMatchSmoothScaling)
+{
+    QImage colour(1283, 961, QImage::Format_ARGB32);
+    for (int y = 0; y < colour.height(); ++y) {
+        for (int x = 0; x < colour.width(); ++x) {
+            // Squares, a gradient and an edge on the last column.
+            const int square = (x / 40 + y / 40) % 2 ? 220 : 30;
+            colour.setPixel(x, y, qRgba(square, x * 255 / colour.width(), x == colour.width() - 1 ? 0 : 200,
+                                        y < colour.height() / 2 ? 255 : 128));
+        }
+    }
+    const QImage opaque = colour.convertToFormat(QImage::Format_RGB32);
+    for (const QImage& source : {opaque.convertToFormat(QImage::Format_RGB888),
+                                 opaque.convertToFormat(QImage::Format_Grayscale8), colour}) {
+        SCOPED_TRACE(int(source.format()));
+        ImageAssetRef fresh;
+        fresh.hash = QString(64, QLatin1Char('e'));
+        fresh.hash[0] = QLatin1Char('a' + int(source.format()) % 6);
+        fresh.path = dir.filePath(QStringLiteral("assets/ee/not-there.png"));
+        const QImage thumbnail = service->thumbnailFor(fresh, source, ThumbnailSpec{}).image();
+        const QImage expected =
+            source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .scaled(QSize(320, 320), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(thumbnail.size(), expected.size());
+        const QImage actual = thumbnail.convertToFormat(QImage::Format_ARGB32);
+        int worst = 0;
+        double total = 0.0;
+        for (int y = 0; y < actual.height(); ++y) {
+            for (int x = 0; x < actual.width(); ++x) {
+                const QRgb a = actual.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                 std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                worst = std::max(worst, difference);
+                total += difference;
+            }
+        }
+        EXPECT_LE(worst, 3);
+        EXPECT_LT(total / (actual.width() * actual.height()), 1.0);
+    }
+}
+
 TEST_F(ReadServiceTest, MemoryCacheKeepsAtMost48MiBLeastRecentlyUsedOut)
 {
     // 2800 x 2800 x 4 bytes is just under 30 MiB; 2300 x 2300 x 4 just over 20.
