@@ -455,30 +455,72 @@ class PdfPages:
 
 KINDS = ("pdf", "text", "form", "table", "colourful", "receipt", "card", "blank")
 
+# Chance that a page of each kind gets colour reaching its edge (edge_graphics).
+EDGE_GRAPHICS = {"pdf": 0.15, "text": 0.2, "form": 0.1, "table": 0.1, "colourful": 0.6, "card": 0.6}
 
-def make_page(rng, pdf_pages, kind=None, weights=None):
-    """Returns (page RGB array, kind)."""
+
+def edge_graphics(rng, page):
+    """Bands, pictures and dark fields running off the page's edge: where
+    the paper ends inside colour, only the outline of the colour shows
+    where the page stops, so a segmenter that leans on "pale = page"
+    leaves such regions out."""
+    img = page.copy()
+    h, w = img.shape[:2]
+    for _ in range(int(rng.integers(1, 3))):
+        side = int(rng.integers(4))
+        depth = rng.uniform(0.06, 0.4)
+        along = (0.0, 1.0) if rng.random() < 0.6 else tuple(sorted(rng.uniform(0, 1, 2)))
+        if side in (0, 1):  # top, bottom
+            bh = max(2, int(h * depth))
+            x0, x1 = int(along[0] * w), max(int(along[0] * w) + 2, int(along[1] * w))
+            y0 = 0 if side == 0 else h - bh
+            box = (x0, y0, x1, y0 + bh)
+        else:  # left, right
+            bw = max(2, int(w * depth * 0.7))
+            y0, y1 = int(along[0] * h), max(int(along[0] * h) + 2, int(along[1] * h))
+            x0 = 0 if side == 2 else w - bw
+            box = (x0, y0, x0 + bw, y1)
+        x0, y0, x1, y1 = box
+        if rng.random() < 0.5:
+            img[y0:y1, x0:x1] = _photo(rng, x1 - x0, y1 - y0)
+        else:
+            c = rng.uniform(0, 255, 3)
+            if rng.random() < 0.4:
+                c *= rng.uniform(0.1, 0.5)  # dark: navy, black, deep red
+            img[y0:y1, x0:x1] = c.astype(np.uint8)
+    return img
+
+
+def make_page(rng, pdf_pages, kind=None, weights=None, edge=False):
+    """Returns (page RGB array, kind). edge: sometimes colour reaching the
+    page edge (training only; off, the pages are as the held-out set's)."""
     if kind is None:
         w = np.asarray(weights or [0.32, 0.2, 0.08, 0.08, 0.1, 0.07, 0.07, 0.08], np.float64)
         kind = KINDS[rng.choice(len(KINDS), p=w / w.sum())]
     if kind == "pdf":
         page = pdf_pages.get(rng) if pdf_pages is not None else None
         if page is not None:
+            if edge and rng.random() < EDGE_GRAPHICS["pdf"]:
+                page = edge_graphics(rng, page)
             return page, kind
         kind = "text"
     maker = {"text": text_page, "form": form_page, "table": table_page, "colourful": colourful_page,
              "receipt": receipt_page, "card": card_page, "blank": blank_page}[kind]
-    return maker(rng), kind
+    page = maker(rng)
+    if edge and rng.random() < EDGE_GRAPHICS.get(kind, 0.0):
+        page = edge_graphics(rng, page)
+    return page, kind
 
 
 class PagePool:
     """Keeps drawn pages and reuses them: drawing a page costs far more than
     placing it in a scene. A share of requests draws a fresh page."""
 
-    def __init__(self, pdf_pages, fresh=0.15, size=16):
+    def __init__(self, pdf_pages, fresh=0.15, size=16, edge=False):
         self.pdf_pages = pdf_pages
         self.fresh = fresh
         self.size = size
+        self.edge = edge
         self.pool = {}
 
     def get(self, rng, kind=None, weights=None):
@@ -488,7 +530,7 @@ class PagePool:
         cached = self.pool.setdefault(kind, [])
         if len(cached) >= self.size and rng.random() >= self.fresh:
             return cached[rng.integers(len(cached))], kind
-        page, got = make_page(rng, self.pdf_pages, kind)
+        page, got = make_page(rng, self.pdf_pages, kind, edge=self.edge)
         if got == kind:
             if len(cached) >= self.size:
                 cached[rng.integers(len(cached))] = page

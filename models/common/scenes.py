@@ -73,8 +73,8 @@ def cloth(rng, h, w):
     return base[None, None, :] * v[..., None]
 
 
-def plain(rng, h, w):
-    r = rng.random()
+def plain(rng, h, w, pale=False):
+    r = rng.random() * (0.3 if pale else 1.0)
     if r < 0.3:  # white or light grey desk: pages are hard to tell apart
         base = np.full(3, rng.uniform(170, 250), np.float32) + rng.normal(0, 6, 3)
     elif r < 0.5:
@@ -136,9 +136,12 @@ def add_clutter(rng, bg, page_source):
     return bg
 
 
-def background(rng, h, w, page_source):
+def background(rng, h, w, page_source, pale=False):
     r = rng.random()
-    bg = wood(rng, h, w) if r < 0.3 else cloth(rng, h, w) if r < 0.5 else plain(rng, h, w)
+    if pale:
+        bg = plain(rng, h, w, pale=True)
+    else:
+        bg = wood(rng, h, w) if r < 0.3 else cloth(rng, h, w) if r < 0.5 else plain(rng, h, w)
     bg = np.ascontiguousarray(bg, dtype=np.float32)
     if rng.random() < 0.5:
         bg = add_clutter(rng, bg, page_source)
@@ -269,9 +272,9 @@ def finger(rng, img, mask_any, h, w):
     img[:] = img * (1 - layer[..., None]) + colour * layer[..., None]
 
 
-def light_and_camera(rng, img, h, w):
+def light_and_camera(rng, img, h, w, shadow=0.35):
     # Cast shadow of a hand, a phone or the photographer.
-    if rng.random() < 0.35:
+    if rng.random() < shadow:
         poly = rng.uniform(-0.2, 1.2, (int(rng.integers(3, 6)), 2)) * [w, h]
         sh = np.zeros((h, w), np.float32)
         cv2.fillPoly(sh, [poly.astype(np.int32)], 1.0)
@@ -402,6 +405,48 @@ def draw_spread(rng, img, h, w, left, right):
     return labels
 
 
+def loose_sheet_under(rng, img, mask, page_source):
+    """Another sheet cut off by the frame, reaching up to the page or in
+    under it: the page has to be told from paper it touches by its edge.
+    Painted where the page is not, as if beneath it; desk to the label, as
+    any sheet the frame cuts off (add_clutter)."""
+    h, w = mask.shape
+    ys, xs = np.nonzero(mask)
+    if len(xs) == 0:
+        return
+    x0, x1, y0, y1 = xs.min(), xs.max(), ys.min(), ys.max()
+    gaps = np.array([x0, w - 1 - x1, y0, h - 1 - y1], np.float64)
+    side = int(np.argmin(gaps)) if rng.random() < 0.75 else int(rng.integers(4))
+    sheet, _ = draw_page(rng, page_source, kind=rng.choice(["pdf", "text", "table", "form", "blank"]))
+    ph = int(rng.uniform(0.7, 1.4) * h)
+    pw = max(4, int(ph * sheet.shape[1] / sheet.shape[0]))
+    if side < 2 and rng.random() < 0.5:  # lying sideways: long side across
+        sheet = np.ascontiguousarray(np.rot90(sheet))
+        pw, ph = ph, pw
+    sheet = cv2.resize(sheet, (pw, ph), interpolation=cv2.INTER_AREA).astype(np.float32)
+    reach = rng.uniform(-0.01, 0.1) * max(h, w)  # past the page's edge; below 0 a thin gap
+    if side == 0:
+        cx, cy = x0 + reach - pw / 2, rng.uniform(y0, y1)
+    elif side == 1:
+        cx, cy = x1 - reach + pw / 2, rng.uniform(y0, y1)
+    elif side == 2:
+        cx, cy = rng.uniform(x0, x1), y0 + reach - ph / 2
+    else:
+        cx, cy = rng.uniform(x0, x1), y1 - reach + ph / 2
+    m = cv2.getRotationMatrix2D((pw / 2, ph / 2), rng.uniform(-12, 12), 1.0)
+    m[:, 2] += [cx - pw / 2, cy - ph / 2]
+    ones = cv2.warpAffine(np.ones((ph, pw), np.float32), m, (w, h))
+    if not 0.01 * pw * ph < ones.sum() <= 0.35 * pw * ph:
+        return
+    warped = cv2.warpAffine(sheet, m, (w, h)) * rng.uniform(0.85, 1.05)
+    page = mask.astype(np.float32)
+    off = int(rng.uniform(0.001, 0.006) * max(h, w)) + 1
+    shade = cv2.GaussianBlur(np.roll(page, (off, off), (0, 1)), (0, 0), off)
+    warped *= (1 - rng.uniform(0.1, 0.4) * shade)[..., None]
+    under = ones * (1 - cv2.GaussianBlur(page, (3, 3), 0.6))
+    img[:] = img * (1 - under[..., None]) + warped * under[..., None]
+
+
 def order_by_centre_x(masks):
     def cx(m):
         xs = np.nonzero(m.any(0))[0]
@@ -409,18 +454,34 @@ def order_by_centre_x(masks):
     return sorted(masks, key=cx)
 
 
-def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None):
+SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
+
+
+def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
-    order); None keeps the pool's default mix."""
+    order); None keeps the pool's default mix. hard_cases: more of what the
+    held-out figures showed the network gets wrong (cards and receipts on
+    pale desks, in cast shadows, loose sheets touching the page, fingers
+    over its edge, more single sheets against pairs); off, scenes are drawn
+    as the held-out set was."""
     w, h = random_aspect_size(rng, long_side)
-    img = background(rng, h, w, page_source)
-    if kind is None:
-        kind = rng.choice(["flat", "curved", "crumpled", "spread", "two", "none"],
-                          p=[0.31, 0.15, 0.1, 0.29, 0.12, 0.03])
+    first = None
+    small_first = False
+    if hard_cases:
+        if kind is None:
+            kind = rng.choice(SCENE_KINDS, p=[0.36, 0.15, 0.1, 0.27, 0.09, 0.03])
+        if kind in ("flat", "curved", "crumpled"):
+            first = draw_page(rng, page_source, kind=page_kind, weights=sheet_weights)
+            small_first = first[1] in ("card", "receipt")
+        img = background(rng, h, w, page_source, pale=small_first and rng.random() < 0.45)
+    else:
+        img = background(rng, h, w, page_source)
+        if kind is None:
+            kind = rng.choice(SCENE_KINDS, p=[0.31, 0.15, 0.1, 0.29, 0.12, 0.03])
     masks = []
     kinds = []
     if kind in ("flat", "curved", "crumpled"):
-        page, pk = draw_page(rng, page_source, kind=page_kind, weights=sheet_weights)
+        page, pk = first or draw_page(rng, page_source, kind=page_kind, weights=sheet_weights)
         kinds.append(pk)
         small = pk in ("card", "receipt")
         area = (0.04, 0.45) if small else (0.12, 0.8)
@@ -428,6 +489,8 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         angle = "upright" if r < 0.6 else "any" if r < 0.85 else "right"
         masks.append(draw_sheet(rng, img, h, w, page, area, angle, curl=(kind == "curved"),
                                 crumpled=(kind == "crumpled"), folded=(kind == "crumpled" and rng.random() < 0.5)))
+        if hard_cases and rng.random() < 0.3:
+            loose_sheet_under(rng, img, masks[0], page_source)
     elif kind == "spread":
         weights = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
         left, k1 = draw_page(rng, page_source, kind=page_kind, weights=weights)
@@ -447,13 +510,18 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
             full = np.zeros((h, w), bool)
             full[:, half * sub_w:(half + 1) * sub_w] = m
             masks.append(full)
-    fingers = int(rng.integers(0, 3)) if kind == "spread" else int(rng.random() < 0.15)
+    if kind == "spread":
+        fingers = int(rng.integers(0, 3))
+    elif hard_cases:
+        fingers = int(rng.choice(3, p=[0.6, 0.3, 0.1]))
+    else:
+        fingers = int(rng.random() < 0.15)
     any_mask = np.zeros((h, w), bool)
     for m in masks:
         any_mask |= m
     for _ in range(fingers):
         finger(rng, img, any_mask, h, w)
-    image = light_and_camera(rng, img, h, w)
+    image = light_and_camera(rng, img, h, w, shadow=0.6 if small_first else 0.35)
     label = np.zeros((h, w), np.uint8)
     masks = [m for m in masks if m.sum() > 16]
     for i, m in enumerate(order_by_centre_x(masks)[:2]):

@@ -52,11 +52,12 @@ def to_input(image_rgb, label, size):
 class Scenes(torch.utils.data.IterableDataset):
     """Whole batches, each at one input size, the sizes taken in turn."""
 
-    def __init__(self, sizes, batch, seed, sheet_weights=None):
+    def __init__(self, sizes, batch, seed, sheet_weights=None, hard_cases=False):
         self.sizes = sizes
         self.batch = batch
         self.seed = seed
         self.sheet_weights = sheet_weights
+        self.hard_cases = hard_cases
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
@@ -65,14 +66,14 @@ class Scenes(torch.utils.data.IterableDataset):
         import cv2
         cv2.setNumThreads(1)
         rng = np.random.default_rng([self.seed, worker])
-        pool = PagePool(PdfPages("train"))
+        pool = PagePool(PdfPages("train"), edge=self.hard_cases)
         turn = worker
         while True:
             size = self.sizes[turn % len(self.sizes)]
             turn += 1
             items = []
             for _ in range(self.batch):
-                scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights)
+                scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, hard_cases=self.hard_cases)
                 items.append(to_input(scene.image, scene.label, size))
             yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
@@ -100,6 +101,9 @@ def main():
     ap.add_argument("--sizes", default="", help="input sizes taken in turn, batch by batch (default: the phase)")
     ap.add_argument("--sheet-weights", default="",
                     help="chances of the page kinds of single sheets, in pages.KINDS order, comma-separated")
+    ap.add_argument("--hard-cases", action="store_true",
+                    help="colour running off page edges, loose sheets touching the page, cards on pale desks, "
+                         "more fingers (scenes.make_scene)")
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--batch", type=int, default=0)
     ap.add_argument("--steps", type=int, default=0, help="planned steps of the phase (learning-rate schedule)")
@@ -124,9 +128,10 @@ def main():
     weights = [float(v) for v in args.sheet_weights.split(",")] if args.sheet_weights else None
     folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
-              {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights},
+              {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
+               "hard_cases": args.hard_cases},
               init=args.init)
-    scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights)
+    scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, args.hard_cases)
     data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
                                        prefetch_factor=2, persistent_workers=False)
 
