@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs (never part of the test suite) and runs the
-# ones named, or lists them. Example: scripts/bench.sh doc-fileio-bench
+# ones named, or lists them. Flags after a name go to that benchmark.
+# Example: scripts/bench.sh doc-fileio-bench doc-ui-bench --benchmark_filter=CameraPage
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QUILLO_BUILD_DIR=${QUILLO_BUILD_DIR:-$root/build-bench}
@@ -11,4 +12,20 @@ if [ $# -eq 0 ]; then
     find "$QUILLO_BUILD_DIR" -maxdepth 2 -type f -name '*-bench' -printf '%f\n'
     exit 0
 fi
-for b in "$@"; do "$QUILLO_BUILD_DIR/bin/$b"; done
+program=""
+flags=()
+run() {
+    if [ -n "$program" ]; then
+        "$QUILLO_BUILD_DIR/bin/$program" "${flags[@]}"
+    fi
+}
+for argument in "$@"; do
+    if [[ $argument == --* ]]; then
+        flags+=("$argument")
+    else
+        run
+        program=$argument
+        flags=()
+    fi
+done
+run
