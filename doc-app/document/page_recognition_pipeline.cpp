@@ -10,6 +10,11 @@ namespace {
 // How often a waiting writer asks whether the export was cancelled.
 constexpr std::chrono::milliseconds kCancelPoll{40};
 
+// Pages fetched beyond one per worker. Pages take unequal time: without
+// spares, a worker done with a short page waits until the writer has the
+// longer page before it; each spare holds one decoded page.
+constexpr std::size_t kSparePages = 2;
+
 const doc::convert::Status kCancelled = doc::convert::Status::cancelled();
 
 } // namespace
@@ -18,7 +23,7 @@ PageRecognitionPipeline::PageRecognitionPipeline(const std::vector<doc::convert:
                                                  std::size_t pageCount, Fetch fetch, Recognise recognise,
                                                  std::function<bool()> cancel)
     : pageCount_(pageCount)
-    , ahead_(std::max<std::size_t>(1, converters.size()))
+    , ahead_(std::max<std::size_t>(1, converters.size()) + kSparePages)
     , fetch_(std::move(fetch))
     , recognise_(std::move(recognise))
     , cancel_(std::move(cancel))

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -204,6 +206,72 @@ std::unique_ptr<Ort::Session> blockedLayoutSession(Ort::Env& environment, const 
     }
 }
 
+// Sessions that run on the calling thread alone, by model file and
+// settings. Each recognition worker loads the same models; the runtime lets
+// several threads run one session at once, and with no thread pool of its own
+// such a session runs each caller's inference on that caller's thread, as a
+// session of its own would. So the model is loaded, fused and optimised once
+// for all workers and held in memory once. Kept while an engine holds it.
+class SharedSessions {
+public:
+    using Load = std::function<std::unique_ptr<Ort::Session>()>;
+
+    static bool shareable(const InferenceOptions& options)
+    {
+        return options.intraOpThreads == 1 && options.interOpThreads <= 1;
+    }
+
+    static std::shared_ptr<Ort::Session> session(const fs::path& modelFile, const InferenceOptions& options,
+                                                 const Load& load)
+    {
+        const std::shared_ptr<Slot> slot = slotFor(keyOf(modelFile, options));
+        // Workers starting together wait for the first one's load.
+        const std::lock_guard<std::mutex> loading(slot->loading);
+        if (std::shared_ptr<Ort::Session> loaded = slot->session.lock()) {
+            return loaded;
+        }
+        std::shared_ptr<Ort::Session> loaded = load();
+        slot->session = loaded;
+        return loaded;
+    }
+
+private:
+    struct Slot {
+        std::mutex loading;
+        std::weak_ptr<Ort::Session> session;
+    };
+
+    // A model file replaced on disk is loaded anew.
+    static std::string keyOf(const fs::path& modelFile, const InferenceOptions& options)
+    {
+        std::error_code ec;
+        const auto size = fs::file_size(modelFile, ec);
+        const auto written = fs::last_write_time(modelFile, ec).time_since_epoch().count();
+        std::string key = modelFile.string();
+        for (const long long value :
+             {static_cast<long long>(size), static_cast<long long>(written),
+              static_cast<long long>(options.intraOpThreads), static_cast<long long>(options.interOpThreads),
+              static_cast<long long>(options.graphOptimization), static_cast<long long>(options.cpuMemArena),
+              static_cast<long long>(options.memoryPattern), static_cast<long long>(options.disableKleidiAi),
+              static_cast<long long>(options.allowSpinning)}) {
+            key += '|' + std::to_string(value);
+        }
+        return key;
+    }
+
+    static std::shared_ptr<Slot> slotFor(const std::string& key)
+    {
+        static std::mutex mutex;
+        static std::unordered_map<std::string, std::shared_ptr<Slot>> slots;
+        const std::lock_guard<std::mutex> lock(mutex);
+        std::shared_ptr<Slot>& slot = slots[key];
+        if (!slot) {
+            slot = std::make_shared<Slot>();
+        }
+        return slot;
+    }
+};
+
 InferenceResult failedRun(int code, std::string message)
 {
     InferenceResult result;
@@ -264,7 +332,7 @@ struct OnnxInferenceEngine::State {
     Ort::Env environment{ORT_LOGGING_LEVEL_WARNING, "DocConvertCore"};
     Ort::AllocatorWithDefaultOptions allocator;
     Ort::MemoryInfo memoryInfo = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
-    std::unique_ptr<Ort::Session> session;
+    std::shared_ptr<Ort::Session> session;
     std::wstring modelPath;
 };
 
@@ -309,7 +377,7 @@ Status OnnxInferenceEngine::initialize(const std::wstring& modelPath, const Infe
         };
         const GraphOptimizationLevel level = options.graphOptimization ? ORT_ENABLE_ALL : ORT_DISABLE_ALL;
 
-        auto session = [&]() -> std::unique_ptr<Ort::Session> {
+        const auto load = [&]() -> std::unique_ptr<Ort::Session> {
             const std::vector<char> bytes = readWholeFile(modelFile);
             // Activation chains run as one pass each with the same numbers;
             // a model the runtime will not take in that form loads as it is.
@@ -330,7 +398,10 @@ Status OnnxInferenceEngine::initialize(const std::wstring& modelPath, const Infe
             }
             const Ort::SessionOptions plainOptions = sessionOptions(level);
             return std::make_unique<Ort::Session>(m_state->environment, bytes.data(), bytes.size(), plainOptions);
-        }();
+        };
+        std::shared_ptr<Ort::Session> session = SharedSessions::shareable(options)
+            ? SharedSessions::session(modelFile, options, load)
+            : std::shared_ptr<Ort::Session>(load());
         std::wstring absolutePath = widePath(modelFile);
         m_state->session.swap(session);
         m_state->modelPath = std::move(absolutePath);

@@ -8,7 +8,8 @@ namespace doc::convert {
 
 // One ONNX Runtime session on the CPU. run() only reads the engine and may
 // be called from several threads; initialize() and destruction must not
-// overlap any other call (owners serialise them).
+// overlap any other call (owners serialise them). Engines of one model file
+// with the same settings and a single thread each share one session.
 class OnnxInferenceEngine final : public IInferenceEngine {
 public:
     OnnxInferenceEngine();

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace doc::convert {
 namespace {
@@ -94,6 +97,51 @@ TEST(OnnxInferenceEngineTest, SessionOptionsAreAccepted)
         engine.run({floatTensor("x", {1, 3}, {5, 5, 5}), floatTensor("y", {1, 3}, {1, 2, 3})});
     ASSERT_EQ(result.status.code, 0) << result.status.message;
     EXPECT_EQ(result.outputs.at(0).floatData, (std::vector<float>{4, 3, 2}));
+}
+
+// Engines of the same model on one thread each (the recognition workers')
+// share its session: each keeps working whatever the others do, and runs at
+// once from several threads give what one engine alone gives.
+TEST(OnnxInferenceEngineTest, SingleThreadedEnginesOfOneModelShareItSafely)
+{
+    InferenceOptions options;
+    options.intraOpThreads = 1;
+    const std::wstring sub = testDataPath("engine_sub.onnx").wstring();
+    const std::vector<InferenceTensor> inputs{floatTensor("x", {1, 3}, {10, 20, 30}), floatTensor("y", {1, 3}, {1, 2, 3})};
+    const std::vector<float> expected{9, 18, 27};
+
+    auto first = std::make_unique<OnnxInferenceEngine>();
+    OnnxInferenceEngine second;
+    OnnxInferenceEngine other;
+    ASSERT_EQ(first->initialize(sub, options).code, 0);
+    ASSERT_EQ(second.initialize(sub, options).code, 0);
+    ASSERT_EQ(other.initialize(sub, options).code, 0);
+
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (const OnnxInferenceEngine* engine : {first.get(), &second, first.get(), &second}) {
+        threads.emplace_back([&, engine] {
+            for (int i = 0; i < 200; ++i) {
+                const InferenceResult result = engine->run(inputs);
+                if (result.status.code != 0 || result.outputs.size() != 1 || result.outputs[0].floatData != expected) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+
+    // Another model loaded by one engine, or the engine gone, leaves the
+    // others on the model they loaded.
+    ASSERT_EQ(other.initialize(testDataPath("engine_types.onnx").wstring(), options).code, 0);
+    first.reset();
+    const InferenceResult result = second.run(inputs);
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    EXPECT_EQ(result.outputs.at(0).floatData, expected);
+    EXPECT_EQ(other.run(inputs).status.code, 1); // engine_types takes four inputs
 }
 
 TEST(OnnxInferenceEngineTest, InputsAreMatchedByNameOnlyWhenAllAreNamed)

@@ -7,6 +7,7 @@
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtMultimedia/QVideoSink>
 #include <QtTest/QSignalSpy>
 
@@ -148,6 +149,26 @@ TEST_F(QtCameraBackendTest, APreviewRateLimitPacesTheFrames)
     EXPECT_GT(state(camera).framesDelivered, 30u);
 }
 
+// Regression: every frame the camera delivered while the back end's thread
+// was busy waited in its event queue; a large stream on a busy machine
+// queued frames until the process ran out of memory.
+TEST_F(QtCameraBackendTest, FramesThatArriveWhileTheThreadIsBusyAreDroppedButTheNewest)
+{
+    const FakeCameraSetup camera = fakeCamera("cam", {jpeg(320, 240, 60)});
+    QtCameraBackend& qt = backend({camera});
+    qt.setPreviewFrameRate(0);
+    QSignalSpy frames(&qt, &CameraBackend::frameReady);
+    ASSERT_TRUE(qt.openDevice(idOf(camera)));
+    ASSERT_TRUE(waitFor([&] { return !frames.isEmpty(); }));
+    const quint64 before = state(camera).framesDelivered;
+    QThread::msleep(500);
+    ASSERT_GT(state(camera).framesDelivered, before + 10);
+    frames.clear();
+    QCoreApplication::processEvents();
+    EXPECT_LE(frames.size(), 1);
+    EXPECT_TRUE(waitFor([&] { return frames.size() >= 2; }));
+}
+
 TEST_F(QtCameraBackendTest, AStillInTheRunningFormatIsTheNextFrame)
 {
     const FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(1600, 1200, 20)});
@@ -183,7 +204,8 @@ TEST_F(QtCameraBackendTest, AStillInAnotherFormatSwitchesAndComesBack)
     EXPECT_EQ(log.count(QStringLiteral("previewRestored=true")), 1);
 
     // Two late frames of the old size arrive first and must not count: of
-    // the new size, the first two are dropped and the third is the still.
+    // the new size, the first two are dropped and the still is a later one
+    // (the third, unless the thread was busy and newer frames replaced it).
     const QList<QPair<quint64, QSize>> delivered = state(camera).recentFrames;
     QList<quint64> large;
     for (const auto& [sequence, size] : delivered) {
@@ -192,7 +214,8 @@ TEST_F(QtCameraBackendTest, AStillInAnotherFormatSwitchesAndComesBack)
         }
     }
     ASSERT_GE(large.size(), 3);
-    EXPECT_EQ(frameSequence(still), large.at(2));
+    EXPECT_GE(frameSequence(still), large.at(2));
+    EXPECT_TRUE(large.contains(frameSequence(still)));
 
     // The preview format is back and streams again (after the frames of the
     // still size that were already on their way).

@@ -4,11 +4,16 @@
 //   analyzer) and of the flat sheet mode;
 // - shutter: wall time from the shutter press until the processed page of a
 //   12-megapixel (4000 x 3000) still is in the queue.
+// A still is taken at the size the preview streams, so the shutter runs
+// with the camera streaming 4000 x 3000 at 5 fps, as 12-megapixel document
+// cameras do.
 //
 // Build and run (benchmarks are not part of the test suite):
-//   scripts/bench.sh doc-ui-bench --benchmark_filter=CameraPage
+//   QT_QPA_PLATFORM=offscreen taskset -c 6,7 \
+//     scripts/bench.sh doc-ui-bench --benchmark_filter=CameraPage --benchmark_repetitions=3
 // Pin it (taskset -c) and repeat it: the analysis and the capture job run on
-// pools beside the GUI thread, so give it at least three cores.
+// pools beside the GUI thread. QUILLO_BENCH_LOG=1 with QUILLO_CAMERA_PERF=1
+// prints where the frame time goes.
 
 #include "doc-app/capture/capture_session_repository.h"
 #include "doc-domain/config/app_config.h"
@@ -28,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -67,7 +73,7 @@ struct Rig {
     std::shared_ptr<doc::app::CaptureSessionRepository> repository;
     std::unique_ptr<CameraCapturePage> page;
 
-    explicit Rig(int mode)
+    Rig(int mode, const QSize& stream, float fps)
     {
         doc::resources::ensureResourcesLinked();
         qputenv("QUILLO_CAMERA_BACKEND", "fake");
@@ -75,7 +81,7 @@ struct Rig {
         FakeCameraSetup camera;
         camera.nativeId = "/dev/video-bench";
         camera.description = QStringLiteral("Bench Document Camera");
-        camera.videoFormats = {CameraVideoFormat{QSize(1920, 1080), 5.0f, 30.0f, QVideoFrameFormat::Format_Jpeg}};
+        camera.videoFormats = {CameraVideoFormat{stream, std::min(5.0f, fps), fps, QVideoFrameFormat::Format_Jpeg}};
         camera.photoResolutions = {QSize(4000, 3000)};
         camera.source = deskWithSheet(QSize(4000, 3000));
         FakeCameraRig::instance().setDevices({camera});
@@ -89,14 +95,17 @@ struct Rig {
         page->setCaptureMode(mode);
         page->resize(1600, 900);
         page->show();
-        spinUntil([&] { return page->findChild<QPushButton*>(QStringLiteral("CameraPrimaryAction"))->isEnabled(); },
-                  20000);
+        const auto ready = [&] {
+            return page->findChild<QPushButton*>(QStringLiteral("CameraPrimaryAction"))->isEnabled()
+                   && !page->workspacePanel()->cameraFrame().isNull();
+        };
+        spinUntil(ready, 20000);
     }
 };
 
 void runPreview(benchmark::State& state, int mode)
 {
-    Rig rig(mode);
+    Rig rig(mode, QSize(1920, 1080), 30.0f);
     int frames = 0;
     QObject::connect(rig.page->cameraService(), &CameraCaptureService::frameReady, rig.page.get(),
                      [&frames] { ++frames; });
@@ -125,12 +134,20 @@ void BM_CameraPagePreview1080pFlatSheet(benchmark::State& state)
 
 void BM_CameraPageShutterToQueue12MP(benchmark::State& state)
 {
-    Rig rig(int(CaptureMode::Document));
+    Rig rig(int(CaptureMode::Document), QSize(4000, 3000), 5.0f);
     auto* shutter = rig.page->findChild<QPushButton*>(QStringLiteral("CameraPrimaryAction"));
+    QSize still;
+    QElapsedTimer timer;
+    double stillMs = 0.0;
+    // Part of the wait is the camera's: the photo's arrival is timed apart.
+    QObject::connect(rig.page->cameraService(), &CameraCaptureService::stillImageCaptured, rig.page.get(),
+                     [&](const QImage& image) {
+                         still = image.size();
+                         stillMs += timer.nsecsElapsed() / 1e6;
+                     });
     int expected = 0;
     for (auto _ : state) {
         spinUntil([&] { return shutter->isEnabled() && rig.page->jobsInFlight() == 0; }, 30000);
-        QElapsedTimer timer;
         timer.start();
         shutter->click();
         ++expected;
@@ -145,7 +162,12 @@ void BM_CameraPageShutterToQueue12MP(benchmark::State& state)
             state.SkipWithError("the page never reached the queue");
             break;
         }
+        if (still != QSize(4000, 3000)) {
+            state.SkipWithError("the still was not taken at 4000 x 3000");
+            break;
+        }
     }
+    state.counters["photo_ms"] = benchmark::Counter(stillMs, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace

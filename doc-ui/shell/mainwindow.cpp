@@ -188,9 +188,9 @@ void MainWindow::connectPages()
         connect(page, &Page::clearCaptureSessionRequested, this,
                 [this, camera](const doc::app::CaptureSessionToken& token) { requestClearCaptureSession(token, camera); });
         connect(page, &Page::statusMessage, this, &MainWindow::updateStatusBar);
-        connect(page, &Page::backRequested, this, &MainWindow::returnFromCapture);
     };
     connectCapture(scannerCapturePage, false);
+    connect(scannerCapturePage, &ScannerCapturePage::backRequested, this, &MainWindow::returnFromCapture);
     connect(scannerCapturePage, &ScannerCapturePage::cameraCaptureRequested, this, &MainWindow::enterCameraCapture);
     connectCapture(cameraCapturePage, true);
     connect(cameraCapturePage, &CameraCapturePage::scannerCaptureRequested, this, &MainWindow::enterScannerCapture);

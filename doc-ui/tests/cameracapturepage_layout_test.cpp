@@ -1,4 +1,7 @@
 #include "doc-ui/tests/cameracapturepage_test_support.h"
+#include "doc-ui/widgets/apptopnav.h"
+#include "doc-ui/widgets/helppopup.h"
+#include "doc-ui/widgets/settingspopup.h"
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QButtonGroup>
@@ -178,6 +181,52 @@ TEST_F(CameraPageLayoutTest, ModeRadioButtonsShowAndChangeTheCaptureMode)
     EXPECT_FALSE(radioOf(QStringLiteral("双面合成"))->isChecked());
     EXPECT_TRUE(clearDuplex->isHidden());
     EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("CameraPrimaryAction"))->text(), QStringLiteral("采集曲面书籍"));
+}
+
+// The top bar: brand on the left, the navigation centred on the page with
+// "高拍仪采集" current, settings and help on the right, at any width.
+TEST_F(CameraPageLayoutTest, TheTopBarCentresTheNavigationBetweenBrandAndActions)
+{
+    QWidget* bar = named(page.get(), "AppTopBar");
+    ASSERT_NE(bar, nullptr);
+    auto* nav = bar->findChild<AppTopNav*>();
+    ASSERT_NE(nav, nullptr);
+    auto* settings = page->findChild<QPushButton*>(QStringLiteral("cameraSettingsButton"));
+    auto* help = page->findChild<QPushButton*>(QStringLiteral("cameraHelpButton"));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(settings->toolTip(), QStringLiteral("设置"));
+    EXPECT_EQ(help->toolTip(), QStringLiteral("帮助"));
+    EXPECT_TRUE(bar->property("windowDragArea").toBool());
+    for (QPushButton* button : nav->findChildren<QPushButton*>()) {
+        if (button->property("iconName").isValid()) {
+            EXPECT_EQ(button->isChecked(), button->property("navSection").toInt() == AppTopNav::Camera);
+        }
+    }
+    // The page no longer has a way back of its own: "编辑处理" is the way out.
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+        EXPECT_NE(button->text(), QStringLiteral("返回首页"));
+    }
+
+    for (const QSize size : {QSize(1600, 900), QSize(1000, 700)}) {
+        SCOPED_TRACE(size.width());
+        resizePage(size.width(), size.height());
+        EXPECT_EQ(bar->geometry(), QRect(0, 0, size.width(), 52));
+        const QRect navRect(nav->mapTo(bar, QPoint(0, 0)), nav->size());
+        EXPECT_LE(std::abs(navRect.center().x() - size.width() / 2), 2) << navRect.left() << "+" << navRect.width();
+        EXPECT_LE(std::abs(navRect.center().y() - 26), 1);
+        const QRect helpRect(help->mapTo(bar, QPoint(0, 0)), help->size());
+        const QRect settingsRect(settings->mapTo(bar, QPoint(0, 0)), settings->size());
+        EXPECT_EQ(helpRect.right(), size.width() - 14 - 1);
+        EXPECT_EQ(settingsRect.right() + 6 + 1, helpRect.left());
+        EXPECT_GT(settingsRect.left(), navRect.right());
+    }
+
+    // Settings and help open their popups over the window.
+    settings->click();
+    EXPECT_NE(page->window()->findChild<SettingsPopup*>(), nullptr);
+    help->click();
+    EXPECT_NE(page->window()->findChild<HelpPopup*>(), nullptr);
 }
 
 } // namespace

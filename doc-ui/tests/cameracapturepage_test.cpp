@@ -12,12 +12,14 @@
 #include "doc-ui/widgets/captureoutputbar.h"
 #include "doc-ui/widgets/captureresultqueue.h"
 #include "doc-ui/tests/cameracapturepage_test_support.h"
+#include "doc-ui/widgets/apptopnav.h"
 #include "doc-ui/widgets/captureworkspacepanel.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 
@@ -585,6 +587,158 @@ TEST(CameraCaptureHelpers, BookContourFitsFollowTheSensitivity)
         const BookContourFit fit = evaluateBookContourFit(spread, other, 50);
         EXPECT_FALSE(fit.fits);
         EXPECT_EQ(fit.meanShiftRatio, -1.0);
+    }
+}
+
+// "编辑处理" in the top bar takes the captured pages to the editor, unless
+// there are none or they are meant for the document the editor has open.
+TEST_F(CameraCapturePageTest, EditInTheTopBarHandsOverOnlyAQueueNotMeantForInsertion)
+{
+    showPage(int(CaptureMode::Document));
+    page->coordinator()->setJobProcessor(
+        [](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+            return processedPage(requestId, request);
+        });
+    QPushButton* edit = nullptr;
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+        if (button->property("navSection").toInt() == AppTopNav::Edit && button->property("iconName").isValid()) {
+            edit = button;
+        }
+    }
+    ASSERT_NE(edit, nullptr);
+    struct Case {
+        bool pages;
+        bool insertMode;
+        bool handedOver;
+    };
+    for (const Case c : {Case{false, false, false}, Case{false, true, false}, Case{true, true, false},
+                         Case{true, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "pages " << c.pages << " insert " << c.insertMode);
+        if (c.pages && page->resultQueue()->count() == 0) {
+            shoot();
+            ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+        }
+        if (c.insertMode) {
+            page->enterInsertMode(2);
+        } else {
+            page->leaveInsertMode();
+        }
+        QSignalSpy opened(page.get(), &CameraCapturePage::openCapturedSessionRequested);
+        QSignalSpy plain(page.get(), &CameraCapturePage::editRequested);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        EXPECT_EQ(opened.size(), c.handedOver ? 1 : 0);
+        EXPECT_EQ(plain.size(), c.handedOver ? 0 : 1);
+        if (c.handedOver && !opened.isEmpty()) {
+            const auto token = opened.first().at(0).value<doc::app::CaptureSessionToken>();
+            EXPECT_EQ(token.sessionId, page->currentSession().sessionId);
+            EXPECT_EQ(repository->sessionSnapshot(token.sessionId).pages.size(), 1);
+        }
+    }
+}
+
+// Retaking row 1 of 3 puts the new shot at row 1; the old page leaves the
+// list and the session only once the new one has arrived.
+TEST_F(CameraCapturePageTest, ARetakenPageIsReplacedAtItsPlace)
+{
+    showPage(int(CaptureMode::Document));
+    page->coordinator()->setJobProcessor(
+        [](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+            return processedPage(requestId, request);
+        });
+    for (int shot = 1; shot <= 3; ++shot) {
+        shoot();
+        ASSERT_TRUE(queueSettled(shot)) << page->statusText().toStdString();
+    }
+    const QList<CaptureItem> before = page->resultQueue()->items();
+
+    emit page->resultQueue()->retakeRequested(1);
+    // While the new shot is on its way both are there, the new one first.
+    ASSERT_EQ(page->resultQueue()->count(), 4);
+    EXPECT_TRUE(page->resultQueue()->itemAt(1).pending);
+    EXPECT_EQ(page->resultQueue()->itemAt(2).pageId, before.at(1).pageId);
+    // A second retake while the camera works changes nothing.
+    emit page->resultQueue()->retakeRequested(0);
+    EXPECT_EQ(page->resultQueue()->count(), 4);
+
+    ASSERT_TRUE(queueSettled(3)) << page->statusText().toStdString();
+    const QList<CaptureItem> after = page->resultQueue()->items();
+    EXPECT_EQ(after.at(0).pageId, before.at(0).pageId);
+    EXPECT_EQ(after.at(2).pageId, before.at(2).pageId);
+    EXPECT_EQ(after.at(1).sequence, 3);
+    EXPECT_FALSE(after.at(1).excluded);
+    EXPECT_EQ(page->resultQueue()->rowOfPage(before.at(1).pageId), -1);
+    const auto stored = repository->sessionSnapshot(page->currentSession().sessionId).pages;
+    ASSERT_EQ(stored.size(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(stored.at(row).summary.pageId, after.at(row).pageId) << row;
+    }
+}
+
+// Regression: the retaken page was removed before the new shot existed, so
+// a shot that could not start, failed or came back blank lost the page.
+TEST_F(CameraCapturePageTest, ARetakeThatFailsKeepsThePage)
+{
+    enum class Failure { CannotStart, NoPhoto, ProcessingFails, Blank };
+    std::atomic<Failure> failure = Failure::CannotStart;
+    showPage(int(CaptureMode::Document));
+    page->coordinator()->setJobProcessor(
+        [&failure](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+            CaptureJobResult result = processedPage(requestId, request);
+            if (request.sequence >= 2 && failure == Failure::ProcessingFails) {
+                result.status = int(CaptureJobStatus::Failed);
+                result.message = QStringLiteral("处理失败");
+                result.pages.clear();
+            }
+            result.blankPage = request.sequence >= 2 && failure == Failure::Blank;
+            return result;
+        });
+    for (int shot = 1; shot <= 2; ++shot) {
+        shoot();
+        ASSERT_TRUE(queueSettled(shot)) << page->statusText().toStdString();
+    }
+    const QUuid kept = page->resultQueue()->itemAt(1).pageId;
+    const QUuid session = page->currentSession().sessionId;
+    const auto storedIds = [&] {
+        QList<QUuid> ids;
+        for (const auto& stored : repository->sessionSnapshot(session).pages) {
+            ids.append(stored.summary.pageId);
+        }
+        return ids;
+    };
+
+    struct Case {
+        Failure failure;
+        int pagesAfter;  // a failed shot stays as a failed page beside the old one
+        const char* status;
+    };
+    // The camera is still busy with the photo it was not waited for: that
+    // case comes last.
+    for (const Case c : {Case{Failure::CannotStart, 2, "请先在实时预览中拖拽选区。"},
+                         Case{Failure::ProcessingFails, 3, "处理失败"},
+                         Case{Failure::Blank, 2, "检测到空白页，已从页面队列中删除。"},
+                         Case{Failure::NoPhoto, 3, "高拍仪静态拍照没有返回图像"}}) {
+        SCOPED_TRACE(c.status);
+        failure = c.failure;
+        page->setCaptureMode(int(c.failure == Failure::CannotStart ? CaptureMode::Region : CaptureMode::Document));
+        const int pagesBefore = page->resultQueue()->count();
+        emit page->resultQueue()->retakeRequested(1);
+        if (c.failure == Failure::NoPhoto) {
+            emit page->cameraService()->stillImageCaptured(QImage(), true);
+        }
+        ASSERT_TRUE(queueSettled(pagesBefore + c.pagesAfter - 2)) << page->statusText().toStdString();
+        EXPECT_EQ(page->statusText(), QString::fromUtf8(c.status));
+        const int row = page->resultQueue()->rowOfPage(kept);
+        ASSERT_GE(row, 0);
+        EXPECT_FALSE(page->resultQueue()->itemAt(row).excluded);
+        EXPECT_TRUE(storedIds().contains(kept));
+        EXPECT_EQ(storedIds().size(), page->resultQueue()->count());
+        // The failed shot sits where the new page would have gone.
+        if (c.pagesAfter == 3) {
+            EXPECT_EQ(row, 2);
+            EXPECT_TRUE(page->resultQueue()->itemAt(1).excluded);
+            QString error;
+            ASSERT_TRUE(page->resultQueue()->removeRow(1, &error)) << error.toStdString();
+        }
     }
 }
 

@@ -201,25 +201,38 @@ TEST_F(MainWindowTest, CloseWithUnsavedChangesAsksTheEditorOnly)
     EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000));
 }
 
+// "编辑处理" in a page's top navigation, clicked.
+void clickEditSection(QWidget* page)
+{
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+        if (button->property("navSection").toInt() == AppTopNav::Edit && button->property("iconName").isValid()) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no edit section in the top navigation";
+}
+
 TEST_F(MainWindowTest, CapturePagesComeAndGoThroughTheWindow)
 {
     window->welcome()->scannerCaptureRequested();
     EXPECT_EQ(window->currentPage(), MainWindow::ScannerCapturePageId);
     window->scannerCapture()->cameraCaptureRequested();
     EXPECT_EQ(window->currentPage(), MainWindow::CameraCapturePageId);
-    window->cameraCapture()->findChild<QPushButton*>(QStringLiteral("captureBackButton"))->click();
-    EXPECT_TRUE(waitFor([&] { return window->currentPage() == MainWindow::WelcomePageId; }, 5000));
+    // With nothing captured "编辑处理" only switches to the editor.
+    clickEditSection(window->cameraCapture());
+    EXPECT_TRUE(waitFor([&] { return window->currentPage() == MainWindow::EditPageId; }, 5000));
 
     // Insert mode needs a document that takes captured pages.
     doc::ui::WorkspaceInsertAnchor anchor;
     anchor.insertIndex = 0;
     window->edit()->insertCameraRequested(anchor);
-    EXPECT_EQ(window->currentPage(), MainWindow::WelcomePageId);
+    EXPECT_EQ(window->currentPage(), MainWindow::EditPageId);
     EXPECT_FALSE(window->cameraCapture()->isInsertMode());
     EXPECT_FALSE(status().isEmpty());
 }
 
-// The capture stand-in's way back leaves the editor's document alone: no
+// Leaving a capture page for the editor leaves the editor's document alone: no
 // question, nothing closed, the changes still there to save.
 TEST_F(MainWindowTest, ReturningFromACapturePageKeepsTheOpenDocument)
 {
@@ -227,22 +240,17 @@ TEST_F(MainWindowTest, ReturningFromACapturePageKeepsTheOpenDocument)
     for (const bool camera : {false, true}) {
         QSignalSpy asked(window->edit(), &EditPage::safeLeaveApproved);
         QSignalSpy refused(window->edit(), &EditPage::safeLeaveRejected);
+        // The capture pages are left through the top navigation; with an
+        // empty page queue "编辑处理" goes back to the open document.
         if (camera) {
             window->enterCameraCapture();
-            window->cameraCapture()->findChild<QPushButton*>(QStringLiteral("captureBackButton"))->click();
+            clickEditSection(window->cameraCapture());
         } else {
-            // The scanner page is left through the top navigation; with an
-            // empty page queue "编辑处理" goes back to the open document.
             window->enterScannerCapture();
-            for (QPushButton* button : window->scannerCapture()->findChildren<QPushButton*>()) {
-                if (button->property("navSection").toInt() == AppTopNav::Edit && button->property("iconName").isValid()) {
-                    button->click();
-                    break;
-                }
-            }
+            clickEditSection(window->scannerCapture());
         }
         facade_test::settle(100);
-        EXPECT_EQ(window->currentPage(), camera ? MainWindow::WelcomePageId : MainWindow::EditPageId);
+        EXPECT_EQ(window->currentPage(), MainWindow::EditPageId);
         EXPECT_TRUE(asked.isEmpty());
         EXPECT_TRUE(refused.isEmpty());
         EXPECT_TRUE(window->edit()->hasUnsavedChanges());

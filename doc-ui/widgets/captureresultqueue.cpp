@@ -583,24 +583,33 @@ bool CaptureResultQueue::removeBySequence(int sequence, QString* error)
     return true;
 }
 
-void CaptureResultQueue::removeCurrent()
+bool CaptureResultQueue::removeRow(int row, QString* error)
 {
-    const int r = currentRow();
-    if (r < 0 || r >= count()) {
-        return;
+    if (row < 0 || row >= count()) {
+        return false;
     }
-    const CaptureItem item = items_.at(r);
+    const int c = currentRow();
+    const CaptureItem item = items_.at(row);
     if (isBound() && !item.pageId.isNull()) {
-        QString error;
-        if (!repository_->removePage(sessionId_, item.pageId, &error)) {
+        QString reason;
+        if (!repository_->removePage(sessionId_, item.pageId, &reason)) {
             // The page is still stored: show the session as it is.
-            qWarning().noquote() << QStringLiteral("[CaptureResultQueue] remove refused: %1").arg(error);
+            qWarning().noquote() << QStringLiteral("[CaptureResultQueue] remove refused: %1").arg(reason);
+            if (error) {
+                *error = reason;
+            }
             rebindFromSession();
-            return;
+            return false;
         }
     }
-    model_->removeItemAt(r);
-    finishChange(items_.isEmpty() ? -1 : qMin(count() - 1, r));
+    model_->removeItemAt(row);
+    finishChange(items_.isEmpty() ? -1 : qMin(count() - 1, c > row ? c - 1 : (c < 0 ? row : c)));
+    return true;
+}
+
+void CaptureResultQueue::removeCurrent()
+{
+    removeRow(currentRow());
 }
 
 void CaptureResultQueue::clear()

@@ -158,6 +158,9 @@ public:
     bool removeBySequence(int sequence, QString* error = nullptr);
     void clear();
     void removeCurrent();
+    // Removes the row from the session, then from the list; false when the
+    // session refused (the list then shows the session as stored).
+    bool removeRow(int row, QString* error = nullptr);
     QList<CaptureItem> items() const { return items_; }
     int count() const { return int(items_.size()); }
     int currentRow() const;

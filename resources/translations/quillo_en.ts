@@ -7283,10 +7283,6 @@
         <translation>Capture on page turn</translation>
     </message>
     <message>
-        <source>返回首页</source>
-        <translation>Home</translation>
-    </message>
-    <message>
         <source>完成并新建</source>
         <translation>Finish and new</translation>
     </message>
@@ -7497,6 +7493,10 @@
     <message>
         <source>高拍仪采集</source>
         <translation>Document camera capture</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
     </message>
 </context>
 <context>

@@ -7283,10 +7283,6 @@
         <translation>翻頁自動掃描</translation>
     </message>
     <message>
-        <source>返回首页</source>
-        <translation>返回首頁</translation>
-    </message>
-    <message>
         <source>完成并新建</source>
         <translation>完成並新建</translation>
     </message>
@@ -7497,6 +7493,10 @@
     <message>
         <source>高拍仪采集</source>
         <translation>高拍儀擷取</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>說明</translation>
     </message>
 </context>
 <context>

@@ -262,9 +262,11 @@ void QtCameraBackend::closeSession()
     externalSinkForward->nativeActive = false;
     invalidNativeFrameCount = 0;
     {
-        QMutexLocker lock(&pendingNativeFrameMutex);
+        QMutexLocker lock(&pendingFrameMutex);
         pendingNativeFrame = QVideoFrame();
         nativeFrameQueued = false;
+        pendingImageFrame = QVideoFrame();
+        imageFrameQueued = false;
     }
     nativeFrameClock.invalidate();
     previewThrottleClock.invalidate();

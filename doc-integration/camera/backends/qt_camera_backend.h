@@ -76,6 +76,14 @@ private:
     void clearExternalSinkFrame(QObject* sink);
     void onNativeSinkFrame(const QVideoFrame& frame);
     void pumpNativeFrame();
+    // The image transport keeps only the newest frame waiting: frames that
+    // arrive faster than they convert are dropped, not queued up.
+    void onImageSinkFrame(const QVideoFrame& frame);
+    void pumpImageFrame();
+    // A one-frame mailbox per transport: the sink's thread leaves the newest
+    // frame and posts `pump` once; the pump takes what is there by then.
+    void postNewestFrame(const QVideoFrame& frame, QVideoFrame& waiting, bool& queued, void (QtCameraBackend::*pump)());
+    QVideoFrame takeNewestFrame(QVideoFrame& waiting, bool& queued);
     void forwardFrameToExternalSink(const QVideoFrame& frame);
     void fallBackToImagePreview(const QString& reason);
     void onNativeFirstFrameTimeout();
@@ -145,9 +153,11 @@ private:
     QVideoSink* ownedVideoSink = nullptr;
     QPointer<QObject> externalVideoSink;
     QMetaObject::Connection videoFrameConnection;
-    QMutex pendingNativeFrameMutex;
+    QMutex pendingFrameMutex;
     QVideoFrame pendingNativeFrame;
     bool nativeFrameQueued = false;
+    QVideoFrame pendingImageFrame;
+    bool imageFrameQueued = false;
     std::shared_ptr<ExternalSinkForward> externalSinkForward;
     QElapsedTimer nativeFrameClock;
     qint64 lastNativeFrameMs = 0;

@@ -275,7 +275,7 @@ void QtCameraBackend::configurePreviewTransport(bool preferNative, const QString
     } else {
         clearExternalSinkFrame(nullptr);
         videoFrameConnection = connect(ownedVideoSink, &QVideoSink::videoFrameChanged, this,
-                                       &QtCameraBackend::convertPreviewFrame, Qt::AutoConnection);
+                                       &QtCameraBackend::onImageSinkFrame, Qt::DirectConnection);
     }
     nativePreviewActive = native;
     externalSinkForward->nativeActive = native;
@@ -316,26 +316,33 @@ void QtCameraBackend::clearExternalSinkFrame(QObject* sink)
 
 void QtCameraBackend::onNativeSinkFrame(const QVideoFrame& frame)
 {
-    bool queued = false;
+    postNewestFrame(frame, pendingNativeFrame, nativeFrameQueued, &QtCameraBackend::pumpNativeFrame);
+}
+
+void QtCameraBackend::postNewestFrame(const QVideoFrame& frame, QVideoFrame& waiting, bool& queued,
+                                      void (QtCameraBackend::*pump)())
+{
+    bool posted = false;
     {
-        QMutexLocker lock(&pendingNativeFrameMutex);
-        pendingNativeFrame = frame;
-        queued = nativeFrameQueued;
-        nativeFrameQueued = true;
+        QMutexLocker lock(&pendingFrameMutex);
+        waiting = frame;
+        posted = std::exchange(queued, true);
     }
-    if (!queued) {
-        QMetaObject::invokeMethod(this, &QtCameraBackend::pumpNativeFrame, Qt::QueuedConnection);
+    if (!posted) {
+        QMetaObject::invokeMethod(this, pump, Qt::QueuedConnection);
     }
+}
+
+QVideoFrame QtCameraBackend::takeNewestFrame(QVideoFrame& waiting, bool& queued)
+{
+    QMutexLocker lock(&pendingFrameMutex);
+    queued = false;
+    return std::exchange(waiting, QVideoFrame());
 }
 
 void QtCameraBackend::pumpNativeFrame()
 {
-    QVideoFrame frame;
-    {
-        QMutexLocker lock(&pendingNativeFrameMutex);
-        frame = std::exchange(pendingNativeFrame, QVideoFrame());
-        nativeFrameQueued = false;
-    }
+    const QVideoFrame frame = takeNewestFrame(pendingNativeFrame, nativeFrameQueued);
     if (!nativePreviewActive) {
         return;
     }
@@ -356,6 +363,19 @@ void QtCameraBackend::pumpNativeFrame()
         forwardFrameToExternalSink(frame);
     }
     convertPreviewFrame(frame);
+}
+
+void QtCameraBackend::onImageSinkFrame(const QVideoFrame& frame)
+{
+    postNewestFrame(frame, pendingImageFrame, imageFrameQueued, &QtCameraBackend::pumpImageFrame);
+}
+
+void QtCameraBackend::pumpImageFrame()
+{
+    const QVideoFrame frame = takeNewestFrame(pendingImageFrame, imageFrameQueued);
+    if (!nativePreviewActive) {
+        convertPreviewFrame(frame);
+    }
 }
 
 void QtCameraBackend::forwardFrameToExternalSink(const QVideoFrame& frame)

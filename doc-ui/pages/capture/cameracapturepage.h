@@ -133,6 +133,9 @@ public:
     // The page's operations, as its controls call them.
     void triggerCapture();
     void captureAtInsertPosition(int row);
+    // Shoots the page at `row` again; the new page takes its place once it
+    // has arrived, and the old one stays when the new shot fails.
+    void retakePage(int row);
     void clearDuplexComposition();
     // Opens the manual correction of a book page whose boundaries the
     // processing could not establish, and processes it again on apply.
@@ -191,7 +194,6 @@ public:
 
 signals:
     void editRequested();
-    void backRequested();
     void openCapturedSessionRequested(doc::app::CaptureSessionToken token, QUuid initialPageId);
     void insertCapturedSessionRequested(doc::app::CaptureSessionToken token, int insertIndex);
     void captureSessionUpdated(doc::app::CaptureSessionToken token);
@@ -207,6 +209,10 @@ protected:
 private:
     // Layout, controls and settings.
     void setupUi();
+    QWidget* buildTopBar();
+    // "编辑" in the top bar takes the captured pages along, unless there
+    // are none or they are meant for a document already open.
+    void onEditRequested();
     QWidget* buildControlPanel();
     // Page-turn capture and live barcodes, under the preview.
     QWidget* buildAssistBar(QWidget* parent);
@@ -274,6 +280,9 @@ private:
     void handleStillImageCaptured(const QImage& image, bool usedStillCapture);
     bool submitCapturedImage(const QImage& image);
     void failPendingCapture(const QString& message);
+    // Drops the retaken pages whose new shot has arrived as a usable page,
+    // and forgets the retakes whose shot failed or went away.
+    void settleRetakes();
     void applyDuplexSide(const PendingCameraCapture& pending, const CaptureJobResult& result);
     void readBackDuplexSide(quint64 requestId, const CaptureJobResult& result);
     void resetDuplexState();
@@ -322,7 +331,6 @@ private:
     QPushButton* finishButton_ = nullptr;
     QPushButton* openEditorButton_ = nullptr;
     QPushButton* insertButton_ = nullptr;
-    QPushButton* backButton_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QLabel* insertModeLabel_ = nullptr;
     QButtonGroup* modeGroup_ = nullptr;
@@ -420,6 +428,8 @@ private:
     // The enlarged size a keep-original shot is stored at; invalid otherwise.
     QSize shotTargetSize_;
     QHash<quint64, PendingCameraCapture> pendingCaptures_;
+    // Retakes in progress: the new shot's sequence and the page it replaces.
+    QHash<int, doc::app::CaptureItem> retakes_;
 
     // Duplex pair.
     int duplexFrontSequence_ = -1;

@@ -162,6 +162,62 @@ void CameraCapturePage::captureAtInsertPosition(int row)
     triggerCapture();
 }
 
+void CameraCapturePage::retakePage(int row)
+{
+    if (capturing_ || stillPending_ || !queue_ || row < 0 || row >= queue_->count()) {
+        return;
+    }
+    // The old page stays until the new one has arrived: a shot that cannot
+    // start, fails or comes back blank must not cost the user the page.
+    const CaptureItem old = queue_->itemAt(row);
+    pendingInsertRow_ = row;
+    triggerCapture();
+    if (stillPending_ && placeholderSequence_ >= 0) {
+        retakes_.insert(placeholderSequence_, old);
+    }
+    pendingInsertRow_ = -1;
+}
+
+void CameraCapturePage::settleRetakes()
+{
+    if (!queue_) {
+        return;
+    }
+    for (const int sequence : retakes_.keys()) {
+        // Removing a page changes the list and settles again from inside.
+        if (!retakes_.contains(sequence)) {
+            continue;
+        }
+        const QList<CaptureItem> items = queue_->items();
+        bool waiting = false;
+        bool arrived = false;
+        for (const CaptureItem& item : items) {
+            if (item.sequence == sequence) {
+                waiting = waiting || item.pending;
+                arrived = arrived || (!item.pending && !item.excluded);
+            }
+        }
+        if (waiting) {
+            continue;
+        }
+        const CaptureItem old = retakes_.take(sequence);
+        if (!arrived) {
+            continue;
+        }
+        // Stored pages are found by id; without a session the sequence is
+        // the page's only name.
+        int row = queue_->rowOfPage(old.pageId);
+        for (int i = 0; old.pageId.isNull() && row < 0 && i < items.size(); ++i) {
+            row = items.at(i).sequence == old.sequence ? i : -1;
+        }
+        QString error;
+        const bool removed = row < 0 || queue_->removeRow(row, &error);
+        if (!removed) {
+            showStatusMessage(error, true);
+        }
+    }
+}
+
 bool CameraCapturePage::createCapturePlaceholder()
 {
     CaptureItem placeholder;
@@ -852,6 +908,7 @@ void CameraCapturePage::startNewCaptureSession()
 void CameraCapturePage::adoptSession(const doc::app::CaptureSessionToken& token)
 {
     sessionId_ = token.sessionId;
+    retakes_.clear();
     handedOver_ = false;
     clearPending_ = false;
     captureSequence_ = 0;
@@ -883,6 +940,7 @@ bool CameraCapturePage::freezeSession(doc::app::CaptureSessionToken* token)
 
 void CameraCapturePage::onItemsChanged()
 {
+    settleRetakes();
     updateSessionActions();
     updateShutterButton(capturing_);
     // Reordering, removing or rotating pages changes what the saved folder
@@ -967,6 +1025,15 @@ void CameraCapturePage::openSessionInEditor()
         return;
     }
     emit openCapturedSessionRequested(token, queue_->itemAt(qMax(0, queue_->currentRow())).pageId);
+}
+
+void CameraCapturePage::onEditRequested()
+{
+    if (!isInsertMode() && queue_ && queue_->count() > 0) {
+        openSessionInEditor();
+    } else {
+        emit editRequested();
+    }
 }
 
 void CameraCapturePage::openPageInEditor(int row)

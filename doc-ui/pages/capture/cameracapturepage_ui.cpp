@@ -216,36 +216,12 @@ void CameraCapturePage::saveCustomSetting(const QString& key, const QVariant& va
 
 void CameraCapturePage::setupUi()
 {
+    setObjectName(QStringLiteral("CameraCapturePage"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    auto* topBar = new QWidget(this);
-    topBar->setObjectName(QStringLiteral("AppTopBar"));
-    topBar->setAttribute(Qt::WA_StyledBackground, true);
-    topBar->setStyleSheet(QStringLiteral("QWidget#AppTopBar { background: #FFFFFF; border-bottom: 1px solid #E2E8F0; }"));
-    topBar->setFixedHeight(52);
-    auto* topLayout = new QHBoxLayout(topBar);
-    topLayout->setContentsMargins(12, 0, 16, 0);
-    backButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "返回首页"), topBar);
-    backButton_->setObjectName(QStringLiteral("captureBackButton"));
-    backButton_->setCursor(Qt::PointingHandCursor);
-    backButton_->setFixedHeight(30);
-    backButton_->setStyleSheet(kSecondaryStyle);
-    connect(backButton_, &QPushButton::clicked, this, &CameraCapturePage::backRequested);
-    auto* brand = new QLabel(QStringLiteral("Vellumo"), topBar);
-    brand->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #0F172A; letter-spacing: 1px;"));
-    auto* nav = new AppTopNav(topBar);
-    nav->setCurrentSection(AppTopNav::Camera);
-    connect(nav, &AppTopNav::editRequested, this, &CameraCapturePage::editRequested);
-    connect(nav, &AppTopNav::scannerRequested, this, &CameraCapturePage::scannerCaptureRequested);
-    topLayout->addWidget(backButton_);
-    topLayout->addSpacing(12);
-    topLayout->addWidget(brand);
-    topLayout->addStretch();
-    topLayout->addWidget(nav);
-    topLayout->addStretch();
-    root->addWidget(topBar);
+    root->addWidget(buildTopBar(), 0);
 
     auto* body = new QWidget(this);
     body->setStyleSheet(QStringLiteral("background: #F6F8FB;"));
@@ -323,17 +299,19 @@ void CameraCapturePage::setupUi()
     connect(queue_, &CaptureResultQueue::pageOpenRequested, this, &CameraCapturePage::openPageInEditor);
     connect(queue_, &CaptureResultQueue::insertRequested, this, &CameraCapturePage::captureAtInsertPosition);
     connect(queue_, &CaptureResultQueue::bookCorrectionRequested, this, &CameraCapturePage::handleBookCorrectionRequest);
-    connect(queue_, &CaptureResultQueue::retakeRequested, this, [this](int row) {
-        // The retaken page replaces the old one at its place.
-        const CaptureItem old = queue_->itemAt(row);
-        pendingInsertRow_ = row;
-        triggerCapture();
-        if (stillPending_ && !old.pageId.isNull()) {
-            queue_->removeBySequence(old.sequence);
-        }
-    });
-    setObjectName(QStringLiteral("CameraCapturePage"));
+    connect(queue_, &CaptureResultQueue::retakeRequested, this, &CameraCapturePage::retakePage);
     updateResponsiveLayout();
+}
+
+QWidget* CameraCapturePage::buildTopBar()
+{
+    AppTopNav* nav = nullptr;
+    QWidget* bar = createCaptureTopBar(this, AppTopNav::Camera, QStringLiteral("camera"),
+                                       QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "设置"),
+                                       QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "帮助"), &nav);
+    connect(nav, &AppTopNav::editRequested, this, &CameraCapturePage::onEditRequested);
+    connect(nav, &AppTopNav::scannerRequested, this, &CameraCapturePage::scannerCaptureRequested);
+    return bar;
 }
 
 void CameraCapturePage::resizeEvent(QResizeEvent* event)

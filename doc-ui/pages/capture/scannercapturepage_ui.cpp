@@ -143,39 +143,10 @@ void ScannerCapturePage::buildUi()
 
 QWidget* ScannerCapturePage::buildTopBar()
 {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("AppTopBar"));
-    bar->setAttribute(Qt::WA_StyledBackground, true);
-    bar->setFixedHeight(52);
-    bar->setStyleSheet(QStringLiteral("QWidget#AppTopBar { background: #FFFFFF; border-bottom: 1px solid #E2E8F0; }"));
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(10, 0, 14, 0);
-    layout->setSpacing(6);
-    markWindowDragArea(bar, layout);
-
-    auto* brand = new QHBoxLayout();
-    brand->setContentsMargins(0, 0, 0, 0);
-    brand->setSpacing(8);
-    const QString brandName = QStringLiteral("Vellumo");
-    auto* logo = new QLabel(bar);
-    const QPixmap wordmark = brandWordmarkPixmap();
-    if (!wordmark.isNull()) {
-        logo->setPixmap(wordmark);
-        logo->setAccessibleName(brandName);
-        brand->addWidget(logo);
-    } else {
-        logo->setPixmap(renderIconPixmap(QStringLiteral("app-logo"), 28, QColor(QStringLiteral("#334155"))));
-        brand->addWidget(logo);
-        auto* name = new QLabel(brandName, bar);
-        name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #0F172A; letter-spacing: 1px;"));
-        brand->addWidget(name);
-    }
-    brand->addStretch();
-    layout->addLayout(brand, 1);
-
-    auto* nav = new AppTopNav(bar);
-    nav->setCurrentSection(AppTopNav::Scanner);
-    layout->addWidget(nav, 0, Qt::AlignVCenter);
+    AppTopNav* nav = nullptr;
+    QWidget* bar = createCaptureTopBar(this, AppTopNav::Scanner, QStringLiteral("scanner"),
+                                       QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "设置"),
+                                       QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "帮助"), &nav);
     connect(nav, &AppTopNav::editRequested, this, [this] {
         // With pages in the queue "编辑" takes them along.
         if (!insertModeActive && resultQueue && resultQueue->count() > 0) {
@@ -185,20 +156,6 @@ QWidget* ScannerCapturePage::buildTopBar()
         }
     });
     connect(nav, &AppTopNav::cameraRequested, this, &ScannerCapturePage::cameraCaptureRequested);
-
-    auto* right = new QHBoxLayout();
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(6);
-    right->addStretch();
-    QPushButton* settings = createFlatIconButton(QStringLiteral("settings"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "设置"), bar);
-    settings->setObjectName(QStringLiteral("scannerSettingsButton"));
-    QPushButton* help = createFlatIconButton(QStringLiteral("help"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage_ui", "帮助"), bar);
-    help->setObjectName(QStringLiteral("scannerHelpButton"));
-    right->addWidget(settings);
-    right->addWidget(help);
-    layout->addLayout(right, 1);
-    connect(settings, &QPushButton::clicked, this, [this] { showSettingsPopup(this); });
-    connect(help, &QPushButton::clicked, this, [this] { showHelpPopup(this); });
     return bar;
 }
 

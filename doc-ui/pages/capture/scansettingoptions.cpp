@@ -1,6 +1,10 @@
 #include "doc-ui/pages/capture/scansettingoptions.h"
 
+#include "doc-ui/shell/windowchrome.h"
+#include "doc-ui/widgets/apptopnav.h"
+#include "doc-ui/widgets/helppopup.h"
 #include "doc-ui/widgets/icon_utils.h"
+#include "doc-ui/widgets/settingspopup.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
@@ -71,6 +75,66 @@ QPushButton* createFlatIconButton(const QString& iconName, const QString& toolTi
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
                                          "QPushButton:hover { background: #F8FAFC; border-radius: 6px; }"));
     return button;
+}
+
+QWidget* createCaptureTopBar(QWidget* page, int section, const QString& namePrefix, const QString& settingsText,
+                             const QString& helpText, AppTopNav** nav)
+{
+    auto* bar = new QWidget(page);
+    bar->setObjectName(QStringLiteral("AppTopBar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setFixedHeight(52);
+    bar->setStyleSheet(QStringLiteral("QWidget#AppTopBar { background: #FFFFFF; border-bottom: 1px solid #E2E8F0; }"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(10, 0, 14, 0);
+    layout->setSpacing(6);
+
+    auto* brandGroup = new QWidget(bar);
+    auto* brand = new QHBoxLayout(brandGroup);
+    brand->setContentsMargins(0, 0, 0, 0);
+    brand->setSpacing(8);
+    const QString brandName = QStringLiteral("Vellumo");
+    auto* logo = new QLabel(brandGroup);
+    const QPixmap wordmark = brandWordmarkPixmap();
+    if (!wordmark.isNull()) {
+        logo->setPixmap(wordmark);
+        logo->setAccessibleName(brandName);
+        brand->addWidget(logo);
+    } else {
+        logo->setPixmap(renderIconPixmap(QStringLiteral("app-logo"), 28, QColor(QStringLiteral("#334155"))));
+        brand->addWidget(logo);
+        auto* name = new QLabel(brandName, brandGroup);
+        name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #0F172A; letter-spacing: 1px;"));
+        brand->addWidget(name);
+    }
+    brand->addStretch(1);
+
+    auto* navigation = new AppTopNav(bar);
+    navigation->setCurrentSection(section);
+
+    auto* actionGroup = new QWidget(bar);
+    auto* actions = new QHBoxLayout(actionGroup);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(6);
+    actions->addStretch(1);
+    QPushButton* settings = createFlatIconButton(QStringLiteral("settings"), settingsText, actionGroup);
+    settings->setObjectName(namePrefix + QStringLiteral("SettingsButton"));
+    QPushButton* help = createFlatIconButton(QStringLiteral("help"), helpText, actionGroup);
+    help->setObjectName(namePrefix + QStringLiteral("HelpButton"));
+    actions->addWidget(settings);
+    actions->addWidget(help);
+    QObject::connect(settings, &QPushButton::clicked, page, [page] { showSettingsPopup(page); });
+    QObject::connect(help, &QPushButton::clicked, page, [page] { showHelpPopup(page); });
+    markWindowDragArea(bar, actions);
+
+    // Equal stretch on both sides keeps the navigation centred.
+    layout->addWidget(brandGroup, 1);
+    layout->addWidget(navigation, 0, Qt::AlignVCenter);
+    layout->addWidget(actionGroup, 1);
+    if (nav) {
+        *nav = navigation;
+    }
+    return bar;
 }
 
 QLabel* createScanFieldLabel(const QString& text, QWidget* parent)

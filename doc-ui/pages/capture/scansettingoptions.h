@@ -4,6 +4,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 
+class AppTopNav;
 class QButtonGroup;
 class QGridLayout;
 class QLabel;
@@ -41,6 +42,13 @@ void setScanSettingOptionsEnabled(QButtonGroup* group, bool enabled);
 QString captureToggleStyleSheet();
 // A borderless 32 × 32 icon button of the capture pages' top bars.
 QPushButton* createFlatIconButton(const QString& iconName, const QString& toolTip, QWidget* parent);
+
+// The top bar of the capture pages: the brand, the navigation with
+// `section` current (returned in `nav`) and the settings and help buttons
+// named `namePrefix` + "SettingsButton" / "HelpButton". The bar moves the
+// frameless window when dragged.
+QWidget* createCaptureTopBar(QWidget* page, int section, const QString& namePrefix, const QString& settingsText,
+                             const QString& helpText, AppTopNav** nav);
 
 // The look of the capture check boxes and of the option boxes and cells.
 QString captureCheckBoxStyleSheet();
