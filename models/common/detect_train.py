@@ -14,7 +14,8 @@ from training import Run
 
 
 class Samples(torch.utils.data.IterableDataset):
-    def __init__(self, sample, class_ids, side, seed, wide_unit=None):
+    def __init__(self, sample, class_ids, side, seed, wide_unit=None, stride=8):
+        self.stride = stride
         self.sample = sample
         self.wide_unit = wide_unit
         self.index = {c: i for i, c in enumerate(class_ids)}
@@ -27,14 +28,15 @@ class Samples(torch.utils.data.IterableDataset):
         while True:
             img, boxes, classes = self.sample(rng)
             heat, sides, weight = targets(boxes, np.array([self.index[int(c)] for c in classes], np.int64),
-                                          self.index, self.side, self.wide_unit)
+                                          self.index, self.side, self.wide_unit, self.stride)
             x = torch.from_numpy(np.ascontiguousarray(img.transpose(2, 0, 1))).float() / 255.0
             yield x, torch.from_numpy(heat), torch.from_numpy(sides), torch.from_numpy(weight)
 
 
-def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0):
+def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0, fine=False):
     """`wide_unit` weighs wide boxes more (see detector.targets);
-    `edge_weight` adds detector.edge_loss to the loss."""
+    `edge_weight` adds detector.edge_loss to the loss; `fine` predicts at
+    S/4 (see detector.DetNet)."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--minutes", type=float, default=50)
     ap.add_argument("--steps", type=int, default=3000, help="length of the learning-rate schedule")
@@ -45,13 +47,16 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0)
     ap.add_argument("--restart", type=int, default=0,
                     help="step a new schedule starts at (warms up again from there)")
     ap.add_argument("--warmup", type=int, default=100)
+    ap.add_argument("--init", default="", help="checkpoint whose weights a new run starts from")
     args = ap.parse_args()
     torch.set_num_threads(args.threads)
     torch.manual_seed(seed)
-    net = DetNet(len(class_ids))
+    net = DetNet(len(class_ids), fine=fine)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
-    run = Run(os.path.join(folder, "runs"), net, opt, {"threads": args.threads, "batch": args.batch})
-    data = torch.utils.data.DataLoader(Samples(sample, class_ids, side, seed * 1000 + run.state["run"], wide_unit),
+    run = Run(os.path.join(folder, "runs"), net, opt, {"threads": args.threads, "batch": args.batch}, args.init,
+              {"side": side, "fine": fine})
+    data = torch.utils.data.DataLoader(Samples(sample, class_ids, side, seed * 1000 + run.state["run"], wide_unit,
+                                               net.stride),
                                        batch_size=args.batch, num_workers=args.workers, prefetch_factor=4)
     end = time.time() + args.minutes * 60
     sums = np.zeros(3)

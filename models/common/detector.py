@@ -41,15 +41,38 @@ class Up(nn.Module):
         return self.refine(F.relu(self.project(x) + skip))
 
 
+class Finer(nn.Module):
+    """One more decoder stage, S/8 to S/4, between the head's features and
+    its 1 x 1 outputs, so the outputs of a net trained at S/8 carry over.
+    The correction works at the skip's narrower width (the S/4 positions
+    are four times as many) and starts at zero (last batch norm's scale 0,
+    no activation after it), so a net warm-started from S/8 begins with its
+    old maps, each position repeated 2 x 2."""
+
+    def __init__(self, c, cskip):
+        super().__init__()
+        self.project = nn.Sequential(nn.Conv2d(c, cskip, 1, bias=False), nn.BatchNorm2d(cskip))
+        self.refine = nn.Sequential(conv(cskip, cskip), nn.Conv2d(cskip, c, 1, bias=False), nn.BatchNorm2d(c))
+        nn.init.zeros_(self.refine[-1].weight)
+
+    def forward(self, x, skip):
+        x = F.interpolate(x, size=skip.shape[-2:], mode="nearest")
+        return x + self.refine(F.relu(self.project(x) + skip))
+
+
 class DetNet(nn.Module):
     """The input is cut into 4 x 4 patches at once: full-resolution layers
     cost most of the time on the CPUs this trains and runs on, and regions
-    and cells are larger than a few pixels."""
+    and cells are larger than a few pixels. With `fine` the maps come out
+    at S/4 instead of S/8: on a page squashed to the square, a paragraph
+    gap can be less than one S/8 cell."""
 
-    def __init__(self, classes, widths=(24, 32, 64, 96, 48)):
+    def __init__(self, classes, widths=(24, 32, 64, 96, 48), fine=False):
         super().__init__()
         w = widths
         self.classes = classes
+        self.stride = 4 if fine else STRIDE
+        self.u1 = Finer(w[4], w[0]) if fine else None
         self.stem = nn.Sequential(nn.Conv2d(3, w[0], 4, 4, 0, bias=False), nn.BatchNorm2d(w[0]),
                                   nn.ReLU(inplace=True))                    # S/4
         self.d2 = nn.Sequential(conv(w[0], w[1], 2), conv(w[1], w[1]))      # S/8
@@ -66,33 +89,35 @@ class DetNet(nn.Module):
         nn.init.constant_(self.heat.bias, -4.0)
 
     def forward(self, x):
-        """x: [B, 3, S, S] RGB in 0..1. Returns heat logits [B, C, S/8, S/8]
-        and side distances [B, 4, S/8, S/8] in input pixels."""
+        """x: [B, 3, S, S] RGB in 0..1. Returns heat logits [B, C, S/s, S/s]
+        and side distances [B, 4, S/s, S/s] in input pixels, s the stride."""
         x = (x - 0.5) / 0.25
-        s2 = self.d2(self.stem(x))
+        s1 = self.stem(x)
+        s2 = self.d2(s1)
         s3 = self.d3(s2)
         s4 = self.d4(s3)
         g = self.context(s4.mean((2, 3)))
         y = self.wide(s4 + g[:, :, None, None])
         y = self.u3(y, s3)
-        y = self.u2(y, s2)
-        y = self.head(y)
+        y = self.head(self.u2(y, s2))
+        if self.u1 is not None:
+            y = self.u1(y, s1)
         return self.heat(y), torch.exp(torch.clamp(self.sides(y), -6.0, 6.0)) * SIZE_UNIT
 
 
-def targets(boxes, classes, class_index, side, wide_unit=None):
+def targets(boxes, classes, class_index, side, wide_unit=None, stride=STRIDE):
     """boxes [N, 4] in input pixels, classes [N] as positions in the net's
     class list. Returns heat [C, h, w], sides [4, h, w], weight [h, w].
     With `wide_unit`, a box's positions weigh its width over that many
     pixels (at least 1): the same relative error is more pixels on a wide
     box, and the program snaps cell edges to lines a few pixels apart."""
-    h = w = side // STRIDE
+    h = w = side // stride
     heat = np.zeros((len(class_index), h, w), np.float32)
     sides = np.zeros((4, h, w), np.float32)
     weight = np.zeros((h, w), np.float32)
     best = np.zeros((h, w), np.float32)
-    cx_grid = (np.arange(w, dtype=np.float32) + 0.5) * STRIDE
-    cy_grid = (np.arange(h, dtype=np.float32) + 0.5) * STRIDE
+    cx_grid = (np.arange(w, dtype=np.float32) + 0.5) * stride
+    cy_grid = (np.arange(h, dtype=np.float32) + 0.5) * stride
     # Small boxes last, so that where boxes overlap the smaller one owns the
     # positions it peaks on.
     order = np.argsort(-(boxes[:, 2] - boxes[:, 0]) * (boxes[:, 3] - boxes[:, 1])) if len(boxes) else []
@@ -102,14 +127,14 @@ def targets(boxes, classes, class_index, side, wide_unit=None):
         if bw < 2 or bh < 2:
             continue
         cx, cy = (x1 + x2) / 2, (y1 + y2) / 2
-        sx = max(bw / 6.0, STRIDE * 0.6)
-        sy = max(bh / 6.0, STRIDE * 0.6)
+        sx = max(bw / 6.0, stride * 0.6)
+        sy = max(bh / 6.0, stride * 0.6)
         gx = np.exp(-0.5 * ((cx_grid - cx) / sx) ** 2)
         gy = np.exp(-0.5 * ((cy_grid - cy) / sy) ** 2)
         g = gy[:, None] * gx[None, :]
         # The position nearest the centre is a peak of exactly one.
-        ix = min(w - 1, max(0, int(cx // STRIDE)))
-        iy = min(h - 1, max(0, int(cy // STRIDE)))
+        ix = min(w - 1, max(0, int(cx // stride)))
+        iy = min(h - 1, max(0, int(cy // stride)))
         g[iy, ix] = 1.0
         c = classes[i]
         heat[c] = np.maximum(heat[c], g)
@@ -160,15 +185,15 @@ def edge_loss(pred, target, weight):
     return (d * weight).sum() / weight.sum().clamp(min=1.0)
 
 
-def refined_edges(heat, sides, cls, pos, k):
+def refined_edges(heat, sides, cls, pos, k, stride=STRIDE):
     """The box edges at each peak averaged over the 3 x 3 positions around
     it, weighted by their heat of the peak's class, counting only positions
     whose own box is the same box (IoU > 0.6): one position's distances are
     a few pixels off either way, and the program snaps cell edges to lines
     a few pixels apart. Returns x1, y1, x2, y2, each [B, K]."""
     b, c, h, w = heat.shape
-    gx = (torch.arange(w, dtype=torch.float32) + 0.5) * STRIDE
-    gy = (torch.arange(h, dtype=torch.float32) + 0.5) * STRIDE
+    gx = (torch.arange(w, dtype=torch.float32) + 0.5) * stride
+    gy = (torch.arange(h, dtype=torch.float32) + 0.5) * stride
     edges = torch.stack([gx[None, None, :] - sides[:, 0], gy[None, :, None] - sides[:, 1],
                          gx[None, None, :] + sides[:, 2], gy[None, :, None] + sides[:, 3]], 1)  # [B, 4, h, w]
     pe = F.pad(edges, (1, 1, 1, 1), mode="replicate")
@@ -189,7 +214,7 @@ def refined_edges(heat, sides, cls, pos, k):
     return mean[:, 0], mean[:, 1], mean[:, 2], mean[:, 3]
 
 
-def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True):
+def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True, stride=STRIDE):
     """Rows [B, K, 6] of class id, score, x1, y1, x2, y2 in input pixels;
     suppressed rows keep their box with score 0."""
     b, c, h, w = heat_logits.shape
@@ -200,10 +225,10 @@ def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True):
     pos = index - cls * (h * w)
     ys = torch.div(pos, w, rounding_mode="floor")
     xs = pos - ys * w
-    cx = (xs.float() + 0.5) * STRIDE
-    cy = (ys.float() + 0.5) * STRIDE
+    cx = (xs.float() + 0.5) * stride
+    cy = (ys.float() + 0.5) * stride
     if refine:
-        x1, y1, x2, y2 = refined_edges(heat, sides, cls, pos, k)
+        x1, y1, x2, y2 = refined_edges(heat, sides, cls, pos, k, stride)
     else:
         flat = sides.reshape(b, 4, h * w)
         d = torch.gather(flat, 2, pos[:, None, :].expand(b, 4, k))
@@ -328,8 +353,9 @@ class Exported(nn.Module):
     x2, y2) in the input square's pixels, or, with `raster_frame`, in the
     pixels of the raster that im_shape gives."""
 
-    def __init__(self, net, class_ids, side, k, raster_frame, align_score=None):
+    def __init__(self, net, class_ids, side, k, raster_frame, align_score=None, candidates=None):
         super().__init__()
+        self.candidates = candidates
         self.align_score = align_score
         self.net = net
         self.class_ids = class_ids
@@ -340,7 +366,14 @@ class Exported(nn.Module):
     def forward(self, image, im_shape, scale_factor):
         x = F.interpolate(image, size=(self.side, self.side), mode="bilinear", align_corners=False)
         heat, sides = self.net(x)
-        rows = decode(heat, sides, self.class_ids, self.k)[0]
+        if self.candidates:
+            # Suppression first, then the best k that survive: on a dense page
+            # the peaks a region repeats would otherwise take rows other
+            # regions need.
+            rows = decode(heat, sides, self.class_ids, self.candidates, stride=self.net.stride)[0]
+            rows = rows[torch.topk(rows[:, 1], self.k).indices]
+        else:
+            rows = decode(heat, sides, self.class_ids, self.k, stride=self.net.stride)[0]
         if self.align_score is not None:
             rows = align_edges(rows, self.align_score)
         if self.raster_frame:
@@ -354,9 +387,9 @@ class Exported(nn.Module):
         return rows * scale[None, :] + 0.0 * scale_factor.sum()
 
 
-def export(net, class_ids, side, k, input_side, raster_frame, target, doc, align_score=None):
+def export(net, class_ids, side, k, input_side, raster_frame, target, doc, align_score=None, candidates=None):
     import onnx
-    model = Exported(net.eval(), class_ids, side, k, raster_frame, align_score).eval()
+    model = Exported(net.eval(), class_ids, side, k, raster_frame, align_score, candidates).eval()
     os.makedirs(os.path.dirname(target), exist_ok=True)
     inputs = (torch.zeros(1, 3, input_side, input_side), torch.tensor([[input_side * 1.0, input_side * 1.0]]),
               torch.ones(1, 2))

@@ -14,11 +14,15 @@ SAVE_SECONDS = 300
 
 
 class Run:
-    def __init__(self, folder, net, opt, machine, init=""):
+    def __init__(self, folder, net, opt, machine, init="", config=None):
+        """`config` (kept in the checkpoint) says how to build the net again.
+        `init` starts a new run from another checkpoint's weights; layers it
+        lacks keep their own start, and its step count and time carry on."""
         os.makedirs(folder, exist_ok=True)
         self.path = os.path.join(folder, "last.pt")
         self.net = net
         self.opt = opt
+        self.config = config
         self.machine = dict(machine, cpu=platform.processor() or platform.machine(), torch=torch.__version__)
         self.state = {"step": 0, "run": 0, "seconds": 0.0, "log": []}
         if os.path.exists(self.path):
@@ -28,8 +32,13 @@ class Run:
             self.state = ck["state"]
             print(f"resumed at step {self.state['step']}", flush=True)
         elif init:
-            net.load_state_dict(torch.load(init)["model"])
-            print(f"initialised from {init}", flush=True)
+            ck = torch.load(init)
+            missing, unexpected = net.load_state_dict(ck["model"], strict=False)
+            if unexpected:
+                raise ValueError(f"{init} has layers this net lacks: {unexpected}")
+            self.state = ck["state"]
+            self.state["init"] = {"from": os.path.basename(init), "step": self.step, "new_layers": len(missing)}
+            print(f"initialised from {init} at step {self.step}; {len(missing)} new tensors", flush=True)
         self.state["run"] += 1
         self.accounted = self.last_save = time.time()
 
@@ -64,7 +73,7 @@ class Run:
         self.state["seconds"] += now - self.accounted
         self.accounted = self.last_save = now
         torch.save({"model": self.net.state_dict(), "opt": self.opt.state_dict(), "state": self.state,
-                    "machine": self.machine}, self.path + ".part")
+                    "machine": self.machine, "config": self.config}, self.path + ".part")
         os.replace(self.path + ".part", self.path)
 
     def finish(self):

@@ -16,7 +16,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from detector import augment, program_square  # noqa: E402
 from layouts import CLASSES, layout_page  # noqa: E402
 
+# The net sees the page at 512; from step 5 455 it predicts on an S/4 grid (S/8 before)
+# so that a paragraph gap of a 100 dpi page squashed to the square spans a cell.
 SIDE = 512
+FINE = True
 SEED = 47
 INPUT = 800  # the program's input square
 CACHE = os.path.join(HERE, "..", ".cache", "blocks")
@@ -70,4 +73,4 @@ def real_heldout():
         yield pages.load(path)
 
 
-__all__ = ["CLASSES", "SIDE", "SEED", "sample", "generated_heldout", "real_heldout"]
+__all__ = ["CLASSES", "SIDE", "FINE", "SEED", "sample", "generated_heldout", "real_heldout"]

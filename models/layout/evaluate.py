@@ -5,35 +5,42 @@ to 800 x 800 by OpenCV, rows kept from score 0.3) at IoU 0.5: text blocks
 on rendered pages of the held-out manuals, and the share of the true text
 blocks' area that lies inside some found text region (the program reads
 text only there, from crops of each region, and in found tables' cells:
-the second share counts those too); writes evaluation.json.
-    /usr/bin/python3 evaluate.py [runs/last.pt] [generated pages] [output json]
+the second share counts those too), and the same shares of the dark pixels
+inside the true text blocks (the text itself); writes evaluation.json.
+    /usr/bin/python3 evaluate.py [runs/last.pt] [generated pages] [output json] [candidates, 0: none]
 """
 import json
 import os
 import sys
 
+import cv2
 import numpy as np
 import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, SIDE, generated_heldout, real_heldout  # noqa: E402
-from detector import Exported, match, program_input, scores  # noqa: E402
-from export import INPUT, ROWS, load  # noqa: E402
+from data import CLASSES, generated_heldout, real_heldout  # noqa: E402
+from detector import match, program_input, scores  # noqa: E402
+from export import CANDIDATES, INPUT, graph  # noqa: E402
 from layouts import TABLE, TEXT_CLASSES  # noqa: E402
 
 MIN_SCORE = 0.3
 GROUPS = {"text_blocks": TEXT_CLASSES, "tables": (TABLE,)}
 
 
-def covered_area(found, truth, h, w):
-    """(area of truth boxes inside the union of found boxes, truth area),
-    found boxes widened by the program's crop margin."""
+def found_mask(found, h, w):
+    """The pixels inside found boxes widened by the program's crop margin."""
     mask = np.zeros((h, w), bool)
     for x1, y1, x2, y2 in found:
         m = max(2.0, 0.01 * min(x2 - x1, y2 - y1))
         mask[max(0, int(y1 - m)):max(0, int(np.ceil(y2 + m))), max(0, int(x1 - m)):max(0, int(np.ceil(x2 + m)))] = True
+    return mask
+
+
+def covered_area(found, truth, h, w):
+    """(area of truth boxes inside the union of found boxes, truth area)."""
+    mask = found_mask(found, h, w)
     inside = total = 0.0
     for x1, y1, x2, y2 in truth.astype(int):
         inside += mask[max(0, y1):max(0, y2), max(0, x1):max(0, x2)].sum()
@@ -41,12 +48,31 @@ def covered_area(found, truth, h, w):
     return inside, total
 
 
+def ink(img):
+    """The page's dark pixels (Otsu's threshold): the text's own area, where
+    a block's box also counts the blank beside short lines and list items."""
+    grey = cv2.cvtColor(img, cv2.COLOR_RGB2GRAY)
+    return grey < cv2.threshold(grey, 0, 255, cv2.THRESH_BINARY + cv2.THRESH_OTSU)[0]
+
+
+def covered_ink(found, truth, dark):
+    """(dark pixels of truth boxes inside found boxes, dark pixels of truth boxes)."""
+    h, w = dark.shape
+    text = np.zeros((h, w), bool)
+    for x1, y1, x2, y2 in truth.astype(int):
+        text[max(0, y1):max(0, y2), max(0, x1):max(0, x2)] = True
+    text &= dark
+    return float((text & found_mask(found, h, w)).sum()), float(text.sum())
+
+
 def evaluate(model, pages):
     totals = {g: np.zeros(3) for g in GROUPS}
     per_class = {}
     area = np.zeros(3)
+    dark = np.zeros(3)
     for img, regions in pages:
         h, w = img.shape[:2]
+        page_ink = ink(img)
         with torch.no_grad():
             rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
         rows = rows[rows[:, 1] >= MIN_SCORE]
@@ -59,7 +85,10 @@ def evaluate(model, pages):
             if name == "text_blocks":
                 area[:2] += covered_area(p, t, h, w)
                 # Text inside a found table is read too, into the table's cells.
-                area[2] += covered_area(boxes[np.isin(rows[:, 0], GROUPS["text_blocks"] + (TABLE,))], t, h, w)[0]
+                with_tables = boxes[np.isin(rows[:, 0], GROUPS["text_blocks"] + (TABLE,))]
+                area[2] += covered_area(with_tables, t, h, w)[0]
+                dark[:2] += covered_ink(p, t, page_ink)
+                dark[2] += covered_ink(with_tables, t, page_ink)[0]
         for c in CLASSES:
             p = boxes[rows[:, 0] == c]
             t = regions[regions[:, 0] == c][:, 1:]
@@ -68,6 +97,8 @@ def evaluate(model, pages):
     out = {name: scores(*v) for name, v in totals.items()}
     out["text_area_inside_found_text"] = round(area[0] / max(area[1], 1.0), 4)
     out["text_area_inside_found_text_or_tables"] = round(area[2] / max(area[1], 1.0), 4)
+    out["text_ink_inside_found_text"] = round(dark[0] / max(dark[1], 1.0), 4)
+    out["text_ink_inside_found_text_or_tables"] = round(dark[2] / max(dark[1], 1.0), 4)
     out["per_label"] = {str(c): scores(*v) for c, v in per_class.items() if v[1] or v[2]}
     return out
 
@@ -75,7 +106,8 @@ def evaluate(model, pages):
 def main():
     checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 150
-    model = Exported(load(checkpoint), CLASSES, SIDE, ROWS, False).eval()
+    candidates = int(sys.argv[4]) if len(sys.argv) > 4 else CANDIDATES
+    model = graph(checkpoint, candidates)
     result = {"generated": evaluate(model, generated_heldout(count)), "real_pdf_pages": evaluate(model, real_heldout()),
               "checkpoint_step": torch.load(checkpoint)["state"]["step"]}
     print(json.dumps(result, indent=1))

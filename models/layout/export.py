@@ -13,24 +13,37 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, INPUT, SIDE  # noqa: E402
-from detector import DetNet, export  # noqa: E402
+from data import CLASSES, INPUT  # noqa: E402
+from detector import DetNet, Exported, export  # noqa: E402
 
 TARGET = os.path.join(HERE, "..", "shipped", "ONNX", "layout", "pp_doclayoutv3.onnx")
 ROWS = 100
+# Peaks decoded before suppression; the best ROWS that survive are output.
+CANDIDATES = 300
 
 
 def load(checkpoint):
-    net = DetNet(len(CLASSES))
-    net.load_state_dict(torch.load(checkpoint)["model"])
-    return net.eval()
+    """(net, the side it runs at); checkpoints before step 5 455 carry no
+    config and are the 512, S/8 net."""
+    ck = torch.load(checkpoint)
+    config = ck.get("config") or {"side": 512, "fine": False}
+    net = DetNet(len(CLASSES), fine=config["fine"])
+    net.load_state_dict(ck["model"])
+    return net.eval(), config["side"]
+
+
+def graph(checkpoint, candidates=CANDIDATES):
+    """The exported module, rows in the 800-pixel square."""
+    net, side = load(checkpoint)
+    return Exported(net, CLASSES, side, ROWS, False, candidates=candidates).eval()
 
 
 def main():
     checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
-    export(load(checkpoint), CLASSES, SIDE, ROWS, INPUT, False, TARGET,
+    net, side = load(checkpoint)
+    export(net, CLASSES, side, ROWS, INPUT, False, TARGET,
            "layout regions: text, doc_title, paragraph_title, header, footer, number, image, figure_title, "
-           "table, display_formula, seal")
+           "table, display_formula, seal", candidates=CANDIDATES)
 
 
 if __name__ == "__main__":
