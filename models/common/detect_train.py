@@ -33,10 +33,11 @@ class Samples(torch.utils.data.IterableDataset):
             yield x, torch.from_numpy(heat), torch.from_numpy(sides), torch.from_numpy(weight)
 
 
-def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0, fine=False):
+def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0, fine=False, inside=1.0):
     """`wide_unit` weighs wide boxes more (see detector.targets);
-    `edge_weight` adds detector.edge_loss to the loss; `fine` predicts at
-    S/4 (see detector.DetNet)."""
+    `edge_weight` adds detector.edge_loss to the loss, `inside` times as
+    much for an edge inside the true box; `fine` predicts at S/4 (see
+    detector.DetNet)."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--minutes", type=float, default=50)
     ap.add_argument("--steps", type=int, default=3000, help="length of the learning-rate schedule")
@@ -69,7 +70,7 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
         logits, pred = net(x)
         l_heat = focal_loss(logits, heat)
         l_box = giou_loss(pred, sides, weight)
-        l_edge = edge_loss(pred, sides, weight) if edge_weight else torch.zeros(())
+        l_edge = edge_loss(pred, sides, weight, inside) if edge_weight else torch.zeros(())
         loss = l_heat + 2.0 * l_box + edge_weight * l_edge
         opt.zero_grad()
         loss.backward()

@@ -177,11 +177,16 @@ def giou_loss(pred, target, weight):
     return ((1 - giou) * weight).sum() / weight.sum().clamp(min=1.0)
 
 
-def edge_loss(pred, target, weight):
+def edge_loss(pred, target, weight, inside=1.0):
     """Smooth L1 of the four side distances in units of the output stride,
     weighted as giou_loss: GIoU barely moves an edge a few pixels off on a
-    large box."""
-    d = F.smooth_l1_loss(pred / STRIDE, target / STRIDE, reduction="none").sum(1)
+    large box. An edge inside the true box costs `inside` times as much as
+    one outside: where the program reads only what a region holds, a box a
+    line too small loses that line, one a line too large loses nothing."""
+    d = F.smooth_l1_loss(pred / STRIDE, target / STRIDE, reduction="none")
+    if inside != 1.0:
+        d = torch.where(pred < target, d * inside, d)
+    d = d.sum(1)
     return (d * weight).sum() / weight.sum().clamp(min=1.0)
 
 

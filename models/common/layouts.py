@@ -13,9 +13,9 @@ these are ever produced.
 import math
 
 import numpy as np
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFont
 
-from pages import _photo, chinese_text, font, ink_colour, latin_text, paper_colour
+from pages import _font_cache, _photo, chinese_text, font, ink_colour, latin_text, paper_colour
 
 FORMULA = 5          # "display_formula"
 DOC_TITLE = 6        # "doc_title"
@@ -35,6 +35,26 @@ TEXT_CLASSES = (DOC_TITLE, CAPTION, FOOTER, HEADER, NUMBER, HEADING, TEXT)
 def _text(rng, cjk, amount):
     """amount ~ words; a Chinese run of about twice that many characters."""
     return chinese_text(rng, max(1, int(amount * 1.8))) if cjk else latin_text(rng, max(1, amount))
+
+
+MONO_FONTS = ("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+              "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf")
+
+
+def font_file(path, size):
+    key = (path, 0, size)
+    if key not in _font_cache:
+        _font_cache[key] = ImageFont.truetype(path, size)
+    return _font_cache[key]
+
+
+def code_line(rng, width=None):
+    """A line of a program or a command, of words from the text corpus."""
+    w = [t.strip(".,;:()").lower() or "x" for t in latin_text(rng, 4).split()]
+    forms = (f"{w[0]}({w[1]}, {w[2]});", f"{w[0]} = {w[1]} + {int(rng.integers(1, 99))};",
+             f"if ({w[0]} != {w[1]}) {{", "}", f"set {w[0]} {w[1]} \"{w[2]}\"",
+             f"{w[0]}_{w[1]} --{w[2]}={w[3]}", f"return {w[0]}[{w[1]}];", f"// {' '.join(w)}")
+    return forms[rng.integers(len(forms))]
 
 
 class Ink:
@@ -338,14 +358,36 @@ def layout_page(rng, width=None):
                 cy = ink.wrapped(head, x0, x1, cy, bottom, f, colour, cjk, spacing)
                 close(HEADING)
                 cy += int(size * rng.uniform(0.5, 1.2))
-            elif r < 0.22:  # a list: bullets or numbers, one region
+            elif r < 0.22:  # a list: bullets or numbers
                 n = int(rng.integers(2, 6))
                 mark = rng.choice(["•", "-", "num", "(num)"])
+                # A block is a run of lines at the line spacing, as the
+                # manuals' text positions give it: items set apart by a gap
+                # are blocks of their own, a tight list is one.
+                apart = int(size * rng.uniform(0.5, 1.0)) if rng.random() < 0.5 else 0
                 for k in range(n):
                     lead = f"{k + 1}." if mark == "num" else f"({k + 1})" if mark == "(num)" else mark
                     ink.text((x0 + size, cy), lead, body, colour)
                     cy = ink.wrapped(_text(rng, cjk, int(rng.integers(4, 25))), x0 + size * 3, x1, cy, bottom,
                                      body, colour, cjk, spacing)
+                    if apart:
+                        close(TEXT)
+                        cy += apart
+                close(TEXT)
+                cy += int(size * rng.uniform(0.6, 1.4))
+            elif r < 0.26 and not cjk:  # a code listing: blank lines part it into blocks
+                mono = font_file(rng.choice(MONO_FONTS), max(8, int(size * rng.uniform(0.8, 1.0))))
+                step = mono.getbbox("Hg")[3] + spacing
+                for _ in range(int(rng.integers(3, 16))):
+                    if cy + step > bottom:
+                        break
+                    if rng.random() < 0.12:
+                        close(TEXT)
+                        cy += step
+                        continue
+                    depth = int(rng.integers(0, 4))
+                    ink.text((x0 + size + depth * mono.getlength("    "), cy), code_line(rng), mono, colour)
+                    cy += step
                 close(TEXT)
                 cy += int(size * rng.uniform(0.6, 1.4))
             elif r < 0.32:  # table with caption above

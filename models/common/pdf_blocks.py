@@ -63,6 +63,24 @@ def marks(a, b):
             and min(ay2, by2) - max(ay1, by1) >= 0.5 * (ay2 - ay1))
 
 
+def beside(a, b):
+    """Whether a and b are one block that pdftotext split across: a column
+    of keys and the column of their descriptions on the same lines (the
+    entries of a reference card, a definition list), or a block lying
+    inside another. Two columns of body text are alike in width and stay
+    apart."""
+    (ax1, ay1, ax2, ay2), _, ah, _ = a
+    (bx1, by1, bx2, by2), _, bh, _ = b
+    ix = min(ax2, bx2) - max(ax1, bx1)
+    iy = min(ay2, by2) - max(ay1, by1)
+    if ix > 0 and iy > 0 and ix * iy >= 0.8 * min((ax2 - ax1) * (ay2 - ay1), (bx2 - bx1) * (by2 - by1)):
+        return True
+    if max(ah, bh) > 1.2 * min(ah, bh) or iy < 0.8 * min(ay2 - ay1, by2 - by1):
+        return False
+    (l1, _, l2, _), (r1, _, r2, _) = sorted((a[0], b[0]))
+    return -0.5 * ah <= r1 - l2 <= 2.5 * ah and l2 - l1 <= 0.6 * (r2 - r1)
+
+
 def segments(lines):
     """A pdftotext block's lines split into paragraphs: pdftotext joins
     paragraphs, code and lists that follow one another closely. A new one
@@ -94,7 +112,7 @@ def paragraphs(blocks):
                 b = blocks[j]
                 if j == i:
                     continue
-                if continues(a, b) or marks(a, b):
+                if continues(a, b) or marks(a, b) or beside(a, b):
                     if j < i:
                         i, j, a, b = j, i, b, a
                     (ax1, ay1, ax2, ay2), an, ah, at = a

@@ -22,12 +22,27 @@ SIDE = 512
 FINE = True
 SEED = 47
 INPUT = 800  # the program's input square
+# From step 8 700 box edges also learn from an edge loss that costs an edge
+# inside the true block three times one outside: the program reads text only
+# inside found regions, and what was lost were first lines and left edges.
+EDGE_WEIGHT = 0.2
+INSIDE = 3.0
 CACHE = os.path.join(HERE, "..", ".cache", "blocks")
 
 
 class RealPages:
     def __init__(self, split):
         self.files = sorted(glob.glob(os.path.join(CACHE, split, "*.json")))
+        # A page's chance falls with the square root of its manual's share:
+        # the short reference cards and guides are laid out unlike the long
+        # manuals and would otherwise be a page in a hundred.
+        manual = [os.path.basename(f).rsplit("-", 1)[0] for f in self.files]
+        counts = {m: manual.count(m) for m in set(manual)}
+        weight = np.array([counts[m] ** -0.5 for m in manual])
+        self.chance = weight / weight.sum() if len(weight) else weight
+
+    def pick(self, rng):
+        return self.files[rng.choice(len(self.files), p=self.chance)]
 
     def load(self, path):
         img = cv2.imread(path[:-5] + ".png", cv2.IMREAD_COLOR)
@@ -45,7 +60,7 @@ def sample(rng, real_share=0.5):
     if _real is None:
         _real = RealPages("train")
     if _real.files and rng.random() < real_share:
-        img, regions = _real.load(_real.files[rng.integers(len(_real.files))])
+        img, regions = _real.load(_real.pick(rng))
         if rng.random() < 0.6:
             # The manuals are rendered at 100 dpi; pages come finer.
             f = rng.uniform(1.4, 3.0)
@@ -73,4 +88,4 @@ def real_heldout():
         yield pages.load(path)
 
 
-__all__ = ["CLASSES", "SIDE", "FINE", "SEED", "sample", "generated_heldout", "real_heldout"]
+__all__ = ["CLASSES", "SIDE", "FINE", "SEED", "EDGE_WEIGHT", "INSIDE", "sample", "generated_heldout", "real_heldout"]

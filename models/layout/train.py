@@ -7,8 +7,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, FINE, SEED, SIDE, sample  # noqa: E402
+from data import CLASSES, EDGE_WEIGHT, FINE, INSIDE, SEED, SIDE, sample  # noqa: E402
 from detect_train import main  # noqa: E402
 
 if __name__ == "__main__":
-    main(HERE, sample, CLASSES, SIDE, SEED, fine=FINE)
+    main(HERE, sample, CLASSES, SIDE, SEED, edge_weight=EDGE_WEIGHT, fine=FINE, inside=INSIDE)
