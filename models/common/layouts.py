@@ -339,17 +339,23 @@ def layout_page(rng, width=None):
             close(TEXT)
             y += size
 
-    columns = 2 if rng.random() < 0.4 else 1
+    # Three columns: an index, short entries in a smaller type.
+    columns = 3 if rng.random() < 0.06 else 2 if rng.random() < 0.4 else 1
     gap = int(w * rng.uniform(0.03, 0.06))
     col_w = (w - 2 * margin_x - (columns - 1) * gap) // columns
     bottom = h - margin_y - size * 2
-    body = font(rng, size, cjk)
+    body = font(rng, small if columns == 3 else size, cjk)
+    line_h = body.getbbox("Hg国")[3]
     for c in range(columns):
         x0 = margin_x + c * (col_w + gap)
         x1 = x0 + col_w
         cy = y
+        run_on = False
         while cy < bottom - size * 2:
-            r = rng.random()
+            r = 0.47 if columns == 3 else rng.random()
+            if run_on and r < 0.5:
+                close(TEXT)
+                run_on = False
             if r < 0.13:
                 f = font(rng, int(size * rng.uniform(1.1, 1.5)), cjk)
                 head = _text(rng, cjk, int(rng.integers(2, 7)))
@@ -435,12 +441,43 @@ def layout_page(rng, width=None):
                 ink.text(((x0 + x1 - draw.textlength(s, font=f)) / 2, cy), s, f, colour)
                 close(FORMULA)
                 cy += int(size * 2.5)
+            elif r < 0.5:  # short lines at the line spacing: index entries, contents; one block
+                leaders = columns < 3 and rng.random() < 0.5
+                for _ in range(int(rng.integers(3, 26))):
+                    if cy + line_h > bottom:
+                        break
+                    x = x0 + (size if rng.random() < 0.3 else 0)
+                    words = _text(rng, cjk, int(rng.integers(1, 4)))
+                    pages = ", ".join(str(v) for v in rng.integers(1, 400, size=int(rng.integers(1, 4))))
+                    if leaders:
+                        number = pages.split(",")[0]
+                        right = x1 - draw.textlength(number, font=body)
+                        ink.text((x, cy), words, body, colour)
+                        start = x + draw.textlength(words + " ", font=body)
+                        dots = int((right - start) / max(draw.textlength(" .", font=body), 1)) - 1
+                        ink.text((start, cy), " ." * max(0, dots), body, colour)
+                        ink.text((right, cy), number, body, colour)
+                    else:
+                        line = words + ", " + pages
+                        while len(line) > 1 and draw.textlength(line, font=body) > x1 - x:
+                            line = line[:-1]
+                        ink.text((x, cy), line, body, colour)
+                    cy += line_h + spacing
+                close(TEXT)
+                cy += int(size * rng.uniform(0.6, 1.4))
             else:
                 text = _text(rng, cjk, int(rng.integers(15, 110)))
                 indent = size * 2 if rng.random() < 0.6 else 0
+                if run_on and indent:
+                    close(TEXT)
                 cy = ink.wrapped(text, x0, x1, cy, bottom, body, colour, cjk, spacing, indent)
-                close(TEXT)
-                cy += int(size * rng.uniform(0.5, 1.5))
+                # Paragraphs set without a gap run on as one block unless the
+                # next opens indented, as the manuals' text positions give them.
+                run_on = rng.random() < 0.2
+                if not run_on:
+                    close(TEXT)
+                    cy += int(size * rng.uniform(0.5, 1.5))
+        close(TEXT)
     if rng.random() < 0.25:  # a stamp near the end of the page
         r = int(w * rng.uniform(0.07, 0.12))
         cx = int(rng.uniform(w * 0.45, w - margin_x - r))
