@@ -4,6 +4,7 @@
 #include "doc-app/capture/capture_session_repository.h"
 #include "doc-app/capture/face_preview_analyzer.h"
 #include "doc-domain/config/app_config.h"
+#include "doc-domain/memory/heap_reuse.h"
 #include "doc-imaging/book/page_geometry_calibration.h"
 #include "doc-imaging/vision/page_instance_segmenter_factory.h"
 #include "doc-integration/camera/camera_capture_service.h"
@@ -268,6 +269,9 @@ void CameraCapturePage::hideEvent(QHideEvent* event)
     resetAutoCaptureTracking();
     releaseInactiveVisionModel();
     resetLiveBarcodeState(true);
+    // The heap keeps the stream's and the shots' full-size buffers for the
+    // next shot; once the page is left they are of no use.
+    doc::domain::returnFreedMemory();
 }
 
 void CameraCapturePage::refreshDevices()
