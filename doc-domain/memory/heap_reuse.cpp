@@ -1,5 +1,7 @@
 #include "doc-domain/memory/heap_reuse.h"
 
+#include <mutex>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -11,30 +13,57 @@ void keepFreedMemoryForReuse()
 #if defined(__GLIBC__)
     // Recognition runs without the inference runtime's own memory pool
     // unless the high profile is chosen, so each inference's tensors (tens of
-    // megabytes) come from malloc; a camera photo or a scan is larger still
-    // (a 12-megapixel photo is 48 MB as 32-bit pixels), as is every
-    // full-size temporary of its processing. By default glibc maps blocks
-    // that large on their own and returns them, and trims the heap, at every
-    // free; the extra heaps it gives other threads are returned whole once
-    // empty. Each page then faulted in and zeroed the same memory again,
-    // which cost about as much processor time as the models, and most of the
-    // time from the camera's shutter to its page in the queue (about 150 ms
-    // per 48 MB buffer here). One heap for all threads, every block served
-    // from it (raising the mapping threshold stops at 32 MiB, below a photo),
-    // and trimming only above 256 MiB keep that memory for the next page;
-    // what stays is bounded by the largest set of pages worked on at once.
-    // Threads keep glibc's per-thread cache of small blocks, so they rarely
-    // wait for each other on the heap.
+    // megabytes) come from malloc. By default glibc maps blocks that large
+    // on their own and returns them, and trims the heap, at every free; the
+    // extra heaps it gives other threads are returned whole once empty. Each
+    // page then faulted in and zeroed the same memory again, which cost about
+    // as much processor time as the models. One heap for all threads, large
+    // blocks served from it, and trimming only above 256 MiB keep that
+    // memory for the next inference; what stays is bounded by the largest
+    // set of pages recognised at once. Threads keep glibc's per-thread cache
+    // of small blocks, so they rarely wait for each other on the heap.
     constexpr int mib = 1024 * 1024;
     mallopt(M_ARENA_MAX, 1);
-    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_MMAP_THRESHOLD, 32 * mib); // glibc's upper bound for this setting
     mallopt(M_TRIM_THRESHOLD, 256 * mib);
 #endif
 }
 
-void returnFreedMemory()
+namespace {
+
+std::mutex largeBlockMutex;
+int largeBlockHolders = 0;
+
+} // namespace
+
+void beginLargeBlockReuse()
 {
+    const std::lock_guard<std::mutex> lock(largeBlockMutex);
+    if (largeBlockHolders++ == 0) {
 #if defined(__GLIBC__)
+        // The mapping threshold cannot be raised above 32 MiB, below a
+        // 12-megapixel photo (48 MB as 32-bit pixels): each such buffer, the
+        // camera's frames, the still and every full-size temporary of its
+        // processing, was mapped on its own, unmapped at free and faulted in
+        // again by the next one, about 150 ms per buffer here and most of
+        // the time from shutter to queue. No separate mappings while the
+        // holder works lets those blocks be reused from the heap.
+        mallopt(M_MMAP_MAX, 0);
+#endif
+    }
+}
+
+void endLargeBlockReuse()
+{
+    const std::lock_guard<std::mutex> lock(largeBlockMutex);
+    if (largeBlockHolders == 0 || --largeBlockHolders > 0) {
+        return;
+    }
+#if defined(__GLIBC__)
+    // Back to glibc's default count of separate mappings; what the holder
+    // left free in the heap goes back to the system instead of staying
+    // resident for work that does not need it.
+    mallopt(M_MMAP_MAX, 65536);
     malloc_trim(0);
 #endif
 }

@@ -222,6 +222,7 @@ CameraCapturePage::~CameraCapturePage()
     }
     ++barcodeGeneration_;
     barcodePool_.waitForDone();
+    holdLargeBlocks(false);
 }
 
 // --- devices and preview ---
@@ -229,6 +230,7 @@ CameraCapturePage::~CameraCapturePage()
 void CameraCapturePage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    holdLargeBlocks(true);
     if (devices_.isEmpty() || !deviceOpen_) {
         QTimer::singleShot(16, this, [this] {
             if (!isVisible()) {
@@ -269,9 +271,17 @@ void CameraCapturePage::hideEvent(QHideEvent* event)
     resetAutoCaptureTracking();
     releaseInactiveVisionModel();
     resetLiveBarcodeState(true);
-    // The heap keeps the stream's and the shots' full-size buffers for the
-    // next shot; once the page is left they are of no use.
-    doc::domain::returnFreedMemory();
+    holdLargeBlocks(false);
+}
+
+void CameraCapturePage::holdLargeBlocks(bool hold)
+{
+    // The stream's frames and each shot's full-size buffers are reused from
+    // the heap while the page is shown; once it is left they are of no use.
+    if (hold != largeBlocksHeld_) {
+        largeBlocksHeld_ = hold;
+        hold ? doc::domain::beginLargeBlockReuse() : doc::domain::endLargeBlockReuse();
+    }
 }
 
 void CameraCapturePage::refreshDevices()
