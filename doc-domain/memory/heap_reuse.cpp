@@ -68,4 +68,11 @@ void endLargeBlockReuse()
 #endif
 }
 
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace doc::domain

@@ -14,4 +14,8 @@ void keepFreedMemoryForReuse();
 void beginLargeBlockReuse();
 void endLargeBlockReuse();
 
+// Gives the heap's free memory back to the system now: for blocks of such
+// work that were freed only after its end (by threads winding down).
+void returnFreedMemory();
+
 } // namespace doc::domain

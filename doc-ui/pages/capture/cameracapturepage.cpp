@@ -278,10 +278,22 @@ void CameraCapturePage::holdLargeBlocks(bool hold)
 {
     // The stream's frames and each shot's full-size buffers are reused from
     // the heap while the page is shown; once it is left they are of no use.
-    if (hold != largeBlocksHeld_) {
-        largeBlocksHeld_ = hold;
-        hold ? doc::domain::beginLargeBlockReuse() : doc::domain::endLargeBlockReuse();
+    if (hold == largeBlocksHeld_) {
+        return;
     }
+    largeBlocksHeld_ = hold;
+    if (hold) {
+        doc::domain::beginLargeBlockReuse();
+        return;
+    }
+    doc::domain::endLargeBlockReuse();
+    // The camera closes on its own thread and frames still queued are
+    // dropped after this: what they free then is given back once they have.
+    QTimer::singleShot(2000, this, [this] {
+        if (!largeBlocksHeld_) {
+            doc::domain::returnFreedMemory();
+        }
+    });
 }
 
 void CameraCapturePage::refreshDevices()
