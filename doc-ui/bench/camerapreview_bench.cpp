@@ -179,7 +179,7 @@ void BM_CameraPageShutterToQueue12MP(benchmark::State& state)
     state.counters["resident_MiB"] = process_memory::statusMiB("VmRSS:");
     rig.page->hide();
     settle.restart();
-    spinUntil([&] { return settle.elapsed() >= 1000; }, 2000);
+    spinUntil([&] { return settle.elapsed() >= 3000; }, 4000);
     state.counters["resident_after_leaving_MiB"] = process_memory::statusMiB("VmRSS:");
 }
 
