@@ -3,16 +3,20 @@
 in doc-imaging-tests) on a checkpoint before it replaces a shipped file: the
 checkpoint is exported into a copy of the shipped packages in a temporary
 folder and the built test binary pointed at it.
-    /usr/bin/python3 contract.py [--build ../../build] [--dump folder] checkpoint...
-Prints each scene's mask IoU per input and whether the tests pass.
+    /usr/bin/python3 contract.py [--sizes 512,640] [--build ../../build] [--dump folder] checkpoint...
+Prints each scene's mask IoU per input and whether the tests pass. With one
+size, only that input's file is replaced and the other stays as shipped, as
+export.py does with a size.
 --dump keeps the scenes' photos, drawn masks and found masks as PNGs.
 """
 import argparse
+import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import warnings
 import xml.etree.ElementTree as ET
 
 import torch
@@ -23,10 +27,11 @@ import export  # noqa: E402
 from net import PageNet  # noqa: E402
 
 SHIPPED = os.path.join(HERE, "..", "shipped")
+warnings.filterwarnings("ignore", category=UserWarning)  # the exporter's shape-inference notes
 FILTER = "ShippedModels.PageInstance*:Scenes/ShippedSegmenter.*"
 
 
-def check(checkpoint, binary, dump=""):
+def check(checkpoint, binary, sizes, dump=""):
     net = PageNet()
     net.load_state_dict(torch.load(checkpoint)["model"])
     net.eval()
@@ -34,11 +39,12 @@ def check(checkpoint, binary, dump=""):
         shutil.copytree(SHIPPED, root, dirs_exist_ok=True)
         package = os.path.join(root, "ONNX", "vision", "page_instance_v1")
         for size, manifest_name in ((512, "model_manifest_performance.json"), (640, "model_manifest.json")):
+            if size not in sizes:
+                continue
             name = f"page_instance_v1_{size}.onnx"
             path = os.path.join(package, name)
             export.export(net, size, path)
             with open(os.path.join(package, manifest_name), "w") as f:
-                import json
                 json.dump(export.manifest(name, size, path), f, indent=2)
         report = os.path.join(root, "report.xml")
         env = dict(os.environ, QUILLO_SHIPPED_MODELS_DIR=root, QT_QPA_PLATFORM="offscreen")
@@ -67,10 +73,11 @@ def main():
     ap.add_argument("checkpoints", nargs="+")
     ap.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
     ap.add_argument("--dump", default="")
+    ap.add_argument("--sizes", default="512,640", help="inputs whose file the checkpoint replaces")
     args = ap.parse_args()
     torch.set_num_threads(1)
     binary = os.path.join(args.build, "tests", "doc-imaging-tests")
-    ok = all([check(c, binary, args.dump) for c in args.checkpoints])
+    ok = all([check(c, binary, [int(v) for v in args.sizes.split(",")], args.dump) for c in args.checkpoints])
     sys.exit(0 if ok else 1)
 
 
