@@ -1,6 +1,6 @@
 // One capture job through its mode's pipeline on the worker, as the capture
 // coordinator runs it: a 12-megapixel photograph of a flat sheet and a
-// photograph of an open book. OpenCV gets the threads given with
+// photograph of an open book. The label holds a digest of the page's pixels. OpenCV gets the threads given with
 // --threads=N (default 2); pin the process to as many cores.
 
 #include "doc-app/capture/capture_pipeline.h"
@@ -10,6 +10,7 @@
 #include "doc-imaging/tests/synthetic_scenes.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,20 @@ CaptureJobRequest cameraRequest(CaptureMode mode, const QImage& image)
     return request;
 }
 
+// The start of a SHA-1 of the page's pixels: a change meant only to be faster
+// must leave it as it was.
+std::string pixelDigest(const QImage& image)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArray::number(image.format()) + ' ' + QByteArray::number(image.width()) + 'x'
+                 + QByteArray::number(image.height()));
+    const qsizetype rowBytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
+    for (int y = 0; y < image.height(); ++y) {
+        hash.addData(QByteArrayView(image.constScanLine(y), rowBytes));
+    }
+    return "pixels " + hash.result().toHex().left(12).toStdString();
+}
+
 void run(benchmark::State& state, const CaptureJobRequest& request,
          const std::shared_ptr<doc::vision::IPageInstanceSegmenter>& segmenter = nullptr)
 {
@@ -61,6 +76,7 @@ void run(benchmark::State& state, const CaptureJobRequest& request,
         benchmark::DoNotOptimize(result.pages.first().image.constBits());
         state.counters["pageWidth"] = result.pages.first().image.width();
         state.counters["pageHeight"] = result.pages.first().image.height();
+        state.SetLabel(pixelDigest(result.pages.first().image));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "doc-app/facade/edit_workspace_facade.h"
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "testing/generated_pdf.h"
+#include "testing/process_memory.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,6 +28,9 @@
 #include <functional>
 
 namespace {
+
+using process_memory::resetPeakResident;
+using process_memory::statusMiB;
 
 using namespace doc::app;
 
@@ -77,28 +81,6 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 }
 
 // The resident set figures of this process, in MiB.
-double statusMiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
-}
-
 // What the edit page's presenter would do: keep the last view state and
 // report the pages it shows as soon as a document is open.
 class ScrollingObserver : public EditWorkspaceFacadeObserver {

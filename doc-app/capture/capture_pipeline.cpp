@@ -102,7 +102,11 @@ CaptureJobResult processDocument(quint64 requestId, const CaptureJobRequest& req
     qint64 geometryMs = 0;
     qint64 orientationMs = 0;
     bool geometryApplied = false;
-    if (request.postProcess.autoCrop) {
+    if (request.postProcess.autoCrop && !doc::imaging::isPageGeometryModelPresent(request.modelsRoot)) {
+        // The run would only detect the orientation, which the step below
+        // detects again, and hand the page back unchanged.
+        qInfo().noquote() << "[capture] document geometry skipped; retaining source: page geometry model is missing";
+    } else if (request.postProcess.autoCrop) {
         stage.restart();
         const bool keepOrientation = !request.postProcess.autoOrient;
         const doc::imaging::PageGeometryOutput geometry =

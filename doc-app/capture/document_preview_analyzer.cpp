@@ -92,6 +92,16 @@ DocumentPreviewAnalysisResult analyzeDocumentPreview(const QImage& frame, const 
     QElapsedTimer timer;
     timer.start();
     try {
+        // Without the model every frame would pay a whole orientation
+        // detection, under the process-wide orientation lock the shutter's
+        // job waits for, to learn that the model is missing.
+        if (!doc::imaging::isPageGeometryModelPresent(modelDirectory)) {
+            result.status = 6;
+            result.error = QStringLiteral("page geometry model is missing");
+            result.totalMs = timer.elapsed();
+            result.completedAtMs = steadyMs();
+            return result;
+        }
         const bool keepFrameOrientation = true;
         const doc::imaging::PageGeometryResult geometry =
             doc::imaging::inferPageGeometry(frame, modelDirectory, keepFrameOrientation);

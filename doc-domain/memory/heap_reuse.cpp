@@ -1,5 +1,7 @@
 #include "doc-domain/memory/heap_reuse.h"
 
+#include <mutex>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -24,6 +26,52 @@ void keepFreedMemoryForReuse()
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 32 * mib); // glibc's upper bound for this setting
     mallopt(M_TRIM_THRESHOLD, 256 * mib);
+#endif
+}
+
+namespace {
+
+std::mutex largeBlockMutex;
+int largeBlockHolders = 0;
+
+} // namespace
+
+void beginLargeBlockReuse()
+{
+    const std::lock_guard<std::mutex> lock(largeBlockMutex);
+    if (largeBlockHolders++ == 0) {
+#if defined(__GLIBC__)
+        // The mapping threshold cannot be raised above 32 MiB, below a
+        // 12-megapixel photo (48 MB as 32-bit pixels): each such buffer, the
+        // camera's frames, the still and every full-size temporary of its
+        // processing, was mapped on its own, unmapped at free and faulted in
+        // again by the next one, about 150 ms per buffer here and most of
+        // the time from shutter to queue. No separate mappings while the
+        // holder works lets those blocks be reused from the heap.
+        mallopt(M_MMAP_MAX, 0);
+#endif
+    }
+}
+
+void endLargeBlockReuse()
+{
+    const std::lock_guard<std::mutex> lock(largeBlockMutex);
+    if (largeBlockHolders == 0 || --largeBlockHolders > 0) {
+        return;
+    }
+#if defined(__GLIBC__)
+    // Back to glibc's default count of separate mappings; what the holder
+    // left free in the heap goes back to the system instead of staying
+    // resident for work that does not need it.
+    mallopt(M_MMAP_MAX, 65536);
+    malloc_trim(0);
+#endif
+}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

@@ -116,10 +116,10 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
     if (!uprightCheck.ok) {
         return failWith(inference, uprightCheck.message);
     }
-    const QString modelPath = documentPipelineModelPath(modelRoot, QStringLiteral("page_geometry_v1.onnx"));
-    if (modelPath.isEmpty() || !QFileInfo(modelPath).isFile()) {
+    if (!isPageGeometryModelPresent(modelRoot)) {
         return failWith(inference, QStringLiteral("page geometry model is missing"));
     }
+    const QString modelPath = documentPipelineModelPath(modelRoot, QStringLiteral("page_geometry_v1.onnx"));
     const std::shared_ptr<detail::DocumentModelSession> session = detail::acquireDocumentModelSession(modelPath);
     if (!session) {
         return failWith(inference, QStringLiteral("model session failed"));
@@ -235,6 +235,12 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
 }
 
 } // namespace
+
+bool isPageGeometryModelPresent(const QString& modelRoot)
+{
+    const QString modelPath = documentPipelineModelPath(modelRoot, QStringLiteral("page_geometry_v1.onnx"));
+    return !modelPath.isEmpty() && QFileInfo(modelPath).isFile();
+}
 
 PageGeometryResult makePageGeometryFailure(const QImage& image, const QString& message, qint64 inferenceMs)
 {

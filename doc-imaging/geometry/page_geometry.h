@@ -64,6 +64,11 @@ struct PageGeometryOutput {
 PageGeometryResult inferPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation);
 PageGeometryInference runPageGeometryModel(const QImage& image, const QString& modelRoot,
                                            const bool& keepSourceOrientation);
+// Whether the page geometry model is in the models folder. Without it every
+// run ends as "page geometry model is missing" with the input kept, after an
+// orientation detection of the whole page: callers that need only the page
+// may skip the run.
+bool isPageGeometryModelPresent(const QString& modelRoot);
 PageGeometryResult makePageGeometryFailure(const QImage& image, const QString& message, qint64 inferenceMs);
 bool isWithinPageOutputLimits(const QSize& input, const QSize& output);
 const doc::convert::InferenceTensor* findOutputTensor(const std::vector<doc::convert::InferenceTensor>& outputs,

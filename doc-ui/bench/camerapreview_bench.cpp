@@ -13,7 +13,9 @@
 //     scripts/bench.sh doc-ui-bench --benchmark_filter=CameraPage --benchmark_repetitions=3
 // Pin it (taskset -c) and repeat it: the analysis and the capture job run on
 // pools beside the GUI thread. QUILLO_BENCH_LOG=1 with QUILLO_CAMERA_PERF=1
-// prints where the frame time goes.
+// prints where the frame time goes. The shutter run also reports the
+// process's peak resident size during the shots, its resident size once the
+// queue has settled and after the page was left.
 
 #include "doc-app/capture/capture_session_repository.h"
 #include "doc-domain/config/app_config.h"
@@ -24,6 +26,7 @@
 #include "doc-ui/widgets/captureresultqueue.h"
 #include "doc-ui/widgets/captureworkspacepanel.h"
 #include "resources/resources.h"
+#include "testing/process_memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -135,6 +138,7 @@ void BM_CameraPagePreview1080pFlatSheet(benchmark::State& state)
 void BM_CameraPageShutterToQueue12MP(benchmark::State& state)
 {
     Rig rig(int(CaptureMode::Document), QSize(4000, 3000), 5.0f);
+    process_memory::resetPeakResident();
     auto* shutter = rig.page->findChild<QPushButton*>(QStringLiteral("CameraPrimaryAction"));
     QSize still;
     QElapsedTimer timer;
@@ -168,6 +172,15 @@ void BM_CameraPageShutterToQueue12MP(benchmark::State& state)
         }
     }
     state.counters["photo_ms"] = benchmark::Counter(stillMs, benchmark::Counter::kAvgIterations);
+    state.counters["peak_resident_MiB"] = process_memory::statusMiB("VmHWM:");
+    QElapsedTimer settle;
+    settle.start();
+    spinUntil([&] { return settle.elapsed() >= 2000; }, 3000);
+    state.counters["resident_MiB"] = process_memory::statusMiB("VmRSS:");
+    rig.page->hide();
+    settle.restart();
+    spinUntil([&] { return settle.elapsed() >= 3000; }, 4000);
+    state.counters["resident_after_leaving_MiB"] = process_memory::statusMiB("VmRSS:");
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "doc-ui/widgets/pagethumbnail.h"
 #include "resources/resources.h"
 #include "testing/generated_pdf.h"
+#include "testing/process_memory.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -54,6 +55,9 @@
 #include <functional>
 
 namespace {
+
+using process_memory::resetPeakResident;
+using process_memory::statusMiB;
 
 constexpr int kTextPages = 500;
 constexpr int kScanPages = 100;
@@ -163,28 +167,6 @@ QString documentFor(const benchmark::State& state)
 int pagesFor(const benchmark::State& state)
 {
     return state.range(0) == 0 ? kTextPages : kScanPages;
-}
-
-double statusMiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
 }
 
 double processCpuSeconds()

@@ -4,6 +4,7 @@
 #include "doc-app/capture/capture_session_repository.h"
 #include "doc-app/capture/face_preview_analyzer.h"
 #include "doc-domain/config/app_config.h"
+#include "doc-domain/memory/heap_reuse.h"
 #include "doc-imaging/book/page_geometry_calibration.h"
 #include "doc-imaging/vision/page_instance_segmenter_factory.h"
 #include "doc-integration/camera/camera_capture_service.h"
@@ -221,6 +222,7 @@ CameraCapturePage::~CameraCapturePage()
     }
     ++barcodeGeneration_;
     barcodePool_.waitForDone();
+    holdLargeBlocks(false);
 }
 
 // --- devices and preview ---
@@ -228,6 +230,7 @@ CameraCapturePage::~CameraCapturePage()
 void CameraCapturePage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    holdLargeBlocks(true);
     if (devices_.isEmpty() || !deviceOpen_) {
         QTimer::singleShot(16, this, [this] {
             if (!isVisible()) {
@@ -268,6 +271,29 @@ void CameraCapturePage::hideEvent(QHideEvent* event)
     resetAutoCaptureTracking();
     releaseInactiveVisionModel();
     resetLiveBarcodeState(true);
+    holdLargeBlocks(false);
+}
+
+void CameraCapturePage::holdLargeBlocks(bool hold)
+{
+    // The stream's frames and each shot's full-size buffers are reused from
+    // the heap while the page is shown; once it is left they are of no use.
+    if (hold == largeBlocksHeld_) {
+        return;
+    }
+    largeBlocksHeld_ = hold;
+    if (hold) {
+        doc::domain::beginLargeBlockReuse();
+        return;
+    }
+    doc::domain::endLargeBlockReuse();
+    // The camera closes on its own thread and frames still queued are
+    // dropped after this: what they free then is given back once they have.
+    QTimer::singleShot(2000, this, [this] {
+        if (!largeBlocksHeld_) {
+            doc::domain::returnFreedMemory();
+        }
+    });
 }
 
 void CameraCapturePage::refreshDevices()

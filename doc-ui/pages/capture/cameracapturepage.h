@@ -207,6 +207,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Whether the heap keeps blocks of photo size for reuse (while shown).
+    void holdLargeBlocks(bool hold);
     // Layout, controls and settings.
     void setupUi();
     QWidget* buildTopBar();
@@ -362,6 +364,7 @@ private:
     QString deviceId_;
     bool enumerating_ = false;
     bool deviceOpen_ = false;
+    bool largeBlocksHeld_ = false;
     bool firstFrameSeen_ = false;
     QSize lastFrameSize_;
     // A read or a change of the camera controls waits for its answer; opens
