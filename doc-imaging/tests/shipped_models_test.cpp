@@ -29,9 +29,12 @@ using namespace doc::vision;
 
 namespace {
 
+// QUILLO_SHIPPED_MODELS_DIR points the tests at a candidate package before
+// it replaces the shipped one (models/page_instance/contract.py).
 QString shippedRoot()
 {
-    return QStringLiteral(QUILLO_TEST_SOURCE_DIR "/models/shipped");
+    const QString candidate = qEnvironmentVariable("QUILLO_SHIPPED_MODELS_DIR");
+    return candidate.isEmpty() ? QStringLiteral(QUILLO_TEST_SOURCE_DIR "/models/shipped") : candidate;
 }
 
 double maskIou(const QImage& found, const QImage& truth)
@@ -93,6 +96,26 @@ TEST(ShippedModels, PageInstancePackageLoadsInBothVariants)
     }
 }
 
+// QUILLO_SCENE_DUMP_DIR keeps each scene's photo, drawn masks and found masks
+// as PNGs, to look at what a network gets wrong on them.
+void dumpScene(std::string name, const QImage& photo, const QList<QImage>& truth, const QList<PageInstance>& found,
+               int inputSize)
+{
+    const QString folder = qEnvironmentVariable("QUILLO_SCENE_DUMP_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+    const QString stem = folder + QLatin1Char('/') + QString::fromStdString(name);
+    photo.save(stem + QStringLiteral("-photo.png"));
+    for (qsizetype i = 0; i < truth.size(); ++i) {
+        truth[i].save(stem + QStringLiteral("-truth%1.png").arg(i));
+    }
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        found[i].mask.save(stem + QStringLiteral("-found%1-%2.png").arg(inputSize).arg(i));
+    }
+}
+
 struct SceneCase {
     const char* name;
     std::function<std::pair<QImage, QList<QImage>>()> make;
@@ -121,11 +144,14 @@ TEST_P(ShippedSegmenter, FindsEveryPage)
         }
         RtmdetPageInstanceSegmenter segmenter(shippedRoot(), performance);
         const PageInstanceResult result = segmenter.segment(photo, nullptr);
+        dumpScene(c.name, photo, truth, result.pages, performance ? 512 : 640);
         ASSERT_EQ(result.status, truth.isEmpty() ? PageInstanceStatus::NoPage : PageInstanceStatus::Ok)
             << c.name << " " << result.message.toStdString();
         ASSERT_EQ(result.pages.size(), truth.size()) << c.name;
         for (qsizetype i = 0; i < truth.size(); ++i) {
             const double iou = maskIou(result.pages[i].mask, truth[i]);
+            // The figure itself, for comparing candidate networks on these scenes.
+            RecordProperty(QStringLiteral("iou_%1_%2").arg(performance ? 512 : 640).arg(i).toStdString(), std::to_string(iou));
             EXPECT_GE(iou, c.minimumIou) << c.name << " page " << i << " performance " << performance;
             EXPECT_GE(result.pages[i].score, 0.8f) << c.name << " page " << i;
         }

@@ -49,9 +49,9 @@ def random_aspect_size(rng, long_side):
 
 # ---------------------------------------------------------------- backgrounds
 
-def wood(rng, h, w):
+def wood(rng, h, w, dark=0.3):
     base = np.array([rng.uniform(90, 200), rng.uniform(50, 140), rng.uniform(20, 90)], np.float32)
-    if rng.random() < 0.3:
+    if rng.random() < dark:
         base = base * rng.uniform(0.3, 0.7)
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
     a = rng.uniform(0, np.pi)
@@ -136,10 +136,13 @@ def add_clutter(rng, bg, page_source):
     return bg
 
 
-def background(rng, h, w, page_source, pale=False):
+def background(rng, h, w, page_source, pale=False, dark_wood=False):
+    """dark_wood: more wooden desks, most of them dark brown."""
     r = rng.random()
     if pale:
         bg = plain(rng, h, w, pale=True)
+    elif dark_wood:
+        bg = wood(rng, h, w, dark=0.6) if r < 0.45 else cloth(rng, h, w) if r < 0.6 else plain(rng, h, w)
     else:
         bg = wood(rng, h, w) if r < 0.3 else cloth(rng, h, w) if r < 0.5 else plain(rng, h, w)
     bg = np.ascontiguousarray(bg, dtype=np.float32)
@@ -272,7 +275,9 @@ def finger(rng, img, mask_any, h, w):
     img[:] = img * (1 - layer[..., None]) + colour * layer[..., None]
 
 
-def light_and_camera(rng, img, h, w, shadow=0.35):
+def light_and_camera(rng, img, h, w, shadow=0.35, lamp=0.0):
+    """lamp: chance of a large, very soft shadow or pool of light across page
+    and desk alike, as under a desk lamp; a page half in it is still one page."""
     # Cast shadow of a hand, a phone or the photographer.
     if rng.random() < shadow:
         poly = rng.uniform(-0.2, 1.2, (int(rng.integers(3, 6)), 2)) * [w, h]
@@ -280,6 +285,17 @@ def light_and_camera(rng, img, h, w, shadow=0.35):
         cv2.fillPoly(sh, [poly.astype(np.int32)], 1.0)
         sh = cv2.GaussianBlur(sh, (0, 0), rng.uniform(2, 0.06 * max(h, w)))
         img *= (1 - rng.uniform(0.2, 0.55) * sh)[..., None]
+    if lamp and rng.random() < lamp:
+        side = rng.uniform(0.3, 0.7) * [w, h][int(rng.integers(2))]
+        centre = rng.uniform(0, 1, 2) * [w, h]
+        sh = np.zeros((h, w), np.float32)
+        box = cv2.boxPoints((tuple(centre), (side * rng.uniform(1, 3), side), rng.uniform(0, 180)))
+        cv2.fillPoly(sh, [box.astype(np.int32)], 1.0)
+        sh = cv2.GaussianBlur(sh, (0, 0), rng.uniform(0.04, 0.12) * max(h, w))
+        if rng.random() < 0.7:
+            img *= (1 - rng.uniform(0.3, 0.6) * sh)[..., None]
+        else:
+            img *= (1 + rng.uniform(0.15, 0.4) * sh)[..., None]
     # Uneven light and colour cast.
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
     gx, gy = rng.normal(0, 0.25, 2)
@@ -438,11 +454,13 @@ def loose_sheet_under(rng, img, mask, page_source):
     ones = cv2.warpAffine(np.ones((ph, pw), np.float32), m, (w, h))
     if not 0.01 * pw * ph < ones.sum() <= 0.35 * pw * ph:
         return
-    warped = cv2.warpAffine(sheet, m, (w, h)) * rng.uniform(0.85, 1.05)
+    # A sheet beneath lies in the page's shadow and a little apart in tone:
+    # without such an edge it could not be told from the page's own margin.
+    warped = cv2.warpAffine(sheet, m, (w, h)) * rng.uniform(0.8, 1.0)
     page = mask.astype(np.float32)
-    off = int(rng.uniform(0.001, 0.006) * max(h, w)) + 1
+    off = int(rng.uniform(0.002, 0.006) * max(h, w)) + 1
     shade = cv2.GaussianBlur(np.roll(page, (off, off), (0, 1)), (0, 0), off)
-    warped *= (1 - rng.uniform(0.1, 0.4) * shade)[..., None]
+    warped *= (1 - rng.uniform(0.25, 0.5) * shade)[..., None]
     under = ones * (1 - cv2.GaussianBlur(page, (3, 3), 0.6))
     img[:] = img * (1 - under[..., None]) + warped * under[..., None]
 
@@ -462,8 +480,9 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
     pale desks, in cast shadows, loose sheets touching the page, fingers
-    over its edge, more single sheets against pairs); off, scenes are drawn
-    as the held-out set was."""
+    over its edge, more single sheets against pairs, dark wooden desks,
+    desk-lamp light and shadow); off, scenes are drawn as the held-out set
+    was."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
@@ -473,7 +492,7 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         if kind in ("flat", "curved", "crumpled"):
             first = draw_page(rng, page_source, kind=page_kind, weights=sheet_weights)
             small_first = first[1] in ("card", "receipt")
-        img = background(rng, h, w, page_source, pale=small_first and rng.random() < 0.45)
+        img = background(rng, h, w, page_source, pale=small_first and rng.random() < 0.45, dark_wood=True)
     else:
         img = background(rng, h, w, page_source)
         if kind is None:
@@ -489,7 +508,7 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         angle = "upright" if r < 0.6 else "any" if r < 0.85 else "right"
         masks.append(draw_sheet(rng, img, h, w, page, area, angle, curl=(kind == "curved"),
                                 crumpled=(kind == "crumpled"), folded=(kind == "crumpled" and rng.random() < 0.5)))
-        if hard_cases and rng.random() < 0.3:
+        if hard_cases and rng.random() < 0.15:
             loose_sheet_under(rng, img, masks[0], page_source)
     elif kind == "spread":
         weights = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
@@ -521,7 +540,7 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         any_mask |= m
     for _ in range(fingers):
         finger(rng, img, any_mask, h, w)
-    image = light_and_camera(rng, img, h, w, shadow=0.6 if small_first else 0.35)
+    image = light_and_camera(rng, img, h, w, shadow=0.6 if small_first else 0.35, lamp=0.35 if hard_cases else 0.0)
     label = np.zeros((h, w), np.uint8)
     masks = [m for m in masks if m.sum() > 16]
     for i, m in enumerate(order_by_centre_x(masks)[:2]):

@@ -78,7 +78,7 @@ class Scenes(torch.utils.data.IterableDataset):
             yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
 
-def loss_fn(logits, target, weight):
+def loss_fn(logits, target, weight, union=0.0):
     ce = F.cross_entropy(logits, target, reduction="none")
     ce = (ce * weight).sum() / weight.sum().clamp(min=1)
     probs = torch.softmax(logits, 1)
@@ -92,6 +92,16 @@ def loss_fn(logits, target, weight):
         # Dice only where the page exists; an absent page is left to the CE.
         d = 1 - (2 * inter + 1) / (denom + 1)
         dice = dice + (d * present).sum() / present.sum().clamp(min=1)
+    if union:
+        # Dice of page against desk whichever output holds the page: a sheet
+        # split between the two outputs still covers it, so this term asks
+        # only for the whole of the paper and none of the desk.
+        p = (probs[:, 1] + probs[:, 2]) * weight
+        t = (target > 0).float()
+        inter = (p * t).sum((1, 2))
+        d = 1 - (2 * inter + 1) / (p.sum((1, 2)) + t.sum((1, 2)) + 1)
+        present = (t.sum((1, 2)) > 0).float()
+        dice = dice + union * (d * present).sum() / present.sum().clamp(min=1)
     return ce + 0.5 * dice
 
 
@@ -104,6 +114,8 @@ def main():
     ap.add_argument("--hard-cases", action="store_true",
                     help="colour running off page edges, loose sheets touching the page, cards on pale desks, "
                          "more fingers (scenes.make_scene)")
+    ap.add_argument("--union-dice", type=float, default=0.0,
+                    help="weight of a Dice term on both page outputs together against all paper")
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--batch", type=int, default=0)
     ap.add_argument("--steps", type=int, default=0, help="planned steps of the phase (learning-rate schedule)")
@@ -129,7 +141,7 @@ def main():
     folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
-               "hard_cases": args.hard_cases},
+               "hard_cases": args.hard_cases, "union_dice": args.union_dice},
               init=args.init)
     scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, args.hard_cases)
     data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
@@ -143,7 +155,7 @@ def main():
             break
         run.set_lr(lr, steps, args.restart, args.warmup)
         x = x.to(memory_format=torch.channels_last)
-        loss = loss_fn(net(x), y, w)
+        loss = loss_fn(net(x), y, w, args.union_dice)
         opt.zero_grad()
         loss.backward()
         opt.step()
