@@ -21,9 +21,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -393,9 +396,31 @@ TEST_F(BatchToolDialogTest, PreviewRunsOncePerBurstOfEditsAndDropsStaleResults)
     EXPECT_EQ(thick, doc::imaging::dispatchImageTool(QStringLiteral("text-weight"), page,
                                                      {{QStringLiteral("factor"), 50}}));
 
+    // Every thread of the pool held, the next job waits in its queue, so the
+    // second edit lands while it runs however loaded the machine is.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore holding;
+    QSemaphore release;
+    for (int i = 0; i < threads; ++i) {
+        pool->start([&] {
+            holding.release();
+            release.acquire();
+        });
+    }
+    bool released = false;
+    const auto letGo = qScopeGuard([&] {
+        if (!released) {
+            release.release(threads);
+        }
+        pool->waitForDone();
+    });
+    holding.acquire(threads);
     slider->setValue(-40);
     ASSERT_TRUE(widget_test::waitUntil([&] { return dialog.previewBusy(); }));
     slider->setValue(-60);
+    release.release(threads);
+    released = true;
     ASSERT_TRUE(widget_test::waitUntil([&] { return dialog.previewSerial() == 3 && !dialog.previewBusy(); }));
     QTest::qWait(200);
     EXPECT_EQ(dialog.previewSerial(), 3);
