@@ -8,6 +8,7 @@ if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 packages=(
     python3-torch python3-onnx python3-opencv python3-pil python3-numpy
     poppler-utils fonts-noto-cjk fonts-dejavu-core fonts-liberation2
+    fonts-urw-base35 fonts-droid-fallback
     r-doc-pdf asymptote-doc gnuplot-doc octave-doc debian-reference-zh-cn pari-doc
 )
 missing=()

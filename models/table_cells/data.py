@@ -11,6 +11,7 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import cv2  # noqa: E402
+import pages  # noqa: E402
 from detector import augment, program_square  # noqa: E402
 from layouts import table_crop  # noqa: E402
 
@@ -20,10 +21,14 @@ SEED = 4747
 INPUT = 640        # the program's input square
 WIDE_UNIT = 48.0   # cells wider than this (net pixels) weigh their width over it
 EDGE_WEIGHT = 1.0
+# Share of ruled, partly ruled and unruled tables in training. Ruled cells
+# are learnt (F1 above 95 %); the rest carry the misses, so they get more.
+STYLES = ("ruled", "partial", "unruled")
+STYLE_MIX = (0.25, 0.35, 0.4)
 
 
 def sample(rng):
-    img, cells, _ = table_crop(rng)
+    img, cells, _ = table_crop(rng, STYLES[rng.choice(3, p=STYLE_MIX)])
     if rng.random() < 0.4:
         # Tables cropped from pages scanned finer than the drawing.
         f = rng.uniform(1.2, 2.5)
@@ -34,8 +39,12 @@ def sample(rng):
 
 
 def heldout(count, style, seed=474700):
-    """Tables of one style the training never drew."""
-    rng = np.random.default_rng([seed, ("ruled", "partial", "unruled").index(style)])
+    """Tables of one style the training never drew, their words from the
+    text pinned to a commit (pages.pin_heldout_text), so that the figures
+    do not move with the documentation a machine has installed."""
+    pages.pin_heldout_text()
+    pages.HANZI = "".join(sorted(set("".join(pages.CHINESE))))
+    rng = np.random.default_rng([seed, STYLES.index(style)])
     for _ in range(count):
         img, cells, _ = table_crop(rng, style)
         yield augment(rng, img), cells

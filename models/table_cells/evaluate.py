@@ -4,7 +4,9 @@ raster squashed to 640 x 640 by OpenCV, rows kept from score 0.5): cell F1
 at IoU 0.5 on held-out ruled, partly ruled and unruled tables, and how many
 tables come out with their true rows and columns once cell edges are
 snapped to lines as the program snaps them; writes evaluation.json.
-    /usr/bin/python3 evaluate.py [runs/last.pt] [tables per style]
+    /usr/bin/python3 evaluate.py [runs/last.pt] [tables per style] [output json] [seed]
+A seed other than the held-out set's draws a fresh set, to check a
+checkpoint chosen on the held-out figures on tables it was not chosen by.
 """
 import json
 import os
@@ -19,6 +21,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from data import CLASSES, SIDE, heldout  # noqa: E402
 from detector import Exported, match, program_input, scores  # noqa: E402
 from export import INPUT, MIN_SCORE, ROWS, load  # noqa: E402
+from pages import HELDOUT_TEXT_COMMIT  # noqa: E402
 
 
 def lines(values, tolerance):
@@ -53,12 +56,12 @@ def main():
     checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 100
     model = Exported(load(checkpoint), CLASSES, SIDE, ROWS, True, MIN_SCORE).eval()
-    result = {"checkpoint_step": torch.load(checkpoint)["state"]["step"]}
+    result = {"checkpoint_step": torch.load(checkpoint)["state"]["step"], "heldout_text_commit": HELDOUT_TEXT_COMMIT}
     for style in ("ruled", "partial", "unruled"):
         total = np.zeros(3)
         exact_tables = 0
         grid_right = 0
-        for img, cells in heldout(count, style):
+        for img, cells in heldout(count, style, *([int(sys.argv[4])] if len(sys.argv) > 4 else [])):
             h, w = img.shape[:2]
             with torch.no_grad():
                 rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
@@ -71,7 +74,7 @@ def main():
         result[style] = dict(scores(*total), tables=count, tables_all_cells_exact=exact_tables,
                              tables_grid_right=grid_right)
     print(json.dumps(result, indent=1))
-    with open(os.path.join(HERE, "evaluation.json"), "w") as f:
+    with open(sys.argv[3] if len(sys.argv) > 3 else os.path.join(HERE, "evaluation.json"), "w") as f:
         json.dump(result, f, indent=1)
 
 
