@@ -3,7 +3,8 @@
 merged (inside a found box over 1.5 times its size), split (two or more
 found boxes lying mostly inside it cover half of it), edge (best IoU 0.3 to
 0.5: a side short or long), not found (nothing over IoU 0.3 and under a
-quarter of it covered) and other; per manual too. With a folder, draws each
+quarter of it covered) and other; per manual too; and the share of the
+text's ink that two found regions hold at once (read twice). With a folder, draws each
 page with truth (green, missed red) and found boxes (blue) for looking at.
     /usr/bin/python3 misses.py [runs/last.pt] [generated pages, 0: none] [folder for drawings]
 """
@@ -20,9 +21,9 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from data import RealPages, generated_heldout  # noqa: E402
 from detector import program_input  # noqa: E402
-from evaluate import MIN_SCORE  # noqa: E402
+from evaluate import MIN_SCORE, ink  # noqa: E402
 from export import INPUT, graph  # noqa: E402
-from layouts import TEXT_CLASSES  # noqa: E402
+from layouts import TABLE, TEXT_CLASSES  # noqa: E402
 
 
 def iou_matrix(a, b):
@@ -79,6 +80,19 @@ def predict(model, img):
     return rows[:, 0], rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
 
 
+def twice(img, truth, found):
+    """(dark pixels of the truth blocks inside two or more found boxes, dark pixels of the truth blocks)."""
+    h, w = img.shape[:2]
+    text = np.zeros((h, w), bool)
+    for x1, y1, x2, y2 in truth.astype(int):
+        text[max(0, y1):max(0, y2), max(0, x1):max(0, x2)] = True
+    text &= ink(img)
+    count = np.zeros((h, w), np.int16)
+    for x1, y1, x2, y2 in found.astype(int):
+        count[max(0, y1):max(0, y2), max(0, x1):max(0, x2)] += 1
+    return float((text & (count >= 2)).sum()), float(text.sum())
+
+
 def draw(img, truth, kind, pred, path):
     out = cv2.cvtColor(img, cv2.COLOR_RGB2BGR).copy()
     for b in pred.astype(int):
@@ -94,22 +108,27 @@ def draw(img, truth, kind, pred, path):
 def tally(model, pages, folder):
     by_kind = collections.Counter()
     by_source = collections.defaultdict(collections.Counter)
+    doubled = np.zeros(2)
     for name, img, regions in pages:
         cls, boxes = predict(model, img)
         pred = boxes[np.isin(cls, TEXT_CLASSES)]
         truth = regions[np.isin(regions[:, 0], TEXT_CLASSES)][:, 1:]
         kind = kinds(pred, truth)
+        doubled += twice(img, truth, boxes[np.isin(cls, TEXT_CLASSES + (TABLE,))])
         by_kind.update(kind)
         by_source[name.rsplit("-", 1)[0]].update(kind)
         if folder:
             draw(img, truth, kind, pred, os.path.join(folder, name + ".png"))
+    by_kind["ink read twice, per mille"] = int(1000 * doubled[0] / max(doubled[1], 1.0))
     return by_kind, by_source
 
 
 def show(title, by_kind, by_source):
+    twice_share = by_kind.pop("ink read twice, per mille")
     total = sum(by_kind.values())
     print(f"{title}: {total} blocks, " + ", ".join(f"{k} {v} ({100 * v / max(total, 1):.1f} %)"
-                                                  for k, v in by_kind.most_common()))
+                                                  for k, v in by_kind.most_common())
+          + f"; text ink inside two found regions {twice_share / 10:.1f} %")
     for source, c in sorted(by_source.items()):
         n = sum(c.values())
         print(f"  {source:24s} {n:4d}  " + "  ".join(f"{k} {v}" for k, v in c.most_common()))
