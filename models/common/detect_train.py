@@ -3,7 +3,9 @@ training by worker processes (seeded from the model's seed, the run number
 and the worker), a resumable run (training.Run), Adam with warm-up and a
 cosine schedule."""
 import argparse
+import functools
 import os
+import shutil
 import time
 
 import numpy as np
@@ -43,19 +45,25 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
     ap.add_argument("--steps", type=int, default=3000, help="length of the learning-rate schedule")
     ap.add_argument("--lr", type=float, default=2e-3)
     ap.add_argument("--batch", type=int, default=8)
+    ap.add_argument("--accum", type=int, default=1, help="batches whose gradients make one step")
+    ap.add_argument("--side", type=int, default=side,
+                    help="side the net sees (a sample function taking `side` only)")
     ap.add_argument("--threads", type=int, default=3)
     ap.add_argument("--workers", type=int, default=2)
     ap.add_argument("--restart", type=int, default=0,
                     help="step a new schedule starts at (warms up again from there)")
     ap.add_argument("--warmup", type=int, default=100)
     ap.add_argument("--init", default="", help="checkpoint whose weights a new run starts from")
+    ap.add_argument("--keep", type=int, default=0, help="also keep runs/step<N>.pt every this many steps")
     args = ap.parse_args()
+    if args.side != side:
+        sample, side = functools.partial(sample, side=args.side), args.side
     torch.set_num_threads(args.threads)
     torch.manual_seed(seed)
     net = DetNet(len(class_ids), fine=fine)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
-    run = Run(os.path.join(folder, "runs"), net, opt, {"threads": args.threads, "batch": args.batch}, args.init,
-              {"side": side, "fine": fine})
+    run = Run(os.path.join(folder, "runs"), net, opt,
+              {"threads": args.threads, "batch": args.batch, "accum": args.accum}, args.init, {"side": side, "fine": fine})
     data = torch.utils.data.DataLoader(Samples(sample, class_ids, side, seed * 1000 + run.state["run"], wide_unit,
                                                net.stride),
                                        batch_size=args.batch, num_workers=args.workers, prefetch_factor=4)
@@ -63,7 +71,8 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
     sums = np.zeros(3)
     count = 0
     net.train()
-    for x, heat, sides, weight in data:
+    opt.zero_grad()
+    for k, (x, heat, sides, weight) in enumerate(data):
         if time.time() > end or run.step >= args.steps:
             break
         run.set_lr(args.lr, args.steps, start=args.restart, warmup=args.warmup)
@@ -72,13 +81,19 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
         l_box = giou_loss(pred, sides, weight)
         l_edge = edge_loss(pred, sides, weight, inside) if edge_weight else torch.zeros(())
         loss = l_heat + 2.0 * l_box + edge_weight * l_edge
-        opt.zero_grad()
-        loss.backward()
-        torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
-        opt.step()
+        # A larger input at a smaller batch: several batches' gradients make one step.
+        (loss / args.accum).backward()
         sums += [l_heat.item(), l_box.item(), l_edge.item()]
         count += 1
+        if (k + 1) % args.accum:
+            continue
+        torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
+        opt.step()
+        opt.zero_grad()
         if run.stepped(heat=sums[0] / count, box=sums[1] / count, edge=sums[2] / count):
             sums[:] = 0
             count = 0
+        if args.keep and run.step % args.keep == 0:
+            run.save()
+            shutil.copy(run.path, os.path.join(os.path.dirname(run.path), f"step{run.step}.pt"))
     run.finish()

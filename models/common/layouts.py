@@ -365,17 +365,29 @@ def layout_page(rng, width=None):
                 close(HEADING)
                 cy += int(size * rng.uniform(0.5, 1.2))
             elif r < 0.22:  # a list: bullets or numbers
-                n = int(rng.integers(2, 6))
-                mark = rng.choice(["•", "-", "num", "(num)"])
+                mark = rng.choice(["•", "-", "num", "(num)", "key"])
+                n = int(rng.integers(3, 12) if mark == "key" else rng.integers(2, 6))
+                # A definition list or a reference card's keys: a column of
+                # keys and their descriptions beside them are one list.
+                key_w = int(col_w * rng.uniform(0.15, 0.4))
+                mono = font_file(rng.choice(MONO_FONTS), max(8, int(size * 0.9)))
                 # A block is a run of lines at the line spacing, as the
                 # manuals' text positions give it: items set apart by a gap
                 # are blocks of their own, a tight list is one.
                 apart = int(size * rng.uniform(0.5, 1.0)) if rng.random() < 0.5 else 0
                 for k in range(n):
-                    lead = f"{k + 1}." if mark == "num" else f"({k + 1})" if mark == "(num)" else mark
-                    ink.text((x0 + size, cy), lead, body, colour)
-                    cy = ink.wrapped(_text(rng, cjk, int(rng.integers(4, 25))), x0 + size * 3, x1, cy, bottom,
-                                     body, colour, cjk, spacing)
+                    if mark == "key":
+                        lead = code_line(rng).split(" ")[0][:12]
+                        while len(lead) > 1 and mono.getlength(lead) > key_w - size:
+                            lead = lead[:-1]
+                        ink.text((x0, cy), lead, mono, colour)
+                        cy = ink.wrapped(_text(rng, cjk, int(rng.integers(3, 14))), x0 + key_w, x1, cy, bottom,
+                                         body, colour, cjk, spacing)
+                    else:
+                        lead = f"{k + 1}." if mark == "num" else f"({k + 1})" if mark == "(num)" else mark
+                        ink.text((x0 + size, cy), lead, body, colour)
+                        cy = ink.wrapped(_text(rng, cjk, int(rng.integers(4, 25))), x0 + size * 3, x1, cy, bottom,
+                                         body, colour, cjk, spacing)
                     if apart:
                         close(TEXT)
                         cy += apart
@@ -384,7 +396,9 @@ def layout_page(rng, width=None):
             elif r < 0.26 and not cjk:  # a code listing: blank lines part it into blocks
                 mono = font_file(rng.choice(MONO_FONTS), max(8, int(size * rng.uniform(0.8, 1.0))))
                 step = mono.getbbox("Hg")[3] + spacing
-                for _ in range(int(rng.integers(3, 16))):
+                # Often a single command between paragraphs.
+                lines = int(rng.integers(1, 3)) if rng.random() < 0.4 else int(rng.integers(3, 16))
+                for _ in range(lines):
                     if cy + step > bottom:
                         break
                     if rng.random() < 0.12:
@@ -443,10 +457,18 @@ def layout_page(rng, width=None):
                 cy += int(size * 2.5)
             elif r < 0.5:  # short lines at the line spacing: index entries, contents; one block
                 leaders = columns < 3 and rng.random() < 0.5
+                # Contents are often spaced wider than their type; still one block.
+                apart = int(size * rng.uniform(0.2, 0.7)) if leaders and rng.random() < 0.5 else 0
                 for _ in range(int(rng.integers(3, 26))):
                     if cy + line_h > bottom:
                         break
                     x = x0 + (size if rng.random() < 0.3 else 0)
+                    if leaders and rng.random() < 0.2:  # a chapter's line: its number far right, no leaders
+                        ink.text((x0, cy), _text(rng, cjk, int(rng.integers(1, 4))), body, colour)
+                        number = str(int(rng.integers(1, 400)))
+                        ink.text((x1 - draw.textlength(number, font=body), cy), number, body, colour)
+                        cy += line_h + spacing + apart
+                        continue
                     words = _text(rng, cjk, int(rng.integers(1, 4)))
                     pages = ", ".join(str(v) for v in rng.integers(1, 400, size=int(rng.integers(1, 4))))
                     if leaders:
@@ -462,7 +484,7 @@ def layout_page(rng, width=None):
                         while len(line) > 1 and draw.textlength(line, font=body) > x1 - x:
                             line = line[:-1]
                         ink.text((x, cy), line, body, colour)
-                    cy += line_h + spacing
+                    cy += line_h + spacing + apart
                 close(TEXT)
                 cy += int(size * rng.uniform(0.6, 1.4))
             else:
@@ -476,7 +498,8 @@ def layout_page(rng, width=None):
                 run_on = rng.random() < 0.2
                 if not run_on:
                     close(TEXT)
-                    cy += int(size * rng.uniform(0.5, 1.5))
+                    # Some manuals part paragraphs by a third of a line only.
+                    cy += int(size * (rng.uniform(0.3, 0.6) if rng.random() < 0.3 else rng.uniform(0.5, 1.5)))
         close(TEXT)
     if rng.random() < 0.25:  # a stamp near the end of the page
         r = int(w * rng.uniform(0.07, 0.12))

@@ -66,9 +66,9 @@ def marks(a, b):
 def beside(a, b):
     """Whether a and b are one block that pdftotext split across: a column
     of keys and the column of their descriptions on the same lines (the
-    entries of a reference card, a definition list), or a block lying
-    inside another. Two columns of body text are alike in width and stay
-    apart."""
+    entries of a reference card, a definition list; short keys leave a
+    wide gap), or a block lying inside another. Two columns of body text
+    are alike in width and stay apart."""
     (ax1, ay1, ax2, ay2), _, ah, _ = a
     (bx1, by1, bx2, by2), _, bh, _ = b
     ix = min(ax2, bx2) - max(ax1, bx1)
@@ -78,23 +78,40 @@ def beside(a, b):
     if max(ah, bh) > 1.2 * min(ah, bh) or iy < 0.8 * min(ay2 - ay1, by2 - by1):
         return False
     (l1, _, l2, _), (r1, _, r2, _) = sorted((a[0], b[0]))
-    return -0.5 * ah <= r1 - l2 <= 2.5 * ah and l2 - l1 <= 0.6 * (r2 - r1)
+    return -0.5 * ah <= r1 - l2 <= 8 * ah and l2 - l1 <= 0.6 * (r2 - r1)
+
+
+def same_row(a, b):
+    ay1, ay2, by1, by2 = (float(ln.get(k)) for ln in (a, b) for k in ("yMin", "yMax"))
+    return min(ay2, by2) - max(ay1, by1) >= 0.5 * min(ay2 - ay1, by2 - by1)
+
+
+def rows(lines):
+    """The rows of a segment's lines (pieces of one row count once)."""
+    return 1 + sum(not same_row(a, b) for a, b in zip(lines, lines[1:]))
 
 
 def segments(lines):
     """A pdftotext block's lines split into paragraphs: pdftotext joins
     paragraphs, code and lists that follow one another closely. A new one
     starts after a gap wider than the lines' own spacing, or where the left
-    edge moves after the second line (a first-line indent or a hanging
-    label is part of its paragraph)."""
+    edge moves after the second row (a first-line indent or a hanging
+    label is part of its paragraph). pdftotext gives the columns of a
+    listing's row as lines of their own; a line beside the last one is on
+    its row."""
     out = []
     for ln in lines:
         x1, y1, y2 = (float(ln.get(k)) for k in ("xMin", "yMin", "yMax"))
         if out:
             last = out[-1][-1]
-            h = max(float(last.get("yMax")) - float(last.get("yMin")), y2 - y1)
-            moved = abs(x1 - float(last.get("xMin"))) > 1.2 * h and len(out[-1]) >= 2
-            if y1 - float(last.get("yMax")) <= 0.7 * h and not moved:
+            ly1, ly2 = float(last.get("yMin")), float(last.get("yMax"))
+            if same_row(last, ln):
+                out[-1].append(ln)
+                continue
+            row_x = min(float(r.get("xMin")) for r in out[-1] if same_row(r, last))
+            h = max(ly2 - ly1, y2 - y1)
+            moved = abs(x1 - row_x) > 1.2 * h and rows(out[-1]) >= 2
+            if y1 - ly2 <= 0.7 * h and not moved:
                 out[-1].append(ln)
                 continue
         out.append([ln])
@@ -115,16 +132,68 @@ def paragraphs(blocks):
                 if continues(a, b) or marks(a, b) or beside(a, b):
                     if j < i:
                         i, j, a, b = j, i, b, a
-                    (ax1, ay1, ax2, ay2), an, ah, at = a
-                    (bx1, by1, bx2, by2), bn, bh, bt = b
-                    joined = ([min(ax1, bx1), min(ay1, by1), max(ax2, bx2), max(ay2, by2)], an + bn,
-                              (ah * an + bh * bn) / (an + bn), at + " " + bt)
-                    blocks = blocks[:i] + [joined] + blocks[i + 1:j] + blocks[j + 1:]
+                    blocks = blocks[:i] + [joined(a, b)] + blocks[i + 1:j] + blocks[j + 1:]
                     merged = True
                     break
             if merged:
                 break
     return blocks
+
+
+def joined(a, b):
+    """One block of two, its lines counted as rows (a and b side by side share theirs)."""
+    (ax1, ay1, ax2, ay2), an, ah, at = a
+    (bx1, by1, bx2, by2), bn, bh, bt = b
+    side_by_side = min(ay2, by2) - max(ay1, by1) >= 0.5 * min(ay2 - ay1, by2 - by1)
+    n = max(an, bn) if side_by_side else an + bn
+    return ([min(ax1, bx1), min(ay1, by1), max(ax2, bx2), max(ay2, by2)], n,
+            (ah * an + bh * bn) / (an + bn), at + " " + bt)
+
+
+PAGE_NUMBER = re.compile(r"[\divxlc]+")
+
+
+def contents(blocks):
+    """A contents page as one convention with the generated pages: an entry
+    and its page number are one line (pdftotext gives the numbers as a
+    column of their own, the leaders as a third), and entries less than one
+    and a half lines apart one block (a chapter with its sections). A
+    contents page is one with four or more page numbers whose right edges
+    line up; the running header (the top line) stays as it is."""
+    top = min(b[0][3] for b in blocks)
+    body = [b for b in blocks if b[0][1] > top]
+    numbers = [b for b in body if PAGE_NUMBER.fullmatch(b[3].replace(" ", ""))]
+    if len(numbers) < 4:
+        return blocks
+    rights = sorted(b[0][2] for b in numbers)
+    column = max(rights, key=lambda r: sum(abs(r - o) <= 2 for o in rights))
+    if sum(abs(r - column) <= 2 for r in rights) < 4:
+        return blocks
+
+    def ends(b):
+        return abs(b[0][2] - column) <= 2
+
+    rest = [b for b in blocks if not any(b is o for o in body)]
+    lines = []
+    for b in sorted(body, key=lambda b: -b[0][2]):
+        for k, line in enumerate(lines):
+            (x1, y1, x2, y2), _, h, _ = line
+            if ends(line) and b[0][2] <= x1 + 2 and min(y2, b[0][3]) - max(y1, b[0][1]) >= 0.5 * min(
+                    y2 - y1, b[0][3] - b[0][1]):
+                lines[k] = joined(b, line)
+                break
+        else:
+            lines.append(b)
+    lines.sort(key=lambda b: b[0][1])
+    out = []
+    for b in lines:
+        last = out[-1] if out else None
+        if (last and ends(last) and ends(b) and max(last[2], b[2]) <= 1.3 * min(last[2], b[2])
+                and -0.3 * last[2] <= b[0][1] - last[0][3] <= 1.5 * last[2]):
+            out[-1] = joined(last, b)
+        else:
+            out.append(b)
+    return rest + out
 
 
 def text_layer(pdf, first, last):
@@ -154,10 +223,10 @@ def blocks_of(pg):
             box = [f(float(ln.get(k)) for ln in lines) for f, k in
                    ((min, "xMin"), (min, "yMin"), (max, "xMax"), (max, "yMax"))]
             line_h = sum(float(ln.get("yMax")) - float(ln.get("yMin")) for ln in lines) / len(lines)
-            blocks.append((box, len(lines), line_h, " ".join(words)))
+            blocks.append((box, rows(lines), line_h, " ".join(words)))
     if not blocks:
         return None
-    blocks = paragraphs(blocks)
+    blocks = contents(paragraphs(blocks))
     heights = sorted(b[2] for b in blocks for _ in range(b[1]))
     body_h = heights[len(heights) // 2]
     out = []
@@ -203,20 +272,27 @@ def with_tables(blocks, png):
     """Blocks with ruled tables marked (pdftotext gives a table as columns
     of text): a column rule that four or more row rules cross, top and
     bottom included, makes a table, and the text blocks inside it become
-    that one table. Framed listings and notes have no rules across."""
+    that one table. Framed listings and notes have no rules across; a
+    table of three rules across has three or more column rules."""
     img = cv2.imread(png, cv2.IMREAD_GRAYSCALE)
     if img is None:
         return blocks
     h, w = img.shape
     ink = (img < 160).astype(np.uint8)
     rows = rules(ink, True, w // 5)
+    columns = rules(ink, False, max(20, h // 40))
     tables = []
-    for x, top, bottom in rules(ink, False, max(20, h // 40)):
+    for x, top, bottom in columns:
         crossing = [r for r in rows if r[1] - 3 <= x <= r[2] + 3 and top - 4 <= r[0] <= bottom + 4]
-        if len(crossing) < 4:
+        if len(crossing) < 3:
             continue
         box = [min(r[1] for r in crossing), min(r[0] for r in crossing),
                max(r[2] for r in crossing), max(r[0] for r in crossing)]
+        # Three rules across (top, under the header, bottom) make a table
+        # when three or more column rules span them; a frame has two.
+        spanning = [c for c in columns if box[0] - 3 <= c[0] <= box[2] + 3 and c[1] <= box[1] + 4 and c[2] >= box[3] - 4]
+        if len(crossing) < 4 and len(spanning) < 3:
+            continue
         for t in tables:
             if min(box[2], t[2]) > max(box[0], t[0]) and min(box[3], t[3]) > max(box[1], t[1]):
                 t[:] = [min(box[0], t[0]), min(box[1], t[1]), max(box[2], t[2]), max(box[3], t[3])]
@@ -243,12 +319,20 @@ def relabel(cache, tmp):
         if not pages:
             continue
         first = min(pages)
-        for k, pg in enumerate(text_layer(pdf, first, max(pages))):
-            blocks = blocks_of(pg) if first + k in pages else None
+        layer = text_layer(pdf, first, max(pages))
+        if len(layer) == max(pages) - first + 1:
+            layer = dict(enumerate(layer, first))
+        else:
+            # One unreadable page spoils the whole range's XML: page by page then.
+            layer = {p: pg for p in pages for pg in text_layer(pdf, p, p)}
+        for page, path in pages.items():
+            blocks = blocks_of(layer[page]) if page in layer else None
             if blocks:
-                blocks = with_tables(blocks, pages[first + k][:-5] + ".png")
-                with open(pages[first + k], "w") as f:
+                blocks = with_tables(blocks, path[:-5] + ".png")
+                # Renamed over the old file: a training reading the pages meanwhile never sees half a file.
+                with open(path + ".part", "w") as f:
                     json.dump(blocks, f)
+                os.replace(path + ".part", path)
 
 
 def main():

@@ -54,8 +54,8 @@ class RealPages:
 _real = None
 
 
-def sample(rng, real_share=0.5):
-    """(image [SIDE, SIDE, 3], boxes [N, 4], classes [N]) for training."""
+def sample(rng, real_share=0.5, side=SIDE):
+    """(image [side, side, 3], boxes [N, 4], classes [N]) for training."""
     global _real
     if _real is None:
         _real = RealPages("train")
@@ -70,7 +70,7 @@ def sample(rng, real_share=0.5):
         # Page widths of 75 to 300 dpi A4 scans, drawn at that size.
         img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))))
     img = augment(rng, img, fast=True)
-    img, boxes = program_square(img, regions[:, 1:], INPUT, SIDE)
+    img, boxes = program_square(img, regions[:, 1:], INPUT, side)
     return img, boxes, regions[:, 0]
 
 

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Where the text blocks a checkpoint misses at IoU 0.5 go, by kind:
+merged (inside a found box over 1.5 times its size), split (two or more
+found boxes lying mostly inside it cover half of it), edge (best IoU 0.3 to
+0.5: a side short or long), not found (nothing over IoU 0.3 and under a
+quarter of it covered) and other; per manual too; and the share of the
+text's ink that two found regions hold at once (read twice). With a folder, draws each
+page with truth (green, missed red) and found boxes (blue) for looking at.
+    /usr/bin/python3 misses.py [runs/last.pt] [generated pages, 0: none] [folder for drawings]
+"""
+import collections
+import os
+import sys
+
+import cv2
+import numpy as np
+import torch
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+from data import RealPages, generated_heldout  # noqa: E402
+from detector import program_input  # noqa: E402
+from evaluate import MIN_SCORE, ink  # noqa: E402
+from export import INPUT, graph  # noqa: E402
+from layouts import TABLE, TEXT_CLASSES  # noqa: E402
+
+
+def iou_matrix(a, b):
+    a = np.asarray(a, np.float64).reshape(-1, 4)[:, None, :]
+    b = np.asarray(b, np.float64).reshape(-1, 4)[None, :, :]
+    iw = np.clip(np.minimum(a[..., 2], b[..., 2]) - np.maximum(a[..., 0], b[..., 0]), 0, None)
+    ih = np.clip(np.minimum(a[..., 3], b[..., 3]) - np.maximum(a[..., 1], b[..., 1]), 0, None)
+    inter = iw * ih
+    area_a = (a[..., 2] - a[..., 0]) * (a[..., 3] - a[..., 1])
+    area_b = (b[..., 2] - b[..., 0]) * (b[..., 3] - b[..., 1])
+    return inter / np.maximum(area_a + area_b - inter, 1e-9), inter, area_a, area_b
+
+
+def kinds(pred, truth):
+    """Per truth box: "hit" or the kind of miss, matched as detector.match does."""
+    if len(truth) == 0:
+        return []
+    if len(pred) == 0:
+        return ["not found"] * len(truth)
+    m, inter, area_p, area_t = iou_matrix(pred, truth)
+    used = np.zeros(len(truth), bool)
+    for i in range(len(pred)):
+        row = np.where(used, -1, m[i])
+        j = int(row.argmax())
+        if row[j] >= 0.5:
+            used[j] = True
+    out = []
+    for j in range(len(truth)):
+        if used[j]:
+            out.append("hit")
+            continue
+        inside_t = inter[:, j] / np.maximum(area_t[0, j], 1e-9)   # share of the truth inside each found box
+        inside_p = inter[:, j] / np.maximum(area_p[:, 0], 1e-9)   # share of each found box inside the truth
+        best = m[:, j].max()
+        if ((inside_t >= 0.8) & (area_p[:, 0] >= 1.5 * area_t[0, j])).any():
+            out.append("merged")
+        elif (inside_p >= 0.7).sum() >= 2 and inside_t[inside_p >= 0.7].sum() >= 0.5:
+            out.append("split")
+        elif best >= 0.3:
+            out.append("edge")
+        elif inside_t.sum() < 0.25:
+            out.append("not found")
+        else:
+            out.append("other")
+    return out
+
+
+def predict(model, img):
+    h, w = img.shape[:2]
+    with torch.no_grad():
+        rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
+    rows = rows[rows[:, 1] >= MIN_SCORE]
+    rows = rows[np.argsort(-rows[:, 1])]
+    return rows[:, 0], rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
+
+
+def twice(img, truth, found):
+    """(dark pixels of the truth blocks inside two or more found boxes, dark pixels of the truth blocks)."""
+    h, w = img.shape[:2]
+    text = np.zeros((h, w), bool)
+    for x1, y1, x2, y2 in truth.astype(int):
+        text[max(0, y1):max(0, y2), max(0, x1):max(0, x2)] = True
+    text &= ink(img)
+    count = np.zeros((h, w), np.int16)
+    for x1, y1, x2, y2 in found.astype(int):
+        count[max(0, y1):max(0, y2), max(0, x1):max(0, x2)] += 1
+    return float((text & (count >= 2)).sum()), float(text.sum())
+
+
+def draw(img, truth, kind, pred, path):
+    out = cv2.cvtColor(img, cv2.COLOR_RGB2BGR).copy()
+    for b in pred.astype(int):
+        cv2.rectangle(out, tuple(b[:2]), tuple(b[2:]), (255, 80, 0), 1)
+    for b, k in zip(truth.astype(int), kind):
+        colour = (0, 160, 0) if k == "hit" else (0, 0, 230)
+        cv2.rectangle(out, tuple(b[:2] - 2), tuple(b[2:] + 2), colour, 1)
+        if k != "hit":
+            cv2.putText(out, k, (int(b[0]), int(b[1]) - 3), cv2.FONT_HERSHEY_PLAIN, 0.8, colour, 1)
+    cv2.imwrite(path, out)
+
+
+def tally(model, pages, folder):
+    by_kind = collections.Counter()
+    by_source = collections.defaultdict(collections.Counter)
+    doubled = np.zeros(2)
+    for name, img, regions in pages:
+        cls, boxes = predict(model, img)
+        pred = boxes[np.isin(cls, TEXT_CLASSES)]
+        truth = regions[np.isin(regions[:, 0], TEXT_CLASSES)][:, 1:]
+        kind = kinds(pred, truth)
+        doubled += twice(img, truth, boxes[np.isin(cls, TEXT_CLASSES + (TABLE,))])
+        by_kind.update(kind)
+        by_source[name.rsplit("-", 1)[0]].update(kind)
+        if folder:
+            draw(img, truth, kind, pred, os.path.join(folder, name + ".png"))
+    by_kind["ink read twice, per mille"] = int(1000 * doubled[0] / max(doubled[1], 1.0))
+    return by_kind, by_source
+
+
+def show(title, by_kind, by_source):
+    twice_share = by_kind.pop("ink read twice, per mille")
+    total = sum(by_kind.values())
+    print(f"{title}: {total} blocks, " + ", ".join(f"{k} {v} ({100 * v / max(total, 1):.1f} %)"
+                                                  for k, v in by_kind.most_common())
+          + f"; text ink inside two found regions {twice_share / 10:.1f} %")
+    for source, c in sorted(by_source.items()):
+        n = sum(c.values())
+        print(f"  {source:24s} {n:4d}  " + "  ".join(f"{k} {v}" for k, v in c.most_common()))
+
+
+def main():
+    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 100
+    folder = sys.argv[3] if len(sys.argv) > 3 else ""
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+    model = graph(checkpoint)
+    real = RealPages("heldout")
+    show("manual pages", *tally(model, ((os.path.basename(p)[:-5], *real.load(p)) for p in real.files), folder))
+    if count:
+        show("generated pages", *tally(model, ((f"generated-{k:03d}", img, r) for k, (img, r)
+                                               in enumerate(generated_heldout(count))), folder))
+
+
+if __name__ == "__main__":
+    main()
