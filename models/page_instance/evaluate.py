@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
-from net import MEAN, STD, PageNet  # noqa: E402
+from net import MEAN, STD, PageNet, trained_weights  # noqa: E402
 import pages  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
@@ -153,7 +153,7 @@ def main():
     nets = {}
     for checkpoint in args.checkpoints:
         net = PageNet()
-        net.load_state_dict(torch.load(checkpoint)["model"])
+        net.load_state_dict(trained_weights(checkpoint))
         net.eval()
         for size in sizes:
             nets[(checkpoint, size)] = net
