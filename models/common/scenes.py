@@ -496,6 +496,11 @@ def sheet_on_sheet(rng, img, h, w, top, small, page_source):
         count, _, stats, _ = cv2.connectedComponentsWithStats(shows.astype(np.uint8), connectivity=8)
         if count > 2 and np.sort(stats[1:, cv2.CC_STAT_AREA])[-2] > 0.02 * below.sum():
             continue
+        # The outputs are ordered by box centre from the left; with the two
+        # centres nearly level that order is a coin toss the network cannot
+        # learn, and it learnt to split one sheet between the outputs.
+        if abs(box_centre_x(shows) - box_centre_x(above)) < 0.12 * w:
+            continue
         img[:] = trial
         return [shows, above]
     # No fitting arrangement: the top sheet alone.
@@ -503,11 +508,13 @@ def sheet_on_sheet(rng, img, h, w, top, small, page_source):
                        False, False, False)]
 
 
+def box_centre_x(mask):
+    xs = np.nonzero(mask.any(0))[0]
+    return (xs[0] + xs[-1]) / 2 if len(xs) else 1e9
+
+
 def order_by_centre_x(masks):
-    def cx(m):
-        xs = np.nonzero(m.any(0))[0]
-        return (xs[0] + xs[-1]) / 2 if len(xs) else 1e9
-    return sorted(masks, key=cx)
+    return sorted(masks, key=box_centre_x)
 
 
 SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
@@ -529,7 +536,7 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     small_first = False
     if hard_cases:
         if kind is None and piles:
-            kind = rng.choice(SCENE_KINDS + ["pile"], p=[0.32, 0.14, 0.09, 0.27, 0.07, 0.03, 0.08])
+            kind = rng.choice(SCENE_KINDS + ["pile"], p=[0.34, 0.14, 0.1, 0.27, 0.07, 0.03, 0.05])
         elif kind is None:
             kind = rng.choice(SCENE_KINDS, p=[0.36, 0.15, 0.1, 0.27, 0.09, 0.03])
         if kind in ("flat", "curved", "crumpled", "pile"):
