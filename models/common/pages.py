@@ -457,6 +457,9 @@ KINDS = ("pdf", "text", "form", "table", "colourful", "receipt", "card", "blank"
 
 # Chance that a page of each kind gets colour reaching its edge (edge_graphics).
 EDGE_GRAPHICS = {"pdf": 0.15, "text": 0.2, "form": 0.1, "table": 0.1, "colourful": 0.6, "card": 0.6}
+# More of it, for a network that still leaves such colour out.
+EDGE_GRAPHICS_MORE = {"pdf": 0.3, "text": 0.35, "form": 0.2, "table": 0.2, "colourful": 0.8, "card": 0.75,
+                      "receipt": 0.15}
 
 
 def edge_graphics(rng, page):
@@ -493,21 +496,23 @@ def edge_graphics(rng, page):
 
 def make_page(rng, pdf_pages, kind=None, weights=None, edge=False):
     """Returns (page RGB array, kind). edge: sometimes colour reaching the
-    page edge (training only; off, the pages are as the held-out set's)."""
+    page edge (training only; off, the pages are as the held-out set's);
+    True draws it as often as EDGE_GRAPHICS says, or a dict of such chances."""
+    chances = edge if isinstance(edge, dict) else EDGE_GRAPHICS
     if kind is None:
         w = np.asarray(weights or [0.32, 0.2, 0.08, 0.08, 0.1, 0.07, 0.07, 0.08], np.float64)
         kind = KINDS[rng.choice(len(KINDS), p=w / w.sum())]
     if kind == "pdf":
         page = pdf_pages.get(rng) if pdf_pages is not None else None
         if page is not None:
-            if edge and rng.random() < EDGE_GRAPHICS["pdf"]:
+            if edge and rng.random() < chances["pdf"]:
                 page = edge_graphics(rng, page)
             return page, kind
         kind = "text"
     maker = {"text": text_page, "form": form_page, "table": table_page, "colourful": colourful_page,
              "receipt": receipt_page, "card": card_page, "blank": blank_page}[kind]
     page = maker(rng)
-    if edge and rng.random() < EDGE_GRAPHICS.get(kind, 0.0):
+    if edge and rng.random() < chances.get(kind, 0.0):
         page = edge_graphics(rng, page)
     return page, kind
 

@@ -153,8 +153,9 @@ def background(rng, h, w, page_source, pale=False, dark_wood=False):
 
 # ---------------------------------------------------------------- geometry
 
-def placement(rng, h, w, aspect, area_range, angle_mode):
-    """Homography from the unit page square to the image and the page size."""
+def placement(rng, h, w, aspect, area_range, angle_mode, centre=None):
+    """Homography from the unit page square to the image and the page size.
+    centre: where the page's middle goes (as near as the frame allows)."""
     area = rng.uniform(*area_range) * w * h
     ph = np.sqrt(area * aspect)
     pw = area / ph
@@ -185,6 +186,10 @@ def placement(rng, h, w, aspect, area_range, angle_mode):
     slack_y = max(0.0, h - (hi[1] - lo[1]))
     cx = -lo[0] + rng.uniform(0, 1) * slack_x
     cy = -lo[1] + rng.uniform(0, 1) * slack_y
+    if centre is not None:
+        mid = (lo + hi) / 2
+        cx = float(np.clip(centre[0] - mid[0], -lo[0], -lo[0] + slack_x))
+        cy = float(np.clip(centre[1] - mid[1], -lo[1], -lo[1] + slack_y))
     corners += [cx, cy]
     src = np.float32([[0, 0], [1, 0], [1, 1], [0, 1]])
     return cv2.getPerspectiveTransform(src, corners.astype(np.float32))
@@ -332,9 +337,9 @@ def drop_shadow(rng, img, mask, h, w):
 
 # ---------------------------------------------------------------- scene kinds
 
-def draw_sheet(rng, img, h, w, page, area_range, angle_mode, curl, crumpled, folded):
+def draw_sheet(rng, img, h, w, page, area_range, angle_mode, curl, crumpled, folded, centre=None):
     aspect = page.shape[0] / page.shape[1]
-    H = placement(rng, h, w, aspect, area_range, angle_mode)
+    H = placement(rng, h, w, aspect, area_range, angle_mode, centre)
     u, v = surface_coords(H, h, w)
     light = np.ones((h, w), np.float32)
     if curl:
@@ -367,8 +372,9 @@ def draw_sheet(rng, img, h, w, page, area_range, angle_mode, curl, crumpled, fol
     return inside
 
 
-def draw_spread(rng, img, h, w, left, right):
-    """An open book: two pages bent down into the gutter, on a cover."""
+def draw_spread(rng, img, h, w, left, right, no_gutter=0.2):
+    """An open book: two pages bent down into the gutter, on a cover.
+    no_gutter: chance of pages meeting at the spine without any shadow."""
     aspect = max(left.shape[0] / left.shape[1], 1.1)
     H = placement(rng, h, w, aspect / 2, (0.35, 0.85), "upright")
     U, V = surface_coords(H, h, w)
@@ -403,7 +409,7 @@ def draw_spread(rng, img, h, w, left, right):
     img[block] = img[block] * 0.3 + np.float32([225, 220, 205]) * 0.7
     # From a deep shadow to none at all, or only a thin seam: the pages
     # must be told apart by the shape of their edges at the spine too.
-    shade = 0.0 if rng.random() < 0.2 else rng.uniform(0.0, 0.6)
+    shade = 0.0 if rng.random() < no_gutter else rng.uniform(0.0, 0.6)
     reach = np.exp(rng.uniform(np.log(0.003), np.log(0.08)))
     gutter = (1 - shade * np.exp(-sc / reach)).astype(np.float32)
     labels = []
@@ -465,34 +471,79 @@ def loose_sheet_under(rng, img, mask, page_source):
     img[:] = img * (1 - under[..., None]) + warped * under[..., None]
 
 
+def sheet_on_sheet(rng, img, h, w, top, small, page_source):
+    """A sheet, card or receipt lying on another sheet that is mostly in
+    view: two pages, the one beneath labelled where it shows. Unlike a sheet
+    the frame cuts off (desk to the label), one mostly in view is a page the
+    photo may be of, and the two are told apart by the top sheet's edge and
+    its shadow."""
+    under, _ = draw_page(rng, page_source, kind=rng.choice(["pdf", "text", "table", "form", "blank"]))
+    for _ in range(4):
+        trial = img.copy()
+        below = draw_sheet(rng, trial, h, w, under, (0.25, 0.6), "upright" if rng.random() < 0.7 else "any",
+                           False, False, False)
+        ys, xs = np.nonzero(below)
+        if len(xs) < 64:
+            continue
+        k = rng.integers(len(xs))
+        area = (0.03, 0.2) if small else (0.1, 0.35)
+        above = draw_sheet(rng, trial, h, w, top, area, "upright" if rng.random() < 0.6 else "any",
+                           False, False, False, centre=(xs[k], ys[k]))
+        shows = below & ~above
+        # Mostly in view, in one piece, and the top sheet really on it.
+        if shows.sum() < 0.5 * below.sum() or (above & below).sum() < 0.05 * above.sum():
+            continue
+        count, _, stats, _ = cv2.connectedComponentsWithStats(shows.astype(np.uint8), connectivity=8)
+        if count > 2 and np.sort(stats[1:, cv2.CC_STAT_AREA])[-2] > 0.02 * below.sum():
+            continue
+        # The outputs are ordered by box centre from the left; with the two
+        # centres nearly level that order is a coin toss the network cannot
+        # learn, and it learnt to split one sheet between the outputs.
+        if abs(box_centre_x(shows) - box_centre_x(above)) < 0.12 * w:
+            continue
+        img[:] = trial
+        return [shows, above]
+    # No fitting arrangement: the top sheet alone.
+    return [draw_sheet(rng, img, h, w, top, (0.04, 0.45) if small else (0.12, 0.8), "upright",
+                       False, False, False)]
+
+
+def box_centre_x(mask):
+    xs = np.nonzero(mask.any(0))[0]
+    return (xs[0] + xs[-1]) / 2 if len(xs) else 1e9
+
+
 def order_by_centre_x(masks):
-    def cx(m):
-        xs = np.nonzero(m.any(0))[0]
-        return (xs[0] + xs[-1]) / 2 if len(xs) else 1e9
-    return sorted(masks, key=cx)
+    return sorted(masks, key=box_centre_x)
 
 
 SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 
-def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False):
+def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
+               piles=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
     pale desks, in cast shadows, loose sheets touching the page, fingers
     over its edge, more single sheets against pairs, dark wooden desks,
     desk-lamp light and shadow); off, scenes are drawn as the held-out set
-    was."""
+    was. piles (with hard_cases): also a sheet lying on another sheet that
+    is mostly in view, two pages (kind "pile"), small cards on pale desks
+    more often, and more open books without gutter shadow."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
     if hard_cases:
-        if kind is None:
+        if kind is None and piles:
+            kind = rng.choice(SCENE_KINDS + ["pile"], p=[0.34, 0.14, 0.1, 0.27, 0.07, 0.03, 0.05])
+        elif kind is None:
             kind = rng.choice(SCENE_KINDS, p=[0.36, 0.15, 0.1, 0.27, 0.09, 0.03])
-        if kind in ("flat", "curved", "crumpled"):
+        if kind in ("flat", "curved", "crumpled", "pile"):
             first = draw_page(rng, page_source, kind=page_kind, weights=sheet_weights)
             small_first = first[1] in ("card", "receipt")
-        img = background(rng, h, w, page_source, pale=small_first and rng.random() < 0.45, dark_wood=True)
+        pale = small_first and rng.random() < (0.6 if piles else 0.45)
+        img = background(rng, h, w, page_source, pale=pale, dark_wood=True)
     else:
         img = background(rng, h, w, page_source)
         if kind is None:
@@ -516,7 +567,10 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         right, k2 = draw_page(rng, page_source, kind=page_kind, weights=weights)
         right = cv2.resize(right, (left.shape[1], left.shape[0]), interpolation=cv2.INTER_AREA)
         kinds += [k1, k2]
-        masks += draw_spread(rng, img, h, w, left, right)
+        masks += draw_spread(rng, img, h, w, left, right, no_gutter=0.45 if piles else 0.2)
+    elif kind == "pile":
+        kinds.append(first[1])
+        masks += sheet_on_sheet(rng, img, h, w, first[0], small_first, page_source)
     elif kind == "two":
         # Two separate sheets side by side (card front and back, receipts).
         for half in (0, 1):

@@ -25,11 +25,15 @@ class Run:
         self.config = config
         self.machine = dict(machine, cpu=platform.processor() or platform.machine(), torch=torch.__version__)
         self.state = {"step": 0, "run": 0, "seconds": 0.0, "log": []}
+        # Further named tensors a training keeps with its checkpoint (an
+        # average of the weights); read back on resume.
+        self.extra = {}
         if os.path.exists(self.path):
             ck = torch.load(self.path)
             net.load_state_dict(ck["model"])
             opt.load_state_dict(ck["opt"])
             self.state = ck["state"]
+            self.extra = {k: ck[k] for k in ck if k not in ("model", "opt", "state", "machine", "config")}
             print(f"resumed at step {self.state['step']}", flush=True)
         elif init:
             ck = torch.load(init)
@@ -73,7 +77,7 @@ class Run:
         self.state["seconds"] += now - self.accounted
         self.accounted = self.last_save = now
         torch.save({"model": self.net.state_dict(), "opt": self.opt.state_dict(), "state": self.state,
-                    "machine": self.machine, "config": self.config}, self.path + ".part")
+                    "machine": self.machine, "config": self.config, **self.extra}, self.path + ".part")
         os.replace(self.path + ".part", self.path)
 
     def finish(self):

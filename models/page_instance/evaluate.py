@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
-from net import MEAN, STD, PageNet  # noqa: E402
+from net import MEAN, STD, PageNet, trained_weights  # noqa: E402
 import pages  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
@@ -146,6 +146,7 @@ def main():
     ap.add_argument("--per-kind", type=int, default=60)
     ap.add_argument("--sizes", default="512,640")
     ap.add_argument("--write", action="store_true")
+    ap.add_argument("--raw", action="store_true", help="the weights as last stepped, not their average")
     ap.add_argument("--set", default=SCENE_SET, help=f"held-out set (default {SCENE_SET!r}; \"\" the first)")
     args = ap.parse_args()
     torch.set_num_threads(1)
@@ -153,7 +154,7 @@ def main():
     nets = {}
     for checkpoint in args.checkpoints:
         net = PageNet()
-        net.load_state_dict(torch.load(checkpoint)["model"])
+        net.load_state_dict(torch.load(checkpoint)["model"] if args.raw else trained_weights(checkpoint))
         net.eval()
         for size in sizes:
             nets[(checkpoint, size)] = net

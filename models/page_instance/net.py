@@ -111,3 +111,10 @@ class Exported(nn.Module):
         dets = torch.stack([x1, y1, x2, y2, score * present], dim=-1)
         labels = 1.0 - present
         return dets, labels, masks
+
+
+def trained_weights(checkpoint):
+    """The weights a checkpoint ships: its running average when the training
+    kept one, else the weights as last stepped."""
+    ck = torch.load(checkpoint)
+    return ck.get("ema") or ck["model"]

@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 from net import MEAN, STD, PageNet  # noqa: E402
-from pages import PagePool, PdfPages  # noqa: E402
+from pages import EDGE_GRAPHICS_MORE, PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
 from training import Run  # noqa: E402
 
@@ -52,12 +52,13 @@ def to_input(image_rgb, label, size):
 class Scenes(torch.utils.data.IterableDataset):
     """Whole batches, each at one input size, the sizes taken in turn."""
 
-    def __init__(self, sizes, batch, seed, sheet_weights=None, hard_cases=False):
+    def __init__(self, sizes, batch, seed, sheet_weights=None, hard_cases=False, piles=False):
         self.sizes = sizes
         self.batch = batch
         self.seed = seed
         self.sheet_weights = sheet_weights
         self.hard_cases = hard_cases
+        self.piles = piles
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
@@ -66,14 +67,15 @@ class Scenes(torch.utils.data.IterableDataset):
         import cv2
         cv2.setNumThreads(1)
         rng = np.random.default_rng([self.seed, worker])
-        pool = PagePool(PdfPages("train"), edge=self.hard_cases)
+        pool = PagePool(PdfPages("train"), edge=EDGE_GRAPHICS_MORE if self.piles else self.hard_cases)
         turn = worker
         while True:
             size = self.sizes[turn % len(self.sizes)]
             turn += 1
             items = []
             for _ in range(self.batch):
-                scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, hard_cases=self.hard_cases)
+                scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, hard_cases=self.hard_cases,
+                                   piles=self.piles)
                 items.append(to_input(scene.image, scene.label, size))
             yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
@@ -114,6 +116,12 @@ def main():
     ap.add_argument("--hard-cases", action="store_true",
                     help="colour running off page edges, loose sheets touching the page, cards on pale desks, "
                          "more fingers (scenes.make_scene)")
+    ap.add_argument("--piles", action="store_true",
+                    help="with --hard-cases: sheets lying on sheets mostly in view (two pages), colour at page "
+                         "edges more often, small cards on pale desks, books without gutter shadow")
+    ap.add_argument("--ema", type=float, default=0.0,
+                    help="decay of an average of the weights kept in the checkpoint, which evaluation and "
+                         "export then use (0: none)")
     ap.add_argument("--union-dice", type=float, default=0.0,
                     help="weight of a Dice term on both page outputs together against all paper")
     ap.add_argument("--minutes", type=float, default=30)
@@ -141,9 +149,16 @@ def main():
     folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
-               "hard_cases": args.hard_cases, "union_dice": args.union_dice},
+               "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice, "ema": args.ema},
               init=args.init)
-    scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, args.hard_cases)
+    ema = None
+    if args.ema:
+        # Snapshots a few hundred steps apart swung by up to 0.05 on single
+        # scenes; an average over the last few hundred steps is steadier.
+        # It starts from the weights the run resumes with.
+        ema = run.extra.get("ema") or {k: v.detach().clone() for k, v in net.state_dict().items()}
+        run.extra["ema"] = ema
+    scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, args.hard_cases, args.piles)
     data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
                                        prefetch_factor=2, persistent_workers=False)
 
@@ -159,6 +174,13 @@ def main():
         opt.zero_grad()
         loss.backward()
         opt.step()
+        if ema is not None:
+            with torch.no_grad():
+                for k, v in net.state_dict().items():
+                    if v.dtype.is_floating_point:
+                        ema[k].mul_(args.ema).add_(v.detach(), alpha=1 - args.ema)
+                    else:
+                        ema[k].copy_(v)
         running.append(loss.item())
         if run.stepped(loss=np.mean(running)):
             running = []
