@@ -89,11 +89,13 @@ HELDOUT_TEXT_COMMIT = "d73c3e2d79e0b7415f1a3e9abb632ed9f1d29ed2"
 HELDOUT_TEXT_FILES = ("resources/translations/quillo_en.ts", "resources/translations/quillo_zh_TW.ts")
 
 
-def pin_heldout_text():
+def pin_heldout_text(hanzi_from_text=False):
     """Replaces the text the page makers draw from with the pinned held-out
     text: English lines from the English translations, Chinese from the
-    Simplified Chinese sources."""
-    global LATIN, CHINESE
+    Simplified Chinese sources. With hanzi_from_text the loose characters
+    come from that text too, not from the OCR dictionary a bootstrapped
+    checkout holds (sets measured that way keep doing so)."""
+    global LATIN, CHINESE, HANZI
     latin, chinese = [], []
     for path in HELDOUT_TEXT_FILES:
         text = subprocess.run(["git", "-C", REPO, "show", f"{HELDOUT_TEXT_COMMIT}:{path}"], check=True,
@@ -108,6 +110,8 @@ def pin_heldout_text():
                     latin.append(line)
     # Both files carry the same sources; keep each line once, in order.
     LATIN, CHINESE = list(dict.fromkeys(latin)), list(dict.fromkeys(chinese))
+    if hanzi_from_text:
+        HANZI = "".join(sorted(set("".join(CHINESE))))
     return len(LATIN), len(CHINESE)
 
 

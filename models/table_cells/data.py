@@ -42,8 +42,7 @@ def heldout(count, style, seed=474700):
     """Tables of one style the training never drew, their words from the
     text pinned to a commit (pages.pin_heldout_text), so that the figures
     do not move with the documentation a machine has installed."""
-    pages.pin_heldout_text()
-    pages.HANZI = "".join(sorted(set("".join(pages.CHINESE))))
+    pages.pin_heldout_text(hanzi_from_text=True)
     rng = np.random.default_rng([seed, STYLES.index(style)])
     for _ in range(count):
         img, cells, _ = table_crop(rng, style)
