@@ -307,7 +307,17 @@ def layout_page(rng, width=None):
         f = font(rng, small, cjk)
         ink.text((margin_x, margin_y * 0.45), _text(rng, cjk, int(rng.integers(2, 6))), f, colour)
         close(HEADER)
-        if rng.random() < 0.4:
+        if rng.random() < 0.35:
+            # A running header in three pieces (chapter, title centred, page
+            # number or section): each piece a block, as manuals set them.
+            centre = _text(rng, cjk, int(rng.integers(1, 4)))
+            ink.text(((w - draw.textlength(centre, font=f)) / 2, margin_y * 0.45), centre, f, colour)
+            close(HEADER)
+            if rng.random() < 0.5:
+                right = _text(rng, cjk, int(rng.integers(1, 3)))
+                ink.text((w - margin_x - draw.textlength(right, font=f), margin_y * 0.45), right, f, colour)
+                close(HEADER)
+        elif rng.random() < 0.4:
             ink.text((w - margin_x - draw.textlength("0000", font=f), margin_y * 0.45),
                      str(int(rng.integers(1, 999))), f, colour)
             close(NUMBER)
@@ -393,7 +403,7 @@ def layout_page(rng, width=None):
                         cy += apart
                 close(TEXT)
                 cy += int(size * rng.uniform(0.6, 1.4))
-            elif r < 0.26 and not cjk:  # a code listing: blank lines part it into blocks
+            elif r < 0.26:  # a code listing: blank lines part it into blocks
                 mono = font_file(rng.choice(MONO_FONTS), max(8, int(size * rng.uniform(0.8, 1.0))))
                 step = mono.getbbox("Hg")[3] + spacing
                 # Often a single command between paragraphs.
@@ -499,7 +509,7 @@ def layout_page(rng, width=None):
                 if not run_on:
                     close(TEXT)
                     # Some manuals part paragraphs by a third of a line only.
-                    cy += int(size * (rng.uniform(0.3, 0.6) if rng.random() < 0.3 else rng.uniform(0.5, 1.5)))
+                    cy += int(size * (rng.uniform(0.3, 0.6) if rng.random() < 0.5 else rng.uniform(0.5, 1.5)))
         close(TEXT)
     if rng.random() < 0.25:  # a stamp near the end of the page
         r = int(w * rng.uniform(0.07, 0.12))

@@ -40,25 +40,30 @@ def continues(a, b):
     """Whether block b goes on block a's paragraph: pdftotext starts a new
     block where the type changes (a first line that opens in bold or
     monospace), so one paragraph can come as two blocks set at the
-    paragraph's own line spacing, in one column and one type size."""
-    (ax1, ay1, ax2, ay2), _, ah, _ = a
-    (bx1, by1, bx2, by2), _, bh, _ = b
+    paragraph's own line spacing, in one column and one type size. Not
+    where b opens a new paragraph or a listing meets prose (see parts); the
+    rows of one listing go on whatever their indentation."""
+    (ax1, ay1, ax2, ay2), _, ah, _, (_, a_last, a_before) = a
+    (bx1, by1, bx2, by2), _, bh, _, (b_first, _, _) = b
     if max(ah, bh) > 1.2 * min(ah, bh):
         return False
     gap = by1 - ay2
     if not -0.3 * ah <= gap <= 0.6 * ah:
         return False
+    if parts(a_last, b_first, ax1, max(ax2, bx2), max(ah, bh), a_before):
+        return False
     overlap = min(ax2, bx2) - max(ax1, bx1)
     # Only a one-line block may start elsewhere (an indent or a hanging label).
     shift = abs(ax1 - bx1)
-    return overlap >= 0.5 * min(ax2 - ax1, bx2 - bx1) and shift <= (3 if a[1] == 1 else 1.2) * ah
+    return overlap >= 0.5 * min(ax2 - ax1, bx2 - bx1) and (
+        shift <= (3 if a[1] == 1 else 1.2) * ah or listing(a_last, b_first))
 
 
 def marks(a, b):
     """Whether a is a list item's bullet or number set as a block of its own
     just left of item b."""
-    (ax1, ay1, ax2, ay2), an, ah, _ = a
-    (bx1, by1, bx2, by2), _, bh, _ = b
+    (ax1, ay1, ax2, ay2), an, ah = a[:3]
+    (bx1, by1, bx2, by2), _, bh = b[:3]
     return (an == 1 and ax2 - ax1 <= 2.5 * ah and 0 <= bx1 - ax2 <= 2 * ah
             and min(ay2, by2) - max(ay1, by1) >= 0.5 * (ay2 - ay1))
 
@@ -69,8 +74,8 @@ def beside(a, b):
     entries of a reference card, a definition list; short keys leave a
     wide gap), or a block lying inside another. Two columns of body text
     are alike in width and stay apart."""
-    (ax1, ay1, ax2, ay2), _, ah, _ = a
-    (bx1, by1, bx2, by2), _, bh, _ = b
+    (ax1, ay1, ax2, ay2), _, ah = a[:3]
+    (bx1, by1, bx2, by2), _, bh = b[:3]
     ix = min(ax2, bx2) - max(ax1, bx1)
     iy = min(ay2, by2) - max(ay1, by1)
     if ix > 0 and iy > 0 and ix * iy >= 0.8 * min((ax2 - ax1) * (ay2 - ay1), (bx2 - bx1) * (by2 - by1)):
@@ -91,14 +96,55 @@ def rows(lines):
     return 1 + sum(not same_row(a, b) for a, b in zip(lines, lines[1:]))
 
 
+def pitch(line):
+    """The advance per character when every word of the line has the same
+    one (a monospaced type, as listings are set), else None. pdftotext
+    gives no type names, but a proportional type's words differ."""
+    per = [(float(w.get("xMax")) - float(w.get("xMin"))) / len(w.text.strip())
+           for w in line.iter(f"{NS}word") if w.text and w.text.strip()]
+    if not per:
+        return None
+    mid = sorted(per)[len(per) // 2]
+    # Long words of a proportional type average out to near one advance;
+    # a monospaced type's are equal to rounding.
+    return mid if all(abs(p - mid) <= 0.02 * mid for p in per) else None
+
+
+def listing(a, b):
+    """Whether lines a and b are rows of one listing: both monospaced at one
+    pitch. A listing's indentation is its code's, not a new block, as the
+    generated pages draw listings."""
+    pa, pb = pitch(a), pitch(b)
+    return pa is not None and pb is not None and abs(pa - pb) <= 0.02 * max(pa, pb)
+
+
+def parts(last, ln, left, right, h, before=None):
+    """Whether line ln starts a block of its own after line `last` though
+    set at the line spacing: a listing line against prose (the generated
+    pages draw listings and commands as blocks of their own), or a line
+    that opens indented after one that stops short (a paragraph set
+    without a gap, which the generated pages part too). `left` and `right`
+    are the edges of the block so far, h the type's line height; `before`,
+    the row above `last` (None on a block's first row), must be full, as in
+    a paragraph (code lines stop short one after another)."""
+    words = [len(list(x.iter(f"{NS}word"))) >= 2 for x in (last, ln)]
+    if all(words) and (pitch(last) is None) != (pitch(ln) is None):
+        return True
+    if listing(last, ln):
+        return False
+    return (0.6 * h <= float(ln.get("xMin")) - left <= 4 * h and float(last.get("xMax")) < right - 2 * h
+            and float(ln.get("xMax")) > right - h and before is not None and float(before.get("xMax")) > right - h)
+
+
 def segments(lines):
     """A pdftotext block's lines split into paragraphs: pdftotext joins
     paragraphs, code and lists that follow one another closely. A new one
-    starts after a gap wider than the lines' own spacing, or where the left
+    starts after a gap wider than the lines' own spacing, where the left
     edge moves after the second row (a first-line indent or a hanging
-    label is part of its paragraph). pdftotext gives the columns of a
-    listing's row as lines of their own; a line beside the last one is on
-    its row."""
+    label is part of its paragraph; a listing's indentation is not a move),
+    or where `parts` says.
+    pdftotext gives the columns of a listing's row as lines of their own;
+    a line beside the last one is on its row."""
     out = []
     for ln in lines:
         x1, y1, y2 = (float(ln.get(k)) for k in ("xMin", "yMin", "yMax"))
@@ -110,8 +156,11 @@ def segments(lines):
                 continue
             row_x = min(float(r.get("xMin")) for r in out[-1] if same_row(r, last))
             h = max(ly2 - ly1, y2 - y1)
-            moved = abs(x1 - row_x) > 1.2 * h and rows(out[-1]) >= 2
-            if y1 - ly2 <= 0.7 * h and not moved:
+            moved = abs(x1 - row_x) > 1.2 * h and rows(out[-1]) >= 2 and not listing(last, ln)
+            right = max(float(r.get("xMax")) for r in out[-1] + [ln])
+            above = [r for r in out[-1] if not same_row(r, last)]
+            new = parts(last, ln, row_x, right, h, above[-1] if above else None)
+            if y1 - ly2 <= 0.7 * h and not moved and not new:
                 out[-1].append(ln)
                 continue
         out.append([ln])
@@ -141,13 +190,16 @@ def paragraphs(blocks):
 
 
 def joined(a, b):
-    """One block of two, its lines counted as rows (a and b side by side share theirs)."""
-    (ax1, ay1, ax2, ay2), an, ah, at = a
-    (bx1, by1, bx2, by2), bn, bh, bt = b
+    """One block of two, its lines counted as rows (a and b side by side
+    share theirs); it opens with a's first line and ends with the lower
+    one's last."""
+    (ax1, ay1, ax2, ay2), an, ah, at, (a_first, a_last, a_before) = a
+    (bx1, by1, bx2, by2), bn, bh, bt, (_, b_last, b_before) = b
     side_by_side = min(ay2, by2) - max(ay1, by1) >= 0.5 * min(ay2 - ay1, by2 - by1)
     n = max(an, bn) if side_by_side else an + bn
     return ([min(ax1, bx1), min(ay1, by1), max(ax2, bx2), max(ay2, by2)], n,
-            (ah * an + bh * bn) / (an + bn), at + " " + bt)
+            (ah * an + bh * bn) / (an + bn), at + " " + bt,
+            (a_first, b_last, b_before or a_last) if by2 > ay2 else (a_first, a_last, a_before))
 
 
 PAGE_NUMBER = re.compile(r"[\divxlc]+")
@@ -177,7 +229,7 @@ def contents(blocks):
     lines = []
     for b in sorted(body, key=lambda b: -b[0][2]):
         for k, line in enumerate(lines):
-            (x1, y1, x2, y2), _, h, _ = line
+            (x1, y1, x2, y2), _, h = line[:3]
             if ends(line) and b[0][2] <= x1 + 2 and min(y2, b[0][3]) - max(y1, b[0][1]) >= 0.5 * min(
                     y2 - y1, b[0][3] - b[0][1]):
                 lines[k] = joined(b, line)
@@ -223,7 +275,10 @@ def blocks_of(pg):
             box = [f(float(ln.get(k)) for ln in lines) for f, k in
                    ((min, "xMin"), (min, "yMin"), (max, "xMax"), (max, "yMax"))]
             line_h = sum(float(ln.get("yMax")) - float(ln.get("yMin")) for ln in lines) / len(lines)
-            blocks.append((box, rows(lines), line_h, " ".join(words)))
+            above = [ln for ln in lines if not same_row(ln, lines[-1])]
+            # The first, last and next-to-last rows: what continues() asks of a block's ends.
+            ends = (lines[0], lines[-1], above[-1] if above else None)
+            blocks.append((box, rows(lines), line_h, " ".join(words), ends))
     if not blocks:
         return None
     blocks = contents(paragraphs(blocks))
@@ -231,7 +286,7 @@ def blocks_of(pg):
     body_h = heights[len(heights) // 2]
     out = []
     scale = DPI / 72.0
-    for box, n, line_h, text in blocks:
+    for box, n, line_h, text, _ in blocks:
         cls = TEXT
         if n == 1 and box[1] < 0.12 * height and margin_line(box, line_h, blocks, above=True):
             cls = HEADER
@@ -248,7 +303,7 @@ def margin_line(box, line_h, blocks, above):
     block lies beyond it but those on its own line, and the body keeps a
     clear gap from it."""
     mid = (box[1] + box[3]) / 2
-    for other, _, _, _ in blocks:
+    for other, *_ in blocks:
         if other is box or other[1] <= mid <= other[3]:
             continue
         beyond = other[3] <= mid if above else other[1] >= mid

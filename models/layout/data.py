@@ -14,7 +14,7 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from detector import augment, program_square  # noqa: E402
-from layouts import CLASSES, layout_page  # noqa: E402
+from layouts import CLASSES, TEXT, layout_page  # noqa: E402
 
 # The net sees the page at 512; from step 5 455 it predicts on an S/4 grid (S/8 before)
 # so that a paragraph gap of a 100 dpi page squashed to the square spans a cell.
@@ -30,6 +30,23 @@ INSIDE = 3.0
 CACHE = os.path.join(HERE, "..", ".cache", "blocks")
 
 
+CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
+
+
+def close_pairs(path):
+    """How many text blocks of a rendered manual page sit right under another
+    (sharing half their width) with less than a line between them."""
+    with open(path) as f:
+        blocks = [b[1:] for b in json.load(f) if b[0] == TEXT]
+    count = 0
+    for ax1, ay1, ax2, ay2 in blocks:
+        for bx1, by1, bx2, by2 in blocks:
+            share = min(ax2, bx2) - max(ax1, bx1)
+            if 0 <= by1 - ay2 < CLOSE_GAP and share >= 0.5 * min(ax2 - ax1, bx2 - bx1):
+                count += 1
+    return count
+
+
 class RealPages:
     def __init__(self, split):
         self.files = sorted(glob.glob(os.path.join(CACHE, split, "*.json")))
@@ -39,6 +56,10 @@ class RealPages:
         manual = [os.path.basename(f).rsplit("-", 1)[0] for f in self.files]
         counts = {m: manual.count(m) for m in set(manual)}
         weight = np.array([counts[m] ** -0.5 for m in manual])
+        if split == "train":
+            # Pages whose blocks lie close together come more often: blocks
+            # parted by less than a line are what the net merges.
+            weight *= [1.0 + min(close_pairs(f), 6) / 3.0 for f in self.files]
         self.chance = weight / weight.sum() if len(weight) else weight
 
     def pick(self, rng):
@@ -82,10 +103,32 @@ def generated_heldout(count, seed=4700):
         yield augment(rng, img), regions
 
 
-def real_heldout():
-    pages = RealPages("heldout")
-    for path in pages.files:
+def real_files(split="heldout", count=0):
+    """The manual pages of a split; with `count`, that many spread evenly
+    over the sorted list (every manual in its share), to score the
+    training pages against the held-out ones."""
+    files = RealPages(split).files
+    if count and count < len(files):
+        files = [files[int(k * len(files) / count)] for k in range(count)]
+    return files
+
+
+def manuals_option(argv):
+    """(split, count, the other arguments) of a command line that may say
+    `--manuals train:100` (default: every held-out page)."""
+    args = list(argv)
+    if "--manuals" not in args:
+        return "heldout", 0, args
+    k = args.index("--manuals")
+    split, _, count = args[k + 1].partition(":")
+    return split, int(count or 0), args[:k] + args[k + 2:]
+
+
+def real_heldout(split="heldout", count=0):
+    pages = RealPages(split)
+    for path in real_files(split, count):
         yield pages.load(path)
 
 
-__all__ = ["CLASSES", "SIDE", "FINE", "SEED", "EDGE_WEIGHT", "INSIDE", "sample", "generated_heldout", "real_heldout"]
+__all__ = ["CLASSES", "SIDE", "FINE", "SEED", "EDGE_WEIGHT", "INSIDE", "sample", "generated_heldout", "manuals_option",
+           "real_files", "real_heldout"]

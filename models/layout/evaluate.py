@@ -8,6 +8,7 @@ text only there, from crops of each region, and in found tables' cells:
 the second share counts those too), and the same shares of the dark pixels
 inside the true text blocks (the text itself); writes evaluation.json.
     /usr/bin/python3 evaluate.py [runs/last.pt] [generated pages] [output json] [candidates, 0: none]
+        [--manuals train:100]   (manual pages of another split, e.g. 100 training pages)
 """
 import json
 import os
@@ -20,7 +21,7 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, generated_heldout, real_heldout  # noqa: E402
+from data import CLASSES, generated_heldout, manuals_option, real_heldout  # noqa: E402
 from detector import match, program_input, scores  # noqa: E402
 from export import CANDIDATES, INPUT, graph  # noqa: E402
 from layouts import TABLE, TEXT_CLASSES  # noqa: E402
@@ -104,14 +105,18 @@ def evaluate(model, pages):
 
 
 def main():
-    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 150
-    candidates = int(sys.argv[4]) if len(sys.argv) > 4 else CANDIDATES
+    split, pages, argv = manuals_option(sys.argv)
+    checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
+    count = int(argv[2]) if len(argv) > 2 else 150
+    candidates = int(argv[4]) if len(argv) > 4 else CANDIDATES
     model = graph(checkpoint, candidates)
-    result = {"generated": evaluate(model, generated_heldout(count)), "real_pdf_pages": evaluate(model, real_heldout()),
+    result = {"generated": evaluate(model, generated_heldout(count)),
+              "real_pdf_pages": evaluate(model, real_heldout(split, pages)),
               "checkpoint_step": torch.load(checkpoint)["state"]["step"]}
+    if split != "heldout":
+        result["manual_split"] = f"{split}:{pages}"
     print(json.dumps(result, indent=1))
-    with open(sys.argv[3] if len(sys.argv) > 3 else os.path.join(HERE, "evaluation.json"), "w") as f:
+    with open(argv[3] if len(argv) > 3 else os.path.join(HERE, "evaluation.json"), "w") as f:
         json.dump(result, f, indent=1)
 
 

@@ -3,7 +3,7 @@
 inputs "image" [1, 3, 800, 800], "im_shape" [1, 2], "scale_factor" [1, 2];
 output [100, 6] rows of label index, score, x1, y1, x2, y2 in the 800-pixel
 square.
-    /usr/bin/python3 export.py [runs/last.pt]
+    /usr/bin/python3 export.py [runs/last.pt] [output path, to try a candidate outside shipped/]
 """
 import os
 import sys
@@ -41,7 +41,7 @@ def graph(checkpoint, candidates=CANDIDATES):
 def main():
     checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     net, side = load(checkpoint)
-    export(net, CLASSES, side, ROWS, INPUT, False, TARGET,
+    export(net, CLASSES, side, ROWS, INPUT, False, sys.argv[2] if len(sys.argv) > 2 else TARGET,
            "layout regions: text, doc_title, paragraph_title, header, footer, number, image, figure_title, "
            "table, display_formula, seal", candidates=CANDIDATES)
 

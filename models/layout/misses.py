@@ -6,7 +6,7 @@ found boxes lying mostly inside it cover half of it), edge (best IoU 0.3 to
 quarter of it covered) and other; per manual too; and the share of the
 text's ink that two found regions hold at once (read twice). With a folder, draws each
 page with truth (green, missed red) and found boxes (blue) for looking at.
-    /usr/bin/python3 misses.py [runs/last.pt] [generated pages, 0: none] [folder for drawings]
+    /usr/bin/python3 misses.py [runs/last.pt] [generated pages, 0: none] [folder for drawings] [--manuals train:100]
 """
 import collections
 import os
@@ -19,7 +19,7 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import RealPages, generated_heldout  # noqa: E402
+from data import RealPages, generated_heldout, manuals_option, real_files  # noqa: E402
 from detector import program_input  # noqa: E402
 from evaluate import MIN_SCORE, ink  # noqa: E402
 from export import INPUT, graph  # noqa: E402
@@ -135,14 +135,16 @@ def show(title, by_kind, by_source):
 
 
 def main():
-    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 100
-    folder = sys.argv[3] if len(sys.argv) > 3 else ""
+    split, pages, argv = manuals_option(sys.argv)
+    checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
+    count = int(argv[2]) if len(argv) > 2 else 100
+    folder = argv[3] if len(argv) > 3 else ""
     if folder:
         os.makedirs(folder, exist_ok=True)
     model = graph(checkpoint)
-    real = RealPages("heldout")
-    show("manual pages", *tally(model, ((os.path.basename(p)[:-5], *real.load(p)) for p in real.files), folder))
+    real = RealPages(split)
+    show("manual pages", *tally(model, ((os.path.basename(p)[:-5], *real.load(p)) for p in real_files(split, pages)),
+                                folder))
     if count:
         show("generated pages", *tally(model, ((f"generated-{k:03d}", img, r) for k, (img, r)
                                                in enumerate(generated_heldout(count))), folder))
