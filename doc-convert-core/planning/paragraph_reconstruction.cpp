@@ -9,6 +9,7 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <string_view>
 
 namespace doc::convert {
 
@@ -22,6 +23,15 @@ double horizontalOverlap(const Box& a, const Box& b)
 bool isAsciiAlnum(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Latin text that ends a sentence or clause at the line end lost its space
+// to the line break ("October." then "Each"). A hyphen or slash may cut a
+// word or an address, and full-width punctuation takes no space, so only
+// these ASCII marks count.
+bool endsLatinClause(char c)
+{
+    return std::string_view(".,;:!?)]}").find(c) != std::string_view::npos;
 }
 
 // The page-wide measures every merge test is scaled by.
@@ -248,7 +258,8 @@ void joinFlowingLines(Paragraph& paragraph)
     for (std::size_t k = 1; k < paragraph.lines.size(); ++k) {
         const std::string& previous = paragraph.lines[k - 1].text;
         OcrLine& line = paragraph.lines[k];
-        if (previous.empty() || line.text.empty() || !isAsciiAlnum(previous.back()) || !isAsciiAlnum(line.text.front())) {
+        if (previous.empty() || line.text.empty() || !isAsciiAlnum(line.text.front())
+            || !(isAsciiAlnum(previous.back()) || endsLatinClause(previous.back()))) {
             continue;
         }
         line.text.insert(line.text.begin(), ' ');

@@ -96,7 +96,7 @@ TEST(ParagraphReconstructionTest, MergedParagraphKeepsItsRoleAndTheLowerConfiden
     EXPECT_DOUBLE_EQ(unmeasured[0].confidence, 0.7);
 }
 
-TEST(ParagraphReconstructionTest, FlowingLinesJoinCutLatinWordsWithASpace)
+TEST(ParagraphReconstructionTest, FlowingLinesGiveLatinTextTheSpaceTheLineBreakStoodFor)
 {
     struct Case {
         std::string first;
@@ -106,7 +106,11 @@ TEST(ParagraphReconstructionTest, FlowingLinesJoinCutLatinWordsWithASpace)
     const Case cases[] = {
         {"hello", "world", " world"},
         {"total 12", "34 units", " 34 units"},
-        {"end.", "Next", "Next"},
+        {"in October.", "Each", " Each"},
+        {"(see below),", "and 3", " and 3"},
+        {"well-", "known", "known"},
+        {"https://example.org/", "docs", "docs"},
+        {"结束。", "Next", "Next"},
         {"中文", "文字", "文字"},
         {"word", "中文", "中文"},
     };
