@@ -476,7 +476,8 @@ def sheet_on_sheet(rng, img, h, w, top, small, page_source):
     view: two pages, the one beneath labelled where it shows. Unlike a sheet
     the frame cuts off (desk to the label), one mostly in view is a page the
     photo may be of, and the two are told apart by the top sheet's edge and
-    its shadow."""
+    its shadow. Their left-first order is often a coin toss (level box
+    centres), so the training lets the network choose it (--any-order)."""
     under, _ = draw_page(rng, page_source, kind=rng.choice(["pdf", "text", "table", "form", "blank"]))
     for _ in range(4):
         trial = img.copy()
@@ -495,11 +496,6 @@ def sheet_on_sheet(rng, img, h, w, top, small, page_source):
             continue
         count, _, stats, _ = cv2.connectedComponentsWithStats(shows.astype(np.uint8), connectivity=8)
         if count > 2 and np.sort(stats[1:, cv2.CC_STAT_AREA])[-2] > 0.02 * below.sum():
-            continue
-        # The outputs are ordered by box centre from the left; with the two
-        # centres nearly level that order is a coin toss the network cannot
-        # learn, and it learnt to split one sheet between the outputs.
-        if abs(box_centre_x(shows) - box_centre_x(above)) < 0.12 * w:
             continue
         img[:] = trial
         return [shows, above]

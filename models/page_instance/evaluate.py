@@ -43,7 +43,9 @@ KINDS = {
 }
 
 
-def segment(net, photo, size):
+def segment(net, photo, size, raw=None):
+    """The pages found. raw, a list, receives each page output's mask at
+    0.5 before any clean-up, at the photo's size."""
     h, w = photo.shape[:2]
     r = min(size / h, size / w)
     tw, th = max(1, round(w * r)), max(1, round(h * r))
@@ -57,6 +59,8 @@ def segment(net, photo, size):
     for c in (1, 2):
         p = probs[c, :th, :tw]
         on = p >= 0.5
+        if raw is not None:
+            raw.append(cv2.resize(on.astype(np.uint8), (w, h), interpolation=cv2.INTER_NEAREST) > 0)
         if on.sum() < 64:
             continue
         count, labels, stats, _ = cv2.connectedComponentsWithStats(on.astype(np.uint8), connectivity=8)
@@ -120,13 +124,20 @@ def measure(nets, scenes, sizes):
     """Figures per (checkpoint, size) and kind."""
     scores = {key: {name: [] for name in KINDS} for key in nets}
     wrong = {key: {name: 0 for name in KINDS} for key in nets}
+    # True page pixels the output holding most of the page misses: taken by
+    # the other output (a page split between the two), or by neither.
+    lost = {key: {name: np.zeros(3) for name in KINDS} for key in nets}
     for name, photo, label in scenes:
         truths = [label == v for v in (1, 2) if (label == v).any()]
         for (checkpoint, size), net in nets.items():
-            found = segment(net, photo, size)
+            raw = []
+            found = segment(net, photo, size, raw)
             wrong[(checkpoint, size)][name] += int(len(found) != len(truths))
             for t in truths:
                 scores[(checkpoint, size)][name].append(max([iou(f, t) for f in found], default=0.0))
+                own = int((raw[1] & t).sum() > (raw[0] & t).sum())
+                lost[(checkpoint, size)][name] += [t.sum(), (t & raw[1 - own] & ~raw[own]).sum(),
+                                                   (t & ~raw[0] & ~raw[1]).sum()]
     tables = {}
     for key in nets:
         rows = {}
@@ -135,6 +146,8 @@ def measure(nets, scenes, sizes):
             rows[name] = {"pages": len(s), "mean": float(s.mean()), "p10": float(np.percentile(s, 10)),
                           "min": float(s.min()), "share>=0.95": float((s >= 0.95).mean()),
                           "share>=0.97": float((s >= 0.97).mean()), "wrong page count": wrong[key][name],
+                          "lost to other output": float(lost[key][name][1] / lost[key][name][0]),
+                          "lost as desk": float(lost[key][name][2] / lost[key][name][0]),
                           "worst": sorted(range(len(s)), key=lambda i: s[i])[:5]}
         tables[key] = rows
     return tables
@@ -160,10 +173,12 @@ def main():
             nets[(checkpoint, size)] = net
     tables = measure(nets, heldout_scenes(args.per_kind, args.set), sizes)
     for (checkpoint, size), rows in tables.items():
-        print(f"\n{checkpoint} at {size}\n| kind | pages | mean | p10 | min | >=0.97 | wrong count |")
+        print(f"\n{checkpoint} at {size}\n| kind | pages | mean | p10 | min | >=0.97 | wrong count | "
+              "% to other output | % as desk |")
         for name, r in rows.items():
             print(f"| {name} | {r['pages']} | {r['mean']:.4f} | {r['p10']:.4f} | {r['min']:.4f} | "
-                  f"{r['share>=0.97']:.2f} | {r['wrong page count']} |", flush=True)
+                  f"{r['share>=0.97']:.2f} | {r['wrong page count']} | {100 * r['lost to other output']:.2f} | "
+                  f"{100 * r['lost as desk']:.2f} |", flush=True)
         if args.write:
             with open(os.path.join(HERE, f"evaluation_{size}.json"), "w") as f:
                 json.dump(rows, f, indent=2)

@@ -77,7 +77,9 @@ class Exported(nn.Module):
     """Logits to the package outputs. Each of the two page channels becomes
     one detection: its box is the extent of its mask, its score the mean
     probability inside the mask; a channel with almost no mask gets label 1
-    (not a page), so the program skips it."""
+    (not a page), so the program skips it. The detections come left page
+    first (by box centre), a page before a channel with none, whichever
+    channel the network put each page in."""
 
     def __init__(self, net, min_area=64):
         super().__init__()
@@ -110,6 +112,12 @@ class Exported(nn.Module):
         y2 = (pos - (1 - rows) * far).amax(-1) + 1
         dets = torch.stack([x1, y1, x2, y2, score * present], dim=-1)
         labels = 1.0 - present
+        key = (x1 + x2) / 2 + (1 - present) * far
+        swap = key[:, 1] < key[:, 0]  # [1]
+        other = [1, 0]
+        dets = torch.where(swap[:, None, None], dets[:, other], dets)
+        labels = torch.where(swap[:, None], labels[:, other], labels)
+        masks = torch.where(swap[:, None, None, None], masks[:, other], masks)
         return dets, labels, masks
 
 

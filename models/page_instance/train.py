@@ -80,20 +80,45 @@ class Scenes(torch.utils.data.IterableDataset):
             yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
 
-def loss_fn(logits, target, weight, union=0.0):
-    ce = F.cross_entropy(logits, target, reduction="none")
-    ce = (ce * weight).sum() / weight.sum().clamp(min=1)
-    probs = torch.softmax(logits, 1)
-    dice = 0.0
+def page_dice(probs, target, weight):
+    """Dice loss of each page output against its true page, per scene, and
+    whether that page exists ([B, 2] each)."""
+    d, present = [], []
     for c in (1, 2):
         p = probs[:, c] * weight
         t = (target == c).float()
         inter = (p * t).sum((1, 2))
-        denom = p.sum((1, 2)) + t.sum((1, 2))
-        present = (t.sum((1, 2)) > 0).float()
-        # Dice only where the page exists; an absent page is left to the CE.
-        d = 1 - (2 * inter + 1) / (denom + 1)
-        dice = dice + (d * present).sum() / present.sum().clamp(min=1)
+        d.append(1 - (2 * inter + 1) / (p.sum((1, 2)) + t.sum((1, 2)) + 1))
+        present.append((t.sum((1, 2)) > 0).float())
+    return torch.stack(d, 1), torch.stack(present, 1)
+
+
+def best_assignment(logits, target, weight):
+    """The target with each scene's true pages given to the two outputs in
+    whichever order costs less. For a card lying on a sheet the left-first
+    order is a coin toss the network cannot learn, and it hedged between its
+    outputs even on single sheets; the exported graph sorts its two
+    detections, so the order the network picks does not reach the program."""
+    swapped = torch.where(target == 1, 2, torch.where(target == 2, 1, target))
+    with torch.no_grad():
+        log_probs = torch.log_softmax(logits, 1)
+        probs = log_probs.exp()
+        cost = []
+        for t in (target, swapped):
+            ce = -(log_probs.gather(1, t[:, None])[:, 0] * weight).sum((1, 2)) / weight.sum((1, 2)).clamp(min=1)
+            d, present = page_dice(probs, t, weight)
+            cost.append(ce + 0.5 * (d * present).sum(1))
+        swap = cost[1] < cost[0]
+    return torch.where(swap[:, None, None], swapped, target)
+
+
+def loss_fn(logits, target, weight, union=0.0):
+    ce = F.cross_entropy(logits, target, reduction="none")
+    ce = (ce * weight).sum() / weight.sum().clamp(min=1)
+    probs = torch.softmax(logits, 1)
+    d, present = page_dice(probs, target, weight)
+    # Dice only where the page exists; an absent page is left to the CE.
+    dice = ((d * present).sum(0) / present.sum(0).clamp(min=1)).sum()
     if union:
         # Dice of page against desk whichever output holds the page: a sheet
         # split between the two outputs still covers it, so this term asks
@@ -122,6 +147,8 @@ def main():
     ap.add_argument("--ema", type=float, default=0.0,
                     help="decay of an average of the weights kept in the checkpoint, which evaluation and "
                          "export then use (0: none)")
+    ap.add_argument("--any-order", action="store_true",
+                    help="each scene's pages may go to the two outputs in either order, whichever costs less")
     ap.add_argument("--union-dice", type=float, default=0.0,
                     help="weight of a Dice term on both page outputs together against all paper")
     ap.add_argument("--minutes", type=float, default=30)
@@ -149,7 +176,7 @@ def main():
     folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
-               "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice, "ema": args.ema},
+               "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema},
               init=args.init)
     ema = None
     if args.ema:
@@ -170,7 +197,10 @@ def main():
             break
         run.set_lr(lr, steps, args.restart, args.warmup)
         x = x.to(memory_format=torch.channels_last)
-        loss = loss_fn(net(x), y, w, args.union_dice)
+        logits = net(x)
+        if args.any_order:
+            y = best_assignment(logits, y, w)
+        loss = loss_fn(logits, y, w, args.union_dice)
         opt.zero_grad()
         loss.backward()
         opt.step()
