@@ -292,8 +292,18 @@ TEST_F(QuilloToolProcess, AssetsAsALinkDeletesNothing)
     QDir().mkpath(outside);
     const QString precious = home.file(QStringLiteral("../documents/thesis.docx"));
     const QString assets = home.workspace() + QStringLiteral("/assets");
-    ASSERT_TRUE(QDir(assets).removeRecursively());
-    ASSERT_TRUE(QFile::link(outside, assets));
+    // The running program may still write a page's asset and so bring the
+    // folder back between the removal and the link; try again until the link
+    // takes its place.
+    bool linked = false;
+    for (int attempt = 0; attempt < 50 && !linked; ++attempt) {
+        ASSERT_TRUE(QDir(assets).removeRecursively());
+        linked = QFile::link(outside, assets);
+        if (!linked) {
+            QThread::msleep(20);
+        }
+    }
+    ASSERT_TRUE(linked);
     QDir().mkpath(home.workspace() + QStringLiteral("/capture-sessions/s"));
 
     EXPECT_TRUE(stop(tool));
