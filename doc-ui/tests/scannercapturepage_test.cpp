@@ -546,8 +546,9 @@ TEST_F(ScannerCapturePageTest, FinishAndNewWaitsForTheSaveThenStartsAFreshSessio
     QStringList seen;
     shell_test::answerOverlayLater(&window, QStringLiteral("next"), &seen);
     page->startNewOutputFile();
-    const QStringList written = page->coordinator()->outputFiles();
-    if (written.isEmpty()) {
+    // Under load the save may end, and the fresh session begin, before the
+    // call returns; only a page still on the first session is waiting.
+    if (page->currentSession().sessionId == first) {
         EXPECT_EQ(page->statusText(), QStringLiteral("已接收完成操作，正在等待当前采集件保存。"));
         EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("scannerFinishNewButton"))->text(),
                   QStringLiteral("保存后确认…"));
