@@ -49,21 +49,38 @@ def close_pairs(path):
 
 class RealPages:
     def __init__(self, split):
+        self.split = split
         self.files = sorted(glob.glob(os.path.join(CACHE, split, "*.json")))
+        self.chance = None
+
+    def weights(self):
+        """Each page's chance of being drawn for training."""
         # A page's chance falls with the square root of its manual's share:
         # the short reference cards and guides are laid out unlike the long
         # manuals and would otherwise be a page in a hundred.
         manual = [os.path.basename(f).rsplit("-", 1)[0] for f in self.files]
         counts = {m: manual.count(m) for m in set(manual)}
         weight = np.array([counts[m] ** -0.5 for m in manual])
-        if split == "train":
+        if self.split == "train":
             # Pages whose blocks lie close together come more often: blocks
             # parted by less than a line are what the net merges.
             weight *= [1.0 + min(close_pairs(f), 6) / 3.0 for f in self.files]
-        self.chance = weight / weight.sum() if len(weight) else weight
+        return weight / weight.sum() if len(weight) else weight
 
     def pick(self, rng):
+        # Weighed on first use only: scoring never draws, and the weights
+        # read every page's blocks.
+        if self.chance is None:
+            self.chance = self.weights()
         return self.files[rng.choice(len(self.files), p=self.chance)]
+
+    def spread(self, count=0):
+        """The pages; with `count`, that many spread evenly over the sorted
+        list (every manual in its share), to score the training pages
+        against the held-out ones."""
+        if count and count < len(self.files):
+            return [self.files[int(k * len(self.files) / count)] for k in range(count)]
+        return self.files
 
     def load(self, path):
         img = cv2.imread(path[:-5] + ".png", cv2.IMREAD_COLOR)
@@ -103,16 +120,6 @@ def generated_heldout(count, seed=4700):
         yield augment(rng, img), regions
 
 
-def real_files(split="heldout", count=0):
-    """The manual pages of a split; with `count`, that many spread evenly
-    over the sorted list (every manual in its share), to score the
-    training pages against the held-out ones."""
-    files = RealPages(split).files
-    if count and count < len(files):
-        files = [files[int(k * len(files) / count)] for k in range(count)]
-    return files
-
-
 def manuals_option(argv):
     """(split, count, the other arguments) of a command line that may say
     `--manuals train:100` (default: every held-out page)."""
@@ -126,9 +133,9 @@ def manuals_option(argv):
 
 def real_heldout(split="heldout", count=0):
     pages = RealPages(split)
-    for path in real_files(split, count):
+    for path in pages.spread(count):
         yield pages.load(path)
 
 
 __all__ = ["CLASSES", "SIDE", "FINE", "SEED", "EDGE_WEIGHT", "INSIDE", "sample", "generated_heldout", "manuals_option",
-           "real_files", "real_heldout"]
+           "real_heldout"]

@@ -19,7 +19,7 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import RealPages, generated_heldout, manuals_option, real_files  # noqa: E402
+from data import RealPages, generated_heldout, manuals_option  # noqa: E402
 from detector import program_input  # noqa: E402
 from evaluate import MIN_SCORE, ink  # noqa: E402
 from export import INPUT, graph  # noqa: E402
@@ -143,7 +143,7 @@ def main():
         os.makedirs(folder, exist_ok=True)
     model = graph(checkpoint)
     real = RealPages(split)
-    show("manual pages", *tally(model, ((os.path.basename(p)[:-5], *real.load(p)) for p in real_files(split, pages)),
+    show("manual pages", *tally(model, ((os.path.basename(p)[:-5], *real.load(p)) for p in real.spread(pages)),
                                 folder))
     if count:
         show("generated pages", *tally(model, ((f"generated-{k:03d}", img, r) for k, (img, r)
