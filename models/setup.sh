@@ -10,6 +10,8 @@ packages=(
     poppler-utils fonts-noto-cjk fonts-dejavu-core fonts-liberation2
     fonts-urw-base35 fonts-droid-fallback
     r-doc-pdf asymptote-doc gnuplot-doc octave-doc debian-reference-zh-cn pari-doc
+    texlive-latex-recommended-doc texlive-humanities-doc texlive-science-doc texlive-publishers-doc
+    bacula-doc debian-reference-en developers-reference maint-guide
 )
 missing=()
 for p in "${packages[@]}"; do

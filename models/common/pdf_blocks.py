@@ -10,12 +10,17 @@ bottom a footer or (digits only) the page number; ruled tables found in
 the render are tables; the rest is text. Manuals are split as render_pdfs.py splits them.
 Held-out manuals give HELDOUT_PAGES pages each whatever the training
 takes, so the scored set stays the same when the training takes more.
+Manuals of documentation packages installed later are added to the
+training pages, each picked from its own random stream. Every page is also
+rendered at 200 and 300 dpi (<split>/<dpi>/<manual>-<page>.png), its blocks
+the same scaled.
 Output: <cache>/blocks/{train,heldout}/<manual>-<page>.png and .json
     python3 pdf_blocks.py [cache folder] [pages per training manual]
     python3 pdf_blocks.py --relabel [cache folder]   (blocks again, renders kept)
 """
 import glob
 import json
+import multiprocessing
 import os
 import random
 import re
@@ -34,6 +39,12 @@ DPI = 100
 NS = "{http://www.w3.org/1999/xhtml}"
 HEADER, FOOTER, NUMBER, HEADING, TABLE, TEXT = 12, 8, 16, 17, 21, 22
 HELDOUT_PAGES = 30
+# Manuals of the packages added later: pages each (a few of each TeX Live
+# package manual, since there are many of them).
+ADDED_PAGES, ADDED_TEXLIVE_PAGES = 40, 4
+TEXLIVE = "texlive-"
+FINER = (200, 300)
+WORKERS = len(os.sched_getaffinity(0))
 
 
 def continues(a, b):
@@ -390,6 +401,80 @@ def relabel(cache, tmp):
                 os.replace(path + ".part", path)
 
 
+def top_up(folder, stem, path, pages, limit):
+    """Renders pages of one manual in the given order until `limit` of them
+    have blocks (pages rendered before count first: a run with more
+    manuals only tops up, and the held-out pages stay the ones scored
+    before); returns how many it has."""
+    done = len(glob.glob(os.path.join(folder, glob.escape(stem) + "-[0-9][0-9][0-9][0-9].json")))
+    for page in pages:
+        if done >= limit:
+            break
+        target = os.path.join(folder, f"{stem}-{page:04d}")
+        if os.path.exists(target + ".json"):
+            continue
+        blocks = page_blocks(path, page)
+        if not blocks:
+            continue
+        subprocess.run(["pdftoppm", "-r", str(DPI), "-png", "-singlefile", "-f", str(page), "-l", str(page),
+                        path, target], check=False, capture_output=True)
+        if not os.path.exists(target + ".png"):
+            continue
+        blocks = with_tables(blocks, target + ".png")
+        with open(target + ".json", "w") as f:
+            json.dump(blocks, f)
+        done += 1
+    return done
+
+
+def upright(path):
+    """Whether the manual's first page is a portrait page of a book's size
+    (slides and posters are not the documents the program is given)."""
+    out = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
+    size = re.search(r"Page size:\s+([\d.]+) x ([\d.]+)", out)
+    return bool(size) and 400 <= float(size[1]) < float(size[2]) <= 1100
+
+
+def added_manual(job):
+    """Tops up one manual of the packages added later, from a random stream
+    of its own, so its picks depend on nothing else installed."""
+    cache, name, path = job
+    folder = os.path.join(cache, "blocks", "train")
+    count = page_count(path)
+    if count == 0 or not upright(path):
+        return name, count, 0
+    first = 3 if count > 20 else 1
+    pages = list(range(first, count + 1))
+    random.Random(f"47:{name}").shuffle(pages)
+    stem = added_stem(name, path)
+    limit = ADDED_TEXLIVE_PAGES if stem.startswith(TEXLIVE) else ADDED_PAGES
+    return name, count, top_up(folder, stem, path, pages, limit)
+
+
+def added_stem(name, path):
+    """File stem of an added manual's pages: the TeX Live package manuals
+    are marked, as training draws them as one collection."""
+    stem = os.path.splitext(name)[0]
+    return TEXLIVE + stem if "/texlive-doc/" in path else stem
+
+
+def finer(job):
+    """The page rendered again at each of FINER dpi into <split>/<dpi>/: the
+    program is given pages rendered or scanned finer than 100 dpi, and the
+    same blocks scaled are their truth (the text positions are in points)."""
+    json_path, pdf = job
+    folder, stem = os.path.split(json_path[:-5])
+    page = int(stem.rsplit("-", 1)[1])
+    for dpi in FINER:
+        target = os.path.join(folder, str(dpi), stem)
+        if not os.path.exists(target + ".png"):
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            subprocess.run(["pdftoppm", "-r", str(dpi), "-png", "-singlefile", "-f", str(page), "-l", str(page),
+                            pdf, target + ".part"], check=False, capture_output=True)
+            if os.path.exists(target + ".part.png"):
+                os.replace(target + ".part.png", target + ".png")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     args = [a for a in sys.argv[1:] if a != "--relabel"]
@@ -401,6 +486,9 @@ def main():
         relabel(cache, tmp)
         shutil.rmtree(tmp)
         return
+    pdfs = {}
+    # One random stream walks the first manuals in their sorted order, as it
+    # always has: their pages, held-out ones included, stay the same.
     for name, path, split in manuals(tmp):
         folder = os.path.join(cache, "blocks", split)
         os.makedirs(folder, exist_ok=True)
@@ -409,28 +497,22 @@ def main():
         pages = list(range(first, count + 1))
         rng.shuffle(pages)
         stem = os.path.splitext(name)[0]
-        # Pages rendered before count first: a run with more manuals only
-        # tops up, and the held-out pages stay the ones scored before.
-        done = len(glob.glob(os.path.join(folder, glob.escape(stem) + "-[0-9][0-9][0-9][0-9].json")))
-        limit = HELDOUT_PAGES if split == "heldout" else per_manual
-        for page in pages:
-            if done >= limit:
-                break
-            target = os.path.join(folder, f"{stem}-{page:04d}")
-            if os.path.exists(target + ".json"):
-                continue
-            blocks = page_blocks(path, page)
-            if not blocks:
-                continue
-            subprocess.run(["pdftoppm", "-r", str(DPI), "-png", "-singlefile", "-f", str(page), "-l", str(page),
-                            path, target], check=False, capture_output=True)
-            if not os.path.exists(target + ".png"):
-                continue
-            blocks = with_tables(blocks, target + ".png")
-            with open(target + ".json", "w") as f:
-                json.dump(blocks, f)
-            done += 1
+        pdfs[(split, stem)] = path
+        done = top_up(folder, stem, path, pages, HELDOUT_PAGES if split == "heldout" else per_manual)
         print(name, count, done, flush=True)
+    jobs = []
+    for name, path, _ in manuals(tmp, later=True):
+        stem = added_stem(name, path)
+        # Manuals of one name in two packages: the first only, so no page is overwritten.
+        if ("train", stem) not in pdfs and ("heldout", stem) not in pdfs:
+            pdfs[("train", stem)] = path
+            jobs.append((cache, name, path))
+    with multiprocessing.Pool(WORKERS) as pool:
+        for name, count, done in pool.imap(added_manual, jobs):
+            print(name, count, done, flush=True)
+        pages = [(path, pdfs[(os.path.basename(os.path.dirname(path)), os.path.basename(path)[:-5].rsplit("-", 1)[0])])
+                 for path in sorted(glob.glob(os.path.join(cache, "blocks", "*", "*.json")))]
+        pool.map(finer, pages, chunksize=8)
     shutil.rmtree(tmp)
 
 

@@ -8,6 +8,7 @@ Output: <cache>/pages/{train,heldout}/<manual>-<page>.png at 100 dpi.
 """
 import glob
 import gzip
+import hashlib
 import os
 import random
 import shutil
@@ -19,6 +20,15 @@ HELDOUT = ("gnuplot.pdf", "libtasn1.pdf", "crc-doc.1.0.pdf", "refcard-a4.pdf", "
 # Documentation folders whose manual is held out whole (each holds one PDF).
 HELDOUT_FOLDERS = ("shared-mime-info",)
 SKIP = ("refcard-legal.pdf", "refcard-letter.pdf", "pixel.pdf")
+# Manuals of documentation packages installed later (layout training only).
+# They are walked apart from the first ones, each with its own random
+# stream, so adding them moves no page the first manuals gave, held-out
+# pages included.
+ADDED = ("/usr/share/doc/texlive-doc/", "/usr/share/doc/bacula-doc/", "/usr/share/debian-reference/debian-reference.en.pdf",
+         "/usr/share/developers-reference/", "/usr/share/doc/maint-guide/")
+# The TeX Live documentation holds hundreds of package manuals: a fixed
+# share of them, chosen by a hash of the file's path, keeps renders bounded.
+TEXLIVE_SHARE = 0.12
 
 
 def page_count(path):
@@ -29,13 +39,30 @@ def page_count(path):
     return 0
 
 
-def manuals(tmp):
+def added(source):
+    real = os.path.realpath(source)
+    return any(real.startswith(place) or source.startswith(place) for place in ADDED)
+
+
+def chosen(source):
+    """Whether an added manual is taken: all but the TeX Live ones, and of
+    those a share fixed by the path's hash."""
+    if "/texlive-doc/" not in source:
+        return True
+    digest = hashlib.sha1(source.encode()).digest()
+    return int.from_bytes(digest[:4], "big") < TEXLIVE_SHARE * 2 ** 32
+
+
+def manuals(tmp, later=False):
     """(file name, readable path, split) of every PDF manual under
-    /usr/share/doc; gzipped ones are unpacked into tmp."""
+    /usr/share/doc; gzipped ones are unpacked into tmp. `later`: the
+    chosen manuals of the packages added later instead (all train)."""
     sources = sorted(glob.glob("/usr/share/doc/**/*.pdf", recursive=True) +
                      glob.glob("/usr/share/doc/**/*.pdf.gz", recursive=True))
     seen = set()
     for source in sources:
+        if added(source) != later or (later and not chosen(source)):
+            continue
         # Documentation folders link to one another's files.
         if os.path.realpath(source) in seen:
             continue

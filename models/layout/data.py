@@ -15,6 +15,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from detector import augment, program_square  # noqa: E402
 from layouts import CLASSES, TEXT, layout_page  # noqa: E402
+# The manual blocks are in the pixels of the RENDERED dpi renders; each page is rendered at FINER too.
+from pdf_blocks import DPI as RENDERED, FINER, TEXLIVE  # noqa: E402
 
 # The net sees the page at 512; from step 5 455 it predicts on an S/4 grid (S/8 before)
 # so that a paragraph gap of a 100 dpi page squashed to the square spans a cell.
@@ -30,6 +32,7 @@ INSIDE = 3.0
 CACHE = os.path.join(HERE, "..", ".cache", "blocks")
 
 
+TEXLIVE_SHARE = 0.25  # of the manual pages drawn
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 
 
@@ -65,6 +68,12 @@ class RealPages:
             # Pages whose blocks lie close together come more often: blocks
             # parted by less than a line are what the net merges.
             weight *= [1.0 + min(close_pairs(f), 6) / 3.0 for f in self.files]
+            # The TeX Live package manuals, a few pages of each, would be
+            # most of the draws by the rule above: they share a fixed part.
+            texlive = np.array([m.startswith(TEXLIVE) for m in manual])
+            if texlive.any() and not texlive.all():
+                weight[texlive] *= TEXLIVE_SHARE / weight[texlive].sum()
+                weight[~texlive] *= (1 - TEXLIVE_SHARE) / weight[~texlive].sum()
         return weight / weight.sum() if len(weight) else weight
 
     def pick(self, rng):
@@ -82,10 +91,18 @@ class RealPages:
             return [self.files[int(k * len(self.files) / count)] for k in range(count)]
         return self.files
 
-    def load(self, path):
-        img = cv2.imread(path[:-5] + ".png", cv2.IMREAD_COLOR)
+    def load(self, path, dpi=RENDERED):
+        """(RGB page, regions) of the page rendered at `dpi`: the blocks are
+        in the pixels of the 100 dpi render, and the finer renders are of
+        the same page, so the same blocks scaled."""
+        folder, name = os.path.split(path[:-5])
+        png = os.path.join(folder, str(dpi), name + ".png") if dpi != RENDERED else path[:-5] + ".png"
+        img = cv2.imread(png, cv2.IMREAD_COLOR)
+        if img is None:
+            img, dpi = cv2.imread(path[:-5] + ".png", cv2.IMREAD_COLOR), RENDERED
         with open(path) as f:
             regions = np.array(json.load(f), np.float32).reshape(-1, 5)
+        regions[:, 1:] *= dpi / RENDERED
         return cv2.cvtColor(img, cv2.COLOR_BGR2RGB), regions
 
 
@@ -98,11 +115,15 @@ def sample(rng, real_share=0.5, side=SIDE):
     if _real is None:
         _real = RealPages("train")
     if _real.files and rng.random() < real_share:
-        img, regions = _real.load(_real.pick(rng))
-        if rng.random() < 0.6:
-            # The manuals are rendered at 100 dpi; pages come finer.
-            f = rng.uniform(1.4, 3.0)
-            img = cv2.resize(img, None, fx=f, fy=f, interpolation=cv2.INTER_CUBIC)
+        # Pages come to the program rendered or scanned at 200 to 300 dpi and
+        # squashed to its square, where thin strokes alias: the manuals are
+        # rendered at those resolutions too, not enlarged from 100 dpi.
+        dpi = (RENDERED, *FINER)[rng.integers(len(FINER) + 1)]
+        img, regions = _real.load(_real.pick(rng), dpi)
+        if rng.random() < 0.3:
+            # Resolutions between the renders' (150 dpi, 250 dpi scans).
+            f = rng.uniform(0.75, 1.0)
+            img = cv2.resize(img, None, fx=f, fy=f, interpolation=cv2.INTER_AREA)
             regions = regions * [1, f, f, f, f]
     else:
         # Page widths of 75 to 300 dpi A4 scans, drawn at that size.
@@ -131,11 +152,11 @@ def manuals_option(argv):
     return split, int(count or 0), args[:k] + args[k + 2:]
 
 
-def real_heldout(split="heldout", count=0):
+def real_heldout(split="heldout", count=0, dpi=RENDERED):
     pages = RealPages(split)
     for path in pages.spread(count):
-        yield pages.load(path)
+        yield pages.load(path, dpi)
 
 
 __all__ = ["CLASSES", "SIDE", "FINE", "SEED", "EDGE_WEIGHT", "INSIDE", "sample", "generated_heldout", "manuals_option",
-           "real_heldout"]
+           "real_heldout", "FINER"]

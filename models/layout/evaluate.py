@@ -2,7 +2,7 @@
 """Scores the exported layout graph as the program runs it (page squashed
 to 800 x 800 by OpenCV, rows kept from score 0.3) at IoU 0.5: text blocks
 (every text label, one group) and tables, on held-out generated pages and
-on rendered pages of the held-out manuals, and the share of the true text
+on rendered pages of the held-out manuals (at 100 and at 300 dpi), and the share of the true text
 blocks' area that lies inside some found text region (the program reads
 text only there, from crops of each region, and in found tables' cells:
 the second share counts those too), and the same shares of the dark pixels
@@ -21,7 +21,7 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, generated_heldout, manuals_option, real_heldout  # noqa: E402
+from data import CLASSES, FINER, generated_heldout, manuals_option, real_heldout  # noqa: E402
 from detector import match, program_input, scores  # noqa: E402
 from export import CANDIDATES, INPUT, graph  # noqa: E402
 from layouts import TABLE, TEXT_CLASSES  # noqa: E402
@@ -112,6 +112,8 @@ def main():
     model = graph(checkpoint, candidates)
     result = {"generated": evaluate(model, generated_heldout(count)),
               "real_pdf_pages": evaluate(model, real_heldout(split, pages)),
+              # The same pages rendered at 300 dpi, as users' pages come.
+              f"real_pdf_pages_{FINER[-1]}dpi": evaluate(model, real_heldout(split, pages, FINER[-1])),
               "checkpoint_step": torch.load(checkpoint)["state"]["step"]}
     if split != "heldout":
         result["manual_split"] = f"{split}:{pages}"
