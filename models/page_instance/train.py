@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
-from net import MEAN, STD, PageNet  # noqa: E402
+from net import MEAN, STD, WIDTHS, PageNet, checkpoint_widths  # noqa: E402
 from pages import EDGE_GRAPHICS_FLAT, EDGE_GRAPHICS_MORE, PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
 from training import Run  # noqa: E402
@@ -174,16 +174,19 @@ def main():
     lr = args.lr or (3e-3 if args.phase == 256 else 6e-4)
     torch.manual_seed(SEED)
     torch.set_num_threads(args.threads)
-    net = PageNet().to(memory_format=torch.channels_last)
-    opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
     sizes = [int(v) for v in args.sizes.split(",")] if args.sizes else [args.phase]
     weights = [float(v) for v in args.sheet_weights.split(",")] if args.sheet_weights else None
     folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
+    # A run resumes with the widths it was built with (widen.py makes wider ones).
+    last = os.path.join(HERE, "runs", folder, "last.pt")
+    source = last if os.path.exists(last) else args.init
+    net = PageNet(checkpoint_widths(source) if source else WIDTHS).to(memory_format=torch.channels_last)
+    opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
                "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
                "flat_costs": args.flat_costs},
-              init=args.init)
+              init=args.init, config={"widths": list(net.widths)})
     ema = None
     if args.ema:
         # Snapshots a few hundred steps apart swung by up to 0.05 on single
