@@ -464,13 +464,32 @@ EDGE_GRAPHICS = {"pdf": 0.15, "text": 0.2, "form": 0.1, "table": 0.1, "colourful
 # More of it, for a network that still leaves such colour out.
 EDGE_GRAPHICS_MORE = {"pdf": 0.3, "text": 0.35, "form": 0.2, "table": 0.2, "colourful": 0.8, "card": 0.75,
                       "receipt": 0.15}
+# Colour at the edge on about half of all sheets, a third of those bands a
+# big dark title flush with the edge: the network still leaves such bands out.
+EDGE_GRAPHICS_FLAT = {"pdf": 0.45, "text": 0.5, "form": 0.35, "table": 0.35, "colourful": 0.85, "card": 0.8,
+                      "receipt": 0.25, "title": 0.35}
 
 
-def edge_graphics(rng, page):
+def edge_title(rng, img, box):
+    """A dark band with a big title in a pale colour: a heading block whose
+    ground is the page's own edge."""
+    x0, y0, x1, y1 = box
+    c = rng.uniform(0, 90, 3)
+    band = Image.new("RGB", (x1 - x0, y1 - y0), tuple(int(v) for v in c))
+    draw = ImageDraw.Draw(band)
+    cjk = rng.random() < 0.5
+    size = max(8, int(min(x1 - x0, y1 - y0) * rng.uniform(0.3, 0.6)))
+    text = chinese_text(rng, int(rng.integers(2, 6))) if cjk else latin_text(rng, int(rng.integers(1, 3))).upper()
+    draw.text((int(size * 0.3), int((y1 - y0 - size) * rng.uniform(0.1, 0.6))), text, font=font(rng, size, cjk),
+              fill=tuple(int(v) for v in rng.uniform(170, 255, 3)))
+    img[y0:y1, x0:x1] = np.asarray(band)
+
+
+def edge_graphics(rng, page, title=0.0):
     """Bands, pictures and dark fields running off the page's edge: where
     the paper ends inside colour, only the outline of the colour shows
     where the page stops, so a segmenter that leans on "pale = page"
-    leaves such regions out."""
+    leaves such regions out. title: chance that a band is a big dark title."""
     img = page.copy()
     h, w = img.shape[:2]
     for _ in range(int(rng.integers(1, 3))):
@@ -488,7 +507,9 @@ def edge_graphics(rng, page):
             x0 = 0 if side == 2 else w - bw
             box = (x0, y0, x0 + bw, y1)
         x0, y0, x1, y1 = box
-        if rng.random() < 0.5:
+        if title and rng.random() < title:
+            edge_title(rng, img, box)
+        elif rng.random() < 0.5:
             img[y0:y1, x0:x1] = _photo(rng, x1 - x0, y1 - y0)
         else:
             c = rng.uniform(0, 255, 3)
@@ -510,14 +531,14 @@ def make_page(rng, pdf_pages, kind=None, weights=None, edge=False):
         page = pdf_pages.get(rng) if pdf_pages is not None else None
         if page is not None:
             if edge and rng.random() < chances["pdf"]:
-                page = edge_graphics(rng, page)
+                page = edge_graphics(rng, page, chances.get("title", 0.0))
             return page, kind
         kind = "text"
     maker = {"text": text_page, "form": form_page, "table": table_page, "colourful": colourful_page,
              "receipt": receipt_page, "card": card_page, "blank": blank_page}[kind]
     page = maker(rng)
     if edge and rng.random() < chances.get(kind, 0.0):
-        page = edge_graphics(rng, page)
+        page = edge_graphics(rng, page, chances.get("title", 0.0))
     return page, kind
 
 

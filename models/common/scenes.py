@@ -427,11 +427,13 @@ def draw_spread(rng, img, h, w, left, right, no_gutter=0.2):
     return labels
 
 
-def loose_sheet_under(rng, img, mask, page_source):
+def loose_sheet_under(rng, img, mask, page_source, kind=None, reach_range=(-0.01, 0.1)):
     """Another sheet cut off by the frame, reaching up to the page or in
     under it: the page has to be told from paper it touches by its edge.
     Painted where the page is not, as if beneath it; desk to the label, as
-    any sheet the frame cuts off (add_clutter)."""
+    any sheet the frame cuts off (add_clutter). kind: the sheet's page kind
+    (default one of the text-like kinds); reach_range: how far past the
+    page's edge it reaches, as a share of the long side (below 0 a gap)."""
     h, w = mask.shape
     ys, xs = np.nonzero(mask)
     if len(xs) == 0:
@@ -439,14 +441,14 @@ def loose_sheet_under(rng, img, mask, page_source):
     x0, x1, y0, y1 = xs.min(), xs.max(), ys.min(), ys.max()
     gaps = np.array([x0, w - 1 - x1, y0, h - 1 - y1], np.float64)
     side = int(np.argmin(gaps)) if rng.random() < 0.75 else int(rng.integers(4))
-    sheet, _ = draw_page(rng, page_source, kind=rng.choice(["pdf", "text", "table", "form", "blank"]))
+    sheet, _ = draw_page(rng, page_source, kind=kind or rng.choice(["pdf", "text", "table", "form", "blank"]))
     ph = int(rng.uniform(0.7, 1.4) * h)
     pw = max(4, int(ph * sheet.shape[1] / sheet.shape[0]))
     if side < 2 and rng.random() < 0.5:  # lying sideways: long side across
         sheet = np.ascontiguousarray(np.rot90(sheet))
         pw, ph = ph, pw
     sheet = cv2.resize(sheet, (pw, ph), interpolation=cv2.INTER_AREA).astype(np.float32)
-    reach = rng.uniform(-0.01, 0.1) * max(h, w)  # past the page's edge; below 0 a thin gap
+    reach = rng.uniform(*reach_range) * max(h, w)  # past the page's edge; below 0 a gap
     if side == 0:
         cx, cy = x0 + reach - pw / 2, rng.uniform(y0, y1)
     elif side == 1:
@@ -517,7 +519,7 @@ SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
-               piles=False):
+               piles=False, flat_costs=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -526,7 +528,11 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     desk-lamp light and shadow); off, scenes are drawn as the held-out set
     was. piles (with hard_cases): also a sheet lying on another sheet that
     is mostly in view, two pages (kind "pile"), small cards on pale desks
-    more often, and more open books without gutter shadow."""
+    more often, and more open books without gutter shadow. flat_costs (with
+    hard_cases): what still costs single sheets most: sheets cut off by the
+    frame under or beside the page, often of the page's own kind, on 45 %
+    of single sheets (desk to the label), and more fingers and thumbs over
+    small cards and receipts."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
@@ -555,7 +561,15 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         angle = "upright" if r < 0.6 else "any" if r < 0.85 else "right"
         masks.append(draw_sheet(rng, img, h, w, page, area, angle, curl=(kind == "curved"),
                                 crumpled=(kind == "crumpled"), folded=(kind == "crumpled" and rng.random() < 0.5)))
-        if hard_cases and rng.random() < 0.15:
+        if hard_cases and flat_costs:
+            # One or two, a third of them apart from the page by a gap; half
+            # carry text like the page's, so only the edge tells them apart.
+            for _ in range(int(rng.choice(3, p=[0.55, 0.3, 0.15]))):
+                like = pk if pk not in ("card", "receipt", "colourful") and rng.random() < 0.5 else None
+                gap = rng.random() < 0.33
+                loose_sheet_under(rng, img, masks[0], page_source, kind=like,
+                                  reach_range=(-0.06, -0.005) if gap else (-0.01, 0.12))
+        elif hard_cases and rng.random() < 0.15:
             loose_sheet_under(rng, img, masks[0], page_source)
     elif kind == "spread":
         weights = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
@@ -581,6 +595,8 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
             masks.append(full)
     if kind == "spread":
         fingers = int(rng.integers(0, 3))
+    elif hard_cases and flat_costs and small_first:
+        fingers = int(rng.choice(3, p=[0.3, 0.45, 0.25]))
     elif hard_cases:
         fingers = int(rng.choice(3, p=[0.6, 0.3, 0.1]))
     else:

@@ -24,7 +24,7 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import export  # noqa: E402
-from net import PageNet, trained_weights  # noqa: E402
+from net import trained_net  # noqa: E402
 
 SHIPPED = os.path.join(HERE, "..", "shipped")
 warnings.filterwarnings("ignore", category=UserWarning)  # the exporter's shape-inference notes
@@ -32,9 +32,7 @@ FILTER = "ShippedModels.PageInstance*:Scenes/ShippedSegmenter.*"
 
 
 def check(checkpoint, binary, sizes, dump=""):
-    net = PageNet()
-    net.load_state_dict(trained_weights(checkpoint))
-    net.eval()
+    net = trained_net(checkpoint)
     with tempfile.TemporaryDirectory(prefix="page-contract-") as root:
         shutil.copytree(SHIPPED, root, dirs_exist_ok=True)
         package = os.path.join(root, "ONNX", "vision", "page_instance_v1")

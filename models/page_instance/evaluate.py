@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
-from net import MEAN, STD, PageNet, trained_weights  # noqa: E402
+from net import MEAN, STD, trained_net  # noqa: E402
 import pages  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
@@ -166,9 +166,7 @@ def main():
     sizes = [int(v) for v in args.sizes.split(",")]
     nets = {}
     for checkpoint in args.checkpoints:
-        net = PageNet()
-        net.load_state_dict(torch.load(checkpoint)["model"] if args.raw else trained_weights(checkpoint))
-        net.eval()
+        net = trained_net(checkpoint, args.raw)
         for size in sizes:
             nets[(checkpoint, size)] = net
     tables = measure(nets, heldout_scenes(args.per_kind, args.set), sizes)

@@ -18,10 +18,10 @@ import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from net import MEAN, STD, Exported, PageNet, trained_weights  # noqa: E402
+from net import MEAN, STD, Exported, trained_net  # noqa: E402
 
 PACKAGE = os.path.join(HERE, "..", "shipped", "ONNX", "vision", "page_instance_v1")
-VERSION = "2026.12-quillo-5"
+VERSION = "2026.12-quillo-6"
 
 # Decoding thresholds of the segmenter, and the page geometry calibration
 # that book capture reads from the same file (its built-in values).
@@ -94,9 +94,7 @@ def manifest(file_name, size, path):
 
 def main():
     checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "512", "last.pt")
-    net = PageNet()
-    net.load_state_dict(trained_weights(checkpoint))
-    net.eval()
+    net = trained_net(checkpoint)
     only = int(sys.argv[2]) if len(sys.argv) > 2 else 0
     if not only and os.path.isdir(PACKAGE):
         shutil.rmtree(PACKAGE)

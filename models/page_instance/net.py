@@ -12,6 +12,7 @@ import torch.nn.functional as F
 
 MEAN = 114.0
 STD = 58.0
+WIDTHS = (12, 24, 40, 56, 80, 112)  # channels of the six encoder stages
 
 
 def conv(cin, cout, stride=1, k=3):
@@ -38,9 +39,9 @@ class PageNet(nn.Module):
     up to S. Work at full resolution cost four times the training time for
     no gain in mask accuracy."""
 
-    def __init__(self, widths=(12, 24, 40, 56, 80, 112)):
+    def __init__(self, widths=WIDTHS):
         super().__init__()
-        w = widths
+        w = self.widths = tuple(widths)
         self.stem = conv(3, w[0], 2)                # S/2
         self.d1 = nn.Sequential(conv(w[0], w[1], 2), conv(w[1], w[1]))    # S/4
         self.d2 = nn.Sequential(conv(w[1], w[2], 2), conv(w[2], w[2]))    # S/8
@@ -126,3 +127,37 @@ def trained_weights(checkpoint):
     kept one, else the weights as last stepped."""
     ck = torch.load(checkpoint)
     return ck.get("ema") or ck["model"]
+
+
+def checkpoint_widths(checkpoint):
+    """The stage widths a checkpoint's network was built with."""
+    config = torch.load(checkpoint).get("config") or {}
+    return tuple(config.get("widths") or WIDTHS)
+
+
+def trained_net(checkpoint, raw=False):
+    """The network of a checkpoint in eval mode: its average, or with raw
+    the weights as last stepped."""
+    net = PageNet(checkpoint_widths(checkpoint))
+    net.load_state_dict(torch.load(checkpoint)["model"] if raw else trained_weights(checkpoint))
+    return net.eval()
+
+
+def widened(state, widths, seed=36):
+    """The weights of a PageNet with more channels per stage that computes
+    exactly what `state` computes: old channels keep their weights, every
+    weight from a new channel into an old one is zero, new channels start
+    as a fresh network's, so they still learn, with neutral batch norm."""
+    torch.manual_seed(seed)
+    out = PageNet(widths).state_dict()
+    for name, old in state.items():
+        new = out[name]
+        if old.dim() == 0:  # batch-norm step counters
+            new.copy_(old)
+            continue
+        if old.dim() >= 2:
+            new[:old.shape[0], old.shape[1]:] = 0  # from new channels into old ones
+        if name.startswith("head."):  # the three class outputs are not widened
+            assert old.shape[0] == new.shape[0]
+        new[tuple(slice(0, n) for n in old.shape)] = old
+    return out

@@ -27,8 +27,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
-from net import MEAN, STD, PageNet  # noqa: E402
-from pages import EDGE_GRAPHICS_MORE, PagePool, PdfPages  # noqa: E402
+from net import MEAN, STD, WIDTHS, PageNet, checkpoint_widths  # noqa: E402
+from pages import EDGE_GRAPHICS_FLAT, EDGE_GRAPHICS_MORE, PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
 from training import Run  # noqa: E402
 
@@ -52,13 +52,14 @@ def to_input(image_rgb, label, size):
 class Scenes(torch.utils.data.IterableDataset):
     """Whole batches, each at one input size, the sizes taken in turn."""
 
-    def __init__(self, sizes, batch, seed, sheet_weights=None, hard_cases=False, piles=False):
+    def __init__(self, sizes, batch, seed, sheet_weights=None, hard_cases=False, piles=False, flat_costs=False):
         self.sizes = sizes
         self.batch = batch
         self.seed = seed
         self.sheet_weights = sheet_weights
         self.hard_cases = hard_cases
         self.piles = piles
+        self.flat_costs = flat_costs
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
@@ -67,7 +68,8 @@ class Scenes(torch.utils.data.IterableDataset):
         import cv2
         cv2.setNumThreads(1)
         rng = np.random.default_rng([self.seed, worker])
-        pool = PagePool(PdfPages("train"), edge=EDGE_GRAPHICS_MORE if self.piles else self.hard_cases)
+        edge = EDGE_GRAPHICS_FLAT if self.flat_costs else EDGE_GRAPHICS_MORE if self.piles else self.hard_cases
+        pool = PagePool(PdfPages("train"), edge=edge)
         turn = worker
         while True:
             size = self.sizes[turn % len(self.sizes)]
@@ -75,7 +77,7 @@ class Scenes(torch.utils.data.IterableDataset):
             items = []
             for _ in range(self.batch):
                 scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, hard_cases=self.hard_cases,
-                                   piles=self.piles)
+                                   piles=self.piles, flat_costs=self.flat_costs)
                 items.append(to_input(scene.image, scene.label, size))
             yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
@@ -144,6 +146,9 @@ def main():
     ap.add_argument("--piles", action="store_true",
                     help="with --hard-cases: sheets lying on sheets mostly in view (two pages), colour at page "
                          "edges more often, small cards on pale desks, books without gutter shadow")
+    ap.add_argument("--flat-costs", action="store_true",
+                    help="with --hard-cases: sheets cut off by the frame under or beside single sheets, colour "
+                         "and big dark titles at page edges, fingers over small cards and receipts, all more often")
     ap.add_argument("--ema", type=float, default=0.0,
                     help="decay of an average of the weights kept in the checkpoint, which evaluation and "
                          "export then use (0: none)")
@@ -169,15 +174,19 @@ def main():
     lr = args.lr or (3e-3 if args.phase == 256 else 6e-4)
     torch.manual_seed(SEED)
     torch.set_num_threads(args.threads)
-    net = PageNet().to(memory_format=torch.channels_last)
-    opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
     sizes = [int(v) for v in args.sizes.split(",")] if args.sizes else [args.phase]
     weights = [float(v) for v in args.sheet_weights.split(",")] if args.sheet_weights else None
     folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
+    # A run resumes with the widths it was built with (widen.py makes wider ones).
+    last = os.path.join(HERE, "runs", folder, "last.pt")
+    source = last if os.path.exists(last) else args.init
+    net = PageNet(checkpoint_widths(source) if source else WIDTHS).to(memory_format=torch.channels_last)
+    opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
-               "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema},
-              init=args.init)
+               "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
+               "flat_costs": args.flat_costs},
+              init=args.init, config={"widths": list(net.widths)})
     ema = None
     if args.ema:
         # Snapshots a few hundred steps apart swung by up to 0.05 on single
@@ -185,7 +194,8 @@ def main():
         # It starts from the weights the run resumes with.
         ema = run.extra.get("ema") or {k: v.detach().clone() for k, v in net.state_dict().items()}
         run.extra["ema"] = ema
-    scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, args.hard_cases, args.piles)
+    scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, args.hard_cases, args.piles,
+                    args.flat_costs)
     data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
                                        prefetch_factor=2, persistent_workers=False)
 
