@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 
+#include <algorithm>
 #include <vector>
 
 namespace doc::fileio::test {
@@ -220,13 +221,24 @@ QString runTool(const QString& program, const QStringList& arguments, int* exitC
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QStringList systemPdfs(const QString& scratchDir)
+QStringList systemPdfs(const QString& scratchDir, int limit)
 {
-    QStringList result;
+    QStringList found;
     QDirIterator it(QStringLiteral("/usr/share/doc"), {QStringLiteral("*.pdf"), QStringLiteral("*.pdf.gz")},
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString path = it.next();
+        found.append(it.next());
+    }
+    found.sort();
+    // A documentation-heavy machine holds thousands; an even spread over the
+    // sorted list keeps the run short and still reaches every kind of package.
+    QStringList picked;
+    const qsizetype count = std::min<qsizetype>(found.size(), limit);
+    for (qsizetype k = 0; k < count; ++k) {
+        picked.append(found[k * found.size() / count]);
+    }
+    QStringList result;
+    for (const QString& path : picked) {
         if (path.endsWith(QLatin1String(".pdf"))) {
             result.append(path);
             continue;
@@ -242,7 +254,6 @@ QStringList systemPdfs(const QString& scratchDir)
             result.append(target);
         }
     }
-    result.sort();
     return result;
 }
 

@@ -76,9 +76,10 @@ bool writeQtPdf(const QString& path, const QStringList& pageTexts);
 QString runTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr,
                 const QByteArray& input = {});
 
-// PDFs shipped by Debian packages under /usr/share/doc, compressed ones
-// unpacked into `scratchDir`.
-QStringList systemPdfs(const QString& scratchDir);
+// PDFs shipped by Debian packages under /usr/share/doc, at most `limit` of
+// them spread evenly over the sorted list, compressed ones unpacked into
+// `scratchDir`.
+QStringList systemPdfs(const QString& scratchDir, int limit = 40);
 
 // Collects every Qt log message while alive.
 class LogCapture
