@@ -122,24 +122,24 @@ class Exported(nn.Module):
         return dets, labels, masks
 
 
-def trained_weights(checkpoint):
-    """The weights a checkpoint ships: its running average when the training
-    kept one, else the weights as last stepped."""
-    ck = torch.load(checkpoint)
+def trained_weights(ck):
+    """The weights a loaded checkpoint ships: its running average when the
+    training kept one, else the weights as last stepped."""
     return ck.get("ema") or ck["model"]
 
 
-def checkpoint_widths(checkpoint):
-    """The stage widths a checkpoint's network was built with."""
-    config = torch.load(checkpoint).get("config") or {}
+def checkpoint_widths(ck):
+    """The stage widths a loaded checkpoint's network was built with."""
+    config = ck.get("config") or {}
     return tuple(config.get("widths") or WIDTHS)
 
 
 def trained_net(checkpoint, raw=False):
-    """The network of a checkpoint in eval mode: its average, or with raw
-    the weights as last stepped."""
-    net = PageNet(checkpoint_widths(checkpoint))
-    net.load_state_dict(torch.load(checkpoint)["model"] if raw else trained_weights(checkpoint))
+    """The network of a checkpoint file in eval mode: its average, or with
+    raw the weights as last stepped."""
+    ck = torch.load(checkpoint)
+    net = PageNet(checkpoint_widths(ck))
+    net.load_state_dict(ck["model"] if raw else trained_weights(ck))
     return net.eval()
 
 

@@ -180,7 +180,7 @@ def main():
     # A run resumes with the widths it was built with (widen.py makes wider ones).
     last = os.path.join(HERE, "runs", folder, "last.pt")
     source = last if os.path.exists(last) else args.init
-    net = PageNet(checkpoint_widths(source) if source else WIDTHS).to(memory_format=torch.channels_last)
+    net = PageNet(checkpoint_widths(torch.load(source)) if source else WIDTHS).to(memory_format=torch.channels_last)
     opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,

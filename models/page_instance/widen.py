@@ -15,9 +15,9 @@ from net import checkpoint_widths, trained_weights, widened  # noqa: E402
 
 def main():
     source, factor, target = sys.argv[1], float(sys.argv[2]), sys.argv[3]
-    widths = [int(round(w * factor)) for w in checkpoint_widths(source)]
     ck = torch.load(source)
-    torch.save({"model": widened(trained_weights(source), widths), "state": ck["state"],
+    widths = [int(round(w * factor)) for w in checkpoint_widths(ck)]
+    torch.save({"model": widened(trained_weights(ck), widths), "state": ck["state"],
                 "config": {"widths": widths}}, target)
     print(f"{target}: widths {widths}")
 
