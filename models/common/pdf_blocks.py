@@ -510,8 +510,14 @@ def main():
     with multiprocessing.Pool(WORKERS) as pool:
         for name, count, done in pool.imap(added_manual, jobs):
             print(name, count, done, flush=True)
-        pages = [(path, pdfs[(os.path.basename(os.path.dirname(path)), os.path.basename(path)[:-5].rsplit("-", 1)[0])])
-                 for path in sorted(glob.glob(os.path.join(cache, "blocks", "*", "*.json")))]
+        pages = []
+        for path in sorted(glob.glob(os.path.join(cache, "blocks", "*", "*.json"))):
+            pdf = pdfs.get((os.path.basename(os.path.dirname(path)), os.path.basename(path)[:-5].rsplit("-", 1)[0]))
+            # A cache carried over from a machine with other manuals installed.
+            if pdf is None:
+                print(f"{path}: its manual is not installed, not rendered finer", flush=True)
+                continue
+            pages.append((path, pdf))
         pool.map(finer, pages, chunksize=8)
     shutil.rmtree(tmp)
 

@@ -99,7 +99,8 @@ class RealPages:
         png = os.path.join(folder, str(dpi), name + ".png") if dpi != RENDERED else path[:-5] + ".png"
         img = cv2.imread(png, cv2.IMREAD_COLOR)
         if img is None:
-            img, dpi = cv2.imread(path[:-5] + ".png", cv2.IMREAD_COLOR), RENDERED
+            # Scored figures must be of the resolution they are labelled with.
+            raise FileNotFoundError(f"{png}: not rendered (pdf_blocks.py renders it)")
         with open(path) as f:
             regions = np.array(json.load(f), np.float32).reshape(-1, 5)
         regions[:, 1:] *= dpi / RENDERED
@@ -119,7 +120,11 @@ def sample(rng, real_share=0.5, side=SIDE):
         # squashed to its square, where thin strokes alias: the manuals are
         # rendered at those resolutions too, not enlarged from 100 dpi.
         dpi = (RENDERED, *FINER)[rng.integers(len(FINER) + 1)]
-        img, regions = _real.load(_real.pick(rng), dpi)
+        path = _real.pick(rng)
+        try:
+            img, regions = _real.load(path, dpi)
+        except FileNotFoundError:  # a page pdftoppm could not render finer
+            img, regions = _real.load(path)
         if rng.random() < 0.3:
             # Resolutions between the renders' (150 dpi, 250 dpi scans).
             f = rng.uniform(0.75, 1.0)
