@@ -184,8 +184,8 @@ def main():
     opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
-               "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
-               "flat_costs": args.flat_costs},
+               "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice,
+               "any_order": args.any_order, "ema": args.ema, "flat_costs": args.flat_costs},
               init=args.init, config={"widths": list(net.widths)})
     ema = None
     if args.ema:
