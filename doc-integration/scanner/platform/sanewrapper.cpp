@@ -14,6 +14,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <execinfo.h>
+#endif
+
 namespace doc::integration {
 
 namespace {
@@ -26,10 +30,24 @@ QMutex& saneLock()
     return mutex;
 }
 
+// Back ends built on sanei_thread cancel their reader thread asynchronously
+// just as it ends. If that cancel lands while the C library loads its stack
+// unwinder (done on first use, under the loader's locks), the locks stay held
+// by a dead thread and every later thread start in the program hangs. Loading
+// the unwinder here, before any reader thread exists, takes that window away.
+void loadUnwinderBeforeBackEndThreads()
+{
+#if defined(__GLIBC__)
+    void* frame = nullptr;
+    backtrace(&frame, 1);
+#endif
+}
+
 bool ensureSaneInitialised()
 {
     static bool initialised = false;
     if (!initialised) {
+        loadUnwinderBeforeBackEndThreads();
         SANE_Int version = 0;
         initialised = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
     }
