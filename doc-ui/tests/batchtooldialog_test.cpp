@@ -8,6 +8,7 @@
 #include "doc-ui/dialogs/singletoolpreviewdialog.h"
 #include "doc-ui/dialogs/nativefiledialoghelper.h"
 #include "doc-ui/tests/editpage_test_support.h"
+#include "doc-ui/tests/shell_test_support.h"
 #include "doc-ui/tests/widget_test_support.h"
 #include "doc-ui/tools/tool_invocation_builder.h"
 #include "doc-ui/tools/tool_registry.h"
@@ -453,19 +454,12 @@ TEST_F(BatchToolDialogTest, ButtonsAndEscapeCloseWithTheirCodes)
 // may follow it.
 void clickLater(QWidget* parent, const QString& dialogButton, const QString& overlayId = QString())
 {
-    QTimer::singleShot(0, parent, [=] {
-        auto* dialog = parent->findChild<BatchToolDialog*>();
-        if (overlayId.isEmpty()) {
-            buttonNamed(dialog, dialogButton)->click();
-            return;
-        }
-        buttonNamed(dialog, dialogButton)->click();
-        QTimer::singleShot(20, parent, [=] {
-            if (auto* button = parent->findChild<QPushButton*>(QStringLiteral("overlayDialogButton_%1").arg(overlayId))) {
-                button->click();
-            }
-        });
-    });
+    QTimer::singleShot(0, parent, [=] { buttonNamed(parent->findChild<BatchToolDialog*>(), dialogButton)->click(); });
+    if (!overlayId.isEmpty()) {
+        // The confirmation opens only once the dialog's own loop has ended,
+        // which under load takes longer than any fixed delay: wait for it.
+        shell_test::answerOverlayLater(parent, overlayId);
+    }
 }
 
 TEST_F(BatchToolDialogTest, RequestBuilderAsksForTheTargetTheButtonChose)
