@@ -286,6 +286,9 @@ TEST_F(DeviceAuditTest, ANewAddressWaitsForTheBoundServersApproval)
     DeviceServerStub typed;
     auto manager = makeManager();
     bindOverHttp(*manager, bound, QStringLiteral("扫描电脑"));
+    // The binding's first heartbeat ends before the move is tried, so its
+    // late answer cannot bring the machine back online after the refusal.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->state() == DeviceAuditManager::Online; }, 5000));
     const QString installationId = bound.requests.at(0).json().value(QStringLiteral("installationId")).toString();
     bound.requests.clear();
 
