@@ -4,6 +4,7 @@ their own text positions (pdf_blocks.py), at the sizes pages come to the
 program (100 to 300 dpi), brought to the net's square through the program's
 own 800-pixel input."""
 import glob
+import hashlib
 import json
 import os
 import sys
@@ -30,6 +31,7 @@ INPUT = 800  # the program's input square
 EDGE_WEIGHT = 0.2
 INSIDE = 3.0
 CACHE = os.path.join(HERE, "..", ".cache", "blocks")
+GENERATED = os.path.join(HERE, "..", ".cache", "generated")
 
 
 TEXLIVE_SHARE = 0.25  # of the manual pages drawn
@@ -138,12 +140,40 @@ def sample(rng, real_share=0.5, side=SIDE):
     return img, boxes, regions[:, 0]
 
 
+def drawing_version():
+    """A digest of the code that draws and spoils the generated pages: a
+    change to any of it draws the held-out pages anew."""
+    digest = hashlib.sha1()
+    for name in ("layouts.py", "pages.py", "detector.py"):
+        with open(os.path.join(HERE, "..", "common", name), "rb") as f:
+            digest.update(f.read())
+    return digest.hexdigest()[:12]
+
+
 def generated_heldout(count, seed=4700):
-    """Pages the training never drew: a seed outside its streams."""
+    """Pages the training never drew: a seed outside its streams. Drawing
+    them is most of a snapshot's scoring, so they are kept under
+    .cache/generated/<seed>-<drawing version>/; the pages come from one
+    stream, so the first `count` of a longer set are the same pages."""
+    folder = os.path.join(GENERATED, f"{seed}-{drawing_version()}")
+    kept = sorted(glob.glob(os.path.join(folder, "[0-9]*.npz")))[:count]
+    for path in kept:
+        with np.load(path) as page:
+            yield page["image"], page["regions"]
+    if len(kept) == count:
+        return
+    os.makedirs(folder, exist_ok=True)
     rng = np.random.default_rng(seed)
-    for _ in range(count):
+    for k in range(count):
         img, regions = layout_page(rng)
-        yield augment(rng, img), regions
+        img = augment(rng, img)
+        if k < len(kept):
+            continue
+        path = os.path.join(folder, f"{k:05d}.npz")
+        with open(path + ".part", "wb") as f:
+            np.savez_compressed(f, image=img, regions=np.asarray(regions))
+        os.replace(path + ".part", path)
+        yield img, regions
 
 
 def manuals_option(argv):
