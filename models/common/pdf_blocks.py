@@ -4,7 +4,9 @@ under /usr/share/doc rendered at 100 dpi, and the blocks the PDF's own text
 positions give (`pdftotext -bbox-layout`), in the pixels of the render.
 
 Blocks are labelled from what they are on the page: a one- or two-line
-block in a clearly larger type is a heading, a single line near the top
+block in a clearly larger type or all in bold (the type runs of
+`pdftohtml -xml`) is a heading, and a heading line set directly over its
+text is a block of its own; a single line near the top
 with nothing above it and a clear gap below is a header, its like at the
 bottom a footer or (digits only) the page number; ruled tables found in
 the render are tables; the rest is text. Manuals are split as render_pdfs.py splits them.
