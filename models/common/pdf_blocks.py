@@ -4,7 +4,9 @@ under /usr/share/doc rendered at 100 dpi, and the blocks the PDF's own text
 positions give (`pdftotext -bbox-layout`), in the pixels of the render.
 
 Blocks are labelled from what they are on the page: a one- or two-line
-block in a clearly larger type is a heading, a single line near the top
+block in a clearly larger type or all in bold (the type runs of
+`pdftohtml -xml`) is a heading, and a heading line set directly over its
+text is a block of its own; a single line near the top
 with nothing above it and a clear gap below is a header, its like at the
 bottom a footer or (digits only) the page number; ruled tables found in
 the render are tables; the rest is text. Manuals are split as render_pdfs.py splits them.
@@ -62,6 +64,8 @@ def continues(a, b):
     if not -0.3 * ah <= gap <= 0.6 * ah:
         return False
     if parts(a_last, b_first, ax1, max(ax2, bx2), max(ah, bh), a_before):
+        return False
+    if a[1] <= 2 and heads([a_before or a_last, a_last] if a[1] == 2 else [a_last], b_first):
         return False
     overlap = min(ax2, bx2) - max(ax1, bx1)
     # Only a one-line block may start elsewhere (an indent or a hanging label).
@@ -170,7 +174,8 @@ def segments(lines):
             moved = abs(x1 - row_x) > 1.2 * h and rows(out[-1]) >= 2 and not listing(last, ln)
             right = max(float(r.get("xMax")) for r in out[-1] + [ln])
             above = [r for r in out[-1] if not same_row(r, last)]
-            new = parts(last, ln, row_x, right, h, above[-1] if above else None)
+            new = parts(last, ln, row_x, right, h, above[-1] if above else None) or (
+                rows(out[-1]) <= 2 and heads(out[-1], ln))
             if y1 - ly2 <= 0.7 * h and not moved and not new:
                 out[-1].append(ln)
                 continue
@@ -269,14 +274,85 @@ def text_layer(pdf, first, last):
         return []
 
 
+BOLD = re.compile(r"bold|medi|demi|black|heavy|cmbx|cmb\d|cmbsy|sfbx|ecbx|-bd|bd$|tb$")
+
+
+def type_layer(pdf, first, last):
+    """{page: [(x1, y1, x2, y2, bold, size)]} of the runs of one type on
+    pages first to last, in points: pdftotext gives no type, and a heading
+    set in the body's size stands apart from its paragraph only by it."""
+    out = subprocess.run(["pdftohtml", "-xml", "-i", "-zoom", "1", "-stdout", "-f", str(first), "-l", str(last), pdf],
+                         capture_output=True, text=True, errors="ignore").stdout
+    try:
+        root = ET.fromstring(out)
+    except ET.ParseError:
+        return {}
+    runs = {}
+    for pg in root.iter("page"):
+        types = {f.get("id"): (bool(BOLD.search(f.get("family", "").split("+")[-1].lower())), float(f.get("size", 0)))
+                 for f in root.iter("fontspec")}
+        runs[int(pg.get("number"))] = [
+            (float(t.get("left")), float(t.get("top")), float(t.get("left")) + float(t.get("width")),
+             float(t.get("top")) + float(t.get("height")), *types.get(t.get("font"), (False, 0.0)))
+            for t in pg.iter("text")]
+    return runs
+
+
+def mark_types(pg, runs):
+    """Marks each pdftotext line with its type: "bold" 1 when every word is
+    set in a bold type, "size" the type size of most of its letters,
+    "largest" its largest type (a short code line's number may be most of it)."""
+    for ln in pg.iter(f"{NS}line"):
+        bold, sizes = [], {}
+        for w in ln.iter(f"{NS}word"):
+            x1, y1, x2, y2 = (float(w.get(k)) for k in ("xMin", "yMin", "xMax", "yMax"))
+            cx, cy = (x1 + x2) / 2, (y1 + y2) / 2
+            inside = [r for r in runs if r[0] - 1 <= cx <= r[2] + 1 and r[1] - 1 <= cy <= r[3] + 1]
+            if not inside:
+                continue
+            run = min(inside, key=lambda r: (r[2] - r[0]) * (r[3] - r[1]))
+            bold.append(run[4])
+            sizes[run[5]] = sizes.get(run[5], 0) + len(w.text or "")
+        if bold:
+            ln.set("bold", "1" if all(bold) else "0")
+            ln.set("size", str(max(sizes, key=sizes.get)))
+            ln.set("largest", str(max(sizes)))
+    # A row of bold pieces close together is a table's header, whose cells
+    # go with their columns (two columns' headings lie far apart, a
+    # section number sits close to its title).
+    bold = [ln for ln in pg.iter(f"{NS}line") if ln.get("bold") == "1"]
+    for a in bold:
+        ax1, ay1, ax2, ay2 = (float(a.get(k)) for k in ("xMin", "yMin", "xMax", "yMax"))
+        for b in bold:
+            gap = max(float(b.get("xMin")) - ax2, ax1 - float(b.get("xMax")))
+            if b is not a and same_row(a, b) and 2 * (ay2 - ay1) < gap < 8 * (ay2 - ay1):
+                a.set("cell", "1")
+
+
+def heads(upper, ln):
+    """Whether the rows `upper` (one or two lines) are a heading over line
+    ln set directly under it: all bold over a line that is not, or in a
+    clearly larger type. Headings set without a gap are blocks of their own
+    on the generated pages too."""
+    if not upper or ln.get("bold") is None or any(u.get("bold") is None or u.get("cell") for u in upper):
+        return False
+    # A footnote's mark or an index set as a line of its own is no body line.
+    if len(list(ln.iter(f"{NS}word"))) < 2:
+        return False
+    if all(u.get("bold") == "1" for u in upper) and ln.get("bold") == "0":
+        return True
+    return min(float(u.get("size")) for u in upper) > 1.15 * float(ln.get("largest"))
+
+
 def page_blocks(pdf, page):
     """[(class, x1, y1, x2, y2)] in pixels at DPI, or None when the page has no text layer."""
     pages = text_layer(pdf, page, page)
-    return blocks_of(pages[0]) if pages else None
+    return blocks_of(pages[0], type_layer(pdf, page, page).get(page, [])) if pages else None
 
 
-def blocks_of(pg):
+def blocks_of(pg, runs=()):
     height = float(pg.get("height"))
+    mark_types(pg, runs)
     blocks = []
     for block in pg.iter(f"{NS}block"):
         for lines in segments(list(block.iter(f"{NS}line"))):
@@ -295,15 +371,20 @@ def blocks_of(pg):
     blocks = contents(paragraphs(blocks))
     heights = sorted(b[2] for b in blocks for _ in range(b[1]))
     body_h = heights[len(heights) // 2]
+    # Type sizes where the PDF gives them: a page of listings has shorter
+    # line boxes than its prose in the same size, which is no heading.
+    sizes = sorted(float(b[4][0].get("size") or 0) for b in blocks for _ in range(b[1]))
+    body_size = sizes[len(sizes) // 2] if sizes[0] > 0 else None
     out = []
     scale = DPI / 72.0
-    for box, n, line_h, text, _ in blocks:
+    for box, n, line_h, text, ends in blocks:
         cls = TEXT
         if n == 1 and box[1] < 0.12 * height and margin_line(box, line_h, blocks, above=True):
             cls = HEADER
         elif n == 1 and box[1] > 0.85 * height and margin_line(box, line_h, blocks, above=False):
             cls = NUMBER if re.fullmatch(r"[\divxlcIVXLC\-– ]+", text.strip()) else FOOTER
-        elif n <= 2 and line_h > 1.2 * body_h:
+        elif n <= 2 and (all(ln.get("bold") == "1" and not ln.get("cell") for ln in ends if ln is not None) or (
+                float(ends[0].get("size")) > 1.15 * body_size if body_size else line_h > 1.2 * body_h)):
             cls = HEADING
         out.append((cls, *(v * scale for v in box)))
     return out
@@ -375,30 +456,39 @@ def with_tables(blocks, png):
 
 def relabel(cache, tmp):
     """Writes the blocks of every page already rendered again (after the
-    block rules change), leaving the renders as they are."""
+    block rules change), leaving the renders as they are; a manual's pages
+    are those of the first PDF of its name, as rendering takes them."""
     wanted = {}
     for path in glob.glob(os.path.join(cache, "blocks", "*", "*.json")):
         stem, page = os.path.basename(path)[:-5].rsplit("-", 1)
         wanted.setdefault(stem, {})[int(page)] = path
+    jobs = {}
     for name, pdf, _ in manuals(tmp):
-        pages = wanted.get(os.path.splitext(name)[0], {})
-        if not pages:
-            continue
-        first = min(pages)
-        layer = text_layer(pdf, first, max(pages))
-        if len(layer) == max(pages) - first + 1:
-            layer = dict(enumerate(layer, first))
-        else:
-            # One unreadable page spoils the whole range's XML: page by page then.
-            layer = {p: pg for p in pages for pg in text_layer(pdf, p, p)}
-        for page, path in pages.items():
-            blocks = blocks_of(layer[page]) if page in layer else None
-            if blocks:
-                blocks = with_tables(blocks, path[:-5] + ".png")
-                # Renamed over the old file: a training reading the pages meanwhile never sees half a file.
-                with open(path + ".part", "w") as f:
-                    json.dump(blocks, f)
-                os.replace(path + ".part", path)
+        jobs.setdefault(os.path.splitext(name)[0], pdf)
+    for name, pdf, _ in manuals(tmp, later=True):
+        jobs.setdefault(added_stem(name, pdf), pdf)
+    with multiprocessing.Pool(WORKERS) as pool:
+        pool.map(relabel_manual, [(pdf, wanted[stem]) for stem, pdf in jobs.items() if stem in wanted])
+
+
+def relabel_manual(job):
+    pdf, pages = job
+    first = min(pages)
+    layer = text_layer(pdf, first, max(pages))
+    if len(layer) == max(pages) - first + 1:
+        layer = dict(enumerate(layer, first))
+    else:
+        # One unreadable page spoils the whole range's XML: page by page then.
+        layer = {p: pg for p in pages for pg in text_layer(pdf, p, p)}
+    types = type_layer(pdf, first, max(pages))
+    for page, path in pages.items():
+        blocks = blocks_of(layer[page], types.get(page, [])) if page in layer else None
+        if blocks:
+            blocks = with_tables(blocks, path[:-5] + ".png")
+            # Renamed over the old file: a training reading the pages meanwhile never sees half a file.
+            with open(path + ".part", "w") as f:
+                json.dump(blocks, f)
+            os.replace(path + ".part", path)
 
 
 def top_up(folder, stem, path, pages, limit):

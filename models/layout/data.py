@@ -4,6 +4,7 @@ their own text positions (pdf_blocks.py), at the sizes pages come to the
 program (100 to 300 dpi), brought to the net's square through the program's
 own 800-pixel input."""
 import glob
+import hashlib
 import json
 import os
 import sys
@@ -14,7 +15,7 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from detector import augment, program_square  # noqa: E402
-from layouts import CLASSES, TEXT, layout_page  # noqa: E402
+from layouts import CLASSES, HEADING, TEXT, layout_page  # noqa: E402
 # The manual blocks are in the pixels of the RENDERED dpi renders; each page is rendered at FINER too.
 from pdf_blocks import DPI as RENDERED, FINER, TEXLIVE  # noqa: E402
 
@@ -30,10 +31,28 @@ INPUT = 800  # the program's input square
 EDGE_WEIGHT = 0.2
 INSIDE = 3.0
 CACHE = os.path.join(HERE, "..", ".cache", "blocks")
+GENERATED = os.path.join(HERE, "..", ".cache", "generated")
 
 
-TEXLIVE_SHARE = 0.25  # of the manual pages drawn
+# Of the manual pages drawn. The TeX Live package manuals are mostly macro
+# listings and typeset samples, unlike the program manuals the held-out ones are.
+TEXLIVE_SHARE = 0.1
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
+
+
+def fragments(path):
+    """Whether a rendered manual page is mostly pieces: 8 or more text
+    blocks, half or more of them one line narrower than an eighth of the
+    page. Those are the labels of drawings and typeset samples (chart axes,
+    chemical formulae, proof trees, line numbers, an index's letters) that
+    pdftotext gives as text, where the generated pages draw such things as
+    figures; training leaves such pages out."""
+    with open(path[:-5] + ".png", "rb") as f:
+        width = int.from_bytes(f.read(24)[16:20], "big")
+    with open(path) as f:
+        blocks = [b[1:] for b in json.load(f) if b[0] in (TEXT, HEADING)]
+    pieces = sum(x2 - x1 < 0.12 * width and y2 - y1 < 20 for x1, y1, x2, y2 in blocks)
+    return len(blocks) >= 8 and pieces >= 0.5 * len(blocks)
 
 
 def close_pairs(path):
@@ -67,7 +86,7 @@ class RealPages:
         if self.split == "train":
             # Pages whose blocks lie close together come more often: blocks
             # parted by less than a line are what the net merges.
-            weight *= [1.0 + min(close_pairs(f), 6) / 3.0 for f in self.files]
+            weight *= [0.0 if fragments(f) else 1.0 + min(close_pairs(f), 6) / 3.0 for f in self.files]
             # The TeX Live package manuals, a few pages of each, would be
             # most of the draws by the rule above: they share a fixed part.
             texlive = np.array([m.startswith(TEXLIVE) for m in manual])
@@ -138,12 +157,40 @@ def sample(rng, real_share=0.5, side=SIDE):
     return img, boxes, regions[:, 0]
 
 
+def drawing_version():
+    """A digest of the code that draws and spoils the generated pages: a
+    change to any of it draws the held-out pages anew."""
+    digest = hashlib.sha1()
+    for name in ("layouts.py", "pages.py", "detector.py"):
+        with open(os.path.join(HERE, "..", "common", name), "rb") as f:
+            digest.update(f.read())
+    return digest.hexdigest()[:12]
+
+
 def generated_heldout(count, seed=4700):
-    """Pages the training never drew: a seed outside its streams."""
+    """Pages the training never drew: a seed outside its streams. Drawing
+    them is most of a snapshot's scoring, so they are kept under
+    .cache/generated/<seed>-<drawing version>/; the pages come from one
+    stream, so the first `count` of a longer set are the same pages."""
+    folder = os.path.join(GENERATED, f"{seed}-{drawing_version()}")
+    kept = sorted(glob.glob(os.path.join(folder, "[0-9]*.npz")))[:count]
+    for path in kept:
+        with np.load(path) as page:
+            yield page["image"], page["regions"]
+    if len(kept) == count:
+        return
+    os.makedirs(folder, exist_ok=True)
     rng = np.random.default_rng(seed)
-    for _ in range(count):
+    for k in range(count):
         img, regions = layout_page(rng)
-        yield augment(rng, img), regions
+        img = augment(rng, img)
+        if k < len(kept):
+            continue
+        path = os.path.join(folder, f"{k:05d}.npz")
+        with open(path + ".part", "wb") as f:
+            np.savez_compressed(f, image=img, regions=np.asarray(regions))
+        os.replace(path + ".part", path)
+        yield img, regions
 
 
 def manuals_option(argv):
