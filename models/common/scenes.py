@@ -251,8 +251,11 @@ def fit_page(page, target_w, target_h):
 
 # ---------------------------------------------------------------- lighting and camera
 
-def finger(rng, img, mask_any, h, w):
-    """A finger or thumb over a page edge."""
+def finger(rng, img, mask_any, h, w, across=False):
+    """A finger or thumb over a page edge. across: a thumb holding a small
+    card, reaching well over its face, sized to the card and casting its own
+    shadow on it in a random light direction (a thumb on a card is a third
+    of the card's height, not a fixed share of the frame)."""
     ys, xs = np.nonzero(mask_any)
     if len(xs) == 0:
         return
@@ -265,16 +268,28 @@ def finger(rng, img, mask_any, h, w):
     cy, cx = ys.mean(), xs.mean()
     direction = np.array([px - cx, py - cy], np.float64)
     direction /= np.linalg.norm(direction) + 1e-6
-    size = min(h, w) * rng.uniform(0.03, 0.06)
-    length = size * rng.uniform(2.5, 5)
-    tip = np.array([px, py]) - direction * size * rng.uniform(0.3, 1.2)
+    if across:
+        size = np.sqrt(len(xs)) * rng.uniform(0.1, 0.18)
+        length = size * rng.uniform(4, 7)
+        tip = np.array([px, py]) - direction * size * rng.uniform(1.5, 3.5)
+    else:
+        size = min(h, w) * rng.uniform(0.03, 0.06)
+        length = size * rng.uniform(2.5, 5)
+        tip = np.array([px, py]) - direction * size * rng.uniform(0.3, 1.2)
     base = tip + direction * length
     skin = np.array([rng.uniform(150, 235), rng.uniform(100, 180), rng.uniform(80, 150)], np.float32)
     layer = np.zeros((h, w), np.float32)
     cv2.line(layer, tuple(int(v) for v in tip), tuple(int(v) for v in base), 1.0, int(size * 2))
     cv2.circle(layer, tuple(int(v) for v in tip), int(size), 1.0, -1)
-    shadow = cv2.GaussianBlur(np.roll(layer, (int(size * 0.3), int(size * 0.3)), (0, 1)), (0, 0), size * 0.5)
-    img *= (1 - 0.4 * shadow)[..., None]
+    if across:
+        angle = rng.uniform(0, 2 * np.pi)
+        off = size * rng.uniform(0.2, 0.8)
+        move = np.float32([[1, 0, off * np.cos(angle)], [0, 1, off * np.sin(angle)]])
+        shadow = cv2.GaussianBlur(cv2.warpAffine(layer, move, (w, h)), (0, 0), size * rng.uniform(0.15, 0.6))
+        img *= (1 - rng.uniform(0.3, 0.6) * shadow)[..., None]
+    else:
+        shadow = cv2.GaussianBlur(np.roll(layer, (int(size * 0.3), int(size * 0.3)), (0, 1)), (0, 0), size * 0.5)
+        img *= (1 - 0.4 * shadow)[..., None]
     shade = cv2.GaussianBlur(layer, (0, 0), size * 0.4)
     colour = skin[None, None, :] * (0.75 + 0.25 * shade[..., None])
     img[:] = img * (1 - layer[..., None]) + colour * layer[..., None]
@@ -333,6 +348,20 @@ def drop_shadow(rng, img, mask, h, w):
     sh = cv2.warpAffine(mask.astype(np.float32), m, (w, h))
     sh = cv2.GaussianBlur(sh, (0, 0), max(0.5, rng.uniform(0.002, 0.01) * max(h, w)))
     img *= (1 - rng.uniform(0.1, 0.45) * sh * (~mask))[..., None]
+
+
+def lifted_shadow(rng, img, mask, h, w):
+    """The hard, offset shadow of a card or receipt that does not lie flat
+    (a stiff card, a curled receipt, a phone's light close above): a dark
+    rim a few card-thicknesses wide on whatever lies beside it, desk or a
+    sheet beneath, which is not part of the card."""
+    extent = np.sqrt(mask.sum())
+    angle = rng.uniform(0, 2 * np.pi)
+    off = extent * rng.uniform(0.02, 0.08)
+    move = np.float32([[1, 0, off * np.cos(angle)], [0, 1, off * np.sin(angle)]])
+    sh = cv2.warpAffine(mask.astype(np.float32), move, (w, h))
+    sh = cv2.GaussianBlur(sh, (0, 0), max(0.5, extent * rng.uniform(0.005, 0.03)))
+    img *= (1 - rng.uniform(0.3, 0.65) * sh * (~mask))[..., None]
 
 
 # ---------------------------------------------------------------- scene kinds
@@ -519,7 +548,7 @@ SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
-               piles=False, flat_costs=False):
+               piles=False, flat_costs=False, card_cases=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -532,7 +561,10 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     hard_cases): what still costs single sheets most: sheets cut off by the
     frame under or beside the page, often of the page's own kind, on 45 %
     of single sheets (desk to the label), and more fingers and thumbs over
-    small cards and receipts."""
+    small cards and receipts. card_cases (with flat_costs): what still
+    costs small cards: the hard offset shadow of a card or receipt that does
+    not lie flat, over the desk and the sheets beside it, and thumbs holding
+    the card reaching across its face with their own shadow."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
@@ -571,6 +603,8 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
                                   reach_range=(-0.06, -0.005) if gap else (-0.01, 0.12))
         elif hard_cases and rng.random() < 0.15:
             loose_sheet_under(rng, img, masks[0], page_source)
+        if hard_cases and flat_costs and card_cases and small and rng.random() < (0.7 if pk == "card" else 0.45):
+            lifted_shadow(rng, img, masks[0], h, w)
     elif kind == "spread":
         weights = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
         left, k1 = draw_page(rng, page_source, kind=page_kind, weights=weights)
@@ -604,8 +638,12 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     any_mask = np.zeros((h, w), bool)
     for m in masks:
         any_mask |= m
+    holds = hard_cases and flat_costs and card_cases and small_first and kind in ("flat", "curved", "crumpled")
     for _ in range(fingers):
-        finger(rng, img, any_mask, h, w)
+        if holds and rng.random() < 0.5:
+            finger(rng, img, masks[0], h, w, across=True)
+        else:
+            finger(rng, img, any_mask, h, w)
     image = light_and_camera(rng, img, h, w, shadow=0.6 if small_first else 0.35, lamp=0.35 if hard_cases else 0.0)
     label = np.zeros((h, w), np.uint8)
     masks = [m for m in masks if m.sum() > 16]

@@ -52,7 +52,8 @@ def to_input(image_rgb, label, size):
 class Scenes(torch.utils.data.IterableDataset):
     """Whole batches, each at one input size, the sizes taken in turn."""
 
-    def __init__(self, sizes, batch, seed, sheet_weights=None, hard_cases=False, piles=False, flat_costs=False):
+    def __init__(self, sizes, batch, seed, sheet_weights=None, hard_cases=False, piles=False, flat_costs=False,
+                 card_cases=False):
         self.sizes = sizes
         self.batch = batch
         self.seed = seed
@@ -60,6 +61,7 @@ class Scenes(torch.utils.data.IterableDataset):
         self.hard_cases = hard_cases
         self.piles = piles
         self.flat_costs = flat_costs
+        self.card_cases = card_cases
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
@@ -77,7 +79,7 @@ class Scenes(torch.utils.data.IterableDataset):
             items = []
             for _ in range(self.batch):
                 scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, hard_cases=self.hard_cases,
-                                   piles=self.piles, flat_costs=self.flat_costs)
+                                   piles=self.piles, flat_costs=self.flat_costs, card_cases=self.card_cases)
                 items.append(to_input(scene.image, scene.label, size))
             yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
@@ -149,6 +151,9 @@ def main():
     ap.add_argument("--flat-costs", action="store_true",
                     help="with --hard-cases: sheets cut off by the frame under or beside single sheets, colour "
                          "and big dark titles at page edges, fingers over small cards and receipts, all more often")
+    ap.add_argument("--card-cases", action="store_true",
+                    help="with --flat-costs: hard offset shadows of cards and receipts that do not lie flat, "
+                         "thumbs across card faces with their own shadow")
     ap.add_argument("--ema", type=float, default=0.0,
                     help="decay of an average of the weights kept in the checkpoint, which evaluation and "
                          "export then use (0: none)")
@@ -185,7 +190,8 @@ def main():
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
                "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice,
-               "any_order": args.any_order, "ema": args.ema, "flat_costs": args.flat_costs},
+               "any_order": args.any_order, "ema": args.ema, "flat_costs": args.flat_costs,
+               "card_cases": args.card_cases},
               init=args.init, config={"widths": list(net.widths)})
     ema = None
     if args.ema:
@@ -195,7 +201,7 @@ def main():
         ema = run.extra.get("ema") or {k: v.detach().clone() for k, v in net.state_dict().items()}
         run.extra["ema"] = ema
     scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, args.hard_cases, args.piles,
-                    args.flat_costs)
+                    args.flat_costs, args.card_cases)
     data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
                                        prefetch_factor=2, persistent_workers=False)
 
