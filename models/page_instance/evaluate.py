@@ -43,21 +43,36 @@ KINDS = {
 }
 
 
-def segment(net, photo, size, raw=None):
-    """The pages found. raw, a list, receives each page output's mask at
-    0.5 before any clean-up, at the photo's size."""
-    h, w = photo.shape[:2]
+def fitted(h, w, size):
+    """The photo's scale into the square input and its size there."""
     r = min(size / h, size / w)
-    tw, th = max(1, round(w * r)), max(1, round(h * r))
+    return r, max(1, round(w * r)), max(1, round(h * r))
+
+
+def probabilities(net, photo, size):
+    """Every class's probability over the photo's part of the input."""
+    h, w = photo.shape[:2]
+    r, tw, th = fitted(h, w, size)
     scaled = cv2.resize(photo, (tw, th), interpolation=cv2.INTER_AREA if r < 1 else cv2.INTER_LINEAR)
     x = np.full((3, size, size), 114, np.float32)
     x[:, :th, :tw] = scaled[..., ::-1].transpose(2, 0, 1)
     with torch.no_grad():
         probs = torch.softmax(net(torch.from_numpy((x - MEAN) / STD)[None]), 1)[0].numpy()
+    return probs[:, :th, :tw]
+
+
+def segment(net, photo, size, raw=None, probs=None):
+    """The pages found. raw, a list, receives each page output's mask at
+    0.5 before any clean-up, at the photo's size. probs: the network's
+    probabilities() when already worked out."""
+    h, w = photo.shape[:2]
+    if probs is None:
+        probs = probabilities(net, photo, size)
+    th, tw = probs.shape[1:]
     pages = []
     valid_area = tw * th
     for c in (1, 2):
-        p = probs[c, :th, :tw]
+        p = probs[c]
         on = p >= 0.5
         if raw is not None:
             raw.append(cv2.resize(on.astype(np.uint8), (w, h), interpolation=cv2.INTER_NEAREST) > 0)

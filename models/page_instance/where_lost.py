@@ -22,37 +22,20 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import evaluate  # noqa: E402
-from net import MEAN, STD, trained_net  # noqa: E402
+from net import trained_net  # noqa: E402
 
 BANDS = (2, 4, 8, 16, 32)
-
-
-def fitted(h, w, size):
-    r = min(size / h, size / w)
-    return r, max(1, round(w * r)), max(1, round(h * r))
 
 
 def ceilings(truth, size):
     """IoU of the true mask through the output's resolution: nearest and
     bilinear back up."""
     h, w = truth.shape
-    _, tw, th = fitted(h, w, size)
+    _, tw, th = evaluate.fitted(h, w, size)
     share = cv2.resize(truth.astype(np.float32), (tw, th), interpolation=cv2.INTER_AREA)
     nearest = cv2.resize((share >= 0.5).astype(np.uint8), (w, h), interpolation=cv2.INTER_NEAREST) > 0
     bilinear = cv2.resize(share, (w, h), interpolation=cv2.INTER_LINEAR) >= 0.5
     return evaluate.iou(nearest, truth), evaluate.iou(bilinear, truth)
-
-
-def page_probabilities(net, photo, size):
-    """Both page outputs' probabilities over the photo's part of the input."""
-    h, w = photo.shape[:2]
-    r, tw, th = fitted(h, w, size)
-    scaled = cv2.resize(photo, (tw, th), interpolation=cv2.INTER_AREA if r < 1 else cv2.INTER_LINEAR)
-    x = np.full((3, size, size), 114, np.float32)
-    x[:, :th, :tw] = scaled[..., ::-1].transpose(2, 0, 1)
-    with torch.no_grad():
-        probs = torch.softmax(net(torch.from_numpy((x - MEAN) / STD)[None]), 1)[0].numpy()
-    return probs[1:3, :th, :tw]
 
 
 def edge_figures(found, truth):
@@ -87,12 +70,12 @@ def main():
         ceiling.setdefault(name, []).extend(ceilings(t, args.size) for t in truths)
         if name != args.kind:
             continue
-        found = evaluate.segment(net, photo, args.size)
-        probs = page_probabilities(net, photo, args.size)
+        probs = evaluate.probabilities(net, photo, args.size)
+        found = evaluate.segment(net, photo, args.size, probs=probs)
         h, w = label.shape
         for t in truths:
             smooth = max(evaluate.iou(cv2.resize(p, (w, h), interpolation=cv2.INTER_LINEAR) >= 0.5, t)
-                         for p in probs)
+                         for p in probs[1:3])
             pages.append((*edge_figures(found, t), smooth))
     print(f"ceiling at {args.size} (mean, 10th percentile): nearest | bilinear")
     for name, values in ceiling.items():
