@@ -364,6 +364,46 @@ def lifted_shadow(rng, img, mask, h, w):
     img *= (1 - rng.uniform(0.3, 0.65) * sh * (~mask))[..., None]
 
 
+def soft_shadow(rng, img, mask, h, w):
+    """The soft shadow a card, receipt or small sheet casts when lit from
+    above and in front: a broad dark blob mostly below it, much softer and
+    wider than lifted_shadow's rim, on the desk only."""
+    extent = np.sqrt(mask.sum())
+    angle = rng.uniform(0.25, 0.75) * np.pi  # below, give or take 45 degrees
+    off = extent * rng.uniform(0.04, 0.15)
+    grow = int(extent * rng.uniform(0.0, 0.08)) | 1
+    sh = cv2.dilate(mask.astype(np.float32), np.ones((grow, grow), np.uint8))
+    move = np.float32([[1, 0, off * np.cos(angle)], [0, 1, off * np.sin(angle)]])
+    sh = cv2.warpAffine(sh, move, (w, h))
+    sh = cv2.GaussianBlur(sh, (0, 0), max(1.0, extent * rng.uniform(0.04, 0.12)))
+    img *= (1 - rng.uniform(0.3, 0.6) * sh * (~mask))[..., None]
+
+
+def pale_margin(rng, img, mask, h, w):
+    """Light falling unevenly across one edge of a page: a patchy glare a
+    few to twenty per cent of the page across, centred on a point of its
+    edge, washing the margin pale and spilling onto the desk beyond, so the
+    paper's edge is faint there. The page stays page to the label."""
+    edge = cv2.morphologyEx(mask.astype(np.uint8), cv2.MORPH_GRADIENT, np.ones((3, 3), np.uint8))
+    ey, ex = np.nonzero(edge)
+    if len(ex) == 0:
+        return
+    k = rng.integers(len(ex))
+    extent = np.sqrt(mask.sum())
+    long_axis = extent * rng.uniform(0.3, 0.9)
+    short_axis = extent * rng.uniform(0.05, 0.2)
+    ys, xs = np.nonzero(mask)
+    # The glare's long axis runs along the edge: across the line to the centre.
+    angle = np.degrees(np.arctan2(ey[k] - ys.mean(), ex[k] - xs.mean())) + 90
+    glare = np.zeros((h, w), np.float32)
+    cv2.ellipse(glare, (int(ex[k]), int(ey[k])), (int(long_axis), max(1, int(short_axis))), angle, 0, 360, 1.0, -1)
+    glare = cv2.GaussianBlur(glare, (0, 0), max(1.0, short_axis * rng.uniform(0.3, 1.0)))
+    patches = np.clip(0.6 + 0.5 * smooth_noise(rng, h, w, int(rng.integers(4, 12)))[..., 0], 0, 1)
+    strength = rng.uniform(0.4, 0.85) * glare * patches
+    white = np.array([rng.uniform(235, 255), rng.uniform(235, 255), rng.uniform(230, 255)], np.float32)
+    img[:] = img * (1 - strength[..., None]) + white * strength[..., None]
+
+
 # ---------------------------------------------------------------- scene kinds
 
 def draw_sheet(rng, img, h, w, page, area_range, angle_mode, curl, crumpled, folded, centre=None):
@@ -548,7 +588,7 @@ SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
-               piles=False, flat_costs=False, card_cases=False):
+               piles=False, flat_costs=False, card_cases=False, light_cases=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -564,7 +604,9 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     small cards and receipts. card_cases (with flat_costs): what still
     costs small cards: the hard offset shadow of a card or receipt that does
     not lie flat, over the desk and the sheets beside it, and thumbs holding
-    the card reaching across its face with their own shadow."""
+    the card reaching across its face with their own shadow. light_cases
+    (with flat_costs): a soft shadow blob below small sheets, and patchy
+    pale light across one edge of larger ones."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
@@ -605,6 +647,11 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
             loose_sheet_under(rng, img, masks[0], page_source)
         if hard_cases and flat_costs and card_cases and small and rng.random() < (0.7 if pk == "card" else 0.45):
             lifted_shadow(rng, img, masks[0], h, w)
+        if hard_cases and flat_costs and light_cases:
+            if rng.random() < (0.5 if small else 0.15):
+                soft_shadow(rng, img, masks[0], h, w)
+            if not small and rng.random() < 0.35:
+                pale_margin(rng, img, masks[0], h, w)
     elif kind == "spread":
         weights = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
         left, k1 = draw_page(rng, page_source, kind=page_kind, weights=weights)

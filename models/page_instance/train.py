@@ -53,7 +53,7 @@ class Scenes(torch.utils.data.IterableDataset):
     """Whole batches, each at one input size, the sizes taken in turn."""
 
     def __init__(self, sizes, batch, seed, sheet_weights=None, hard_cases=False, piles=False, flat_costs=False,
-                 card_cases=False):
+                 card_cases=False, light_cases=False):
         self.sizes = sizes
         self.batch = batch
         self.seed = seed
@@ -62,6 +62,7 @@ class Scenes(torch.utils.data.IterableDataset):
         self.piles = piles
         self.flat_costs = flat_costs
         self.card_cases = card_cases
+        self.light_cases = light_cases
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
@@ -79,7 +80,8 @@ class Scenes(torch.utils.data.IterableDataset):
             items = []
             for _ in range(self.batch):
                 scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, hard_cases=self.hard_cases,
-                                   piles=self.piles, flat_costs=self.flat_costs, card_cases=self.card_cases)
+                                   piles=self.piles, flat_costs=self.flat_costs, card_cases=self.card_cases,
+                                   light_cases=self.light_cases)
                 items.append(to_input(scene.image, scene.label, size))
             yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
@@ -116,7 +118,7 @@ def best_assignment(logits, target, weight):
     return torch.where(swap[:, None, None], swapped, target)
 
 
-def loss_fn(logits, target, weight, union=0.0):
+def loss_fn(logits, target, weight, union=0.0, lone=0.0):
     ce = F.cross_entropy(logits, target, reduction="none")
     ce = (ce * weight).sum() / weight.sum().clamp(min=1)
     probs = torch.softmax(logits, 1)
@@ -133,6 +135,18 @@ def loss_fn(logits, target, weight, union=0.0):
         d = 1 - (2 * inter + 1) / (p.sum((1, 2)) + t.sum((1, 2)) + 1)
         present = (t.sum((1, 2)) > 0).float()
         dice = dice + union * (d * present).sum() / present.sum().clamp(min=1)
+    if lone:
+        # A scene with one page: the share of that page the other output
+        # takes. The program keeps each output's mask as a page of its own,
+        # so a sheet split between them comes out as half a page, whatever
+        # the union Dice says.
+        t = [(target == c).float() for c in (1, 2)]
+        area = [v.sum((1, 2)) for v in t]
+        one = ((area[0] > 0) ^ (area[1] > 0)).float()
+        page = t[0] + t[1]
+        taken = torch.where((area[0] > 0)[:, None, None], probs[:, 2], probs[:, 1])
+        share = (taken * page).sum((1, 2)) / page.sum((1, 2)).clamp(min=1)
+        dice = dice + lone * (share * one).sum() / one.sum().clamp(min=1)
     return ce + 0.5 * dice
 
 
@@ -154,6 +168,11 @@ def main():
     ap.add_argument("--card-cases", action="store_true",
                     help="with --flat-costs: hard offset shadows of cards and receipts that do not lie flat, "
                          "thumbs across card faces with their own shadow")
+    ap.add_argument("--light-cases", action="store_true",
+                    help="with --flat-costs: soft shadow blobs below small sheets, patchy pale light across one "
+                         "edge of larger sheets")
+    ap.add_argument("--lone-share", type=float, default=0.0,
+                    help="weight of a term on the share of a lone page that the other page output takes")
     ap.add_argument("--ema", type=float, default=0.0,
                     help="decay of an average of the weights kept in the checkpoint, which evaluation and "
                          "export then use (0: none)")
@@ -191,7 +210,7 @@ def main():
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
                "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice,
                "any_order": args.any_order, "ema": args.ema, "flat_costs": args.flat_costs,
-               "card_cases": args.card_cases},
+               "card_cases": args.card_cases, "light_cases": args.light_cases, "lone_share": args.lone_share},
               init=args.init, config={"widths": list(net.widths)})
     ema = None
     if args.ema:
@@ -201,7 +220,7 @@ def main():
         ema = run.extra.get("ema") or {k: v.detach().clone() for k, v in net.state_dict().items()}
         run.extra["ema"] = ema
     scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, args.hard_cases, args.piles,
-                    args.flat_costs, args.card_cases)
+                    args.flat_costs, args.card_cases, args.light_cases)
     data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
                                        prefetch_factor=2, persistent_workers=False)
 
@@ -216,7 +235,7 @@ def main():
         logits = net(x)
         if args.any_order:
             y = best_assignment(logits, y, w)
-        loss = loss_fn(logits, y, w, args.union_dice)
+        loss = loss_fn(logits, y, w, args.union_dice, args.lone_share)
         opt.zero_grad()
         loss.backward()
         opt.step()
