@@ -91,7 +91,9 @@ TEST(SaveKillChild, SavesOverAnExistingPdfUntilKilled)
         GTEST_SKIP() << "started by SaveKill.AKilledSaveLeavesTheOldFileOrTheCompleteNewOne";
     }
 
-    QTemporaryDir assets;
+    // Beside the parent's files, so the parent's clean-up removes it: the
+    // child is killed and never removes anything itself.
+    QTemporaryDir assets(place->parent.filePath(QStringLiteral("assets-XXXXXX")));
     WorkspaceDriver driver(std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(
         assets.path(), nullptr, asset_test::kCacheBytes, 8, asset_test::kCacheBytes));
     ASSERT_TRUE(driver.open(3, place->target, 150));
