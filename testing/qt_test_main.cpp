@@ -3,9 +3,24 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+
+#include <cstdlib>
+
+namespace {
+
+QTemporaryDir* testHome = nullptr;
+
+void removeTestHome()
+{
+    delete testHome;
+    testHome = nullptr;
+}
+
+} // namespace
 
 // Each test process gets its own XDG folders, so settings, logs and caches
 // written by one test never leak into another running beside it.
@@ -16,7 +31,21 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quillo-test-XXXXXX"));
+    // A test process started by another test (a child that is killed, or that
+    // crashes on purpose) never removes its folders: they go inside the
+    // starting test's own, which that test removes when it ends.
+    const QString outer = qEnvironmentVariable("QUILLO_TEST_HOME");
+    // Removed only after the statics made during the tests are gone: a
+    // settings object that outlives main writes its file on destruction, and
+    // would bring the folder back after an ordinary removal at return.
+    testHome = new QTemporaryDir(outer.isEmpty() || !QFileInfo(outer).isDir()
+                                     ? QDir::tempPath() + QStringLiteral("/quillo-test-XXXXXX")
+                                     : outer + QStringLiteral("/child-XXXXXX"));
+    std::atexit(removeTestHome);
+    QTemporaryDir& home = *testHome;
+    if (home.isValid()) {
+        qputenv("QUILLO_TEST_HOME", QFile::encodeName(home.path()));
+    }
     if (home.isValid() && qEnvironmentVariableIsEmpty("QUILLO_TEST_KEEP_XDG")) {
         const auto sub = [&home](const char* name) {
             const QString path = home.filePath(QString::fromLatin1(name));
