@@ -322,7 +322,10 @@ QImage decodeThumbnail(State& state, const ImageAssetRef& ref, const ThumbnailSp
 
 void writeDiskThumbnail(const QImage& thumbnail, const QString& directory, const QString& file, int quality)
 {
-    if (!QDir().mkpath(directory)) {
+    // Only the thumbnail folder is made, never the asset's own: a thumbnail
+    // finished after the cache was cleared must not bring the cache back.
+    const QFileInfo folder(directory);
+    if (!folder.isDir() && !QDir(folder.absolutePath()).mkdir(folder.fileName())) {
         return;
     }
     QSaveFile save(file);
