@@ -11,7 +11,7 @@ import time
 import numpy as np
 import torch
 
-from detector import DetNet, edge_loss, focal_loss, giou_loss, targets
+from detector import WIDTHS, DetNet, edge_loss, focal_loss, giou_loss, targets
 from training import Run
 
 
@@ -55,15 +55,21 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
     ap.add_argument("--warmup", type=int, default=100)
     ap.add_argument("--init", default="", help="checkpoint whose weights a new run starts from")
     ap.add_argument("--keep", type=int, default=0, help="also keep runs/step<N>.pt every this many steps")
+    ap.add_argument("--runs", default="runs", help="folder (in the model's) of the run's checkpoints")
     args = ap.parse_args()
     if args.side != side:
         sample, side = functools.partial(sample, side=args.side), args.side
     torch.set_num_threads(args.threads)
     torch.manual_seed(seed)
-    net = DetNet(len(class_ids), fine=fine)
+    # A run resumes with the widths it was built with (widen.py makes wider ones).
+    runs = os.path.join(folder, args.runs)
+    last = os.path.join(runs, "last.pt")
+    source = last if os.path.exists(last) else args.init
+    widths = ((torch.load(source).get("config") or {}).get("widths") if source else None) or WIDTHS
+    net = DetNet(len(class_ids), widths, fine=fine)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
-    run = Run(os.path.join(folder, "runs"), net, opt,
-              {"threads": args.threads, "batch": args.batch, "accum": args.accum}, args.init, {"side": side, "fine": fine})
+    run = Run(runs, net, opt, {"threads": args.threads, "batch": args.batch, "accum": args.accum}, args.init,
+              {"side": side, "fine": fine, "widths": list(net.widths)})
     data = torch.utils.data.DataLoader(Samples(sample, class_ids, side, seed * 1000 + run.state["run"], wide_unit,
                                                net.stride),
                                        batch_size=args.batch, num_workers=args.workers, prefetch_factor=4)

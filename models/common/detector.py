@@ -23,6 +23,8 @@ STRIDE = 8
 SIZE_UNIT = 8.0
 # Farthest (input pixels) align_edges moves a cell edge; its quarter-side rule binds first on small cells.
 REACH = 24.0
+# Channels of the patches, S/8, S/16, S/32 and the head.
+WIDTHS = (24, 32, 64, 96, 48)
 
 
 def conv(cin, cout, stride=1, k=3):
@@ -67,9 +69,9 @@ class DetNet(nn.Module):
     at S/4 instead of S/8: on a page squashed to the square, a paragraph
     gap can be less than one S/8 cell."""
 
-    def __init__(self, classes, widths=(24, 32, 64, 96, 48), fine=False):
+    def __init__(self, classes, widths=WIDTHS, fine=False):
         super().__init__()
-        w = widths
+        w = self.widths = tuple(widths)
         self.classes = classes
         self.stride = 4 if fine else STRIDE
         self.u1 = Finer(w[4], w[0]) if fine else None
@@ -103,6 +105,14 @@ class DetNet(nn.Module):
         if self.u1 is not None:
             y = self.u1(y, s1)
         return self.heat(y), torch.exp(torch.clamp(self.sides(y), -6.0, 6.0)) * SIZE_UNIT
+
+
+def widened(state, classes, widths, fine, seed=47):
+    """The weights of a DetNet with more channels per stage that computes
+    exactly what `state` computes (training.widened_weights)."""
+    from training import widened_weights
+    torch.manual_seed(seed)
+    return widened_weights(state, DetNet(classes, widths, fine).state_dict(), ("heat.", "sides."))
 
 
 def targets(boxes, classes, class_index, side, wide_unit=None, stride=STRIDE):

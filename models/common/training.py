@@ -83,3 +83,23 @@ class Run:
     def finish(self):
         self.save()
         print(f"saved step {self.step} after {self.state['seconds'] / 60:.1f} min", flush=True)
+
+
+def widened_weights(state, fresh, outputs=()):
+    """`fresh`, the state of a net with more channels per layer (its new
+    channels as a fresh net starts them, with neutral batch norm, so they
+    still learn), carrying `state` in its first channels: every weight from
+    a new channel into an old one is zero, so it computes exactly what
+    `state` computes. Layers whose names start with one of `outputs` must
+    keep their number of outputs."""
+    for name, old in state.items():
+        new = fresh[name]
+        if old.dim() == 0:  # batch-norm step counters
+            new.copy_(old)
+            continue
+        if old.dim() >= 2:
+            new[:old.shape[0], old.shape[1]:] = 0  # from new channels into old ones
+        if name.startswith(tuple(outputs)):
+            assert old.shape[0] == new.shape[0], name
+        new[tuple(slice(0, n) for n in old.shape)] = old
+    return fresh

@@ -14,7 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from data import CLASSES, INPUT  # noqa: E402
-from detector import DetNet, Exported, export  # noqa: E402
+from detector import WIDTHS, DetNet, Exported, export  # noqa: E402
 
 TARGET = os.path.join(HERE, "..", "shipped", "ONNX", "layout", "pp_doclayoutv3.onnx")
 ROWS = 100
@@ -24,10 +24,10 @@ CANDIDATES = 300
 
 def load(checkpoint):
     """(net, the side it runs at); checkpoints before step 5 455 carry no
-    config and are the 512, S/8 net."""
+    config and are the 512, S/8 net, and only widened ones carry widths."""
     ck = torch.load(checkpoint)
     config = ck.get("config") or {"side": 512, "fine": False}
-    net = DetNet(len(CLASSES), fine=config["fine"])
+    net = DetNet(len(CLASSES), config.get("widths") or WIDTHS, fine=config["fine"])
     net.load_state_dict(ck["model"])
     return net.eval(), config["side"]
 

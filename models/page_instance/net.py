@@ -145,19 +145,8 @@ def trained_net(checkpoint, raw=False):
 
 def widened(state, widths, seed=36):
     """The weights of a PageNet with more channels per stage that computes
-    exactly what `state` computes: old channels keep their weights, every
-    weight from a new channel into an old one is zero, new channels start
-    as a fresh network's, so they still learn, with neutral batch norm."""
+    exactly what `state` computes (training.widened_weights); the three
+    class outputs are not widened."""
+    from training import widened_weights
     torch.manual_seed(seed)
-    out = PageNet(widths).state_dict()
-    for name, old in state.items():
-        new = out[name]
-        if old.dim() == 0:  # batch-norm step counters
-            new.copy_(old)
-            continue
-        if old.dim() >= 2:
-            new[:old.shape[0], old.shape[1]:] = 0  # from new channels into old ones
-        if name.startswith("head."):  # the three class outputs are not widened
-            assert old.shape[0] == new.shape[0]
-        new[tuple(slice(0, n) for n in old.shape)] = old
-    return out
+    return widened_weights(state, PageNet(widths).state_dict(), ("head.",))

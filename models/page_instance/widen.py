@@ -10,6 +10,7 @@ import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from net import checkpoint_widths, trained_weights, widened  # noqa: E402
 
 
