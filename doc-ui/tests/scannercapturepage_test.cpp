@@ -541,7 +541,11 @@ TEST_F(ScannerCapturePageTest, FinishAndNewWaitsForTheSaveThenStartsAFreshSessio
     const QUuid first = page->currentSession().sessionId;
     QSignalSpy started(page->coordinator(), &CaptureSessionCoordinator::saveStarted);
     scanPages(*page, 2);
-    ASSERT_TRUE(waitFor([&] { return !started.isEmpty(); })) << page->statusText().toStdString();
+    // The save may begin before the page has taken in the last processed
+    // page; until then the run is still going and the page ignores the ask.
+    const auto* scanButton = page->findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"));
+    ASSERT_TRUE(waitFor([&] { return !started.isEmpty() && scanButton->text() == QStringLiteral("开始扫描"); }))
+        << page->statusText().toStdString();
     // Asked while the run's save is still writing: the page waits for it.
     QStringList seen;
     shell_test::answerOverlayLater(&window, QStringLiteral("next"), &seen);
