@@ -8,20 +8,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-
-namespace {
-
-QTemporaryDir* testHome = nullptr;
-
-void removeTestHome()
-{
-    delete testHome;
-    testHome = nullptr;
-}
-
-} // namespace
-
 // Each test process gets its own XDG folders, so settings, logs and caches
 // written by one test never leak into another running beside it.
 int main(int argc, char** argv)
@@ -33,16 +19,14 @@ int main(int argc, char** argv)
     }
     // A test process started by another test (a child that is killed, or that
     // crashes on purpose) never removes its folders: they go inside the
-    // starting test's own, which that test removes when it ends.
+    // starting test's own, which that test removes when it ends. Static, so
+    // it goes after the statics the tests make: a settings object that
+    // outlives main writes its file on destruction, and would bring the
+    // folder back after a removal at return.
     const QString outer = qEnvironmentVariable("QUILLO_TEST_HOME");
-    // Removed only after the statics made during the tests are gone: a
-    // settings object that outlives main writes its file on destruction, and
-    // would bring the folder back after an ordinary removal at return.
-    testHome = new QTemporaryDir(outer.isEmpty() || !QFileInfo(outer).isDir()
-                                     ? QDir::tempPath() + QStringLiteral("/quillo-test-XXXXXX")
-                                     : outer + QStringLiteral("/child-XXXXXX"));
-    std::atexit(removeTestHome);
-    QTemporaryDir& home = *testHome;
+    static const QTemporaryDir home(outer.isEmpty() || !QFileInfo(outer).isDir()
+                                        ? QDir::tempPath() + QStringLiteral("/quillo-test-XXXXXX")
+                                        : outer + QStringLiteral("/child-XXXXXX"));
     if (home.isValid()) {
         qputenv("QUILLO_TEST_HOME", QFile::encodeName(home.path()));
     }

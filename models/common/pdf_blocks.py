@@ -287,10 +287,11 @@ def type_layer(pdf, first, last):
         root = ET.fromstring(out)
     except ET.ParseError:
         return {}
+    # Font ids are the document's, whichever page first declares them.
+    types = {f.get("id"): (bool(BOLD.search(f.get("family", "").split("+")[-1].lower())), float(f.get("size", 0)))
+             for f in root.iter("fontspec")}
     runs = {}
     for pg in root.iter("page"):
-        types = {f.get("id"): (bool(BOLD.search(f.get("family", "").split("+")[-1].lower())), float(f.get("size", 0)))
-                 for f in root.iter("fontspec")}
         runs[int(pg.get("number"))] = [
             (float(t.get("left")), float(t.get("top")), float(t.get("left")) + float(t.get("width")),
              float(t.get("top")) + float(t.get("height")), *types.get(t.get("font"), (False, 0.0)))

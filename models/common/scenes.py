@@ -251,6 +251,12 @@ def fit_page(page, target_w, target_h):
 
 # ---------------------------------------------------------------- lighting and camera
 
+def shifted(layer, off, angle):
+    """layer moved by off pixels in direction angle (radians), the frame kept."""
+    move = np.float32([[1, 0, off * np.cos(angle)], [0, 1, off * np.sin(angle)]])
+    return cv2.warpAffine(layer, move, (layer.shape[1], layer.shape[0]))
+
+
 def finger(rng, img, mask_any, h, w, across=False):
     """A finger or thumb over a page edge. across: a thumb holding a small
     card, reaching well over its face, sized to the card and casting its own
@@ -284,8 +290,7 @@ def finger(rng, img, mask_any, h, w, across=False):
     if across:
         angle = rng.uniform(0, 2 * np.pi)
         off = size * rng.uniform(0.2, 0.8)
-        move = np.float32([[1, 0, off * np.cos(angle)], [0, 1, off * np.sin(angle)]])
-        shadow = cv2.GaussianBlur(cv2.warpAffine(layer, move, (w, h)), (0, 0), size * rng.uniform(0.15, 0.6))
+        shadow = cv2.GaussianBlur(shifted(layer, off, angle), (0, 0), size * rng.uniform(0.15, 0.6))
         img *= (1 - rng.uniform(0.3, 0.6) * shadow)[..., None]
     else:
         shadow = cv2.GaussianBlur(np.roll(layer, (int(size * 0.3), int(size * 0.3)), (0, 1)), (0, 0), size * 0.5)
@@ -358,8 +363,7 @@ def lifted_shadow(rng, img, mask, h, w):
     extent = np.sqrt(mask.sum())
     angle = rng.uniform(0, 2 * np.pi)
     off = extent * rng.uniform(0.02, 0.08)
-    move = np.float32([[1, 0, off * np.cos(angle)], [0, 1, off * np.sin(angle)]])
-    sh = cv2.warpAffine(mask.astype(np.float32), move, (w, h))
+    sh = shifted(mask.astype(np.float32), off, angle)
     sh = cv2.GaussianBlur(sh, (0, 0), max(0.5, extent * rng.uniform(0.005, 0.03)))
     img *= (1 - rng.uniform(0.3, 0.65) * sh * (~mask))[..., None]
 
@@ -372,9 +376,7 @@ def soft_shadow(rng, img, mask, h, w):
     angle = rng.uniform(0.25, 0.75) * np.pi  # below, give or take 45 degrees
     off = extent * rng.uniform(0.04, 0.15)
     grow = int(extent * rng.uniform(0.0, 0.08)) | 1
-    sh = cv2.dilate(mask.astype(np.float32), np.ones((grow, grow), np.uint8))
-    move = np.float32([[1, 0, off * np.cos(angle)], [0, 1, off * np.sin(angle)]])
-    sh = cv2.warpAffine(sh, move, (w, h))
+    sh = shifted(cv2.dilate(mask.astype(np.float32), np.ones((grow, grow), np.uint8)), off, angle)
     sh = cv2.GaussianBlur(sh, (0, 0), max(1.0, extent * rng.uniform(0.04, 0.12)))
     img *= (1 - rng.uniform(0.3, 0.6) * sh * (~mask))[..., None]
 
