@@ -9,6 +9,7 @@ the second share counts those too), and the same shares of the dark pixels
 inside the true text blocks (the text itself); writes evaluation.json.
     /usr/bin/python3 evaluate.py [runs/last.pt] [generated pages] [output json] [candidates, 0: none]
         [--manuals train:100]   (manual pages of another split, e.g. 100 training pages)
+        [--truth 1]             (the manual blocks as pdf_blocks.py wrote them; default: stacks joined)
 """
 import json
 import os
@@ -21,6 +22,7 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
+import data  # noqa: E402
 from data import CLASSES, FINER, generated_heldout, manuals_option, real_heldout  # noqa: E402
 from detector import match, program_input, scores  # noqa: E402
 from export import CANDIDATES, INPUT, graph  # noqa: E402
@@ -114,7 +116,8 @@ def main():
               "real_pdf_pages": evaluate(model, real_heldout(split, pages)),
               # The same pages rendered at 300 dpi, as users' pages come.
               f"real_pdf_pages_{FINER[-1]}dpi": evaluate(model, real_heldout(split, pages, FINER[-1])),
-              "checkpoint_step": torch.load(checkpoint)["state"]["step"]}
+              "checkpoint_step": torch.load(checkpoint)["state"]["step"],
+              "manual_truth": data.TRUTH}
     if split != "heldout":
         result["manual_split"] = f"{split}:{pages}"
     print(json.dumps(result, indent=1))
