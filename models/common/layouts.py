@@ -282,9 +282,11 @@ def close_block(rng, ink, close, kind, x0, x1, cy, bottom, body, size, colour, c
     """Draws one of the things manuals set close that are still blocks of
     their own to a reader, and returns the next line's top: short
     paragraphs (a term and its text) parted by a fraction of a line or only
-    by an indent; a grid of words, each column a block; a heading set
-    directly over its key list (the sections of a reference card)."""
-    kind = kind or rng.choice(["short", "short", "grid", "card"])
+    by an indent, or a heading set directly over its key list (the
+    sections of a reference card)."""
+    # No grids of words with a block per column: they taught the net to
+    # split unruled tables into text.
+    kind = kind or rng.choice(["short", "short", "card"])
     mono = font_file(rng.choice(MONO_FONTS), max(8, int(size * 0.9)))
     line = max(body.getbbox("Hg国")[3], mono.getbbox("Hg")[3])
     if kind == "short":
@@ -305,21 +307,6 @@ def close_block(rng, ink, close, kind, x0, x1, cy, bottom, body, size, colour, c
                 cy = ink.wrapped(text, x0, x1, cy, bottom, body, colour, cjk, spacing, size * 2 if indented else 0)
             close(TEXT)
             cy += 0 if indented else int(size * rng.uniform(0.15, 0.45))
-    elif kind == "grid":
-        # Words in columns (names of styles, options): each column a block.
-        rows, x = int(rng.integers(2, 7)), x0 + int(size * rng.uniform(0, 2))
-        step = mono.getbbox("Hg")[3] + spacing
-        rows = max(1, min(rows, int((bottom - cy) // step)))
-        while True:
-            words = [code_line(rng).split(" ")[0][:int(rng.integers(4, 14))] for _ in range(rows)]
-            width = max(mono.getlength(w) for w in words)
-            if x + width > x1:
-                break
-            for k, w in enumerate(words[:int(rng.integers(max(1, rows - 2), rows + 1))]):
-                ink.text((x, cy + k * step), w, mono, colour)
-            close(TEXT)
-            x += int(width + size * rng.uniform(1.0, 3.0))
-        cy += rows * step
     else:
         head = font(rng, int(size * rng.uniform(1.0, 1.3)), cjk)
         cy = ink.wrapped(_text(rng, cjk, int(rng.integers(1, 5))), x0, x1, cy, bottom, head, colour, cjk, spacing)

@@ -207,12 +207,17 @@ class RealPages:
         if img is None:
             # Scored figures must be of the resolution they are labelled with.
             raise FileNotFoundError(f"{png}: not rendered (pdf_blocks.py renders it)")
+        return cv2.cvtColor(img, cv2.COLOR_BGR2RGB), self.regions(path, dpi)
+
+    def regions(self, path, dpi=RENDERED, truth=None):
+        """The page's blocks in the pixels of its render at `dpi`, in truth
+        `truth` (default TRUTH)."""
         with open(path) as f:
             regions = np.array(json.load(f), np.float32).reshape(-1, 5)
-        if TRUTH >= 2:
+        if (TRUTH if truth is None else truth) >= 2:
             regions = stacked_lines(regions)
         regions[:, 1:] *= dpi / RENDERED
-        return cv2.cvtColor(img, cv2.COLOR_BGR2RGB), regions
+        return regions
 
 
 _real = None
