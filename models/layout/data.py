@@ -305,11 +305,5 @@ def manuals_option(argv):
     return split, int(count or 0), args[:k] + args[k + 2:]
 
 
-def real_heldout(split="heldout", count=0, dpi=RENDERED):
-    pages = RealPages(split)
-    for path in pages.spread(count):
-        yield pages.load(path, dpi)
-
-
 __all__ = ["CLASSES", "SIDE", "FINE", "SEED", "EDGE_WEIGHT", "INSIDE", "sample", "generated_heldout", "manuals_option",
-           "real_heldout", "FINER"]
+           "FINER"]
