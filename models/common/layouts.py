@@ -278,9 +278,59 @@ def _seal(rng, img, ink_boxes, cx, cy, r):
     return (cx - r, cy - r, cx + r, cy + r)
 
 
-def layout_page(rng, width=None):
+def close_block(rng, ink, close, kind, x0, x1, cy, bottom, body, size, colour, cjk, spacing):
+    """Draws one of the things manuals set close that are still blocks of
+    their own to a reader, and returns the next line's top: short
+    paragraphs (a term and its text) parted by a fraction of a line or only
+    by an indent, or a heading set directly over its key list (the
+    sections of a reference card)."""
+    # No grids of words with a block per column: they taught the net to
+    # split unruled tables into text.
+    kind = kind or rng.choice(["short", "short", "card"])
+    mono = font_file(rng.choice(MONO_FONTS), max(8, int(size * 0.9)))
+    line = max(body.getbbox("Hg国")[3], mono.getbbox("Hg")[3])
+    if kind == "short":
+        indented = rng.random() < 0.3
+        for _ in range(int(rng.integers(3, 9))):
+            if cy + line > bottom:
+                break
+            text = _text(rng, cjk, int(rng.integers(3, 30)))
+            if rng.random() < 0.6:  # a term opening the paragraph
+                lead = code_line(rng).split(" ")[0][:14] + ":"
+                ink.text((x0 + (size * 2 if indented else 0), cy), lead, mono, colour)
+                rest = x0 + (size * 2 if indented else 0) + mono.getlength(lead + " ")
+                if rest < x1 - size * 4:
+                    cy = ink.wrapped(text, x0, x1, cy, bottom, body, colour, cjk, spacing, int(rest - x0))
+                else:
+                    cy += line + spacing
+            else:
+                cy = ink.wrapped(text, x0, x1, cy, bottom, body, colour, cjk, spacing, size * 2 if indented else 0)
+            close(TEXT)
+            cy += 0 if indented else int(size * rng.uniform(0.15, 0.45))
+    else:
+        head = font(rng, int(size * rng.uniform(1.0, 1.3)), cjk)
+        cy = ink.wrapped(_text(rng, cjk, int(rng.integers(1, 5))), x0, x1, cy, bottom, head, colour, cjk, spacing)
+        close(HEADING)
+        cy += int(size * rng.uniform(0.05, 0.35))
+        key_w = int((x1 - x0) * rng.uniform(0.2, 0.45))
+        for _ in range(int(rng.integers(3, 11))):
+            if cy + line > bottom:
+                break
+            lead = code_line(rng).split(" ")[0][:12]
+            while len(lead) > 1 and mono.getlength(lead) > key_w - size:
+                lead = lead[:-1]
+            ink.text((x0, cy), lead, mono, colour)
+            cy = ink.wrapped(_text(rng, cjk, int(rng.integers(2, 9))), x0 + key_w, x1, cy, bottom, body, colour, cjk,
+                             spacing)
+        close(TEXT)
+    return cy + int(size * rng.uniform(0.6, 1.4))
+
+
+def layout_page(rng, width=None, close_set=False):
     """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2); type,
-    margins and spacing scale with `width` (600 to 900 pixels when not given)."""
+    margins and spacing scale with `width` (600 to 900 pixels when not given).
+    `close_set` also draws what manuals set close together and a reader
+    still sees apart (close_block); without it the pages are drawn as before."""
     w = int(width) if width else int(rng.integers(600, 900))
     h = int(w * rng.choice([1.414, 1.294, 1.414]))
     paper = tuple(int(c) for c in np.clip(paper_colour(rng), 215, 255))
@@ -349,8 +399,10 @@ def layout_page(rng, width=None):
             close(TEXT)
             y += size
 
+    # A reference card: three columns of headed key lists in a small type.
+    card = close_set and rng.random() < 0.12
     # Three columns: an index, short entries in a smaller type.
-    columns = 3 if rng.random() < 0.06 else 2 if rng.random() < 0.4 else 1
+    columns = 3 if card or rng.random() < 0.06 else 2 if rng.random() < 0.4 else 1
     gap = int(w * rng.uniform(0.03, 0.06))
     col_w = (w - 2 * margin_x - (columns - 1) * gap) // columns
     bottom = h - margin_y - size * 2
@@ -362,6 +414,13 @@ def layout_page(rng, width=None):
         cy = y
         run_on = False
         while cy < bottom - size * 2:
+            if close_set and rng.random() < (0.85 if card else 0.2):
+                if run_on:
+                    close(TEXT)
+                    run_on = False
+                cy = close_block(rng, ink, close, "card" if card else None, x0, x1, cy, bottom, body, size,
+                                 colour, cjk, spacing)
+                continue
             r = 0.47 if columns == 3 else rng.random()
             if run_on and r < 0.5:
                 close(TEXT)

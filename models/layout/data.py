@@ -37,7 +37,88 @@ GENERATED = os.path.join(HERE, "..", ".cache", "generated")
 # Of the manual pages drawn. The TeX Live package manuals are mostly macro
 # listings and typeset samples, unlike the program manuals the held-out ones are.
 TEXLIVE_SHARE = 0.1
+# Training pages also draw what the held-out manuals set close and the net
+# merged (layouts.close_block); the held-out generated pages are drawn as before.
+CLOSE_SET = True
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
+# The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
+# a stack of one-line blocks one block (see stacked_lines). Scoring can ask
+# for either (--truth 1).
+TRUTH = 2
+ONE_LINE = 22    # pixels at 100 dpi: a one-line block of body type is 12 to 18 high
+STACK_ROWS = 4   # fewer one-line blocks in a stack are a command between paragraphs and the like
+
+
+def row_count(lines):
+    """How many rows one-line blocks make (a line and its number share one)."""
+    lines = lines[np.argsort(lines[:, 2])]
+    return len(lines) and 1 + sum(b[2] - a[4] > -0.5 * (b[4] - b[2]) for a, b in zip(lines, lines[1:]))
+
+
+def even(lines):
+    """Whether a stack's lines follow one another at one spacing: the lines
+    of one paragraph, index or listing do, where a definition's name, its
+    text and its references each keep their own gap."""
+    wide = lines[lines[:, 3] - lines[:, 1] > 2.5 * (lines[:, 4] - lines[:, 2])]
+    wide = wide[np.argsort(wide[:, 2])]
+    gaps = [b[2] - a[4] for a, b in zip(wide, wide[1:]) if b[2] - a[4] > -0.3 * (a[4] - a[2])]
+    return len(gaps) < 2 or max(gaps) - min(gaps) <= 0.35 * np.median(wide[:, 4] - wide[:, 2])
+
+
+def stacked_lines(regions):
+    """Text blocks with each stack of STACK_ROWS or more one-line blocks set
+    at the line spacing joined into one block, and a line's number beside a
+    block joined to it. pdftotext gives a line of its own to each line of
+    line-numbered or widely spaced text, to each entry of an index and each
+    row of a numbered listing, where a reader sees one paragraph, list or
+    listing, as the generated pages draw them. Two columns lie further
+    apart than a line's number from its line."""
+    text = [i for i, r in enumerate(regions) if r[0] == TEXT]
+    one = {i for i in text if regions[i, 4] - regions[i, 2] <= ONE_LINE}
+    group = {i: i for i in text}
+
+    def root(i):
+        while group[i] != i:
+            i = group[i]
+        return i
+
+    for a in text:
+        for b in text:
+            if b <= a:
+                continue
+            (ax1, ay1, ax2, ay2), (bx1, by1, bx2, by2) = regions[a, 1:], regions[b, 1:]
+            across = min(ax2, bx2) - max(ax1, bx1)
+            gap = max(ay1, by1) - min(ay2, by2)
+            if a in one and b in one:
+                h = max(ay2 - ay1, by2 - by1)
+                stacked = -0.3 * h <= gap <= 0.95 * h and across > 0 and (
+                    abs(ax1 - bx1) <= 3 * h or across >= 0.5 * min(ax2 - ax1, bx2 - bx1))
+                if stacked:
+                    group[root(a)] = root(b)
+                    continue
+            # A short one-line piece beside a block on its rows: a line's number.
+            for s, o in ((a, b), (b, a)):
+                if s not in one:
+                    continue
+                (sx1, sy1, sx2, sy2), (ox1, oy1, ox2, oy2) = regions[s, 1:], regions[o, 1:]
+                h = sy2 - sy1
+                if (sx2 - sx1 <= 2.5 * h and oy1 - 0.3 * h <= (sy1 + sy2) / 2 <= oy2 + 0.3 * h
+                        and 0 <= max(ox1 - sx2, sx1 - ox2) <= 2.5 * h):
+                    group[root(a)] = root(b)
+                    break
+    members = {}
+    for i in text:
+        members.setdefault(root(i), []).append(i)
+    out = [r for i, r in enumerate(regions) if i not in group]
+    for ids in members.values():
+        rows = regions[ids]
+        lines = [i for i in ids if i in one]
+        tall = row_count(regions[lines]) >= STACK_ROWS
+        if len(ids) > 1 and (tall or len(lines) < len(ids)) and even(regions[lines]):
+            out.append([TEXT, rows[:, 1].min(), rows[:, 2].min(), rows[:, 3].max(), rows[:, 4].max()])
+        else:
+            out.extend(rows)
+    return np.array(out, np.float32).reshape(-1, 5)
 
 
 def fragments(path):
@@ -71,8 +152,10 @@ def close_pairs(path):
 
 class RealPages:
     def __init__(self, split):
-        self.split = split
-        self.files = sorted(glob.glob(os.path.join(CACHE, split, "*.json")))
+        # "train/texlive" or "train/programs": of the pages spread() picks,
+        # those of the TeX Live package manuals or the others only.
+        self.split, _, self.only = split.partition("/")
+        self.files = sorted(glob.glob(os.path.join(CACHE, self.split, "*.json")))
         self.chance = None
 
     def weights(self):
@@ -106,9 +189,13 @@ class RealPages:
         """The pages; with `count`, that many spread evenly over the sorted
         list (every manual in its share), to score the training pages
         against the held-out ones."""
-        if count and count < len(self.files):
-            return [self.files[int(k * len(self.files) / count)] for k in range(count)]
-        return self.files
+        files = self.files
+        if count and count < len(files):
+            files = [files[int(k * len(files) / count)] for k in range(count)]
+        if self.only:
+            texlive = self.only == "texlive"
+            files = [f for f in files if os.path.basename(f).startswith(TEXLIVE) == texlive]
+        return files
 
     def load(self, path, dpi=RENDERED):
         """(RGB page, regions) of the page rendered at `dpi`: the blocks are
@@ -120,10 +207,17 @@ class RealPages:
         if img is None:
             # Scored figures must be of the resolution they are labelled with.
             raise FileNotFoundError(f"{png}: not rendered (pdf_blocks.py renders it)")
+        return cv2.cvtColor(img, cv2.COLOR_BGR2RGB), self.regions(path, dpi)
+
+    def regions(self, path, dpi=RENDERED, truth=None):
+        """The page's blocks in the pixels of its render at `dpi`, in truth
+        `truth` (default TRUTH)."""
         with open(path) as f:
             regions = np.array(json.load(f), np.float32).reshape(-1, 5)
+        if (TRUTH if truth is None else truth) >= 2:
+            regions = stacked_lines(regions)
         regions[:, 1:] *= dpi / RENDERED
-        return cv2.cvtColor(img, cv2.COLOR_BGR2RGB), regions
+        return regions
 
 
 _real = None
@@ -151,7 +245,7 @@ def sample(rng, real_share=0.5, side=SIDE):
             regions = regions * [1, f, f, f, f]
     else:
         # Page widths of 75 to 300 dpi A4 scans, drawn at that size.
-        img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))))
+        img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))), close_set=CLOSE_SET)
     img = augment(rng, img, fast=True)
     img, boxes = program_square(img, regions[:, 1:], INPUT, side)
     return img, boxes, regions[:, 0]
@@ -195,8 +289,15 @@ def generated_heldout(count, seed=4700):
 
 def manuals_option(argv):
     """(split, count, the other arguments) of a command line that may say
-    `--manuals train:100` (default: every held-out page)."""
+    `--manuals train:100` (default: every held-out page; train/texlive:100
+    or train/programs:100 for one kind of those 100) and `--truth 1`
+    (the manual blocks as pdf_blocks.py wrote them)."""
+    global TRUTH
     args = list(argv)
+    if "--truth" in args:
+        k = args.index("--truth")
+        TRUTH = int(args[k + 1])
+        args = args[:k] + args[k + 2:]
     if "--manuals" not in args:
         return "heldout", 0, args
     k = args.index("--manuals")
@@ -204,11 +305,5 @@ def manuals_option(argv):
     return split, int(count or 0), args[:k] + args[k + 2:]
 
 
-def real_heldout(split="heldout", count=0, dpi=RENDERED):
-    pages = RealPages(split)
-    for path in pages.spread(count):
-        yield pages.load(path, dpi)
-
-
 __all__ = ["CLASSES", "SIDE", "FINE", "SEED", "EDGE_WEIGHT", "INSIDE", "sample", "generated_heldout", "manuals_option",
-           "real_heldout", "FINER"]
+           "FINER"]

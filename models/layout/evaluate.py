@@ -9,6 +9,9 @@ the second share counts those too), and the same shares of the dark pixels
 inside the true text blocks (the text itself); writes evaluation.json.
     /usr/bin/python3 evaluate.py [runs/last.pt] [generated pages] [output json] [candidates, 0: none]
         [--manuals train:100]   (manual pages of another split, e.g. 100 training pages)
+        [--truth 1]             (only the manual blocks as pdf_blocks.py wrote them; default: the
+                                 current truth, and truth 1 under keys ending _truth1; training
+                                 pages also under keys ending _texlive and _programs)
 """
 import json
 import os
@@ -21,7 +24,8 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, FINER, generated_heldout, manuals_option, real_heldout  # noqa: E402
+import data  # noqa: E402
+from data import CLASSES, FINER, RENDERED, TEXLIVE, RealPages, generated_heldout, manuals_option  # noqa: E402
 from detector import match, program_input, scores  # noqa: E402
 from export import CANDIDATES, INPUT, graph  # noqa: E402
 from layouts import TABLE, TEXT_CLASSES  # noqa: E402
@@ -66,12 +70,50 @@ def covered_ink(found, truth, dark):
     return float((text & found_mask(found, h, w)).sum()), float(text.sum())
 
 
+class Tally:
+    """Counts of one set of pages against one truth."""
+
+    def __init__(self):
+        self.totals = {g: np.zeros(3) for g in GROUPS}
+        self.per_class = {}
+        self.area = np.zeros(3)
+        self.dark = np.zeros(3)
+
+    def add(self, rows, boxes, regions, page_ink):
+        h, w = page_ink.shape
+        for name, group in GROUPS.items():
+            p = boxes[np.isin(rows[:, 0], group)]
+            t = regions[np.isin(regions[:, 0], group)][:, 1:]
+            self.totals[name] += [match(p, t), len(p), len(t)]
+            if name == "text_blocks":
+                self.area[:2] += covered_area(p, t, h, w)
+                # Text inside a found table is read too, into the table's cells.
+                with_tables = boxes[np.isin(rows[:, 0], GROUPS["text_blocks"] + (TABLE,))]
+                self.area[2] += covered_area(with_tables, t, h, w)[0]
+                self.dark[:2] += covered_ink(p, t, page_ink)
+                self.dark[2] += covered_ink(with_tables, t, page_ink)[0]
+        for c in CLASSES:
+            p = boxes[rows[:, 0] == c]
+            t = regions[regions[:, 0] == c][:, 1:]
+            self.per_class.setdefault(int(c), np.zeros(3))
+            self.per_class[int(c)] += [match(p, t), len(p), len(t)]
+
+    def result(self):
+        area, dark = self.area, self.dark
+        out = {name: scores(*v) for name, v in self.totals.items()}
+        out["text_area_inside_found_text"] = round(area[0] / max(area[1], 1.0), 4)
+        out["text_area_inside_found_text_or_tables"] = round(area[2] / max(area[1], 1.0), 4)
+        out["text_ink_inside_found_text"] = round(dark[0] / max(dark[1], 1.0), 4)
+        out["text_ink_inside_found_text_or_tables"] = round(dark[2] / max(dark[1], 1.0), 4)
+        out["per_label"] = {str(c): scores(*v) for c, v in self.per_class.items() if v[1] or v[2]}
+        return out
+
+
 def evaluate(model, pages):
-    totals = {g: np.zeros(3) for g in GROUPS}
-    per_class = {}
-    area = np.zeros(3)
-    dark = np.zeros(3)
-    for img, regions in pages:
+    """Scores pages of (image, regions); pages of (image, {name: regions})
+    score the same found boxes against each, {name: scores}."""
+    tallies = {}
+    for img, truths in pages:
         h, w = img.shape[:2]
         page_ink = ink(img)
         with torch.no_grad():
@@ -79,29 +121,25 @@ def evaluate(model, pages):
         rows = rows[rows[:, 1] >= MIN_SCORE]
         rows = rows[np.argsort(-rows[:, 1])]
         boxes = rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
-        for name, group in GROUPS.items():
-            p = boxes[np.isin(rows[:, 0], group)]
-            t = regions[np.isin(regions[:, 0], group)][:, 1:]
-            totals[name] += [match(p, t), len(p), len(t)]
-            if name == "text_blocks":
-                area[:2] += covered_area(p, t, h, w)
-                # Text inside a found table is read too, into the table's cells.
-                with_tables = boxes[np.isin(rows[:, 0], GROUPS["text_blocks"] + (TABLE,))]
-                area[2] += covered_area(with_tables, t, h, w)[0]
-                dark[:2] += covered_ink(p, t, page_ink)
-                dark[2] += covered_ink(with_tables, t, page_ink)[0]
-        for c in CLASSES:
-            p = boxes[rows[:, 0] == c]
-            t = regions[regions[:, 0] == c][:, 1:]
-            per_class.setdefault(int(c), np.zeros(3))
-            per_class[int(c)] += [match(p, t), len(p), len(t)]
-    out = {name: scores(*v) for name, v in totals.items()}
-    out["text_area_inside_found_text"] = round(area[0] / max(area[1], 1.0), 4)
-    out["text_area_inside_found_text_or_tables"] = round(area[2] / max(area[1], 1.0), 4)
-    out["text_ink_inside_found_text"] = round(dark[0] / max(dark[1], 1.0), 4)
-    out["text_ink_inside_found_text_or_tables"] = round(dark[2] / max(dark[1], 1.0), 4)
-    out["per_label"] = {str(c): scores(*v) for c, v in per_class.items() if v[1] or v[2]}
-    return out
+        for name, regions in (truths.items() if isinstance(truths, dict) else [(None, truths)]):
+            tallies.setdefault(name, Tally()).add(rows, boxes, regions, page_ink)
+    if set(tallies) <= {None}:
+        return tallies.get(None, Tally()).result()
+    return {name: t.result() for name, t in tallies.items()}
+
+
+def manual_pages(split, count, dpi, truths):
+    """Pages of (image, {name: regions}): the blocks in each of `truths`
+    (name suffix _truth<N> but for the first), and of the training pages
+    also those of the TeX Live package manuals and of the others apart."""
+    pages = RealPages(split)
+    for path in pages.spread(count):
+        img, _ = pages.load(path, dpi)
+        kinds = [""]
+        if split != "heldout":
+            kinds.append("_texlive" if os.path.basename(path).startswith(TEXLIVE) else "_programs")
+        yield img, {kind + (f"_truth{t}" if t != truths[0] else ""): pages.regions(path, dpi, t)
+                    for kind in kinds for t in truths}
 
 
 def main():
@@ -110,11 +148,14 @@ def main():
     count = int(argv[2]) if len(argv) > 2 else 150
     candidates = int(argv[4]) if len(argv) > 4 else CANDIDATES
     model = graph(checkpoint, candidates)
-    result = {"generated": evaluate(model, generated_heldout(count)),
-              "real_pdf_pages": evaluate(model, real_heldout(split, pages)),
-              # The same pages rendered at 300 dpi, as users' pages come.
-              f"real_pdf_pages_{FINER[-1]}dpi": evaluate(model, real_heldout(split, pages, FINER[-1])),
-              "checkpoint_step": torch.load(checkpoint)["state"]["step"]}
+    # Asked for one truth, that one; else the current and the blocks as written.
+    truths = [data.TRUTH] if "--truth" in sys.argv else [data.TRUTH, 1]
+    result = {"generated": evaluate(model, generated_heldout(count))}
+    # The same pages rendered at 300 dpi, as users' pages come.
+    for dpi, key in ((RENDERED, "real_pdf_pages"), (FINER[-1], f"real_pdf_pages_{FINER[-1]}dpi")):
+        for name, scored in evaluate(model, manual_pages(split, pages, dpi, truths)).items():
+            result[key + name] = scored
+    result.update({"checkpoint_step": torch.load(checkpoint)["state"]["step"], "manual_truth": data.TRUTH})
     if split != "heldout":
         result["manual_split"] = f"{split}:{pages}"
     print(json.dumps(result, indent=1))

@@ -6,7 +6,7 @@ found boxes lying mostly inside it cover half of it), edge (best IoU 0.3 to
 quarter of it covered) and other; per manual too; and the share of the
 text's ink that two found regions hold at once (read twice). With a folder, draws each
 page with truth (green, missed red) and found boxes (blue) for looking at.
-    /usr/bin/python3 misses.py [runs/last.pt] [generated pages, 0: none] [folder for drawings] [--manuals train:100]
+    /usr/bin/python3 misses.py [runs/last.pt] [generated pages, 0: none] [folder for drawings] [--manuals train:100] [--truth 1]
 """
 import collections
 import os
