@@ -406,13 +406,16 @@ def pale_margin(rng, img, mask, h, w):
     img[:] = img * (1 - strength[..., None]) + white * strength[..., None]
 
 
-def edge_field(rng, img, mask, h, w):
+def edge_field(rng, img, mask, h, w, outside=False):
     """Colour printed up to one edge of a flat sheet, seen in the photo: a
     dark field, a picture, or a colour close to the desk's just beyond that
     edge, so page meets desk with little but the paper's outline between
     them. Painted after the sheet, in the photo's own frame: a band of the
     page whose pixels would leave the page if moved outward across the
-    chosen side of its bounding rectangle."""
+    chosen side of its bounding rectangle. outside: the band lies on the
+    desk beyond that side instead (an object pushed up to the sheet), so
+    colour meeting the page's edge is not taken for page either; desk to
+    the label."""
     contours, _ = cv2.findContours(mask.astype(np.uint8), cv2.RETR_EXTERNAL, cv2.CHAIN_APPROX_SIMPLE)
     if not contours:
         return
@@ -425,7 +428,10 @@ def edge_field(rng, img, mask, h, w):
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
     n = (xx - cx) * normal[0] + (yy - cy) * normal[1]
     t = (yy - cy) * normal[0] - (xx - cx) * normal[1]
-    band = mask & (n > across / 2 - depth)
+    if outside:
+        band = ~mask & (n > across / 2) & (n < across / 2 + depth) & (np.abs(t) < along / 2)
+    else:
+        band = mask & (n > across / 2 - depth)
     if rng.random() < 0.4:  # along part of the edge only
         lo, hi = np.sort(rng.uniform(-0.5, 0.5, 2)) * along
         band &= (t >= lo) & (t <= hi)
@@ -433,7 +439,7 @@ def edge_field(rng, img, mask, h, w):
     if band.sum() < 16:
         return
     r = rng.random()
-    if r < 0.4 and beyond.sum() > 16:
+    if r < 0.4 and beyond.sum() > 16 and not outside:
         # The desk's own colour, a little lighter or darker.
         colour = np.median(img[beyond], 0) * rng.uniform(0.7, 1.35) * rng.uniform(0.92, 1.08, 3)
     elif r < 0.7:
@@ -639,7 +645,8 @@ SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
-               piles=False, flat_costs=False, card_cases=False, light_cases=False, touch_cases=False):
+               piles=False, flat_costs=False, card_cases=False, light_cases=False, touch_cases=False,
+               desk_fields=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -661,7 +668,8 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     flat_costs): more crumpled single sheets; frame-cut sheets on more
     single sheets, half of them the page's own paper touching or under it
     with no gap (same_paper); colour fields up to one edge of flat sheets
-    (edge_field)."""
+    (edge_field). desk_fields (with touch_cases): as often, colour on the
+    desk pushed up to a flat sheet's edge (edge_field outside)."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
@@ -695,6 +703,8 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         touch = hard_cases and flat_costs and touch_cases
         if touch and kind == "flat" and rng.random() < 0.35:
             edge_field(rng, img, masks[0], h, w)
+        if touch and desk_fields and kind == "flat" and rng.random() < 0.35:
+            edge_field(rng, img, masks[0], h, w, outside=True)
         if touch:
             for _ in range(int(rng.choice(3, p=[0.4, 0.4, 0.2]))):
                 if not small and rng.random() < 0.5:
