@@ -406,6 +406,54 @@ def pale_margin(rng, img, mask, h, w):
     img[:] = img * (1 - strength[..., None]) + white * strength[..., None]
 
 
+def edge_field(rng, img, mask, h, w, outside=False):
+    """Colour printed up to one edge of a flat sheet, seen in the photo: a
+    dark field, a picture, or a colour close to the desk's just beyond that
+    edge, so page meets desk with little but the paper's outline between
+    them. Painted after the sheet, in the photo's own frame: a band of the
+    page whose pixels would leave the page if moved outward across the
+    chosen side of its bounding rectangle. outside: the band lies on the
+    desk beyond that side instead (an object pushed up to the sheet), so
+    colour meeting the page's edge is not taken for page either; desk to
+    the label."""
+    contours, _ = cv2.findContours(mask.astype(np.uint8), cv2.RETR_EXTERNAL, cv2.CHAIN_APPROX_SIMPLE)
+    if not contours:
+        return
+    (cx, cy), (rw, rh), angle = cv2.minAreaRect(max(contours, key=cv2.contourArea))
+    k = int(rng.integers(4))
+    a = np.deg2rad(angle + 90 * k)
+    normal = np.array([np.cos(a), np.sin(a)])
+    across, along = (rw, rh) if k % 2 == 0 else (rh, rw)
+    depth = across * rng.uniform(0.05, 0.3)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    n = (xx - cx) * normal[0] + (yy - cy) * normal[1]
+    t = (yy - cy) * normal[0] - (xx - cx) * normal[1]
+    if outside:
+        band = ~mask & (n > across / 2) & (n < across / 2 + depth) & (np.abs(t) < along / 2)
+    else:
+        band = mask & (n > across / 2 - depth)
+    if rng.random() < 0.4:  # along part of the edge only
+        lo, hi = np.sort(rng.uniform(-0.5, 0.5, 2)) * along
+        band &= (t >= lo) & (t <= hi)
+    beyond = ~mask & (n > across / 2) & (n < across / 2 + max(3.0, 0.05 * across))
+    if band.sum() < 16:
+        return
+    r = rng.random()
+    if r < 0.4 and beyond.sum() > 16 and not outside:
+        # The desk's own colour, a little lighter or darker.
+        colour = np.median(img[beyond], 0) * rng.uniform(0.7, 1.35) * rng.uniform(0.92, 1.08, 3)
+    elif r < 0.7:
+        colour = rng.uniform(0, 255, 3) * (rng.uniform(0.1, 0.5) if rng.random() < 0.5 else 1.0)
+    else:
+        colour = None
+    if colour is None:  # a picture
+        field = smooth_noise(rng, h, w, int(rng.integers(3, 10)), 3) * rng.uniform(40, 110) \
+            + rng.uniform(30, 220, 3)
+    else:
+        field = colour + smooth_noise(rng, h, w, int(rng.integers(2, 6)), 3) * rng.uniform(0, 15)
+    img[band] = np.clip(field[band], 0, 255)
+
+
 # ---------------------------------------------------------------- scene kinds
 
 def draw_sheet(rng, img, h, w, page, area_range, angle_mode, curl, crumpled, folded, centre=None):
@@ -498,13 +546,16 @@ def draw_spread(rng, img, h, w, left, right, no_gutter=0.2):
     return labels
 
 
-def loose_sheet_under(rng, img, mask, page_source, kind=None, reach_range=(-0.01, 0.1)):
+def loose_sheet_under(rng, img, mask, page_source, kind=None, reach_range=(-0.01, 0.1), same_paper=None):
     """Another sheet cut off by the frame, reaching up to the page or in
     under it: the page has to be told from paper it touches by its edge.
     Painted where the page is not, as if beneath it; desk to the label, as
     any sheet the frame cuts off (add_clutter). kind: the sheet's page kind
     (default one of the text-like kinds); reach_range: how far past the
-    page's edge it reaches, as a share of the long side (below 0 a gap)."""
+    page's edge it reaches, as a share of the long side (below 0 a gap).
+    same_paper: the page's own picture, drawn turned round as the sheet in
+    the page's tone, so only the page's edge and its shadow line tell the
+    two apart (sheets from one pad or print run)."""
     h, w = mask.shape
     ys, xs = np.nonzero(mask)
     if len(xs) == 0:
@@ -512,7 +563,10 @@ def loose_sheet_under(rng, img, mask, page_source, kind=None, reach_range=(-0.01
     x0, x1, y0, y1 = xs.min(), xs.max(), ys.min(), ys.max()
     gaps = np.array([x0, w - 1 - x1, y0, h - 1 - y1], np.float64)
     side = int(np.argmin(gaps)) if rng.random() < 0.75 else int(rng.integers(4))
-    sheet, _ = draw_page(rng, page_source, kind=kind or rng.choice(["pdf", "text", "table", "form", "blank"]))
+    if same_paper is not None:
+        sheet = np.ascontiguousarray(np.rot90(same_paper, 2))
+    else:
+        sheet, _ = draw_page(rng, page_source, kind=kind or rng.choice(["pdf", "text", "table", "form", "blank"]))
     ph = int(rng.uniform(0.7, 1.4) * h)
     pw = max(4, int(ph * sheet.shape[1] / sheet.shape[0]))
     if side < 2 and rng.random() < 0.5:  # lying sideways: long side across
@@ -535,11 +589,12 @@ def loose_sheet_under(rng, img, mask, page_source, kind=None, reach_range=(-0.01
         return
     # A sheet beneath lies in the page's shadow and a little apart in tone:
     # without such an edge it could not be told from the page's own margin.
-    warped = cv2.warpAffine(sheet, m, (w, h)) * rng.uniform(0.8, 1.0)
+    tone, shadow = ((0.93, 1.0), (0.12, 0.4)) if same_paper is not None else ((0.8, 1.0), (0.25, 0.5))
+    warped = cv2.warpAffine(sheet, m, (w, h)) * rng.uniform(*tone)
     page = mask.astype(np.float32)
     off = int(rng.uniform(0.002, 0.006) * max(h, w)) + 1
     shade = cv2.GaussianBlur(np.roll(page, (off, off), (0, 1)), (0, 0), off)
-    warped *= (1 - rng.uniform(0.25, 0.5) * shade)[..., None]
+    warped *= (1 - rng.uniform(*shadow) * shade)[..., None]
     under = ones * (1 - cv2.GaussianBlur(page, (3, 3), 0.6))
     img[:] = img * (1 - under[..., None]) + warped * under[..., None]
 
@@ -590,7 +645,8 @@ SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
-               piles=False, flat_costs=False, card_cases=False, light_cases=False):
+               piles=False, flat_costs=False, card_cases=False, light_cases=False, touch_cases=False,
+               desk_fields=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -608,13 +664,20 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     not lie flat, over the desk and the sheets beside it, and thumbs holding
     the card reaching across its face with their own shadow. light_cases
     (with flat_costs): a soft shadow blob below small sheets, and patchy
-    pale light across one edge of larger ones."""
+    pale light across one edge of larger ones. touch_cases (with
+    flat_costs): more crumpled single sheets; frame-cut sheets on more
+    single sheets, half of them the page's own paper touching or under it
+    with no gap (same_paper); colour fields up to one edge of flat sheets
+    (edge_field). desk_fields (with touch_cases): as often, colour on the
+    desk pushed up to a flat sheet's edge (edge_field outside)."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
     if hard_cases:
         if kind is None and piles:
             kind = rng.choice(SCENE_KINDS + ["pile"], p=[0.34, 0.14, 0.1, 0.27, 0.07, 0.03, 0.05])
+        elif kind is None and touch_cases and flat_costs:
+            kind = rng.choice(SCENE_KINDS, p=[0.33, 0.14, 0.16, 0.25, 0.09, 0.03])
         elif kind is None:
             kind = rng.choice(SCENE_KINDS, p=[0.36, 0.15, 0.1, 0.27, 0.09, 0.03])
         if kind in ("flat", "curved", "crumpled", "pile"):
@@ -637,7 +700,20 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         angle = "upright" if r < 0.6 else "any" if r < 0.85 else "right"
         masks.append(draw_sheet(rng, img, h, w, page, area, angle, curl=(kind == "curved"),
                                 crumpled=(kind == "crumpled"), folded=(kind == "crumpled" and rng.random() < 0.5)))
-        if hard_cases and flat_costs:
+        touch = hard_cases and flat_costs and touch_cases
+        if touch and kind == "flat" and rng.random() < 0.35:
+            edge_field(rng, img, masks[0], h, w)
+        if touch and desk_fields and kind == "flat" and rng.random() < 0.35:
+            edge_field(rng, img, masks[0], h, w, outside=True)
+        if touch:
+            for _ in range(int(rng.choice(3, p=[0.4, 0.4, 0.2]))):
+                if not small and rng.random() < 0.5:
+                    loose_sheet_under(rng, img, masks[0], page_source, reach_range=(0.0, 0.12), same_paper=page)
+                else:
+                    gap = rng.random() < 0.25
+                    loose_sheet_under(rng, img, masks[0], page_source,
+                                      reach_range=(-0.06, -0.005) if gap else (0.0, 0.12))
+        elif hard_cases and flat_costs:
             # One or two, a third of them apart from the page by a gap; half
             # carry text like the page's, so only the edge tells them apart.
             for _ in range(int(rng.choice(3, p=[0.55, 0.3, 0.15]))):

@@ -53,7 +53,7 @@ class Scenes(torch.utils.data.IterableDataset):
     """Whole batches, each at one input size, the sizes taken in turn."""
 
     def __init__(self, sizes, batch, seed, sheet_weights=None, hard_cases=False, piles=False, flat_costs=False,
-                 card_cases=False, light_cases=False):
+                 card_cases=False, light_cases=False, touch_cases=False, desk_fields=False):
         self.sizes = sizes
         self.batch = batch
         self.seed = seed
@@ -63,6 +63,8 @@ class Scenes(torch.utils.data.IterableDataset):
         self.flat_costs = flat_costs
         self.card_cases = card_cases
         self.light_cases = light_cases
+        self.touch_cases = touch_cases
+        self.desk_fields = desk_fields
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
@@ -81,7 +83,8 @@ class Scenes(torch.utils.data.IterableDataset):
             for _ in range(self.batch):
                 scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, hard_cases=self.hard_cases,
                                    piles=self.piles, flat_costs=self.flat_costs, card_cases=self.card_cases,
-                                   light_cases=self.light_cases)
+                                   light_cases=self.light_cases, touch_cases=self.touch_cases,
+                                   desk_fields=self.desk_fields)
                 items.append(to_input(scene.image, scene.label, size))
             yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
@@ -171,6 +174,12 @@ def main():
     ap.add_argument("--light-cases", action="store_true",
                     help="with --flat-costs: soft shadow blobs below small sheets, patchy pale light across one "
                          "edge of larger sheets")
+    ap.add_argument("--touch-cases", action="store_true",
+                    help="with --flat-costs: more crumpled single sheets, frame-cut sheets of the page's own paper "
+                         "touching it, colour fields up to a flat sheet's edge")
+    ap.add_argument("--desk-fields", action="store_true",
+                    help="with --touch-cases: colour on the desk pushed up to a flat sheet's edge as often as "
+                         "colour on the sheet up to its edge")
     ap.add_argument("--lone-share", type=float, default=0.0,
                     help="weight of a term on the share of a lone page that the other page output takes")
     ap.add_argument("--ema", type=float, default=0.0,
@@ -210,7 +219,8 @@ def main():
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
                "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice,
                "any_order": args.any_order, "ema": args.ema, "flat_costs": args.flat_costs,
-               "card_cases": args.card_cases, "light_cases": args.light_cases, "lone_share": args.lone_share},
+               "card_cases": args.card_cases, "light_cases": args.light_cases, "lone_share": args.lone_share,
+               "touch_cases": args.touch_cases, "desk_fields": args.desk_fields},
               init=args.init, config={"widths": list(net.widths)})
     ema = None
     if args.ema:
@@ -220,7 +230,8 @@ def main():
         ema = run.extra.get("ema") or {k: v.detach().clone() for k, v in net.state_dict().items()}
         run.extra["ema"] = ema
     scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, args.hard_cases, args.piles,
-                    args.flat_costs, args.card_cases, args.light_cases)
+                    args.flat_costs, args.card_cases, args.light_cases, args.touch_cases,
+                    args.desk_fields)
     data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
                                        prefetch_factor=2, persistent_workers=False)
 
