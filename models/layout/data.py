@@ -201,13 +201,17 @@ class RealPages:
         """(RGB page, regions) of the page rendered at `dpi`: the blocks are
         in the pixels of the 100 dpi render, and the finer renders are of
         the same page, so the same blocks scaled."""
+        return self.image(path, dpi), self.regions(path, dpi)
+
+    def image(self, path, dpi=RENDERED):
+        """The RGB page rendered at `dpi`."""
         folder, name = os.path.split(path[:-5])
         png = os.path.join(folder, str(dpi), name + ".png") if dpi != RENDERED else path[:-5] + ".png"
         img = cv2.imread(png, cv2.IMREAD_COLOR)
         if img is None:
             # Scored figures must be of the resolution they are labelled with.
             raise FileNotFoundError(f"{png}: not rendered (pdf_blocks.py renders it)")
-        return cv2.cvtColor(img, cv2.COLOR_BGR2RGB), self.regions(path, dpi)
+        return cv2.cvtColor(img, cv2.COLOR_BGR2RGB)
 
     def regions(self, path, dpi=RENDERED, truth=None):
         """The page's blocks in the pixels of its render at `dpi`, in truth

@@ -134,7 +134,7 @@ def manual_pages(split, count, dpi, truths):
     also those of the TeX Live package manuals and of the others apart."""
     pages = RealPages(split)
     for path in pages.spread(count):
-        img, _ = pages.load(path, dpi)
+        img = pages.image(path, dpi)
         kinds = [""]
         if split != "heldout":
             kinds.append("_texlive" if os.path.basename(path).startswith(TEXLIVE) else "_programs")

@@ -34,6 +34,8 @@ from training import Run  # noqa: E402
 
 SEED = 36
 PAD = 114
+# make_scene's switches, each a flag of the same name (--hard-cases ...).
+SCENE_CASES = ("hard_cases", "piles", "flat_costs", "card_cases", "light_cases", "touch_cases", "desk_fields")
 
 
 def to_input(image_rgb, label, size):
@@ -52,19 +54,13 @@ def to_input(image_rgb, label, size):
 class Scenes(torch.utils.data.IterableDataset):
     """Whole batches, each at one input size, the sizes taken in turn."""
 
-    def __init__(self, sizes, batch, seed, sheet_weights=None, hard_cases=False, piles=False, flat_costs=False,
-                 card_cases=False, light_cases=False, touch_cases=False, desk_fields=False):
+    def __init__(self, sizes, batch, seed, sheet_weights=None, **cases):
+        """cases: make_scene's switches (SCENE_CASES), passed to it as given."""
         self.sizes = sizes
         self.batch = batch
         self.seed = seed
         self.sheet_weights = sheet_weights
-        self.hard_cases = hard_cases
-        self.piles = piles
-        self.flat_costs = flat_costs
-        self.card_cases = card_cases
-        self.light_cases = light_cases
-        self.touch_cases = touch_cases
-        self.desk_fields = desk_fields
+        self.cases = cases
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
@@ -73,7 +69,9 @@ class Scenes(torch.utils.data.IterableDataset):
         import cv2
         cv2.setNumThreads(1)
         rng = np.random.default_rng([self.seed, worker])
-        edge = EDGE_GRAPHICS_FLAT if self.flat_costs else EDGE_GRAPHICS_MORE if self.piles else self.hard_cases
+        cases = self.cases
+        edge = (EDGE_GRAPHICS_FLAT if cases.get("flat_costs") else EDGE_GRAPHICS_MORE if cases.get("piles")
+                else cases.get("hard_cases", False))
         pool = PagePool(PdfPages("train"), edge=edge)
         turn = worker
         while True:
@@ -81,10 +79,7 @@ class Scenes(torch.utils.data.IterableDataset):
             turn += 1
             items = []
             for _ in range(self.batch):
-                scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, hard_cases=self.hard_cases,
-                                   piles=self.piles, flat_costs=self.flat_costs, card_cases=self.card_cases,
-                                   light_cases=self.light_cases, touch_cases=self.touch_cases,
-                                   desk_fields=self.desk_fields)
+                scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, **cases)
                 items.append(to_input(scene.image, scene.label, size))
             yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
@@ -209,6 +204,7 @@ def main():
     torch.set_num_threads(args.threads)
     sizes = [int(v) for v in args.sizes.split(",")] if args.sizes else [args.phase]
     weights = [float(v) for v in args.sheet_weights.split(",")] if args.sheet_weights else None
+    cases = {name: getattr(args, name) for name in SCENE_CASES}
     folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
     # A run resumes with the widths it was built with (widen.py makes wider ones).
     last = os.path.join(HERE, "runs", folder, "last.pt")
@@ -217,10 +213,8 @@ def main():
     opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
-               "hard_cases": args.hard_cases, "piles": args.piles, "union_dice": args.union_dice,
-               "any_order": args.any_order, "ema": args.ema, "flat_costs": args.flat_costs,
-               "card_cases": args.card_cases, "light_cases": args.light_cases, "lone_share": args.lone_share,
-               "touch_cases": args.touch_cases, "desk_fields": args.desk_fields},
+               **cases, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
+               "lone_share": args.lone_share},
               init=args.init, config={"widths": list(net.widths)})
     ema = None
     if args.ema:
@@ -229,9 +223,7 @@ def main():
         # It starts from the weights the run resumes with.
         ema = run.extra.get("ema") or {k: v.detach().clone() for k, v in net.state_dict().items()}
         run.extra["ema"] = ema
-    scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, args.hard_cases, args.piles,
-                    args.flat_costs, args.card_cases, args.light_cases, args.touch_cases,
-                    args.desk_fields)
+    scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, **cases)
     data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
                                        prefetch_factor=2, persistent_workers=False)
 
