@@ -118,13 +118,14 @@ class Ink:
 
 # ---------------------------------------------------------------- tables
 
-def table_grid(rng, width, height_limit, size):
-    """Column edges, row edges and merged cells of a table `width` wide.
+def table_grid(rng, width, height_limit, size, rows_apart=(1.6, 2.8), max_cols=7):
+    """Column edges, row edges and merged cells of a table `width` wide,
+    rows `rows_apart` times the type size apart.
     Returns (xs, ys, cells) with cells as (r0, c0, r1, c1) inclusive-exclusive."""
-    cols = int(rng.integers(2, 8))
+    cols = int(rng.integers(2, max_cols + 1))
     weights = rng.uniform(0.6, 2.2, cols)
     xs = np.concatenate([[0], np.cumsum(weights / weights.sum() * width)]).astype(int)
-    row_h = int(size * rng.uniform(1.6, 2.8))
+    row_h = int(size * rng.uniform(*rows_apart))
     rows = int(np.clip(rng.integers(2, 16), 2, max(2, height_limit // max(row_h, 1))))
     heights = [row_h * (2 if rng.random() < 0.12 else 1) for _ in range(rows)]
     ys = np.concatenate([[0], np.cumsum(heights)]).astype(int)
@@ -148,13 +149,20 @@ def table_grid(rng, width, height_limit, size):
     return xs, ys, cells
 
 
-def draw_table(rng, ink, x0, y0, width, height_limit, size, cjk, style=None):
+def draw_table(rng, ink, x0, y0, width, height_limit, size, cjk, style=None, tight=False):
     """Draws a table at (x0, y0); returns (table box, cell boxes, style).
     style: "ruled" (every line), "partial" (horizontal rules only, or an
-    outer frame with header rule) or "unruled" (alignment only)."""
+    outer frame with header rule) or "unruled" (alignment only); `tight`
+    tables, as papers and manuals typeset them, have rows at about the line
+    spacing, up to ten narrow columns and are "ruled" or "columns" (frame,
+    every column rule, a rule under the header row only)."""
     draw = ink.draw
-    style = style or ("ruled", "partial", "unruled")[rng.choice(3, p=[0.5, 0.25, 0.25])]
-    xs, ys, cells = table_grid(rng, width, height_limit, size)
+    if tight:
+        style = style or ("ruled", "columns")[int(rng.random() < 0.35)]
+        xs, ys, cells = table_grid(rng, width, height_limit, size, (1.2, 1.6), 10)
+    else:
+        style = style or ("ruled", "partial", "unruled")[rng.choice(3, p=[0.5, 0.25, 0.25])]
+        xs, ys, cells = table_grid(rng, width, height_limit, size)
     xs = xs + x0
     ys = ys + y0
     fnt = font(rng, size, cjk)
@@ -169,7 +177,7 @@ def draw_table(rng, ink, x0, y0, width, height_limit, size, cjk, style=None):
     for r0, c0, r1, c1 in cells:
         bx0, by0, bx1, by1 = xs[c0], ys[r0], xs[c1], ys[r1]
         boxes.append((bx0, by0, bx1, by1))
-        pad = max(3, size // 3)
+        pad = max(2, size // 4) if tight else max(3, size // 3)
         if rng.random() < 0.08 and r0 > 0:
             continue  # an empty cell
         if r0 > 0 and numeric and c0 > 0 and rng.random() < 0.7:
@@ -186,9 +194,16 @@ def draw_table(rng, ink, x0, y0, width, height_limit, size, cjk, style=None):
         align = rng.random()
         tx = bx0 + pad if align < 0.5 else (bx0 + bx1 - tw) / 2 if align < 0.8 else bx1 - pad - tw
         ink.text((tx, (by0 + by1 - th) / 2), s, fnt, colour)
+    if tight:
+        line, lw = colour, 1
     if style == "ruled":
         for r0, c0, r1, c1 in cells:
             draw.rectangle([xs[c0], ys[r0], xs[c1], ys[r1]], outline=line, width=lw)
+    elif style == "columns":
+        draw.rectangle([xs[0], ys[0], xs[-1], ys[-1]], outline=line, width=lw)
+        draw.line([xs[0], ys[1], xs[-1], ys[1]], fill=line, width=lw)
+        for x in xs[1:-1]:
+            draw.line([x, ys[0], x, ys[-1]], fill=line, width=lw)
     elif style == "partial":
         heavy = lw + 1
         draw.line([xs[0], ys[0], xs[-1], ys[0]], fill=line, width=heavy)
@@ -326,11 +341,13 @@ def close_block(rng, ink, close, kind, x0, x1, cy, bottom, body, size, colour, c
     return cy + int(size * rng.uniform(0.6, 1.4))
 
 
-def layout_page(rng, width=None, close_set=False):
+def layout_page(rng, width=None, close_set=False, tight_tables=False):
     """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2); type,
     margins and spacing scale with `width` (600 to 900 pixels when not given).
     `close_set` also draws what manuals set close together and a reader
-    still sees apart (close_block); without it the pages are drawn as before."""
+    still sees apart (close_block); `tight_tables` draws half the tables
+    tight (see draw_table), narrower and right under their caption; without
+    them the pages are drawn as before."""
     w = int(width) if width else int(rng.integers(600, 900))
     h = int(w * rng.choice([1.414, 1.294, 1.414]))
     paper = tuple(int(c) for c in np.clip(paper_colour(rng), 215, 255))
@@ -481,19 +498,23 @@ def layout_page(rng, width=None, close_set=False):
                 cy += int(size * rng.uniform(0.6, 1.4))
             elif r < 0.32:  # table with caption above
                 cap = font(rng, small, cjk)
+                # Papers' and manuals' own tables: a tight grid of figures
+                # under its caption, which the net read as one text block.
+                tight = tight_tables and rng.random() < 0.5
                 caption_first = rng.random() < 0.8
                 if caption_first:
                     cy = ink.wrapped(("表 " if cjk else "Table ") + f"{int(rng.integers(1, 20))} "
                                      + _text(rng, cjk, int(rng.integers(2, 8))), x0, x1, cy, bottom, cap, colour,
                                      cjk, spacing, align="centre")
                     close(CAPTION)
-                    cy += int(size * 0.5)
+                    cy += int(size * (rng.uniform(0.1, 0.4) if tight else 0.5))
                 if bottom - cy < size * 5:
                     break
-                tw = int(col_w * rng.uniform(0.7, 1.0))
+                tw = int(col_w * (rng.uniform(0.35, 0.85) if tight else rng.uniform(0.7, 1.0)))
                 tx = x0 + (col_w - tw) // 2
                 tsize = max(8, int(size * rng.uniform(0.8, 1.0)))
-                box, _, _ = draw_table(rng, ink, tx, cy, tw, min(bottom - cy, int(h * 0.45)), tsize, cjk)
+                box, _, _ = draw_table(rng, ink, tx, cy, tw, min(bottom - cy, int(h * 0.45)), tsize, cjk,
+                                       tight=tight)
                 ink.reset()
                 regions.append((TABLE, *box))
                 cy = box[3] + int(size * 0.6)

@@ -40,6 +40,9 @@ TEXLIVE_SHARE = 0.1
 # Training pages also draw what the held-out manuals set close and the net
 # merged (layouts.close_block); the held-out generated pages are drawn as before.
 CLOSE_SET = True
+# Training pages also draw tight tables (layouts.draw_table): the held-out
+# manuals' tables, tight ruled grids of figures, were found as text.
+TIGHT_TABLES = True
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines). Scoring can ask
@@ -249,7 +252,8 @@ def sample(rng, real_share=0.5, side=SIDE):
             regions = regions * [1, f, f, f, f]
     else:
         # Page widths of 75 to 300 dpi A4 scans, drawn at that size.
-        img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))), close_set=CLOSE_SET)
+        img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))), close_set=CLOSE_SET,
+                                   tight_tables=TIGHT_TABLES)
     img = augment(rng, img, fast=True)
     img, boxes = program_square(img, regions[:, 1:], INPUT, side)
     return img, boxes, regions[:, 0]

@@ -12,6 +12,7 @@ inside the true text blocks (the text itself); writes evaluation.json.
         [--truth 1]             (only the manual blocks as pdf_blocks.py wrote them; default: the
                                  current truth, and truth 1 under keys ending _truth1; training
                                  pages also under keys ending _texlive and _programs)
+        [--stepped]             (the weights as last stepped, not the training's average)
 """
 import json
 import os
@@ -143,11 +144,12 @@ def manual_pages(split, count, dpi, truths):
 
 
 def main():
-    split, pages, argv = manuals_option(sys.argv)
+    stepped = "--stepped" in sys.argv
+    split, pages, argv = manuals_option([a for a in sys.argv if a != "--stepped"])
     checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(argv[2]) if len(argv) > 2 else 150
     candidates = int(argv[4]) if len(argv) > 4 else CANDIDATES
-    model = graph(checkpoint, candidates)
+    model = graph(checkpoint, candidates, stepped)
     # Asked for one truth, that one; else the current and the blocks as written.
     truths = [data.TRUTH] if "--truth" in sys.argv else [data.TRUTH, 1]
     result = {"generated": evaluate(model, generated_heldout(count))}
@@ -155,7 +157,9 @@ def main():
     for dpi, key in ((RENDERED, "real_pdf_pages"), (FINER[-1], f"real_pdf_pages_{FINER[-1]}dpi")):
         for name, scored in evaluate(model, manual_pages(split, pages, dpi, truths)).items():
             result[key + name] = scored
-    result.update({"checkpoint_step": torch.load(checkpoint)["state"]["step"], "manual_truth": data.TRUTH})
+    ck = torch.load(checkpoint)
+    result.update({"checkpoint_step": ck["state"]["step"], "manual_truth": data.TRUTH,
+                   "weights": "average" if "ema" in ck and not stepped else "stepped"})
     if split != "heldout":
         result["manual_split"] = f"{split}:{pages}"
     print(json.dumps(result, indent=1))

@@ -22,19 +22,21 @@ ROWS = 100
 CANDIDATES = 300
 
 
-def load(checkpoint):
+def load(checkpoint, stepped=False):
     """(net, the side it runs at); checkpoints before step 5 455 carry no
-    config and are the 512, S/8 net, and only widened ones carry widths."""
+    config and are the 512, S/8 net, and only widened ones carry widths.
+    The net carries the training's weight average when it kept one, unless
+    `stepped` asks for the weights as last stepped."""
     ck = torch.load(checkpoint)
     config = ck.get("config") or {"side": 512, "fine": False}
     net = DetNet(len(CLASSES), config.get("widths") or WIDTHS, fine=config["fine"])
-    net.load_state_dict(ck["model"])
+    net.load_state_dict(ck["model"] if stepped else ck.get("ema") or ck["model"])
     return net.eval(), config["side"]
 
 
-def graph(checkpoint, candidates=CANDIDATES):
+def graph(checkpoint, candidates=CANDIDATES, stepped=False):
     """The exported module, rows in the 800-pixel square."""
-    net, side = load(checkpoint)
+    net, side = load(checkpoint, stepped)
     return Exported(net, CLASSES, side, ROWS, False, candidates=candidates).eval()
 
 
