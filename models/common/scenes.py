@@ -546,7 +546,8 @@ def draw_spread(rng, img, h, w, left, right, no_gutter=0.2):
     return labels
 
 
-def loose_sheet_under(rng, img, mask, page_source, kind=None, reach_range=(-0.01, 0.1), same_paper=None):
+def loose_sheet_under(rng, img, mask, page_source, kind=None, reach_range=(-0.01, 0.1), same_paper=None,
+                      own_scale=False):
     """Another sheet cut off by the frame, reaching up to the page or in
     under it: the page has to be told from paper it touches by its edge.
     Painted where the page is not, as if beneath it; desk to the label, as
@@ -555,7 +556,8 @@ def loose_sheet_under(rng, img, mask, page_source, kind=None, reach_range=(-0.01
     page's edge it reaches, as a share of the long side (below 0 a gap).
     same_paper: the page's own picture, drawn turned round as the sheet in
     the page's tone, so only the page's edge and its shadow line tell the
-    two apart (sheets from one pad or print run)."""
+    two apart (sheets from one pad or print run). own_scale: such a sheet
+    drawn at the page's own size, its print as large as the page's."""
     h, w = mask.shape
     ys, xs = np.nonzero(mask)
     if len(xs) == 0:
@@ -567,29 +569,52 @@ def loose_sheet_under(rng, img, mask, page_source, kind=None, reach_range=(-0.01
         sheet = np.ascontiguousarray(np.rot90(same_paper, 2))
     else:
         sheet, _ = draw_page(rng, page_source, kind=kind or rng.choice(["pdf", "text", "table", "form", "blank"]))
-    ph = int(rng.uniform(0.7, 1.4) * h)
+    if own_scale and same_paper is not None:
+        ph = max(4, int(np.sqrt(mask.sum() * sheet.shape[0] / sheet.shape[1]) * rng.uniform(0.95, 1.05)))
+    else:
+        ph = int(rng.uniform(0.7, 1.4) * h)
     pw = max(4, int(ph * sheet.shape[1] / sheet.shape[0]))
     if side < 2 and rng.random() < 0.5:  # lying sideways: long side across
         sheet = np.ascontiguousarray(np.rot90(sheet))
         pw, ph = ph, pw
     sheet = cv2.resize(sheet, (pw, ph), interpolation=cv2.INTER_AREA).astype(np.float32)
     reach = rng.uniform(*reach_range) * max(h, w)  # past the page's edge; below 0 a gap
-    if side == 0:
-        cx, cy = x0 + reach - pw / 2, rng.uniform(y0, y1)
-    elif side == 1:
-        cx, cy = x1 - reach + pw / 2, rng.uniform(y0, y1)
-    elif side == 2:
-        cx, cy = rng.uniform(x0, x1), y0 + reach - ph / 2
-    else:
-        cx, cy = rng.uniform(x0, x1), y1 - reach + ph / 2
-    m = cv2.getRotationMatrix2D((pw / 2, ph / 2), rng.uniform(-12, 12), 1.0)
-    m[:, 2] += [cx - pw / 2, cy - ph / 2]
-    ones = cv2.warpAffine(np.ones((ph, pw), np.float32), m, (w, h))
+    centre = centre_beside(rng, (x0, x1, y0, y1), side, reach, pw / 2 if side < 2 else ph / 2)
+    m, ones = placed(pw, ph, centre, rng.uniform(-12, 12), h, w)
     if not 0.01 * pw * ph < ones.sum() <= 0.35 * pw * ph:
         return
     # A sheet beneath lies in the page's shadow and a little apart in tone:
     # without such an edge it could not be told from the page's own margin.
     tone, shadow = ((0.93, 1.0), (0.12, 0.4)) if same_paper is not None else ((0.8, 1.0), (0.25, 0.5))
+    paint_under(rng, img, mask, sheet, m, ones, tone, shadow)
+
+
+def centre_beside(rng, box, side, reach, half):
+    """Where a sheet's centre goes so that its edge lies `reach` past the
+    page's box (x0, x1, y0, y1) on side 0-3 (left, right, top, bottom), at
+    a random point along that side; half: its half extent across that side."""
+    x0, x1, y0, y1 = box
+    if side == 0:
+        return x0 + reach - half, rng.uniform(y0, y1)
+    if side == 1:
+        return x1 - reach + half, rng.uniform(y0, y1)
+    if side == 2:
+        return rng.uniform(x0, x1), y0 + reach - half
+    return rng.uniform(x0, x1), y1 - reach + half
+
+
+def placed(pw, ph, centre, angle, h, w):
+    """Affine map of a pw x ph sheet turned by angle (degrees) about its
+    middle, set at centre, and its coverage of the h x w photo."""
+    m = cv2.getRotationMatrix2D((pw / 2, ph / 2), angle, 1.0)
+    m[:, 2] += [centre[0] - pw / 2, centre[1] - ph / 2]
+    return m, cv2.warpAffine(np.ones((ph, pw), np.float32), m, (w, h))
+
+
+def paint_under(rng, img, mask, sheet, m, ones, tone, shadow):
+    """Paints the sheet (placed by the affine map m, covering ones) where
+    the page is not, toned and in the page's shadow, as if beneath it."""
+    h, w = mask.shape
     warped = cv2.warpAffine(sheet, m, (w, h)) * rng.uniform(*tone)
     page = mask.astype(np.float32)
     off = int(rng.uniform(0.002, 0.006) * max(h, w)) + 1
@@ -597,6 +622,50 @@ def loose_sheet_under(rng, img, mask, page_source, kind=None, reach_range=(-0.01
     warped *= (1 - rng.uniform(*shadow) * shade)[..., None]
     under = ones * (1 - cv2.GaussianBlur(page, (3, 3), 0.6))
     img[:] = img * (1 - under[..., None]) + warped * under[..., None]
+
+
+def frame_cut_sheet(rng, img, mask, page_source):
+    """A sheet of paper coming in from the frame's edge up to a card, a
+    receipt or a small sheet, or in under it, mostly out of view: at a
+    sheet's own scale (its print larger than a card's), tilted up to 30
+    degrees, its in-view share no more than a frame-cut sheet's anywhere
+    (add_clutter), so it is desk to the label. Where the page lies far
+    from the edges the sheet is drawn larger, so that it can reach it, up
+    to about one and a half frames (its print no larger than a sheet's
+    near the camera); beyond that there is none."""
+    h, w = mask.shape
+    ys, xs = np.nonzero(mask)
+    if len(xs) == 0:
+        return
+    x0, x1, y0, y1 = xs.min(), xs.max(), ys.min(), ys.max()
+    extent = np.sqrt(mask.sum())
+    gaps = np.array([x0, w - 1 - x1, y0, h - 1 - y1], np.float64)
+    sheet, _ = draw_page(rng, page_source, kind=rng.choice(["pdf", "text", "table", "form", "blank"]))
+    near = cv2.dilate(mask.astype(np.uint8), np.ones((5, 5), np.uint8)) > 0
+    for _ in range(8):
+        side = int(np.argmin(gaps)) if rng.random() < 0.7 else int(rng.integers(4))
+        # From a small gap to well in under the page.
+        reach = rng.uniform(-0.04, 0.6) * extent
+        # Along the normal the sheet spans the gap, the reach and what lies
+        # out of frame; in view is at most about `share` of it.
+        share = rng.uniform(0.12, 0.35)
+        depth = max(rng.uniform(0.4, 1.0) * h, (gaps[side] + reach) / share)
+        if depth > 1.6 * h:
+            continue
+        aspect = sheet.shape[1] / sheet.shape[0]
+        # The page's long side across or along the frame edge it comes from.
+        ph, pw = (depth, depth * aspect) if rng.random() < 0.5 else (depth / aspect, depth)
+        across = pw if side < 2 else ph  # its extent along the normal, untilted
+        ph, pw = max(4, int(ph)), max(4, int(pw))
+        angle = rng.uniform(-30, 30)
+        centre = centre_beside(rng, (x0, x1, y0, y1), side, reach, across / 2)
+        m, ones = placed(pw, ph, centre, angle, h, w)
+        shown = (ones > 0.5) & ~mask
+        if not 0.01 * pw * ph < ones.sum() <= 0.35 * pw * ph or not (shown & near).any():
+            continue
+        small = cv2.resize(sheet, (pw, ph), interpolation=cv2.INTER_AREA if pw < sheet.shape[1] else cv2.INTER_LINEAR)
+        paint_under(rng, img, mask, small.astype(np.float32), m, ones, (0.8, 1.0), (0.25, 0.5))
+        return
 
 
 def sheet_on_sheet(rng, img, h, w, top, small, page_source):
@@ -646,7 +715,7 @@ SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
                piles=False, flat_costs=False, card_cases=False, light_cases=False, touch_cases=False,
-               desk_fields=False):
+               desk_fields=False, frame_sheets=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -669,13 +738,21 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     single sheets, half of them the page's own paper touching or under it
     with no gap (same_paper); colour fields up to one edge of flat sheets
     (edge_field). desk_fields (with touch_cases): as often, colour on the
-    desk pushed up to a flat sheet's edge (edge_field outside)."""
+    desk pushed up to a flat sheet's edge (edge_field outside).
+    frame_sheets (with touch_cases): sheets of paper cut off by the frame
+    reaching up to or in under cards, receipts and colourful pages (and
+    now and then larger sheets), as they lie on a desk (frame_cut_sheet);
+    same-paper sheets at the page's own size; colour up to a card's or
+    receipt's edge more often; and more open books, since a same-paper
+    sheet touching a page looks like a facing page."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
     if hard_cases:
         if kind is None and piles:
             kind = rng.choice(SCENE_KINDS + ["pile"], p=[0.34, 0.14, 0.1, 0.27, 0.07, 0.03, 0.05])
+        elif kind is None and touch_cases and flat_costs and frame_sheets:
+            kind = rng.choice(SCENE_KINDS, p=[0.33, 0.12, 0.16, 0.29, 0.07, 0.03])
         elif kind is None and touch_cases and flat_costs:
             kind = rng.choice(SCENE_KINDS, p=[0.33, 0.14, 0.16, 0.25, 0.09, 0.03])
         elif kind is None:
@@ -701,14 +778,16 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         masks.append(draw_sheet(rng, img, h, w, page, area, angle, curl=(kind == "curved"),
                                 crumpled=(kind == "crumpled"), folded=(kind == "crumpled" and rng.random() < 0.5)))
         touch = hard_cases and flat_costs and touch_cases
-        if touch and kind == "flat" and rng.random() < 0.35:
+        framed = touch and frame_sheets
+        if touch and kind == "flat" and rng.random() < (0.5 if framed and small else 0.35):
             edge_field(rng, img, masks[0], h, w)
         if touch and desk_fields and kind == "flat" and rng.random() < 0.35:
             edge_field(rng, img, masks[0], h, w, outside=True)
         if touch:
             for _ in range(int(rng.choice(3, p=[0.4, 0.4, 0.2]))):
                 if not small and rng.random() < 0.5:
-                    loose_sheet_under(rng, img, masks[0], page_source, reach_range=(0.0, 0.12), same_paper=page)
+                    loose_sheet_under(rng, img, masks[0], page_source, reach_range=(0.0, 0.12), same_paper=page,
+                                      own_scale=framed)
                 else:
                     gap = rng.random() < 0.25
                     loose_sheet_under(rng, img, masks[0], page_source,
@@ -723,6 +802,9 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
                                   reach_range=(-0.06, -0.005) if gap else (-0.01, 0.12))
         elif hard_cases and rng.random() < 0.15:
             loose_sheet_under(rng, img, masks[0], page_source)
+        if framed and rng.random() < (0.6 if small or pk == "colourful" else 0.2):
+            for _ in range(int(rng.choice([1, 2], p=[0.7, 0.3]))):
+                frame_cut_sheet(rng, img, masks[0], page_source)
         if hard_cases and flat_costs and card_cases and small and rng.random() < (0.7 if pk == "card" else 0.45):
             lifted_shadow(rng, img, masks[0], h, w)
         if hard_cases and flat_costs and light_cases:

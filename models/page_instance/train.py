@@ -35,7 +35,8 @@ from training import Run  # noqa: E402
 SEED = 36
 PAD = 114
 # make_scene's switches, each a flag of the same name (--hard-cases ...).
-SCENE_CASES = ("hard_cases", "piles", "flat_costs", "card_cases", "light_cases", "touch_cases", "desk_fields")
+SCENE_CASES = ("hard_cases", "piles", "flat_costs", "card_cases", "light_cases", "touch_cases", "desk_fields",
+               "frame_sheets")
 
 
 def to_input(image_rgb, label, size):
@@ -175,6 +176,10 @@ def main():
     ap.add_argument("--desk-fields", action="store_true",
                     help="with --touch-cases: colour on the desk pushed up to a flat sheet's edge as often as "
                          "colour on the sheet up to its edge")
+    ap.add_argument("--frame-sheets", action="store_true",
+                    help="with --touch-cases: sheets cut off by the frame reaching up to or under cards, receipts "
+                         "and colourful pages, same-paper sheets at the page's own size, colour up to a card's "
+                         "edge more often, more open books")
     ap.add_argument("--lone-share", type=float, default=0.0,
                     help="weight of a term on the share of a lone page that the other page output takes")
     ap.add_argument("--ema", type=float, default=0.0,
