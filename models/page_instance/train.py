@@ -34,9 +34,26 @@ from training import Run  # noqa: E402
 
 SEED = 36
 PAD = 114
-# make_scene's switches, each a flag of the same name (--hard-cases ...).
-SCENE_CASES = ("hard_cases", "piles", "flat_costs", "card_cases", "light_cases", "touch_cases", "desk_fields",
-               "frame_sheets")
+# make_scene's switches, each a flag of the same name (--hard-cases ...), with its help.
+SCENE_CASES = {
+    "hard_cases": "colour running off page edges, loose sheets touching the page, cards on pale desks, "
+                  "more fingers (scenes.make_scene)",
+    "piles": "with --hard-cases: sheets lying on sheets mostly in view (two pages), colour at page "
+             "edges more often, small cards on pale desks, books without gutter shadow",
+    "flat_costs": "with --hard-cases: sheets cut off by the frame under or beside single sheets, colour "
+                  "and big dark titles at page edges, fingers over small cards and receipts, all more often",
+    "card_cases": "with --flat-costs: hard offset shadows of cards and receipts that do not lie flat, "
+                  "thumbs across card faces with their own shadow",
+    "light_cases": "with --flat-costs: soft shadow blobs below small sheets, patchy pale light across one "
+                   "edge of larger sheets",
+    "touch_cases": "with --flat-costs: more crumpled single sheets, frame-cut sheets of the page's own paper "
+                   "touching it, colour fields up to a flat sheet's edge",
+    "desk_fields": "with --touch-cases: colour on the desk pushed up to a flat sheet's edge as often as "
+                   "colour on the sheet up to its edge",
+    "frame_sheets": "with --touch-cases: sheets cut off by the frame reaching up to or under cards, receipts "
+                    "and colourful pages, same-paper sheets at the page's own size, colour up to a card's "
+                    "edge more often, more open books",
+}
 
 
 def to_input(image_rgb, label, size):
@@ -155,31 +172,8 @@ def main():
     ap.add_argument("--sizes", default="", help="input sizes taken in turn, batch by batch (default: the phase)")
     ap.add_argument("--sheet-weights", default="",
                     help="chances of the page kinds of single sheets, in pages.KINDS order, comma-separated")
-    ap.add_argument("--hard-cases", action="store_true",
-                    help="colour running off page edges, loose sheets touching the page, cards on pale desks, "
-                         "more fingers (scenes.make_scene)")
-    ap.add_argument("--piles", action="store_true",
-                    help="with --hard-cases: sheets lying on sheets mostly in view (two pages), colour at page "
-                         "edges more often, small cards on pale desks, books without gutter shadow")
-    ap.add_argument("--flat-costs", action="store_true",
-                    help="with --hard-cases: sheets cut off by the frame under or beside single sheets, colour "
-                         "and big dark titles at page edges, fingers over small cards and receipts, all more often")
-    ap.add_argument("--card-cases", action="store_true",
-                    help="with --flat-costs: hard offset shadows of cards and receipts that do not lie flat, "
-                         "thumbs across card faces with their own shadow")
-    ap.add_argument("--light-cases", action="store_true",
-                    help="with --flat-costs: soft shadow blobs below small sheets, patchy pale light across one "
-                         "edge of larger sheets")
-    ap.add_argument("--touch-cases", action="store_true",
-                    help="with --flat-costs: more crumpled single sheets, frame-cut sheets of the page's own paper "
-                         "touching it, colour fields up to a flat sheet's edge")
-    ap.add_argument("--desk-fields", action="store_true",
-                    help="with --touch-cases: colour on the desk pushed up to a flat sheet's edge as often as "
-                         "colour on the sheet up to its edge")
-    ap.add_argument("--frame-sheets", action="store_true",
-                    help="with --touch-cases: sheets cut off by the frame reaching up to or under cards, receipts "
-                         "and colourful pages, same-paper sheets at the page's own size, colour up to a card's "
-                         "edge more often, more open books")
+    for name, text in SCENE_CASES.items():
+        ap.add_argument("--" + name.replace("_", "-"), action="store_true", help=text)
     ap.add_argument("--lone-share", type=float, default=0.0,
                     help="weight of a term on the share of a lone page that the other page output takes")
     ap.add_argument("--ema", type=float, default=0.0,
