@@ -13,6 +13,7 @@ inside the true text blocks (the text itself); writes evaluation.json.
                                  current truth, and truth 1 under keys ending _truth1; training
                                  pages also under keys ending _texlive and _programs)
         [--stepped]             (the weights as last stepped, not the training's average)
+        [--side 640]            (the net run at another side than it was trained at)
 """
 import json
 import os
@@ -145,11 +146,17 @@ def manual_pages(split, count, dpi, truths):
 
 def main():
     stepped = "--stepped" in sys.argv
-    split, pages, argv = manuals_option([a for a in sys.argv if a != "--stepped"])
+    args = [a for a in sys.argv if a != "--stepped"]
+    side = None
+    if "--side" in args:
+        k = args.index("--side")
+        side = int(args[k + 1])
+        args = args[:k] + args[k + 2:]
+    split, pages, argv = manuals_option(args)
     checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(argv[2]) if len(argv) > 2 else 150
     candidates = int(argv[4]) if len(argv) > 4 else CANDIDATES
-    model = graph(checkpoint, candidates, stepped)
+    model = graph(checkpoint, candidates, stepped, side)
     # Asked for one truth, that one; else the current and the blocks as written.
     truths = [data.TRUTH] if "--truth" in sys.argv else [data.TRUTH, 1]
     result = {"generated": evaluate(model, generated_heldout(count))}
@@ -159,7 +166,7 @@ def main():
             result[key + name] = scored
     ck = torch.load(checkpoint)
     result.update({"checkpoint_step": ck["state"]["step"], "manual_truth": data.TRUTH,
-                   "weights": "average" if "ema" in ck and not stepped else "stepped"})
+                   "weights": "average" if "ema" in ck and not stepped else "stepped", "side": model.side})
     if split != "heldout":
         result["manual_split"] = f"{split}:{pages}"
     print(json.dumps(result, indent=1))

@@ -22,21 +22,23 @@ ROWS = 100
 CANDIDATES = 300
 
 
-def load(checkpoint, stepped=False):
+def load(checkpoint, stepped=False, side=None):
     """(net, the side it runs at); checkpoints before step 5 455 carry no
     config and are the 512, S/8 net, and only widened ones carry widths.
     The net carries the training's weight average when it kept one, unless
-    `stepped` asks for the weights as last stepped."""
+    `stepped` asks for the weights as last stepped. `side` runs it at
+    another side than it was trained at (the net is convolutional
+    throughout), to see what the input resolution alone changes."""
     ck = torch.load(checkpoint)
     config = ck.get("config") or {"side": 512, "fine": False}
     net = DetNet(len(CLASSES), config.get("widths") or WIDTHS, fine=config["fine"])
     net.load_state_dict(ck["model"] if stepped else ck.get("ema") or ck["model"])
-    return net.eval(), config["side"]
+    return net.eval(), side or config["side"]
 
 
-def graph(checkpoint, candidates=CANDIDATES, stepped=False):
+def graph(checkpoint, candidates=CANDIDATES, stepped=False, side=None):
     """The exported module, rows in the 800-pixel square."""
-    net, side = load(checkpoint, stepped)
+    net, side = load(checkpoint, stepped, side)
     return Exported(net, CLASSES, side, ROWS, False, candidates=candidates).eval()
 
 
