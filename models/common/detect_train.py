@@ -73,13 +73,8 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     run = Run(runs, net, opt, {"threads": args.threads, "batch": args.batch, "accum": args.accum}, args.init,
               {"side": side, "fine": fine, "widths": list(net.widths)})
-    ema = None
-    if args.ema:
-        # Saves 400 steps apart swung by 2 to 5 points on held-out pages; an
-        # average over the last several hundred steps chooses more steadily.
-        # It starts from the weights the run resumes with.
-        ema = run.extra.get("ema") or {k: v.detach().clone() for k, v in net.state_dict().items()}
-        run.extra["ema"] = ema
+    # Saves 400 steps apart swung by 2 to 5 points on held-out pages.
+    run.keep_average(args.ema)
     data = torch.utils.data.DataLoader(Samples(sample, class_ids, side, seed * 1000 + run.state["run"], wide_unit,
                                                net.stride),
                                        batch_size=args.batch, num_workers=args.workers, prefetch_factor=4)
@@ -106,13 +101,7 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
         torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
         opt.step()
         opt.zero_grad()
-        if ema is not None:
-            with torch.no_grad():
-                for name, v in net.state_dict().items():
-                    if v.dtype.is_floating_point:
-                        ema[name].mul_(args.ema).add_(v, alpha=1 - args.ema)
-                    else:
-                        ema[name].copy_(v)
+        run.average()
         if run.stepped(heat=sums[0] / count, box=sums[1] / count, edge=sums[2] / count):
             sums[:] = 0
             count = 0

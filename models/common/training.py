@@ -45,6 +45,31 @@ class Run:
             print(f"initialised from {init} at step {self.step}; {len(missing)} new tensors", flush=True)
         self.state["run"] += 1
         self.accounted = self.last_save = time.time()
+        self.decay = 0.0
+
+    def keep_average(self, decay):
+        """Keeps an average of the weights in the checkpoint ("ema"), which
+        evaluation and export then use: snapshots a few hundred steps apart
+        swing, an average over the last few hundred steps chooses more
+        steadily. It starts from the weights the run resumes with, or goes
+        on with the one the checkpoint kept."""
+        self.decay = decay
+        if decay:
+            self.extra["ema"] = self.extra.get("ema") or {k: v.detach().clone()
+                                                          for k, v in self.net.state_dict().items()}
+
+    @torch.no_grad()
+    def average(self):
+        """Moves the average towards the weights just stepped (after each
+        optimiser step; nothing unless keep_average asked for one)."""
+        if not self.decay:
+            return
+        ema = self.extra["ema"]
+        for k, v in self.net.state_dict().items():
+            if v.dtype.is_floating_point:
+                ema[k].mul_(self.decay).add_(v, alpha=1 - self.decay)
+            else:
+                ema[k].copy_(v)
 
     @property
     def step(self):

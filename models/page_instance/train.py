@@ -215,13 +215,8 @@ def main():
                **cases, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
                "lone_share": args.lone_share},
               init=args.init, config={"widths": list(net.widths)})
-    ema = None
-    if args.ema:
-        # Snapshots a few hundred steps apart swung by up to 0.05 on single
-        # scenes; an average over the last few hundred steps is steadier.
-        # It starts from the weights the run resumes with.
-        ema = run.extra.get("ema") or {k: v.detach().clone() for k, v in net.state_dict().items()}
-        run.extra["ema"] = ema
+    # Snapshots a few hundred steps apart swung by up to 0.05 on single scenes.
+    run.keep_average(args.ema)
     scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, **cases)
     data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
                                        prefetch_factor=2, persistent_workers=False)
@@ -241,13 +236,7 @@ def main():
         opt.zero_grad()
         loss.backward()
         opt.step()
-        if ema is not None:
-            with torch.no_grad():
-                for k, v in net.state_dict().items():
-                    if v.dtype.is_floating_point:
-                        ema[k].mul_(args.ema).add_(v.detach(), alpha=1 - args.ema)
-                    else:
-                        ema[k].copy_(v)
+        run.average()
         running.append(loss.item())
         if run.stepped(loss=np.mean(running)):
             running = []
