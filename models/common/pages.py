@@ -519,6 +519,99 @@ def edge_graphics(rng, page, title=0.0):
     return img
 
 
+# Chance that a sheet of each kind gets dark ink near or at its edges
+# (ink_to_edge) when a scene asks for it; cards and receipts rarely carry any.
+EDGE_INK = {"pdf": 0.45, "text": 0.5, "form": 0.45, "table": 0.45, "colourful": 0.25, "card": 0.15,
+            "receipt": 0.15, "blank": 0.3}
+
+
+def _bar_lines(img, rng, box, line, ink, ragged=True):
+    """Rows of solid word bars filling box: text as a heavy print or a
+    low-resolution photo shows it, one dark run per word."""
+    x0, y0, x1, y1 = box
+    pitch = int(line * rng.uniform(1.6, 2.6))
+    for y in range(y0, y1 - line, max(2, pitch)):
+        end = x1 - (int(rng.uniform(0, 0.2) * (x1 - x0)) if ragged and rng.random() < 0.3 else 0)
+        x = x0
+        while x < end:
+            ww = int(rng.uniform(2, 7) * line)
+            if x + ww > end:
+                if x0 <= 0 or end >= img.shape[1]:  # cut by the paper's edge, as text bleeding off it
+                    ww = end - x
+                else:
+                    break
+            img[y:y + line, x:x + ww] = ink
+            x += ww + max(1, int(line * rng.uniform(0.6, 1.2)))
+
+
+def ink_to_edge(rng, page):
+    """Dark print reaching to or close by the page's own edges: blocks of
+    heavy text bars, a heading bar, a ruled table under a black header row,
+    a dark photo. Paper meets desk there with only a thin margin, or none,
+    between ink and edge; it is page all the same. Sheets of colour at a
+    page's edge that are not page (edge_field outside, frame-cut sheets)
+    taught the network to leave such regions out."""
+    img = page.copy()
+    h, w = img.shape[:2]
+    line = max(3, int(h * rng.uniform(0.008, 0.02)))
+
+    def inset(extent):  # margin between ink and edge: none, a hairline, or a few per cent
+        r = rng.random()
+        return 0 if r < 0.35 else int(extent * rng.uniform(0.002, 0.012)) if r < 0.7 else int(extent * rng.uniform(0.012, 0.05))
+
+    def dark():
+        grey = rng.uniform(15, 75)
+        return np.clip(grey + rng.normal(0, 8, 3), 0, 255).astype(np.uint8)
+
+    if rng.random() < 0.4:  # the whole page in bars, as a low-resolution shot of dense print
+        img[:] = np.asarray(paper_colour(rng), np.uint8)
+        _bar_lines(img, rng, (inset(w), inset(h) + line * 3, w - inset(w), h - inset(h)), line, dark())
+    for _ in range(int(rng.integers(1, 4))):
+        side = int(rng.integers(4))  # top, bottom, left, right
+        what = rng.choice(["bars", "heading", "table", "photo"], p=[0.4, 0.25, 0.15, 0.2])
+        depth = rng.uniform(0.08, 0.35) if what != "heading" else rng.uniform(0.02, 0.07)
+        if side < 2:
+            bh = max(line * 2, int(h * depth))
+            lo, hi = (0.0, 1.0) if rng.random() < 0.5 else sorted(rng.uniform(0, 1, 2))
+            x0, x1 = max(inset(w), int(lo * w)), min(w - inset(w), int(hi * w))
+            y0 = inset(h) if side == 0 else h - inset(h) - bh
+            box = [x0, max(0, y0), x1, min(h, y0 + bh)]
+        else:
+            bw = max(line * 4, int(w * depth))
+            lo, hi = sorted(rng.uniform(0, 1, 2)) if rng.random() < 0.6 else (0.0, 1.0)
+            y0, y1 = max(inset(h), int(lo * h)), min(h - inset(h), int(hi * h))
+            x0 = inset(w) if side == 2 else w - inset(w) - bw
+            box = [max(0, x0), y0, min(w, x0 + bw), y1]
+        x0, y0, x1, y1 = box
+        if x1 - x0 < 4 or y1 - y0 < 4:
+            continue
+        if what == "bars":
+            _bar_lines(img, rng, box, line, dark())
+        elif what == "heading":
+            c = dark() if rng.random() < 0.6 else rng.uniform(20, 140, 3).astype(np.uint8)
+            img[y0:y1, x0:x1] = c
+            if rng.random() < 0.7 and y1 - y0 > 6:  # a pale title knocked out of the bar
+                ty, tx = y0 + (y1 - y0) // 3, x0 + int((x1 - x0) * rng.uniform(0.02, 0.1))
+                img[ty:ty + max(2, (y1 - y0) // 3), tx:tx + int((x1 - x0) * rng.uniform(0.2, 0.5))] = \
+                    rng.uniform(200, 250, 3).astype(np.uint8)
+        elif what == "table":
+            ink = dark()
+            rows = int(rng.integers(3, 9))
+            rh = max(line * 2, (y1 - y0) // rows)
+            img[y0:y0 + rh, x0:x1] = ink  # the black header row
+            for r in range(1, rows + 1):
+                img[min(h - 1, y0 + r * rh), x0:x1] = ink
+            for c in range(int(rng.integers(2, 6)) + 1):
+                x = min(x1 - 1, x0 + c * (x1 - x0) // 5)
+                img[y0:min(h, y0 + rows * rh), x] = ink
+        else:
+            noise = rng.uniform(0, 1, (max(2, (y1 - y0) // 8), max(2, (x1 - x0) // 8), 3)).astype(np.float32)
+            pic = cv2.resize(noise, (x1 - x0, y1 - y0), interpolation=cv2.INTER_CUBIC)
+            lo_v, hi_v = rng.uniform(10, 60), rng.uniform(90, 210)
+            img[y0:y1, x0:x1] = np.clip(lo_v + pic * (hi_v - lo_v), 0, 255).astype(np.uint8)
+    return img
+
+
 def make_page(rng, pdf_pages, kind=None, weights=None, edge=False):
     """Returns (page RGB array, kind). edge: sometimes colour reaching the
     page edge (training only; off, the pages are as the held-out set's);

@@ -14,7 +14,7 @@ from dataclasses import dataclass
 import cv2
 import numpy as np
 
-from pages import PagePool, make_page, paper_colour
+from pages import EDGE_INK, PagePool, ink_to_edge, make_page, paper_colour
 
 
 @dataclass
@@ -710,12 +710,16 @@ def order_by_centre_x(masks):
     return sorted(masks, key=box_centre_x)
 
 
+def ink_chance(edge_ink, page_kind):
+    return EDGE_INK.get(page_kind, 0.0) if edge_ink is True else float(edge_ink)
+
+
 SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
                piles=False, flat_costs=False, card_cases=False, light_cases=False, touch_cases=False,
-               desk_fields=False, frame_sheets=False):
+               desk_fields=False, frame_sheets=False, edge_ink=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -744,7 +748,10 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     now and then larger sheets), as they lie on a desk (frame_cut_sheet);
     same-paper sheets at the page's own size; colour up to a card's or
     receipt's edge more often; and more open books, since a same-paper
-    sheet touching a page looks like a facing page."""
+    sheet touching a page looks like a facing page. edge_ink: dark print
+    of the page's own reaching to or close by its edges (pages.ink_to_edge)
+    on single sheets and book pages, as often as pages.EDGE_INK says; a
+    number instead of True is the chance for every page."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
@@ -771,6 +778,8 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     if kind in ("flat", "curved", "crumpled"):
         page, pk = first or draw_page(rng, page_source, kind=page_kind, weights=sheet_weights)
         kinds.append(pk)
+        if edge_ink and rng.random() < ink_chance(edge_ink, pk):
+            page = ink_to_edge(rng, page)
         small = pk in ("card", "receipt")
         area = (0.04, 0.45) if small else (0.12, 0.8)
         r = rng.random()
@@ -816,6 +825,9 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         weights = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
         left, k1 = draw_page(rng, page_source, kind=page_kind, weights=weights)
         right, k2 = draw_page(rng, page_source, kind=page_kind, weights=weights)
+        if edge_ink:
+            left = ink_to_edge(rng, left) if rng.random() < ink_chance(edge_ink, k1) * 0.6 else left
+            right = ink_to_edge(rng, right) if rng.random() < ink_chance(edge_ink, k2) * 0.6 else right
         right = cv2.resize(right, (left.shape[1], left.shape[0]), interpolation=cv2.INTER_AREA)
         kinds += [k1, k2]
         masks += draw_spread(rng, img, h, w, left, right, no_gutter=0.45 if piles else 0.2)

@@ -102,46 +102,71 @@ def iou(a, b):
 # next to the old, so figures of both stay comparable. "" is the first set
 # (pale clutter and loose sheets in view that the labels call desk).
 SCENE_SET = "g2"
+# Small fixed sets of one hard case each, kept apart from the held-out set
+# so that its figures stay comparable: kind name -> (scenes, make_scene
+# arguments). edge-ink: every page carries dark print of its own up to or
+# close by its edges (the pages of the program's own test scenes do).
+PROBES = {
+    "edge-ink": {"flat": (20, dict(kind="flat", edge_ink=1.0)),
+                 "curved": (5, dict(kind="curved", edge_ink=1.0)),
+                 "spread (each page)": (5, dict(kind="spread", edge_ink=1.0))},
+}
 
 
-def heldout_scenes(per_kind, scene_set=SCENE_SET):
-    """(kind name, photo BGR, label) of every held-out scene, drawn once and
-    then read back from the cache."""
-    name = f"{pages.HELDOUT_TEXT_COMMIT[:10]}-{per_kind}" + (f"-{scene_set}" if scene_set else "")
-    folder = os.path.join(HERE, "..", ".cache", "heldout_scenes", name)
+def cached_scenes(folder, counts, seed, draw):
+    """(kind name, photo RGB, label) of each scene of a fixed set, drawn
+    once with held-out pages by draw(rng, pool, kind name), each kind from
+    its own stream of seed, then read back from folder. counts: kind name ->
+    scenes; None draws nothing (a set today's generator no longer makes)."""
     done = os.path.join(folder, "done")
     if not os.path.exists(done):
-        if scene_set != SCENE_SET:
+        if draw is None:
             sys.exit(f"{folder}: not drawn, and only set {SCENE_SET!r} can be drawn with today's generator")
         os.makedirs(folder, exist_ok=True)
         pages.pin_heldout_text()
         pool = PagePool(PdfPages("heldout"), fresh=1.0)
-        for k, (name, kind_setup) in enumerate(KINDS.items()):
-            rng = np.random.default_rng([9036, k])
-            for i in range(per_kind):
-                page_kind = kind_setup.get("page_kind")
-                if name.startswith("flat receipt"):
-                    page_kind = ["receipt", "card"][int(rng.integers(2))]
-                scene = make_scene(rng, 1600, pool, kind=kind_setup["kind"], page_kind=page_kind)
+        for k, (name, count) in enumerate(counts.items()):
+            rng = np.random.default_rng([seed, k])
+            for i in range(count):
+                scene = draw(rng, pool, name)
                 cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-photo.png"), scene.image[..., ::-1])
                 cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-label.png"), scene.label)
-            print(f"drew {per_kind} {name} scenes", flush=True)
+            print(f"drew {count} {name} scenes", flush=True)
         with open(done, "w") as f:
             f.write("\n".join(PdfPages("heldout").files) + "\n")
-    for k, name in enumerate(KINDS):
-        for i in range(per_kind):
+    for k, (name, count) in enumerate(counts.items()):
+        for i in range(count):
             photo = cv2.imread(os.path.join(folder, f"{k}-{i:03d}-photo.png"), cv2.IMREAD_COLOR)
             label = cv2.imread(os.path.join(folder, f"{k}-{i:03d}-label.png"), cv2.IMREAD_UNCHANGED)
             yield name, photo[..., ::-1], label
 
 
-def measure(nets, scenes, sizes):
+def heldout_scenes(per_kind, scene_set=SCENE_SET):
+    """(kind name, photo RGB, label) of every held-out scene, or of a probe
+    set's, drawn once and then read back from the cache."""
+    root = os.path.join(HERE, "..", ".cache", "heldout_scenes", pages.HELDOUT_TEXT_COMMIT[:10])
+    if scene_set in PROBES:
+        kinds = PROBES[scene_set]
+        return cached_scenes(f"{root}-probe-{scene_set}", {name: n for name, (n, _) in kinds.items()}, 9037,
+                             lambda rng, pool, name: make_scene(rng, 1600, pool, **kinds[name][1]))
+
+    def draw(rng, pool, name):
+        page_kind = KINDS[name].get("page_kind")
+        if name.startswith("flat receipt"):
+            page_kind = ["receipt", "card"][int(rng.integers(2))]
+        return make_scene(rng, 1600, pool, kind=KINDS[name]["kind"], page_kind=page_kind)
+
+    return cached_scenes(f"{root}-{per_kind}" + (f"-{scene_set}" if scene_set else ""),
+                         {name: per_kind for name in KINDS}, 9036, draw if scene_set == SCENE_SET else None)
+
+
+def measure(nets, scenes, sizes, names=KINDS):
     """Figures per (checkpoint, size) and kind."""
-    scores = {key: {name: [] for name in KINDS} for key in nets}
-    wrong = {key: {name: 0 for name in KINDS} for key in nets}
+    scores = {key: {name: [] for name in names} for key in nets}
+    wrong = {key: {name: 0 for name in names} for key in nets}
     # True page pixels the output holding most of the page misses: taken by
     # the other output (a page split between the two), or by neither.
-    lost = {key: {name: np.zeros(3) for name in KINDS} for key in nets}
+    lost = {key: {name: np.zeros(3) for name in names} for key in nets}
     for name, photo, label in scenes:
         truths = [label == v for v in (1, 2) if (label == v).any()]
         for (checkpoint, size), net in nets.items():
@@ -175,7 +200,8 @@ def main():
     ap.add_argument("--sizes", default="512,640")
     ap.add_argument("--write", action="store_true")
     ap.add_argument("--raw", action="store_true", help="the weights as last stepped, not their average")
-    ap.add_argument("--set", default=SCENE_SET, help=f"held-out set (default {SCENE_SET!r}; \"\" the first)")
+    ap.add_argument("--set", default=SCENE_SET,
+                    help=f"held-out set (default {SCENE_SET!r}; \"\" the first; a probe: {', '.join(PROBES)})")
     args = ap.parse_args()
     torch.set_num_threads(1)
     sizes = [int(v) for v in args.sizes.split(",")]
@@ -184,7 +210,8 @@ def main():
         net = trained_net(checkpoint, args.raw)
         for size in sizes:
             nets[(checkpoint, size)] = net
-    tables = measure(nets, heldout_scenes(args.per_kind, args.set), sizes)
+    names = PROBES[args.set] if args.set in PROBES else KINDS
+    tables = measure(nets, heldout_scenes(args.per_kind, args.set), sizes, names)
     for (checkpoint, size), rows in tables.items():
         print(f"\n{checkpoint} at {size}\n| kind | pages | mean | p10 | min | >=0.97 | wrong count | "
               "% to other output | % as desk |")
@@ -192,7 +219,7 @@ def main():
             print(f"| {name} | {r['pages']} | {r['mean']:.4f} | {r['p10']:.4f} | {r['min']:.4f} | "
                   f"{r['share>=0.97']:.2f} | {r['wrong page count']} | {100 * r['lost to other output']:.2f} | "
                   f"{100 * r['lost as desk']:.2f} |", flush=True)
-        if args.write:
+        if args.write and args.set == SCENE_SET:
             with open(os.path.join(HERE, f"evaluation_{size}.json"), "w") as f:
                 json.dump(rows, f, indent=2)
 

@@ -53,6 +53,8 @@ SCENE_CASES = {
     "frame_sheets": "with --touch-cases: sheets cut off by the frame reaching up to or under cards, receipts "
                     "and colourful pages, same-paper sheets at the page's own size, colour up to a card's "
                     "edge more often, more open books",
+    "edge_ink": "dark print of the page's own (heavy text bars, heading bars, black table header rows, dark "
+                "photos) reaching to or close by the edges of single sheets and book pages",
 }
 
 
