@@ -397,9 +397,15 @@ class Exported(nn.Module):
         else:
             sx = sy = torch.full_like(im_shape[0, 0], float(image.shape[-1]) / self.side)
         scale = torch.stack([torch.ones_like(sx), torch.ones_like(sx), sx, sy, sx, sy])
+        rows = rows * scale[None, :]
+        if not self.raster_frame:
+            # The program reads one box past the square as the whole answer
+            # being in page pixels, so a box running off the page would move
+            # every region of it.
+            rows = torch.cat([rows[:, :2], rows[:, 2:].clamp(0.0, float(image.shape[-1]))], 1)
         # scale_factor carries nothing the net needs; it stays a graph input
         # because the program feeds it.
-        return rows * scale[None, :] + 0.0 * scale_factor.sum()
+        return rows + 0.0 * scale_factor.sum()
 
 
 def export(net, class_ids, side, k, input_side, raster_frame, target, doc, align_score=None, candidates=None):

@@ -34,6 +34,10 @@ CACHE = os.path.join(HERE, "..", ".cache", "blocks")
 GENERATED = os.path.join(HERE, "..", ".cache", "generated")
 
 
+# Of the training pages drawn, the share that are rendered manual pages. At
+# 0.75 (run 25) the training manuals rose and the held-out ones did not: the
+# gap between them is not for want of draws.
+REAL_SHARE = 0.5
 # Of the manual pages drawn. The TeX Live package manuals are mostly macro
 # listings and typeset samples, unlike the program manuals the held-out ones are.
 TEXLIVE_SHARE = 0.1
@@ -230,7 +234,7 @@ class RealPages:
 _real = None
 
 
-def sample(rng, real_share=0.5, side=SIDE):
+def sample(rng, real_share=REAL_SHARE, side=SIDE):
     """(image [side, side, 3], boxes [N, 4], classes [N]) for training."""
     global _real
     if _real is None:
