@@ -34,6 +34,42 @@ using doc::vision::PageInstanceStatus;
 using Failure = SinglePageRectificationFailure;
 
 constexpr double kEdgeEvidenceMargin = 0.015;
+// Page outlines come from masks found at 512 or 640 px, so on a large photo
+// an outline a mask pixel or two off the paper lies farther from its edge
+// than the edge test's probes reach. The test runs on a copy no larger than
+// the flattening dialog's preview: a page flattened in the preview is then
+// flattened alike when the tool is applied to the full photo.
+constexpr int kEdgeEvidenceLongSide = 1800;
+
+class EdgeEvidence {
+public:
+    explicit EdgeEvidence(const QImage& image)
+        : m_image(image)
+    {
+    }
+
+    bool backs(const QPolygonF& corners)
+    {
+        if (std::max(m_image.width(), m_image.height()) <= kEdgeEvidenceLongSide) {
+            return measureQuadEdgeEvidence(m_image, corners, kEdgeEvidenceMargin);
+        }
+        if (m_reduced.isNull()) {
+            m_reduced = m_image.scaled(kEdgeEvidenceLongSide, kEdgeEvidenceLongSide, Qt::KeepAspectRatio,
+                                       Qt::SmoothTransformation);
+        }
+        const double sx = double(m_reduced.width()) / m_image.width();
+        const double sy = double(m_reduced.height()) / m_image.height();
+        QPolygonF reduced;
+        for (const QPointF& p : corners) {
+            reduced.append(QPointF(p.x() * sx, p.y() * sy));
+        }
+        return measureQuadEdgeEvidence(m_reduced, reduced, kEdgeEvidenceMargin);
+    }
+
+private:
+    const QImage& m_image;
+    QImage m_reduced;
+};
 
 // The page instance segmenter of the last model root asked for.
 struct SharedSegmenter {
@@ -442,8 +478,9 @@ SinglePageRectificationResult SinglePageRectificationEngine::rectify(const QImag
 
     SinglePageRectificationResult result;
     result.detectedPageCount = n;
+    EdgeEvidence edges(image);
     for (const PageCandidate& candidate : candidates) {
-        const bool evidence = measureQuadEdgeEvidence(image, candidate.corners, kEdgeEvidenceMargin);
+        const bool evidence = edges.backs(candidate.corners);
         if (candidate.curved) {
             const PageOutcome outcome
                 = flattenCurvedPage(image, candidate.boundary, candidate.bounds, candidate.corners, evidence,
@@ -531,7 +568,7 @@ SinglePageRectificationResult SinglePageRectificationEngine::rectifyCapture(cons
     const QPolygonF outline = boundaryOutline(frozenRegion.boundary);
     const double threshold = curvedPageThreshold(cachedPageGeometryCalibration(m_modelRoot));
     const double curvature = boundaryCurvature(frozenRegion.boundary, image.size());
-    const bool evidence = measureQuadEdgeEvidence(image, corners, kEdgeEvidenceMargin);
+    const bool evidence = EdgeEvidence(image).backs(corners);
 
     SinglePageRectificationResult result;
     result.detectedPageCount = 1;

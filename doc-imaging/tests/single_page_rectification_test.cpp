@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QJsonObject>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace doc::imaging;
@@ -151,6 +152,32 @@ TEST(SinglePageRectification, SeveralFlatSheetsAreRefusedOrWarpedInReadingOrder)
         EXPECT_EQ(page.mapping.resultSize, QSizeF(page.image.size()));
         EXPECT_GT(page.confidence, 0.8);
     }
+}
+
+TEST(SinglePageRectification, AFlatSheetInALargePhotoIsWarpedFromAMaskFoundAtTheNetworksSize)
+{
+    // The network finds pages at 640 px, a mask pixel to 6.25 photo pixels
+    // here; an outline a pixel and a half off the paper is then 9 px off,
+    // farther than the edge test reaches at full size.
+    const QSize size(4000, 3000);
+    const BookScene scene = sheetsScene(size, {flatSheet(1003, 411, 1497, 2093)});
+    QImage coarse(640, 480, QImage::Format_Grayscale8);
+    coarse.fill(0);
+    QPainter(&coarse).fillRect(QRect(QPoint(159, 64), QPoint(401, 401)), Qt::white);
+    const SinglePageRectificationEngine engine(kNoModels, std::make_shared<MaskFileSegmenter>(QList<QImage>{coarse},
+                                                                                               QList<float>{0.95f}));
+
+    const SinglePageRectificationResult full = engine.rectify(scene.photo, false, nullptr);
+    ASSERT_TRUE(full.isReliableSinglePage()) << full.message.toStdString();
+    EXPECT_EQ(full.pages[0].method, RectificationMethod::FourPointPerspective);
+    // The sheet and the mask's margin of about 10 px on each side.
+    EXPECT_NEAR(full.pages[0].image.width(), 1497, 25);
+    EXPECT_NEAR(full.pages[0].image.height(), 2093, 25);
+
+    // Without an edge under the outline the page is still refused.
+    QImage plain(size, QImage::Format_RGB888);
+    plain.fill(QColor(200, 200, 200));
+    expectKeptInput(engine.rectify(plain, false, nullptr), plain, Failure::UnreliableGeometry, 1);
 }
 
 TEST(SinglePageRectification, UpperSheetComesBeforeALowerOneFurtherLeft)
