@@ -113,7 +113,7 @@ void ImageEditController::State::onApplyFinished(quint64 requestId, const Operat
                || !validateImageExecutionResult(request.request.invocation, request.inputAsset, result.output,
                                                 &checkError)) {
         outcome.message = checkError;
-    } else if (sameImageContent(result.output.asset, request.inputAsset)) {
+    } else if (result.inputKept || sameImageContent(result.output.asset, request.inputAsset)) {
         outcome.kind = ImageEditOutcomeKind::Unchanged;
         outcome.message = result.note;
     } else {

@@ -44,6 +44,10 @@ struct ImageEditExecutionResult {
     QImage thumbnail;
     // A remark for the user that does not fail the run.
     QString note;
+    // The tool left its input as it was (the note says why). A page opened
+    // from a file is not named by its pixels, so comparing assets cannot
+    // tell.
+    bool inputKept = false;
 };
 
 // One page of a document batch.

@@ -71,6 +71,7 @@ struct EngineRun {
     QImage output;
     GeometryMapping mapping;
     QString note;
+    bool inputKept = false;
 };
 
 EngineRun runEngine(ToolType type, const doc::imaging::ImageEngineRequest& engine, const QImage& working, bool preview)
@@ -107,6 +108,7 @@ EngineRun runEngine(ToolType type, const doc::imaging::ImageEngineRequest& engin
         if (!preview && !result.isReliableSinglePage()) {
             run.note = QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
                                                    "未识别到唯一且边界可靠的单页，已保留完整原图");
+            run.inputKept = true;
         }
         break;
     }
@@ -120,6 +122,7 @@ EngineRun runEngine(ToolType type, const doc::imaging::ImageEngineRequest& engin
             run.note = QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run",
                                                    "智能增强未能运行，页面保持原样：%1")
                            .arg(reason);
+            run.inputKept = true;
         }
         break;
     }
@@ -259,6 +262,7 @@ ImageEditExecutionResult runChecked(const ImageEditExecutionRequest& request,
         result.thumbnail = run.output.scaledToWidth(200, Qt::SmoothTransformation);
     }
     result.note = run.note;
+    result.inputKept = run.inputKept;
     return result;
 }
 

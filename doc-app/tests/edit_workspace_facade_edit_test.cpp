@@ -3,6 +3,7 @@
 #include "doc-app/workspace/edit_command.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace facade_test {
 namespace {
@@ -274,6 +275,35 @@ TEST_F(FacadeEditTest, SmartEnhancementWithoutItsModelsSaysWhy)
     EXPECT_EQ(outcome.status, 2);
     EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("智能增强未能运行"))) << outcome.message.toStdString();
     EXPECT_TRUE(outcome.message.contains(reason));
+    EXPECT_EQ(page(0).imageAsset.hash, before);
+    EXPECT_TRUE(facadeState()->workspace.history().isEmpty());
+}
+
+// A tool that keeps the page as it was (flattening that finds no page it
+// can trust) changes nothing and says why, also on a page opened from a
+// file, whose asset is not named by its pixels.
+TEST_F(FacadeEditTest, FlatteningThatKeepsAnOpenedPhotoChangesNothingAndSaysWhy)
+{
+    makeFacade();
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    // No edge anywhere: no page can be trusted, whichever page model the
+    // process found first.
+    QImage plain(120, 90, QImage::Format_RGB32);
+    plain.fill(QColor(128, 128, 128));
+    ASSERT_TRUE(plain.save(path, "JPEG", 90));
+    openFile(0, path);
+    ASSERT_TRUE(waitFor([&] { return allMaterialized(); }));
+    const QString before = page(0).imageAsset.hash;
+
+    ToolInvocation tool;
+    tool.type = ToolType::DocumentUnwarp;
+    tool.scope = ToolScope::SinglePage;
+    QString error;
+    ASSERT_TRUE(facade->applyImage(editRequest(0, tool), &error).isValid()) << error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return !observer.eventsOf<WorkspaceImageEditOutcome>().isEmpty(); }));
+    const WorkspaceImageEditOutcome outcome = observer.eventsOf<WorkspaceImageEditOutcome>().first();
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.message, QStringLiteral("未识别到唯一且边界可靠的单页，已保留完整原图"));
     EXPECT_EQ(page(0).imageAsset.hash, before);
     EXPECT_TRUE(facadeState()->workspace.history().isEmpty());
 }
