@@ -9,14 +9,13 @@ import os
 import sys
 
 import numpy as np
-import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import evaluate  # noqa: E402
 from data import RENDERED, TRUTH  # noqa: E402
-from detector import program_input  # noqa: E402
-from export import INPUT, graph  # noqa: E402
+from export import graph  # noqa: E402
+from misses import iou_matrix, predict  # noqa: E402
 
 WIDTHS = ((0, 200), (200, 450), (450, None))  # pixels at 100 dpi
 SHORT = 8
@@ -28,33 +27,23 @@ def shortfalls(model):
     text = evaluate.GROUPS["text_blocks"]
     out = []
     for img, truths in evaluate.manual_pages("heldout", 10 ** 6, RENDERED, [TRUTH]):
-        h, w = img.shape[:2]
-        with torch.no_grad():
-            rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
-        rows = rows[(rows[:, 1] >= evaluate.MIN_SCORE) & np.isin(rows[:, 0], text)]
-        found = rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
+        cls, boxes = predict(model, img)
+        found = boxes[np.isin(cls, text)]
         blocks = next(iter(truths.values()))
-        for b in blocks[np.isin(blocks[:, 0], text)][:, 1:]:
-            if not len(found):
-                break
-            inter = (np.clip(np.minimum(found[:, 2], b[2]) - np.maximum(found[:, 0], b[0]), 0, None) *
-                     np.clip(np.minimum(found[:, 3], b[3]) - np.maximum(found[:, 1], b[1]), 0, None))
-            union = ((found[:, 2] - found[:, 0]) * (found[:, 3] - found[:, 1]) +
-                     (b[2] - b[0]) * (b[3] - b[1]) - inter)
-            k = int(np.argmax(inter / union))
-            if inter[k] / union[k] >= 0.5:
+        blocks = blocks[np.isin(blocks[:, 0], text)][:, 1:]
+        if not len(found) or not len(blocks):
+            continue
+        m = iou_matrix(found, blocks)[0]
+        for j, b in enumerate(blocks):
+            k = int(m[:, j].argmax())
+            if m[k, j] >= 0.5:
                 f = found[k]
                 out.append([f[0] - b[0], f[1] - b[1], b[2] - f[2], b[3] - f[3], b[2] - b[0]])
     return np.array(out).reshape(-1, 5)
 
 
 def main():
-    args = sys.argv[1:]
-    side = None
-    if "--side" in args:
-        k = args.index("--side")
-        side = int(args[k + 1])
-        args = args[:k] + args[k + 2:]
+    side, args = evaluate.side_option(sys.argv[1:])
     checkpoint = args[0] if args else os.path.join(HERE, "runs", "last.pt")
     d = shortfalls(graph(checkpoint, side=side))
     print(f"{checkpoint}: {len(d)} blocks matched; found edge over {SHORT} px inside the block")

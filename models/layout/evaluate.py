@@ -144,14 +144,17 @@ def manual_pages(split, count, dpi, truths):
                     for kind in kinds for t in truths}
 
 
+def side_option(args):
+    """(side or None, args without it) from a "--side N" among args."""
+    if "--side" not in args:
+        return None, args
+    k = args.index("--side")
+    return int(args[k + 1]), args[:k] + args[k + 2:]
+
+
 def main():
     stepped = "--stepped" in sys.argv
-    args = [a for a in sys.argv if a != "--stepped"]
-    side = None
-    if "--side" in args:
-        k = args.index("--side")
-        side = int(args[k + 1])
-        args = args[:k] + args[k + 2:]
+    side, args = side_option([a for a in sys.argv if a != "--stepped"])
     split, pages, argv = manuals_option(args)
     checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(argv[2]) if len(argv) > 2 else 150
