@@ -134,6 +134,27 @@ EngineRun runEngine(ToolType type, const doc::imaging::ImageEngineRequest& engin
     return run;
 }
 
+// True when a run handed its input back: same pixels, and a mapping that
+// moves nothing (a symmetric page turned half way keeps its pixels, yet its
+// annotations must still turn). Such an apply is no edit, whichever tool ran.
+bool keptInput(const QImage& input, const EngineRun& run)
+{
+    if (run.output.size() != input.size()) {
+        return false;
+    }
+    const GeometryMapping& m = run.mapping;
+    const bool still = m.kind == doc::imaging::GeometryKind::Identity
+                       || (m.kind == doc::imaging::GeometryKind::Transform && m.transform.isIdentity()
+                           && (m.sourceRect.isEmpty() || m.sourceRect == QRectF(QPointF(0, 0), QSizeF(input.size()))));
+    if (!still) {
+        return false;
+    }
+    if (run.output.format() == input.format()) {
+        return run.output == input;
+    }
+    return run.output.convertToFormat(QImage::Format_ARGB32) == input.convertToFormat(QImage::Format_ARGB32);
+}
+
 // Qt's fuzzy rule, side by side.
 bool sameSize(const QSizeF& a, const QSizeF& b)
 {
@@ -208,7 +229,10 @@ ImageEditExecutionResult runChecked(const ImageEditExecutionRequest& request,
         }
     }
 
-    const EngineRun run = runEngine(tool.type, *engine, working, request.preview);
+    EngineRun run = runEngine(tool.type, *engine, working, request.preview);
+    if (!request.preview && !run.inputKept && proxy == decoded.size() && keptInput(working, run)) {
+        run.inputKept = true;
+    }
     if (run.output.isNull()) {
         return failed(
             QCoreApplication::translate("Quillo::doc-app/executors/image_tool_run", "真实图像算法没有产生有效输出"));

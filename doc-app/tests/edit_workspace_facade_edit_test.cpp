@@ -3,6 +3,7 @@
 #include "doc-app/workspace/edit_command.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace facade_test {
@@ -306,6 +307,59 @@ TEST_F(FacadeEditTest, FlatteningThatKeepsAnOpenedPhotoChangesNothingAndSaysWhy)
     EXPECT_EQ(outcome.message, QStringLiteral("未识别到唯一且边界可靠的单页，已保留完整原图"));
     EXPECT_EQ(page(0).imageAsset.hash, before);
     EXPECT_TRUE(facadeState()->workspace.history().isEmpty());
+}
+
+// Any tool that hands an opened page back as it was (deskew of a level
+// page) adds no step; one whose pixels look the same but which moved them
+// (a uniform page turned half way, whose annotations must turn) still does.
+TEST_F(FacadeEditTest, AnApplyThatHandsAnOpenedPageBackAddsNoStepUnlessItMovedThePage)
+{
+    ToolInvocation deskew;
+    deskew.type = ToolType::Deskew;
+    deskew.scope = ToolScope::SinglePage;
+    deskew.parameters = doc::domain::DeskewToolParameters{};
+    ToolInvocation halfTurn = rotateRight();
+    std::get<doc::domain::RotateToolParameters>(halfTurn.parameters).commands
+        = {doc::domain::QuickTransformCommand::Rotate180};
+    struct Case {
+        const char* name;
+        ToolInvocation tool;
+        int status;
+        qsizetype steps;
+    };
+    const Case cases[] = {
+        {"deskew of a level page", deskew, 2, 0},
+        {"half turn of a uniform page", halfTurn, 1, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        observer.events.clear();
+        makeFacade();
+        // Level black rules on white: deskew finds no angle. A JPEG file, so
+        // the page's asset is not named by its pixels.
+        QImage level(240, 180, QImage::Format_RGB32);
+        level.fill(Qt::white);
+        if (c.tool.type == ToolType::Deskew) {
+            QPainter painter(&level);
+            for (int y = 20; y < 170; y += 16) {
+                painter.fillRect(20, y, 200, 5, Qt::black);
+            }
+        }
+        const QString path = dir.filePath(QStringLiteral("page%1.jpg").arg(n++));
+        ASSERT_TRUE(level.save(path, "JPEG", 95));
+        openFile(0, path);
+        ASSERT_TRUE(waitFor([&] { return allMaterialized(); }));
+        const QString before = page(0).imageAsset.hash;
+
+        QString error;
+        ASSERT_TRUE(facade->applyImage(editRequest(0, c.tool), &error).isValid()) << error.toStdString();
+        ASSERT_TRUE(waitFor([&] { return !observer.eventsOf<WorkspaceImageEditOutcome>().isEmpty(); }));
+        const WorkspaceImageEditOutcome outcome = observer.eventsOf<WorkspaceImageEditOutcome>().first();
+        EXPECT_EQ(outcome.status, c.status) << outcome.message.toStdString();
+        EXPECT_EQ(page(0).imageAsset.hash == before, c.steps == 0);
+        EXPECT_EQ(facadeState()->workspace.history().size(), c.steps);
+    }
 }
 
 TEST_F(FacadeEditTest, AnApplyOfAnEarlierWorkspaceChangesNothingAndIsNotReported)
