@@ -3,6 +3,7 @@
 #include "doc-integration/scanner/twain_scan_process.h"
 #include "scanner_test_support.h"
 
+#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,22 @@ using namespace scanner_test;
 
 class TwainScanProcessTest : public ::testing::Test {
 protected:
-    void TearDown() override { qunsetenv("QUILLO_FAKE_PROBE_SCRIPT"); }
+    void SetUp() override { spoolBefore = spoolFiles(); }
+
+    // A page the reader refuses before taking it over stays in the spool, as
+    // it must; the fake probe wrote it into the real one, so clear it here.
+    void TearDown() override
+    {
+        qunsetenv("QUILLO_FAKE_PROBE_SCRIPT");
+        const QDir spool(scannerSpoolDirectory());
+        for (const QString& name : spoolFiles()) {
+            if (!spoolBefore.contains(name)) {
+                QFile::remove(spool.filePath(name));
+            }
+        }
+    }
+
+    static QStringList spoolFiles() { return QDir(scannerSpoolDirectory()).entryList(QDir::Files); }
 
     void script(const QByteArray& lines)
     {
@@ -22,6 +38,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QStringList spoolBefore;
 };
 
 TEST_F(TwainScanProcessTest, BrokenStreamsEndTheRunWithTheirReason)
