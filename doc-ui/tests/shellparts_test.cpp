@@ -198,8 +198,13 @@ TEST(RevealInFileManager, AsksTheDesktopFileManagerOverDBus)
     if (daemon.isEmpty()) {
         GTEST_SKIP() << "dbus-daemon is not installed";
     }
+    // The bus listens in a folder of the test's own, so no socket is left
+    // in the machine's temporary folder when it is killed.
+    QTemporaryDir socketFolder;
+    ASSERT_TRUE(socketFolder.isValid());
     QProcess bus;
-    bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                       QStringLiteral("--address=unix:dir=%1").arg(socketFolder.path())});
     ASSERT_TRUE(bus.waitForReadyRead(5000));
     const QString address = QString::fromUtf8(bus.readLine()).trimmed();
     ASSERT_FALSE(address.isEmpty());
@@ -220,15 +225,18 @@ TEST(RevealInFileManager, AsksTheDesktopFileManagerOverDBus)
     bool revealed = false;
     // The fake answers from this thread's event loop, so the call runs in a
     // worker while the loop turns.
+    // Joined before any check, so a failure ends the test rather than the run.
     std::thread caller([&] { revealed = revealInFileManager(file); });
-    ASSERT_TRUE(widget_test::waitUntil([&] { return !manager.shownItems.isEmpty(); }, 8000));
+    const bool shown = widget_test::waitUntil([&] { return !manager.shownItems.isEmpty(); }, 8000);
     caller.join();
+    ASSERT_TRUE(shown);
     EXPECT_TRUE(revealed);
     EXPECT_EQ(manager.shownItems, QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
 
     std::thread folderCaller([&] { revealInFileManager(folder.filePath(QStringLiteral("deleted.png"))); });
-    ASSERT_TRUE(widget_test::waitUntil([&] { return !manager.shownFolders.isEmpty(); }, 8000));
+    const bool folderShown = widget_test::waitUntil([&] { return !manager.shownFolders.isEmpty(); }, 8000);
     folderCaller.join();
+    ASSERT_TRUE(folderShown);
     EXPECT_EQ(manager.shownFolders, QStringList{QUrl::fromLocalFile(QDir::cleanPath(folder.path())).toString()});
 
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-file-manager"));
