@@ -44,6 +44,10 @@ def check(checkpoint, binary, sizes, dump=""):
             export.export(net, size, path)
             with open(os.path.join(package, manifest_name), "w") as f:
                 json.dump(export.manifest(name, size, path), f, indent=2)
+        # The decoding thresholds as export.py would ship them with the network.
+        with open(os.path.join(package, "calibration.json"), "w") as f:
+            json.dump(export.CALIBRATION, f, indent=2)
+            f.write("\n")
         report = os.path.join(root, "report.xml")
         env = dict(os.environ, QUILLO_SHIPPED_MODELS_DIR=root, QT_QPA_PLATFORM="offscreen")
         if dump:

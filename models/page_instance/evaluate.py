@@ -27,6 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
+import export  # noqa: E402
 from net import MEAN, STD, trained_net  # noqa: E402
 import pages  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
@@ -61,10 +62,11 @@ def probabilities(net, photo, size):
     return probs[:, :th, :tw]
 
 
-def segment(net, photo, size, raw=None, probs=None):
+def segment(net, photo, size, raw=None, probs=None, threshold=0.5):
     """The pages found. raw, a list, receives each page output's mask at
-    0.5 before any clean-up, at the photo's size. probs: the network's
-    probabilities() when already worked out."""
+    the threshold before any clean-up, at the photo's size. probs: the
+    network's probabilities() when already worked out. threshold: the mask
+    threshold (the program reads it from calibration.json)."""
     h, w = photo.shape[:2]
     if probs is None:
         probs = probabilities(net, photo, size)
@@ -73,7 +75,7 @@ def segment(net, photo, size, raw=None, probs=None):
     valid_area = tw * th
     for c in (1, 2):
         p = probs[c]
-        on = p >= 0.5
+        on = p >= threshold
         if raw is not None:
             raw.append(cv2.resize(on.astype(np.uint8), (w, h), interpolation=cv2.INTER_NEAREST) > 0)
         if on.sum() < 64:
@@ -141,9 +143,15 @@ def cached_scenes(folder, counts, seed, draw):
             yield name, photo[..., ::-1], label
 
 
+# Drawn like the held-out set with another seed, for choosing decoding
+# settings (a mask threshold) without fitting them to the held-out figures.
+VALIDATION = "val"
+
+
 def heldout_scenes(per_kind, scene_set=SCENE_SET):
     """(kind name, photo RGB, label) of every held-out scene, or of a probe
-    set's, drawn once and then read back from the cache."""
+    set's or the validation set's, drawn once and then read back from the
+    cache."""
     root = os.path.join(HERE, "..", ".cache", "heldout_scenes", pages.HELDOUT_TEXT_COMMIT[:10])
     if scene_set in PROBES:
         kinds = PROBES[scene_set]
@@ -156,12 +164,15 @@ def heldout_scenes(per_kind, scene_set=SCENE_SET):
             page_kind = ["receipt", "card"][int(rng.integers(2))]
         return make_scene(rng, 1600, pool, kind=KINDS[name]["kind"], page_kind=page_kind)
 
+    if scene_set == VALIDATION:
+        return cached_scenes(f"{root}-{per_kind}-{VALIDATION}-{SCENE_SET}", {name: per_kind for name in KINDS}, 9136,
+                             draw)
     return cached_scenes(f"{root}-{per_kind}" + (f"-{scene_set}" if scene_set else ""),
                          {name: per_kind for name in KINDS}, 9036, draw if scene_set == SCENE_SET else None)
 
 
-def measure(nets, scenes, sizes, names=KINDS):
-    """Figures per (checkpoint, size) and kind."""
+def measure(nets, scenes, sizes, names=KINDS, threshold=0.5):
+    """Figures per (checkpoint, size) and kind, masks decoded at threshold."""
     scores = {key: {name: [] for name in names} for key in nets}
     wrong = {key: {name: 0 for name in names} for key in nets}
     # True page pixels the output holding most of the page misses: taken by
@@ -171,7 +182,7 @@ def measure(nets, scenes, sizes, names=KINDS):
         truths = [label == v for v in (1, 2) if (label == v).any()]
         for (checkpoint, size), net in nets.items():
             raw = []
-            found = segment(net, photo, size, raw)
+            found = segment(net, photo, size, raw, threshold=threshold)
             wrong[(checkpoint, size)][name] += int(len(found) != len(truths))
             for t in truths:
                 scores[(checkpoint, size)][name].append(max([iou(f, t) for f in found], default=0.0))
@@ -200,8 +211,11 @@ def main():
     ap.add_argument("--sizes", default="512,640")
     ap.add_argument("--write", action="store_true")
     ap.add_argument("--raw", action="store_true", help="the weights as last stepped, not their average")
+    ap.add_argument("--mask-threshold", type=float, default=export.CALIBRATION["mask_threshold"],
+                    help="the mask threshold to decode with (default: the one the package ships)")
     ap.add_argument("--set", default=SCENE_SET,
-                    help=f"held-out set (default {SCENE_SET!r}; \"\" the first; a probe: {', '.join(PROBES)})")
+                    help=f"held-out set (default {SCENE_SET!r}; \"\" the first; {VALIDATION!r} the validation set; "
+                         f"a probe: {', '.join(PROBES)})")
     args = ap.parse_args()
     torch.set_num_threads(1)
     sizes = [int(v) for v in args.sizes.split(",")]
@@ -211,7 +225,7 @@ def main():
         for size in sizes:
             nets[(checkpoint, size)] = net
     names = PROBES[args.set] if args.set in PROBES else KINDS
-    tables = measure(nets, heldout_scenes(args.per_kind, args.set), sizes, names)
+    tables = measure(nets, heldout_scenes(args.per_kind, args.set), sizes, names, args.mask_threshold)
     for (checkpoint, size), rows in tables.items():
         print(f"\n{checkpoint} at {size}\n| kind | pages | mean | p10 | min | >=0.97 | wrong count | "
               "% to other output | % as desk |")

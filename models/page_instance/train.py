@@ -136,9 +136,28 @@ def best_assignment(logits, target, weight):
     return torch.where(swap[:, None, None], swapped, target)
 
 
-def loss_fn(logits, target, weight, union=0.0, lone=0.0):
+def edge_band(target, width):
+    """1 on pixels within width pixels of an edge between desk and paper or
+    between the two pages, else 0 ([B, S, S])."""
+    band = torch.zeros_like(target, dtype=torch.float32)
+    for part in (target > 0, target == 1, target == 2):
+        t = part.float()[:, None]
+        grown = F.max_pool2d(t, 2 * width + 1, stride=1, padding=width)
+        shrunk = -F.max_pool2d(-t, 2 * width + 1, stride=1, padding=width)
+        band = torch.maximum(band, (grown - shrunk)[:, 0])
+    return band
+
+
+def loss_fn(logits, target, weight, union=0.0, lone=0.0, edge=0.0, edge_width=3):
     ce = F.cross_entropy(logits, target, reduction="none")
+    if edge:
+        # Cross-entropy over the pixels next to the true edges alone, on top
+        # of the whole picture's: where the outline the program draws lies.
+        band = edge_band(target, edge_width) * weight
+        edge_ce = (ce * band).sum() / band.sum().clamp(min=1)
     ce = (ce * weight).sum() / weight.sum().clamp(min=1)
+    if edge:
+        ce = ce + edge * edge_ce
     probs = torch.softmax(logits, 1)
     d, present = page_dice(probs, target, weight)
     # Dice only where the page exists; an absent page is left to the CE.
@@ -178,6 +197,9 @@ def main():
         ap.add_argument("--" + name.replace("_", "-"), action="store_true", help=text)
     ap.add_argument("--lone-share", type=float, default=0.0,
                     help="weight of a term on the share of a lone page that the other page output takes")
+    ap.add_argument("--edge-weight", type=float, default=0.0,
+                    help="weight of a cross-entropy term over the pixels within --edge-width of the true edges")
+    ap.add_argument("--edge-width", type=int, default=3, help="with --edge-weight: the band's half width in input pixels")
     ap.add_argument("--ema", type=float, default=0.0,
                     help="decay of an average of the weights kept in the checkpoint, which evaluation and "
                          "export then use (0: none)")
@@ -215,7 +237,8 @@ def main():
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
                **cases, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
-               "lone_share": args.lone_share},
+               "lone_share": args.lone_share,
+               **({"edge_weight": args.edge_weight, "edge_width": args.edge_width} if args.edge_weight else {})},
               init=args.init, config={"widths": list(net.widths)})
     # Snapshots a few hundred steps apart swung by up to 0.05 on single scenes.
     run.keep_average(args.ema)
@@ -234,7 +257,7 @@ def main():
         logits = net(x)
         if args.any_order:
             y = best_assignment(logits, y, w)
-        loss = loss_fn(logits, y, w, args.union_dice, args.lone_share)
+        loss = loss_fn(logits, y, w, args.union_dice, args.lone_share, args.edge_weight, args.edge_width)
         opt.zero_grad()
         loss.backward()
         opt.step()

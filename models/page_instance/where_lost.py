@@ -8,6 +8,14 @@ masks, and the same back up bilinearly before the 0.5. Then for the pages of
 one kind: the mean IoU of the program's decoding, the IoU each page would
 have with its wrong pixels within k photo pixels of the true edge put right,
 and the IoU of the page output's probability scaled up bilinearly instead.
+    /usr/bin/python3 where_lost.py --offsets [--set val] [--size 640] checkpoint
+Instead: whether the found edge lies outside or inside the paper's edge, and
+by how much, at several mask thresholds (the program reads its threshold from
+calibration.json), for the decoded mask and for the outline the program
+draws from it; and how much of each page's shortfall lies along the edge,
+in a page split between the two outputs, and in regions away from the edge.
+Choose a threshold on --set val (drawn with another seed), never on the
+held-out set.
 """
 import argparse
 import os
@@ -54,15 +62,144 @@ def edge_figures(found, truth):
     return inter / union, put_right, missed.sum() / truth.sum(), taken.sum() / truth.sum()
 
 
+SIDES = ("left", "right", "top", "bottom")
+# Wrong pixels this close to the true edge (photo pixels) count as the edge
+# band in the offsets; farther ones are regions.
+OFFSET_BAND = 20
+
+
+def sides_of(truth):
+    """The signed distance from the true edge (positive outside the page)
+    and, for each pixel, the side of the page its outward normal faces
+    (index into SIDES)."""
+    inside = cv2.distanceTransform(truth.astype(np.uint8), cv2.DIST_L2, 5)
+    outside = cv2.distanceTransform((~truth).astype(np.uint8), cv2.DIST_L2, 5)
+    signed = np.where(truth, -inside, outside)
+    gx = cv2.Sobel(signed, cv2.CV_32F, 1, 0, ksize=5)
+    gy = cv2.Sobel(signed, cv2.CV_32F, 0, 1, ksize=5)
+    side = np.where(np.abs(gx) >= np.abs(gy), np.where(gx < 0, 0, 1), np.where(gy < 0, 2, 3))
+    return signed, side
+
+
+def signed_offsets(mask, truth, signed, side, scale):
+    """The mean offset of the mask's edge from the true edge in input
+    pixels (scale: input pixels per photo pixel), positive outward: desk
+    taken in minus paper missed within OFFSET_BAND of the edge, per length of
+    true edge; overall and per side (nan for a side with no edge)."""
+    near = np.abs(signed) <= OFFSET_BAND
+    edge = truth & ~cv2.erode(truth.astype(np.uint8), np.ones((3, 3), np.uint8)).astype(bool)
+    delta = (near & mask & ~truth).astype(np.int64) - (near & truth & ~mask).astype(np.int64)
+    overall = delta.sum() / max(1, edge.sum()) * scale
+    per_side = []
+    for k in range(4):
+        length = (edge & (side == k)).sum()
+        per_side.append(delta[side == k].sum() / length * scale if length > 20 else np.nan)
+    return overall, per_side
+
+
+def program_outline(prob, threshold, r, shape, centred=False):
+    """The page outline the program draws from one output's mask (largest
+    piece, contour, simplified, points divided by the scale), filled at the
+    photo's size. centred: points at their pixels' centres, (p + 0.5) / r."""
+    on = (prob >= threshold).astype(np.uint8)
+    count, labels, stats, _ = cv2.connectedComponentsWithStats(on, connectivity=8)
+    filled = np.zeros(shape, np.uint8)
+    if count < 2:
+        return filled > 0
+    best = 1 + int(np.argmax(stats[1:, cv2.CC_STAT_AREA]))
+    contours, _ = cv2.findContours((labels == best).astype(np.uint8), cv2.RETR_EXTERNAL,
+                                   cv2.CHAIN_APPROX_TC89_KCOS)
+    c = max(contours, key=lambda v: abs(cv2.contourArea(v)))
+    c = cv2.approxPolyDP(c, 0.0015 * cv2.arcLength(c, True), True)[:, 0].astype(np.float64)
+    points = (c + (0.5 if centred else 0.0)) / r
+    # Pixel centres of the photo lie at integer coordinates here; fill with
+    # sub-pixel precision.
+    cv2.fillPoly(filled, [np.round((points - 0.5) * 16).astype(np.int32)], 1, shift=4)
+    return filled > 0
+
+
+def offsets(net, size, scene_set, kinds, thresholds):
+    """Prints the edge offsets per threshold and the causes of the shortfall."""
+    rows = {name: [] for name in kinds}
+    for name, photo, label in evaluate.heldout_scenes(60 if scene_set != evaluate.VALIDATION else 30, scene_set):
+        if name not in kinds:
+            continue
+        h, w = label.shape
+        r = evaluate.fitted(h, w, size)[0]
+        probs = evaluate.probabilities(net, photo, size)
+        union = probs.copy()
+        union[1], union[2] = probs[1] + probs[2], 0
+        joined = evaluate.segment(net, photo, size, probs=union)
+        for v in (1, 2):
+            truth = label == v
+            if not truth.any():
+                continue
+            signed, side = sides_of(truth)
+            row = {}
+            for t in thresholds:
+                found = evaluate.segment(net, photo, size, probs=probs, threshold=t)
+                mask = max(found, key=lambda f: evaluate.iou(f, truth)) if found else np.zeros_like(truth)
+                row[t] = (evaluate.iou(mask, truth), *signed_offsets(mask, truth, signed, side, r))
+            # the output holding most of the page, as the program would outline it at 0.5
+            small = cv2.resize(truth.astype(np.uint8), probs.shape[:0:-1], interpolation=cv2.INTER_NEAREST) > 0
+            c = 1 + int(((probs[2] >= 0.5) & small).sum() > ((probs[1] >= 0.5) & small).sum())
+            outlines = []
+            for centred in (False, True):
+                o = program_outline(probs[c], 0.5, r, truth.shape, centred)
+                outlines.append((evaluate.iou(o, truth), *signed_offsets(o, truth, signed, side, r)))
+            iou = row[0.5][0] if 0.5 in row else row[thresholds[0]][0]
+            found = evaluate.segment(net, photo, size, probs=probs)
+            mask = max(found, key=lambda f: evaluate.iou(f, truth)) if found else np.zeros_like(truth)
+            edge_fixed = edge_figures([mask], truth)[1]
+            split = max(0.0, max([evaluate.iou(f, truth) for f in joined], default=0.0) - iou)
+            rows[name].append({"thr": row, "outline": outlines, "iou": iou, "edge": edge_fixed, "split": split})
+    for name, pages in rows.items():
+        if not pages:
+            continue
+        print(f"\n{name} at {size}, set {scene_set or 'first'}: {len(pages)} pages; edge offset in input pixels "
+              f"(+ outward), wrong pixels within {OFFSET_BAND} photo px of the edge")
+        print("| threshold | IoU | offset | " + " | ".join(SIDES) + " | median page offset |")
+        print("|---|---|---|" + "---|" * 5)
+        for t in thresholds:
+            v = np.array([p["thr"][t][0] for p in pages])
+            o = np.array([p["thr"][t][1] for p in pages])
+            s = np.array([p["thr"][t][2] for p in pages], dtype=np.float64)
+            print(f"| mask {t:.2f} | {v.mean():.4f} | {o.mean():+.3f} | "
+                  + " | ".join(f"{np.nanmean(s[:, k]):+.3f}" for k in range(4)) + f" | {np.median(o):+.3f} |")
+        for j, title in enumerate(("outline p/r", "outline (p+0.5)/r")):
+            v = np.array([p["outline"][j][0] for p in pages])
+            o = np.array([p["outline"][j][1] for p in pages])
+            s = np.array([p["outline"][j][2] for p in pages], dtype=np.float64)
+            print(f"| {title} at 0.50 | {v.mean():.4f} | {o.mean():+.3f} | "
+                  + " | ".join(f"{np.nanmean(s[:, k]):+.3f}" for k in range(4)) + f" | {np.median(o):+.3f} |")
+        short = np.mean([1 - p["iou"] for p in pages])
+        print(f"shortfall 1 - IoU {short:.4f}: " + ", ".join(
+            f"edge band {k} px {np.mean([p['edge'][j] - p['iou'] for p in pages]):.4f}" for j, k in enumerate(BANDS)
+            if k in (4, 8, 16)) + f"; split between outputs {np.mean([p['split'] for p in pages]):.4f}; "
+            f"rest (regions) {short - np.mean([p['edge'][2] - p['iou'] for p in pages]) - np.mean([p['split'] for p in pages]):.4f}"
+            " (edge band 8 px taken)")
+        worst = sorted(range(len(pages)), key=lambda i: pages[i]["iou"])
+        below = [i for i in worst if pages[i]["iou"] < 0.93]
+        print(f"pages below 0.93: {len(below)}, their share of the shortfall "
+              f"{sum(1 - pages[i]['iou'] for i in below) / max(1e-9, sum(1 - p['iou'] for p in pages)):.2f}")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("checkpoint")
     ap.add_argument("--size", type=int, default=512)
     ap.add_argument("--kind", default="flat", choices=list(evaluate.KINDS))
     ap.add_argument("--threads", type=int, default=1)
+    ap.add_argument("--offsets", action="store_true", help="edge offsets and causes of the shortfall instead")
+    ap.add_argument("--set", default=evaluate.SCENE_SET, help="with --offsets: the held-out set or 'val'")
+    ap.add_argument("--kinds", default="flat", help="with --offsets: kinds, comma-separated")
+    ap.add_argument("--thresholds", default="0.3,0.4,0.5,0.6,0.7", help="with --offsets: mask thresholds")
     args = ap.parse_args()
     torch.set_num_threads(args.threads)
     net = trained_net(args.checkpoint)
+    if args.offsets:
+        offsets(net, args.size, args.set, args.kinds.split(","), [float(v) for v in args.thresholds.split(",")])
+        return
     ceiling = {}
     pages = []
     for name, photo, label in evaluate.heldout_scenes(60):
