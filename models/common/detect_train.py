@@ -64,15 +64,21 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
         sample, side = functools.partial(sample, side=args.side), args.side
     torch.set_num_threads(args.threads)
     torch.manual_seed(seed)
-    # A run resumes with the widths it was built with (widen.py makes wider ones).
+    # A run resumes with the widths and reach it was built with (widen.py
+    # makes wider nets, layout/reach.py adds the reach).
     runs = os.path.join(folder, args.runs)
     last = os.path.join(runs, "last.pt")
     source = last if os.path.exists(last) else args.init
-    widths = ((torch.load(source).get("config") or {}).get("widths") if source else None) or WIDTHS
-    net = DetNet(len(class_ids), widths, fine=fine)
+    built = (torch.load(source).get("config") or {}) if source else {}
+    widths = built.get("widths") or WIDTHS
+    reach = bool(built.get("reach"))
+    net = DetNet(len(class_ids), widths, fine=fine, reach=reach)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
+    config = {"side": side, "fine": fine, "widths": list(net.widths)}
+    if reach:
+        config["reach"] = True
     run = Run(runs, net, opt, {"threads": args.threads, "batch": args.batch, "accum": args.accum}, args.init,
-              {"side": side, "fine": fine, "widths": list(net.widths)})
+              config)
     # Saves 400 steps apart swung by 2 to 5 points on held-out pages.
     run.keep_average(args.ema)
     data = torch.utils.data.DataLoader(Samples(sample, class_ids, side, seed * 1000 + run.state["run"], wide_unit,

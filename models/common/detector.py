@@ -62,14 +62,37 @@ class Finer(nn.Module):
         return x + self.refine(F.relu(self.project(x) + skip))
 
 
+class Reach(nn.Module):
+    """A longer reach for the deepest stage: a 3 x 3 convolution dilated 4
+    and the stage's features averaged along each row and each column. A
+    wide block's far edge lies half its width from the peak that predicts
+    it, farther than the stage's own convolutions see. Added as a
+    correction that starts at zero (last batch norm's scale 0), so a net
+    trained without it begins computing exactly what it did."""
+
+    def __init__(self, c):
+        super().__init__()
+        self.dilated = nn.Conv2d(c, c, 3, 1, 4, dilation=4, bias=False)
+        self.rows = nn.Conv2d(c, c, 1, bias=False)
+        self.columns = nn.Conv2d(c, c, 1, bias=False)
+        self.mix = nn.Sequential(nn.BatchNorm2d(c), nn.ReLU(inplace=True), nn.Conv2d(c, c, 1, bias=False),
+                                 nn.BatchNorm2d(c))
+        nn.init.zeros_(self.mix[-1].weight)
+
+    def forward(self, x):
+        z = self.dilated(x) + self.rows(x.mean(3, keepdim=True)) + self.columns(x.mean(2, keepdim=True))
+        return x + self.mix(z)
+
+
 class DetNet(nn.Module):
     """The input is cut into 4 x 4 patches at once: full-resolution layers
     cost most of the time on the CPUs this trains and runs on, and regions
     and cells are larger than a few pixels. With `fine` the maps come out
     at S/4 instead of S/8: on a page squashed to the square, a paragraph
-    gap can be less than one S/8 cell."""
+    gap can be less than one S/8 cell. With `reach` the deepest stage also
+    sees along whole rows and columns (Reach)."""
 
-    def __init__(self, classes, widths=WIDTHS, fine=False):
+    def __init__(self, classes, widths=WIDTHS, fine=False, reach=False):
         super().__init__()
         w = self.widths = tuple(widths)
         self.classes = classes
@@ -82,6 +105,7 @@ class DetNet(nn.Module):
         self.d4 = nn.Sequential(conv(w[2], w[3], 2), conv(w[3], w[3]))      # S/32
         self.wide = nn.Sequential(nn.Conv2d(w[3], w[3], 3, 1, 2, dilation=2, bias=False), nn.BatchNorm2d(w[3]),
                                   nn.ReLU(inplace=True), conv(w[3], w[3]))
+        self.reach = Reach(w[3]) if reach else None
         self.context = nn.Sequential(nn.Linear(w[3], w[3]), nn.ReLU(inplace=True), nn.Linear(w[3], w[3]))
         self.u3 = Up(w[3], w[2])
         self.u2 = Up(w[2], w[1])
@@ -100,6 +124,8 @@ class DetNet(nn.Module):
         s4 = self.d4(s3)
         g = self.context(s4.mean((2, 3)))
         y = self.wide(s4 + g[:, :, None, None])
+        if self.reach is not None:
+            y = self.reach(y)
         y = self.u3(y, s3)
         y = self.head(self.u2(y, s2))
         if self.u1 is not None:

@@ -24,14 +24,15 @@ CANDIDATES = 300
 
 def load(checkpoint, stepped=False, side=None):
     """(net, the side it runs at); checkpoints before step 5 455 carry no
-    config and are the 512, S/8 net, and only widened ones carry widths.
+    config and are the 512, S/8 net; only widened ones carry widths, and
+    only those with the longer reach (reach.py) carry "reach".
     The net carries the training's weight average when it kept one, unless
     `stepped` asks for the weights as last stepped. `side` runs it at
     another side than it was trained at (the net is convolutional
     throughout), to see what the input resolution alone changes."""
     ck = torch.load(checkpoint)
     config = ck.get("config") or {"side": 512, "fine": False}
-    net = DetNet(len(CLASSES), config.get("widths") or WIDTHS, fine=config["fine"])
+    net = DetNet(len(CLASSES), config.get("widths") or WIDTHS, fine=config["fine"], reach=bool(config.get("reach")))
     net.load_state_dict(ck["model"] if stepped else ck.get("ema") or ck["model"])
     return net.eval(), side or config["side"]
 

@@ -1,0 +1,54 @@
+// Exports page images to Word through the conversion core as the program
+// does (orientation, layout and tables on), each page to a DOCX of its own,
+// with the models of the folder given: end_to_end.py builds and runs it to
+// see how much of a page's text a layout graph lets through.
+//     convert_pages <models folder> <dpi> <page.png> <out.docx> [<page.png> <out.docx> ...]
+#include "doc-convert-core/converter/document_converter.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc < 5 || (argc - 3) % 2 != 0) {
+        std::fprintf(stderr, "usage: %s <models folder> <dpi> <page.png> <out.docx> [...]\n", argv[0]);
+        return 2;
+    }
+    const double dpi = std::atof(argv[2]);
+    doc::convert::ConversionOptions options;
+    options.modelsRoot = argv[1];
+    options.inferenceThreads = 2;
+    doc::convert::DocumentConverter converter;
+    int failed = 0;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const cv::Mat bgr = cv::imread(argv[i], cv::IMREAD_COLOR);
+        if (bgr.empty()) {
+            std::fprintf(stderr, "%s: not read\n", argv[i]);
+            ++failed;
+            continue;
+        }
+        cv::Mat rgb;
+        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+        doc::convert::PageImage page;
+        page.width = rgb.cols;
+        page.height = rgb.rows;
+        page.dpiX = page.dpiY = dpi;
+        page.widthPt = rgb.cols * 72.0 / dpi;
+        page.heightPt = rgb.rows * 72.0 / dpi;
+        page.pixelFormat = doc::convert::Rgb24;
+        page.stride = static_cast<int>(rgb.step[0]);
+        page.ownedPixels.assign(rgb.data, rgb.data + rgb.step[0] * rgb.rows);
+        page.sourceId = argv[i];
+        const auto result = converter.convertDocx({page}, argv[i + 1], options);
+        if (!result.status.ok()) {
+            std::fprintf(stderr, "%s: %s\n", argv[i], result.status.message.c_str());
+            ++failed;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
