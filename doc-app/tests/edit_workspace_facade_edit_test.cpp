@@ -60,6 +60,27 @@ protected:
         return {snapshot().workspaceId, snapshot().generation, before, std::move(source), QString()};
     }
 
+    // Opens the image as a JPEG file in a new workspace, so the page's asset
+    // is not named by its pixels, applies the tool to it and gives the
+    // apply's outcome; before receives the page's asset hash beforehand.
+    WorkspaceImageEditOutcome applyToOpenedJpeg(const QImage& image, const ToolInvocation& tool, QString* before)
+    {
+        observer.events.clear();
+        makeFacade();
+        const QString path = dir.filePath(QStringLiteral("page%1.jpg").arg(++jpegFiles));
+        EXPECT_TRUE(image.save(path, "JPEG", 95));
+        openFile(0, path);
+        EXPECT_TRUE(waitFor([&] { return allMaterialized(); }));
+        *before = page(0).imageAsset.hash;
+        QString error;
+        EXPECT_TRUE(facade->applyImage(editRequest(0, tool), &error).isValid()) << error.toStdString();
+        EXPECT_TRUE(waitFor([&] { return !observer.eventsOf<WorkspaceImageEditOutcome>().isEmpty(); }));
+        const QList<WorkspaceImageEditOutcome> outcomes = observer.eventsOf<WorkspaceImageEditOutcome>();
+        return outcomes.isEmpty() ? WorkspaceImageEditOutcome{} : outcomes.first();
+    }
+
+    int jpegFiles = 0;
+
     QList<PageId> pageOrder() const
     {
         QList<PageId> order;
@@ -285,24 +306,15 @@ TEST_F(FacadeEditTest, SmartEnhancementWithoutItsModelsSaysWhy)
 // file, whose asset is not named by its pixels.
 TEST_F(FacadeEditTest, FlatteningThatKeepsAnOpenedPhotoChangesNothingAndSaysWhy)
 {
-    makeFacade();
-    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
     // No edge anywhere: no page can be trusted, whichever page model the
     // process found first.
     QImage plain(120, 90, QImage::Format_RGB32);
     plain.fill(QColor(128, 128, 128));
-    ASSERT_TRUE(plain.save(path, "JPEG", 90));
-    openFile(0, path);
-    ASSERT_TRUE(waitFor([&] { return allMaterialized(); }));
-    const QString before = page(0).imageAsset.hash;
-
     ToolInvocation tool;
     tool.type = ToolType::DocumentUnwarp;
     tool.scope = ToolScope::SinglePage;
-    QString error;
-    ASSERT_TRUE(facade->applyImage(editRequest(0, tool), &error).isValid()) << error.toStdString();
-    ASSERT_TRUE(waitFor([&] { return !observer.eventsOf<WorkspaceImageEditOutcome>().isEmpty(); }));
-    const WorkspaceImageEditOutcome outcome = observer.eventsOf<WorkspaceImageEditOutcome>().first();
+    QString before;
+    const WorkspaceImageEditOutcome outcome = applyToOpenedJpeg(plain, tool, &before);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.message, QStringLiteral("未识别到唯一且边界可靠的单页，已保留完整原图"));
     EXPECT_EQ(page(0).imageAsset.hash, before);
@@ -331,13 +343,9 @@ TEST_F(FacadeEditTest, AnApplyThatHandsAnOpenedPageBackAddsNoStepUnlessItMovedTh
         {"deskew of a level page", deskew, 2, 0},
         {"half turn of a uniform page", halfTurn, 1, 1},
     };
-    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        observer.events.clear();
-        makeFacade();
-        // Level black rules on white: deskew finds no angle. A JPEG file, so
-        // the page's asset is not named by its pixels.
+        // Level black rules on white: deskew finds no angle.
         QImage level(240, 180, QImage::Format_RGB32);
         level.fill(Qt::white);
         if (c.tool.type == ToolType::Deskew) {
@@ -346,16 +354,8 @@ TEST_F(FacadeEditTest, AnApplyThatHandsAnOpenedPageBackAddsNoStepUnlessItMovedTh
                 painter.fillRect(20, y, 200, 5, Qt::black);
             }
         }
-        const QString path = dir.filePath(QStringLiteral("page%1.jpg").arg(n++));
-        ASSERT_TRUE(level.save(path, "JPEG", 95));
-        openFile(0, path);
-        ASSERT_TRUE(waitFor([&] { return allMaterialized(); }));
-        const QString before = page(0).imageAsset.hash;
-
-        QString error;
-        ASSERT_TRUE(facade->applyImage(editRequest(0, c.tool), &error).isValid()) << error.toStdString();
-        ASSERT_TRUE(waitFor([&] { return !observer.eventsOf<WorkspaceImageEditOutcome>().isEmpty(); }));
-        const WorkspaceImageEditOutcome outcome = observer.eventsOf<WorkspaceImageEditOutcome>().first();
+        QString before;
+        const WorkspaceImageEditOutcome outcome = applyToOpenedJpeg(level, c.tool, &before);
         EXPECT_EQ(outcome.status, c.status) << outcome.message.toStdString();
         EXPECT_EQ(page(0).imageAsset.hash == before, c.steps == 0);
         EXPECT_EQ(facadeState()->workspace.history().size(), c.steps);

@@ -115,13 +115,10 @@ def models_folder(build, graph, folder):
 
 def exported(checkpoint, folder):
     """A checkpoint's graph, exported as export.py exports it."""
-    from data import CLASSES, INPUT
-    from detector import export
-    from export import CANDIDATES, ROWS, load
-    net, side = load(checkpoint)
+    import export
     warnings.simplefilter("ignore")  # the tracer's notes on the decoding, known and harmless
     target = os.path.join(folder, "pp_doclayoutv3.onnx")
-    export(net, CLASSES, side, ROWS, INPUT, False, target, "candidate", candidates=CANDIDATES)
+    export.write(checkpoint, target)
     return target
 
 

@@ -43,12 +43,17 @@ def graph(checkpoint, candidates=CANDIDATES, stepped=False, side=None):
     return Exported(net, CLASSES, side, ROWS, False, candidates=candidates).eval()
 
 
-def main():
-    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
+def write(checkpoint, target=TARGET):
+    """Exports a checkpoint's graph to target, as the program loads it."""
     net, side = load(checkpoint)
-    export(net, CLASSES, side, ROWS, INPUT, False, sys.argv[2] if len(sys.argv) > 2 else TARGET,
+    export(net, CLASSES, side, ROWS, INPUT, False, target,
            "layout regions: text, doc_title, paragraph_title, header, footer, number, image, figure_title, "
            "table, display_formula, seal", candidates=CANDIDATES)
+
+
+def main():
+    write(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt"),
+          sys.argv[2] if len(sys.argv) > 2 else TARGET)
 
 
 if __name__ == "__main__":

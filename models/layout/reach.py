@@ -87,7 +87,8 @@ def main():
         if heat or sides:
             raise SystemExit("the net with the reach does not compute what the source computes")
     # The optimiser state must load into an optimiser over the new net.
-    torch.optim.AdamW(new.parameters(), lr=1e-4, weight_decay=1e-4).load_state_dict(out["opt"])
+    if "opt" in out:
+        torch.optim.AdamW(new.parameters(), lr=1e-4, weight_decay=1e-4).load_state_dict(out["opt"])
     os.makedirs(os.path.dirname(os.path.abspath(target)), exist_ok=True)
     torch.save(out, target)
     print(f"{target}: step {ck['state']['step']}, {sum(p.numel() for p in new.parameters())} parameters "

@@ -62,7 +62,11 @@ def probabilities(net, photo, size):
     return probs[:, :th, :tw]
 
 
-def segment(net, photo, size, raw=None, probs=None, threshold=0.5):
+# The mask threshold the package ships (calibration.json).
+MASK_THRESHOLD = export.CALIBRATION["mask_threshold"]
+
+
+def segment(net, photo, size, raw=None, probs=None, threshold=MASK_THRESHOLD):
     """The pages found. raw, a list, receives each page output's mask at
     the threshold before any clean-up, at the photo's size. probs: the
     network's probabilities() when already worked out. threshold: the mask
@@ -171,7 +175,7 @@ def heldout_scenes(per_kind, scene_set=SCENE_SET):
                          {name: per_kind for name in KINDS}, 9036, draw if scene_set == SCENE_SET else None)
 
 
-def measure(nets, scenes, sizes, names=KINDS, threshold=0.5):
+def measure(nets, scenes, sizes, names=KINDS, threshold=MASK_THRESHOLD):
     """Figures per (checkpoint, size) and kind, masks decoded at threshold."""
     scores = {key: {name: [] for name in names} for key in nets}
     wrong = {key: {name: 0 for name in names} for key in nets}
@@ -211,7 +215,7 @@ def main():
     ap.add_argument("--sizes", default="512,640")
     ap.add_argument("--write", action="store_true")
     ap.add_argument("--raw", action="store_true", help="the weights as last stepped, not their average")
-    ap.add_argument("--mask-threshold", type=float, default=export.CALIBRATION["mask_threshold"],
+    ap.add_argument("--mask-threshold", type=float, default=MASK_THRESHOLD,
                     help="the mask threshold to decode with (default: the one the package ships)")
     ap.add_argument("--set", default=SCENE_SET,
                     help=f"held-out set (default {SCENE_SET!r}; \"\" the first; {VALIDATION!r} the validation set; "

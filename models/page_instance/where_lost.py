@@ -135,21 +135,22 @@ def offsets(net, size, scene_set, kinds, thresholds):
             if not truth.any():
                 continue
             signed, side = sides_of(truth)
-            row = {}
-            for t in thresholds:
+            masks = {}
+            for t in set(thresholds) | {evaluate.MASK_THRESHOLD}:
                 found = evaluate.segment(net, photo, size, probs=probs, threshold=t)
-                mask = max(found, key=lambda f: evaluate.iou(f, truth)) if found else np.zeros_like(truth)
-                row[t] = (evaluate.iou(mask, truth), *signed_offsets(mask, truth, signed, side, r))
-            # the output holding most of the page, as the program would outline it at 0.5
+                masks[t] = max(found, key=lambda f: evaluate.iou(f, truth)) if found else np.zeros_like(truth)
+            row = {t: (evaluate.iou(masks[t], truth), *signed_offsets(masks[t], truth, signed, side, r))
+                   for t in thresholds}
+            # the output holding most of the page, as the program would outline it
+            shipped = evaluate.MASK_THRESHOLD
             small = cv2.resize(truth.astype(np.uint8), probs.shape[:0:-1], interpolation=cv2.INTER_NEAREST) > 0
-            c = 1 + int(((probs[2] >= 0.5) & small).sum() > ((probs[1] >= 0.5) & small).sum())
+            c = 1 + int(((probs[2] >= shipped) & small).sum() > ((probs[1] >= shipped) & small).sum())
             outlines = []
             for centred in (False, True):
-                o = program_outline(probs[c], 0.5, r, truth.shape, centred)
+                o = program_outline(probs[c], shipped, r, truth.shape, centred)
                 outlines.append((evaluate.iou(o, truth), *signed_offsets(o, truth, signed, side, r)))
-            iou = row[0.5][0] if 0.5 in row else row[thresholds[0]][0]
-            found = evaluate.segment(net, photo, size, probs=probs)
-            mask = max(found, key=lambda f: evaluate.iou(f, truth)) if found else np.zeros_like(truth)
+            mask = masks[shipped]
+            iou = evaluate.iou(mask, truth)
             edge_fixed = edge_figures([mask], truth)[1]
             split = max(0.0, max([evaluate.iou(f, truth) for f in joined], default=0.0) - iou)
             rows[name].append({"thr": row, "outline": outlines, "iou": iou, "edge": edge_fixed, "split": split})
@@ -170,7 +171,7 @@ def offsets(net, size, scene_set, kinds, thresholds):
             v = np.array([p["outline"][j][0] for p in pages])
             o = np.array([p["outline"][j][1] for p in pages])
             s = np.array([p["outline"][j][2] for p in pages], dtype=np.float64)
-            print(f"| {title} at 0.50 | {v.mean():.4f} | {o.mean():+.3f} | "
+            print(f"| {title} at {evaluate.MASK_THRESHOLD:.2f} | {v.mean():.4f} | {o.mean():+.3f} | "
                   + " | ".join(f"{np.nanmean(s[:, k]):+.3f}" for k in range(4)) + f" | {np.median(o):+.3f} |")
         short = np.mean([1 - p["iou"] for p in pages])
         print(f"shortfall 1 - IoU {short:.4f}: " + ", ".join(
