@@ -1,3 +1,4 @@
+#include "doc-integration/camera/capture_process_lease.h"
 #include "doc-integration/scanner/scanner_service.h"
 #include "doc-integration/scanner/scanner_service_backend.h"
 #include "doc-integration/scanner/twain_scan_process.h"
@@ -7,6 +8,8 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -98,15 +101,21 @@ TEST_F(TwainScanProcessTest, ATruncatedRawPageDoesNotLoad)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(TwainScanProcessTest, StartRefusesWhatCannotRun)
+TEST_F(TwainScanProcessTest, StartRefusesWhatCannotRunAndGivesTheLeaseBackWhenDropped)
 {
-    TwainScanProcess process(nullptr, fakeProbe());
-    EXPECT_FALSE(process.start(QStringLiteral("  "), ScannerScanSettings()));
-    EXPECT_EQ(process.lastError(), QStringLiteral("未指定 TWAIN 扫描设备"));
+    auto process = std::make_unique<TwainScanProcess>(nullptr, fakeProbe());
+    EXPECT_FALSE(process->start(QStringLiteral("  "), ScannerScanSettings()));
+    EXPECT_EQ(process->lastError(), QStringLiteral("未指定 TWAIN 扫描设备"));
     script("@wait-cancel\n");
-    ASSERT_TRUE(process.start(QStringLiteral("dev"), ScannerScanSettings()));
-    EXPECT_FALSE(process.start(QStringLiteral("dev"), ScannerScanSettings()));
-    EXPECT_EQ(process.lastError(), QStringLiteral("上一轮 TWAIN 扫描仍在收尾，请稍候重试。"));
+    ASSERT_TRUE(process->start(QStringLiteral("dev"), ScannerScanSettings()));
+    EXPECT_FALSE(process->start(QStringLiteral("dev"), ScannerScanSettings()));
+    EXPECT_EQ(process->lastError(), QStringLiteral("上一轮 TWAIN 扫描仍在收尾，请稍候重试。"));
+    EXPECT_TRUE(QFile::exists(captureLockFilePath()));
+
+    // The abandoned child is killed; the device is free again once it is gone,
+    // not before (it may still be talking to the scanner).
+    process.reset();
+    EXPECT_TRUE(waitFor([] { return !QFile::exists(captureLockFilePath()); }));
 }
 
 } // namespace
