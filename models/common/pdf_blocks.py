@@ -518,6 +518,11 @@ def top_up(folder, stem, path, pages, limit):
     return done
 
 
+def first_manual(job):
+    name, count, top = job
+    return name, count, top_up(*top)
+
+
 def upright(path):
     """Whether the manual's first page is a portrait page of a book's size
     (slides and posters are not the documents the program is given)."""
@@ -578,8 +583,10 @@ def main():
         shutil.rmtree(tmp)
         return
     pdfs = {}
+    first_jobs = []
     # One random stream walks the first manuals in their sorted order, as it
-    # always has: their pages, held-out ones included, stay the same.
+    # always has: their pages, held-out ones included, stay the same. The
+    # order is drawn here; the manuals are then rendered side by side.
     for name, path, split in manuals(tmp):
         folder = os.path.join(cache, "blocks", split)
         os.makedirs(folder, exist_ok=True)
@@ -589,8 +596,8 @@ def main():
         rng.shuffle(pages)
         stem = os.path.splitext(name)[0]
         pdfs[(split, stem)] = path
-        done = top_up(folder, stem, path, pages, HELDOUT_PAGES if split == "heldout" else per_manual)
-        print(name, count, done, flush=True)
+        first_jobs.append((name, count, (folder, stem, path, pages,
+                                         HELDOUT_PAGES if split == "heldout" else per_manual)))
     jobs = []
     for name, path, _ in manuals(tmp, later=True):
         stem = added_stem(name, path)
@@ -599,6 +606,8 @@ def main():
             pdfs[("train", stem)] = path
             jobs.append((cache, name, path))
     with multiprocessing.Pool(WORKERS) as pool:
+        for name, count, done in pool.imap(first_manual, first_jobs):
+            print(name, count, done, flush=True)
         for name, count, done in pool.imap(added_manual, jobs):
             print(name, count, done, flush=True)
         pages = []
