@@ -33,15 +33,42 @@ class Up(nn.Module):
         return self.refine(F.relu(self.project(x) + skip))
 
 
+class Lines(nn.Module):
+    """Context along whole rows and columns of a coarse stage, and a 3 x 3
+    convolution dilated 4: whether a paper region reaches the frame's edge,
+    or a colour band belongs to the sheet it touches, is read across the
+    whole scene, farther than the stage's own convolutions see and finer
+    than the one pooled vector. Added as a correction that starts at zero
+    (last batch norm's scale 0), so a net trained without it begins
+    computing exactly what it did."""
+
+    def __init__(self, c):
+        super().__init__()
+        self.dilated = nn.Conv2d(c, c, 3, 1, 4, dilation=4, bias=False)
+        self.rows = nn.Conv2d(c, c, 1, bias=False)
+        self.columns = nn.Conv2d(c, c, 1, bias=False)
+        self.mix = nn.Sequential(nn.BatchNorm2d(c), nn.ReLU(inplace=True), nn.Conv2d(c, c, 1, bias=False),
+                                 nn.BatchNorm2d(c))
+        nn.init.zeros_(self.mix[-1].weight)
+
+    def forward(self, x):
+        z = self.dilated(x) + self.rows(x.mean(3, keepdim=True)) + self.columns(x.mean(2, keepdim=True))
+        return x + self.mix(z)
+
+
 class PageNet(nn.Module):
     """Encoder down to S/64 with a whole-scene context vector (is there a
     second page, on which side), decoder back to S/2; the logits are scaled
     up to S. Work at full resolution cost four times the training time for
-    no gain in mask accuracy."""
+    no gain in mask accuracy. With `lines` the S/64 stage and the decoder at
+    S/32 also see along whole rows and columns (Lines)."""
 
-    def __init__(self, widths=WIDTHS):
+    def __init__(self, widths=WIDTHS, lines=False):
         super().__init__()
         w = self.widths = tuple(widths)
+        self.lines = bool(lines)
+        self.lines5 = Lines(w[5]) if lines else None
+        self.lines4 = Lines(w[4]) if lines else None
         self.stem = conv(3, w[0], 2)                # S/2
         self.d1 = nn.Sequential(conv(w[0], w[1], 2), conv(w[1], w[1]))    # S/4
         self.d2 = nn.Sequential(conv(w[1], w[2], 2), conv(w[2], w[2]))    # S/8
@@ -64,9 +91,13 @@ class PageNet(nn.Module):
         s3 = self.d3(s2)
         s4 = self.d4(s3)
         s5 = self.d5(s4)
+        if self.lines:
+            s5 = self.lines5(s5)
         g = self.context(s5.mean((2, 3)))
         y = self.bottom(s5 + g[:, :, None, None])
         y = self.u4(y, s4)
+        if self.lines:
+            y = self.lines4(y)
         y = self.u3(y, s3)
         y = self.u2(y, s2)
         y = self.u1(y, s1)
@@ -134,11 +165,16 @@ def checkpoint_widths(ck):
     return tuple(config.get("widths") or WIDTHS)
 
 
+def checkpoint_lines(ck):
+    """Whether a loaded checkpoint's network has the row and column context."""
+    return bool((ck.get("config") or {}).get("lines"))
+
+
 def trained_net(checkpoint, raw=False):
     """The network of a checkpoint file in eval mode: its average, or with
     raw the weights as last stepped."""
     ck = torch.load(checkpoint)
-    net = PageNet(checkpoint_widths(ck))
+    net = PageNet(checkpoint_widths(ck), checkpoint_lines(ck))
     net.load_state_dict(ck["model"] if raw else trained_weights(ck))
     return net.eval()
 
