@@ -105,6 +105,47 @@ class PageNet(nn.Module):
         return F.interpolate(self.head(y), size=x.shape[-2:], mode="bilinear", align_corners=False)
 
 
+def content_extent(image):
+    """Last column and last row of the photo in the square input ([B] each):
+    the photo fills the top-left and the grey padding (exactly 0 after
+    normalisation) the rest."""
+    size = image.shape[-1]
+    pos = torch.arange(size, dtype=torch.float32)
+    content = (image.abs().amax(dim=1) > 0).float()  # [B, S, S]
+    last_col = (pos * content.amax(dim=1)).amax(-1)
+    last_row = (pos * content.amax(dim=2)).amax(-1)
+    return last_col, last_row
+
+
+class Mirrored(nn.Module):
+    """The network run on the photo and on its left-right mirror (the
+    photo's own columns mirrored, the padding left where it is), the
+    mirror's output mirrored back and the two averaged. Mirroring moves the
+    left page to the right, so the mirror's page outputs are paired with the
+    photo's in whichever order they overlap more. Returns the log of the
+    averaged probabilities, so a softmax of it gives them back."""
+
+    def __init__(self, net):
+        super().__init__()
+        self.net = net
+
+    def forward(self, x):
+        size = x.shape[-1]
+        last_col, _ = content_extent(x)
+        pos = torch.arange(size, dtype=torch.float32)
+        idx = torch.where(pos[None] <= last_col[:, None], last_col[:, None] - pos[None], pos[None]).long()
+        idx = idx[:, None, None, :]
+        flipped = x.gather(3, idx.expand(x.shape))
+        probs = torch.softmax(self.net(torch.cat([x, flipped], 0)), dim=1)
+        n = x.shape[0]
+        p, q = probs[:n], probs[n:]
+        q = q.gather(3, idx.expand(q.shape))
+        same = (p[:, 1] * q[:, 1] + p[:, 2] * q[:, 2]).sum((1, 2))
+        crossed = (p[:, 1] * q[:, 2] + p[:, 2] * q[:, 1]).sum((1, 2))
+        q = torch.where((crossed > same)[:, None, None, None], q[:, [0, 2, 1]], q)
+        return torch.log(torch.clamp((p + q) / 2, min=1e-8))
+
+
 class Exported(nn.Module):
     """Logits to the package outputs. Each of the two page channels becomes
     one detection: its box is the extent of its mask, its score the mean
@@ -122,12 +163,8 @@ class Exported(nn.Module):
         probs = torch.softmax(self.net(image), dim=1)
         size = image.shape[-1]
         pos = torch.arange(size, dtype=torch.float32)
-        # The photo fills the top-left of the square and the grey padding
-        # (exactly 0 after normalisation) the rest: masks are cut to the
-        # photo, so no box can lie outside it.
-        content = (image.abs().amax(dim=1) > 0).float()  # [1, S, S]
-        last_col = (pos * content.amax(dim=1)).amax(-1)  # [1]
-        last_row = (pos * content.amax(dim=2)).amax(-1)
+        # Masks are cut to the photo, so no box can lie outside it.
+        last_col, last_row = content_extent(image)  # [1] each
         inside = ((pos[None, :, None] <= last_row[:, None, None]).float()
                   * (pos[None, None, :] <= last_col[:, None, None]).float())
         masks = probs[:, 1:3] * inside[:, None]
@@ -170,13 +207,14 @@ def checkpoint_lines(ck):
     return bool((ck.get("config") or {}).get("lines"))
 
 
-def trained_net(checkpoint, raw=False):
+def trained_net(checkpoint, raw=False, mirror=False):
     """The network of a checkpoint file in eval mode: its average, or with
-    raw the weights as last stepped."""
+    raw the weights as last stepped; with mirror run on the photo and its
+    mirror, averaged (Mirrored)."""
     ck = torch.load(checkpoint)
     net = PageNet(checkpoint_widths(ck), checkpoint_lines(ck))
     net.load_state_dict(ck["model"] if raw else trained_weights(ck))
-    return net.eval()
+    return Mirrored(net).eval() if mirror else net.eval()
 
 
 def widened(state, widths, seed=36):
