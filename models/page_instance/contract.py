@@ -31,7 +31,7 @@ warnings.filterwarnings("ignore", category=UserWarning)  # the exporter's shape-
 FILTER = "ShippedModels.PageInstance*:Scenes/ShippedSegmenter.*"
 
 
-def check(checkpoint, binary, sizes, dump="", mirror=False):
+def check(checkpoint, binary, sizes, dump="", mirror=""):
     net = trained_net(checkpoint, mirror=mirror)
     with tempfile.TemporaryDirectory(prefix="page-contract-") as root:
         shutil.copytree(SHIPPED, root, dirs_exist_ok=True)
@@ -76,7 +76,8 @@ def main():
     ap.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
     ap.add_argument("--dump", default="")
     ap.add_argument("--sizes", default="512,640", help="inputs whose file the checkpoint replaces")
-    ap.add_argument("--mirror", action="store_true", help="export the network with its mirror averaged in (net.Mirrored)")
+    ap.add_argument("--mirror", nargs="?", const="page", default="", choices=("page", "paired"),
+                    help="export the network with its run on the photo's mirror averaged in (net.Mirrored)")
     args = ap.parse_args()
     torch.set_num_threads(1)
     binary = os.path.join(args.build, "tests", "doc-imaging-tests")

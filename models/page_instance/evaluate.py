@@ -215,8 +215,8 @@ def main():
     ap.add_argument("--sizes", default="512,640")
     ap.add_argument("--write", action="store_true")
     ap.add_argument("--raw", action="store_true", help="the weights as last stepped, not their average")
-    ap.add_argument("--mirror", action="store_true",
-                    help="each photo segmented with its left-right mirror too, the two averaged (net.Mirrored)")
+    ap.add_argument("--mirror", nargs="?", const="page", default="", choices=("page", "paired"),
+                    help="each photo segmented with its left-right mirror too, averaged (net.Mirrored): page against desk only (page, the default) or both page outputs (paired)")
     ap.add_argument("--mask-threshold", type=float, default=MASK_THRESHOLD,
                     help="the mask threshold to decode with (default: the one the package ships)")
     ap.add_argument("--set", default=SCENE_SET,

@@ -120,30 +120,39 @@ def content_extent(image):
 class Mirrored(nn.Module):
     """The network run on the photo and on its left-right mirror (the
     photo's own columns mirrored, the padding left where it is), the
-    mirror's output mirrored back and the two averaged. Mirroring moves the
-    left page to the right, so the mirror's page outputs are paired with the
-    photo's in whichever order they overlap more. Returns the log of the
-    averaged probabilities, so a softmax of it gives them back."""
+    mirror's output mirrored back and averaged with the photo's. By default
+    only the page-against-desk probability is averaged and each pixel's
+    page keeps the split between the two page outputs the photo's own run
+    gives it: a view that splits a lone sheet or card between the outputs
+    differently would otherwise split the average too. With paired the
+    mirror's two page outputs are averaged with the photo's, paired in
+    whichever order they overlap more (mirroring moves the left page to
+    the right). Returns the log of the averaged probabilities, so a softmax
+    of it gives them back."""
 
-    def __init__(self, net):
+    def __init__(self, net, paired=False):
         super().__init__()
         self.net = net
+        self.paired = paired
 
     def forward(self, x):
+        # One photo at a time, as the package's input is.
         size = x.shape[-1]
-        last_col, _ = content_extent(x)
+        last_col = content_extent(x)[0][0]
         pos = torch.arange(size, dtype=torch.float32)
-        idx = torch.where(pos[None] <= last_col[:, None], last_col[:, None] - pos[None], pos[None]).long()
-        idx = idx[:, None, None, :]
-        flipped = x.gather(3, idx.expand(x.shape))
-        probs = torch.softmax(self.net(torch.cat([x, flipped], 0)), dim=1)
-        n = x.shape[0]
-        p, q = probs[:n], probs[n:]
-        q = q.gather(3, idx.expand(q.shape))
-        same = (p[:, 1] * q[:, 1] + p[:, 2] * q[:, 2]).sum((1, 2))
-        crossed = (p[:, 1] * q[:, 2] + p[:, 2] * q[:, 1]).sum((1, 2))
-        q = torch.where((crossed > same)[:, None, None, None], q[:, [0, 2, 1]], q)
-        return torch.log(torch.clamp((p + q) / 2, min=1e-8))
+        idx = torch.where(pos <= last_col, last_col - pos, pos).long()
+        p = torch.softmax(self.net(x), dim=1)
+        q = torch.softmax(self.net(x.index_select(3, idx)), dim=1).index_select(3, idx)
+        if self.paired:
+            same = (p[:, 1] * q[:, 1] + p[:, 2] * q[:, 2]).sum((1, 2))
+            crossed = (p[:, 1] * q[:, 2] + p[:, 2] * q[:, 1]).sum((1, 2))
+            q = torch.where((crossed > same)[:, None, None, None], q[:, [0, 2, 1]], q)
+            averaged = (p + q) / 2
+        else:
+            page = (p[:, 1] + p[:, 2] + q[:, 1] + q[:, 2]) / 2
+            first = p[:, 1] / torch.clamp(p[:, 1] + p[:, 2], min=1e-6)
+            averaged = torch.stack([1 - page, page * first, page * (1 - first)], 1)
+        return torch.log(torch.clamp(averaged, min=1e-8))
 
 
 class Exported(nn.Module):
@@ -207,14 +216,14 @@ def checkpoint_lines(ck):
     return bool((ck.get("config") or {}).get("lines"))
 
 
-def trained_net(checkpoint, raw=False, mirror=False):
+def trained_net(checkpoint, raw=False, mirror=""):
     """The network of a checkpoint file in eval mode: its average, or with
-    raw the weights as last stepped; with mirror run on the photo and its
-    mirror, averaged (Mirrored)."""
+    raw the weights as last stepped; with mirror ("page" or "paired") run
+    on the photo and its mirror, averaged (Mirrored)."""
     ck = torch.load(checkpoint)
     net = PageNet(checkpoint_widths(ck), checkpoint_lines(ck))
     net.load_state_dict(ck["model"] if raw else trained_weights(ck))
-    return Mirrored(net).eval() if mirror else net.eval()
+    return Mirrored(net, paired=mirror == "paired").eval() if mirror else net.eval()
 
 
 def widened(state, widths, seed=36):
