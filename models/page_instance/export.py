@@ -3,7 +3,7 @@
 "ONNX/vision/page_instance_v1" under models/shipped: the network at input
 512 (performance manifest) and 640 (quality manifest), both manifests with
 their digests, the thresholds file, labels and licence notices.
-    /usr/bin/python3 export.py [--mirror[=paired]] runs/512/last.pt [512|640]
+    /usr/bin/python3 export.py [--mirror [--paired]] runs/512/last.pt [512|640]
 With a size, only that variant is replaced and the other stays as shipped,
 for a network that measures better at one input size only. --mirror exports
 the network with its run on the photo's mirror averaged in (net.Mirrored).
@@ -94,8 +94,8 @@ def manifest(file_name, size, path):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--mirror")]
-    mirror = next((a.partition("=")[2] or "page" for a in sys.argv[1:] if a.startswith("--mirror")), "")
+    args = [a for a in sys.argv[1:] if a not in ("--mirror", "--paired")]
+    mirror = ("paired" if "--paired" in sys.argv else "page") if "--mirror" in sys.argv else ""
     checkpoint = args[0] if args else os.path.join(HERE, "runs", "512", "last.pt")
     net = trained_net(checkpoint, mirror=mirror)
     only = int(args[1]) if len(args) > 1 else 0

@@ -3,7 +3,7 @@
 wrong with them: for each, the photo with the true page (green) and the
 found page (red) outlined, the found mask over the truth, and each page
 output's probability.
-    /usr/bin/python3 worst.py [--set g2|val] [--size 640] [--kind flat] [--count 8] [--mirror [page|paired]] checkpoint folder
+    /usr/bin/python3 worst.py [--set g2|val] [--size 640] [--kind flat] [--count 8] [--mirror [--paired]] checkpoint folder
 Writes <folder>/<rank>-<scene>.png and prints each page's IoU, the share of
 the page missed and of desk taken in, and what the other output holds.
 """
@@ -66,10 +66,11 @@ def main():
     ap.add_argument("--size", type=int, default=640)
     ap.add_argument("--kind", default="flat", choices=list(evaluate.KINDS))
     ap.add_argument("--count", type=int, default=8)
-    ap.add_argument("--mirror", nargs="?", const="page", default="", choices=("page", "paired"))
+    ap.add_argument("--mirror", action="store_true")
+    ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
     args = ap.parse_args()
     torch.set_num_threads(1)
-    net = trained_net(args.checkpoint, mirror=args.mirror)
+    net = trained_net(args.checkpoint, mirror=("paired" if args.paired else "page") if args.mirror else "")
     rows = []
     index = -1
     for name, photo, label in evaluate.heldout_scenes(60, args.set):
