@@ -719,7 +719,7 @@ SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
                piles=False, flat_costs=False, card_cases=False, light_cases=False, touch_cases=False,
-               desk_fields=False, frame_sheets=False, edge_ink=False):
+               desk_fields=False, frame_sheets=False, edge_ink=False, region_cases=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -751,13 +751,19 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     sheet touching a page looks like a facing page. edge_ink: dark print
     of the page's own reaching to or close by its edges (pages.ink_to_edge)
     on single sheets and book pages, as often as pages.EDGE_INK says; a
-    number instead of True is the chance for every page."""
+    number instead of True is the chance for every page. region_cases (with
+    frame_sheets): what still holds most of the flat pages' shortfall, whole
+    regions of frame-cut sheets taken in and colour at a sheet's edge left
+    out: more flat sheets, frame-cut sheets on more of them, and colour up to
+    the edge, on the sheet or on the desk, more often."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
     if hard_cases:
         if kind is None and piles:
             kind = rng.choice(SCENE_KINDS + ["pile"], p=[0.34, 0.14, 0.1, 0.27, 0.07, 0.03, 0.05])
+        elif kind is None and touch_cases and flat_costs and frame_sheets and region_cases:
+            kind = rng.choice(SCENE_KINDS, p=[0.40, 0.11, 0.15, 0.26, 0.05, 0.03])
         elif kind is None and touch_cases and flat_costs and frame_sheets:
             kind = rng.choice(SCENE_KINDS, p=[0.33, 0.12, 0.16, 0.29, 0.07, 0.03])
         elif kind is None and touch_cases and flat_costs:
@@ -788,9 +794,10 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
                                 crumpled=(kind == "crumpled"), folded=(kind == "crumpled" and rng.random() < 0.5)))
         touch = hard_cases and flat_costs and touch_cases
         framed = touch and frame_sheets
-        if touch and kind == "flat" and rng.random() < (0.5 if framed and small else 0.35):
+        regions = framed and region_cases
+        if touch and kind == "flat" and rng.random() < (0.6 if regions else 0.5 if framed and small else 0.35):
             edge_field(rng, img, masks[0], h, w)
-        if touch and desk_fields and kind == "flat" and rng.random() < 0.35:
+        if touch and desk_fields and kind == "flat" and rng.random() < (0.5 if regions else 0.35):
             edge_field(rng, img, masks[0], h, w, outside=True)
         if touch:
             for _ in range(int(rng.choice(3, p=[0.4, 0.4, 0.2]))):
@@ -811,7 +818,8 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
                                   reach_range=(-0.06, -0.005) if gap else (-0.01, 0.12))
         elif hard_cases and rng.random() < 0.15:
             loose_sheet_under(rng, img, masks[0], page_source)
-        if framed and rng.random() < (0.6 if small or pk == "colourful" else 0.2):
+        if framed and rng.random() < (0.8 if regions and (small or pk == "colourful") else 0.4 if regions
+                                      else 0.6 if small or pk == "colourful" else 0.2):
             for _ in range(int(rng.choice([1, 2], p=[0.7, 0.3]))):
                 frame_cut_sheet(rng, img, masks[0], page_source)
         if hard_cases and flat_costs and card_cases and small and rng.random() < (0.7 if pk == "card" else 0.45):

@@ -82,7 +82,8 @@ class Run:
         done = max(0, self.step - start)
         frac = done / max(1, steps - start)
         for g in self.opt.param_groups:
-            g["lr"] = peak * min(1.0, (done + 1) / warmup) * 0.5 * (1 + np.cos(np.pi * frac))
+            # A group may run at a multiple of the rate (layers new to a run).
+            g["lr"] = g.get("rate_scale", 1.0) * peak * min(1.0, (done + 1) / warmup) * 0.5 * (1 + np.cos(np.pi * frac))
 
     def stepped(self, **figures):
         """Counts a step; every 50 steps logs the figures given (means of

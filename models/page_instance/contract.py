@@ -31,8 +31,8 @@ warnings.filterwarnings("ignore", category=UserWarning)  # the exporter's shape-
 FILTER = "ShippedModels.PageInstance*:Scenes/ShippedSegmenter.*"
 
 
-def check(checkpoint, binary, sizes, dump=""):
-    net = trained_net(checkpoint)
+def check(checkpoint, binary, sizes, dump="", mirror=""):
+    net = trained_net(checkpoint, mirror=mirror)
     with tempfile.TemporaryDirectory(prefix="page-contract-") as root:
         shutil.copytree(SHIPPED, root, dirs_exist_ok=True)
         package = os.path.join(root, "ONNX", "vision", "page_instance_v1")
@@ -76,10 +76,14 @@ def main():
     ap.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
     ap.add_argument("--dump", default="")
     ap.add_argument("--sizes", default="512,640", help="inputs whose file the checkpoint replaces")
+    ap.add_argument("--mirror", action="store_true", help="each photo segmented with its left-right mirror too, "
+                    "page against desk averaged (net.Mirrored)")
+    ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
     args = ap.parse_args()
     torch.set_num_threads(1)
     binary = os.path.join(args.build, "tests", "doc-imaging-tests")
-    ok = all([check(c, binary, [int(v) for v in args.sizes.split(",")], args.dump) for c in args.checkpoints])
+    ok = all([check(c, binary, [int(v) for v in args.sizes.split(",")], args.dump,
+                      ("paired" if args.paired else "page") if args.mirror else "") for c in args.checkpoints])
     sys.exit(0 if ok else 1)
 
 

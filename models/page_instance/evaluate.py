@@ -215,6 +215,9 @@ def main():
     ap.add_argument("--sizes", default="512,640")
     ap.add_argument("--write", action="store_true")
     ap.add_argument("--raw", action="store_true", help="the weights as last stepped, not their average")
+    ap.add_argument("--mirror", action="store_true", help="each photo segmented with its left-right mirror too, "
+                    "page against desk averaged (net.Mirrored)")
+    ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
     ap.add_argument("--mask-threshold", type=float, default=MASK_THRESHOLD,
                     help="the mask threshold to decode with (default: the one the package ships)")
     ap.add_argument("--set", default=SCENE_SET,
@@ -225,7 +228,7 @@ def main():
     sizes = [int(v) for v in args.sizes.split(",")]
     nets = {}
     for checkpoint in args.checkpoints:
-        net = trained_net(checkpoint, args.raw)
+        net = trained_net(checkpoint, args.raw, ("paired" if args.paired else "page") if args.mirror else "")
         for size in sizes:
             nets[(checkpoint, size)] = net
     names = PROBES[args.set] if args.set in PROBES else KINDS

@@ -3,9 +3,10 @@
 "ONNX/vision/page_instance_v1" under models/shipped: the network at input
 512 (performance manifest) and 640 (quality manifest), both manifests with
 their digests, the thresholds file, labels and licence notices.
-    /usr/bin/python3 export.py runs/512/last.pt [512|640]
+    /usr/bin/python3 export.py [--mirror [--paired]] runs/512/last.pt [512|640]
 With a size, only that variant is replaced and the other stays as shipped,
-for a network that measures better at one input size only.
+for a network that measures better at one input size only. --mirror exports
+the network with its run on the photo's mirror averaged in (net.Mirrored).
 """
 import hashlib
 import json
@@ -93,9 +94,11 @@ def manifest(file_name, size, path):
 
 
 def main():
-    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "512", "last.pt")
-    net = trained_net(checkpoint)
-    only = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+    args = [a for a in sys.argv[1:] if a not in ("--mirror", "--paired")]
+    mirror = ("paired" if "--paired" in sys.argv else "page") if "--mirror" in sys.argv else ""
+    checkpoint = args[0] if args else os.path.join(HERE, "runs", "512", "last.pt")
+    net = trained_net(checkpoint, mirror=mirror)
+    only = int(args[1]) if len(args) > 1 else 0
     if not only and os.path.isdir(PACKAGE):
         shutil.rmtree(PACKAGE)
     os.makedirs(os.path.join(PACKAGE, "LICENSES"), exist_ok=True)

@@ -33,15 +33,42 @@ class Up(nn.Module):
         return self.refine(F.relu(self.project(x) + skip))
 
 
+class Lines(nn.Module):
+    """Context along whole rows and columns of a coarse stage, and a 3 x 3
+    convolution dilated 4: whether a paper region reaches the frame's edge,
+    or a colour band belongs to the sheet it touches, is read across the
+    whole scene, farther than the stage's own convolutions see and finer
+    than the one pooled vector. Added as a correction that starts at zero
+    (last batch norm's scale 0), so a net trained without it begins
+    computing exactly what it did."""
+
+    def __init__(self, c):
+        super().__init__()
+        self.dilated = nn.Conv2d(c, c, 3, 1, 4, dilation=4, bias=False)
+        self.rows = nn.Conv2d(c, c, 1, bias=False)
+        self.columns = nn.Conv2d(c, c, 1, bias=False)
+        self.mix = nn.Sequential(nn.BatchNorm2d(c), nn.ReLU(inplace=True), nn.Conv2d(c, c, 1, bias=False),
+                                 nn.BatchNorm2d(c))
+        nn.init.zeros_(self.mix[-1].weight)
+
+    def forward(self, x):
+        z = self.dilated(x) + self.rows(x.mean(3, keepdim=True)) + self.columns(x.mean(2, keepdim=True))
+        return x + self.mix(z)
+
+
 class PageNet(nn.Module):
     """Encoder down to S/64 with a whole-scene context vector (is there a
     second page, on which side), decoder back to S/2; the logits are scaled
     up to S. Work at full resolution cost four times the training time for
-    no gain in mask accuracy."""
+    no gain in mask accuracy. With `lines` the S/64 stage and the decoder at
+    S/32 also see along whole rows and columns (Lines)."""
 
-    def __init__(self, widths=WIDTHS):
+    def __init__(self, widths=WIDTHS, lines=False):
         super().__init__()
         w = self.widths = tuple(widths)
+        self.lines = bool(lines)
+        self.lines5 = Lines(w[5]) if lines else None
+        self.lines4 = Lines(w[4]) if lines else None
         self.stem = conv(3, w[0], 2)                # S/2
         self.d1 = nn.Sequential(conv(w[0], w[1], 2), conv(w[1], w[1]))    # S/4
         self.d2 = nn.Sequential(conv(w[1], w[2], 2), conv(w[2], w[2]))    # S/8
@@ -64,14 +91,68 @@ class PageNet(nn.Module):
         s3 = self.d3(s2)
         s4 = self.d4(s3)
         s5 = self.d5(s4)
+        if self.lines:
+            s5 = self.lines5(s5)
         g = self.context(s5.mean((2, 3)))
         y = self.bottom(s5 + g[:, :, None, None])
         y = self.u4(y, s4)
+        if self.lines:
+            y = self.lines4(y)
         y = self.u3(y, s3)
         y = self.u2(y, s2)
         y = self.u1(y, s1)
         y = self.u0(y, s0)
         return F.interpolate(self.head(y), size=x.shape[-2:], mode="bilinear", align_corners=False)
+
+
+def content_extent(image):
+    """Last column and last row of the photo in the square input ([B] each):
+    the photo fills the top-left and the grey padding (exactly 0 after
+    normalisation) the rest."""
+    size = image.shape[-1]
+    pos = torch.arange(size, dtype=torch.float32)
+    content = (image.abs().amax(dim=1) > 0).float()  # [B, S, S]
+    last_col = (pos * content.amax(dim=1)).amax(-1)
+    last_row = (pos * content.amax(dim=2)).amax(-1)
+    return last_col, last_row
+
+
+class Mirrored(nn.Module):
+    """The network run on the photo and on its left-right mirror (the
+    photo's own columns mirrored, the padding left where it is), the
+    mirror's output mirrored back and averaged with the photo's. By default
+    only the page-against-desk probability is averaged and each pixel's
+    page keeps the split between the two page outputs the photo's own run
+    gives it: a view that splits a lone sheet or card between the outputs
+    differently would otherwise split the average too. With paired the
+    mirror's two page outputs are averaged with the photo's, paired in
+    whichever order they overlap more (mirroring moves the left page to
+    the right). Returns the log of the averaged probabilities, so a softmax
+    of it gives them back."""
+
+    def __init__(self, net, paired=False):
+        super().__init__()
+        self.net = net
+        self.paired = paired
+
+    def forward(self, x):
+        # One photo at a time, as the package's input is.
+        size = x.shape[-1]
+        last_col = content_extent(x)[0][0]
+        pos = torch.arange(size, dtype=torch.float32)
+        idx = torch.where(pos <= last_col, last_col - pos, pos).long()
+        p = torch.softmax(self.net(x), dim=1)
+        q = torch.softmax(self.net(x.index_select(3, idx)), dim=1).index_select(3, idx)
+        if self.paired:
+            same = (p[:, 1] * q[:, 1] + p[:, 2] * q[:, 2]).sum((1, 2))
+            crossed = (p[:, 1] * q[:, 2] + p[:, 2] * q[:, 1]).sum((1, 2))
+            q = torch.where((crossed > same)[:, None, None, None], q[:, [0, 2, 1]], q)
+            averaged = (p + q) / 2
+        else:
+            page = (p[:, 1] + p[:, 2] + q[:, 1] + q[:, 2]) / 2
+            first = p[:, 1] / torch.clamp(p[:, 1] + p[:, 2], min=1e-6)
+            averaged = torch.stack([1 - page, page * first, page * (1 - first)], 1)
+        return torch.log(torch.clamp(averaged, min=1e-8))
 
 
 class Exported(nn.Module):
@@ -91,12 +172,8 @@ class Exported(nn.Module):
         probs = torch.softmax(self.net(image), dim=1)
         size = image.shape[-1]
         pos = torch.arange(size, dtype=torch.float32)
-        # The photo fills the top-left of the square and the grey padding
-        # (exactly 0 after normalisation) the rest: masks are cut to the
-        # photo, so no box can lie outside it.
-        content = (image.abs().amax(dim=1) > 0).float()  # [1, S, S]
-        last_col = (pos * content.amax(dim=1)).amax(-1)  # [1]
-        last_row = (pos * content.amax(dim=2)).amax(-1)
+        # Masks are cut to the photo, so no box can lie outside it.
+        last_col, last_row = content_extent(image)  # [1] each
         inside = ((pos[None, :, None] <= last_row[:, None, None]).float()
                   * (pos[None, None, :] <= last_col[:, None, None]).float())
         masks = probs[:, 1:3] * inside[:, None]
@@ -134,13 +211,19 @@ def checkpoint_widths(ck):
     return tuple(config.get("widths") or WIDTHS)
 
 
-def trained_net(checkpoint, raw=False):
+def checkpoint_lines(ck):
+    """Whether a loaded checkpoint's network has the row and column context."""
+    return bool((ck.get("config") or {}).get("lines"))
+
+
+def trained_net(checkpoint, raw=False, mirror=""):
     """The network of a checkpoint file in eval mode: its average, or with
-    raw the weights as last stepped."""
+    raw the weights as last stepped; with mirror ("page" or "paired") run
+    on the photo and its mirror, averaged (Mirrored)."""
     ck = torch.load(checkpoint)
-    net = PageNet(checkpoint_widths(ck))
+    net = PageNet(checkpoint_widths(ck), checkpoint_lines(ck))
     net.load_state_dict(ck["model"] if raw else trained_weights(ck))
-    return net.eval()
+    return Mirrored(net, paired=mirror == "paired").eval() if mirror else net.eval()
 
 
 def widened(state, widths, seed=36):

@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
-from net import MEAN, STD, WIDTHS, PageNet, checkpoint_widths  # noqa: E402
+from net import MEAN, STD, WIDTHS, PageNet, checkpoint_lines, checkpoint_widths  # noqa: E402
 from pages import EDGE_GRAPHICS_FLAT, EDGE_GRAPHICS_MORE, PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
 from training import Run  # noqa: E402
@@ -55,6 +55,8 @@ SCENE_CASES = {
                     "edge more often, more open books",
     "edge_ink": "dark print of the page's own (heavy text bars, heading bars, black table header rows, dark "
                 "photos) reaching to or close by the edges of single sheets and book pages",
+    "region_cases": "with --frame-sheets: more flat sheets, and on them frame-cut sheets and colour up to the "
+                    "sheet's edge (on it or on the desk) more often",
 }
 
 
@@ -216,6 +218,10 @@ def main():
     ap.add_argument("--warmup", type=int, default=200)
     ap.add_argument("--stop-at", type=int, default=0, help="end the run at this step (the schedule still runs to --steps)")
     ap.add_argument("--init", default="", help="weights to start a new phase from")
+    ap.add_argument("--lines", action="store_true",
+                    help="with --init: add the row and column context (net.Lines), starting at zero")
+    ap.add_argument("--new-rate", type=float, default=1.0,
+                    help="the row and column context's rate as a multiple of --lr (it starts at zero)")
     ap.add_argument("--threads", type=int, default=1)
     ap.add_argument("--workers", type=int, default=3)
     args = ap.parse_args()
@@ -232,14 +238,27 @@ def main():
     # A run resumes with the widths it was built with (widen.py makes wider ones).
     last = os.path.join(HERE, "runs", folder, "last.pt")
     source = last if os.path.exists(last) else args.init
-    net = PageNet(checkpoint_widths(torch.load(source)) if source else WIDTHS).to(memory_format=torch.channels_last)
-    opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
+    start = torch.load(source) if source else {}
+    lines = args.lines or checkpoint_lines(start)
+    net = PageNet(checkpoint_widths(start), lines).to(memory_format=torch.channels_last)
+    if lines:
+        new = [p for name, p in net.named_parameters() if name.startswith("lines")]
+        old = [p for name, p in net.named_parameters() if not name.startswith("lines")]
+        opt = torch.optim.AdamW([{"params": old}, {"params": new, "rate_scale": args.new_rate}], lr=lr,
+                                weight_decay=1e-4)
+    else:
+        opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
                **cases, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
                "lone_share": args.lone_share,
-               **({"edge_weight": args.edge_weight, "edge_width": args.edge_width} if args.edge_weight else {})},
-              init=args.init, config={"widths": list(net.widths)})
+               **({"edge_weight": args.edge_weight, "edge_width": args.edge_width} if args.edge_weight else {}),
+               **({"new_rate": args.new_rate} if lines else {})},
+              init=args.init, config={"widths": list(net.widths), **({"lines": True} if lines else {})})
+    if lines:
+        # The rate of the new layers as given now, also on resuming (the
+        # optimiser state carries the rate it was saved with).
+        opt.param_groups[1]["rate_scale"] = args.new_rate
     # Snapshots a few hundred steps apart swung by up to 0.05 on single scenes.
     run.keep_average(args.ema)
     scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, **cases)

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Draws the worst pages of one kind of a held-out set, to see what is
+wrong with them: for each, the photo with the true page (green) and the
+found page (red) outlined, the found mask over the truth, and each page
+output's probability.
+    /usr/bin/python3 worst.py [--set g2|val] [--size 640] [--kind flat] [--count 8] [--mirror [--paired]] checkpoint folder
+Writes <folder>/<rank>-<scene>.png and prints each page's IoU, the share of
+the page missed and of desk taken in, and what the other output holds.
+"""
+import argparse
+import os
+import sys
+
+import cv2
+import numpy as np
+import torch
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+sys.path.insert(0, HERE)
+
+import evaluate  # noqa: E402
+from net import trained_net  # noqa: E402
+
+PANEL = 420  # long side of each panel
+
+
+def panel(image):
+    h, w = image.shape[:2]
+    r = PANEL / max(h, w)
+    out = np.full((PANEL, PANEL, 3), 40, np.uint8)
+    small = cv2.resize(image, (max(1, round(w * r)), max(1, round(h * r))), interpolation=cv2.INTER_AREA)
+    out[:small.shape[0], :small.shape[1]] = small
+    return out
+
+
+def outlined(photo, masks_colours):
+    img = photo[..., ::-1].copy()
+    width = max(2, round(max(img.shape[:2]) / 300))
+    for mask, colour in masks_colours:
+        contours, _ = cv2.findContours(mask.astype(np.uint8), cv2.RETR_EXTERNAL, cv2.CHAIN_APPROX_NONE)
+        cv2.drawContours(img, contours, -1, colour, width)
+    return img
+
+
+def agreement(found, truth):
+    """Truth only green, found only red, both white, neither black."""
+    img = np.zeros((*truth.shape, 3), np.uint8)
+    img[truth & found] = (255, 255, 255)
+    img[truth & ~found] = (0, 200, 0)
+    img[found & ~truth] = (0, 0, 230)
+    return img
+
+
+def heat(prob, shape):
+    h, w = shape
+    p = cv2.resize((prob * 255).astype(np.uint8), (w, h), interpolation=cv2.INTER_NEAREST)
+    return cv2.applyColorMap(p, cv2.COLORMAP_VIRIDIS)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("checkpoint")
+    ap.add_argument("folder")
+    ap.add_argument("--set", default=evaluate.SCENE_SET)
+    ap.add_argument("--size", type=int, default=640)
+    ap.add_argument("--kind", default="flat", choices=list(evaluate.KINDS))
+    ap.add_argument("--count", type=int, default=8)
+    ap.add_argument("--mirror", action="store_true")
+    ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
+    args = ap.parse_args()
+    torch.set_num_threads(1)
+    net = trained_net(args.checkpoint, mirror=("paired" if args.paired else "page") if args.mirror else "")
+    rows = []
+    index = -1
+    for name, photo, label in evaluate.heldout_scenes(60, args.set):
+        if name != args.kind:
+            continue
+        index += 1
+        probs = evaluate.probabilities(net, photo, args.size)
+        found = evaluate.segment(net, photo, args.size, probs=probs)
+        for v in (1, 2):
+            truth = label == v
+            if not truth.any():
+                continue
+            best = max(found, key=lambda f: evaluate.iou(f, truth)) if found else np.zeros_like(truth)
+            rows.append((evaluate.iou(best, truth), index, v, photo, truth, best, probs, len(found)))
+    rows.sort(key=lambda r: r[0])
+    os.makedirs(args.folder, exist_ok=True)
+    for rank, (score, index, v, photo, truth, best, probs, count) in enumerate(rows[:args.count]):
+        h, w = truth.shape
+        missed = (truth & ~best).sum() / truth.sum()
+        taken = (best & ~truth).sum() / truth.sum()
+        small = cv2.resize(truth.astype(np.uint8), probs.shape[:0:-1], interpolation=cv2.INTER_NEAREST) > 0
+        print(f"#{index} page {v}: IoU {score:.4f}, missed {missed:.3f}, desk taken in {taken:.3f}, "
+              f"pages found {count}, mean probability on the page: first {probs[1][small].mean():.2f}, "
+              f"second {probs[2][small].mean():.2f}", flush=True)
+        tiles = [panel(outlined(photo, [(truth, (0, 200, 0)), (best, (0, 0, 230))])), panel(agreement(best, truth)),
+                 panel(heat(probs[1], (h, w))), panel(heat(probs[2], (h, w)))]
+        sheet = np.concatenate(tiles, 1)
+        cv2.putText(sheet, f"#{index} IoU {score:.3f}", (8, 24), cv2.FONT_HERSHEY_SIMPLEX, 0.7, (0, 255, 255), 2)
+        cv2.imwrite(os.path.join(args.folder, f"{rank:02d}-{index:03d}.png"), sheet)
+
+
+if __name__ == "__main__":
+    main()
