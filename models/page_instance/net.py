@@ -6,9 +6,19 @@ The input is what the program's segmenter feeds: the photo scaled so that its
 long side is S, in the top-left corner of an S x S square filled with grey
 114, planar blue-green-red, (value - 114) / 58.
 """
+import os
+import sys
+
 import torch
 import torch.nn as nn
 import torch.nn.functional as F
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+# Context along whole rows and columns, starting at zero: the layout
+# detector's deepest stage has the same block. Here it tells whether a paper
+# region reaches the frame's edge, or a colour band belongs to the sheet it
+# touches.
+from detector import Reach as Lines  # noqa: E402
 
 MEAN = 114.0
 STD = 58.0
@@ -31,29 +41,6 @@ class Up(nn.Module):
     def forward(self, x, skip):
         x = F.interpolate(x, size=skip.shape[-2:], mode="bilinear", align_corners=False)
         return self.refine(F.relu(self.project(x) + skip))
-
-
-class Lines(nn.Module):
-    """Context along whole rows and columns of a coarse stage, and a 3 x 3
-    convolution dilated 4: whether a paper region reaches the frame's edge,
-    or a colour band belongs to the sheet it touches, is read across the
-    whole scene, farther than the stage's own convolutions see and finer
-    than the one pooled vector. Added as a correction that starts at zero
-    (last batch norm's scale 0), so a net trained without it begins
-    computing exactly what it did."""
-
-    def __init__(self, c):
-        super().__init__()
-        self.dilated = nn.Conv2d(c, c, 3, 1, 4, dilation=4, bias=False)
-        self.rows = nn.Conv2d(c, c, 1, bias=False)
-        self.columns = nn.Conv2d(c, c, 1, bias=False)
-        self.mix = nn.Sequential(nn.BatchNorm2d(c), nn.ReLU(inplace=True), nn.Conv2d(c, c, 1, bias=False),
-                                 nn.BatchNorm2d(c))
-        nn.init.zeros_(self.mix[-1].weight)
-
-    def forward(self, x):
-        z = self.dilated(x) + self.rows(x.mean(3, keepdim=True)) + self.columns(x.mean(2, keepdim=True))
-        return x + self.mix(z)
 
 
 class PageNet(nn.Module):
