@@ -48,14 +48,15 @@ class PageNet(nn.Module):
     second page, on which side), decoder back to S/2; the logits are scaled
     up to S. Work at full resolution cost four times the training time for
     no gain in mask accuracy. With `lines` the S/64 stage and the decoder at
-    S/32 also see along whole rows and columns (Lines)."""
+    S/32 also see along whole rows and columns (Lines); with lines "deep"
+    the S/64 stage only."""
 
     def __init__(self, widths=WIDTHS, lines=False):
         super().__init__()
         w = self.widths = tuple(widths)
         self.lines = bool(lines)
         self.lines5 = Lines(w[5]) if lines else None
-        self.lines4 = Lines(w[4]) if lines else None
+        self.lines4 = Lines(w[4]) if lines and lines != "deep" else None
         self.stem = conv(3, w[0], 2)                # S/2
         self.d1 = nn.Sequential(conv(w[0], w[1], 2), conv(w[1], w[1]))    # S/4
         self.d2 = nn.Sequential(conv(w[1], w[2], 2), conv(w[2], w[2]))    # S/8
@@ -87,7 +88,7 @@ class PageNet(nn.Module):
         g = self.context(s5.mean((2, 3)))
         y = self.bottom(s5 + g[:, :, None, None])
         y = self.u4(y, s4)
-        if self.lines:
+        if self.lines4 is not None:
             y = self.lines4(y)
         y = self.u3(y, s3)
         y = self.u2(y, s2)
@@ -275,8 +276,9 @@ def checkpoint_widths(ck):
 
 
 def checkpoint_lines(ck):
-    """Whether a loaded checkpoint's network has the row and column context."""
-    return bool((ck.get("config") or {}).get("lines"))
+    """Whether a loaded checkpoint's network has the row and column context
+    (True, or "deep" for the S/64 stage only)."""
+    return (ck.get("config") or {}).get("lines") or False
 
 
 def chosen_form(args):

@@ -223,6 +223,8 @@ def main():
                     help="with --init: add the row and column context (net.Lines), starting at zero")
     ap.add_argument("--new-rate", type=float, default=1.0,
                     help="the row and column context's rate as a multiple of --lr (it starts at zero)")
+    ap.add_argument("--deep-only", action="store_true",
+                    help="with --lines: the row and column context at S/64 only, none in the decoder")
     ap.add_argument("--frozen", action="store_true",
                     help="with --lines: only the row and column context learns; the other layers keep their "
                          "weights and their batch norms their running statistics")
@@ -243,7 +245,7 @@ def main():
     last = os.path.join(HERE, "runs", folder, "last.pt")
     source = last if os.path.exists(last) else args.init
     start = torch.load(source) if source else {}
-    lines = args.lines or checkpoint_lines(start)
+    lines = ("deep" if args.deep_only else True) if args.lines else checkpoint_lines(start)
     net = PageNet(checkpoint_widths(start), lines).to(memory_format=torch.channels_last)
     frozen = args.frozen or bool(start.get("machine", {}).get("frozen"))
     if lines:
@@ -261,7 +263,7 @@ def main():
                "lone_share": args.lone_share,
                **({"edge_weight": args.edge_weight, "edge_width": args.edge_width} if args.edge_weight else {}),
                **({"new_rate": args.new_rate} if lines else {}), **({"frozen": True} if frozen else {})},
-              init=args.init, config={"widths": list(net.widths), **({"lines": True} if lines else {})})
+              init=args.init, config={"widths": list(net.widths), **({"lines": lines} if lines else {})})
     if lines:
         # The rate of the new layers as given now, also on resuming (the
         # optimiser state carries the rate it was saved with).
