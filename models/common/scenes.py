@@ -719,7 +719,7 @@ SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
                piles=False, flat_costs=False, card_cases=False, light_cases=False, touch_cases=False,
-               desk_fields=False, frame_sheets=False, edge_ink=False, region_cases=False):
+               desk_fields=False, frame_sheets=False, edge_ink=False, region_cases=False, curved_kept=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -755,13 +755,18 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     frame_sheets): what still holds most of the flat pages' shortfall, whole
     regions of frame-cut sheets taken in and colour at a sheet's edge left
     out: more flat sheets, frame-cut sheets on more of them, and colour up to
-    the edge, on the sheet or on the desk, more often."""
+    the edge, on the sheet or on the desk, more often. curved_kept (with
+    region_cases): curved sheets as often as without region_cases (the
+    extra flat sheets taken from open books and sheet pairs instead):
+    trained with fewer of them, curved sheets fell on the held-out set."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
     if hard_cases:
         if kind is None and piles:
             kind = rng.choice(SCENE_KINDS + ["pile"], p=[0.34, 0.14, 0.1, 0.27, 0.07, 0.03, 0.05])
+        elif kind is None and touch_cases and flat_costs and frame_sheets and region_cases and curved_kept:
+            kind = rng.choice(SCENE_KINDS, p=[0.40, 0.12, 0.15, 0.25, 0.05, 0.03])
         elif kind is None and touch_cases and flat_costs and frame_sheets and region_cases:
             kind = rng.choice(SCENE_KINDS, p=[0.40, 0.11, 0.15, 0.26, 0.05, 0.03])
         elif kind is None and touch_cases and flat_costs and frame_sheets:

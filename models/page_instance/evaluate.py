@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import export  # noqa: E402
-from net import MEAN, STD, trained_net  # noqa: E402
+from net import MEAN, STD, chosen_form, trained_net  # noqa: E402
 import pages  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
@@ -218,6 +218,8 @@ def main():
     ap.add_argument("--mirror", action="store_true", help="each photo segmented with its left-right mirror too, "
                     "page against desk averaged (net.Mirrored)")
     ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
+    ap.add_argument("--agreed", action="store_true",
+                    help="with --mirror: paired where both runs see two pages or pairing splits no more (net.combined)")
     ap.add_argument("--mask-threshold", type=float, default=MASK_THRESHOLD,
                     help="the mask threshold to decode with (default: the one the package ships)")
     ap.add_argument("--set", default=SCENE_SET,
@@ -228,7 +230,7 @@ def main():
     sizes = [int(v) for v in args.sizes.split(",")]
     nets = {}
     for checkpoint in args.checkpoints:
-        net = trained_net(checkpoint, args.raw, ("paired" if args.paired else "page") if args.mirror else "")
+        net = trained_net(checkpoint, args.raw, chosen_form(args))
         for size in sizes:
             nets[(checkpoint, size)] = net
     names = PROBES[args.set] if args.set in PROBES else KINDS

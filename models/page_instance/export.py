@@ -3,10 +3,11 @@
 "ONNX/vision/page_instance_v1" under models/shipped: the network at input
 512 (performance manifest) and 640 (quality manifest), both manifests with
 their digests, the thresholds file, labels and licence notices.
-    /usr/bin/python3 export.py [--mirror [--paired]] runs/512/last.pt [512|640]
+    /usr/bin/python3 export.py [--mirror [--paired|--agreed]] runs/512/last.pt [512|640]
 With a size, only that variant is replaced and the other stays as shipped,
 for a network that measures better at one input size only. --mirror exports
-the network with its run on the photo's mirror averaged in (net.Mirrored).
+the network with its run on the photo's mirror averaged in (net.Mirrored; --paired
+and --agreed choose another of net.combined's forms).
 """
 import hashlib
 import json
@@ -22,7 +23,7 @@ sys.path.insert(0, HERE)
 from net import MEAN, STD, Exported, trained_net  # noqa: E402
 
 PACKAGE = os.path.join(HERE, "..", "shipped", "ONNX", "vision", "page_instance_v1")
-VERSION = "2026.12-quillo-10"
+VERSION = "2026.12-quillo-12"
 
 # Decoding thresholds of the segmenter, and the page geometry calibration
 # that book capture reads from the same file (its built-in values).
@@ -94,8 +95,9 @@ def manifest(file_name, size, path):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a not in ("--mirror", "--paired")]
-    mirror = ("paired" if "--paired" in sys.argv else "page") if "--mirror" in sys.argv else ""
+    args = [a for a in sys.argv[1:] if a not in ("--mirror", "--paired", "--agreed")]
+    mirror = (("paired" if "--paired" in sys.argv else "agreed" if "--agreed" in sys.argv else "page")
+              if "--mirror" in sys.argv else "")
     checkpoint = args[0] if args else os.path.join(HERE, "runs", "512", "last.pt")
     net = trained_net(checkpoint, mirror=mirror)
     only = int(args[1]) if len(args) > 1 else 0

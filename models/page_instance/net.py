@@ -48,14 +48,15 @@ class PageNet(nn.Module):
     second page, on which side), decoder back to S/2; the logits are scaled
     up to S. Work at full resolution cost four times the training time for
     no gain in mask accuracy. With `lines` the S/64 stage and the decoder at
-    S/32 also see along whole rows and columns (Lines)."""
+    S/32 also see along whole rows and columns (Lines); with lines "deep"
+    the S/64 stage only."""
 
     def __init__(self, widths=WIDTHS, lines=False):
         super().__init__()
         w = self.widths = tuple(widths)
         self.lines = bool(lines)
         self.lines5 = Lines(w[5]) if lines else None
-        self.lines4 = Lines(w[4]) if lines else None
+        self.lines4 = Lines(w[4]) if lines and lines != "deep" else None
         self.stem = conv(3, w[0], 2)                # S/2
         self.d1 = nn.Sequential(conv(w[0], w[1], 2), conv(w[1], w[1]))    # S/4
         self.d2 = nn.Sequential(conv(w[1], w[2], 2), conv(w[2], w[2]))    # S/8
@@ -72,6 +73,10 @@ class PageNet(nn.Module):
         self.head = nn.Conv2d(w[0], 3, 1)
 
     def forward(self, x):
+        return F.interpolate(self.half(x), size=x.shape[-2:], mode="bilinear", align_corners=False)
+
+    def half(self, x):
+        """The logits at S/2, before they are scaled up to the input."""
         s0 = self.stem(x)
         s1 = self.d1(s0)
         s2 = self.d2(s1)
@@ -83,13 +88,13 @@ class PageNet(nn.Module):
         g = self.context(s5.mean((2, 3)))
         y = self.bottom(s5 + g[:, :, None, None])
         y = self.u4(y, s4)
-        if self.lines:
+        if self.lines4 is not None:
             y = self.lines4(y)
         y = self.u3(y, s3)
         y = self.u2(y, s2)
         y = self.u1(y, s1)
         y = self.u0(y, s0)
-        return F.interpolate(self.head(y), size=x.shape[-2:], mode="bilinear", align_corners=False)
+        return self.head(y)
 
 
 def content_extent(image):
@@ -104,42 +109,110 @@ def content_extent(image):
     return last_col, last_row
 
 
+def class_probabilities(logits):
+    """Softmax over the three classes, written out: ONNX Runtime runs a
+    Softmax over the channel axis by moving that axis last and back, which
+    at 640 cost about as much as a fifth of the network."""
+    e = torch.exp(logits - logits.amax(1, keepdim=True))
+    return e / e.sum(1, keepdim=True)
+
+
+def mirror_columns(t, last_col):
+    """t with its columns 0..last_col mirrored and the columns after them
+    left as columns after them. Flipping the whole square and turning the
+    columns left by size - 1 - last_col does it with plain copies (a
+    Gather of columns costs far more in ONNX Runtime); what comes round
+    from the far side lands beyond last_col, which for the input is the
+    constant padding. On an output, the columns beyond last_col get other
+    padding columns' values, which nothing reads (masks are cut to the
+    photo)."""
+    shift = (t.shape[-1] - 1 - last_col).long()
+    flipped = torch.flip(t, [3])
+    return torch.cat([flipped[..., shift:], flipped[..., :shift]], 3).reshape(t.shape)
+
+
+# Ways of averaging the photo's run with its mirror's (Mirrored, combined).
+MIRROR_FORMS = ("page", "paired", "agreed")
+
+
+def combined(p, q, photo, form="page", share=0.3, clear=0.75, whole=1.0):
+    """The averaged class probabilities of the photo's run p and the mirror's
+    q (mirrored back), [1, 3, S, S] each; photo: 1 on the photo's columns,
+    0 on the padding's ([S]).
+    page: page against desk averaged, each pixel's split between the two
+    page outputs as p gives it. paired: q's two page outputs paired with p's
+    in whichever order overlaps more over the photo, all three averaged.
+    agreed: paired where both runs see two pages (each run puts at least
+    share of its page probability in each output, and the better pairing
+    holds at least clear of the overlap between the two runs' outputs), or
+    (with whole) where pairing splits the page probability between the
+    outputs no more than the photo's own run does (a lone sheet that the
+    photo's run splits and the mirror's does not comes out whole); page
+    otherwise: where the mirror's run splits a lone sheet or card
+    differently, pairing would split the average more."""
+    def overlap(a, b):
+        return (a * b * photo).sum((1, 2))
+
+    same = overlap(p[:, 1], q[:, 1]) + overlap(p[:, 2], q[:, 2])
+    crossed = overlap(p[:, 1], q[:, 2]) + overlap(p[:, 2], q[:, 1])
+    q_paired = torch.where((crossed > same)[:, None, None, None], q[:, [0, 2, 1]], q)
+    paired = (p + q_paired) / 2
+    if form == "paired":
+        return paired
+    page = (p[:, 1] + p[:, 2] + q[:, 1] + q[:, 2]) / 2
+    first = p[:, 1] / torch.clamp(p[:, 1] + p[:, 2], min=1e-6)
+    kept = torch.stack([1 - page, page * first, page * (1 - first)], 1)
+    if form == "page":
+        return kept
+
+    def least_share(v):
+        m1, m2 = (v[:, 1] * photo).sum((1, 2)), (v[:, 2] * photo).sum((1, 2))
+        return torch.minimum(m1, m2) / torch.clamp(m1 + m2, min=1e-6)
+
+    own = least_share(p)
+    two = ((own >= share) & (least_share(q) >= share)
+           & (torch.maximum(same, crossed) >= clear * torch.clamp(same + crossed, min=1e-6)))
+    if whole:
+        two = two | (least_share(paired) <= own)
+    return torch.where(two[:, None, None, None], paired, kept)
+
+
 class Mirrored(nn.Module):
     """The network run on the photo and on its left-right mirror (the
     photo's own columns mirrored, the padding left where it is), the
-    mirror's output mirrored back and averaged with the photo's. By default
-    only the page-against-desk probability is averaged and each pixel's
-    page keeps the split between the two page outputs the photo's own run
-    gives it: a view that splits a lone sheet or card between the outputs
-    differently would otherwise split the average too. With paired the
-    mirror's two page outputs are averaged with the photo's, paired in
-    whichever order they overlap more (mirroring moves the left page to
-    the right). Returns the log of the averaged probabilities, so a softmax
-    of it gives them back."""
+    mirror's output mirrored back and averaged with the photo's in one of
+    the forms of combined(): by default ("page") only the page-against-desk
+    probability is averaged and each pixel's page keeps the split between
+    the two page outputs the photo's own run gives it, since a view that
+    splits a lone sheet or card between the outputs differently would
+    otherwise split the average too. forward returns the log of the
+    averaged probabilities, so a softmax of it gives them back; the export
+    takes probabilities() itself."""
 
-    def __init__(self, net, paired=False):
+    def __init__(self, net, form="page", **rule):
         super().__init__()
+        assert form in MIRROR_FORMS, form
         self.net = net
-        self.paired = paired
+        self.form = form
+        self.rule = rule
+
+    def views(self, x, last_col):
+        """The class probabilities of the photo's run and of the mirror's,
+        mirrored back."""
+        p = class_probabilities(self.net(x))
+        q = mirror_columns(class_probabilities(self.net(mirror_columns(x, last_col))), last_col)
+        return p, q
+
+    def probabilities(self, x, last_col=None):
+        # One photo at a time, as the package's input is; last_col as
+        # content_extent gives it, when already worked out.
+        last_col = content_extent(x)[0][0] if last_col is None else last_col
+        p, q = self.views(x, last_col)
+        photo = (torch.arange(x.shape[-1], dtype=torch.float32) <= last_col).float()
+        return combined(p, q, photo, self.form, **self.rule)
 
     def forward(self, x):
-        # One photo at a time, as the package's input is.
-        size = x.shape[-1]
-        last_col = content_extent(x)[0][0]
-        pos = torch.arange(size, dtype=torch.float32)
-        idx = torch.where(pos <= last_col, last_col - pos, pos).long()
-        p = torch.softmax(self.net(x), dim=1)
-        q = torch.softmax(self.net(x.index_select(3, idx)), dim=1).index_select(3, idx)
-        if self.paired:
-            same = (p[:, 1] * q[:, 1] + p[:, 2] * q[:, 2]).sum((1, 2))
-            crossed = (p[:, 1] * q[:, 2] + p[:, 2] * q[:, 1]).sum((1, 2))
-            q = torch.where((crossed > same)[:, None, None, None], q[:, [0, 2, 1]], q)
-            averaged = (p + q) / 2
-        else:
-            page = (p[:, 1] + p[:, 2] + q[:, 1] + q[:, 2]) / 2
-            first = p[:, 1] / torch.clamp(p[:, 1] + p[:, 2], min=1e-6)
-            averaged = torch.stack([1 - page, page * first, page * (1 - first)], 1)
-        return torch.log(torch.clamp(averaged, min=1e-8))
+        return torch.log(torch.clamp(self.probabilities(x), min=1e-8))
 
 
 class Exported(nn.Module):
@@ -156,11 +229,15 @@ class Exported(nn.Module):
         self.min_area = min_area
 
     def forward(self, image):
-        probs = torch.softmax(self.net(image), dim=1)
+        # Masks are cut to the photo, so no box can lie outside it.
+        if isinstance(self.net, Mirrored):
+            last_col, last_row = content_extent(image)  # [1] each
+            probs = self.net.probabilities(image, last_col[0])
+        else:
+            probs = torch.softmax(self.net(image), dim=1)
+            last_col, last_row = content_extent(image)
         size = image.shape[-1]
         pos = torch.arange(size, dtype=torch.float32)
-        # Masks are cut to the photo, so no box can lie outside it.
-        last_col, last_row = content_extent(image)  # [1] each
         inside = ((pos[None, :, None] <= last_row[:, None, None]).float()
                   * (pos[None, None, :] <= last_col[:, None, None]).float())
         masks = probs[:, 1:3] * inside[:, None]
@@ -199,18 +276,25 @@ def checkpoint_widths(ck):
 
 
 def checkpoint_lines(ck):
-    """Whether a loaded checkpoint's network has the row and column context."""
-    return bool((ck.get("config") or {}).get("lines"))
+    """Whether a loaded checkpoint's network has the row and column context
+    (True, or "deep" for the S/64 stage only)."""
+    return (ck.get("config") or {}).get("lines") or False
+
+
+def chosen_form(args):
+    """The mirror form a script's --mirror, --paired and --agreed ask for
+    ("" for none)."""
+    return ("paired" if args.paired else "agreed" if args.agreed else "page") if args.mirror else ""
 
 
 def trained_net(checkpoint, raw=False, mirror=""):
     """The network of a checkpoint file in eval mode: its average, or with
-    raw the weights as last stepped; with mirror ("page" or "paired") run
+    raw the weights as last stepped; with mirror (one of MIRROR_FORMS) run
     on the photo and its mirror, averaged (Mirrored)."""
     ck = torch.load(checkpoint)
     net = PageNet(checkpoint_widths(ck), checkpoint_lines(ck))
     net.load_state_dict(ck["model"] if raw else trained_weights(ck))
-    return Mirrored(net, paired=mirror == "paired").eval() if mirror else net.eval()
+    return Mirrored(net, mirror).eval() if mirror else net.eval()
 
 
 def widened(state, widths, seed=36):

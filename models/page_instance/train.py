@@ -57,6 +57,7 @@ SCENE_CASES = {
                 "photos) reaching to or close by the edges of single sheets and book pages",
     "region_cases": "with --frame-sheets: more flat sheets, and on them frame-cut sheets and colour up to the "
                     "sheet's edge (on it or on the desk) more often",
+    "curved_kept": "with --region-cases: curved sheets as often as without it (12 % of scenes)",
 }
 
 
@@ -222,6 +223,11 @@ def main():
                     help="with --init: add the row and column context (net.Lines), starting at zero")
     ap.add_argument("--new-rate", type=float, default=1.0,
                     help="the row and column context's rate as a multiple of --lr (it starts at zero)")
+    ap.add_argument("--deep-only", action="store_true",
+                    help="with --lines: the row and column context at S/64 only, none in the decoder")
+    ap.add_argument("--frozen", action="store_true",
+                    help="with --lines: only the row and column context learns; the other layers keep their "
+                         "weights and their batch norms their running statistics")
     ap.add_argument("--threads", type=int, default=1)
     ap.add_argument("--workers", type=int, default=3)
     args = ap.parse_args()
@@ -239,13 +245,16 @@ def main():
     last = os.path.join(HERE, "runs", folder, "last.pt")
     source = last if os.path.exists(last) else args.init
     start = torch.load(source) if source else {}
-    lines = args.lines or checkpoint_lines(start)
+    lines = ("deep" if args.deep_only else True) if args.lines else checkpoint_lines(start)
     net = PageNet(checkpoint_widths(start), lines).to(memory_format=torch.channels_last)
+    frozen = args.frozen or bool(start.get("machine", {}).get("frozen"))
     if lines:
         new = [p for name, p in net.named_parameters() if name.startswith("lines")]
         old = [p for name, p in net.named_parameters() if not name.startswith("lines")]
-        opt = torch.optim.AdamW([{"params": old}, {"params": new, "rate_scale": args.new_rate}], lr=lr,
-                                weight_decay=1e-4)
+        for p in old if frozen else []:
+            p.requires_grad_(False)
+        opt = torch.optim.AdamW(([] if frozen else [{"params": old}]) + [{"params": new, "rate_scale": args.new_rate}],
+                                lr=lr, weight_decay=1e-4)
     else:
         opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
@@ -253,12 +262,12 @@ def main():
                **cases, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
                "lone_share": args.lone_share,
                **({"edge_weight": args.edge_weight, "edge_width": args.edge_width} if args.edge_weight else {}),
-               **({"new_rate": args.new_rate} if lines else {})},
-              init=args.init, config={"widths": list(net.widths), **({"lines": True} if lines else {})})
+               **({"new_rate": args.new_rate} if lines else {}), **({"frozen": True} if frozen else {})},
+              init=args.init, config={"widths": list(net.widths), **({"lines": lines} if lines else {})})
     if lines:
         # The rate of the new layers as given now, also on resuming (the
         # optimiser state carries the rate it was saved with).
-        opt.param_groups[1]["rate_scale"] = args.new_rate
+        opt.param_groups[-1]["rate_scale"] = args.new_rate
     # Snapshots a few hundred steps apart swung by up to 0.05 on single scenes.
     run.keep_average(args.ema)
     scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, **cases)
@@ -266,6 +275,12 @@ def main():
                                        prefetch_factor=2, persistent_workers=False)
 
     net.train()
+    if frozen:
+        # Batch statistics would move the frozen layers' outputs (and their
+        # running statistics the exported network), so they run as exported.
+        for name, m in net.named_modules():
+            if not name.startswith("lines") and isinstance(m, torch.nn.BatchNorm2d):
+                m.eval()
     deadline = time.time() + args.minutes * 60
     running = []
     for x, y, w in data:

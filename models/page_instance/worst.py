@@ -3,7 +3,8 @@
 wrong with them: for each, the photo with the true page (green) and the
 found page (red) outlined, the found mask over the truth, and each page
 output's probability.
-    /usr/bin/python3 worst.py [--set g2|val] [--size 640] [--kind flat] [--count 8] [--mirror [--paired]] checkpoint folder
+    /usr/bin/python3 worst.py [--set g2|val] [--size 640] [--kind flat] [--count 8]
+        [--mirror [--paired|--agreed]] checkpoint folder
 Writes <folder>/<rank>-<scene>.png and prints each page's IoU, the share of
 the page missed and of desk taken in, and what the other output holds.
 """
@@ -20,7 +21,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import evaluate  # noqa: E402
-from net import trained_net  # noqa: E402
+from net import chosen_form, trained_net  # noqa: E402
 
 PANEL = 420  # long side of each panel
 
@@ -68,9 +69,11 @@ def main():
     ap.add_argument("--count", type=int, default=8)
     ap.add_argument("--mirror", action="store_true")
     ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
+    ap.add_argument("--agreed", action="store_true",
+                    help="with --mirror: paired where both runs see two pages or pairing splits no more (net.combined)")
     args = ap.parse_args()
     torch.set_num_threads(1)
-    net = trained_net(args.checkpoint, mirror=("paired" if args.paired else "page") if args.mirror else "")
+    net = trained_net(args.checkpoint, mirror=chosen_form(args))
     rows = []
     index = -1
     for name, photo, label in evaluate.heldout_scenes(60, args.set):
