@@ -195,8 +195,16 @@ def goes_on(upper, lower, lines, regions, page_pitches):
     (top, bottom, left, far), last = below[0], rows[-1]
     if abs(top - last[0] - pitch) > max(1.5, 0.12 * pitch) or not 0.8 * h <= bottom - top <= 1.25 * h:
         return False
-    # A full last row: one that stops short ends a paragraph or a list item.
-    if last[3] < right - 1.5 * h or far > upper[2] + h:
+    # A full last row: one that stops short (by pdf_blocks.parts' measure)
+    # ends a paragraph or a list item.
+    if last[3] < right - 2 * h or far > upper[2] + h:
+        return False
+    # A command set under the prose that introduces it is a listing of its
+    # own (as pdf_blocks.parts parts them); a line of one or two words
+    # tells no type (two words can share an advance by chance).
+    tail = inside(lines, (upper[0], last[0], upper[2], last[1]))
+    low = inside(lines, lower)
+    if tail[:, 5].sum() >= 3 and low[:, 5].sum() >= 3 and (tail[:, 4] > 0).all() != (low[:, 4] > 0).all():
         return False
     edges = inside(lines, upper)[:, 0]
     return bool(np.any((left >= edges - 0.5 * h) & (left <= edges + 1.5 * h)))
