@@ -18,6 +18,7 @@ Manual pages also give the recall of one-line text blocks and of the others apar
 or a running header fails IoU 0.5 where a taller block's would not.
         [--stepped]             (the weights as last stepped, not the training's average)
         [--side 640]            (the net run at another side than it was trained at)
+        [--trim]                (text regions trimmed to the ink inside them: export.Trimmed)
 """
 import json
 import os
@@ -183,12 +184,13 @@ def side_option(args):
 
 def main():
     stepped = "--stepped" in sys.argv
-    side, args = side_option([a for a in sys.argv if a != "--stepped"])
+    trim = "--trim" in sys.argv
+    side, args = side_option([a for a in sys.argv if a not in ("--stepped", "--trim")])
     split, pages, argv = manuals_option(args)
     checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(argv[2]) if len(argv) > 2 else 150
     candidates = int(argv[4]) if len(argv) > 4 else CANDIDATES
-    model = graph(checkpoint, candidates, stepped, side)
+    model = graph(checkpoint, candidates, stepped, side, trim)
     # Asked for one truth, that one; else the current and the blocks as written.
     truths = [data.TRUTH, *data.OTHER_TRUTHS] if "--truth" in sys.argv else [data.TRUTH, 1]
     result = {"generated": evaluate(model, generated_heldout(count))}
@@ -198,7 +200,8 @@ def main():
             result[key + name] = scored
     ck = torch.load(checkpoint)
     result.update({"checkpoint_step": ck["state"]["step"], "manual_truth": data.TRUTH,
-                   "weights": "average" if "ema" in ck and not stepped else "stepped", "side": model.side})
+                   "weights": "average" if "ema" in ck and not stepped else "stepped", "side": model.side,
+                   "trimmed": trim})
     if split != "heldout":
         result["manual_split"] = f"{split}:{pages}"
     print(json.dumps(result, indent=1))
