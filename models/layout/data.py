@@ -164,7 +164,8 @@ def pitches(regions, lines):
         if r[0] == TEXT:
             rows = rows_of(inside(lines, r[1:]))
             if len(rows) >= 2:
-                out.append((float(np.median([b - t for t, b, _, _ in rows])), float(np.median(np.diff([t for t, *_ in rows])))))
+                height = float(np.median([b - t for t, b, _, _ in rows]))
+                out.append((height, float(np.median(np.diff([t for t, *_ in rows])))))
     return out
 
 

@@ -92,8 +92,8 @@ def main():
         sets = (("held-out manuals", manual, lambda img: ONE_LINE),
                 # Generated pages are 75 to 300 dpi: a line of body type is 1.5 % of the page's height or less.
                 ("generated", generated_heldout(150), lambda img: 0.02 * img.shape[0]))
-        print(f"{checkpoint} (truth {data.TRUTH}): found sides outside the block, pixels of the {model.side} input, median"
-              " (quartiles); boxes failing IoU 0.5")
+        print(f"{checkpoint} (truth {data.TRUTH}): found sides outside the block, pixels of the {model.side} input,"
+              " median (quartiles); boxes failing IoU 0.5")
         for name, pages, one_line in sets:
             d = loose(model, pages, model.side, one_line)
             for kind, part in (("one-line", d[d[:, 5] == 1]), ("taller", d[d[:, 5] == 0])):

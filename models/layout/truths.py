@@ -34,9 +34,9 @@ def counts():
                      changed=int(len(t2) != len(t3)))
             c.update(rules)
         for name, c in sorted(sets.items()):
-            print(f"{name}: {c['pages']} pages, text blocks {c['truth2']} -> {c['truth3']}, {c['changed']} pages changed;"
-                  f" joined as continued lines {c['continued']}, as listing rows {c['listing']};"
-                  f" left out inside charts {c['chart']}")
+            print(f"{name}: {c['pages']} pages, text blocks {c['truth2']} -> {c['truth3']},"
+                  f" {c['changed']} pages changed; joined as continued lines {c['continued']},"
+                  f" as listing rows {c['listing']}; left out inside charts {c['chart']}")
 
 
 def draw(folder, names):
