@@ -19,6 +19,8 @@ the same scaled.
 Output: <cache>/blocks/{train,heldout}/<manual>-<page>.png and .json
     python3 pdf_blocks.py [cache folder] [pages per training manual]
     python3 pdf_blocks.py --relabel [cache folder]   (blocks again, renders kept)
+    python3 pdf_blocks.py --lines [cache folder]     (each rendered page's text lines into
+                                                      <manual>-<page>.lines, blocks kept)
 """
 import glob
 import json
@@ -455,10 +457,28 @@ def with_tables(blocks, png):
     return out
 
 
-def relabel(cache, tmp):
+def text_lines(pg):
+    """[x1, y1, x2, y2, pitch, words] of each pdftotext line of a page, in
+    pixels at DPI (pitch: the monospaced advance per character, 0 for a
+    proportional type). The blocks keep no lines; a manual truth that asks
+    how a block's lines run (its pitch, a full last line, a listing's type)
+    reads them from here."""
+    scale = DPI / 72.0
+    out = []
+    for ln in pg.iter(f"{NS}line"):
+        words = [w for w in ln.iter(f"{NS}word") if w.text and w.text.strip()]
+        if not words:
+            continue
+        box = [float(ln.get(k)) * scale for k in ("xMin", "yMin", "xMax", "yMax")]
+        out.append([round(v, 2) for v in box] + [round((pitch(ln) or 0.0) * scale, 3), len(words)])
+    return out
+
+
+def relabel(cache, tmp, lines=False):
     """Writes the blocks of every page already rendered again (after the
     block rules change), leaving the renders as they are; a manual's pages
-    are those of the first PDF of its name, as rendering takes them."""
+    are those of the first PDF of its name, as rendering takes them.
+    `lines`: each page's text lines (text_lines) instead, the blocks kept."""
     wanted = {}
     for path in glob.glob(os.path.join(cache, "blocks", "*", "*.json")):
         stem, page = os.path.basename(path)[:-5].rsplit("-", 1)
@@ -469,11 +489,11 @@ def relabel(cache, tmp):
     for name, pdf, _ in manuals(tmp, later=True):
         jobs.setdefault(added_stem(name, pdf), pdf)
     with multiprocessing.Pool(WORKERS) as pool:
-        pool.map(relabel_manual, [(pdf, wanted[stem]) for stem, pdf in jobs.items() if stem in wanted])
+        pool.map(relabel_manual, [(pdf, wanted[stem], lines) for stem, pdf in jobs.items() if stem in wanted])
 
 
 def relabel_manual(job):
-    pdf, pages = job
+    pdf, pages, lines = job
     first = min(pages)
     layer = text_layer(pdf, first, max(pages))
     if len(layer) == max(pages) - first + 1:
@@ -481,6 +501,13 @@ def relabel_manual(job):
     else:
         # One unreadable page spoils the whole range's XML: page by page then.
         layer = {p: pg for p in pages for pg in text_layer(pdf, p, p)}
+    if lines:
+        for page, path in pages.items():
+            if page in layer:
+                with open(path[:-5] + ".lines.part", "w") as f:
+                    json.dump(text_lines(layer[page]), f)
+                os.replace(path[:-5] + ".lines.part", path[:-5] + ".lines")
+        return
     types = type_layer(pdf, first, max(pages))
     for page, path in pages.items():
         blocks = blocks_of(layer[page], types.get(page, [])) if page in layer else None
@@ -573,13 +600,13 @@ def finer(job):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    args = [a for a in sys.argv[1:] if a != "--relabel"]
+    args = [a for a in sys.argv[1:] if a not in ("--relabel", "--lines")]
     cache = args[0] if args else os.path.join(here, "..", ".cache")
     per_manual = int(args[1]) if len(args) > 1 else 30
     rng = random.Random(47)
     tmp = tempfile.mkdtemp()
-    if "--relabel" in sys.argv:
-        relabel(cache, tmp)
+    if "--relabel" in sys.argv or "--lines" in sys.argv:
+        relabel(cache, tmp, lines="--lines" in sys.argv)
         shutil.rmtree(tmp)
         return
     pdfs = {}
@@ -619,6 +646,8 @@ def main():
                 continue
             pages.append((path, pdf))
         pool.map(finer, pages, chunksize=8)
+    # The text lines of every page (manual truth 3 reads them).
+    relabel(cache, tmp, lines=True)
     shutil.rmtree(tmp)
 
 

@@ -49,8 +49,10 @@ CLOSE_SET = True
 TIGHT_TABLES = True
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
-# a stack of one-line blocks one block (see stacked_lines). Scoring can ask
-# for either (--truth 1).
+# a stack of one-line blocks one block (see stacked_lines); truth 3 also
+# joins a block's one-line continuation and a listing row's columns and
+# leaves out text inside a chart's frame (see truth3). Scoring can ask for
+# any (--truth 1).
 TRUTH = 2
 ONE_LINE = 22    # pixels at 100 dpi: a one-line block of body type is 12 to 18 high
 STACK_ROWS = 4   # fewer one-line blocks in a stack are a command between paragraphs and the like
@@ -126,6 +128,194 @@ def stacked_lines(regions):
         else:
             out.extend(rows)
     return np.array(out, np.float32).reshape(-1, 5)
+
+
+def page_lines(path):
+    """[N, 6] pdftotext lines of a manual page (x1, y1, x2, y2, monospaced
+    pitch or 0, words) in pixels at 100 dpi: pdf_blocks.py --lines."""
+    with open(path[:-5] + ".lines") as f:
+        return np.array(json.load(f), np.float32).reshape(-1, 6)
+
+
+def rows_of(lines):
+    """[(top, bottom, left, right)] of the rows lines make, top to bottom
+    (the pieces of one row, a key and its description, count once)."""
+    out = []
+    for x1, y1, x2, y2 in lines[np.argsort(lines[:, 1])][:, :4]:
+        if out and min(y2, out[-1][1]) - max(y1, out[-1][0]) >= 0.5 * min(y2 - y1, out[-1][1] - out[-1][0]):
+            t, b, l, r = out[-1]
+            out[-1] = (min(t, y1), max(b, y2), min(l, x1), max(r, x2))
+        else:
+            out.append((y1, y2, x1, x2))
+    return out
+
+
+def inside(lines, box, slack=1.0):
+    """The lines whose centre lies inside box."""
+    cx, cy = (lines[:, 0] + lines[:, 2]) / 2, (lines[:, 1] + lines[:, 3]) / 2
+    x1, y1, x2, y2 = box
+    return lines[(cx >= x1 - slack) & (cx <= x2 + slack) & (cy >= y1 - slack) & (cy <= y2 + slack)]
+
+
+def pitches(regions, lines):
+    """[(line height, pitch)] of the page's text blocks of two or more rows."""
+    out = []
+    for r in regions:
+        if r[0] == TEXT:
+            rows = rows_of(inside(lines, r[1:]))
+            if len(rows) >= 2:
+                height = float(np.median([b - t for t, b, _, _ in rows]))
+                out.append((height, float(np.median(np.diff([t for t, *_ in rows])))))
+    return out
+
+
+def goes_on(upper, lower, lines, regions, page_pitches):
+    """Whether the one-row block `lower` is the next line of block `upper`:
+    set at upper's own pitch (the step from one of its rows to the next; a
+    one-row block's is that of the page's blocks in its line height), in
+    its line height, opening at upper's left edge or at the left edge of
+    one of its columns (a key list's descriptions), under a last row that
+    runs full (to the block's right edge; a one-row block's, to that of
+    the blocks opening at its left edge). pdftotext parts a paragraph's
+    last line, a wrapped description's second line and a key list at any
+    row where a reader reads on."""
+    rows = rows_of(inside(lines, upper))
+    below = rows_of(inside(lines, lower))
+    if not rows or len(below) != 1:
+        return False
+    h = float(np.median([r[1] - r[0] for r in rows]))
+    right = upper[2]
+    if len(rows) >= 2:
+        pitch = float(np.median(np.diff([r[0] for r in rows])))
+    else:
+        alike = [p for lh, p in page_pitches if abs(lh - h) <= 0.1 * h]
+        if not alike:
+            return False
+        pitch = float(np.median(alike))
+        right = max([r[3] for r in regions if r[0] == TEXT and abs(r[1] - upper[0]) <= 1.5 * h] + [right])
+    (top, bottom, left, far), last = below[0], rows[-1]
+    if abs(top - last[0] - pitch) > max(1.5, 0.12 * pitch) or not 0.8 * h <= bottom - top <= 1.25 * h:
+        return False
+    # A full last row: one that stops short (by pdf_blocks.parts' measure)
+    # ends a paragraph or a list item.
+    if last[3] < right - 2 * h or far > upper[2] + h:
+        return False
+    # A command set under the prose that introduces it is a listing of its
+    # own (as pdf_blocks.parts parts them); a line of one or two words
+    # tells no type (two words can share an advance by chance).
+    tail = inside(lines, (upper[0], last[0], upper[2], last[1]))
+    low = inside(lines, lower)
+    if tail[:, 5].sum() >= 3 and low[:, 5].sum() >= 3 and (tail[:, 4] > 0).all() != (low[:, 4] > 0).all():
+        return False
+    edges = inside(lines, upper)[:, 0]
+    return bool(np.any((left >= edges - 0.5 * h) & (left <= edges + 1.5 * h)))
+
+
+def one_row(lines, box):
+    return len(rows_of(inside(lines, box))) == 1
+
+
+def listing_row(a, b, lines):
+    """Whether blocks a and b are columns of the same listing rows: every
+    line of both in one monospaced type, the same rows, a few characters
+    apart (a hex dump's columns, a command pdftotext cut in two)."""
+    la, lb = inside(lines, a), inside(lines, b)
+    if not len(la) or not len(lb):
+        return False
+    pitches = np.concatenate([la[:, 4], lb[:, 4]])
+    if pitches.min() <= 0 or pitches.max() > 1.03 * pitches.min():
+        return False
+    h = float(np.median(np.concatenate([la[:, 3] - la[:, 1], lb[:, 3] - lb[:, 1]])))
+    if abs(a[1] - b[1]) > 0.5 * h or abs(a[3] - b[3]) > 0.5 * h:
+        return False
+    gap = max(b[0] - a[2], a[0] - b[2])
+    return 0 <= gap <= 6 * pitches.min()
+
+
+def chart_frames(png, lines):
+    """[(x1, y1, x2, y2)] of the rectangles drawn on a 100 dpi page whose
+    inside is mostly ink of no text line (a chart's plot and grid). The
+    axis and key labels inside are what pdftotext gives as text; the
+    generated pages draw them inside a figure, and training leaves pages
+    of such pieces out (fragments)."""
+    grey = cv2.imread(png, cv2.IMREAD_GRAYSCALE)
+    if grey is None:
+        return []
+    h, w = grey.shape
+    ink = (grey < 235).astype(np.uint8)
+
+    def runs(horizontal, length):
+        size = (length, 1) if horizontal else (1, length)
+        found = cv2.morphologyEx(ink, cv2.MORPH_OPEN, cv2.getStructuringElement(cv2.MORPH_RECT, size))
+        count, _, stats, _ = cv2.connectedComponentsWithStats(found)
+        if horizontal:
+            return [(y, x, x + rw) for x, y, rw, rh, _ in stats[1:count] if rh <= 4]
+        return [(x, y, y + rh) for x, y, rw, rh, _ in stats[1:count] if rw <= 4]
+
+    across, down = runs(True, w // 8), runs(False, h // 12)
+    text = np.zeros_like(ink)
+    for x1, y1, x2, y2 in lines[:, :4].astype(int):
+        text[max(0, y1 - 1):y2 + 2, max(0, x1 - 1):x2 + 2] = 1
+    frames = []
+    for top, l1, r1 in across:
+        for bottom, l2, r2 in across:
+            if bottom - top < h // 12 or abs(l1 - l2) > 4 or abs(r1 - r2) > 4:
+                continue
+            sides = [x for x, y1, y2 in down if y1 <= top + 4 and y2 >= bottom - 4]
+            if not any(abs(x - l1) <= 4 for x in sides) or not any(abs(x - r1) <= 4 for x in sides):
+                continue
+            inner = ink[top + 4:bottom - 3, l1 + 4:r1 - 3].astype(bool)
+            bare = inner & ~text[top + 4:bottom - 3, l1 + 4:r1 - 3].astype(bool)
+            if bare.sum() >= 500 and bare.sum() >= 0.4 * inner.sum():
+                frames.append((l1, top, r1, bottom))
+    return frames
+
+
+def truth3(regions, path):
+    """Truth 2's text blocks with three more of pdftotext's cuts mended,
+    and {rule: blocks joined or left out}:
+    - "continued": a one-row block that goes on the block above it
+      (goes_on) joins it;
+    - "listing": the columns of one listing row in a monospaced type are
+      one block (listing_row);
+    - "chart": text inside a chart's frame is left out (chart_frames).
+    The generated pages draw all three as a reader sees them."""
+    lines = page_lines(path)
+    counts = {"continued": 0, "listing": 0, "chart": 0}
+    out = [list(r) for r in regions]
+    frames = chart_frames(path[:-5] + ".png", lines) if len(lines) else []
+    kept = []
+    for r in out:
+        if r[0] == TEXT and any(x1 - 2 <= r[1] and y1 - 2 <= r[2] and r[3] <= x2 + 2 and r[4] <= y2 + 2
+                                for x1, y1, x2, y2 in frames):
+            counts["chart"] += 1
+        else:
+            kept.append(r)
+    out = kept
+    joined = True
+    while joined and len(lines):
+        joined = False
+        text = sorted((i for i, r in enumerate(out) if r[0] == TEXT), key=lambda i: out[i][2])
+        page_pitches = pitches(out, lines)
+        for i in text:
+            for j in text:
+                if i == j:
+                    continue
+                a, b = out[i][1:], out[j][1:]
+                rule = None
+                if b[1] > a[1] and one_row(lines, b) and goes_on(a, b, lines, out, page_pitches):
+                    rule = "continued"
+                elif a[0] < b[0] and listing_row(a, b, lines):
+                    rule = "listing"
+                if rule:
+                    out[i] = [TEXT, min(a[0], b[0]), min(a[1], b[1]), max(a[2], b[2]), max(a[3], b[3])]
+                    del out[j]
+                    counts[rule] += 1
+                    joined = True
+                    break
+            if joined:
+                break
+    return np.array(out, np.float32).reshape(-1, 5), counts
 
 
 def fragments(path):
@@ -225,8 +415,11 @@ class RealPages:
         `truth` (default TRUTH)."""
         with open(path) as f:
             regions = np.array(json.load(f), np.float32).reshape(-1, 5)
-        if (TRUTH if truth is None else truth) >= 2:
+        truth = TRUTH if truth is None else truth
+        if truth >= 2:
             regions = stacked_lines(regions)
+        if truth >= 3:
+            regions = truth3(regions, path)[0]
         regions[:, 1:] *= dpi / RENDERED
         return regions
 
@@ -299,16 +492,20 @@ def generated_heldout(count, seed=4700):
         yield img, regions
 
 
+OTHER_TRUTHS = ()
+
+
 def manuals_option(argv):
     """(split, count, the other arguments) of a command line that may say
     `--manuals train:100` (default: every held-out page; train/texlive:100
     or train/programs:100 for one kind of those 100) and `--truth 1`
-    (the manual blocks as pdf_blocks.py wrote them)."""
-    global TRUTH
+    (the manual blocks as pdf_blocks.py wrote them; `--truth 3,2`: truth 3,
+    and truth 2 scored beside it, OTHER_TRUTHS)."""
+    global TRUTH, OTHER_TRUTHS
     args = list(argv)
     if "--truth" in args:
         k = args.index("--truth")
-        TRUTH = int(args[k + 1])
+        TRUTH, *OTHER_TRUTHS = (int(t) for t in args[k + 1].split(","))
         args = args[:k] + args[k + 2:]
     if "--manuals" not in args:
         return "heldout", 0, args

@@ -11,9 +11,14 @@ inside the true text blocks (the text itself); writes evaluation.json.
         [--manuals train:100]   (manual pages of another split, e.g. 100 training pages)
         [--truth 1]             (only the manual blocks as pdf_blocks.py wrote them; default: the
                                  current truth, and truth 1 under keys ending _truth1; training
-                                 pages also under keys ending _texlive and _programs)
+                                 pages also under keys ending _texlive and _programs;
+                                 --truth 3,2: truth 3, and truth 2 under keys ending _truth2)
+Manual pages also give the recall of one-line text blocks and of the others apart
+(text_blocks_one_line, text_blocks_taller): a box a few pixels loose round a page number
+or a running header fails IoU 0.5 where a taller block's would not.
         [--stepped]             (the weights as last stepped, not the training's average)
         [--side 640]            (the net run at another side than it was trained at)
+        [--trim]                (text regions trimmed to the ink inside them: export.Trimmed)
 """
 import json
 import os
@@ -72,6 +77,21 @@ def covered_ink(found, truth, dark):
     return float((text & found_mask(found, h, w)).sum()), float(text.sum())
 
 
+def matched(pred, truth, iou=0.5):
+    """[T] bool: the truth boxes detector.match pairs with a found box."""
+    used = np.zeros(len(truth), bool)
+    if len(pred) == 0 or len(truth) == 0:
+        return used
+    from misses import iou_matrix
+    m = iou_matrix(pred, truth)[0]
+    for i in range(m.shape[0]):
+        row = np.where(used, -1, m[i])
+        j = int(row.argmax())
+        if row[j] >= iou:
+            used[j] = True
+    return used
+
+
 class Tally:
     """Counts of one set of pages against one truth."""
 
@@ -80,13 +100,20 @@ class Tally:
         self.per_class = {}
         self.area = np.zeros(3)
         self.dark = np.zeros(3)
+        self.lines = None
 
-    def add(self, rows, boxes, regions, page_ink):
+    def add(self, rows, boxes, regions, page_ink, one_line=None):
         h, w = page_ink.shape
         for name, group in GROUPS.items():
             p = boxes[np.isin(rows[:, 0], group)]
             t = regions[np.isin(regions[:, 0], group)][:, 1:]
             self.totals[name] += [match(p, t), len(p), len(t)]
+            if name == "text_blocks" and one_line:
+                hit = matched(p, t)
+                one = t[:, 3] - t[:, 1] <= one_line
+                if self.lines is None:
+                    self.lines = np.zeros(4)
+                self.lines += [hit[one].sum(), one.sum(), hit[~one].sum(), (~one).sum()]
             if name == "text_blocks":
                 self.area[:2] += covered_area(p, t, h, w)
                 # Text inside a found table is read too, into the table's cells.
@@ -107,6 +134,9 @@ class Tally:
         out["text_area_inside_found_text_or_tables"] = round(area[2] / max(area[1], 1.0), 4)
         out["text_ink_inside_found_text"] = round(dark[0] / max(dark[1], 1.0), 4)
         out["text_ink_inside_found_text_or_tables"] = round(dark[2] / max(dark[1], 1.0), 4)
+        if self.lines is not None:
+            for key, (hit, total) in (("text_blocks_one_line", self.lines[:2]), ("text_blocks_taller", self.lines[2:])):
+                out[key] = {"recall": round(hit / max(total, 1.0), 4), "truth": int(total)}
         out["per_label"] = {str(c): scores(*v) for c, v in self.per_class.items() if v[1] or v[2]}
         return out
 
@@ -115,7 +145,7 @@ def evaluate(model, pages):
     """Scores pages of (image, regions); pages of (image, {name: regions})
     score the same found boxes against each, {name: scores}."""
     tallies = {}
-    for img, truths in pages:
+    for img, truths, *one_line in pages:
         h, w = img.shape[:2]
         page_ink = ink(img)
         with torch.no_grad():
@@ -124,7 +154,7 @@ def evaluate(model, pages):
         rows = rows[np.argsort(-rows[:, 1])]
         boxes = rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
         for name, regions in (truths.items() if isinstance(truths, dict) else [(None, truths)]):
-            tallies.setdefault(name, Tally()).add(rows, boxes, regions, page_ink)
+            tallies.setdefault(name, Tally()).add(rows, boxes, regions, page_ink, *one_line)
     if set(tallies) <= {None}:
         return tallies.get(None, Tally()).result()
     return {name: t.result() for name, t in tallies.items()}
@@ -141,7 +171,7 @@ def manual_pages(split, count, dpi, truths):
         if split != "heldout":
             kinds.append("_texlive" if os.path.basename(path).startswith(TEXLIVE) else "_programs")
         yield img, {kind + (f"_truth{t}" if t != truths[0] else ""): pages.regions(path, dpi, t)
-                    for kind in kinds for t in truths}
+                    for kind in kinds for t in truths}, data.ONE_LINE * dpi / RENDERED
 
 
 def side_option(args):
@@ -154,14 +184,15 @@ def side_option(args):
 
 def main():
     stepped = "--stepped" in sys.argv
-    side, args = side_option([a for a in sys.argv if a != "--stepped"])
+    trim = "--trim" in sys.argv
+    side, args = side_option([a for a in sys.argv if a not in ("--stepped", "--trim")])
     split, pages, argv = manuals_option(args)
     checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(argv[2]) if len(argv) > 2 else 150
     candidates = int(argv[4]) if len(argv) > 4 else CANDIDATES
-    model = graph(checkpoint, candidates, stepped, side)
+    model = graph(checkpoint, candidates, stepped, side, trim)
     # Asked for one truth, that one; else the current and the blocks as written.
-    truths = [data.TRUTH] if "--truth" in sys.argv else [data.TRUTH, 1]
+    truths = [data.TRUTH, *data.OTHER_TRUTHS] if "--truth" in sys.argv else [data.TRUTH, 1]
     result = {"generated": evaluate(model, generated_heldout(count))}
     # The same pages rendered at 300 dpi, as users' pages come.
     for dpi, key in ((RENDERED, "real_pdf_pages"), (FINER[-1], f"real_pdf_pages_{FINER[-1]}dpi")):
@@ -169,7 +200,8 @@ def main():
             result[key + name] = scored
     ck = torch.load(checkpoint)
     result.update({"checkpoint_step": ck["state"]["step"], "manual_truth": data.TRUTH,
-                   "weights": "average" if "ema" in ck and not stepped else "stepped", "side": model.side})
+                   "weights": "average" if "ema" in ck and not stepped else "stepped", "side": model.side,
+                   "trimmed": trim})
     if split != "heldout":
         result["manual_split"] = f"{split}:{pages}"
     print(json.dumps(result, indent=1))

@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
 """Trains the layout detector; run again to resume (see models/README.md).
-    nice -n 10 /usr/bin/python3 train.py --minutes 50 --steps 3000"""
+    nice -n 10 /usr/bin/python3 train.py --minutes 50 --steps 3000 [--truth 3]
+`--truth N` trains on manual truth N (default data.TRUTH)."""
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
+import data  # noqa: E402
 from data import CLASSES, EDGE_WEIGHT, FINE, INSIDE, SEED, SIDE, sample  # noqa: E402
 from detect_train import main  # noqa: E402
 
 if __name__ == "__main__":
+    if "--truth" in sys.argv:
+        # Set before the data workers fork, so they read the pages in it.
+        k = sys.argv.index("--truth")
+        data.TRUTH = int(sys.argv[k + 1])
+        del sys.argv[k:k + 2]
     main(HERE, sample, CLASSES, SIDE, SEED, edge_weight=EDGE_WEIGHT, fine=FINE, inside=INSIDE)
