@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from detector import augment, program_square  # noqa: E402
 from layouts import CLASSES, HEADING, TEXT, layout_page  # noqa: E402
 # The manual blocks are in the pixels of the RENDERED dpi renders; each page is rendered at FINER too.
-from pdf_blocks import DPI as RENDERED, FINER, TEXLIVE  # noqa: E402
+from pdf_blocks import DPI as RENDERED, FINER, TEXLIVE, rules  # noqa: E402
 
 # The net sees the page at 512; from step 5 455 it predicts on an S/4 grid (S/8 before)
 # so that a paragraph gap of a 100 dpi page squashed to the square spans a cell.
@@ -244,15 +244,7 @@ def chart_frames(png, lines):
     h, w = grey.shape
     ink = (grey < 235).astype(np.uint8)
 
-    def runs(horizontal, length):
-        size = (length, 1) if horizontal else (1, length)
-        found = cv2.morphologyEx(ink, cv2.MORPH_OPEN, cv2.getStructuringElement(cv2.MORPH_RECT, size))
-        count, _, stats, _ = cv2.connectedComponentsWithStats(found)
-        if horizontal:
-            return [(y, x, x + rw) for x, y, rw, rh, _ in stats[1:count] if rh <= 4]
-        return [(x, y, y + rh) for x, y, rw, rh, _ in stats[1:count] if rw <= 4]
-
-    across, down = runs(True, w // 8), runs(False, h // 12)
+    across, down = rules(ink, True, w // 8), rules(ink, False, h // 12)
     text = np.zeros_like(ink)
     for x1, y1, x2, y2 in lines[:, :4].astype(int):
         text[max(0, y1 - 1):y2 + 2, max(0, x1 - 1):x2 + 2] = 1
