@@ -329,11 +329,12 @@ def squash(img, boxes, side):
     return out, b
 
 
-def match(pred, truth, iou=0.5):
+def matched(pred, truth, iou=0.5):
     """Greedy one-to-one matching of pred [P, 4] (sorted by score) to truth
-    [T, 4] at IoU >= iou. Returns the number of matched pairs."""
+    [T, 4] at IoU >= iou. Returns [T] bool: the truth boxes matched."""
+    used = np.zeros(len(truth), bool)
     if len(pred) == 0 or len(truth) == 0:
-        return 0
+        return used
     p = np.asarray(pred, np.float64)[:, None, :]
     t = np.asarray(truth, np.float64)[None, :, :]
     iw = np.clip(np.minimum(p[..., 2], t[..., 2]) - np.maximum(p[..., 0], t[..., 0]), 0, None)
@@ -342,15 +343,17 @@ def match(pred, truth, iou=0.5):
     area_p = (p[..., 2] - p[..., 0]) * (p[..., 3] - p[..., 1])
     area_t = (t[..., 2] - t[..., 0]) * (t[..., 3] - t[..., 1])
     m = inter / np.maximum(area_p + area_t - inter, 1e-9)
-    used = np.zeros(m.shape[1], bool)
-    hits = 0
     for i in range(m.shape[0]):
         row = np.where(used, -1, m[i])
         j = int(row.argmax())
         if row[j] >= iou:
             used[j] = True
-            hits += 1
-    return hits
+    return used
+
+
+def match(pred, truth, iou=0.5):
+    """The number of pairs matched() makes."""
+    return int(matched(pred, truth, iou).sum())
 
 
 def align_edges(rows, min_score, passes=3):
@@ -435,8 +438,14 @@ class Exported(nn.Module):
 
 
 def export(net, class_ids, side, k, input_side, raster_frame, target, doc, align_score=None, candidates=None):
-    import onnx
     model = Exported(net.eval(), class_ids, side, k, raster_frame, align_score, candidates).eval()
+    return export_module(model, input_side, target, doc)
+
+
+def export_module(model, input_side, target, doc):
+    """Writes a module taking the contract's three inputs to target as ONNX
+    (opset 17), checked, with doc as its description."""
+    import onnx
     os.makedirs(os.path.dirname(target), exist_ok=True)
     inputs = (torch.zeros(1, 3, input_side, input_side), torch.tensor([[input_side * 1.0, input_side * 1.0]]),
               torch.ones(1, 2))

@@ -348,9 +348,12 @@ def heads(upper, ln):
 
 
 def page_blocks(pdf, page):
-    """[(class, x1, y1, x2, y2)] in pixels at DPI, or None when the page has no text layer."""
+    """([(class, x1, y1, x2, y2)] in pixels at DPI, the page's text_lines),
+    or (None, None) when the page has no text layer."""
     pages = text_layer(pdf, page, page)
-    return blocks_of(pages[0], type_layer(pdf, page, page).get(page, [])) if pages else None
+    if not pages:
+        return None, None
+    return blocks_of(pages[0], type_layer(pdf, page, page).get(page, [])), text_lines(pages[0])
 
 
 def blocks_of(pg, runs=()):
@@ -474,13 +477,24 @@ def text_lines(pg):
     return out
 
 
-def relabel(cache, tmp, lines=False):
+def write_lines(stem, lines):
+    """<stem>.lines, renamed into place: a reader never sees half a file."""
+    with open(stem + ".lines.part", "w") as f:
+        json.dump(lines, f)
+    os.replace(stem + ".lines.part", stem + ".lines")
+
+
+def relabel(cache, tmp, lines=False, missing=False):
     """Writes the blocks of every page already rendered again (after the
     block rules change), leaving the renders as they are; a manual's pages
     are those of the first PDF of its name, as rendering takes them.
-    `lines`: each page's text lines (text_lines) instead, the blocks kept."""
+    `lines`: each page's text lines (text_lines) instead, the blocks kept;
+    with `missing` only where a page has none yet (rendered before the
+    lines were kept: rendering writes them)."""
     wanted = {}
     for path in glob.glob(os.path.join(cache, "blocks", "*", "*.json")):
+        if missing and os.path.exists(path[:-5] + ".lines"):
+            continue
         stem, page = os.path.basename(path)[:-5].rsplit("-", 1)
         wanted.setdefault(stem, {})[int(page)] = path
     jobs = {}
@@ -504,9 +518,7 @@ def relabel_manual(job):
     if lines:
         for page, path in pages.items():
             if page in layer:
-                with open(path[:-5] + ".lines.part", "w") as f:
-                    json.dump(text_lines(layer[page]), f)
-                os.replace(path[:-5] + ".lines.part", path[:-5] + ".lines")
+                write_lines(path[:-5], text_lines(layer[page]))
         return
     types = type_layer(pdf, first, max(pages))
     for page, path in pages.items():
@@ -531,7 +543,7 @@ def top_up(folder, stem, path, pages, limit):
         target = os.path.join(folder, f"{stem}-{page:04d}")
         if os.path.exists(target + ".json"):
             continue
-        blocks = page_blocks(path, page)
+        blocks, lines = page_blocks(path, page)
         if not blocks:
             continue
         subprocess.run(["pdftoppm", "-r", str(DPI), "-png", "-singlefile", "-f", str(page), "-l", str(page),
@@ -539,6 +551,7 @@ def top_up(folder, stem, path, pages, limit):
         if not os.path.exists(target + ".png"):
             continue
         blocks = with_tables(blocks, target + ".png")
+        write_lines(target, lines)
         with open(target + ".json", "w") as f:
             json.dump(blocks, f)
         done += 1
@@ -646,8 +659,8 @@ def main():
                 continue
             pages.append((path, pdf))
         pool.map(finer, pages, chunksize=8)
-    # The text lines of every page (manual truth 3 reads them).
-    relabel(cache, tmp, lines=True)
+    # The text lines of pages rendered before they were kept (manual truth 3 reads them).
+    relabel(cache, tmp, lines=True, missing=True)
     shutil.rmtree(tmp)
 
 

@@ -33,7 +33,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
 from data import CLASSES, FINER, RENDERED, TEXLIVE, RealPages, generated_heldout, manuals_option  # noqa: E402
-from detector import match, program_input, scores  # noqa: E402
+from detector import match, matched, program_input, scores  # noqa: E402
 from export import CANDIDATES, INPUT, graph  # noqa: E402
 from layouts import TABLE, TEXT_CLASSES  # noqa: E402
 
@@ -77,21 +77,6 @@ def covered_ink(found, truth, dark):
     return float((text & found_mask(found, h, w)).sum()), float(text.sum())
 
 
-def matched(pred, truth, iou=0.5):
-    """[T] bool: the truth boxes detector.match pairs with a found box."""
-    used = np.zeros(len(truth), bool)
-    if len(pred) == 0 or len(truth) == 0:
-        return used
-    from misses import iou_matrix
-    m = iou_matrix(pred, truth)[0]
-    for i in range(m.shape[0]):
-        row = np.where(used, -1, m[i])
-        j = int(row.argmax())
-        if row[j] >= iou:
-            used[j] = True
-    return used
-
-
 class Tally:
     """Counts of one set of pages against one truth."""
 
@@ -107,9 +92,9 @@ class Tally:
         for name, group in GROUPS.items():
             p = boxes[np.isin(rows[:, 0], group)]
             t = regions[np.isin(regions[:, 0], group)][:, 1:]
-            self.totals[name] += [match(p, t), len(p), len(t)]
+            hit = matched(p, t)
+            self.totals[name] += [hit.sum(), len(p), len(t)]
             if name == "text_blocks" and one_line:
-                hit = matched(p, t)
                 one = t[:, 3] - t[:, 1] <= one_line
                 if self.lines is None:
                     self.lines = np.zeros(4)

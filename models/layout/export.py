@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import torch.nn as nn  # noqa: E402
 
 from data import CLASSES, INPUT  # noqa: E402
-from detector import WIDTHS, DetNet, Exported, export  # noqa: E402
+from detector import WIDTHS, DetNet, Exported, export, export_module  # noqa: E402
 from layouts import TEXT_CLASSES  # noqa: E402
 
 TARGET = os.path.join(HERE, "..", "shipped", "ONNX", "layout", "pp_doclayoutv3.onnx")
@@ -116,24 +116,13 @@ def graph(checkpoint, candidates=CANDIDATES, stepped=False, side=None, trim=Fals
 
 def write(checkpoint, target=TARGET, trim=False):
     """Exports a checkpoint's graph to target, as the program loads it."""
-    import onnx
-    net, side = load(checkpoint)
     doc = ("layout regions: text, doc_title, paragraph_title, header, footer, number, image, figure_title, "
            "table, display_formula, seal")
-    if not trim:
+    if trim:
+        export_module(graph(checkpoint, trim=True), INPUT, target, doc + "; text regions trimmed to their ink")
+    else:
+        net, side = load(checkpoint)
         export(net, CLASSES, side, ROWS, INPUT, False, target, doc, candidates=CANDIDATES)
-        return
-    model = graph(checkpoint, trim=True)
-    os.makedirs(os.path.dirname(target), exist_ok=True)
-    inputs = (torch.zeros(1, 3, INPUT, INPUT), torch.tensor([[INPUT * 1.0, INPUT * 1.0]]), torch.ones(1, 2))
-    torch.onnx.export(model, inputs, target, input_names=["image", "im_shape", "scale_factor"],
-                      output_names=["fetch_name_0"], opset_version=17, do_constant_folding=True)
-    m = onnx.load(target)
-    onnx.checker.check_model(m)
-    m.producer_name = "quillo-models"
-    m.doc_string = doc + "; text regions trimmed to their ink"
-    onnx.save(m, target)
-    print(target, os.path.getsize(target), "bytes")
 
 
 def main():

@@ -24,7 +24,7 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import export  # noqa: E402
-from net import chosen_form, trained_net  # noqa: E402
+from net import chosen_form, mirror_options, trained_net  # noqa: E402
 
 SHIPPED = os.path.join(HERE, "..", "shipped")
 warnings.filterwarnings("ignore", category=UserWarning)  # the exporter's shape-inference notes
@@ -76,11 +76,7 @@ def main():
     ap.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
     ap.add_argument("--dump", default="")
     ap.add_argument("--sizes", default="512,640", help="inputs whose file the checkpoint replaces")
-    ap.add_argument("--mirror", action="store_true", help="each photo segmented with its left-right mirror too, "
-                    "page against desk averaged (net.Mirrored)")
-    ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
-    ap.add_argument("--agreed", action="store_true",
-                    help="with --mirror: paired where both runs see two pages or pairing splits no more (net.combined)")
+    mirror_options(ap)
     args = ap.parse_args()
     torch.set_num_threads(1)
     binary = os.path.join(args.build, "tests", "doc-imaging-tests")

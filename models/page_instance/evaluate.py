@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import export  # noqa: E402
-from net import MEAN, STD, chosen_form, trained_net  # noqa: E402
+from net import MEAN, STD, chosen_form, mirror_options, trained_net  # noqa: E402
 import pages  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
@@ -215,11 +215,7 @@ def main():
     ap.add_argument("--sizes", default="512,640")
     ap.add_argument("--write", action="store_true")
     ap.add_argument("--raw", action="store_true", help="the weights as last stepped, not their average")
-    ap.add_argument("--mirror", action="store_true", help="each photo segmented with its left-right mirror too, "
-                    "page against desk averaged (net.Mirrored)")
-    ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
-    ap.add_argument("--agreed", action="store_true",
-                    help="with --mirror: paired where both runs see two pages or pairing splits no more (net.combined)")
+    mirror_options(ap)
     ap.add_argument("--mask-threshold", type=float, default=MASK_THRESHOLD,
                     help="the mask threshold to decode with (default: the one the package ships)")
     ap.add_argument("--set", default=SCENE_SET,

@@ -9,6 +9,7 @@ for a network that measures better at one input size only. --mirror exports
 the network with its run on the photo's mirror averaged in (net.Mirrored; --paired
 and --agreed choose another of net.combined's forms).
 """
+import argparse
 import hashlib
 import json
 import os
@@ -20,7 +21,7 @@ import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from net import MEAN, STD, Exported, trained_net  # noqa: E402
+from net import MEAN, STD, Exported, chosen_form, mirror_options, trained_net  # noqa: E402
 
 PACKAGE = os.path.join(HERE, "..", "shipped", "ONNX", "vision", "page_instance_v1")
 VERSION = "2026.12-quillo-12"
@@ -95,12 +96,13 @@ def manifest(file_name, size, path):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a not in ("--mirror", "--paired", "--agreed")]
-    mirror = (("paired" if "--paired" in sys.argv else "agreed" if "--agreed" in sys.argv else "page")
-              if "--mirror" in sys.argv else "")
-    checkpoint = args[0] if args else os.path.join(HERE, "runs", "512", "last.pt")
-    net = trained_net(checkpoint, mirror=mirror)
-    only = int(args[1]) if len(args) > 1 else 0
+    ap = argparse.ArgumentParser()
+    ap.add_argument("checkpoint", nargs="?", default=os.path.join(HERE, "runs", "512", "last.pt"))
+    ap.add_argument("size", nargs="?", type=int, default=0, help="replace only this variant (512 or 640)")
+    mirror_options(ap)
+    args = ap.parse_args()
+    net = trained_net(args.checkpoint, mirror=chosen_form(args))
+    only = args.size
     if not only and os.path.isdir(PACKAGE):
         shutil.rmtree(PACKAGE)
     os.makedirs(os.path.join(PACKAGE, "LICENSES"), exist_ok=True)

@@ -19,7 +19,7 @@ import torch.nn.functional as F
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import evaluate  # noqa: E402
-from net import class_probabilities, combined, content_extent, mirror_columns, trained_net  # noqa: E402
+from net import averaged, class_probabilities, content_extent, mirror_columns, trained_net  # noqa: E402
 
 
 class Kept:
@@ -38,8 +38,7 @@ class Kept:
         p, q = (class_probabilities(F.interpolate(h[None], size=(size, size), mode="bilinear",
                                                   align_corners=False)) for h in halves)
         q = mirror_columns(q, last_col)
-        photo = (torch.arange(size, dtype=torch.float32) <= last_col).float()
-        return torch.log(torch.clamp(combined(p, q, photo, self.form, **self.rule), min=1e-8))
+        return torch.log(torch.clamp(averaged(p, q, size, last_col, self.form, **self.rule), min=1e-8))
 
 
 class Keeping:

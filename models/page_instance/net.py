@@ -177,6 +177,14 @@ def combined(p, q, photo, form="page", share=0.3, clear=0.75, whole=1.0):
     return torch.where(two[:, None, None, None], paired, kept)
 
 
+def averaged(p, q, size, last_col, form="page", **rule):
+    """combined() of the photo's run p and the mirror's q (mirrored back)
+    over the photo's columns 0..last_col of the size-wide square (the
+    input's own width, so the exported graph reads it from the input)."""
+    photo = (torch.arange(size, dtype=torch.float32) <= last_col).float()
+    return combined(p, q, photo, form, **rule)
+
+
 class Mirrored(nn.Module):
     """The network run on the photo and on its left-right mirror (the
     photo's own columns mirrored, the padding left where it is), the
@@ -208,8 +216,7 @@ class Mirrored(nn.Module):
         # content_extent gives it, when already worked out.
         last_col = content_extent(x)[0][0] if last_col is None else last_col
         p, q = self.views(x, last_col)
-        photo = (torch.arange(x.shape[-1], dtype=torch.float32) <= last_col).float()
-        return combined(p, q, photo, self.form, **self.rule)
+        return averaged(p, q, x.shape[-1], last_col, self.form, **self.rule)
 
     def forward(self, x):
         return torch.log(torch.clamp(self.probabilities(x), min=1e-8))
@@ -279,6 +286,15 @@ def checkpoint_lines(ck):
     """Whether a loaded checkpoint's network has the row and column context
     (True, or "deep" for the S/64 stage only)."""
     return (ck.get("config") or {}).get("lines") or False
+
+
+def mirror_options(ap):
+    """--mirror, --paired and --agreed on an argument parser (chosen_form reads them)."""
+    ap.add_argument("--mirror", action="store_true", help="each photo segmented with its left-right mirror too, "
+                    "page against desk averaged (net.Mirrored)")
+    ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
+    ap.add_argument("--agreed", action="store_true",
+                    help="with --mirror: paired where both runs see two pages or pairing splits no more (net.combined)")
 
 
 def chosen_form(args):

@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
-from net import MEAN, STD, WIDTHS, PageNet, checkpoint_lines, checkpoint_widths  # noqa: E402
+from net import MEAN, STD, PageNet, checkpoint_lines, checkpoint_widths  # noqa: E402
 from pages import EDGE_GRAPHICS_FLAT, EDGE_GRAPHICS_MORE, PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
 from training import Run  # noqa: E402

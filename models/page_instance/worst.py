@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import evaluate  # noqa: E402
-from net import chosen_form, trained_net  # noqa: E402
+from net import chosen_form, mirror_options, trained_net  # noqa: E402
 
 PANEL = 420  # long side of each panel
 
@@ -67,10 +67,7 @@ def main():
     ap.add_argument("--size", type=int, default=640)
     ap.add_argument("--kind", default="flat", choices=list(evaluate.KINDS))
     ap.add_argument("--count", type=int, default=8)
-    ap.add_argument("--mirror", action="store_true")
-    ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
-    ap.add_argument("--agreed", action="store_true",
-                    help="with --mirror: paired where both runs see two pages or pairing splits no more (net.combined)")
+    mirror_options(ap)
     args = ap.parse_args()
     torch.set_num_threads(1)
     net = trained_net(args.checkpoint, mirror=chosen_form(args))
