@@ -3,6 +3,9 @@
 // with the models of the folder given: end_to_end.py builds and runs it to
 // see how much of a page's text a layout graph lets through.
 //     convert_pages <models folder> <dpi> <page.png> <out.docx> [<page.png> <out.docx> ...]
+// With EVIDENCE_DIR set, each page's analysis evidence (layout regions, the
+// OCR's lines and candidates, ink bands no line covers) is written to
+// EVIDENCE_DIR/<out.docx's name>/, to see where a region loses its text.
 #include "doc-convert-core/converter/document_converter.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -10,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,12 @@ int main(int argc, char** argv)
         page.stride = static_cast<int>(rgb.step[0]);
         page.ownedPixels.assign(rgb.data, rgb.data + rgb.step[0] * rgb.rows);
         page.sourceId = argv[i];
+        if (const char* evidence = std::getenv("EVIDENCE_DIR"); evidence != nullptr && *evidence != '\0') {
+            options.writeDiagnostics = true;
+            options.diagnosticsDirectory =
+                std::filesystem::path(evidence) / std::filesystem::path(argv[i + 1]).stem();
+            std::filesystem::create_directories(options.diagnosticsDirectory);
+        }
         const auto result = converter.convertDocx({page}, argv[i + 1], options);
         if (!result.status.ok()) {
             std::fprintf(stderr, "%s: %s\n", argv[i], result.status.message.c_str());

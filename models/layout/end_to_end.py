@@ -11,7 +11,9 @@ The program reads text only inside the regions the layout finds, so a
 missed or short region drops its text.
     /usr/bin/python3 end_to_end.py [--build ../../build] [--keep folder] checkpoint.pt|graph.onnx ...
 Each checkpoint is exported (its weight average, as export.py does) to a
-temporary graph first. Writes per page figures with --keep (the DOCX files too).
+temporary graph first. Writes per page figures with --keep (the DOCX files too,
+and each page's analysis evidence in evidence/<page>/: the regions, the OCR's
+lines and candidates; draw.py draws them).
 """
 import argparse
 import collections
@@ -137,6 +139,8 @@ def measure(binary, build, graph, keep, pdfs):
         pages.append((f"{stem}-{page}", reference))
         jobs += [png, os.path.join(work, f"{stem}-{page:04d}.docx")]
     env = dict(os.environ, OMP_NUM_THREADS="2")
+    if keep:
+        env["EVIDENCE_DIR"] = os.path.join(os.path.abspath(keep), "evidence")
     done = subprocess.run([binary, models, str(DPI), *jobs], env=env)
     if done.returncode:
         raise SystemExit(f"the conversion failed ({done.returncode})")

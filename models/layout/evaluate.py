@@ -18,7 +18,7 @@ Manual pages also give the recall of one-line text blocks and of the others apar
 or a running header fails IoU 0.5 where a taller block's would not.
         [--stepped]             (the weights as last stepped, not the training's average)
         [--side 640]            (the net run at another side than it was trained at)
-        [--trim]                (text regions trimmed to the ink inside them: export.Trimmed)
+        [--trim[=x2,y2,g0,keep]] (text regions trimmed to the ink inside them: export.Trimmed)
 """
 import json
 import os
@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
 from data import CLASSES, FINER, RENDERED, TEXLIVE, RealPages, generated_heldout, manuals_option  # noqa: E402
 from detector import match, matched, program_input, scores  # noqa: E402
-from export import CANDIDATES, INPUT, graph  # noqa: E402
+from export import CANDIDATES, INPUT, graph, trim_options  # noqa: E402
 from layouts import TABLE, TEXT_CLASSES  # noqa: E402
 
 MIN_SCORE = 0.3
@@ -169,8 +169,9 @@ def side_option(args):
 
 def main():
     stepped = "--stepped" in sys.argv
-    trim = "--trim" in sys.argv
-    side, args = side_option([a for a in sys.argv if a not in ("--stepped", "--trim")])
+    trims = [a for a in sys.argv if a.startswith("--trim")]
+    trim = trim_options(trims[0]) if trims else None
+    side, args = side_option([a for a in sys.argv if a != "--stepped" and not a.startswith("--trim")])
     split, pages, argv = manuals_option(args)
     checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(argv[2]) if len(argv) > 2 else 150
@@ -186,7 +187,7 @@ def main():
     ck = torch.load(checkpoint)
     result.update({"checkpoint_step": ck["state"]["step"], "manual_truth": data.TRUTH,
                    "weights": "average" if "ema" in ck and not stepped else "stepped", "side": model.side,
-                   "trimmed": trim})
+                   "trimmed": trims[0][2:] if trims else False})
     if split != "heldout":
         result["manual_split"] = f"{split}:{pages}"
     print(json.dumps(result, indent=1))

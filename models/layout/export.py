@@ -3,7 +3,7 @@
 inputs "image" [1, 3, 800, 800], "im_shape" [1, 2], "scale_factor" [1, 2];
 output [100, 6] rows of label index, score, x1, y1, x2, y2 in the 800-pixel
 square.
-    /usr/bin/python3 export.py [runs/last.pt] [output path, to try a candidate outside shipped/] [--trim]
+    /usr/bin/python3 export.py [runs/last.pt] [output path, to try a candidate outside shipped/] [--trim[=x2,y2,g0,keep]]
 --trim: text regions trimmed to the ink inside them (Trimmed), a candidate measured, not what ships.
 """
 import os
@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import torch.nn as nn  # noqa: E402
+import torch.nn.functional as F  # noqa: E402
 
 from data import CLASSES, INPUT  # noqa: E402
 from detector import WIDTHS, DetNet, Exported, export, export_module  # noqa: E402
@@ -42,6 +43,7 @@ def load(checkpoint, stepped=False, side=None):
 
 
 PAD = 2.0  # pixels of the input square kept round a trimmed region's ink
+KEPT = 0.3  # the score from which the program keeps a row
 
 
 def otsu(grey, bins=64):
@@ -60,20 +62,85 @@ def otsu(grey, bins=64):
     return edges[between.argmax(), 0]
 
 
+def line_height(ink_rows):
+    """[K, 1] each box's mean run of ink rows (its line height in the square)."""
+    starts = ink_rows[:, 1:] & ~ink_rows[:, :-1]
+    runs = starts.sum(1, keepdim=True).float() + ink_rows[:, :1].float()
+    return ink_rows.sum(1, keepdim=True).float() / runs.clamp(min=1.0)
+
+
+def snap(edge, inked, pos, cap):
+    """An edge [K, 1] that runs through a band of inked rows [K, n] (a text
+    line, seen between the box's sides) moved to the band's near end when at
+    least half the band is on the box's side of it, else to its far end: a
+    crop through a line reads a fragment of it, twice when the next region
+    holds the rest. Worked out for a top edge; a bottom edge passes the
+    square flipped. Bands taller than `cap` (lines set solid, a figure) are
+    left alone."""
+    n = inked.shape[1]
+    at = ((pos - 0.5 <= edge) & (pos + 0.5 > edge) & inked).any(1, keepdim=True)
+    start = torch.where(~inked & (pos[None] < edge), pos + 0.5, torch.zeros_like(pos)).max(1, keepdim=True).values
+    end = torch.where(~inked & (pos[None] > edge), pos - 0.5, torch.full_like(pos, float(n))).min(1, keepdim=True).values
+    inside = (end - edge) / (end - start).clamp(min=1.0)
+    moved = torch.where(inside >= 0.5, start, end)
+    return torch.where(at & (end - start <= cap), moved, edge)
+
+
+def word_end(edge, inked, pos, gap, cap):
+    """A right edge [K, 1] moved out to where the ink beyond it (seen
+    between the box's top and bottom in inked [K, n] columns) stops for `gap`
+    columns, more than a word space and less than a gutter, at most `cap`
+    [K, 1] further: the net's right edges fall short of wide blocks by a word
+    or two, and the program reads nothing past a region. A left edge passes
+    the square flipped."""
+    n = inked.shape[1]
+    padded = F.pad(inked.float()[:, None], (0, gap - 1), value=0.0)
+    blank = F.max_pool1d(padded, gap, stride=1)[:, 0] == 0      # [K, n]: `gap` blank columns start here
+    end = torch.where(blank & (pos[None] > edge - 0.5), pos - 0.5, torch.full_like(pos, float(n)))
+    return torch.maximum(edge, torch.minimum(end.min(1, keepdim=True).values, edge + cap))
+
+
 class Trimmed(nn.Module):
     """The graph with each text region's box trimmed to the ink inside it
     (in the input square): the found boxes round short lines reach a word or
     more past their text on either side (a page number, a running header
     along its rule), which fails IoU 0.5 on a block one line high. Ink is
     what is darker than Otsu's threshold of the square; a box keeps its
-    sides where it holds no ink. A box never grows,
-    so no text inside a region is dropped by it."""
+    sides where it holds no ink.
+    pad: pixels of the square kept round the ink across, pad_y down (pad
+    when None); vertical False leaves the top and bottom as found.
+    grow_y (pixels), grow_top, grow_bottom and grow_side (line heights) let
+    the sides move out past the found box into blank paper, at most half way
+    to the next ink: the program crops a region with 2 pixels or 1 % round
+    it, and its OCR breaks up a line whose ink meets the crop's edge.
+    snap_lines moves a top or bottom that runs through a line of text to the
+    line's edge first (the line in the box or out of it); part_overlaps gives
+    the rows two stacked text boxes share to the better scored one and drops
+    a text box lying inside a better one, so the lines they share are read
+    once; snap_words moves a side that falls short of its lines out to where
+    their ink stops. Growth and snapping apply to boxes at least wide_from
+    line heights wide."""
 
-    def __init__(self, inner, pad=None, vertical=True):
+    def __init__(self, inner, pad=None, vertical=True, pad_y=None, grow_y=0.0, grow_top=0.0, grow_bottom=0.0,
+                 grow_side=0.0, snap_lines=False, part_overlaps=False, band_cap=24.0, band_scale=1.5, snap_words=False,
+                 word_gap=6, word_cap=3.0, wide_from=0.0):
         super().__init__()
         self.inner = inner
         self.pad = PAD if pad is None else pad
+        self.pad_y = self.pad if pad_y is None else pad_y
         self.vertical = vertical
+        self.grow_y = grow_y
+        self.grow_top = grow_top
+        self.grow_bottom = grow_bottom
+        self.grow_side = grow_side
+        self.snap_lines = snap_lines
+        self.part_overlaps = part_overlaps
+        self.band_cap = band_cap
+        self.band_scale = band_scale
+        self.snap_words = snap_words
+        self.word_gap = word_gap
+        self.word_cap = word_cap
+        self.wide_from = wide_from
         self.register_buffer("text", torch.tensor([float(c) for c in TEXT_CLASSES]))
 
     def forward(self, image, im_shape, scale_factor):
@@ -82,52 +149,146 @@ class Trimmed(nn.Module):
         ink = (grey < otsu(grey)).float()
         n = ink.shape[-1]
         pos = torch.arange(n, dtype=torch.float32) + 0.5
+        is_text = (rows[:, :1] == self.text).any(1, keepdim=True) & (rows[:, 1:2] > 0)
         x1, y1, x2, y2 = rows[:, 2:3], rows[:, 3:4], rows[:, 4:5], rows[:, 5:6]
         across = ((pos >= x1) & (pos < x2)).float()   # [K, n] columns inside each box
+        inked = across @ ink.t() > 0                  # [K, n] rows with ink between the box's sides
+        inside = inked & (pos >= y1) & (pos < y2)
+        # Boxes whose lines are long for their height: the OCR shrinks such
+        # a crop to its detector's side, and it is there that a line meeting
+        # the crop's edge breaks up. Short boxes (page numbers, headings) read
+        # well as trimmed, and every pixel more costs them IoU.
+        wide = is_text & ((x2 - x1) * im_shape[0, 1] >= self.wide_from * line_height(inside) * im_shape[0, 0])
+        if self.snap_lines:
+            # Only bands of about one of the box's lines: where lines set
+            # close run together in the square, a band is two or more lines
+            # and its near end is in the next block.
+            cap = torch.clamp(self.band_scale * line_height(inside), max=self.band_cap)
+            y1 = torch.where(wide, snap(y1, inked, pos, cap), y1)
+            flipped = float(n) - snap(float(n) - y2, inked.flip(1), pos, cap)
+            y2 = torch.where(wide, flipped, y2)
+        drop = torch.zeros_like(is_text)
+        if self.part_overlaps:
+            # Text boxes (kept by the program) sharing rows and at least half
+            # the narrower one's width: where one starts inside the other
+            # the lesser scored loses the shared rows, and one lying inside a
+            # better one goes, so their lines are read once.
+            k = rows.shape[0]
+            score = rows[:, 1:2]
+            index = torch.arange(k, dtype=torch.float32)[:, None]
+            better = (score > score.t()) | ((score == score.t()) & (index < index.t()))   # [i, j]: i over j
+            kept = is_text & (score >= KEPT)
+            w = torch.minimum(x2, x2.t()) - torch.maximum(x1, x1.t())
+            narrow = torch.minimum(x2 - x1, (x2 - x1).t())
+            wider = torch.maximum(x2 - x1, (x2 - x1).t())
+            shared = kept & kept.t() & (w >= 0.5 * narrow) & (y1 < y2.t()) & (y1.t() < y2) & (index != index.t())
+            # Stacked: one column's blocks, most of the wider one's width in
+            # common (a heading beside a paragraph is not cut into it).
+            above = shared & (w >= 0.5 * wider) & (y1 < y1.t()) & (y2 < y2.t())  # [i, j]: i starts above j, ends inside
+            inner = shared & (y1 <= y1.t()) & (y2.t() <= y2)         # [i, j]: j lies inside i
+            top_cut = torch.where(above & better, y2.expand(-1, k), torch.full_like(w, -1.0)).max(0).values[:, None]
+            bottom_cut = torch.where(above.t() & better, y1.expand(-1, k), torch.full_like(w, float(n) + 1)).min(0)
+            y1 = torch.maximum(y1, top_cut)
+            y2 = torch.minimum(y2, bottom_cut.values[:, None])
+            drop = (inner & better).any(0)[:, None] | (is_text & (y2 - y1 < 1.0))
         down = ((pos >= y1) & (pos < y2)).float()     # [K, n] rows inside each box
-        ink_rows = (across @ ink.t() > 0) & (down > 0)  # [K, n] rows with ink inside the box
+        if self.snap_words:
+            beside = down @ ink > 0                   # [K, n] columns with ink between top and bottom
+            cap = self.word_cap * line_height(inked & (down > 0)) * im_shape[0, 0] / im_shape[0, 1]
+            x2 = torch.where(wide, word_end(x2, beside, pos, self.word_gap, cap), x2)
+            x1 = torch.where(wide, float(n) - word_end(float(n) - x1, beside.flip(1), pos, self.word_gap, cap), x1)
+            across = ((pos >= x1) & (pos < x2)).float()
+            inked = across @ ink.t() > 0
+        ink_rows = inked & (down > 0)                 # [K, n] rows with ink inside the box
         ink_cols = (down @ ink > 0) & (across > 0)
         big = float(n + 1)
         top = torch.where(ink_rows, pos - 0.5, torch.full_like(pos, big)).min(1, keepdim=True).values
         bottom = torch.where(ink_rows, pos + 0.5, torch.full_like(pos, -1.0)).max(1, keepdim=True).values
         left = torch.where(ink_cols, pos - 0.5, torch.full_like(pos, big)).min(1, keepdim=True).values
         right = torch.where(ink_cols, pos + 0.5, torch.full_like(pos, -1.0)).max(1, keepdim=True).values
-        found = ink_rows.any(1, keepdim=True) & (rows[:, :1] == self.text).any(1, keepdim=True)
+        found = ink_rows.any(1, keepdim=True) & is_text
+        line = line_height(ink_rows)
         # A margin round the ink: the square loses thin strokes of a finer
         # page, and the recogniser reads a line cut at its ink worse.
-        m = self.pad
-        if self.vertical:
-            box = torch.cat([torch.maximum(left - m, x1), torch.maximum(top - m, y1), torch.minimum(right + m, x2),
-                             torch.minimum(bottom + m, y2)], 1)
-        else:
-            box = torch.cat([torch.maximum(left - m, x1), y1, torch.minimum(right + m, x2), y2], 1)
-        return torch.cat([rows[:, :2], torch.where(found, box, rows[:, 2:])], 1)
+        m, my = self.pad, self.pad_y
+        ys = [torch.maximum(top - my, y1), torch.minimum(bottom + my, y2)] if self.vertical else [y1, y2]
+        if self.grow_y > 0 or self.grow_top > 0 or self.grow_bottom > 0:
+            # Blank rows beyond the ink, up to half the gap to the next ink
+            # between the box's sides (or the square's edge).
+            above = torch.where(inked & (pos[None] < top), pos + 0.5, torch.zeros_like(pos)).max(1, keepdim=True).values
+            below = torch.where(inked & (pos[None] > bottom), pos - 0.5, torch.full_like(pos, float(n)))
+            below = below.min(1, keepdim=True).values
+            new_top = torch.maximum(top - self.grow_y - self.grow_top * line, (top + above) / 2)
+            new_bottom = torch.minimum(bottom + self.grow_y + self.grow_bottom * line, (bottom + below) / 2)
+            ys = [torch.where(wide, torch.minimum(new_top, ys[0]), ys[0]),
+                  torch.where(wide, torch.maximum(new_bottom, ys[1]), ys[1])]
+        xs = [torch.maximum(left - m, x1), torch.minimum(right + m, x2)]
+        if self.grow_side > 0:
+            # Blank columns beside the ink, as above, by line heights of the
+            # page (a square pixel across is im_shape's width / height of one
+            # down).
+            by = self.grow_side * line * im_shape[0, 0] / im_shape[0, 1]
+            beside = down @ ink > 0                       # [K, n] columns with ink between top and bottom
+            before = torch.where(beside & (pos[None] < left), pos + 0.5, torch.zeros_like(pos)).max(1, keepdim=True).values
+            after = torch.where(beside & (pos[None] > right), pos - 0.5, torch.full_like(pos, float(n)))
+            after = after.min(1, keepdim=True).values
+            xs = [torch.where(wide, torch.minimum(xs[0], torch.maximum(left - by, (left + before) / 2)), xs[0]),
+                  torch.where(wide, torch.maximum(xs[1], torch.minimum(right + by, (right + after) / 2)), xs[1])]
+        box = torch.cat([xs[0], ys[0], xs[1], ys[1]], 1)
+        if self.part_overlaps:
+            drop = drop | (is_text & ~found)   # parted down to no ink
+        return torch.cat([rows[:, :1], torch.where(drop, torch.zeros_like(rows[:, 1:2]), rows[:, 1:2]),
+                          torch.where(found, box, rows[:, 2:])], 1)
 
 
-def graph(checkpoint, candidates=CANDIDATES, stepped=False, side=None, trim=False):
+def trim_options(spec):
+    """Trimmed's options from "--trim" (the defaults) or "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,words"
+    (pad across, pad down, grow_y, grow_top, grow_bottom and grow_side in line
+    heights, top and bottom kept as found, snap_lines, part_overlaps, snap_words)."""
+    options = {}
+    for part in spec.split("=", 1)[1].split(",") if "=" in spec else []:
+        if part == "keep":
+            options["vertical"] = False
+        elif part == "snap":
+            options["snap_lines"] = True
+        elif part == "part":
+            options["part_overlaps"] = True
+        elif part == "words":
+            options["snap_words"] = True
+        elif part[0] in "xygtbhwcsa":
+            options[{"x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
+                     "h": "grow_side", "w": "word_gap", "c": "word_cap", "s": "band_scale",
+                     "a": "wide_from"}[part[0]]] = float(part[1:])
+            if part[0] == "w":
+                options["word_gap"] = int(part[1:])
+    return options
+
+
+def graph(checkpoint, candidates=CANDIDATES, stepped=False, side=None, trim=None):
     """The exported module, rows in the 800-pixel square."""
     net, side = load(checkpoint, stepped, side)
     model = Exported(net, CLASSES, side, ROWS, False, candidates=candidates).eval()
-    if trim:
-        model = Trimmed(model).eval()
+    if trim is not None:  # Trimmed's options
+        model = Trimmed(model, **trim).eval()
         model.side = side
     return model
 
 
-def write(checkpoint, target=TARGET, trim=False):
+def write(checkpoint, target=TARGET, trim=None):
     """Exports a checkpoint's graph to target, as the program loads it."""
     doc = ("layout regions: text, doc_title, paragraph_title, header, footer, number, image, figure_title, "
            "table, display_formula, seal")
-    if trim:
-        export_module(graph(checkpoint, trim=True), INPUT, target, doc + "; text regions trimmed to their ink")
+    if trim is not None:
+        export_module(graph(checkpoint, trim=trim), INPUT, target, doc + "; text regions trimmed to their ink")
     else:
         net, side = load(checkpoint)
         export(net, CLASSES, side, ROWS, INPUT, False, target, doc, candidates=CANDIDATES)
 
 
 def main():
-    trim = "--trim" in sys.argv
-    args = [a for a in sys.argv[1:] if a != "--trim"]
+    trims = [a for a in sys.argv[1:] if a.startswith("--trim")]
+    trim = trim_options(trims[0]) if trims else None
+    args = [a for a in sys.argv[1:] if not a.startswith("--trim")]
     write(args[0] if args else os.path.join(HERE, "runs", "last.pt"), args[1] if len(args) > 1 else TARGET, trim)
 
 
