@@ -6,7 +6,8 @@ with the graph in a private copy of the build's models folder, and the
 letters and digits of the DOCX against those of `pdftotext` of the same
 PDF page. Missing: letters and digits (case aside) of the page the DOCX lacks; twice:
 those the DOCX has more often than the page (a line read by two regions),
-both as shares of the page's letters and digits, over all pages together.
+both as shares of the page's letters and digits, over all pages together;
+words missing: the page's words the DOCX lacks (see words()).
 The program reads text only inside the regions the layout finds, so a
 missed or short region drops its text.
     /usr/bin/python3 end_to_end.py [--build ../../build] [--keep folder] checkpoint.pt|graph.onnx ...
@@ -47,6 +48,15 @@ def essentials(text):
     page must keep, whatever it makes of spaces, punctuation and order.
     Case aside: a recogniser's o for O is no matter of the layout."""
     return collections.Counter(c for c in text.lower() if c.isalnum())
+
+
+def words(text):
+    """The words of a text (runs of letters and digits, case aside), counted.
+    Letters alone cannot tell a lost line from a line read twice: a doubled
+    line's letters fill in for letters lost elsewhere on the page. A word
+    lost is lost however often another is doubled (a recogniser's joined
+    words count as lost too, alike for every graph)."""
+    return collections.Counter(re.findall(r"[^\W_]+", text.lower()))
 
 
 def docx_text(path):
@@ -150,16 +160,21 @@ def measure(binary, build, graph, keep, pdfs):
         missing = sum((want - got).values())
         twice = sum((got - want).values())
         n = sum(want.values())
-        total.update(letters=n, missing=missing, twice=twice)
+        text_words = docx_text(docx)
+        want_words, got_words = words(reference), words(text_words)
+        lost_words = sum((want_words - got_words).values())
+        total.update(letters=n, missing=missing, twice=twice, words=sum(want_words.values()), lost_words=lost_words)
         rows.append({"page": name, "letters": n, "missing": round(100 * missing / max(n, 1), 1),
-                     "twice": round(100 * twice / max(n, 1), 1)})
+                     "twice": round(100 * twice / max(n, 1), 1),
+                     "words_missing": round(100 * lost_words / max(sum(want_words.values()), 1), 1)})
     if keep:
         os.makedirs(keep, exist_ok=True)
         for docx in jobs[1::2]:
             shutil.copy(docx, keep)
     shutil.rmtree(work)
     return {"letters": total["letters"], "missing": round(100 * total["missing"] / total["letters"], 1),
-            "twice": round(100 * total["twice"] / total["letters"], 1), "pages": rows}
+            "twice": round(100 * total["twice"] / total["letters"], 1),
+            "words_missing": round(100 * total["lost_words"] / total["words"], 1), "pages": rows}
 
 
 def main():
@@ -182,9 +197,9 @@ def main():
         shutil.rmtree(tmp)
         for row in result["pages"]:
             print(f"  {row['page']:28s} {row['letters']:6d} letters  missing {row['missing']:5.1f} %  "
-                  f"twice {row['twice']:5.1f} %")
+                  f"twice {row['twice']:5.1f} %  words missing {row['words_missing']:5.1f} %")
         print(f"{model}: {result['letters']} letters and digits, missing {result['missing']} %, "
-              f"twice {result['twice']} %", flush=True)
+              f"twice {result['twice']} %; words missing {result['words_missing']} %", flush=True)
         if keep:
             with open(os.path.join(keep, "end_to_end.json"), "w") as f:
                 json.dump(result, f, indent=1)

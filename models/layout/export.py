@@ -3,8 +3,8 @@
 inputs "image" [1, 3, 800, 800], "im_shape" [1, 2], "scale_factor" [1, 2];
 output [100, 6] rows of label index, score, x1, y1, x2, y2 in the 800-pixel
 square.
-    /usr/bin/python3 export.py [runs/last.pt] [output path, to try a candidate outside shipped/] [--trim[=x2,y2,g0,keep]]
---trim: text regions trimmed to the ink inside them (Trimmed), a candidate measured, not what ships.
+    /usr/bin/python3 export.py [runs/last.pt] [output path, to try a candidate outside shipped/] [--trim[=spec]]
+--trim: text regions trimmed to the ink inside them (Trimmed, MENDED; --trim=<spec>: trim_options).
 """
 import os
 import sys
@@ -80,7 +80,8 @@ def snap(edge, inked, pos, cap):
     n = inked.shape[1]
     at = ((pos - 0.5 <= edge) & (pos + 0.5 > edge) & inked).any(1, keepdim=True)
     start = torch.where(~inked & (pos[None] < edge), pos + 0.5, torch.zeros_like(pos)).max(1, keepdim=True).values
-    end = torch.where(~inked & (pos[None] > edge), pos - 0.5, torch.full_like(pos, float(n))).min(1, keepdim=True).values
+    end = torch.where(~inked & (pos[None] > edge), pos - 0.5, torch.full_like(pos, float(n)))
+    end = end.min(1, keepdim=True).values
     inside = (end - edge) / (end - start).clamp(min=1.0)
     moved = torch.where(inside >= 0.5, start, end)
     return torch.where(at & (end - start <= cap), moved, edge)
@@ -154,11 +155,14 @@ class Trimmed(nn.Module):
         across = ((pos >= x1) & (pos < x2)).float()   # [K, n] columns inside each box
         inked = across @ ink.t() > 0                  # [K, n] rows with ink between the box's sides
         inside = inked & (pos >= y1) & (pos < y2)
-        # Boxes whose lines are long for their height: the OCR shrinks such
-        # a crop to its detector's side, and it is there that a line meeting
-        # the crop's edge breaks up. Short boxes (page numbers, headings) read
-        # well as trimmed, and every pixel more costs them IoU.
-        wide = is_text & ((x2 - x1) * im_shape[0, 1] >= self.wide_from * line_height(inside) * im_shape[0, 0])
+        # Boxes of more than a line or whose line is long for its height: the
+        # OCR shrinks such a crop to its detector's side, and it is there that
+        # a line meeting the crop's edge breaks up. Short one-line boxes (page
+        # numbers, headings) read well as trimmed, and every pixel more costs
+        # them IoU.
+        line0 = line_height(inside)
+        long_line = (x2 - x1) * im_shape[0, 1] >= self.wide_from * line0 * im_shape[0, 0]
+        wide = is_text & (long_line | (y2 - y1 > 2 * line0))
         if self.snap_lines:
             # Only bands of about one of the box's lines: where lines set
             # close run together in the square, a band is two or more lines
@@ -229,7 +233,8 @@ class Trimmed(nn.Module):
             # down).
             by = self.grow_side * line * im_shape[0, 0] / im_shape[0, 1]
             beside = down @ ink > 0                       # [K, n] columns with ink between top and bottom
-            before = torch.where(beside & (pos[None] < left), pos + 0.5, torch.zeros_like(pos)).max(1, keepdim=True).values
+            before = torch.where(beside & (pos[None] < left), pos + 0.5, torch.zeros_like(pos))
+            before = before.max(1, keepdim=True).values
             after = torch.where(beside & (pos[None] > right), pos - 0.5, torch.full_like(pos, float(n)))
             after = after.min(1, keepdim=True).values
             xs = [torch.where(wide, torch.minimum(xs[0], torch.maximum(left - by, (left + before) / 2)), xs[0]),
@@ -241,12 +246,20 @@ class Trimmed(nn.Module):
                           torch.where(found, box, rows[:, 2:])], 1)
 
 
+# The trim measured best through the program (card, run 29): two pixels round
+# the ink, blank paper of 0.3 line heights above and below, no side through a
+# line or short of its words, stacked boxes parted, for boxes wider than 12
+# line heights or taller than two lines. "--trim=x2" is run 28's trim.
+MENDED = "x2,y2,t0.3,b0.3,snap,part,words,a12"
+
+
 def trim_options(spec):
-    """Trimmed's options from "--trim" (the defaults) or "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,words"
+    """Trimmed's options from "--trim" (MENDED) or "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,words,a12"
     (pad across, pad down, grow_y, grow_top, grow_bottom and grow_side in line
-    heights, top and bottom kept as found, snap_lines, part_overlaps, snap_words)."""
+    heights, top and bottom kept as found, snap_lines, part_overlaps,
+    snap_words, wide_from); what a spec leaves out is off."""
     options = {}
-    for part in spec.split("=", 1)[1].split(",") if "=" in spec else []:
+    for part in (spec.split("=", 1)[1] if "=" in spec else MENDED).split(","):
         if part == "keep":
             options["vertical"] = False
         elif part == "snap":
