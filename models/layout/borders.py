@@ -91,7 +91,8 @@ def main():
             total.update(letters=sum(want.values()), missing=sum((want - got).values()),
                          twice=sum((got - want).values()), words=sum(want_words.values()),
                          lost_words=sum((want_words - got_words).values()))
-            per.append(f"{name.split('-')[0][:8]}{name[-3:]} {100 * sum((want - got).values()) / sum(want.values()):.1f}")
+            lost = 100 * sum((want - got).values()) / sum(want.values())
+            per.append(f"{name.split('-')[0][:8]}{name[-3:]} {lost:.1f}")
         print(f"border {border}: missing {100 * total['missing'] / total['letters']:.1f} %, twice "
               f"{100 * total['twice'] / total['letters']:.1f} %, words missing "
               f"{100 * total['lost_words'] / total['words']:.1f} %   " + ", ".join(per), flush=True)

@@ -48,18 +48,22 @@ KEPT = 0.3  # the score from which the program keeps a row
 
 def otsu(grey, bins=64):
     """Otsu's threshold of a grey image in 0..1 (the level that best parts
-    ink from paper), from a histogram of `bins` levels of every other pixel."""
-    g = grey[::2, ::2].reshape(1, -1)
-    edges = torch.arange(1, bins + 1, dtype=torch.float32)[:, None] / bins
-    below = (g < edges).float()                 # [bins, P]: pixels under each level
-    count = below.sum(1)
-    total = (below * g).sum(1)
+    ink from paper), from a histogram of `bins` levels of every other pixel
+    short of pure white (blank paper, which would pull the level up into the
+    strokes' grey edges): count[k] counts the pixels under level
+    (k + 1) / bins, those of bins 0..k, and total[k] sums them."""
+    g = grey[::2, ::2].reshape(-1)
+    index = torch.clamp(torch.floor(g * bins), 0, bins - 1).long()
+    weight = (g < 1.0).float()
+    count = torch.zeros(bins).scatter_add(0, index, weight).cumsum(0)
+    total = torch.zeros(bins).scatter_add(0, index, g * weight).cumsum(0)
+    edges = torch.arange(1, bins + 1, dtype=torch.float32) / bins
     n, s = count[-1], total[-1]
     w0, w1 = count / n, 1.0 - count / n
     m0 = total / count.clamp(min=1.0)
     m1 = (s - total) / (n - count).clamp(min=1.0)
     between = w0 * w1 * (m0 - m1) ** 2
-    return edges[between.argmax(), 0]
+    return edges[between.argmax()]
 
 
 def line_height(ink_rows):
@@ -99,6 +103,20 @@ def word_end(edge, inked, pos, gap, cap):
     blank = F.max_pool1d(padded, gap, stride=1)[:, 0] == 0      # [K, n]: `gap` blank columns start here
     end = torch.where(blank & (pos[None] > edge - 0.5), pos - 0.5, torch.full_like(pos, float(n)))
     return torch.maximum(edge, torch.minimum(end.min(1, keepdim=True).values, edge + cap))
+
+
+def ink_between(cum, lo, hi):
+    """[K, n] for each box and each row (column) of the square: whether it
+    has ink between the box's sides lo and hi [K, 1] (its top and bottom):
+    cum is the ink counted along the rows (columns), a zero before each, so
+    a box's count is two looked-up values rather than a product over the
+    whole square (a tenth of the time). Pixel c is inside when c + 0.5
+    lies in [lo, hi), as the boxes' masks have it."""
+    n = cum.shape[1] - 1
+    a = torch.clamp(torch.ceil(lo - 0.5), 0, n).long()[:, 0]
+    b = torch.clamp(torch.ceil(hi - 0.5), 0, n).long()[:, 0]
+    b = torch.maximum(a, b)
+    return (cum[:, b] - cum[:, a]).t() > 0
 
 
 class Trimmed(nn.Module):
@@ -152,8 +170,9 @@ class Trimmed(nn.Module):
         pos = torch.arange(n, dtype=torch.float32) + 0.5
         is_text = (rows[:, :1] == self.text).any(1, keepdim=True) & (rows[:, 1:2] > 0)
         x1, y1, x2, y2 = rows[:, 2:3], rows[:, 3:4], rows[:, 4:5], rows[:, 5:6]
-        across = ((pos >= x1) & (pos < x2)).float()   # [K, n] columns inside each box
-        inked = across @ ink.t() > 0                  # [K, n] rows with ink between the box's sides
+        along = F.pad(ink.cumsum(1), (1, 0))          # [n, n + 1] ink counted along each row
+        down_cum = F.pad(ink.t().cumsum(1), (1, 0))   # [n, n + 1] and down each column
+        inked = ink_between(along, x1, x2)            # [K, n] rows with ink between the box's sides
         inside = inked & (pos >= y1) & (pos < y2)
         # Boxes of more than a line or whose line is long for its height: the
         # OCR shrinks such a crop to its detector's side, and it is there that
@@ -197,14 +216,14 @@ class Trimmed(nn.Module):
             drop = (inner & better).any(0)[:, None] | (is_text & (y2 - y1 < 1.0))
         down = ((pos >= y1) & (pos < y2)).float()     # [K, n] rows inside each box
         if self.snap_words:
-            beside = down @ ink > 0                   # [K, n] columns with ink between top and bottom
+            beside = ink_between(down_cum, y1, y2)    # [K, n] columns with ink between top and bottom
             cap = self.word_cap * line_height(inked & (down > 0)) * im_shape[0, 0] / im_shape[0, 1]
             x2 = torch.where(wide, word_end(x2, beside, pos, self.word_gap, cap), x2)
             x1 = torch.where(wide, float(n) - word_end(float(n) - x1, beside.flip(1), pos, self.word_gap, cap), x1)
-            across = ((pos >= x1) & (pos < x2)).float()
-            inked = across @ ink.t() > 0
+            inked = ink_between(along, x1, x2)
+        across = (pos >= x1) & (pos < x2)             # [K, n] columns inside each box
         ink_rows = inked & (down > 0)                 # [K, n] rows with ink inside the box
-        ink_cols = (down @ ink > 0) & (across > 0)
+        ink_cols = ink_between(down_cum, y1, y2) & across
         big = float(n + 1)
         top = torch.where(ink_rows, pos - 0.5, torch.full_like(pos, big)).min(1, keepdim=True).values
         bottom = torch.where(ink_rows, pos + 0.5, torch.full_like(pos, -1.0)).max(1, keepdim=True).values
@@ -232,7 +251,7 @@ class Trimmed(nn.Module):
             # page (a square pixel across is im_shape's width / height of one
             # down).
             by = self.grow_side * line * im_shape[0, 0] / im_shape[0, 1]
-            beside = down @ ink > 0                       # [K, n] columns with ink between top and bottom
+            beside = ink_between(down_cum, y1, y2)        # [K, n] columns with ink between top and bottom
             before = torch.where(beside & (pos[None] < left), pos + 0.5, torch.zeros_like(pos))
             before = before.max(1, keepdim=True).values
             after = torch.where(beside & (pos[None] > right), pos - 0.5, torch.full_like(pos, float(n)))
