@@ -142,7 +142,7 @@ class Trimmed(nn.Module):
 
     def __init__(self, inner, pad=None, vertical=True, pad_y=None, grow_y=0.0, grow_top=0.0, grow_bottom=0.0,
                  grow_side=0.0, snap_lines=False, part_overlaps=False, band_cap=24.0, band_scale=1.5, snap_words=False,
-                 word_gap=6, word_cap=3.0, wide_from=0.0):
+                 word_gap=6, word_cap=3.0, wide_from=0.0, drop_inner=True):
         super().__init__()
         self.inner = inner
         self.pad = PAD if pad is None else pad
@@ -160,6 +160,7 @@ class Trimmed(nn.Module):
         self.word_gap = word_gap
         self.word_cap = word_cap
         self.wide_from = wide_from
+        self.drop_inner = drop_inner
         self.register_buffer("text", torch.tensor([float(c) for c in TEXT_CLASSES]))
 
     def forward(self, image, im_shape, scale_factor):
@@ -213,7 +214,9 @@ class Trimmed(nn.Module):
             bottom_cut = torch.where(above.t() & better, y1.expand(-1, k), torch.full_like(w, float(n) + 1)).min(0)
             y1 = torch.maximum(y1, top_cut)
             y2 = torch.minimum(y2, bottom_cut.values[:, None])
-            drop = (inner & better).any(0)[:, None] | (is_text & (y2 - y1 < 1.0))
+            drop = is_text & (y2 - y1 < 1.0)
+            if self.drop_inner:
+                drop = drop | (inner & better).any(0)[:, None]
         down = ((pos >= y1) & (pos < y2)).float()     # [K, n] rows inside each box
         if self.snap_words:
             beside = ink_between(down_cum, y1, y2)    # [K, n] columns with ink between top and bottom
@@ -273,10 +276,11 @@ MENDED = "x2,y2,t0.3,b0.3,snap,part,words,a12"
 
 
 def trim_options(spec):
-    """Trimmed's options from "--trim" (MENDED) or "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,words,a12"
+    """Trimmed's options from "--trim" (MENDED) or "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,inner,words,a12"
     (pad across, pad down, grow_y, grow_top, grow_bottom and grow_side in line
-    heights, top and bottom kept as found, snap_lines, part_overlaps,
-    snap_words, wide_from); what a spec leaves out is off."""
+    heights, top and bottom kept as found, snap_lines, part_overlaps, boxes
+    inside better ones kept when parting, snap_words, wide_from); what a spec
+    leaves out is off."""
     options = {}
     for part in (spec.split("=", 1)[1] if "=" in spec else MENDED).split(","):
         if part == "keep":
@@ -287,6 +291,8 @@ def trim_options(spec):
             options["part_overlaps"] = True
         elif part == "words":
             options["snap_words"] = True
+        elif part == "inner":
+            options["drop_inner"] = False
         elif part[0] in "xygtbhwcsa":
             options[{"x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
                      "h": "grow_side", "w": "word_gap", "c": "word_cap", "s": "band_scale",
