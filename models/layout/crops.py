@@ -22,9 +22,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from end_to_end import PAGES_DIR, essentials  # noqa: E402
 
-# The labels the program reads text in (doc-convert-core's text labels).
-TEXT = {"text", "doc_title", "paragraph_title", "header", "footer", "number", "figure_title", "abstract",
-        "content", "reference", "footnote", "aside_text", "vertical_text", "algorithm", "reference_content"}
+# The labels the program reads text in (its isTextLabel).
+TEXT = {"abstract", "algorithm", "aside_text", "content", "doc_title", "figure_title", "footer", "footnote",
+        "formula_number", "header", "number", "paragraph_title", "reference", "reference_content", "text",
+        "vertical_text", "vision_footnote"}
 
 
 def evidence(folder, page):
