@@ -13,6 +13,8 @@ namespace doc::convert {
 
 namespace {
 
+constexpr double kCropPaperInches = 0.15;
+
 void shift(std::vector<Point2d>& quad, double dx, double dy)
 {
     for (Point2d& point : quad) {
@@ -30,6 +32,73 @@ void shiftLine(OcrLine& line, double dx, double dy)
         word.x += dx;
         word.y += dy;
         shift(word.quad, dx, dy);
+    }
+}
+
+// Blank paper round a region's crop, as the page itself would show round a
+// line: the line detector breaks a line whose ink touches its image's edge
+// into slivers and the recogniser misreads them. The paper only moves the
+// crop's origin; no page pixel outside the crop is read.
+PageCrop paddedWithPaper(PageCrop crop)
+{
+    const double dpi = std::min(crop.image.dpiX, crop.image.dpiY);
+    const int border = static_cast<int>(std::lround(kCropPaperInches * dpi));
+    if (border <= 0 || crop.image.pixelFormat != Rgb24 || crop.image.ownedPixels.empty()) {
+        return crop;
+    }
+    const int width = crop.image.width;
+    const int height = crop.image.height;
+    const std::size_t stride = static_cast<std::size_t>(crop.image.stride);
+    const std::vector<uint8_t> source = std::move(crop.image.ownedPixels);
+    PageImage padded = std::move(crop.image);
+    padded.width = width + 2 * border;
+    padded.height = height + 2 * border;
+    padded.widthPt = padded.width / padded.dpiX * 72.0;
+    padded.heightPt = padded.height / padded.dpiY * 72.0;
+    padded.stride = 3 * padded.width;
+    padded.ownedPixels.assign(static_cast<std::size_t>(padded.stride) * padded.height, 255);
+    const std::size_t rowBytes = static_cast<std::size_t>(3) * width;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(source.data() + static_cast<std::size_t>(y) * stride, rowBytes,
+                    padded.ownedPixels.data() + static_cast<std::size_t>(y + border) * padded.stride + 3 * border);
+    }
+    crop.image = std::move(padded);
+    crop.originX -= border;
+    crop.originY -= border;
+    return crop;
+}
+
+// Keeps a read inside the crop the page gave: a box the detector grew into
+// the added paper must not reach past the region's crop, or past the page.
+struct CropBounds {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+};
+
+template <typename Read>
+void clampBox(Read& read, const CropBounds& bounds)
+{
+    const double left = std::clamp(read.x, bounds.left, bounds.right);
+    const double top = std::clamp(read.y, bounds.top, bounds.bottom);
+    const double right = std::clamp(read.x + read.width, bounds.left, bounds.right);
+    const double bottom = std::clamp(read.y + read.height, bounds.top, bounds.bottom);
+    read.x = left;
+    read.y = top;
+    read.width = right - left;
+    read.height = bottom - top;
+    for (Point2d& point : read.quad) {
+        point.x = std::clamp(point.x, bounds.left, bounds.right);
+        point.y = std::clamp(point.y, bounds.top, bounds.bottom);
+    }
+}
+
+void clampLine(OcrLine& line, const CropBounds& bounds)
+{
+    clampBox(line, bounds);
+    for (OcrWord& word : line.words) {
+        clampBox(word, bounds);
     }
 }
 
@@ -190,11 +259,14 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     for (std::size_t index = 0; index < textRegions.size(); ++index) {
         const Box& r = textRegions[index].bbox;
         const double margin = std::max(2.0, 0.01 * std::min(r.width, r.height));
-        const PageCrop crop =
+        PageCrop tight =
             cropPageImage(page, {r.x - margin, r.y - margin, r.width + 2.0 * margin, r.height + 2.0 * margin}, "#text");
-        if (crop.image.width <= 0 || crop.image.height <= 0 || crop.image.dpiX <= 0.0 || crop.image.dpiY <= 0.0) {
+        if (tight.image.width <= 0 || tight.image.height <= 0 || tight.image.dpiX <= 0.0 || tight.image.dpiY <= 0.0) {
             continue;
         }
+        const CropBounds bounds{tight.originX, tight.originY, tight.originX + tight.image.width,
+                                tight.originY + tight.image.height};
+        const PageCrop crop = paddedWithPaper(std::move(tight));
         std::vector<OcrLine> read;
         if (Status status = ocr.recognize(crop.image, &read); !status.ok()) {
             return status;
@@ -204,6 +276,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
         }
         for (OcrLine& line : read) {
             shiftLine(line, crop.originX, crop.originY);
+            clampLine(line, bounds);
             found.push_back(std::move(line));
             regionOf.push_back(index);
         }

@@ -1,9 +1,12 @@
 #include "doc-convert-core/converter/ocr_stage.h"
+#include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
+#include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -65,11 +68,15 @@ TEST(OcrStageTest, TheSameTextReadTwiceAtOnePlaceIsKeptOnce)
 
 TEST(OcrStageTest, RegionCropsComeBackInPageCoordinatesAndReadingOrder)
 {
-    const PageImage page = testing::solidPage(1000, 1400, Rgb24, 255, 255, 255, 120.0);
+    const PageImage page = testing::solidPage(1000, 1400, Rgb24, 200, 200, 200, 120.0);
     FakeOcrEngine ocr;
-    OcrLine scripted = ocrLine("line", 5, 5, 100, 20);
-    scripted.words = {{"line", 5, 5, 100, 20, {{5, 5}}, 0.9}};
-    ocr.scripted = {scripted};
+    // The crop's own pixels start 18 pixels in (0.15 inch of paper at 120 dpi).
+    OcrLine scripted = ocrLine("line", 20, 20, 100, 20);
+    scripted.words = {{"line", 20, 20, 100, 20, {{20, 20}}, 0.9}};
+    // A box the detector grew into the added paper.
+    OcrLine grown = ocrLine("grown", 4, 200, 100, 20);
+    grown.words = {{"grown", 4, 200, 100, 20, {{4, 200}}, 0.9}};
+    ocr.scripted = {scripted, grown};
     LayoutRegion lower;
     lower.bbox = {300, 800, 400, 200};
     LayoutRegion upper;
@@ -77,14 +84,26 @@ TEST(OcrStageTest, RegionCropsComeBackInPageCoordinatesAndReadingOrder)
     std::vector<OcrLine> lines;
     ASSERT_EQ(recognizeTextRegions(page, {lower, upper}, false, ocr, lines, nullptr).code, 0);
     ASSERT_EQ(ocr.rasters.size(), 2u);
-    // Grown by max(2, 1 % of the shorter side) each way.
-    EXPECT_EQ(ocr.rasters[0].width, 404);
-    EXPECT_EQ(ocr.rasters[0].sourceId, "#text");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_DOUBLE_EQ(lines[0].y, 203);
-    EXPECT_DOUBLE_EQ(lines[1].y, 803);
-    EXPECT_DOUBLE_EQ(lines[1].words[0].x, 303);
-    EXPECT_DOUBLE_EQ(lines[1].words[0].quad[0].y, 803);
+    // Grown by max(2, 1 % of the shorter side) each way, then paper round it.
+    const PageImage& raster = ocr.rasters[0];
+    EXPECT_EQ(raster.width, 404 + 36);
+    EXPECT_EQ(raster.height, 204 + 36);
+    EXPECT_EQ(raster.sourceId, "#text");
+    const auto grey = [&](int x, int y) { return raster.ownedPixels[static_cast<std::size_t>(y) * raster.stride + 3 * x]; };
+    EXPECT_EQ(grey(17, 17), 255);
+    EXPECT_EQ(grey(18, 18), 200);
+    EXPECT_EQ(grey(421, 221), 200);
+    EXPECT_EQ(grey(422, 222), 255);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_DOUBLE_EQ(lines[0].y, 200);
+    EXPECT_DOUBLE_EQ(lines[2].y, 800);
+    EXPECT_DOUBLE_EQ(lines[2].words[0].x, 300);
+    EXPECT_DOUBLE_EQ(lines[2].words[0].quad[0].y, 800);
+    // Kept to the crop of the page: x from 284 to 298, the width shortened to match.
+    EXPECT_EQ(lines[3].text, "grown");
+    EXPECT_DOUBLE_EQ(lines[3].x, 298);
+    EXPECT_DOUBLE_EQ(lines[3].width, 86);
+    EXPECT_DOUBLE_EQ(lines[3].words[0].quad[0].x, 298);
 
     // The whole page in one call, lines as the engine gives them.
     ocr.rasters.clear();
@@ -98,6 +117,53 @@ TEST(OcrStageTest, RegionCropsComeBackInPageCoordinatesAndReadingOrder)
     ocr.rasters.clear();
     EXPECT_EQ(recognizeTextRegions(page, {lower, upper}, false, ocr, lines, nullptr).code, 4);
     EXPECT_EQ(ocr.rasters.size(), 1u);
+}
+
+// The letters and digits of a text, lower case: what a reading must keep
+// whatever it makes of spaces.
+std::string essentials(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return out;
+}
+
+// A layout region drawn tight round a line's ink leaves the line detector no
+// paper round the line; the installed models then read it in slivers.
+TEST(OcrStageTest, LinesInRegionsTightToTheirInkAreReadWhole)
+{
+    const std::vector<std::string> texts = {"The SIZE constraints are allowed in every type of this module",
+                                            "Please note that the pointsize setting is not supported",
+                                            "Returns the number of octets written to the buffer"};
+    const testing::RenderedTextPage drawn = testing::renderTextPage(texts, "DejaVu Sans", 10.0, 300.0);
+    CoreOnnxOcrEngine ocr;
+    InferenceOptions options;
+    options.intraOpThreads = 2;
+    const Status ready = ocr.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
+    ASSERT_EQ(ready.code, 0) << ready.message;
+
+    std::vector<LayoutRegion> regions;
+    for (const testing::DrawnLine& line : drawn.lines) {
+        LayoutRegion region;
+        region.bbox = {line.x, line.y, line.width, line.height};
+        regions.push_back(region);
+    }
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(recognizeTextRegions(drawn.image, regions, false, ocr, lines, nullptr).code, 0);
+    ASSERT_EQ(lines.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(essentials(lines[i].text), essentials(texts[i]));
+        // Read inside the region's crop, never in the paper added round it.
+        const Box& region = regions[i].bbox;
+        EXPECT_GE(lines[i].x, region.x - 3.0);
+        EXPECT_GE(lines[i].y, region.y - 3.0);
+        EXPECT_LE(lines[i].x + lines[i].width, region.x + region.width + 3.0);
+        EXPECT_LE(lines[i].y + lines[i].height, region.y + region.height + 3.0);
+    }
 }
 
 } // namespace

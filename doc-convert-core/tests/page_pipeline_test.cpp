@@ -174,14 +174,15 @@ TEST(PagePipelineTest, EvidenceShowsTheInkBandOcrMissed)
     layout.answer = {region("text", TextRole::body, 100, 100, 700, bottom - 100, 0),
                      // Too narrow to measure.
                      region("text", TextRole::body, 820, 100, 70, 300, 1)};
-    // The engine reads crops of the regions: lines in crop coordinates, of
-    // the wide region only.
-    const double origin = std::floor(100.0 - std::max(2.0, 0.01 * (bottom - 100)));
+    // The engine reads crops of the regions, with 0.15 inch of paper round
+    // them: lines in crop coordinates, of the wide region only.
+    const double paper = 18.0;
+    const double origin = std::floor(100.0 - std::max(2.0, 0.01 * (bottom - 100))) - paper;
     FakeOcrEngine ocr;
     ocr.answer = [&](const PageImage& crop) {
         std::vector<OcrLine> lines;
         for (std::size_t i : {0u, 2u}) {
-            if (crop.width > 100) {
+            if (crop.width > 200) {
                 lines.push_back(ocrLine(rows[i].text, rows[i].x - origin, rows[i].y - origin, rows[i].width,
                                         rows[i].height));
             }
@@ -196,7 +197,7 @@ TEST(PagePipelineTest, EvidenceShowsTheInkBandOcrMissed)
     PageAnalysis analysis;
     ASSERT_EQ(analyzeOnePage(drawn.image, {&ocr, &layout, nullptr}, options, &analysis).code, 0);
     ASSERT_EQ(ocr.rasters.size(), 2u);
-    EXPECT_EQ(ocr.rasters[1].width, 74);
+    EXPECT_EQ(ocr.rasters[1].width, 74 + 2 * paper);
 
     const QJsonArray bands = readEvidence(dir.path() / "analysis_page_1.evidence.json").value("inkBandCoverage").toArray();
     ASSERT_EQ(bands.size(), 3);
