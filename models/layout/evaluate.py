@@ -18,7 +18,7 @@ Manual pages also give the recall of one-line text blocks and of the others apar
 or a running header fails IoU 0.5 where a taller block's would not.
         [--stepped]             (the weights as last stepped, not the training's average)
         [--side 640]            (the net run at another side than it was trained at)
-        [--trim[=spec]]         (text regions trimmed to the ink inside them: export.Trimmed, trim_options)
+        [--trim[=steps]]         (text regions trimmed to the ink inside them: export.Trimmed, trim_options)
 """
 import json
 import os

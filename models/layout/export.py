@@ -3,8 +3,8 @@
 inputs "image" [1, 3, 800, 800], "im_shape" [1, 2], "scale_factor" [1, 2];
 output [100, 6] rows of label index, score, x1, y1, x2, y2 in the 800-pixel
 square.
-    /usr/bin/python3 export.py [runs/last.pt] [output path, to try a candidate outside shipped/] [--trim[=spec]]
---trim: text regions trimmed to the ink inside them (Trimmed, MENDED; --trim=<spec>: trim_options).
+    /usr/bin/python3 export.py [runs/last.pt] [output path, to try a candidate outside shipped/] [--trim[=steps]]
+--trim: text regions trimmed to the ink inside them (Trimmed, MENDED; --trim=<steps>: trim_options).
 """
 import os
 import sys
@@ -275,14 +275,14 @@ class Trimmed(nn.Module):
 MENDED = "x2,y2,t0.3,b0.3,snap,part,words,a12"
 
 
-def trim_options(spec):
+def trim_options(switch):
     """Trimmed's options from "--trim" (MENDED) or "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,inner,words,a12"
     (pad across, pad down, grow_y, grow_top, grow_bottom and grow_side in line
     heights, top and bottom kept as found, snap_lines, part_overlaps, boxes
-    inside better ones kept when parting, snap_words, wide_from); what a spec
+    inside better ones kept when parting, snap_words, wide_from); a step the switch
     leaves out is off."""
     options = {}
-    for part in (spec.split("=", 1)[1] if "=" in spec else MENDED).split(","):
+    for part in (switch.split("=", 1)[1] if "=" in switch else MENDED).split(","):
         if part == "keep":
             options["vertical"] = False
         elif part == "snap":
