@@ -70,35 +70,30 @@ PageCrop paddedWithPaper(PageCrop crop)
 
 // Keeps a read inside the crop the page gave: a box the detector grew into
 // the added paper must not reach past the region's crop, or past the page.
-struct CropBounds {
-    double left = 0.0;
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-};
-
 template <typename Read>
-void clampBox(Read& read, const CropBounds& bounds)
+void clampBox(Read& read, const Box& crop)
 {
-    const double left = std::clamp(read.x, bounds.left, bounds.right);
-    const double top = std::clamp(read.y, bounds.top, bounds.bottom);
-    const double right = std::clamp(read.x + read.width, bounds.left, bounds.right);
-    const double bottom = std::clamp(read.y + read.height, bounds.top, bounds.bottom);
+    const double cropRight = crop.x + crop.width;
+    const double cropBottom = crop.y + crop.height;
+    const double left = std::clamp(read.x, crop.x, cropRight);
+    const double top = std::clamp(read.y, crop.y, cropBottom);
+    const double right = std::clamp(read.x + read.width, crop.x, cropRight);
+    const double bottom = std::clamp(read.y + read.height, crop.y, cropBottom);
     read.x = left;
     read.y = top;
     read.width = right - left;
     read.height = bottom - top;
     for (Point2d& point : read.quad) {
-        point.x = std::clamp(point.x, bounds.left, bounds.right);
-        point.y = std::clamp(point.y, bounds.top, bounds.bottom);
+        point.x = std::clamp(point.x, crop.x, cropRight);
+        point.y = std::clamp(point.y, crop.y, cropBottom);
     }
 }
 
-void clampLine(OcrLine& line, const CropBounds& bounds)
+void clampLine(OcrLine& line, const Box& crop)
 {
-    clampBox(line, bounds);
+    clampBox(line, crop);
     for (OcrWord& word : line.words) {
-        clampBox(word, bounds);
+        clampBox(word, crop);
     }
 }
 
@@ -264,8 +259,8 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
         if (tight.image.width <= 0 || tight.image.height <= 0 || tight.image.dpiX <= 0.0 || tight.image.dpiY <= 0.0) {
             continue;
         }
-        const CropBounds bounds{tight.originX, tight.originY, tight.originX + tight.image.width,
-                                tight.originY + tight.image.height};
+        const Box bounds{tight.originX, tight.originY, static_cast<double>(tight.image.width),
+                         static_cast<double>(tight.image.height)};
         const PageCrop crop = paddedWithPaper(std::move(tight));
         std::vector<OcrLine> read;
         if (Status status = ocr.recognize(crop.image, &read); !status.ok()) {

@@ -20,24 +20,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from crops import TEXT, box, candidates, evidence, read_in  # noqa: E402
-from end_to_end import (CACHE, DPI, PAGES, PAGES_DIR, REPO, cache_value, essentials, held_out_pdfs,  # noqa: E402
+from end_to_end import (CACHE, DPI, PAGES, PAGES_DIR, REPO, driver, essentials, held_out_pdfs,  # noqa: E402
                         pdf_of, words)
-
-
-def reader(build, folder):
-    """read_crops built against the build's conversion core."""
-    library = os.path.join(build, "doc-convert-core", "libdoc-convert-core.a")
-    source = os.path.join(HERE, "read_crops.cpp")
-    binary = os.path.join(folder, "read_crops")
-    if os.path.exists(binary) and os.path.getmtime(binary) > max(os.path.getmtime(library), os.path.getmtime(source)):
-        return binary
-    ort = os.path.join(cache_value(build, "QUILLO_DEPS_DIR"), "onnxruntime")
-    opencv = subprocess.run(["pkg-config", "--cflags", "--libs", "opencv4"], capture_output=True, text=True,
-                            check=True).stdout.split()
-    subprocess.run(["c++", "-std=c++20", "-O2", "-w", "-I" + REPO, "-I" + os.path.join(ort, "include"), source, library,
-                    *opencv, "-L" + os.path.join(ort, "lib"), "-l:libonnxruntime.so.1", "-Wl,-rpath," +
-                    os.path.join(ort, "lib"), "-pthread", "-o", binary], check=True)
-    return binary
 
 
 def main():
@@ -49,7 +33,7 @@ def main():
     build = os.path.abspath(args.build)
     work = os.path.join(CACHE, "end_to_end")
     os.makedirs(work, exist_ok=True)
-    binary = reader(build, work)
+    binary = driver(build, work, "read_crops")
     tmp = tempfile.mkdtemp()
     models = os.path.realpath(os.path.join(build, "resources", "models"))   # the OCR's models, read as they are
     pdfs = held_out_pdfs(tmp)

@@ -91,14 +91,14 @@ def cache_value(build, key):
     raise SystemExit(f"{key} not in {build}/CMakeCache.txt")
 
 
-def driver(build, folder):
-    """Builds convert_pages against the build's conversion core library
-    (rebuilt when the library or the source is newer)."""
+def driver(build, folder, name="convert_pages"):
+    """Builds a tool of this folder (`name`.cpp) against the build's conversion
+    core library (rebuilt when the library or the source is newer)."""
     library = os.path.join(build, "doc-convert-core", "libdoc-convert-core.a")
     if not os.path.exists(library):
         raise SystemExit(f"{library} missing: build the program first (cmake --build {build})")
-    source = os.path.join(HERE, "convert_pages.cpp")
-    binary = os.path.join(folder, "convert_pages")
+    source = os.path.join(HERE, name + ".cpp")
+    binary = os.path.join(folder, name)
     if os.path.exists(binary) and os.path.getmtime(binary) > max(os.path.getmtime(library), os.path.getmtime(source)):
         return binary
     ort = os.path.join(cache_value(build, "QUILLO_DEPS_DIR"), "onnxruntime")
