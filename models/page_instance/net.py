@@ -49,14 +49,16 @@ class PageNet(nn.Module):
     up to S. Work at full resolution cost four times the training time for
     no gain in mask accuracy. With `lines` the S/64 stage and the decoder at
     S/32 also see along whole rows and columns (Lines); with lines "deep"
-    the S/64 stage only."""
+    the S/64 stage only. line_parts: the halves of Lines built (Lines.PARTS;
+    both by default)."""
 
-    def __init__(self, widths=WIDTHS, lines=False):
+    def __init__(self, widths=WIDTHS, lines=False, line_parts=Lines.PARTS):
         super().__init__()
         w = self.widths = tuple(widths)
         self.lines = bool(lines)
-        self.lines5 = Lines(w[5]) if lines else None
-        self.lines4 = Lines(w[4]) if lines and lines != "deep" else None
+        self.line_parts = tuple(line_parts)
+        self.lines5 = Lines(w[5], line_parts) if lines else None
+        self.lines4 = Lines(w[4], line_parts) if lines and lines != "deep" else None
         self.stem = conv(3, w[0], 2)                # S/2
         self.d1 = nn.Sequential(conv(w[0], w[1], 2), conv(w[1], w[1]))    # S/4
         self.d2 = nn.Sequential(conv(w[1], w[2], 2), conv(w[2], w[2]))    # S/8
@@ -348,6 +350,12 @@ def checkpoint_lines(ck):
     return (ck.get("config") or {}).get("lines") or False
 
 
+def checkpoint_line_parts(ck):
+    """The halves of the row and column context a loaded checkpoint's
+    network was built with (Lines.PARTS)."""
+    return tuple((ck.get("config") or {}).get("line_parts") or Lines.PARTS)
+
+
 def mirror_options(ap):
     """--mirror, --paired, --agreed and --views on an argument parser
     (chosen_form and chosen_views read them)."""
@@ -377,7 +385,7 @@ def trained_net(checkpoint, raw=False, mirror="", views=("mirror",), batched=Fal
     on the photo and its other views (by default its mirror), averaged
     (Mirrored)."""
     ck = torch.load(checkpoint)
-    net = PageNet(checkpoint_widths(ck), checkpoint_lines(ck))
+    net = PageNet(checkpoint_widths(ck), checkpoint_lines(ck), checkpoint_line_parts(ck))
     net.load_state_dict(ck["model"] if raw else trained_weights(ck))
     return Mirrored(net, mirror, views, batched).eval() if mirror else net.eval()
 
