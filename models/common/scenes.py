@@ -737,7 +737,7 @@ SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
                piles=False, flat_costs=False, card_cases=False, light_cases=False, touch_cases=False,
                desk_fields=False, frame_sheets=False, edge_ink=False, region_cases=False, curved_kept=False,
-               heading_bars=False):
+               heading_bars=False, bar_pairs=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -779,8 +779,10 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     trained with fewer of them, curved sheets fell on the held-out set.
     heading_bars (with curved_kept): cards, receipts and sheets with a dark
     heading bar a little way in from one edge (pages.heading_bar), most of
-    them on a dark desk, alone or two side by side (sheet pairs twice as
-    often, from open books and flat sheets)."""
+    them on a dark desk, alone or two side by side. bar_pairs (with
+    heading_bars): sheet pairs twice as often, from open books and flat
+    sheets (trained so, lone sheets and book pages were split between the
+    two outputs more)."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
@@ -788,7 +790,7 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         if kind is None and piles:
             kind = rng.choice(SCENE_KINDS + ["pile"], p=[0.34, 0.14, 0.1, 0.27, 0.07, 0.03, 0.05])
         elif kind is None and touch_cases and flat_costs and frame_sheets and region_cases and curved_kept \
-                and heading_bars:
+                and heading_bars and bar_pairs:
             kind = rng.choice(SCENE_KINDS, p=[0.38, 0.12, 0.15, 0.22, 0.10, 0.03])
         elif kind is None and touch_cases and flat_costs and frame_sheets and region_cases and curved_kept:
             kind = rng.choice(SCENE_KINDS, p=[0.40, 0.12, 0.15, 0.25, 0.05, 0.03])

@@ -59,7 +59,8 @@ SCENE_CASES = {
                     "sheet's edge (on it or on the desk) more often",
     "curved_kept": "with --region-cases: curved sheets as often as without it (12 % of scenes)",
     "heading_bars": "with --curved-kept: cards, receipts and sheets with a dark heading bar a little way in from "
-                    "one edge, most on a dark desk, alone or two side by side (sheet pairs twice as often)",
+                    "one edge, most on a dark desk, alone or two side by side",
+    "bar_pairs": "with --heading-bars: sheet pairs twice as often (10 % of scenes)",
 }
 
 
