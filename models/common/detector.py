@@ -68,19 +68,29 @@ class Reach(nn.Module):
     wide block's far edge lies half its width from the peak that predicts
     it, farther than the stage's own convolutions see. Added as a
     correction that starts at zero (last batch norm's scale 0), so a net
-    trained without it begins computing exactly what it did."""
+    trained without it begins computing exactly what it did. parts: either
+    half alone ("dilated", or "lines" for the row and column averages), to
+    tell which of them a trained block leans on."""
 
-    def __init__(self, c):
+    PARTS = ("dilated", "lines")
+
+    def __init__(self, c, parts=PARTS):
         super().__init__()
-        self.dilated = nn.Conv2d(c, c, 3, 1, 4, dilation=4, bias=False)
-        self.rows = nn.Conv2d(c, c, 1, bias=False)
-        self.columns = nn.Conv2d(c, c, 1, bias=False)
+        assert parts and set(parts) <= set(self.PARTS), parts
+        self.dilated = nn.Conv2d(c, c, 3, 1, 4, dilation=4, bias=False) if "dilated" in parts else None
+        self.rows = nn.Conv2d(c, c, 1, bias=False) if "lines" in parts else None
+        self.columns = nn.Conv2d(c, c, 1, bias=False) if "lines" in parts else None
         self.mix = nn.Sequential(nn.BatchNorm2d(c), nn.ReLU(inplace=True), nn.Conv2d(c, c, 1, bias=False),
                                  nn.BatchNorm2d(c))
         nn.init.zeros_(self.mix[-1].weight)
 
     def forward(self, x):
-        z = self.dilated(x) + self.rows(x.mean(3, keepdim=True)) + self.columns(x.mean(2, keepdim=True))
+        if self.rows is None:
+            z = self.dilated(x)
+        elif self.dilated is None:
+            z = self.rows(x.mean(3, keepdim=True)) + self.columns(x.mean(2, keepdim=True))
+        else:
+            z = self.dilated(x) + self.rows(x.mean(3, keepdim=True)) + self.columns(x.mean(2, keepdim=True))
         return x + self.mix(z)
 
 

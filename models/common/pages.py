@@ -612,6 +612,39 @@ def ink_to_edge(rng, page):
     return img
 
 
+def heading_bar(rng, page):
+    """A dark heading bar a little way in from one edge of the page (most
+    often the top), a strip of paper between it and the edge, now and then
+    with rows of word bars beside it: a title block as cards, forms and
+    reports carry it. On a dark desk the strip is all that tells the bar
+    from the desk beyond; the row and column context learnt to take that
+    desk in with the page."""
+    img = page.copy()
+    h, w = img.shape[:2]
+    side = int(rng.choice(4, p=[0.55, 0.15, 0.15, 0.15]))  # top, bottom, left, right
+    extent, across = (h, w) if side < 2 else (w, h)
+    thick = max(3, int(extent * rng.uniform(0.02, 0.09)))
+    gap = max(1, int(extent * rng.uniform(0.01, 0.1)))
+    start = int(across * rng.uniform(0.0, 0.15))
+    end = min(across - int(across * rng.uniform(0.0, 0.08)), start + int(across * rng.uniform(0.3, 0.95)))
+    if rng.random() < 0.7:
+        colour = np.clip(rng.uniform(15, 70) + rng.normal(0, 6, 3), 0, 255)
+    else:
+        colour = rng.uniform(20, 120, 3)
+    near = (gap, gap + thick) if side in (0, 2) else (extent - gap - thick, extent - gap)
+    if side < 2:
+        img[near[0]:near[1], start:end] = colour.astype(np.uint8)
+    else:
+        img[start:end, near[0]:near[1]] = colour.astype(np.uint8)
+    if side == 0 and rng.random() < 0.5:  # text under the bar, as the page's own print
+        line = max(3, int(h * rng.uniform(0.012, 0.03)))
+        top = near[1] + line * 2
+        if top < h - line * 3:
+            _bar_lines(img, rng, (start, top, max(start + 4, end), h - int(h * rng.uniform(0.05, 0.15))), line,
+                       np.clip(rng.uniform(25, 80) + rng.normal(0, 5, 3), 0, 255).astype(np.uint8))
+    return img
+
+
 def make_page(rng, pdf_pages, kind=None, weights=None, edge=False):
     """Returns (page RGB array, kind). edge: sometimes colour reaching the
     page edge (training only; off, the pages are as the held-out set's);

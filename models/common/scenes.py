@@ -14,7 +14,7 @@ from dataclasses import dataclass
 import cv2
 import numpy as np
 
-from pages import EDGE_INK, PagePool, ink_to_edge, make_page, paper_colour
+from pages import EDGE_INK, PagePool, heading_bar, ink_to_edge, make_page, paper_colour
 
 
 @dataclass
@@ -136,10 +136,27 @@ def add_clutter(rng, bg, page_source):
     return bg
 
 
-def background(rng, h, w, page_source, pale=False, dark_wood=False):
-    """dark_wood: more wooden desks, most of them dark brown."""
+def dark_desk(rng, h, w):
+    """Dark brown wood, a near-black plain top or dark cloth."""
     r = rng.random()
-    if pale:
+    if r < 0.5:
+        bg = wood(rng, h, w, dark=1.0)
+        return bg * (rng.uniform(40, 80) / max(1.0, float(bg.reshape(-1, 3).mean(0).max())))
+    if r < 0.75:
+        base = np.full(3, rng.uniform(10, 70), np.float32) + rng.normal(0, 6, 3)
+        grad = smooth_noise(rng, h, w, 2)[..., 0] * rng.uniform(0.02, 0.15)
+        return base[None, None, :] * (1 + grad)[..., None]
+    bg = cloth(rng, h, w)
+    return bg * (rng.uniform(25, 75) / max(1.0, float(bg.mean())))
+
+
+def background(rng, h, w, page_source, pale=False, dark_wood=False, dark=False):
+    """dark_wood: more wooden desks, most of them dark brown. dark: a dark
+    desk (dark_desk)."""
+    r = rng.random()
+    if dark:
+        bg = dark_desk(rng, h, w)
+    elif pale:
         bg = plain(rng, h, w, pale=True)
     elif dark_wood:
         bg = wood(rng, h, w, dark=0.6) if r < 0.45 else cloth(rng, h, w) if r < 0.6 else plain(rng, h, w)
@@ -719,7 +736,8 @@ SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
                piles=False, flat_costs=False, card_cases=False, light_cases=False, touch_cases=False,
-               desk_fields=False, frame_sheets=False, edge_ink=False, region_cases=False, curved_kept=False):
+               desk_fields=False, frame_sheets=False, edge_ink=False, region_cases=False, curved_kept=False,
+               heading_bars=False, bar_pairs=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -758,13 +776,22 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     the edge, on the sheet or on the desk, more often. curved_kept (with
     region_cases): curved sheets as often as without region_cases (the
     extra flat sheets taken from open books and sheet pairs instead):
-    trained with fewer of them, curved sheets fell on the held-out set."""
+    trained with fewer of them, curved sheets fell on the held-out set.
+    heading_bars (with curved_kept): cards, receipts and sheets with a dark
+    heading bar a little way in from one edge (pages.heading_bar), most of
+    them on a dark desk, alone or two side by side. bar_pairs (with
+    heading_bars): sheet pairs twice as often, from open books and flat
+    sheets (trained so, lone sheets and book pages were split between the
+    two outputs more)."""
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False
     if hard_cases:
         if kind is None and piles:
             kind = rng.choice(SCENE_KINDS + ["pile"], p=[0.34, 0.14, 0.1, 0.27, 0.07, 0.03, 0.05])
+        elif kind is None and touch_cases and flat_costs and frame_sheets and region_cases and curved_kept \
+                and heading_bars and bar_pairs:
+            kind = rng.choice(SCENE_KINDS, p=[0.38, 0.12, 0.15, 0.22, 0.10, 0.03])
         elif kind is None and touch_cases and flat_costs and frame_sheets and region_cases and curved_kept:
             kind = rng.choice(SCENE_KINDS, p=[0.40, 0.12, 0.15, 0.25, 0.05, 0.03])
         elif kind is None and touch_cases and flat_costs and frame_sheets and region_cases:
@@ -779,8 +806,14 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
             first = draw_page(rng, page_source, kind=page_kind, weights=sheet_weights)
             small_first = first[1] in ("card", "receipt")
         pale = small_first and rng.random() < (0.6 if piles else 0.45)
-        img = background(rng, h, w, page_source, pale=pale, dark_wood=True)
+        # A heading bar near the edge of the flat sheet, or of both sheets of a pair.
+        barred = heading_bars and (kind == "two" and rng.random() < 0.5 or kind == "flat" and first is not None
+                                   and first[1] != "blank"
+                                   and rng.random() < (0.6 if first[1] in ("card", "receipt") else 0.3))
+        dark = barred and rng.random() < 0.75
+        img = background(rng, h, w, page_source, pale=pale and not dark, dark_wood=True, dark=dark)
     else:
+        barred = False
         img = background(rng, h, w, page_source)
         if kind is None:
             kind = rng.choice(SCENE_KINDS, p=[0.31, 0.15, 0.1, 0.29, 0.12, 0.03])
@@ -791,6 +824,8 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         kinds.append(pk)
         if edge_ink and rng.random() < ink_chance(edge_ink, pk):
             page = ink_to_edge(rng, page)
+        if barred:
+            page = heading_bar(rng, page)
         small = pk in ("card", "receipt")
         area = (0.04, 0.45) if small else (0.12, 0.8)
         r = rng.random()
@@ -852,6 +887,8 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
         for half in (0, 1):
             page, pk = draw_page(rng, page_source, kind=page_kind, weights=sheet_weights)
             kinds.append(pk)
+            if barred and pk != "blank" and rng.random() < 0.8:
+                page = heading_bar(rng, page)
             sub_w = w // 2
             sub = np.ascontiguousarray(img[:, half * sub_w:(half + 1) * sub_w])
             m = draw_sheet(rng, sub, h, sub_w, page, (0.15, 0.6), "upright", False, False, False)

@@ -24,15 +24,15 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import export  # noqa: E402
-from net import chosen_form, mirror_options, trained_net  # noqa: E402
+from net import chosen_form, chosen_views, mirror_options, trained_net  # noqa: E402
 
 SHIPPED = os.path.join(HERE, "..", "shipped")
 warnings.filterwarnings("ignore", category=UserWarning)  # the exporter's shape-inference notes
 FILTER = "ShippedModels.PageInstance*:Scenes/ShippedSegmenter.*"
 
 
-def check(checkpoint, binary, sizes, dump="", mirror=""):
-    net = trained_net(checkpoint, mirror=mirror)
+def check(checkpoint, binary, sizes, dump="", mirror="", views=("mirror",)):
+    net = trained_net(checkpoint, mirror=mirror, views=views)
     with tempfile.TemporaryDirectory(prefix="page-contract-") as root:
         shutil.copytree(SHIPPED, root, dirs_exist_ok=True)
         package = os.path.join(root, "ONNX", "vision", "page_instance_v1")
@@ -66,6 +66,8 @@ def check(checkpoint, binary, sizes, dump="", mirror=""):
                 failed.append(case.get("name"))
             shown = " ".join(f"{k[4:]}={v:.4f}" for k, v in sorted(figures.items()))
             print(f"  {'pass' if ok else 'FAIL'} {case.get('name')} {shown}", flush=True)
+            for failure in case.iter("failure"):
+                print("    " + (failure.get("message") or "").replace("\n", "\n    "), flush=True)
         print(f"{checkpoint}: {'passes' if run.returncode == 0 else 'fails ' + ', '.join(failed)}", flush=True)
         return run.returncode == 0
 
@@ -81,7 +83,7 @@ def main():
     torch.set_num_threads(1)
     binary = os.path.join(args.build, "tests", "doc-imaging-tests")
     ok = all([check(c, binary, [int(v) for v in args.sizes.split(",")], args.dump,
-                      chosen_form(args)) for c in args.checkpoints])
+                      chosen_form(args), chosen_views(args)) for c in args.checkpoints])
     sys.exit(0 if ok else 1)
 
 

@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import export  # noqa: E402
-from net import MEAN, STD, chosen_form, mirror_options, trained_net  # noqa: E402
+from net import MEAN, STD, chosen_form, chosen_views, mirror_options, trained_net  # noqa: E402
 import pages  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
@@ -226,7 +226,7 @@ def main():
     sizes = [int(v) for v in args.sizes.split(",")]
     nets = {}
     for checkpoint in args.checkpoints:
-        net = trained_net(checkpoint, args.raw, chosen_form(args))
+        net = trained_net(checkpoint, args.raw, chosen_form(args), chosen_views(args))
         for size in sizes:
             nets[(checkpoint, size)] = net
     names = PROBES[args.set] if args.set in PROBES else KINDS

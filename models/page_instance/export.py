@@ -21,10 +21,10 @@ import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from net import MEAN, STD, Exported, chosen_form, mirror_options, trained_net  # noqa: E402
+from net import MEAN, STD, Exported, chosen_form, chosen_views, mirror_options, trained_net  # noqa: E402
 
 PACKAGE = os.path.join(HERE, "..", "shipped", "ONNX", "vision", "page_instance_v1")
-VERSION = "2026.12-quillo-12"
+VERSION = "2026.12-quillo-13"
 
 # Decoding thresholds of the segmenter, and the page geometry calibration
 # that book capture reads from the same file (its built-in values).
@@ -101,7 +101,7 @@ def main():
     ap.add_argument("size", nargs="?", type=int, default=0, help="replace only this variant (512 or 640)")
     mirror_options(ap)
     args = ap.parse_args()
-    net = trained_net(args.checkpoint, mirror=chosen_form(args))
+    net = trained_net(args.checkpoint, mirror=chosen_form(args), views=chosen_views(args))
     only = args.size
     if not only and os.path.isdir(PACKAGE):
         shutil.rmtree(PACKAGE)

@@ -49,14 +49,16 @@ class PageNet(nn.Module):
     up to S. Work at full resolution cost four times the training time for
     no gain in mask accuracy. With `lines` the S/64 stage and the decoder at
     S/32 also see along whole rows and columns (Lines); with lines "deep"
-    the S/64 stage only."""
+    the S/64 stage only. line_parts: the halves of Lines built (Lines.PARTS;
+    both by default)."""
 
-    def __init__(self, widths=WIDTHS, lines=False):
+    def __init__(self, widths=WIDTHS, lines=False, line_parts=Lines.PARTS):
         super().__init__()
         w = self.widths = tuple(widths)
         self.lines = bool(lines)
-        self.lines5 = Lines(w[5]) if lines else None
-        self.lines4 = Lines(w[4]) if lines and lines != "deep" else None
+        self.line_parts = tuple(line_parts)
+        self.lines5 = Lines(w[5], line_parts) if lines else None
+        self.lines4 = Lines(w[4], line_parts) if lines and lines != "deep" else None
         self.stem = conv(3, w[0], 2)                # S/2
         self.d1 = nn.Sequential(conv(w[0], w[1], 2), conv(w[1], w[1]))    # S/4
         self.d2 = nn.Sequential(conv(w[1], w[2], 2), conv(w[2], w[2]))    # S/8
@@ -131,35 +133,71 @@ def mirror_columns(t, last_col):
     return torch.cat([flipped[..., shift:], flipped[..., :shift]], 3).reshape(t.shape)
 
 
+def mirror_rows(t, last_row):
+    """mirror_columns() along the rows: rows 0..last_row upside down, the
+    padding rows after them left after them."""
+    shift = (t.shape[-2] - 1 - last_row).long()
+    flipped = torch.flip(t, [2])
+    return torch.cat([flipped[..., shift:, :], flipped[..., :shift, :]], 2).reshape(t.shape)
+
+
+# Other views of the photo a Mirrored network may run on besides the photo
+# itself, each its own inverse: the left-right mirror, the photo turned half
+# round (a quarter of the training scenes are turned any way), and turned
+# top to bottom. The mirror and the half turn swap a spread's left and
+# right pages; the pairing of page outputs in combined() takes care of it.
+VIEWS = ("mirror", "half", "flip")
+
+
+def viewed(t, view, last_col, last_row):
+    """t seen in view (one of VIEWS), the padding kept at the right and bottom."""
+    if view == "mirror":
+        return mirror_columns(t, last_col)
+    if view == "flip":
+        return mirror_rows(t, last_row)
+    assert view == "half", view
+    return mirror_rows(mirror_columns(t, last_col), last_row)
+
+
 # Ways of averaging the photo's run with its mirror's (Mirrored, combined).
 MIRROR_FORMS = ("page", "paired", "agreed")
 
 
 def combined(p, q, photo, form="page", share=0.3, clear=0.75, whole=1.0):
-    """The averaged class probabilities of the photo's run p and the mirror's
-    q (mirrored back), [1, 3, S, S] each; photo: 1 on the photo's columns,
-    0 on the padding's ([S]).
+    """The averaged class probabilities of the photo's run p and another
+    view's q (brought back), [1, 3, S, S] each, or a list of such views;
+    photo: 1 on the photo's columns, 0 on the padding's ([S]), or on its
+    pixels ([S, S]).
     page: page against desk averaged, each pixel's split between the two
-    page outputs as p gives it. paired: q's two page outputs paired with p's
-    in whichever order overlaps more over the photo, all three averaged.
-    agreed: paired where both runs see two pages (each run puts at least
-    share of its page probability in each output, and the better pairing
-    holds at least clear of the overlap between the two runs' outputs), or
-    (with whole) where pairing splits the page probability between the
-    outputs no more than the photo's own run does (a lone sheet that the
-    photo's run splits and the mirror's does not comes out whole); page
-    otherwise: where the mirror's run splits a lone sheet or card
+    page outputs as p gives it. paired: each view's two page outputs paired
+    with p's in whichever order overlaps more over the photo, all averaged.
+    agreed: paired where every run sees two pages (each run puts at least
+    share of its page probability in each output, and each view's better
+    pairing holds at least clear of the overlap between its outputs and
+    p's), or (with whole) where pairing splits the page probability between
+    the outputs no more than the photo's own run does (a lone sheet that the
+    photo's run splits and the others do not comes out whole); page
+    otherwise: where another view's run splits a lone sheet or card
     differently, pairing would split the average more."""
+    qs = list(q) if isinstance(q, (list, tuple)) else [q]
+
     def overlap(a, b):
         return (a * b * photo).sum((1, 2))
 
-    same = overlap(p[:, 1], q[:, 1]) + overlap(p[:, 2], q[:, 2])
-    crossed = overlap(p[:, 1], q[:, 2]) + overlap(p[:, 2], q[:, 1])
-    q_paired = torch.where((crossed > same)[:, None, None, None], q[:, [0, 2, 1]], q)
-    paired = (p + q_paired) / 2
+    paired = p
+    overlaps = []
+    for v in qs:
+        same = overlap(p[:, 1], v[:, 1]) + overlap(p[:, 2], v[:, 2])
+        crossed = overlap(p[:, 1], v[:, 2]) + overlap(p[:, 2], v[:, 1])
+        overlaps.append((same, crossed))
+        paired = paired + torch.where((crossed > same)[:, None, None, None], v[:, [0, 2, 1]], v)
+    paired = paired / (len(qs) + 1)
     if form == "paired":
         return paired
-    page = (p[:, 1] + p[:, 2] + q[:, 1] + q[:, 2]) / 2
+    page = p[:, 1] + p[:, 2]
+    for v in qs:
+        page = page + v[:, 1] + v[:, 2]
+    page = page / (len(qs) + 1)
     first = p[:, 1] / torch.clamp(p[:, 1] + p[:, 2], min=1e-6)
     kept = torch.stack([1 - page, page * first, page * (1 - first)], 1)
     if form == "page":
@@ -170,18 +208,26 @@ def combined(p, q, photo, form="page", share=0.3, clear=0.75, whole=1.0):
         return torch.minimum(m1, m2) / torch.clamp(m1 + m2, min=1e-6)
 
     own = least_share(p)
-    two = ((own >= share) & (least_share(q) >= share)
-           & (torch.maximum(same, crossed) >= clear * torch.clamp(same + crossed, min=1e-6)))
+    two = own >= share
+    for v in qs:
+        two = two & (least_share(v) >= share)
+    for same, crossed in overlaps:
+        two = two & (torch.maximum(same, crossed) >= clear * torch.clamp(same + crossed, min=1e-6))
     if whole:
         two = two | (least_share(paired) <= own)
     return torch.where(two[:, None, None, None], paired, kept)
 
 
-def averaged(p, q, size, last_col, form="page", **rule):
-    """combined() of the photo's run p and the mirror's q (mirrored back)
-    over the photo's columns 0..last_col of the size-wide square (the
-    input's own width, so the exported graph reads it from the input)."""
-    photo = (torch.arange(size, dtype=torch.float32) <= last_col).float()
+def averaged(p, q, size, last_col, form="page", last_row=None, **rule):
+    """combined() of the photo's run p and the other views' q (brought
+    back) over the photo's columns 0..last_col of the size-wide square (the
+    input's own width, so the exported graph reads it from the input), and
+    with last_row over its rows 0..last_row only (views turned top to bottom
+    bring padding rows' outputs round)."""
+    pos = torch.arange(size, dtype=torch.float32)
+    photo = (pos <= last_col).float()
+    if last_row is not None:
+        photo = (pos[:, None] <= last_row).float() * photo[None, :]
     return combined(p, q, photo, form, **rule)
 
 
@@ -193,30 +239,46 @@ class Mirrored(nn.Module):
     probability is averaged and each pixel's page keeps the split between
     the two page outputs the photo's own run gives it, since a view that
     splits a lone sheet or card between the outputs differently would
-    otherwise split the average too. forward returns the log of the
+    otherwise split the average too. views: the other views run (VIEWS);
+    batched runs them all as one batch. forward returns the log of the
     averaged probabilities, so a softmax of it gives them back; the export
     takes probabilities() itself."""
 
-    def __init__(self, net, form="page", **rule):
+    def __init__(self, net, form="page", views=("mirror",), batched=False, **rule):
         super().__init__()
         assert form in MIRROR_FORMS, form
+        assert views and all(v in VIEWS for v in views), views
         self.net = net
         self.form = form
+        self.other_views = tuple(views)
+        self.batched = batched
         self.rule = rule
 
-    def views(self, x, last_col):
-        """The class probabilities of the photo's run and of the mirror's,
-        mirrored back."""
-        p = class_probabilities(self.net(x))
-        q = mirror_columns(class_probabilities(self.net(mirror_columns(x, last_col))), last_col)
-        return p, q
+    def views(self, x, last_col, last_row=None):
+        """The class probabilities of the photo's run and of each other
+        view's, brought back."""
+        if self.other_views == ("mirror",) and not self.batched:
+            p = class_probabilities(self.net(x))
+            q = mirror_columns(class_probabilities(self.net(mirror_columns(x, last_col))), last_col)
+            return p, q
+        seen = [viewed(x, v, last_col, last_row) for v in self.other_views]
+        if self.batched:
+            runs = list(torch.split(class_probabilities(self.net(torch.cat([x] + seen))), 1))
+        else:
+            runs = [class_probabilities(self.net(t)) for t in [x] + seen]
+        return runs[0], [viewed(r, v, last_col, last_row) for r, v in zip(runs[1:], self.other_views)]
 
-    def probabilities(self, x, last_col=None):
-        # One photo at a time, as the package's input is; last_col as
-        # content_extent gives it, when already worked out.
-        last_col = content_extent(x)[0][0] if last_col is None else last_col
-        p, q = self.views(x, last_col)
-        return averaged(p, q, x.shape[-1], last_col, self.form, **self.rule)
+    def probabilities(self, x, last_col=None, last_row=None):
+        # One photo at a time, as the package's input is; last_col and
+        # last_row as content_extent gives them, when already worked out.
+        if last_col is None or last_row is None:
+            last_col, last_row = (e[0] for e in content_extent(x))
+        p, q = self.views(x, last_col, last_row)
+        if self.other_views == ("mirror",):
+            # The mirror keeps the rows where they are: the columns alone
+            # mark the photo, as the shipped graph has it.
+            return averaged(p, q, x.shape[-1], last_col, self.form, **self.rule)
+        return averaged(p, q, x.shape[-1], last_col, self.form, last_row, **self.rule)
 
     def forward(self, x):
         return torch.log(torch.clamp(self.probabilities(x), min=1e-8))
@@ -239,7 +301,7 @@ class Exported(nn.Module):
         # Masks are cut to the photo, so no box can lie outside it.
         if isinstance(self.net, Mirrored):
             last_col, last_row = content_extent(image)  # [1] each
-            probs = self.net.probabilities(image, last_col[0])
+            probs = self.net.probabilities(image, last_col[0], last_row[0])
         else:
             probs = torch.softmax(self.net(image), dim=1)
             last_col, last_row = content_extent(image)
@@ -288,13 +350,22 @@ def checkpoint_lines(ck):
     return (ck.get("config") or {}).get("lines") or False
 
 
+def checkpoint_line_parts(ck):
+    """The halves of the row and column context a loaded checkpoint's
+    network was built with (Lines.PARTS)."""
+    return tuple((ck.get("config") or {}).get("line_parts") or Lines.PARTS)
+
+
 def mirror_options(ap):
-    """--mirror, --paired and --agreed on an argument parser (chosen_form reads them)."""
+    """--mirror, --paired, --agreed and --views on an argument parser
+    (chosen_form and chosen_views read them)."""
     ap.add_argument("--mirror", action="store_true", help="each photo segmented with its left-right mirror too, "
                     "page against desk averaged (net.Mirrored)")
     ap.add_argument("--paired", action="store_true", help="with --mirror: both page outputs averaged, paired")
     ap.add_argument("--agreed", action="store_true",
                     help="with --mirror: paired where both runs see two pages or pairing splits no more (net.combined)")
+    ap.add_argument("--views", default="mirror",
+                    help=f"with --mirror: the other views run beside the photo, comma-separated ({', '.join(VIEWS)})")
 
 
 def chosen_form(args):
@@ -303,14 +374,20 @@ def chosen_form(args):
     return ("paired" if args.paired else "agreed" if args.agreed else "page") if args.mirror else ""
 
 
-def trained_net(checkpoint, raw=False, mirror=""):
+def chosen_views(args):
+    """The other views a script's --views asks for."""
+    return tuple(v for v in args.views.split(",") if v)
+
+
+def trained_net(checkpoint, raw=False, mirror="", views=("mirror",), batched=False):
     """The network of a checkpoint file in eval mode: its average, or with
     raw the weights as last stepped; with mirror (one of MIRROR_FORMS) run
-    on the photo and its mirror, averaged (Mirrored)."""
+    on the photo and its other views (by default its mirror), averaged
+    (Mirrored)."""
     ck = torch.load(checkpoint)
-    net = PageNet(checkpoint_widths(ck), checkpoint_lines(ck))
+    net = PageNet(checkpoint_widths(ck), checkpoint_lines(ck), checkpoint_line_parts(ck))
     net.load_state_dict(ck["model"] if raw else trained_weights(ck))
-    return Mirrored(net, mirror).eval() if mirror else net.eval()
+    return Mirrored(net, mirror, views, batched).eval() if mirror else net.eval()
 
 
 def widened(state, widths, seed=36):

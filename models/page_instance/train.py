@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
-from net import MEAN, STD, PageNet, checkpoint_lines, checkpoint_widths  # noqa: E402
+from net import MEAN, STD, Lines, PageNet, checkpoint_line_parts, checkpoint_lines, checkpoint_widths  # noqa: E402
 from pages import EDGE_GRAPHICS_FLAT, EDGE_GRAPHICS_MORE, PagePool, PdfPages  # noqa: E402
 from scenes import make_scene  # noqa: E402
 from training import Run  # noqa: E402
@@ -58,6 +58,9 @@ SCENE_CASES = {
     "region_cases": "with --frame-sheets: more flat sheets, and on them frame-cut sheets and colour up to the "
                     "sheet's edge (on it or on the desk) more often",
     "curved_kept": "with --region-cases: curved sheets as often as without it (12 % of scenes)",
+    "heading_bars": "with --curved-kept: cards, receipts and sheets with a dark heading bar a little way in from "
+                    "one edge, most on a dark desk, alone or two side by side",
+    "bar_pairs": "with --heading-bars: sheet pairs twice as often (10 % of scenes)",
 }
 
 
@@ -225,6 +228,9 @@ def main():
                     help="the row and column context's rate as a multiple of --lr (it starts at zero)")
     ap.add_argument("--deep-only", action="store_true",
                     help="with --lines: the row and column context at S/64 only, none in the decoder")
+    ap.add_argument("--line-parts", default=",".join(Lines.PARTS),
+                    help="with --lines: the halves of the context built, comma-separated (dilated: the dilated "
+                         "convolution; lines: the row and column averages)")
     ap.add_argument("--frozen", action="store_true",
                     help="with --lines: only the row and column context learns; the other layers keep their "
                          "weights and their batch norms their running statistics")
@@ -246,7 +252,8 @@ def main():
     source = last if os.path.exists(last) else args.init
     start = torch.load(source) if source else {}
     lines = ("deep" if args.deep_only else True) if args.lines else checkpoint_lines(start)
-    net = PageNet(checkpoint_widths(start), lines).to(memory_format=torch.channels_last)
+    parts = tuple(args.line_parts.split(",")) if args.lines else checkpoint_line_parts(start)
+    net = PageNet(checkpoint_widths(start), lines, parts).to(memory_format=torch.channels_last)
     frozen = args.frozen or bool(start.get("machine", {}).get("frozen"))
     if lines:
         new = [p for name, p in net.named_parameters() if name.startswith("lines")]
@@ -263,7 +270,8 @@ def main():
                "lone_share": args.lone_share,
                **({"edge_weight": args.edge_weight, "edge_width": args.edge_width} if args.edge_weight else {}),
                **({"new_rate": args.new_rate} if lines else {}), **({"frozen": True} if frozen else {})},
-              init=args.init, config={"widths": list(net.widths), **({"lines": lines} if lines else {})})
+              init=args.init, config={"widths": list(net.widths), **({"lines": lines} if lines else {}),
+                      **({"line_parts": list(parts)} if lines and set(parts) != set(Lines.PARTS) else {})})
     if lines:
         # The rate of the new layers as given now, also on resuming (the
         # optimiser state carries the rate it was saved with).

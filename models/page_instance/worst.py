@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import evaluate  # noqa: E402
-from net import chosen_form, mirror_options, trained_net  # noqa: E402
+from net import chosen_form, chosen_views, mirror_options, trained_net  # noqa: E402
 
 PANEL = 420  # long side of each panel
 
@@ -70,7 +70,7 @@ def main():
     mirror_options(ap)
     args = ap.parse_args()
     torch.set_num_threads(1)
-    net = trained_net(args.checkpoint, mirror=chosen_form(args))
+    net = trained_net(args.checkpoint, mirror=chosen_form(args), views=chosen_views(args))
     rows = []
     index = -1
     for name, photo, label in evaluate.heldout_scenes(60, args.set):
