@@ -29,6 +29,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps xdotool imagemagick python3-onnx python3-numpy
     qpdf poppler-utils libtiff-tools libxml2-utils locales strace
+    libreoffice-writer-nogui libreoffice-calc-nogui
     libpng-dev libxml2-dev unzip
     libsane-dev sane-utils
     cups printer-driver-cups-pdf desktop-file-utils
