@@ -14,7 +14,7 @@ from dataclasses import dataclass
 import cv2
 import numpy as np
 
-from pages import EDGE_INK, PagePool, heading_bar, ink_to_edge, make_page, paper_colour
+from pages import EDGE_INK, PagePool, heading_bar, ink_to_edge, make_page
 
 
 @dataclass
@@ -499,7 +499,6 @@ def draw_sheet(rng, img, h, w, page, area_range, angle_mode, curl, crumpled, fol
     if folded:
         u, v, shade = fold(rng, u, v)
         light *= shade
-    pw_px = np.linalg.norm(H[:2, 0]) + 1
     page = fit_page(page, w, h)
     colour, inside, soft = sample_page(page, u, v)
     drop_shadow(rng, img, inside, h, w)
