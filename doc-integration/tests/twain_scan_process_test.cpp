@@ -16,24 +16,21 @@ namespace {
 using namespace doc::integration;
 using namespace scanner_test;
 
+// The spool lives in the shared temporary folder: each test gets its own, so
+// a test running beside it in another process never sees (or clears) its pages.
 class TwainScanProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override { spoolBefore = spoolFiles(); }
+    void SetUp() override
+    {
+        previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    }
 
-    // A page the reader refuses before taking it over stays in the spool, as
-    // it must; the fake probe wrote it into the real one, so clear it here.
     void TearDown() override
     {
         qunsetenv("QUILLO_FAKE_PROBE_SCRIPT");
-        const QDir spool(scannerSpoolDirectory());
-        for (const QString& name : spoolFiles()) {
-            if (!spoolBefore.contains(name)) {
-                QFile::remove(spool.filePath(name));
-            }
-        }
+        qputenv("TMPDIR", previous);
     }
-
-    static QStringList spoolFiles() { return QDir(scannerSpoolDirectory()).entryList(QDir::Files); }
 
     void script(const QByteArray& lines)
     {
@@ -41,7 +38,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    QStringList spoolBefore;
+    QTemporaryDir temp;
+    QByteArray previous;
 };
 
 TEST_F(TwainScanProcessTest, BrokenStreamsEndTheRunWithTheirReason)
