@@ -35,39 +35,6 @@ void shiftLine(OcrLine& line, double dx, double dy)
     }
 }
 
-// Blank paper round a region's crop, as the page itself would show round a
-// line: the line detector breaks a line whose ink touches its image's edge
-// into slivers and the recogniser misreads them. The paper only moves the
-// crop's origin; no page pixel outside the crop is read.
-PageCrop paddedWithPaper(PageCrop crop)
-{
-    const double dpi = std::min(crop.image.dpiX, crop.image.dpiY);
-    const int border = static_cast<int>(std::lround(kCropPaperInches * dpi));
-    if (border <= 0 || crop.image.pixelFormat != Rgb24 || crop.image.ownedPixels.empty()) {
-        return crop;
-    }
-    const int width = crop.image.width;
-    const int height = crop.image.height;
-    const std::size_t stride = static_cast<std::size_t>(crop.image.stride);
-    const std::vector<uint8_t> source = std::move(crop.image.ownedPixels);
-    PageImage padded = std::move(crop.image);
-    padded.width = width + 2 * border;
-    padded.height = height + 2 * border;
-    padded.widthPt = padded.width / padded.dpiX * 72.0;
-    padded.heightPt = padded.height / padded.dpiY * 72.0;
-    padded.stride = 3 * padded.width;
-    padded.ownedPixels.assign(static_cast<std::size_t>(padded.stride) * padded.height, 255);
-    const std::size_t rowBytes = static_cast<std::size_t>(3) * width;
-    for (int y = 0; y < height; ++y) {
-        std::copy_n(source.data() + static_cast<std::size_t>(y) * stride, rowBytes,
-                    padded.ownedPixels.data() + static_cast<std::size_t>(y + border) * padded.stride + 3 * border);
-    }
-    crop.image = std::move(padded);
-    crop.originX -= border;
-    crop.originY -= border;
-    return crop;
-}
-
 // Keeps a read inside the crop the page gave: a box the detector grew into
 // the added paper must not reach past the region's crop, or past the page.
 template <typename Read>
@@ -249,19 +216,22 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
         }
         return read;
     }
+    // Blank paper round each crop, as the page itself would show round a
+    // line: the line detector breaks a line whose ink touches its image's
+    // edge into slivers and the recogniser misreads them.
+    const int paper = std::max(0, static_cast<int>(std::lround(kCropPaperInches * std::min(page.dpiX, page.dpiY))));
     std::vector<OcrLine> found;
     std::vector<std::size_t> regionOf;
     for (std::size_t index = 0; index < textRegions.size(); ++index) {
         const Box& r = textRegions[index].bbox;
         const double margin = std::max(2.0, 0.01 * std::min(r.width, r.height));
-        PageCrop tight =
-            cropPageImage(page, {r.x - margin, r.y - margin, r.width + 2.0 * margin, r.height + 2.0 * margin}, "#text");
-        if (tight.image.width <= 0 || tight.image.height <= 0 || tight.image.dpiX <= 0.0 || tight.image.dpiY <= 0.0) {
+        const PageCrop crop = cropPageImage(
+            page, {r.x - margin, r.y - margin, r.width + 2.0 * margin, r.height + 2.0 * margin}, "#text", paper);
+        if (crop.image.width <= 0 || crop.image.height <= 0 || crop.image.dpiX <= 0.0 || crop.image.dpiY <= 0.0) {
             continue;
         }
-        const Box bounds{tight.originX, tight.originY, static_cast<double>(tight.image.width),
-                         static_cast<double>(tight.image.height)};
-        const PageCrop crop = paddedWithPaper(std::move(tight));
+        const Box bounds{crop.originX + paper, crop.originY + paper, crop.image.width - 2.0 * paper,
+                         crop.image.height - 2.0 * paper};
         std::vector<OcrLine> read;
         if (Status status = ocr.recognize(crop.image, &read); !status.ok()) {
             return status;

@@ -56,17 +56,18 @@ double intersectionArea(const Box& a, const Box& b)
     return w > 0.0 && h > 0.0 ? w * h : 0.0;
 }
 
-PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string& suffix)
+PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string& suffix, int paper)
 {
     PageCrop crop;
     const PageRect rect = pageRectOfBox(page, box);
     if (rect.empty()) {
         return crop;
     }
+    paper = std::max(paper, 0);
     PageImage& image = crop.image;
     image.pageIndex = page.pageIndex;
-    image.width = rect.width();
-    image.height = rect.height();
+    image.width = rect.width() + 2 * paper;
+    image.height = rect.height() + 2 * paper;
     image.dpiX = page.dpiX;
     image.dpiY = page.dpiY;
     image.widthPt = page.dpiX > 0.0 ? image.width / page.dpiX * 72.0 : 0.0;
@@ -75,8 +76,8 @@ PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string&
     image.stride = 3 * image.width;
     image.ownedPixels.assign(static_cast<std::size_t>(image.stride) * image.height, 255);
     image.sourceId = page.sourceId + suffix;
-    crop.originX = rect.left;
-    crop.originY = rect.top;
+    crop.originX = rect.left - paper;
+    crop.originY = rect.top - paper;
 
     const int bpp = bytesPerPixel(page.pixelFormat);
     const uint8_t* data = pixelData(page);
@@ -86,7 +87,7 @@ PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string&
     }
     const std::size_t stride = static_cast<std::size_t>(page.stride);
     for (int y = rect.top; y < rect.bottom; ++y) {
-        uint8_t* out = image.ownedPixels.data() + static_cast<std::size_t>(y - rect.top) * image.stride;
+        uint8_t* out = image.ownedPixels.data() + static_cast<std::size_t>(y - rect.top + paper) * image.stride + 3 * paper;
         for (int x = rect.left; x < rect.right; ++x, out += 3) {
             const std::size_t at = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * bpp;
             if (at + bpp > size) {

@@ -37,8 +37,10 @@ struct PageCrop {
 
 // The box's pixels as an owned RGB image whose source id is the page's
 // followed by the suffix. Pixels the page cannot supply stay white; an empty
-// rectangle gives a default image at the origin.
-PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string& suffix);
+// rectangle gives a default image at the origin. `paper` white pixels are
+// added round the box's pixels on every side (the origin moves out by as
+// many); no page pixel outside the box is read.
+PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string& suffix, int paper = 0);
 
 // The rectangle a visual object is cut from: the box grown by
 // max(2, 1 % of its shorter side) and clamped to the page. Width or height 0

@@ -2,8 +2,9 @@
 """Whether the program's OCR reads a region better with blank paper round
 its crop: takes the text regions one graph gave the program (an
 `end_to_end.py --keep` folder's evidence), reads each through the program's
-OCR cropped as its OCR stage crops it, and again with a white border of
-`border` times the region's line height added round the crop (read_crops.cpp),
+OCR cropped as its OCR stage crops it, with a white border of `border` times
+the region's line height added round the crop (read_crops.cpp; border 0 is
+the crop without the 0.15 inch of paper the OCR stage itself now adds),
 and scores the lines read against the page as end_to_end.py does (letters and
 words the reads lack; lines are neither joined nor deduplicated here, so
 "twice" is higher than through the program).

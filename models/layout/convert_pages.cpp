@@ -7,9 +7,7 @@
 // OCR's lines and candidates, ink bands no line covers) is written to
 // EVIDENCE_DIR/<out.docx's name>/, to see where a region loses its text.
 #include "doc-convert-core/converter/document_converter.h"
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
+#include "page_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,24 +28,12 @@ int main(int argc, char** argv)
     doc::convert::DocumentConverter converter;
     int failed = 0;
     for (int i = 3; i + 1 < argc; i += 2) {
-        const cv::Mat bgr = cv::imread(argv[i], cv::IMREAD_COLOR);
-        if (bgr.empty()) {
+        const doc::convert::PageImage page = readPage(argv[i], dpi);
+        if (page.width == 0) {
             std::fprintf(stderr, "%s: not read\n", argv[i]);
             ++failed;
             continue;
         }
-        cv::Mat rgb;
-        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-        doc::convert::PageImage page;
-        page.width = rgb.cols;
-        page.height = rgb.rows;
-        page.dpiX = page.dpiY = dpi;
-        page.widthPt = rgb.cols * 72.0 / dpi;
-        page.heightPt = rgb.rows * 72.0 / dpi;
-        page.pixelFormat = doc::convert::Rgb24;
-        page.stride = static_cast<int>(rgb.step[0]);
-        page.ownedPixels.assign(rgb.data, rgb.data + rgb.step[0] * rgb.rows);
-        page.sourceId = argv[i];
         if (const char* evidence = std::getenv("EVIDENCE_DIR"); evidence != nullptr && *evidence != '\0') {
             options.writeDiagnostics = true;
             options.diagnosticsDirectory =

@@ -93,13 +93,14 @@ def cache_value(build, key):
 
 def driver(build, folder, name="convert_pages"):
     """Builds a tool of this folder (`name`.cpp) against the build's conversion
-    core library (rebuilt when the library or the source is newer)."""
+    core library (rebuilt when the library, the source or the page reader is newer)."""
     library = os.path.join(build, "doc-convert-core", "libdoc-convert-core.a")
     if not os.path.exists(library):
         raise SystemExit(f"{library} missing: build the program first (cmake --build {build})")
     source = os.path.join(HERE, name + ".cpp")
     binary = os.path.join(folder, name)
-    if os.path.exists(binary) and os.path.getmtime(binary) > max(os.path.getmtime(library), os.path.getmtime(source)):
+    inputs = (library, source, os.path.join(HERE, "page_file.h"))
+    if os.path.exists(binary) and os.path.getmtime(binary) > max(os.path.getmtime(path) for path in inputs):
         return binary
     ort = os.path.join(cache_value(build, "QUILLO_DEPS_DIR"), "onnxruntime")
     opencv = subprocess.run(["pkg-config", "--cflags", "--libs", "opencv4"], capture_output=True, text=True,

@@ -187,7 +187,7 @@ class Trimmed(nn.Module):
             # Only bands of about one of the box's lines: where lines set
             # close run together in the square, a band is two or more lines
             # and its near end is in the next block.
-            cap = torch.clamp(self.band_scale * line_height(inside), max=self.band_cap)
+            cap = torch.clamp(self.band_scale * line0, max=self.band_cap)
             y1 = torch.where(wide, snap(y1, inked, pos, cap), y1)
             flipped = float(n) - snap(float(n) - y2, inked.flip(1), pos, cap)
             y2 = torch.where(wide, flipped, y2)
@@ -296,9 +296,7 @@ def trim_options(switch):
         elif part[0] in "xygtbhwcsa":
             options[{"x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
                      "h": "grow_side", "w": "word_gap", "c": "word_cap", "s": "band_scale",
-                     "a": "wide_from"}[part[0]]] = float(part[1:])
-            if part[0] == "w":
-                options["word_gap"] = int(part[1:])
+                     "a": "wide_from"}[part[0]]] = int(part[1:]) if part[0] == "w" else float(part[1:])
     return options
 
 
