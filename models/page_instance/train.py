@@ -254,7 +254,9 @@ def main():
     lines = ("deep" if args.deep_only else True) if args.lines else checkpoint_lines(start)
     parts = tuple(args.line_parts.split(",")) if args.lines else checkpoint_line_parts(start)
     net = PageNet(checkpoint_widths(start), lines, parts).to(memory_format=torch.channels_last)
-    frozen = args.frozen or bool(start.get("machine", {}).get("frozen"))
+    # A resumed run stays frozen; a run started from a frozen run's weights
+    # (--init) learns as its own flags say.
+    frozen = args.frozen or (source == last and bool(start.get("machine", {}).get("frozen")))
     if lines:
         new = [p for name, p in net.named_parameters() if name.startswith("lines")]
         old = [p for name, p in net.named_parameters() if not name.startswith("lines")]
