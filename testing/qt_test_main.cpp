@@ -8,8 +8,10 @@
 
 #include <gmock/gmock.h>
 
-// Each test process gets its own XDG folders, so settings, logs and caches
-// written by one test never leak into another running beside it.
+// Each test process gets its own home and XDG folders, so settings, logs,
+// caches and the files kept straight in the home folder (a device binding)
+// written by one test never leak into another running beside it, nor into
+// the home of the user running the tests.
 int main(int argc, char** argv)
 {
     // Tests and benchmarks run with the heap the program has.
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
         qputenv("XDG_DATA_HOME", sub("data"));
         qputenv("XDG_CACHE_HOME", sub("cache"));
         qputenv("XDG_RUNTIME_DIR", sub("runtime"));
+        qputenv("HOME", sub("home"));
     }
 
     ::testing::InitGoogleMock(&argc, argv);
