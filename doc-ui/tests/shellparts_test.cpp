@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -124,6 +125,11 @@ TEST_F(ChromeWindowTest, EdgeHoverChangesAndRestoresTheCursor)
 
 TEST(AppTheme, OneProxyStyleAndListPopupsForComboBoxes)
 {
+    // With the program's style sheet on (an earlier test in this process may
+    // have set it), the application's style is Qt's sheet style over ours.
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(QString());
+    const auto restore = qScopeGuard([&sheet] { qApp->setStyleSheet(sheet); });
     AppTheme::installApplicationStyle();
     QStyle* installed = QApplication::style();
     AppTheme::installApplicationStyle();
