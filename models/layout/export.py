@@ -230,7 +230,9 @@ class Trimmed(nn.Module):
                 b = torch.clamp(torch.ceil(torch.minimum(x2[i], x2[j]) - 0.5), 0, n).long()[:, 0]
                 b = torch.maximum(a, b)
                 ink_pair = (along[:, b] - along[:, a]).t().reshape(-1, n) > 0        # [P, n]
-                reach = torch.maximum(line0[i], line0[j])
+                # A line either side, capped as the line snapping's bands are: in
+                # a listing set solid the mean run of ink rows is its height.
+                reach = torch.clamp(torch.maximum(line0[i], line0[j]), max=self.band_cap)
                 lo = torch.maximum(y1[j] - reach, y1[i])
                 hi = torch.minimum(y2[i] + reach, y2[j])
                 window = (pos >= lo) & (pos < hi) & ~ink_pair                        # blank rows near the shared ones
