@@ -44,6 +44,7 @@ def load(checkpoint, stepped=False, side=None):
 
 PAD = 2.0  # pixels of the input square kept round a trimmed region's ink
 KEPT = 0.3  # the score from which the program keeps a row
+PAIRS = 64  # stacked text boxes parted at the blank between them, at most (a held-out manual page has up to 9)
 
 
 def otsu(grey, bins=64):
@@ -138,11 +139,13 @@ class Trimmed(nn.Module):
     a text box lying inside a better one, so the lines they share are read
     once; snap_words moves a side that falls short of its lines out to where
     their ink stops. Growth and snapping apply to boxes at least wide_from
-    line heights wide."""
+    line heights wide. cut_at_gap parts two stacked boxes at the widest blank
+    rows near those they share, whichever scored better, rather than giving
+    the shared rows to the better one."""
 
     def __init__(self, inner, pad=None, vertical=True, pad_y=None, grow_y=0.0, grow_top=0.0, grow_bottom=0.0,
                  grow_side=0.0, snap_lines=False, part_overlaps=False, band_cap=24.0, band_scale=1.5, snap_words=False,
-                 word_gap=6, word_cap=3.0, wide_from=0.0, drop_inner=True):
+                 word_gap=6, word_cap=3.0, wide_from=0.0, drop_inner=True, cut_at_gap=False):
         super().__init__()
         self.inner = inner
         self.pad = PAD if pad is None else pad
@@ -161,6 +164,7 @@ class Trimmed(nn.Module):
         self.word_cap = word_cap
         self.wide_from = wide_from
         self.drop_inner = drop_inner
+        self.cut_at_gap = cut_at_gap
         self.register_buffer("text", torch.tensor([float(c) for c in TEXT_CLASSES]))
 
     def forward(self, image, im_shape, scale_factor):
@@ -212,8 +216,51 @@ class Trimmed(nn.Module):
             inner = shared & (y1 <= y1.t()) & (y2.t() <= y2)         # [i, j]: j lies inside i
             top_cut = torch.where(above & better, y2.expand(-1, k), torch.full_like(w, -1.0)).max(0).values[:, None]
             bottom_cut = torch.where(above.t() & better, y1.expand(-1, k), torch.full_like(w, float(n) + 1)).min(0)
-            y1 = torch.maximum(y1, top_cut)
-            y2 = torch.minimum(y2, bottom_cut.values[:, None])
+            if self.cut_at_gap:
+                # Both boxes parted at the widest blank run of rows (across
+                # the columns they share) within a line of the rows they
+                # share: the better scored box is as often the one that ran
+                # a line into its neighbour's block.
+                # A fixed number of pairs (the graph keeps no empty or
+                # data-sized tensors here); any beyond them keep the edge cut.
+                flat = above.reshape(-1).float()
+                picked = flat.topk(min(PAIRS, k * k)).indices
+                i, j = torch.div(picked, k, rounding_mode="floor"), picked % k
+                a = torch.clamp(torch.ceil(torch.maximum(x1[i], x1[j]) - 0.5), 0, n).long()[:, 0]
+                b = torch.clamp(torch.ceil(torch.minimum(x2[i], x2[j]) - 0.5), 0, n).long()[:, 0]
+                b = torch.maximum(a, b)
+                ink_pair = (along[:, b] - along[:, a]).t().reshape(-1, n) > 0        # [P, n]
+                # A line either side, capped as the line snapping's bands are: in
+                # a listing set solid the mean run of ink rows is its height.
+                reach = torch.clamp(torch.maximum(line0[i], line0[j]), max=self.band_cap)
+                lo = torch.maximum(y1[j] - reach, y1[i])
+                hi = torch.minimum(y2[i] + reach, y2[j])
+                window = (pos >= lo) & (pos < hi) & ~ink_pair                        # blank rows near the shared ones
+                big = float(n + 1)
+                # Each blank row's run: the ink rows before and after it (the
+                # pair's outer edges standing in for ink), from the sorted ink
+                # rows and the count of ink rows up to it.
+                count = ink_pair.long().cumsum(1)
+                ink_at = F.pad(torch.where(ink_pair, pos, torch.full_like(pos, big)).sort(1).values, (0, 1),
+                                 value=big)
+                prev_ink = torch.where(count > 0, ink_at.gather(1, (count - 1).clamp(min=0)), torch.full_like(pos, -big))
+                next_ink = ink_at.gather(1, count)
+                prev_ink = torch.maximum(prev_ink, y1[i] - 0.5)
+                next_ink = torch.minimum(next_ink, y2[j] + 0.5)
+                size = torch.where(window, next_ink - prev_ink - 1.0, torch.zeros_like(prev_ink))
+                best = size.argmax(1, keepdim=True)
+                gap = (prev_ink.gather(1, best) + next_ink.gather(1, best)) / 2
+                # Without a blank row there, the better one's edge as before.
+                edge = torch.where(better[i, j][:, None], y2[i], y1[j])
+                cut = torch.where(size.gather(1, best) > 0, gap, edge)
+                pair_cut = torch.where(better, y2.expand(-1, k), y1.t().expand(k, -1)).index_put((i, j), cut[:, 0])
+                top_cut = torch.where(above, pair_cut, torch.full_like(w, -1.0)).max(0).values[:, None]
+                bottom_cut = torch.where(above, pair_cut, torch.full_like(w, float(n) + 1)).min(1)
+                y1 = torch.maximum(y1, top_cut)
+                y2 = torch.minimum(y2, bottom_cut.values[:, None])
+            else:
+                y1 = torch.maximum(y1, top_cut)
+                y2 = torch.minimum(y2, bottom_cut.values[:, None])
             drop = is_text & (y2 - y1 < 1.0)
             if self.drop_inner:
                 drop = drop | (inner & better).any(0)[:, None]
@@ -268,18 +315,20 @@ class Trimmed(nn.Module):
                           torch.where(found, box, rows[:, 2:])], 1)
 
 
-# The trim measured best through the program (card, run 29): two pixels round
-# the ink, blank paper of 0.3 line heights above and below, no side through a
-# line or short of its words, stacked boxes parted, for boxes wider than 12
-# line heights or taller than two lines. "--trim=x2" is run 28's trim.
-MENDED = "x2,y2,t0.3,b0.3,snap,part,words,a12"
+# The trim measured best through the program (card, runs 29 and 30): two
+# pixels round the ink, blank paper of 0.3 line heights above and below, no
+# side through a line or short of its words, stacked boxes parted at the blank
+# between them, for boxes wider than 12 line heights or taller than two lines.
+# "--trim=x2" is run 28's trim; without "gap" run 29's.
+MENDED = "x2,y2,t0.3,b0.3,snap,part,words,a12,gap"
 
 
 def trim_options(switch):
-    """Trimmed's options from "--trim" (MENDED) or "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,inner,words,a12"
+    """Trimmed's options from "--trim" (MENDED) or "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,inner,gap,words,a12"
     (pad across, pad down, grow_y, grow_top, grow_bottom and grow_side in line
     heights, top and bottom kept as found, snap_lines, part_overlaps, boxes
-    inside better ones kept when parting, snap_words, wide_from); a step the switch
+    inside better ones kept when parting, parting at the blank between them,
+    snap_words, wide_from); a step the switch
     leaves out is off."""
     options = {}
     for part in (switch.split("=", 1)[1] if "=" in switch else MENDED).split(","):
@@ -293,6 +342,8 @@ def trim_options(switch):
             options["snap_words"] = True
         elif part == "inner":
             options["drop_inner"] = False
+        elif part == "gap":
+            options["cut_at_gap"] = True
         elif part[0] in "xygtbhwcsa":
             options[{"x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
                      "h": "grow_side", "w": "word_gap", "c": "word_cap", "s": "band_scale",

@@ -7,10 +7,17 @@ quarter of it covered) and other; per manual too; and the share of the
 text's ink that two found regions hold at once (read twice). With a folder, draws each
 page with truth (green, missed red) and found boxes (blue) for looking at.
     /usr/bin/python3 misses.py [runs/last.pt] [generated pages, 0: none] [folder for drawings] [--manuals train:100] [--truth 1]
+        [--trim[=steps]]        (text regions trimmed as export.py --trim does)
+        [--lost other.pt]       (instead: the one-line blocks of the manual pages that one
+                                 checkpoint finds at IoU 0.5 and the other misses, each way,
+                                 with how it is missed and its text from the PDF)
 """
 import collections
 import os
+import re
+import subprocess
 import sys
+import tempfile
 
 import cv2
 import numpy as np
@@ -19,10 +26,11 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import RealPages, generated_heldout, manuals_option  # noqa: E402
-from detector import program_input  # noqa: E402
+import data  # noqa: E402
+from data import RENDERED, RealPages, generated_heldout, manuals_option  # noqa: E402
+from detector import matched, program_input  # noqa: E402
 from evaluate import MIN_SCORE, ink  # noqa: E402
-from export import INPUT, graph  # noqa: E402
+from export import INPUT, graph, trim_options  # noqa: E402
 from layouts import TABLE, TEXT_CLASSES  # noqa: E402
 
 
@@ -134,14 +142,70 @@ def show(title, by_kind, by_source):
         print(f"  {source:24s} {n:4d}  " + "  ".join(f"{k} {v}" for k, v in c.most_common()))
 
 
+def pdf_words(pdf, page, dpi):
+    """[(x1, y1, x2, y2, word)] of a PDF page in the pixels of its render at dpi."""
+    xml = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), "-bbox", pdf, "-"], capture_output=True,
+                         text=True).stdout
+    return [(*(float(v) * dpi / 72 for v in m.groups()[:4]), m.group(5)) for m in
+            re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', xml)]
+
+
+def text_inside(words, box):
+    x1, y1, x2, y2 = box
+    return " ".join(w[4] for w in words if x1 - 1 <= (w[0] + w[2]) / 2 <= x2 + 1 and y1 - 1 <= (w[1] + w[3]) / 2 <= y2 + 1)
+
+
+def lost(model, other, real, paths):
+    """Prints the one-line text blocks (at 100 dpi) `model` finds and `other`
+    misses and the other way round, with the kind of miss and the block's text:
+    which lines a later snapshot stops finding, and why."""
+    from end_to_end import held_out_pdfs, pdf_of
+    pdfs = held_out_pdfs(tempfile.mkdtemp()) if real.split == "heldout" else {}
+    ways = {"found by the first, missed by the second": [], "missed by the first, found by the second": []}
+    counts = collections.Counter()
+    for path in paths:
+        img, regions = real.load(path)
+        truth = regions[np.isin(regions[:, 0], TEXT_CLASSES)][:, 1:]
+        one = truth[:, 3] - truth[:, 1] <= data.ONE_LINE
+        (ca, ba), (cb, bb) = predict(model, img), predict(other, img)
+        pa, pb = ba[np.isin(ca, TEXT_CLASSES)], bb[np.isin(cb, TEXT_CLASSES)]
+        ha, hb = matched(pa, truth), matched(pb, truth)
+        ka, kb = kinds(pa, truth), kinds(pb, truth)
+        counts.update(one_line=int(one.sum()), first=int((ha & one).sum()), second=int((hb & one).sum()))
+        name = os.path.basename(path)[:-5]
+        stem, page = name.rsplit("-", 1)
+        words = pdf_words(pdf_of(pdfs, stem)[1], int(page), RENDERED) if pdfs else []
+        for j in np.where(one & (ha != hb))[0]:
+            way = list(ways)[0 if ha[j] else 1]
+            ways[way].append((name, (kb if ha[j] else ka)[j], truth[j], text_inside(words, truth[j])))
+    print(f"one-line blocks: {counts['one_line']}, found by the first {counts['first']}, by the second {counts['second']}")
+    for way, rows in ways.items():
+        print(f"{way}: {len(rows)} (" + ", ".join(f"{k} {v}" for k, v in
+                                               collections.Counter(r[1] for r in rows).most_common()) + ")")
+        for name, kind, box, text in rows:
+            print(f"  {name:28s} {kind:10s} y {int(box[1]):5d}  {text[:90]!r}")
+
+
 def main():
-    split, pages, argv = manuals_option(sys.argv)
+    trims = [a for a in sys.argv if a.startswith("--trim")]
+    trim = trim_options(trims[0]) if trims else None
+    args = [a for a in sys.argv if not a.startswith("--trim")]
+    other = None
+    if "--lost" in args:
+        k = args.index("--lost")
+        other = args[k + 1]
+        args = args[:k] + args[k + 2:]
+    split, pages, argv = manuals_option(args)
     checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(argv[2]) if len(argv) > 2 else 100
     folder = argv[3] if len(argv) > 3 else ""
     if folder:
         os.makedirs(folder, exist_ok=True)
-    model = graph(checkpoint)
+    model = graph(checkpoint, trim=trim)
+    if other:
+        real = RealPages(split)
+        lost(model, graph(other, trim=trim), real, real.spread(pages))
+        return
     real = RealPages(split)
     show("manual pages", *tally(model, ((os.path.basename(p)[:-5], *real.load(p)) for p in real.spread(pages)),
                                 folder))

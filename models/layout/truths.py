@@ -5,18 +5,25 @@ package manuals), the text blocks in each truth, the pages changed and the
 blocks each rule joined or left out; with a folder and page names, draws
 those pages (truth 2 blue, truth 3 green, the text lines grey, monospaced
 ones orange) for looking at.
-    /usr/bin/python3 truths.py [folder page ...]    (page: heldout/gnuplot-0239)"""
+    /usr/bin/python3 truths.py [folder page ...]    (page: heldout/gnuplot-0239)
+    /usr/bin/python3 truths.py --gaps               (one-line blocks under another block, by the
+                                                     blank above them: joined into a taller block
+                                                     by truth 3 or left apart, held out and as drawn)"""
 import collections
 import os
 import sys
 
 import cv2
+import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
-from layouts import TEXT  # noqa: E402
+from layouts import TEXT, TEXT_CLASSES  # noqa: E402
+
+# Blank above a one-line block, in its own heights.
+GAP_BINS = (0.3, 0.6, 0.8, 0.95, 1.1, 1.4, np.inf)
 
 
 def counts():
@@ -39,6 +46,38 @@ def counts():
                   f" as listing rows {c['listing']}; left out inside charts {c['chart']}")
 
 
+def gaps(draws=500, seed=3):
+    """Whether the truth joins a one-line block to the block above it, by
+    the blank between them: the truth's rules join stacks of one-line
+    blocks at the line spacing and one-row continuations, and a net that
+    learns where that stops parts or joins list items and one-line
+    paragraphs. The training pages as training draws them (`draws` picks)."""
+    for split in ("heldout", "train"):
+        pages = data.RealPages(split)
+        paths = pages.files if split == "heldout" else [pages.pick(np.random.default_rng(seed + k)) for k in range(draws)]
+        joined, apart = collections.Counter(), collections.Counter()
+        for path in paths:
+            t1, t3 = pages.regions(path, truth=1), pages.regions(path, truth=3)
+            first = t1[np.isin(t1[:, 0], TEXT_CLASSES)][:, 1:]
+            last = t3[np.isin(t3[:, 0], TEXT_CLASSES)][:, 1:]
+            for x1, y1, x2, y2 in first:
+                h = y2 - y1
+                above = [b for b in first if b[1] < y1 and b[3] <= y1 + 0.3 * h and min(x2, b[2]) > max(x1, b[0])]
+                if h > data.ONE_LINE or not above:
+                    continue
+                gap = min(y1 - b[3] for b in above) / h
+                k = next(i for i, edge in enumerate(GAP_BINS) if gap <= edge)
+                taller = ((last[:, 0] <= x1 + 1) & (last[:, 1] <= y1 + 1) & (last[:, 2] >= x2 - 1) & (last[:, 3] >= y2 - 1)
+                          & (last[:, 3] - last[:, 1] > h + 1)).any()
+                (joined if taller else apart)[k] += 1
+        print(f"{split}{'' if split == 'heldout' else f' ({draws} pages as drawn)'}: one-line blocks under another,"
+              " by the blank above them in their heights: joined by truth 3 / apart")
+        low = 0.0
+        for k, edge in enumerate(GAP_BINS):
+            print(f"  {low:.2f} to {edge:.2f}: {joined[k]:5d} / {apart[k]:5d}")
+            low = edge
+
+
 def draw(folder, names):
     os.makedirs(folder, exist_ok=True)
     for name in names:
@@ -56,7 +95,9 @@ def draw(folder, names):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 2:
+    if sys.argv[1:] == ["--gaps"]:
+        gaps()
+    elif len(sys.argv) > 2:
         draw(sys.argv[1], sys.argv[2:])
     else:
         counts()
