@@ -14,6 +14,7 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
+import pages  # noqa: E402
 from detector import augment, program_square  # noqa: E402
 from layouts import CLASSES, HEADING, TEXT, layout_page  # noqa: E402
 # The manual blocks are in the pixels of the RENDERED dpi renders; each page is rendered at FINER too.
@@ -459,11 +460,14 @@ def drawing_version():
 
 
 def generated_heldout(count, seed=4700):
-    """Pages the training never drew: a seed outside its streams. Drawing
-    them is most of a snapshot's scoring, so they are kept under
-    .cache/generated/<seed>-<drawing version>/; the pages come from one
-    stream, so the first `count` of a longer set are the same pages."""
-    folder = os.path.join(GENERATED, f"{seed}-{drawing_version()}")
+    """Pages the training never drew: a seed outside its streams, with their
+    words from the text pinned to a commit (pages.pin_heldout_text), not
+    from the documentation this machine has installed, so the pages are the
+    same on every machine. Drawing them is most of a snapshot's scoring, so
+    they are kept under .cache/generated/<seed>-<drawing version>-<text
+    commit>/; the pages come from one stream, so the first `count` of a
+    longer set are the same pages."""
+    folder = os.path.join(GENERATED, f"{seed}-{drawing_version()}-{pages.HELDOUT_TEXT_COMMIT[:10]}")
     kept = sorted(glob.glob(os.path.join(folder, "[0-9]*.npz")))[:count]
     for path in kept:
         with np.load(path) as page:
@@ -471,17 +475,23 @@ def generated_heldout(count, seed=4700):
     if len(kept) == count:
         return
     os.makedirs(folder, exist_ok=True)
-    rng = np.random.default_rng(seed)
-    for k in range(count):
-        img, regions = layout_page(rng)
-        img = augment(rng, img)
-        if k < len(kept):
-            continue
-        path = os.path.join(folder, f"{k:05d}.npz")
-        with open(path + ".part", "wb") as f:
-            np.savez_compressed(f, image=img, regions=np.asarray(regions))
-        os.replace(path + ".part", path)
-        yield img, regions
+    text = pages.LATIN, pages.CHINESE, pages.HANZI
+    try:
+        pages.pin_heldout_text(hanzi_from_text=True)
+        rng = np.random.default_rng(seed)
+        for k in range(count):
+            img, regions = layout_page(rng)
+            img = augment(rng, img)
+            if k < len(kept):
+                continue
+            path = os.path.join(folder, f"{k:05d}.npz")
+            with open(path + ".part", "wb") as f:
+                np.savez_compressed(f, image=img, regions=np.asarray(regions))
+            os.replace(path + ".part", path)
+            yield img, regions
+    finally:
+        # The caller may draw training pages after these.
+        pages.LATIN, pages.CHINESE, pages.HANZI = text
 
 
 OTHER_TRUTHS = ()
