@@ -52,11 +52,16 @@ CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines); truth 3 also
 # joins a block's one-line continuation and a listing row's columns and
-# leaves out text inside a chart's frame (see truth3). Scoring can ask for
-# any (--truth 1).
+# leaves out text inside a chart's frame (see truth3); truth 4 is truth 3
+# with no stack joined whose lines are set further apart than the page's
+# paragraphs set theirs (see spaced_apart). Scoring can ask for any
+# (--truth 1).
 TRUTH = 2
 ONE_LINE = 22    # pixels at 100 dpi: a one-line block of body type is 12 to 18 high
 STACK_ROWS = 4   # fewer one-line blocks in a stack are a command between paragraphs and the like
+# Truth 4 parts one-line blocks that follow one another at more than this
+# times the page's own line pitch in their height (see spaced_apart).
+APART_PITCH = 1.25
 
 
 def row_count(lines):
@@ -75,7 +80,7 @@ def even(lines):
     return len(gaps) < 2 or max(gaps) - min(gaps) <= 0.35 * np.median(wide[:, 4] - wide[:, 2])
 
 
-def stacked_lines(regions):
+def stacked_lines(regions, apart=None):
     """Text blocks with each stack of STACK_ROWS or more one-line blocks set
     at the line spacing joined into one block, and a line's number beside a
     block joined to it. pdftotext gives a line of its own to each line of
@@ -102,7 +107,8 @@ def stacked_lines(regions):
             if a in one and b in one:
                 h = max(ay2 - ay1, by2 - by1)
                 stacked = -0.3 * h <= gap <= 0.95 * h and across > 0 and (
-                    abs(ax1 - bx1) <= 3 * h or across >= 0.5 * min(ax2 - ax1, bx2 - bx1))
+                    abs(ax1 - bx1) <= 3 * h or across >= 0.5 * min(ax2 - ax1, bx2 - bx1)) and not (
+                    apart and apart(h, abs(by1 - ay1)))
                 if stacked:
                     group[root(a)] = root(b)
                     continue
@@ -168,6 +174,25 @@ def pitches(regions, lines):
                 height = float(np.median([b - t for t, b, _, _ in rows]))
                 out.append((height, float(np.median(np.diff([t for t, *_ in rows])))))
     return out
+
+
+def spaced_apart(regions, path):
+    """Whether two one-line blocks of height h whose tops lie `step` apart
+    are set further apart than the page's paragraphs of that height set
+    their lines (APART_PITCH times their pitch): list items and one-line
+    paragraphs parted by a blank, which the held-out manuals' truth and the
+    generated pages keep as blocks of their own. Pitch rather than blank:
+    a table of contents or line-numbered text in a small or low type leaves
+    most of a line's height blank between lines that follow at the line
+    spacing. A page with no such paragraphs tells nothing, and its stacks
+    stay joined."""
+    lines = page_lines(path)
+    page_pitches = pitches(regions, lines) if len(lines) else []
+
+    def apart(h, step):
+        alike = [p for lh, p in page_pitches if abs(lh - h) <= 0.15 * h]
+        return bool(alike) and step > APART_PITCH * float(np.median(alike))
+    return apart
 
 
 def goes_on(upper, lower, lines, regions, page_pitches):
@@ -410,7 +435,7 @@ class RealPages:
             regions = np.array(json.load(f), np.float32).reshape(-1, 5)
         truth = TRUTH if truth is None else truth
         if truth >= 2:
-            regions = stacked_lines(regions)
+            regions = stacked_lines(regions, spaced_apart(regions, path) if truth >= 4 else None)
         if truth >= 3:
             regions = truth3(regions, path)[0]
         regions[:, 1:] *= dpi / RENDERED

@@ -2,13 +2,14 @@
 """What manual truth 3 changes against truth 2 (data.truth3): per manual set
 (each held-out manual; the training pages' program manuals and TeX Live
 package manuals), the text blocks in each truth, the pages changed and the
-blocks each rule joined or left out; with a folder and page names, draws
-those pages (truth 2 blue, truth 3 green, the text lines grey, monospaced
-ones orange) for looking at.
-    /usr/bin/python3 truths.py [folder page ...]    (page: heldout/gnuplot-0239)
-    /usr/bin/python3 truths.py --gaps               (one-line blocks under another block, by the
+blocks each rule joined or left out; with `--truth 4`, what truth 4 changes
+against truth 3 (data.spaced_apart) and the pages it changes most; with a
+folder and page names, draws those pages (the truth before blue, the truth
+green, the text lines grey, monospaced ones orange) for looking at.
+    /usr/bin/python3 truths.py [folder page ...] [--truth 4]   (page: heldout/gnuplot-0239)
+    /usr/bin/python3 truths.py --gaps [--truth 4]   (one-line blocks under another block, by the
                                                      blank above them: joined into a taller block
-                                                     by truth 3 or left apart, held out and as drawn)"""
+                                                     by the truth or left apart, held out and as drawn)"""
 import collections
 import os
 import sys
@@ -26,7 +27,9 @@ from layouts import TEXT, TEXT_CLASSES  # noqa: E402
 GAP_BINS = (0.3, 0.6, 0.8, 0.95, 1.1, 1.4, np.inf)
 
 
-def counts():
+def counts(truth=3):
+    if truth != 3:
+        return changes(truth)
     for split in ("heldout", "train"):
         pages = data.RealPages(split)
         sets = collections.defaultdict(collections.Counter)
@@ -46,7 +49,31 @@ def counts():
                   f" as listing rows {c['listing']}; left out inside charts {c['chart']}")
 
 
-def gaps(draws=500, seed=3):
+def changes(truth):
+    """Text blocks per manual set in truth `truth` - 1 and `truth`, the
+    pages changed, and the pages changed most."""
+    for split in ("heldout", "train"):
+        pages = data.RealPages(split)
+        sets = collections.defaultdict(collections.Counter)
+        moved = []
+        for path in pages.files:
+            before, after = (pages.regions(path, truth=t) for t in (truth - 1, truth))
+            name = os.path.basename(path).rsplit("-", 1)[0]
+            if split == "train":
+                name = "train, TeX Live" if name.startswith(data.TEXLIVE) else "train, programs"
+            n, m = int((before[:, 0] == TEXT).sum()), int((after[:, 0] == TEXT).sum())
+            sets[name].update(pages=1, before=n, after=m, changed=int(n != m))
+            if n != m:
+                moved.append((m - n, f"{split}/{os.path.basename(path)[:-5]}"))
+        for name, c in sorted(sets.items()):
+            if c["changed"]:
+                print(f"{name}: {c['pages']} pages, text blocks {c['before']} -> {c['after']}, {c['changed']} pages changed")
+        print(f"{split}: {sum(c['pages'] for c in sets.values())} pages, text blocks"
+              f" {sum(c['before'] for c in sets.values())} -> {sum(c['after'] for c in sets.values())},"
+              f" {len(moved)} pages changed; most: " + ", ".join(f"{p} {d:+d}" for d, p in sorted(moved, reverse=True)[:8]))
+
+
+def gaps(draws=500, seed=3, truth=3):
     """Whether the truth joins a one-line block to the block above it, by
     the blank between them: the truth's rules join stacks of one-line
     blocks at the line spacing and one-row continuations, and a net that
@@ -57,7 +84,7 @@ def gaps(draws=500, seed=3):
         paths = pages.files if split == "heldout" else [pages.pick(np.random.default_rng(seed + k)) for k in range(draws)]
         joined, apart = collections.Counter(), collections.Counter()
         for path in paths:
-            t1, t3 = pages.regions(path, truth=1), pages.regions(path, truth=3)
+            t1, t3 = pages.regions(path, truth=1), pages.regions(path, truth=truth)
             first = t1[np.isin(t1[:, 0], TEXT_CLASSES)][:, 1:]
             last = t3[np.isin(t3[:, 0], TEXT_CLASSES)][:, 1:]
             for x1, y1, x2, y2 in first:
@@ -71,14 +98,14 @@ def gaps(draws=500, seed=3):
                           & (last[:, 3] - last[:, 1] > h + 1)).any()
                 (joined if taller else apart)[k] += 1
         print(f"{split}{'' if split == 'heldout' else f' ({draws} pages as drawn)'}: one-line blocks under another,"
-              " by the blank above them in their heights: joined by truth 3 / apart")
+              f" by the blank above them in their heights: joined by truth {truth} / apart")
         low = 0.0
         for k, edge in enumerate(GAP_BINS):
             print(f"  {low:.2f} to {edge:.2f}: {joined[k]:5d} / {apart[k]:5d}")
             low = edge
 
 
-def draw(folder, names):
+def draw(folder, names, truth=3):
     os.makedirs(folder, exist_ok=True)
     for name in names:
         split, stem = name.split("/")
@@ -87,17 +114,23 @@ def draw(folder, names):
         for x1, y1, x2, y2, pitch, _ in data.page_lines(path):
             cv2.rectangle(img, (int(x1), int(y1)), (int(x2), int(y2)), (0, 160, 255) if pitch else (180, 180, 180), 1)
         pages = data.RealPages(split)
-        for truth, colour, pad in ((2, (255, 0, 0), 1), (3, (0, 170, 0), 3)):
-            for _, x1, y1, x2, y2 in pages.regions(path, truth=truth):
+        for t, colour, pad in ((truth - 1, (255, 0, 0), 1), (truth, (0, 170, 0), 3)):
+            for _, x1, y1, x2, y2 in pages.regions(path, truth=t):
                 cv2.rectangle(img, (int(x1) - pad, int(y1) - pad), (int(x2) + pad, int(y2) + pad), colour, 1)
         img = cv2.resize(img, None, fx=2, fy=2, interpolation=cv2.INTER_NEAREST)
         cv2.imwrite(os.path.join(folder, stem + ".png"), img)
 
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--gaps"]:
-        gaps()
-    elif len(sys.argv) > 2:
-        draw(sys.argv[1], sys.argv[2:])
+    args = sys.argv[1:]
+    truth = 3
+    if "--truth" in args:
+        k = args.index("--truth")
+        truth = int(args[k + 1])
+        args = args[:k] + args[k + 2:]
+    if args == ["--gaps"]:
+        gaps(truth=truth)
+    elif len(args) > 1:
+        draw(args[0], args[1:], truth)
     else:
-        counts()
+        counts(truth)
