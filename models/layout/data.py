@@ -61,7 +61,7 @@ ONE_LINE = 22    # pixels at 100 dpi: a one-line block of body type is 12 to 18 
 STACK_ROWS = 4   # fewer one-line blocks in a stack are a command between paragraphs and the like
 # Truth 4 parts one-line blocks that follow one another at more than this
 # times the page's own line pitch in their height (see spaced_apart).
-APART_PITCH = 1.25
+APART_PITCH = 1.2
 
 
 def row_count(lines):
