@@ -176,7 +176,7 @@ def pitches(regions, lines):
     return out
 
 
-def spaced_apart(regions, path):
+def spaced_apart(regions, lines):
     """Whether two one-line blocks of height h whose tops lie `step` apart
     are set further apart than the page's paragraphs of that height set
     their lines (APART_PITCH times their pitch): list items and one-line
@@ -185,8 +185,7 @@ def spaced_apart(regions, path):
     a table of contents or line-numbered text in a small or low type leaves
     most of a line's height blank between lines that follow at the line
     spacing. A page with no such paragraphs tells nothing, and its stacks
-    stay joined."""
-    lines = page_lines(path)
+    stay joined. `lines`: the page's page_lines."""
     page_pitches = pitches(regions, lines) if len(lines) else []
 
     def apart(h, step):
@@ -289,7 +288,7 @@ def chart_frames(png, lines):
     return frames
 
 
-def truth3(regions, path):
+def truth3(regions, path, lines=None):
     """Truth 2's text blocks with three more of pdftotext's cuts mended,
     and {rule: blocks joined or left out}:
     - "continued": a one-row block that goes on the block above it
@@ -297,8 +296,9 @@ def truth3(regions, path):
     - "listing": the columns of one listing row in a monospaced type are
       one block (listing_row);
     - "chart": text inside a chart's frame is left out (chart_frames).
-    The generated pages draw all three as a reader sees them."""
-    lines = page_lines(path)
+    The generated pages draw all three as a reader sees them. `lines`: the
+    page's page_lines when the caller has them."""
+    lines = page_lines(path) if lines is None else lines
     counts = {"continued": 0, "listing": 0, "chart": 0}
     out = [list(r) for r in regions]
     frames = chart_frames(path[:-5] + ".png", lines) if len(lines) else []
@@ -434,10 +434,11 @@ class RealPages:
         with open(path) as f:
             regions = np.array(json.load(f), np.float32).reshape(-1, 5)
         truth = TRUTH if truth is None else truth
+        lines = page_lines(path) if truth >= 3 else None
         if truth >= 2:
-            regions = stacked_lines(regions, spaced_apart(regions, path) if truth >= 4 else None)
+            regions = stacked_lines(regions, spaced_apart(regions, lines) if truth >= 4 else None)
         if truth >= 3:
-            regions = truth3(regions, path)[0]
+            regions = truth3(regions, path, lines)[0]
         regions[:, 1:] *= dpi / RENDERED
         return regions
 

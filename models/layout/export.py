@@ -214,8 +214,6 @@ class Trimmed(nn.Module):
             # common (a heading beside a paragraph is not cut into it).
             above = shared & (w >= 0.5 * wider) & (y1 < y1.t()) & (y2 < y2.t())  # [i, j]: i starts above j, ends inside
             inner = shared & (y1 <= y1.t()) & (y2.t() <= y2)         # [i, j]: j lies inside i
-            top_cut = torch.where(above & better, y2.expand(-1, k), torch.full_like(w, -1.0)).max(0).values[:, None]
-            bottom_cut = torch.where(above.t() & better, y1.expand(-1, k), torch.full_like(w, float(n) + 1)).min(0)
             if self.cut_at_gap:
                 # Both boxes parted at the widest blank run of rows (across
                 # the columns they share) within a line of the rows they
@@ -255,12 +253,13 @@ class Trimmed(nn.Module):
                 cut = torch.where(size.gather(1, best) > 0, gap, edge)
                 pair_cut = torch.where(better, y2.expand(-1, k), y1.t().expand(k, -1)).index_put((i, j), cut[:, 0])
                 top_cut = torch.where(above, pair_cut, torch.full_like(w, -1.0)).max(0).values[:, None]
-                bottom_cut = torch.where(above, pair_cut, torch.full_like(w, float(n) + 1)).min(1)
-                y1 = torch.maximum(y1, top_cut)
-                y2 = torch.minimum(y2, bottom_cut.values[:, None])
+                bottom_cut = torch.where(above, pair_cut, torch.full_like(w, float(n) + 1)).min(1).values[:, None]
             else:
-                y1 = torch.maximum(y1, top_cut)
-                y2 = torch.minimum(y2, bottom_cut.values[:, None])
+                top_cut = torch.where(above & better, y2.expand(-1, k), torch.full_like(w, -1.0)).max(0).values[:, None]
+                bottom_cut = torch.where(above.t() & better, y1.expand(-1, k), torch.full_like(w, float(n) + 1))
+                bottom_cut = bottom_cut.min(0).values[:, None]
+            y1 = torch.maximum(y1, top_cut)
+            y2 = torch.minimum(y2, bottom_cut)
             drop = is_text & (y2 - y1 < 1.0)
             if self.drop_inner:
                 drop = drop | (inner & better).any(0)[:, None]
