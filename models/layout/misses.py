@@ -14,8 +14,6 @@ page with truth (green, missed red) and found boxes (blue) for looking at.
 """
 import collections
 import os
-import re
-import subprocess
 import sys
 import tempfile
 
@@ -32,6 +30,7 @@ from detector import matched, program_input  # noqa: E402
 from evaluate import MIN_SCORE, ink  # noqa: E402
 from export import INPUT, graph, trim_options  # noqa: E402
 from layouts import TABLE, TEXT_CLASSES  # noqa: E402
+from pdf_blocks import NS, text_layer  # noqa: E402
 
 
 def iou_matrix(a, b):
@@ -144,10 +143,8 @@ def show(title, by_kind, by_source):
 
 def pdf_words(pdf, page, dpi):
     """[(x1, y1, x2, y2, word)] of a PDF page in the pixels of its render at dpi."""
-    xml = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), "-bbox", pdf, "-"], capture_output=True,
-                         text=True).stdout
-    return [(*(float(v) * dpi / 72 for v in m.groups()[:4]), m.group(5)) for m in
-            re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', xml)]
+    return [(*(float(w.get(k)) * dpi / 72 for k in ("xMin", "yMin", "xMax", "yMax")), w.text or "")
+            for layer in text_layer(pdf, page, page) for w in layer.iter(f"{NS}word")]
 
 
 def text_inside(words, box):
