@@ -10,7 +10,8 @@ page with truth (green, missed red) and found boxes (blue) for looking at.
         [--trim[=steps]]        (text regions trimmed as export.py --trim does)
         [--lost other.pt]       (instead: the one-line blocks of the manual pages that one
                                  checkpoint finds at IoU 0.5 and the other misses, each way,
-                                 with how it is missed and its text from the PDF)
+                                 with how it is missed, its lines and its text from the PDF)
+        [--taller]              (with --lost: the blocks over one line instead)
 """
 import collections
 import os
@@ -147,15 +148,30 @@ def pdf_words(pdf, page, dpi):
             for layer in text_layer(pdf, page, page) for w in layer.iter(f"{NS}word")]
 
 
-def text_inside(words, box):
+def words_inside(words, box):
     x1, y1, x2, y2 = box
-    return " ".join(w[4] for w in words if x1 - 1 <= (w[0] + w[2]) / 2 <= x2 + 1 and y1 - 1 <= (w[1] + w[3]) / 2 <= y2 + 1)
+    return [w for w in words if x1 - 1 <= (w[0] + w[2]) / 2 <= x2 + 1 and y1 - 1 <= (w[1] + w[3]) / 2 <= y2 + 1]
 
 
-def lost(model, other, real, paths):
-    """Prints the one-line text blocks (at 100 dpi) `model` finds and `other`
-    misses and the other way round, with the kind of miss and the block's text:
-    which lines a later snapshot stops finding, and why."""
+def text_inside(words, box):
+    return " ".join(w[4] for w in words_inside(words, box))
+
+
+def lines_of(words):
+    """How many lines the words are set in: rows of word centres more than half
+    a word's height apart (the PDF's own lines split a row at a wide blank)."""
+    if not words:
+        return 0
+    centres = sorted((w[1] + w[3]) / 2 for w in words)
+    half = 0.5 * float(np.median([w[3] - w[1] for w in words]))
+    return 1 + sum(b - a > half for a, b in zip(centres, centres[1:]))
+
+
+def lost(model, other, real, paths, taller=False):
+    """Prints the one-line text blocks (at 100 dpi; with `taller` the blocks
+    over one line) `model` finds and `other` misses and the other way round,
+    with the kind of miss, the block's lines and its text, and how many each
+    way per manual: which blocks a later snapshot stops finding, and why."""
     from end_to_end import held_out_pdfs, pdf_of
     pdfs = held_out_pdfs(tempfile.mkdtemp()) if real.split == "heldout" else {}
     ways = {"found by the first, missed by the second": [], "missed by the first, found by the second": []}
@@ -164,23 +180,28 @@ def lost(model, other, real, paths):
         img, regions = real.load(path)
         truth = regions[np.isin(regions[:, 0], TEXT_CLASSES)][:, 1:]
         one = truth[:, 3] - truth[:, 1] <= data.ONE_LINE
+        chosen = ~one if taller else one
         (ca, ba), (cb, bb) = predict(model, img), predict(other, img)
         pa, pb = ba[np.isin(ca, TEXT_CLASSES)], bb[np.isin(cb, TEXT_CLASSES)]
         ha, hb = matched(pa, truth), matched(pb, truth)
         ka, kb = kinds(pa, truth), kinds(pb, truth)
-        counts.update(one_line=int(one.sum()), first=int((ha & one).sum()), second=int((hb & one).sum()))
+        counts.update(blocks=int(chosen.sum()), first=int((ha & chosen).sum()), second=int((hb & chosen).sum()))
         name = os.path.basename(path)[:-5]
         stem, page = name.rsplit("-", 1)
         words = pdf_words(pdf_of(pdfs, stem)[1], int(page), RENDERED) if pdfs else []
-        for j in np.where(one & (ha != hb))[0]:
+        for j in np.where(chosen & (ha != hb))[0]:
             way = list(ways)[0 if ha[j] else 1]
-            ways[way].append((name, (kb if ha[j] else ka)[j], truth[j], text_inside(words, truth[j])))
-    print(f"one-line blocks: {counts['one_line']}, found by the first {counts['first']}, by the second {counts['second']}")
+            inside = words_inside(words, truth[j])
+            ways[way].append((name, (kb if ha[j] else ka)[j], truth[j], lines_of(inside), " ".join(w[4] for w in inside)))
+    kind = "blocks over one line" if taller else "one-line blocks"
+    print(f"{kind}: {counts['blocks']}, found by the first {counts['first']}, by the second {counts['second']}")
     for way, rows in ways.items():
         print(f"{way}: {len(rows)} (" + ", ".join(f"{k} {v}" for k, v in
-                                               collections.Counter(r[1] for r in rows).most_common()) + ")")
-        for name, kind, box, text in rows:
-            print(f"  {name:28s} {kind:10s} y {int(box[1]):5d}  {text[:90]!r}")
+                                               collections.Counter(r[1] for r in rows).most_common()) + "; "
+              + ", ".join(f"{k} {v}" for k, v in
+                          sorted(collections.Counter(r[0].rsplit("-", 1)[0] for r in rows).items())) + ")")
+        for name, how, box, lines, text in rows:
+            print(f"  {name:28s} {how:10s} y {int(box[1]):5d} {lines:2d} lines  {text[:90]!r}")
 
 
 def main():
@@ -188,6 +209,8 @@ def main():
     trim = trim_options(trims[0]) if trims else None
     args = [a for a in sys.argv if not a.startswith("--trim")]
     other = None
+    taller = "--taller" in args
+    args = [a for a in args if a != "--taller"]
     if "--lost" in args:
         k = args.index("--lost")
         other = args[k + 1]
@@ -201,7 +224,7 @@ def main():
     model = graph(checkpoint, trim=trim)
     if other:
         real = RealPages(split)
-        lost(model, graph(other, trim=trim), real, real.spread(pages))
+        lost(model, graph(other, trim=trim), real, real.spread(pages), taller)
         return
     real = RealPages(split)
     show("manual pages", *tally(model, ((os.path.basename(p)[:-5], *real.load(p)) for p in real.spread(pages)),
