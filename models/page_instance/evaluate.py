@@ -270,15 +270,15 @@ def main():
         for size in sizes:
             nets[(checkpoint, size)] = net
     names = PROBES[args.set] if args.set in PROBES else KINDS
+    against = None
+    if args.against:
+        with open(args.against) as f:
+            against = json.load(f)
     per_page = {}
     tables = measure(nets, heldout_scenes(args.per_kind, args.set), sizes, names, args.mask_threshold, per_page)
     if args.pages:
         with open(args.pages, "w") as f:
             json.dump(next(iter(per_page.values())), f)
-    against = None
-    if args.against:
-        with open(args.against) as f:
-            against = json.load(f)
     for (checkpoint, size), rows in tables.items():
         print(f"\n{checkpoint} at {size}\n| kind | pages | mean | p10 | min | >=0.97 | wrong count | "
               "% to other output | % as desk |")
