@@ -9,7 +9,7 @@ Each photo is decoded the way the program's segmenter does (long side to S,
 grey padding, masks at 0.5, the largest piece, small holes filled, scaled
 back). Each drawn page is matched with the found page that overlaps it most;
 a page not found scores 0.
-    /usr/bin/python3 evaluate.py [--per-kind 60] [--sizes 512,640] [--set g2] [--write] checkpoint...
+    /usr/bin/python3 evaluate.py [--per-kind 60] [--sizes 512,640] [--set g2|val|val2] [--write] checkpoint...
 Prints one table row per kind (mean, 10th percentile and minimum IoU) for each
 checkpoint and size; --write stores the figures of the (single) checkpoint in
 evaluation_S.json.
@@ -119,25 +119,50 @@ PROBES = {
 }
 
 
-def cached_scenes(folder, counts, seed, draw):
+# What a drawing process of cached_scenes(apart=True) draws with (set before
+# the processes fork, since draw is usually a closure).
+_DRAWING = {}
+
+
+def _draw_apart(job):
+    folder, seed, k, i, name = job
+    rng = np.random.default_rng([seed, k, i])
+    scene = _DRAWING["draw"](rng, PagePool(_DRAWING["pdf"], fresh=1.0), name)
+    cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-photo.png"), scene.image[..., ::-1])
+    cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-label.png"), scene.label)
+
+
+def cached_scenes(folder, counts, seed, draw, apart=False):
     """(kind name, photo RGB, label) of each scene of a fixed set, drawn
     once with held-out pages by draw(rng, pool, kind name), each kind from
     its own stream of seed, then read back from folder. counts: kind name ->
-    scenes; None draws nothing (a set today's generator no longer makes)."""
+    scenes; None draws nothing (a set today's generator no longer makes).
+    apart: each scene from a stream and a page pool of its own instead, so
+    that the set is the same however many processes draw it (one per core
+    the process may use)."""
     done = os.path.join(folder, "done")
     if not os.path.exists(done):
         if draw is None:
             sys.exit(f"{folder}: not drawn, and only set {SCENE_SET!r} can be drawn with today's generator")
         os.makedirs(folder, exist_ok=True)
         pages.pin_heldout_text()
-        pool = PagePool(PdfPages("heldout"), fresh=1.0)
-        for k, (name, count) in enumerate(counts.items()):
-            rng = np.random.default_rng([seed, k])
-            for i in range(count):
-                scene = draw(rng, pool, name)
-                cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-photo.png"), scene.image[..., ::-1])
-                cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-label.png"), scene.label)
-            print(f"drew {count} {name} scenes", flush=True)
+        if apart:
+            import multiprocessing
+            _DRAWING.update(draw=draw, pdf=PdfPages("heldout"))
+            jobs = [(folder, seed, k, i, name) for k, (name, count) in enumerate(counts.items()) for i in range(count)]
+            with multiprocessing.get_context("fork").Pool(len(os.sched_getaffinity(0))) as workers:
+                for n, _ in enumerate(workers.imap_unordered(_draw_apart, jobs), 1):
+                    if n % 100 == 0 or n == len(jobs):
+                        print(f"drew {n} of {len(jobs)} scenes", flush=True)
+        else:
+            pool = PagePool(PdfPages("heldout"), fresh=1.0)
+            for k, (name, count) in enumerate(counts.items()):
+                rng = np.random.default_rng([seed, k])
+                for i in range(count):
+                    scene = draw(rng, pool, name)
+                    cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-photo.png"), scene.image[..., ::-1])
+                    cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-label.png"), scene.label)
+                print(f"drew {count} {name} scenes", flush=True)
         with open(done, "w") as f:
             f.write("\n".join(PdfPages("heldout").files) + "\n")
     for k, (name, count) in enumerate(counts.items()):
@@ -150,6 +175,14 @@ def cached_scenes(folder, counts, seed, draw):
 # Drawn like the held-out set with another seed, for choosing decoding
 # settings (a mask threshold) without fitting them to the held-out figures.
 VALIDATION = "val"
+# A second validation set, drawn the same way with a seed that neither the
+# held-out set, the first validation set nor the training uses (and each
+# scene from a stream of its own, so that several cores draw it): scored at
+# --per-kind 120 it tells one borderline page crossing the threshold from a
+# loss that repeats on new pages. A larger --per-kind on "val" would not: its
+# first 60 scenes are the first set's again.
+VALIDATION_2 = "val2"
+VALIDATION_SEEDS = {VALIDATION: 9136, VALIDATION_2: 9236}
 
 
 def heldout_scenes(per_kind, scene_set=SCENE_SET):
@@ -168,16 +201,20 @@ def heldout_scenes(per_kind, scene_set=SCENE_SET):
             page_kind = ["receipt", "card"][int(rng.integers(2))]
         return make_scene(rng, 1600, pool, kind=KINDS[name]["kind"], page_kind=page_kind)
 
-    if scene_set == VALIDATION:
-        return cached_scenes(f"{root}-{per_kind}-{VALIDATION}-{SCENE_SET}", {name: per_kind for name in KINDS}, 9136,
-                             draw)
+    if scene_set in VALIDATION_SEEDS:
+        return cached_scenes(f"{root}-{per_kind}-{scene_set}-{SCENE_SET}", {name: per_kind for name in KINDS},
+                             VALIDATION_SEEDS[scene_set], draw, apart=scene_set == VALIDATION_2)
     return cached_scenes(f"{root}-{per_kind}" + (f"-{scene_set}" if scene_set else ""),
                          {name: per_kind for name in KINDS}, 9036, draw if scene_set == SCENE_SET else None)
 
 
-def measure(nets, scenes, sizes, names=KINDS, threshold=MASK_THRESHOLD):
-    """Figures per (checkpoint, size) and kind, masks decoded at threshold."""
+def measure(nets, scenes, sizes, names=KINDS, threshold=MASK_THRESHOLD, per_page=None):
+    """Figures per (checkpoint, size) and kind, masks decoded at threshold.
+    per_page, a dict, receives each page's IoU: (checkpoint, size) -> kind
+    name -> list in the scenes' order."""
     scores = {key: {name: [] for name in names} for key in nets}
+    if per_page is not None:
+        per_page.update(scores)
     wrong = {key: {name: 0 for name in names} for key in nets}
     # True page pixels the output holding most of the page misses: taken by
     # the other output (a page split between the two), or by neither.
@@ -218,6 +255,9 @@ def main():
     mirror_options(ap)
     ap.add_argument("--mask-threshold", type=float, default=MASK_THRESHOLD,
                     help="the mask threshold to decode with (default: the one the package ships)")
+    ap.add_argument("--pages", help="write each page's IoU per kind to this JSON file (one checkpoint and size)")
+    ap.add_argument("--against", help="a --pages file of the same set (what ships): count per kind the pages "
+                                      "that fall or rise by more than 0.1 against it")
     ap.add_argument("--set", default=SCENE_SET,
                     help=f"held-out set (default {SCENE_SET!r}; \"\" the first; {VALIDATION!r} the validation set; "
                          f"a probe: {', '.join(PROBES)})")
@@ -230,7 +270,15 @@ def main():
         for size in sizes:
             nets[(checkpoint, size)] = net
     names = PROBES[args.set] if args.set in PROBES else KINDS
-    tables = measure(nets, heldout_scenes(args.per_kind, args.set), sizes, names, args.mask_threshold)
+    against = None
+    if args.against:
+        with open(args.against) as f:
+            against = json.load(f)
+    per_page = {}
+    tables = measure(nets, heldout_scenes(args.per_kind, args.set), sizes, names, args.mask_threshold, per_page)
+    if args.pages:
+        with open(args.pages, "w") as f:
+            json.dump(next(iter(per_page.values())), f)
     for (checkpoint, size), rows in tables.items():
         print(f"\n{checkpoint} at {size}\n| kind | pages | mean | p10 | min | >=0.97 | wrong count | "
               "% to other output | % as desk |")
@@ -238,6 +286,16 @@ def main():
             print(f"| {name} | {r['pages']} | {r['mean']:.4f} | {r['p10']:.4f} | {r['min']:.4f} | "
                   f"{r['share>=0.97']:.2f} | {r['wrong page count']} | {100 * r['lost to other output']:.2f} | "
                   f"{100 * r['lost as desk']:.2f} |", flush=True)
+        if against:
+            # A mean moves with single pages crossing the threshold; the
+            # pages that move far tell those apart from a shift of many.
+            print("| kind | mean − against | pages down > 0.1 (index: before → now) | pages up > 0.1 |")
+            for name, now in per_page[(checkpoint, size)].items():
+                diff = np.array(now) - np.array(against[name])
+                down = [f"#{i}: {against[name][i]:.3f} → {now[i]:.3f}" for i in np.flatnonzero(diff < -0.1)]
+                up = [f"#{i}: {against[name][i]:.3f} → {now[i]:.3f}" for i in np.flatnonzero(diff > 0.1)]
+                print(f"| {name} | {diff.mean():+.4f} | {len(down)} {', '.join(down)} | {len(up)} {', '.join(up)} |",
+                      flush=True)
         if args.write and args.set == SCENE_SET:
             with open(os.path.join(HERE, f"evaluation_{size}.json"), "w") as f:
                 json.dump(rows, f, indent=2)

@@ -234,6 +234,9 @@ def main():
     ap.add_argument("--frozen", action="store_true",
                     help="with --lines: only the row and column context learns; the other layers keep their "
                          "weights and their batch norms their running statistics")
+    ap.add_argument("--held", action="store_true",
+                    help="with --lines: the other way round, the row and column context keeps its weights and "
+                         "its batch norms their running statistics while the other layers learn")
     ap.add_argument("--threads", type=int, default=1)
     ap.add_argument("--workers", type=int, default=3)
     args = ap.parse_args()
@@ -257,12 +260,18 @@ def main():
     # A resumed run stays frozen; a run started from a frozen run's weights
     # (--init) learns as its own flags say.
     frozen = args.frozen or (source == last and bool(start.get("machine", {}).get("frozen")))
+    held = args.held or (source == last and bool(start.get("machine", {}).get("held")))
+    if frozen and held:
+        ap.error("--frozen and --held together would leave nothing to learn")
+    if held and not lines:
+        ap.error("--held needs the row and column context (--lines)")
     if lines:
         new = [p for name, p in net.named_parameters() if name.startswith("lines")]
         old = [p for name, p in net.named_parameters() if not name.startswith("lines")]
-        for p in old if frozen else []:
+        for p in old if frozen else new if held else []:
             p.requires_grad_(False)
-        opt = torch.optim.AdamW(([] if frozen else [{"params": old}]) + [{"params": new, "rate_scale": args.new_rate}],
+        opt = torch.optim.AdamW(([] if frozen else [{"params": old}]) +
+                                ([] if held else [{"params": new, "rate_scale": args.new_rate}]),
                                 lr=lr, weight_decay=1e-4)
     else:
         opt = torch.optim.AdamW(net.parameters(), lr=lr, weight_decay=1e-4)
@@ -271,10 +280,11 @@ def main():
                **cases, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
                "lone_share": args.lone_share,
                **({"edge_weight": args.edge_weight, "edge_width": args.edge_width} if args.edge_weight else {}),
-               **({"new_rate": args.new_rate} if lines else {}), **({"frozen": True} if frozen else {})},
+               **({"new_rate": args.new_rate} if lines else {}), **({"frozen": True} if frozen else {}),
+               **({"held": True} if held else {})},
               init=args.init, config={"widths": list(net.widths), **({"lines": lines} if lines else {}),
                       **({"line_parts": list(parts)} if lines and set(parts) != set(Lines.PARTS) else {})})
-    if lines:
+    if lines and not held:
         # The rate of the new layers as given now, also on resuming (the
         # optimiser state carries the rate it was saved with).
         opt.param_groups[-1]["rate_scale"] = args.new_rate
@@ -285,11 +295,11 @@ def main():
                                        prefetch_factor=2, persistent_workers=False)
 
     net.train()
-    if frozen:
-        # Batch statistics would move the frozen layers' outputs (and their
+    if frozen or held:
+        # Batch statistics would move the fixed layers' outputs (and their
         # running statistics the exported network), so they run as exported.
         for name, m in net.named_modules():
-            if not name.startswith("lines") and isinstance(m, torch.nn.BatchNorm2d):
+            if name.startswith("lines") == held and isinstance(m, torch.nn.BatchNorm2d):
                 m.eval()
     deadline = time.time() + args.minutes * 60
     running = []

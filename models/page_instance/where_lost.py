@@ -8,7 +8,7 @@ masks, and the same back up bilinearly before the 0.5. Then for the pages of
 one kind: the mean IoU of the program's decoding, the IoU each page would
 have with its wrong pixels within k photo pixels of the true edge put right,
 and the IoU of the page output's probability scaled up bilinearly instead.
-    /usr/bin/python3 where_lost.py --offsets [--set val] [--size 640] checkpoint
+    /usr/bin/python3 where_lost.py --offsets [--set val --per-kind 60] [--size 640] [--mirror --agreed] checkpoint
 Instead: whether the found edge lies outside or inside the paper's edge, and
 by how much, at several mask thresholds (the program reads its threshold from
 calibration.json), for the decoded mask and for the outline the program
@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import evaluate  # noqa: E402
-from net import trained_net  # noqa: E402
+from net import chosen_form, chosen_views, mirror_options, trained_net  # noqa: E402
 
 BANDS = (2, 4, 8, 16, 32)
 
@@ -118,10 +118,12 @@ def program_outline(prob, threshold, r, shape, centred=False):
     return filled > 0
 
 
-def offsets(net, size, scene_set, kinds, thresholds):
+def offsets(net, size, scene_set, kinds, thresholds, per_kind=None):
     """Prints the edge offsets per threshold and the causes of the shortfall."""
     rows = {name: [] for name in kinds}
-    for name, photo, label in evaluate.heldout_scenes(60 if scene_set != evaluate.VALIDATION else 30, scene_set):
+    if per_kind is None:
+        per_kind = 60 if scene_set != evaluate.VALIDATION else 30
+    for name, photo, label in evaluate.heldout_scenes(per_kind, scene_set):
         if name not in kinds:
             continue
         h, w = label.shape
@@ -183,6 +185,11 @@ def offsets(net, size, scene_set, kinds, thresholds):
         below = [i for i in worst if pages[i]["iou"] < 0.93]
         print(f"pages below 0.93: {len(below)}, their share of the shortfall "
               f"{sum(1 - pages[i]['iou'] for i in below) / max(1e-9, sum(1 - p['iou'] for p in pages)):.2f}")
+        # Which pages: the shortfall of each, as edge band (8 px), split and rest.
+        for i in below:
+            p = pages[i]
+            print(f"  #{i}: IoU {p['iou']:.3f}, edge band {p['edge'][2] - p['iou']:.3f}, split {p['split']:.3f}, "
+                  f"rest {1 - p['edge'][2] - p['split']:.3f}")
 
 
 def main():
@@ -194,12 +201,15 @@ def main():
     ap.add_argument("--offsets", action="store_true", help="edge offsets and causes of the shortfall instead")
     ap.add_argument("--set", default=evaluate.SCENE_SET, help="with --offsets: the held-out set or 'val'")
     ap.add_argument("--kinds", default="flat", help="with --offsets: kinds, comma-separated")
+    ap.add_argument("--per-kind", type=int, help="with --offsets: the set's scenes a kind (default 60; 30 for val)")
+    mirror_options(ap)
     ap.add_argument("--thresholds", default="0.3,0.4,0.5,0.6,0.7", help="with --offsets: mask thresholds")
     args = ap.parse_args()
     torch.set_num_threads(args.threads)
-    net = trained_net(args.checkpoint)
+    net = trained_net(args.checkpoint, mirror=chosen_form(args), views=chosen_views(args))
     if args.offsets:
-        offsets(net, args.size, args.set, args.kinds.split(","), [float(v) for v in args.thresholds.split(",")])
+        offsets(net, args.size, args.set, args.kinds.split(","), [float(v) for v in args.thresholds.split(",")],
+                args.per_kind)
         return
     ceiling = {}
     pages = []

@@ -3,7 +3,7 @@
 wrong with them: for each, the photo with the true page (green) and the
 found page (red) outlined, the found mask over the truth, and each page
 output's probability.
-    /usr/bin/python3 worst.py [--set g2|val] [--size 640] [--kind flat] [--count 8]
+    /usr/bin/python3 worst.py [--set g2|val|val2 --per-kind 120] [--size 640] [--kind flat] [--count 8]
         [--mirror [--paired|--agreed]] checkpoint folder
 Writes <folder>/<rank>-<scene>.png and prints each page's IoU, the share of
 the page missed and of desk taken in, and what the other output holds.
@@ -64,6 +64,7 @@ def main():
     ap.add_argument("checkpoint")
     ap.add_argument("folder")
     ap.add_argument("--set", default=evaluate.SCENE_SET)
+    ap.add_argument("--per-kind", type=int, default=60, help="the set's scenes a kind (120 for val2)")
     ap.add_argument("--size", type=int, default=640)
     ap.add_argument("--kind", default="flat", choices=list(evaluate.KINDS))
     ap.add_argument("--count", type=int, default=8)
@@ -73,7 +74,7 @@ def main():
     net = trained_net(args.checkpoint, mirror=chosen_form(args), views=chosen_views(args))
     rows = []
     index = -1
-    for name, photo, label in evaluate.heldout_scenes(60, args.set):
+    for name, photo, label in evaluate.heldout_scenes(args.per_kind, args.set):
         if name != args.kind:
             continue
         index += 1
