@@ -124,12 +124,15 @@ PROBES = {
 _DRAWING = {}
 
 
+def _write_scene(folder, k, i, scene):
+    cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-photo.png"), scene.image[..., ::-1])
+    cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-label.png"), scene.label)
+
+
 def _draw_apart(job):
     folder, seed, k, i, name = job
     rng = np.random.default_rng([seed, k, i])
-    scene = _DRAWING["draw"](rng, PagePool(_DRAWING["pdf"], fresh=1.0), name)
-    cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-photo.png"), scene.image[..., ::-1])
-    cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-label.png"), scene.label)
+    _write_scene(folder, k, i, _DRAWING["draw"](rng, PagePool(_DRAWING["pdf"], fresh=1.0), name))
 
 
 def cached_scenes(folder, counts, seed, draw, apart=False):
@@ -159,9 +162,7 @@ def cached_scenes(folder, counts, seed, draw, apart=False):
             for k, (name, count) in enumerate(counts.items()):
                 rng = np.random.default_rng([seed, k])
                 for i in range(count):
-                    scene = draw(rng, pool, name)
-                    cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-photo.png"), scene.image[..., ::-1])
-                    cv2.imwrite(os.path.join(folder, f"{k}-{i:03d}-label.png"), scene.label)
+                    _write_scene(folder, k, i, draw(rng, pool, name))
                 print(f"drew {count} {name} scenes", flush=True)
         with open(done, "w") as f:
             f.write("\n".join(PdfPages("heldout").files) + "\n")
