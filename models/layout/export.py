@@ -397,7 +397,8 @@ def main():
         k = args.index("--cut")
         cut = float(args[k + 1])
         args = args[:k] + args[k + 2:]
-        if trim is None or len(args) < 2:
+        shipped = os.path.dirname(os.path.dirname(TARGET))
+        if trim is None or len(args) < 2 or os.path.abspath(args[1]).startswith(os.path.abspath(shipped)):
             sys.exit("--cut needs --trim and an output path outside shipped/")
         KEPT = cut  # read when the graph is traced
         export_module(Raised(graph(args[0], trim=trim), KEPT_BY_PROGRAM - cut).eval(), INPUT, args[1],
