@@ -19,6 +19,8 @@ or a running header fails IoU 0.5 where a taller block's would not.
         [--stepped]             (the weights as last stepped, not the training's average)
         [--side 640]            (the net run at another side than it was trained at)
         [--trim[=steps]]         (text regions trimmed to the ink inside them: export.Trimmed, trim_options)
+        [--cut 0.25]            (rows kept from another score than the program's 0.3, in the scoring
+                                 and in the trim's parting alike: what a changed cut in the program would give)
 """
 import json
 import os
@@ -34,6 +36,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
 from data import CLASSES, FINER, RENDERED, TEXLIVE, RealPages, generated_heldout, manuals_option  # noqa: E402
 from detector import match, matched, program_input, scores  # noqa: E402
+import export  # noqa: E402
 from export import CANDIDATES, INPUT, graph, trim_options  # noqa: E402
 from layouts import TABLE, TEXT_CLASSES  # noqa: E402
 
@@ -167,11 +170,23 @@ def side_option(args):
     return int(args[k + 1]), args[:k] + args[k + 2:]
 
 
+def cut_option(args):
+    """args without a "--cut S" among them; S becomes the score rows are kept
+    from, here and in the trim (export.KEPT is read when the graph runs)."""
+    global MIN_SCORE
+    if "--cut" not in args:
+        return args
+    k = args.index("--cut")
+    MIN_SCORE = export.KEPT = float(args[k + 1])
+    return args[:k] + args[k + 2:]
+
+
 def main():
     stepped = "--stepped" in sys.argv
     trims = [a for a in sys.argv if a.startswith("--trim")]
     trim = trim_options(trims[0]) if trims else None
-    side, args = side_option([a for a in sys.argv if a != "--stepped" and not a.startswith("--trim")])
+    args = cut_option([a for a in sys.argv if a != "--stepped" and not a.startswith("--trim")])
+    side, args = side_option(args)
     split, pages, argv = manuals_option(args)
     checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(argv[2]) if len(argv) > 2 else 150
@@ -187,7 +202,7 @@ def main():
     ck = torch.load(checkpoint)
     result.update({"checkpoint_step": ck["state"]["step"], "manual_truth": data.TRUTH,
                    "weights": "average" if "ema" in ck and not stepped else "stepped", "side": model.side,
-                   "trimmed": trims[0][2:] if trims else False})
+                   "trimmed": trims[0][2:] if trims else False, "score_cut": MIN_SCORE})
     if split != "heldout":
         result["manual_split"] = f"{split}:{pages}"
     print(json.dumps(result, indent=1))

@@ -5,6 +5,10 @@ output [100, 6] rows of label index, score, x1, y1, x2, y2 in the 800-pixel
 square.
     /usr/bin/python3 export.py [runs/last.pt] [output path, to try a candidate outside shipped/] [--trim[=steps]]
 --trim: text regions trimmed to the ink inside them (Trimmed, MENDED; --trim=<steps>: trim_options).
+--cut 0.25 (with --trim, to an output path only): every score raised by 0.3 - 0.25, so that the
+program, which keeps rows from 0.3, reads what it would read with its cut at 0.25 (the trim's
+parting keeps rows from 0.25 too). A measure, never a graph to ship: its scores no longer say
+what the contract's do.
 """
 import os
 import sys
@@ -43,7 +47,8 @@ def load(checkpoint, stepped=False, side=None):
 
 
 PAD = 2.0  # pixels of the input square kept round a trimmed region's ink
-KEPT = 0.3  # the score from which the program keeps a row
+KEPT_BY_PROGRAM = 0.3  # the score from which the program keeps a row
+KEPT = KEPT_BY_PROGRAM  # the rows the trim's parting counts (evaluate.py --cut, export.py --cut)
 PAIRS = 64  # stacked text boxes parted at the blank between them, at most (a held-out manual page has up to 9)
 
 
@@ -371,10 +376,34 @@ def write(checkpoint, target=TARGET, trim=None):
         export(net, CLASSES, side, ROWS, INPUT, False, target, doc, candidates=CANDIDATES)
 
 
+class Raised(nn.Module):
+    """A graph whose scores are raised by `by` (export.py --cut)."""
+
+    def __init__(self, model, by):
+        super().__init__()
+        self.model, self.by = model, by
+
+    def forward(self, image, im_shape, scale_factor):
+        rows = self.model(image, im_shape, scale_factor)
+        return torch.cat([rows[:, :1], rows[:, 1:2] + self.by, rows[:, 2:]], 1)
+
+
 def main():
+    global KEPT
     trims = [a for a in sys.argv[1:] if a.startswith("--trim")]
     trim = trim_options(trims[0]) if trims else None
     args = [a for a in sys.argv[1:] if not a.startswith("--trim")]
+    if "--cut" in args:
+        k = args.index("--cut")
+        cut = float(args[k + 1])
+        args = args[:k] + args[k + 2:]
+        shipped = os.path.dirname(os.path.dirname(TARGET))
+        if trim is None or len(args) < 2 or os.path.abspath(args[1]).startswith(os.path.abspath(shipped)):
+            sys.exit("--cut needs --trim and an output path outside shipped/")
+        KEPT = cut  # read when the graph is traced
+        export_module(Raised(graph(args[0], trim=trim), KEPT_BY_PROGRAM - cut).eval(), INPUT, args[1],
+                      f"layout regions, scores raised by {KEPT_BY_PROGRAM - cut:.2f}: a measure, not for shipping")
+        return
     write(args[0] if args else os.path.join(HERE, "runs", "last.pt"), args[1] if len(args) > 1 else TARGET, trim)
 
 

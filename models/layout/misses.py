@@ -12,6 +12,8 @@ page with truth (green, missed red) and found boxes (blue) for looking at.
                                  checkpoint finds at IoU 0.5 and the other misses, each way,
                                  with how it is missed, its lines and its text from the PDF)
         [--taller]              (with --lost: the blocks over one line instead)
+                                (with --lost and a folder: each such block drawn with both
+                                 checkpoints' text regions and scores, first blue, second red)
 """
 import collections
 import os
@@ -79,13 +81,14 @@ def kinds(pred, truth):
     return out
 
 
-def predict(model, img):
+def predict(model, img, with_scores=False):
     h, w = img.shape[:2]
     with torch.no_grad():
         rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
     rows = rows[rows[:, 1] >= MIN_SCORE]
     rows = rows[np.argsort(-rows[:, 1])]
-    return rows[:, 0], rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
+    found = rows[:, 0], rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
+    return (*found, rows[:, 1]) if with_scores else found
 
 
 def twice(img, truth, found):
@@ -167,11 +170,54 @@ def lines_of(words):
     return 1 + sum(b - a > half for a, b in zip(centres, centres[1:]))
 
 
-def lost(model, other, real, paths, taller=False):
+def draw_lost(img, box, first, second, path, margin=40, zoom=2):
+    """The page round one block: the truth (green), the first checkpoint's
+    text regions (blue, score at the top left) and the second's (red, score
+    at the bottom right), twice the size, widened to take in the regions
+    over a third of the block (a merge's whole box), so that why one
+    checkpoint finds it and the other not can be seen."""
+    h, w = img.shape[:2]
+    area = max(1.0, (box[2] - box[0]) * (box[3] - box[1]))
+    reach = [box]
+    for boxes, _ in (first, second):
+        for b in boxes:
+            iw = min(b[2], box[2]) - max(b[0], box[0])
+            ih = min(b[3], box[3]) - max(b[1], box[1])
+            if iw > 0 and ih > 0 and iw * ih >= area / 3:
+                reach.append(b)
+    reach = np.asarray(reach)
+    x1 = max(0, int(reach[:, 0].min()) - margin, int(box[0]) - 300)
+    y1 = max(0, int(reach[:, 1].min()) - margin, int(box[1]) - 300)
+    x2 = min(w, int(reach[:, 2].max()) + margin, int(box[2]) + 300)
+    y2 = min(h, int(reach[:, 3].max()) + margin, int(box[3]) + 300)
+    out = cv2.resize(cv2.cvtColor(img[y1:y2, x1:x2], cv2.COLOR_RGB2BGR), None, fx=zoom, fy=zoom,
+                     interpolation=cv2.INTER_CUBIC)
+
+    def corners(b, grow=0):
+        return ((int((b[0] - x1) * zoom) - grow, int((b[1] - y1) * zoom) - grow),
+                (int((b[2] - x1) * zoom) + grow, int((b[3] - y1) * zoom) + grow))
+
+    p, q = corners(box, 3)
+    cv2.rectangle(out, p, q, (0, 160, 0), 2)
+    for (boxes, scores), colour, first_one in ((first, (230, 60, 0), True), (second, (0, 0, 220), False)):
+        for b, s in zip(boxes, scores):
+            if b[2] < x1 or b[0] > x2 or b[3] < y1 or b[1] > y2:
+                continue
+            p, q = corners(b)
+            cv2.rectangle(out, p, q, colour, 1)
+            at = (max(0, p[0]) + 2, max(12, p[1] + 12)) if first_one else \
+                (min(out.shape[1], q[0]) - 34, min(out.shape[0], q[1]) - 3)
+            cv2.putText(out, f"{s:.2f}", at, cv2.FONT_HERSHEY_PLAIN, 0.9, colour, 1)
+    cv2.imwrite(path, out)
+
+
+def lost(model, other, real, paths, taller=False, folder=""):
     """Prints the one-line text blocks (at 100 dpi; with `taller` the blocks
     over one line) `model` finds and `other` misses and the other way round,
     with the kind of miss, the block's lines and its text, and how many each
-    way per manual: which blocks a later snapshot stops finding, and why."""
+    way per manual: which blocks a later snapshot stops finding, and why.
+    With a folder, draws each such block with both checkpoints' regions
+    (draw_lost), named by its way (lost_ or gained_), page and top."""
     from end_to_end import held_out_pdfs, pdf_of
     pdfs = held_out_pdfs(tempfile.mkdtemp()) if real.split == "heldout" else {}
     ways = {"found by the first, missed by the second": [], "missed by the first, found by the second": []}
@@ -181,7 +227,7 @@ def lost(model, other, real, paths, taller=False):
         truth = regions[np.isin(regions[:, 0], TEXT_CLASSES)][:, 1:]
         one = truth[:, 3] - truth[:, 1] <= data.ONE_LINE
         chosen = ~one if taller else one
-        (ca, ba), (cb, bb) = predict(model, img), predict(other, img)
+        (ca, ba, sa), (cb, bb, sb) = predict(model, img, True), predict(other, img, True)
         pa, pb = ba[np.isin(ca, TEXT_CLASSES)], bb[np.isin(cb, TEXT_CLASSES)]
         ha, hb = matched(pa, truth), matched(pb, truth)
         ka, kb = kinds(pa, truth), kinds(pb, truth)
@@ -193,6 +239,10 @@ def lost(model, other, real, paths, taller=False):
             way = list(ways)[0 if ha[j] else 1]
             inside = words_inside(words, truth[j])
             ways[way].append((name, (kb if ha[j] else ka)[j], truth[j], lines_of(inside), " ".join(w[4] for w in inside)))
+            if folder:
+                text_a, text_b = np.isin(ca, TEXT_CLASSES), np.isin(cb, TEXT_CLASSES)
+                draw_lost(img, truth[j], (pa, sa[text_a]), (pb, sb[text_b]),
+                          os.path.join(folder, f"{'lost' if ha[j] else 'gained'}_{name}_{int(truth[j][1]):04d}.png"))
     kind = "blocks over one line" if taller else "one-line blocks"
     print(f"{kind}: {counts['blocks']}, found by the first {counts['first']}, by the second {counts['second']}")
     for way, rows in ways.items():
@@ -224,7 +274,7 @@ def main():
     model = graph(checkpoint, trim=trim)
     if other:
         real = RealPages(split)
-        lost(model, graph(other, trim=trim), real, real.spread(pages), taller)
+        lost(model, graph(other, trim=trim), real, real.spread(pages), taller, folder)
         return
     real = RealPages(split)
     show("manual pages", *tally(model, ((os.path.basename(p)[:-5], *real.load(p)) for p in real.spread(pages)),

@@ -9,7 +9,8 @@ green, the text lines grey, monospaced ones orange) for looking at.
     /usr/bin/python3 truths.py [folder page ...] [--truth 4]   (page: heldout/gnuplot-0239)
     /usr/bin/python3 truths.py --gaps [--truth 4]   (one-line blocks under another block, by the
                                                      blank above them: joined into a taller block
-                                                     by the truth or left apart, held out and as drawn)"""
+                                                     by the truth or left apart, held out and as drawn)
+        [--band 0.6,0.8]                          (with --gaps: the joins with a blank in that band listed)"""
 import collections
 import os
 import sys
@@ -73,16 +74,21 @@ def changes(truth):
               f" {len(moved)} pages changed; most: " + ", ".join(f"{p} {d:+d}" for d, p in sorted(moved, reverse=True)[:8]))
 
 
-def gaps(draws=500, seed=3, truth=3):
+def gaps(draws=500, seed=3, truth=3, band=None):
     """Whether the truth joins a one-line block to the block above it, by
     the blank between them: the truth's rules join stacks of one-line
     blocks at the line spacing and one-row continuations, and a net that
     learns where that stops parts or joins list items and one-line
-    paragraphs. The training pages as training draws them (`draws` picks)."""
+    paragraphs. The training pages as training draws them (`draws` picks).
+    With `band` (low, high), also lists the joins whose blank lies in it:
+    the page, the block's top, the blank and the step from the block above
+    in the pitch of the page's paragraphs of that height (data.pitches; 0:
+    the page has none), and which truth rule made the taller block."""
     for split in ("heldout", "train"):
         pages = data.RealPages(split)
         paths = pages.files if split == "heldout" else [pages.pick(np.random.default_rng(seed + k)) for k in range(draws)]
         joined, apart = collections.Counter(), collections.Counter()
+        listed = []
         for path in paths:
             t1, t3 = pages.regions(path, truth=1), pages.regions(path, truth=truth)
             first = t1[np.isin(t1[:, 0], TEXT_CLASSES)][:, 1:]
@@ -97,12 +103,26 @@ def gaps(draws=500, seed=3, truth=3):
                 taller = ((last[:, 0] <= x1 + 1) & (last[:, 1] <= y1 + 1) & (last[:, 2] >= x2 - 1) & (last[:, 3] >= y2 - 1)
                           & (last[:, 3] - last[:, 1] > h + 1)).any()
                 (joined if taller else apart)[k] += 1
+                if band and taller and band[0] < gap <= band[1]:
+                    upper = min(above, key=lambda b: y1 - b[3])
+                    lines = data.page_lines(path)
+                    alike = [p for lh, p in data.pitches(t3, lines) if abs(lh - h) <= 0.15 * h]
+                    pitch = float(np.median(alike)) if alike else 0.0
+                    step = (y1 - upper[1] if upper[3] - upper[1] <= data.ONE_LINE else y1 - (upper[3] - h)) / pitch \
+                        if pitch else 0.0
+                    listed.append((os.path.basename(path)[:-5], int(y1), gap, step))
         print(f"{split}{'' if split == 'heldout' else f' ({draws} pages as drawn)'}: one-line blocks under another,"
               f" by the blank above them in their heights: joined by truth {truth} / apart")
         low = 0.0
         for k, edge in enumerate(GAP_BINS):
             print(f"  {low:.2f} to {edge:.2f}: {joined[k]:5d} / {apart[k]:5d}")
             low = edge
+        if band:
+            print(f"  joined with a blank of {band[0]} to {band[1]}: {len(listed)} ("
+                  + ", ".join(f"{m} {n}" for m, n in collections.Counter(n.rsplit("-", 1)[0] for n, *_ in listed).most_common())
+                  + ")")
+            for name, y, gap, step in sorted(listed):
+                print(f"    {name:32s} y {y:5d}  blank {gap:.2f}  step {step:.2f} pitches")
 
 
 def draw(folder, names, truth=3):
@@ -128,8 +148,13 @@ if __name__ == "__main__":
         k = args.index("--truth")
         truth = int(args[k + 1])
         args = args[:k] + args[k + 2:]
+    band = None
+    if "--band" in args:
+        k = args.index("--band")
+        band = tuple(float(v) for v in args[k + 1].split(","))
+        args = args[:k] + args[k + 2:]
     if args == ["--gaps"]:
-        gaps(truth=truth)
+        gaps(truth=truth, band=band)
     elif len(args) > 1:
         draw(args[0], args[1:], truth)
     else:
