@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Paragraph breaks a third to a half of a line high, as the net sees them:
+"""Blocks parted by a third to a half of a line, as the net sees them:
 every pair of text blocks of two or more lines, one right under the other
 (sharing half the narrower width, no block between), whose gap is 0.3 to
 0.6 of their line height (see pairs). For each pair, measured in the
