@@ -153,13 +153,34 @@ def parts(last, ln, left, right, h, before=None):
             and float(ln.get("xMax")) > right - h and before is not None and float(before.get("xMax")) > right - h)
 
 
+MARK = re.compile(r"[•·◦▪‣∙○■□–—*-]|\(?([0-9]{1,3}|[a-zA-Z]|[ivxlc]{1,5})[.)]")
+
+
+def opens_item(line):
+    """The line's words when its first is a bullet or an item's number, else None."""
+    words = [w for w in line.iter(f"{NS}word") if w.text and w.text.strip()]
+    return words if words and MARK.fullmatch(words[0].text.strip()) else None
+
+
+def hangs(row, ln, h):
+    """Whether line ln goes on the list item that line `row` opens: row
+    starts with a bullet or an item's number and ln, no item of its own
+    (a nested list's items are set under their parent's text too), opens
+    under the item's text (a hanging indent). Such an item is a paragraph
+    whatever rows came before it in the block, not only as its first row."""
+    words = opens_item(row)
+    return (words is not None and len(words) >= 2 and opens_item(ln) is None
+            and abs(float(words[1].get("xMin")) - float(ln.get("xMin"))) <= 0.5 * h)
+
+
 def segments(lines):
     """A pdftotext block's lines split into paragraphs: pdftotext joins
     paragraphs, code and lists that follow one another closely. A new one
     starts after a gap wider than the lines' own spacing, where the left
     edge moves after the second row (a first-line indent or a hanging
-    label is part of its paragraph; a listing's indentation is not a move),
-    or where `parts` says.
+    label is part of its paragraph, and so are a list item's lines under its
+    text wherever the item's first row lies; a listing's indentation is not
+    a move), or where `parts` says.
     pdftotext gives the columns of a listing's row as lines of their own;
     a line beside the last one is on its row."""
     out = []
@@ -171,9 +192,11 @@ def segments(lines):
             if same_row(last, ln):
                 out[-1].append(ln)
                 continue
-            row_x = min(float(r.get("xMin")) for r in out[-1] if same_row(r, last))
+            row = min((r for r in out[-1] if same_row(r, last)), key=lambda r: float(r.get("xMin")))
+            row_x = float(row.get("xMin"))
             h = max(ly2 - ly1, y2 - y1)
-            moved = abs(x1 - row_x) > 1.2 * h and rows(out[-1]) >= 2 and not listing(last, ln)
+            moved = (abs(x1 - row_x) > 1.2 * h and rows(out[-1]) >= 2 and not listing(last, ln)
+                     and not hangs(row, ln, h))
             right = max(float(r.get("xMax")) for r in out[-1] + [ln])
             above = [r for r in out[-1] if not same_row(r, last)]
             new = parts(last, ln, row_x, right, h, above[-1] if above else None) or (

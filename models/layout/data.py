@@ -31,7 +31,8 @@ INPUT = 800  # the program's input square
 # inside found regions, and what was lost were first lines and left edges.
 EDGE_WEIGHT = 0.2
 INSIDE = 3.0
-CACHE = os.path.join(HERE, "..", ".cache", "blocks")
+# LAYOUT_BLOCKS: the manual blocks from another folder (a copy kept before a relabel, to score the truth before).
+CACHE = os.environ.get("LAYOUT_BLOCKS") or os.path.join(HERE, "..", ".cache", "blocks")
 GENERATED = os.path.join(HERE, "..", ".cache", "generated")
 
 

@@ -10,7 +10,9 @@ green, the text lines grey, monospaced ones orange) for looking at.
     /usr/bin/python3 truths.py --gaps [--truth 4]   (one-line blocks under another block, by the
                                                      blank above them: joined into a taller block
                                                      by the truth or left apart, held out and as drawn)
-        [--band 0.6,0.8]                          (with --gaps: the joins with a blank in that band listed)"""
+        [--band 0.6,0.8]                          (with --gaps: the joins with a blank in that band listed)
+    /usr/bin/python3 truths.py --against <folder> [--truth 4]   (the pages whose blocks differ from those of a
+                                                                 copy of the blocks kept before a relabel)"""
 import collections
 import os
 import sys
@@ -125,6 +127,29 @@ def gaps(draws=500, seed=3, truth=3, band=None):
                 print(f"    {name:32s} y {y:5d}  blank {gap:.2f}  step {step:.2f} pitches")
 
 
+def against(folder, truth=1):
+    """The pages whose blocks in `truth` differ from those of the manual
+    blocks kept in `folder` (a copy of .cache/blocks taken before a
+    relabel, its renders and lines linked or copied in): per page the
+    blocks each has and the boxes only the cache's has, in 100 dpi pixels."""
+    for split in ("heldout", "train"):
+        pages = data.RealPages(split)
+        changed = 0
+        for path in pages.files:
+            old = os.path.join(folder, split, os.path.basename(path))
+            if not os.path.exists(old):
+                continue
+            before = pages.regions(old, truth=truth)
+            after = pages.regions(path, truth=truth)
+            if before.shape == after.shape and np.abs(before - after).max(initial=0) < 0.5:
+                continue
+            changed += 1
+            new = [r for r in after if not (np.abs(before - r).max(1) < 0.5).any()] if len(before) else list(after)
+            print(f"  {split}/{os.path.basename(path)[:-5]}: {len(before)} -> {len(after)} blocks; now "
+                  + ", ".join(f"{int(c)} ({x1:.0f}, {y1:.0f}, {x2:.0f}, {y2:.0f})" for c, x1, y1, x2, y2 in new))
+        print(f"{split}: {len(pages.files)} pages, {changed} changed in truth {truth}")
+
+
 def draw(folder, names, truth=3):
     os.makedirs(folder, exist_ok=True)
     for name in names:
@@ -153,7 +178,9 @@ if __name__ == "__main__":
         k = args.index("--band")
         band = tuple(float(v) for v in args[k + 1].split(","))
         args = args[:k] + args[k + 2:]
-    if args == ["--gaps"]:
+    if len(args) == 2 and args[0] == "--against":
+        against(args[1], truth)
+    elif args == ["--gaps"]:
         gaps(truth=truth, band=band)
     elif len(args) > 1:
         draw(args[0], args[1:], truth)
