@@ -61,6 +61,10 @@ SCENE_CASES = {
     "heading_bars": "with --curved-kept: cards, receipts and sheets with a dark heading bar a little way in from "
                     "one edge, most on a dark desk, alone or two side by side",
     "bar_pairs": "with --heading-bars: sheet pairs twice as often (10 % of scenes)",
+    "lost_regions": "30 % of scenes drawn as those flat pages still lose whole regions in: pale pages under "
+                    "large soft or hard diagonal shadows, white pages on near-white desks, colour bands at the "
+                    "edge, sheets and cards on other paper, patterned cards on stippled desks with thumbs, "
+                    "spreads of a colourful and a text page with a shadow across the seam",
 }
 
 
