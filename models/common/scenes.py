@@ -754,7 +754,7 @@ def stippled_desk(rng, h, w):
     base = np.full(3, rng.uniform(80, 200), np.float32) + rng.normal(0, 6, 3).astype(np.float32)
     dots = cv2.GaussianBlur(rng.normal(0, 1, (h, w)).astype(np.float32), (0, 0), rng.uniform(0.5, 1.5))
     dots /= max(1e-6, float(dots.std()))
-    bg = base[None, None, :] + (dots * rng.uniform(12, 40))[..., None]
+    bg = base[None, None, :] + (dots * rng.uniform(8, 30))[..., None]
     flecks = rng.random((h, w)) < rng.uniform(0.0, 0.01)
     bg[flecks] = rng.uniform(0, 255, (int(flecks.sum()), 3))
     bg = cv2.GaussianBlur(bg, (0, 0), 0.6)
