@@ -806,7 +806,7 @@ LOST_CASES = ("shadow", "pale", "band", "overlap", "card", "spread")
 LOST_CHANCES = (0.28, 0.14, 0.1, 0.16, 0.16, 0.16)
 
 
-def lost_region_scene(rng, long_side, page_source, edge_ink=False):
+def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
     """One of the scenes whole regions of flat pages are still lost in:
     shadow, a pale page under a large soft shadow or half under a hard
     diagonal one (the mask followed the shadow); pale, a white page on a
@@ -814,9 +814,11 @@ def lost_region_scene(rng, long_side, page_source, edge_ink=False):
     card on paper beneath it (cut off by the frame, desk to the label, or
     mostly in view, a second page); card, a patterned card or receipt on a
     stippled or busy desk with thumbs across it; spread, an open book with
-    a colourful page beside a text page under a shadow across the seam."""
+    a colourful page beside a text page under a shadow across the seam.
+    case: that case rather than one drawn by LOST_CHANCES."""
     w, h = random_aspect_size(rng, long_side)
-    case = LOST_CASES[rng.choice(len(LOST_CASES), p=LOST_CHANCES)]
+    if case is None:
+        case = LOST_CASES[rng.choice(len(LOST_CASES), p=LOST_CHANCES)]
     masks, kinds = [], []
     kind = "flat"
     if case == "spread":
@@ -951,7 +953,10 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     two outputs more). lost_regions: LOST_SHARE of the scenes drawn by
     lost_region_scene instead, the scenes flat pages still lose whole
     regions in (off, not a draw of the stream is taken, so every earlier
-    run and held-out set draws as before)."""
+    run and held-out set draws as before); a case's name (LOST_CASES)
+    draws every scene as that case, for a probe set."""
+    if isinstance(lost_regions, str):
+        return lost_region_scene(rng, long_side, page_source, edge_ink, case=lost_regions)
     if lost_regions and rng.random() < LOST_SHARE:
         return lost_region_scene(rng, long_side, page_source, edge_ink)
     w, h = random_aspect_size(rng, long_side)
