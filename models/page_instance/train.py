@@ -29,7 +29,7 @@ sys.path.insert(0, HERE)
 
 from net import MEAN, STD, Lines, PageNet, checkpoint_line_parts, checkpoint_lines, checkpoint_widths  # noqa: E402
 from pages import EDGE_GRAPHICS_FLAT, EDGE_GRAPHICS_MORE, PagePool, PdfPages  # noqa: E402
-import scenes  # noqa: E402
+import scenes as generator  # noqa: E402
 from scenes import make_scene  # noqa: E402
 from training import Run  # noqa: E402
 
@@ -260,11 +260,11 @@ def main():
     if args.lost_cases:
         # Set before the scene workers fork, so they draw with it.
         chosen = args.lost_cases.split(",")
-        unknown = set(chosen) - set(scenes.LOST_CASES)
+        unknown = set(chosen) - set(generator.LOST_CASES)
         if unknown:
             ap.error(f"--lost-cases: no such case {', '.join(sorted(unknown))}")
-        kept = [c if name in chosen else 0.0 for name, c in zip(scenes.LOST_CASES, scenes.LOST_CHANCES)]
-        scenes.LOST_CHANCES = tuple(c / sum(kept) for c in kept)
+        kept = [c if name in chosen else 0.0 for name, c in zip(generator.LOST_CASES, generator.LOST_CHANCES)]
+        generator.LOST_CHANCES = tuple(c / sum(kept) for c in kept)
     folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
     # A run resumes with the widths it was built with (widen.py makes wider ones).
     last = os.path.join(HERE, "runs", folder, "last.pt")
