@@ -730,13 +730,182 @@ def ink_chance(edge_ink, page_kind):
     return EDGE_INK.get(page_kind, 0.0) if edge_ink is True else float(edge_ink)
 
 
+# ---------------------------------------------------------------- scenes flat pages still lose
+
+def pale_desk(rng, h, w, paper=None):
+    """A bright desk or cloth close to paper's own tone, often tinted (pink,
+    blue, cream), with a broad light gradient and little texture. paper:
+    the page's paper colour, which half the time the desk matches nearly."""
+    if paper is not None and rng.random() < 0.5:
+        base = paper * rng.uniform(0.93, 1.04) + rng.normal(0, 4, 3)
+    else:
+        base = np.full(3, rng.uniform(195, 250)) + rng.normal(0, 5, 3)
+        if rng.random() < 0.6:
+            tint = rng.normal(0, 1, 3)
+            base = base + tint / max(1e-6, np.abs(tint).max()) * rng.uniform(5, 25)
+    grad = smooth_noise(rng, h, w, 2)[..., 0] * rng.uniform(0.02, 0.1)
+    tex = smooth_noise(rng, h, w, max(8, w // 4))[..., 0] * rng.uniform(0.0, 0.03)
+    return np.ascontiguousarray(base.astype(np.float32)[None, None, :] * (1 + grad + tex)[..., None])
+
+
+def stippled_desk(rng, h, w):
+    """Grey speckled laminate or stone: fine dots of many tones and a few
+    coloured flecks, as busy at a small card's scale as the card's print."""
+    base = np.full(3, rng.uniform(80, 200), np.float32) + rng.normal(0, 6, 3).astype(np.float32)
+    dots = cv2.GaussianBlur(rng.normal(0, 1, (h, w)).astype(np.float32), (0, 0), rng.uniform(0.5, 1.5))
+    dots /= max(1e-6, float(dots.std()))
+    bg = base[None, None, :] + (dots * rng.uniform(8, 30))[..., None]
+    flecks = rng.random((h, w)) < rng.uniform(0.0, 0.01)
+    bg[flecks] = rng.uniform(0, 255, (int(flecks.sum()), 3))
+    bg = cv2.GaussianBlur(bg, (0, 0), 0.6)
+    grad = smooth_noise(rng, h, w, 2)[..., 0] * rng.uniform(0.02, 0.12)
+    return np.ascontiguousarray(bg * (1 + grad)[..., None])
+
+
+def shadow_across(rng, img, mask, h, w, soft, through=None):
+    """A shadow whose edge crosses the page (an arm, a lamp's shade, the
+    photographer), part of the page in it and part not. soft: an edge
+    blurred over several per cent of the frame, half the time a large
+    shape rather than a half plane; else a hard cast edge, often two
+    meeting in a wedge. through: points (x, y) one edge passes through
+    (default the page's pixels). Page to the label in the shadow or out."""
+    if through is None:
+        ys, xs = np.nonzero(mask)
+        through = np.stack([xs, ys], 1)
+    if len(through) == 0:
+        return
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    if soft and rng.random() < 0.5:
+        # A broad shape over one part of the page, its corners rounded by the blur.
+        px, py = through[rng.integers(len(through))]
+        extent = np.sqrt(max(1, mask.sum()))
+        a = rng.uniform(0, 2 * np.pi)
+        size = extent * rng.uniform(0.8, 2.5)
+        centre = (px + np.cos(a) * size * 0.5, py + np.sin(a) * size * 0.5)
+        box = cv2.boxPoints((centre, (size * rng.uniform(1, 2), size), rng.uniform(0, 180)))
+        sh = np.zeros((h, w), np.float32)
+        cv2.fillPoly(sh, [box.astype(np.int32)], 1.0)
+    else:
+        sh = np.ones((h, w), np.float32)
+        for _ in range(1 if soft or rng.random() < 0.5 else 2):
+            px, py = through[rng.integers(len(through))]
+            a = rng.uniform(0, 2 * np.pi)
+            sh *= ((xx - px) * np.cos(a) + (yy - py) * np.sin(a) > 0).astype(np.float32)
+    blur = rng.uniform(0.03, 0.1) * max(h, w) if soft else rng.uniform(0.5, max(0.6, 0.006 * max(h, w)))
+    sh = cv2.GaussianBlur(sh, (0, 0), blur)
+    # Shade is lit by the sky or the room: a little bluer or warmer than the light.
+    depth = rng.uniform(0.3, 0.65) * rng.uniform(0.9, 1.1, 3).astype(np.float32)
+    img *= 1 - sh[..., None] * depth[None, None, :]
+
+
+def paper_tone(page):
+    return np.percentile(page.reshape(-1, page.shape[-1]), 75, axis=0).astype(np.float32)
+
+
+LOST_CASES = ("shadow", "pale", "band", "overlap", "card", "spread")
+LOST_CHANCES = (0.28, 0.14, 0.1, 0.16, 0.16, 0.16)
+
+
+def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
+    """One of the scenes whole regions of flat pages are still lost in:
+    shadow, a pale page under a large soft shadow or half under a hard
+    diagonal one (the mask followed the shadow); pale, a white page on a
+    near-white desk; band, colour up to a page's edge; overlap, a sheet or
+    card on paper beneath it (cut off by the frame, desk to the label, or
+    mostly in view, a second page); card, a patterned card or receipt on a
+    stippled or busy desk with thumbs across it; spread, an open book with
+    a colourful page beside a text page under a shadow across the seam.
+    case: that case rather than one drawn by LOST_CHANCES."""
+    w, h = random_aspect_size(rng, long_side)
+    if case is None:
+        case = LOST_CASES[rng.choice(len(LOST_CASES), p=LOST_CHANCES)]
+    masks, kinds = [], []
+    kind = "flat"
+    if case == "spread":
+        kind = "spread"
+        img = background(rng, h, w, page_source, dark_wood=True)
+        colourful, k1 = draw_page(rng, page_source, kind="colourful")
+        text, k2 = draw_page(rng, page_source, kind=str(rng.choice(["pdf", "text", "table", "form"])))
+        pair = [(colourful, k1), (text, k2)]
+        if rng.random() < 0.5:
+            pair.reverse()
+        (left, k1), (right, k2) = pair
+        right = cv2.resize(right, (left.shape[1], left.shape[0]), interpolation=cv2.INTER_AREA)
+        kinds += [k1, k2]
+        masks += draw_spread(rng, img, h, w, left, right, no_gutter=0.3)
+        seam = (cv2.dilate(masks[0].astype(np.uint8), np.ones((5, 5), np.uint8)) > 0) & masks[1]
+        ys, xs = np.nonzero(seam)
+        shadow_across(rng, img, masks[0] | masks[1], h, w, soft=rng.random() < 0.3,
+                      through=np.stack([xs, ys], 1) if len(xs) else None)
+    else:
+        small = case == "card" or case == "overlap" and rng.random() < 0.6
+        if small:
+            page, pk = draw_page(rng, page_source, kind=str(rng.choice(["card", "receipt"], p=[0.6, 0.4])))
+        elif case == "band":
+            page, pk = draw_page(rng, page_source, kind=str(rng.choice(["colourful", "text", "pdf", "form"],
+                                                                      p=[0.4, 0.2, 0.3, 0.1])))
+        else:
+            page, pk = draw_page(rng, page_source, kind=str(rng.choice(
+                ["pdf", "text", "table", "form", "blank", "colourful"], p=[0.3, 0.2, 0.12, 0.1, 0.18, 0.1])))
+        kinds.append(pk)
+        if edge_ink and rng.random() < ink_chance(edge_ink, pk):
+            page = ink_to_edge(rng, page)
+        if case in ("shadow", "pale"):
+            pale = case == "pale" or rng.random() < 0.5
+            img = pale_desk(rng, h, w, paper_tone(page) if case == "pale" else None) if pale else \
+                background(rng, h, w, page_source, dark_wood=True)
+        elif case == "card" and rng.random() < 0.5:
+            img = stippled_desk(rng, h, w)
+        else:
+            img = background(rng, h, w, page_source, dark_wood=True)
+        area = (0.04, 0.3) if small else (0.12, 0.7)
+        angle = "upright" if rng.random() < 0.6 else "any"
+        if case == "overlap" and rng.random() < 0.35:
+            kind = "pile"
+            masks += sheet_on_sheet(rng, img, h, w, page, small, page_source)
+        else:
+            masks.append(draw_sheet(rng, img, h, w, page, area, angle, False, False, False))
+        main = masks[-1]
+        if case == "overlap" and kind == "flat":
+            for _ in range(int(rng.choice([1, 2], p=[0.6, 0.4]))):
+                frame_cut_sheet(rng, img, main, page_source)
+        if case == "band" or rng.random() < 0.2:
+            edge_field(rng, img, main, h, w)
+        if case == "band" and rng.random() < 0.4:
+            edge_field(rng, img, main, h, w, outside=True)
+        if case == "card":
+            if rng.random() < 0.4:
+                lifted_shadow(rng, img, main, h, w)
+            for _ in range(int(rng.choice(3, p=[0.3, 0.45, 0.25]))):
+                finger(rng, img, main, h, w, across=rng.random() < 0.6)
+        if case == "shadow" or case == "pale" and rng.random() < 0.4:
+            shadow_across(rng, img, main, h, w, soft=rng.random() < 0.5)
+        if case == "pale" and rng.random() < 0.3:
+            pale_margin(rng, img, main, h, w)
+    if case != "card" and rng.random() < 0.15:
+        any_mask = np.zeros((h, w), bool)
+        for m in masks:
+            any_mask |= m
+        finger(rng, img, any_mask, h, w)
+    image = light_and_camera(rng, img, h, w, shadow=0.15, lamp=0.1)
+    label = np.zeros((h, w), np.uint8)
+    masks = [m for m in masks if m.sum() > 16]
+    for i, m in enumerate(order_by_centre_x(masks)[:2]):
+        label[m & (label == 0)] = i + 1
+    return Scene(image, label, kind + " " + case, tuple(kinds))
+
+
+# Share of scenes drawn by lost_region_scene when make_scene's lost_regions is on.
+LOST_SHARE = 0.3
+
+
 SCENE_KINDS = ["flat", "curved", "crumpled", "spread", "two", "none"]
 
 
 def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_weights=None, hard_cases=False,
                piles=False, flat_costs=False, card_cases=False, light_cases=False, touch_cases=False,
                desk_fields=False, frame_sheets=False, edge_ink=False, region_cases=False, curved_kept=False,
-               heading_bars=False, bar_pairs=False):
+               heading_bars=False, bar_pairs=False, lost_regions=False):
     """sheet_weights: chances of the page kinds for single sheets (pages.KINDS
     order); None keeps the pool's default mix. hard_cases: more of what the
     held-out figures showed the network gets wrong (cards and receipts on
@@ -781,7 +950,15 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
     them on a dark desk, alone or two side by side. bar_pairs (with
     heading_bars): sheet pairs twice as often, from open books and flat
     sheets (trained so, lone sheets and book pages were split between the
-    two outputs more)."""
+    two outputs more). lost_regions: LOST_SHARE of the scenes drawn by
+    lost_region_scene instead, the scenes flat pages still lose whole
+    regions in (off, not a draw of the stream is taken, so every earlier
+    run and held-out set draws as before); a case's name (LOST_CASES)
+    draws every scene as that case, for a probe set."""
+    if isinstance(lost_regions, str):
+        return lost_region_scene(rng, long_side, page_source, edge_ink, case=lost_regions)
+    if lost_regions and rng.random() < LOST_SHARE:
+        return lost_region_scene(rng, long_side, page_source, edge_ink)
     w, h = random_aspect_size(rng, long_side)
     first = None
     small_first = False

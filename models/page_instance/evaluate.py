@@ -116,7 +116,13 @@ PROBES = {
     "edge-ink": {"flat": (20, dict(kind="flat", edge_ink=1.0)),
                  "curved": (5, dict(kind="curved", edge_ink=1.0)),
                  "spread (each page)": (5, dict(kind="spread", edge_ink=1.0))},
+    # lost-regions: the scenes --lost-regions trains on (scenes.lost_region_scene),
+    # each case apart, to tell whether a run learns them at all.
+    "lost-regions": {name: (count, dict(lost_regions=name)) for name, count in
+                     (("shadow", 30), ("pale", 20), ("band", 15), ("overlap", 20), ("card", 20), ("spread", 20))},
 }
+# Probes drawn from a stream of their own (default 9037).
+PROBE_SEEDS = {"lost-regions": 9337}
 
 
 # What a drawing process of cached_scenes(apart=True) draws with (set before
@@ -193,7 +199,8 @@ def heldout_scenes(per_kind, scene_set=SCENE_SET):
     root = os.path.join(HERE, "..", ".cache", "heldout_scenes", pages.HELDOUT_TEXT_COMMIT[:10])
     if scene_set in PROBES:
         kinds = PROBES[scene_set]
-        return cached_scenes(f"{root}-probe-{scene_set}", {name: n for name, (n, _) in kinds.items()}, 9037,
+        return cached_scenes(f"{root}-probe-{scene_set}", {name: n for name, (n, _) in kinds.items()},
+                             PROBE_SEEDS.get(scene_set, 9037),
                              lambda rng, pool, name: make_scene(rng, 1600, pool, **kinds[name][1]))
 
     def draw(rng, pool, name):

@@ -29,6 +29,7 @@ sys.path.insert(0, HERE)
 
 from net import MEAN, STD, Lines, PageNet, checkpoint_line_parts, checkpoint_lines, checkpoint_widths  # noqa: E402
 from pages import EDGE_GRAPHICS_FLAT, EDGE_GRAPHICS_MORE, PagePool, PdfPages  # noqa: E402
+import scenes as generator  # noqa: E402
 from scenes import make_scene  # noqa: E402
 from training import Run  # noqa: E402
 
@@ -61,6 +62,10 @@ SCENE_CASES = {
     "heading_bars": "with --curved-kept: cards, receipts and sheets with a dark heading bar a little way in from "
                     "one edge, most on a dark desk, alone or two side by side",
     "bar_pairs": "with --heading-bars: sheet pairs twice as often (10 % of scenes)",
+    "lost_regions": "30 % of scenes drawn as those flat pages still lose whole regions in: pale pages under "
+                    "large soft or hard diagonal shadows, white pages on near-white desks, colour bands at the "
+                    "edge, sheets and cards on other paper, patterned cards on stippled desks with thumbs, "
+                    "spreads of a colourful and a text page with a shadow across the seam",
 }
 
 
@@ -201,6 +206,9 @@ def main():
                     help="chances of the page kinds of single sheets, in pages.KINDS order, comma-separated")
     for name, text in SCENE_CASES.items():
         ap.add_argument("--" + name.replace("_", "-"), action="store_true", help=text)
+    ap.add_argument("--lost-cases", default="",
+                    help="with --lost-regions: only these of its cases (scenes.LOST_CASES, comma-separated), "
+                         "in their usual proportions")
     ap.add_argument("--lone-share", type=float, default=0.0,
                     help="weight of a term on the share of a lone page that the other page output takes")
     ap.add_argument("--edge-weight", type=float, default=0.0,
@@ -249,6 +257,14 @@ def main():
     sizes = [int(v) for v in args.sizes.split(",")] if args.sizes else [args.phase]
     weights = [float(v) for v in args.sheet_weights.split(",")] if args.sheet_weights else None
     cases = {name: getattr(args, name) for name in SCENE_CASES}
+    if args.lost_cases:
+        # Set before the scene workers fork, so they draw with it.
+        chosen = args.lost_cases.split(",")
+        unknown = set(chosen) - set(generator.LOST_CASES)
+        if unknown:
+            ap.error(f"--lost-cases: no such case {', '.join(sorted(unknown))}")
+        kept = [c if name in chosen else 0.0 for name, c in zip(generator.LOST_CASES, generator.LOST_CHANCES)]
+        generator.LOST_CHANCES = tuple(c / sum(kept) for c in kept)
     folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
     # A run resumes with the widths it was built with (widen.py makes wider ones).
     last = os.path.join(HERE, "runs", folder, "last.pt")
@@ -278,7 +294,7 @@ def main():
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
                **cases, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
-               "lone_share": args.lone_share,
+               "lone_share": args.lone_share, **({"lost_cases": args.lost_cases} if args.lost_cases else {}),
                **({"edge_weight": args.edge_weight, "edge_width": args.edge_width} if args.edge_weight else {}),
                **({"new_rate": args.new_rate} if lines else {}), **({"frozen": True} if frozen else {}),
                **({"held": True} if held else {})},
