@@ -2,7 +2,8 @@
 """The ship rule's validation part: both validation sets pooled (180 pages a
 kind, 360 book pages), from evaluate.py --pages files of a candidate and of
 what ships, with the pages that move by more than 0.1 counted beside each
-mean. Flat pages must rise; every other kind stay within --bound.
+mean. Flat pages must rise by --rise at least (a smaller rise is what one
+save moves from the next); every other kind stay within --bound.
     /usr/bin/python3 pooled.py --ships val-ships.json,val2-ships.json cand-val.json,cand-val2.json
 """
 import argparse
@@ -25,6 +26,7 @@ def main():
     ap.add_argument("candidate", help="the candidate's --pages files, comma-separated, in the order of --ships")
     ap.add_argument("--ships", required=True, help="what ships' --pages files of the same sets, comma-separated")
     ap.add_argument("--bound", type=float, default=0.003)
+    ap.add_argument("--rise", type=float, default=0.001)
     args = ap.parse_args()
     ships, now = pooled(args.ships), pooled(args.candidate)
     passes = True
@@ -35,7 +37,7 @@ def main():
         assert len(after) == len(before), f"{kind}: {len(after)} pages against {len(before)}"
         diff = after - before
         change = after.mean() - before.mean()
-        ok = change > 0 if kind == "flat" else change >= -args.bound
+        ok = change >= args.rise - 1e-9 if kind == "flat" else change >= -args.bound
         passes &= bool(ok)
         print(f"| {kind} ({len(before)}) | {before.mean():.4f} | {after.mean():.4f} | {change:+.4f} | "
               f"{int((diff < -0.1).sum())} | {int((diff > 0.1).sum())} | {'holds' if ok else 'fails'} |")
