@@ -804,6 +804,15 @@ def paper_tone(page):
 
 LOST_CASES = ("shadow", "pale", "band", "overlap", "card", "spread")
 LOST_CHANCES = (0.28, 0.14, 0.1, 0.16, 0.16, 0.16)
+# Share of the spread case's books that pair a colourful page with a text
+# page; the rest take two pages as the ordinary spread does. At 1 no draw of
+# the random stream is taken, so runs and the probe draw as before.
+SPREAD_COLOURFUL = 1.0
+# Share of the shadow case's pale desks with things lying on them (the page
+# may cover or touch them, and the shadow falls on both); at 0 no draw is taken.
+SHADOW_CLUTTER = 0.0
+# Chances of a book's page kinds (pages.KINDS order).
+SPREAD_PAGES = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
 
 
 def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
@@ -824,12 +833,19 @@ def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
     if case == "spread":
         kind = "spread"
         img = background(rng, h, w, page_source, dark_wood=True)
-        colourful, k1 = draw_page(rng, page_source, kind="colourful")
-        text, k2 = draw_page(rng, page_source, kind=str(rng.choice(["pdf", "text", "table", "form"])))
-        pair = [(colourful, k1), (text, k2)]
-        if rng.random() < 0.5:
-            pair.reverse()
-        (left, k1), (right, k2) = pair
+        if SPREAD_COLOURFUL >= 1 or rng.random() < SPREAD_COLOURFUL:
+            colourful, k1 = draw_page(rng, page_source, kind="colourful")
+            text, k2 = draw_page(rng, page_source, kind=str(rng.choice(["pdf", "text", "table", "form"])))
+            pair = [(colourful, k1), (text, k2)]
+            if rng.random() < 0.5:
+                pair.reverse()
+            (left, k1), (right, k2) = pair
+        else:
+            # The ordinary spread's pages (make_scene): the shadow across the seam is
+            # what is taught, without the colourful-beside-text pair that cost the
+            # suite's gutterless book.
+            left, k1 = draw_page(rng, page_source, weights=SPREAD_PAGES)
+            right, k2 = draw_page(rng, page_source, weights=SPREAD_PAGES)
         right = cv2.resize(right, (left.shape[1], left.shape[0]), interpolation=cv2.INTER_AREA)
         kinds += [k1, k2]
         masks += draw_spread(rng, img, h, w, left, right, no_gutter=0.3)
@@ -854,6 +870,8 @@ def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
             pale = case == "pale" or rng.random() < 0.5
             img = pale_desk(rng, h, w, paper_tone(page) if case == "pale" else None) if pale else \
                 background(rng, h, w, page_source, dark_wood=True)
+            if case == "shadow" and pale and SHADOW_CLUTTER > 0 and rng.random() < SHADOW_CLUTTER:
+                img = add_clutter(rng, img, page_source)
         elif case == "card" and rng.random() < 0.5:
             img = stippled_desk(rng, h, w)
         else:
@@ -1046,9 +1064,8 @@ def make_scene(rng, long_side, page_source, kind=None, page_kind=None, sheet_wei
             if not small and rng.random() < 0.35:
                 pale_margin(rng, img, masks[0], h, w)
     elif kind == "spread":
-        weights = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
-        left, k1 = draw_page(rng, page_source, kind=page_kind, weights=weights)
-        right, k2 = draw_page(rng, page_source, kind=page_kind, weights=weights)
+        left, k1 = draw_page(rng, page_source, kind=page_kind, weights=SPREAD_PAGES)
+        right, k2 = draw_page(rng, page_source, kind=page_kind, weights=SPREAD_PAGES)
         if edge_ink:
             left = ink_to_edge(rng, left) if rng.random() < ink_chance(edge_ink, k1) * 0.6 else left
             right = ink_to_edge(rng, right) if rng.random() < ink_chance(edge_ink, k2) * 0.6 else right

@@ -4,9 +4,12 @@ wrong with them: for each, the photo with the true page (green) and the
 found page (red) outlined, the found mask over the truth, and each page
 output's probability.
     /usr/bin/python3 worst.py [--set g2|val|val2 --per-kind 120] [--size 640] [--kind flat] [--count 8]
-        [--mirror [--paired|--agreed]] checkpoint folder
+        [--mirror [--paired|--agreed]] [--scenes 31,58] [--against other.pt] checkpoint folder
 Writes <folder>/<rank>-<scene>.png and prints each page's IoU, the share of
 the page missed and of desk taken in, and what the other output holds.
+--scenes draws those scenes of the kind (their index in it) instead of the
+worst; --against draws another checkpoint's row under each, to see what
+moves between two runs on the same pages.
 """
 import argparse
 import os
@@ -66,41 +69,58 @@ def main():
     ap.add_argument("--set", default=evaluate.SCENE_SET)
     ap.add_argument("--per-kind", type=int, default=60, help="the set's scenes a kind (120 for val2)")
     ap.add_argument("--size", type=int, default=640)
-    ap.add_argument("--kind", default="flat", choices=list(evaluate.KINDS))
+    kinds = list(evaluate.KINDS) + sorted({k for probe in evaluate.PROBES.values() for k in probe} - set(evaluate.KINDS))
+    ap.add_argument("--kind", default="flat", choices=kinds, help="a probe's cases too, with --set <probe>")
     ap.add_argument("--count", type=int, default=8)
+    ap.add_argument("--scenes", default="", help="draw these scenes of the kind (comma-separated), not the worst")
+    ap.add_argument("--against", help="another checkpoint, drawn in a row under each page")
     mirror_options(ap)
     args = ap.parse_args()
     torch.set_num_threads(1)
-    net = trained_net(args.checkpoint, mirror=chosen_form(args), views=chosen_views(args))
+    nets = [trained_net(c, mirror=chosen_form(args), views=chosen_views(args))
+            for c in [args.checkpoint] + ([args.against] if args.against else [])]
+    chosen = {int(i) for i in args.scenes.split(",") if i}
     rows = []
     index = -1
     for name, photo, label in evaluate.heldout_scenes(args.per_kind, args.set):
         if name != args.kind:
             continue
         index += 1
-        probs = evaluate.probabilities(net, photo, args.size)
-        found = evaluate.segment(net, photo, args.size, probs=probs)
+        if chosen and index not in chosen:
+            continue
+        runs = []
+        for net in nets:
+            probs = evaluate.probabilities(net, photo, args.size)
+            runs.append((probs, evaluate.segment(net, photo, args.size, probs=probs)))
         for v in (1, 2):
             truth = label == v
             if not truth.any():
                 continue
-            best = max(found, key=lambda f: evaluate.iou(f, truth)) if found else np.zeros_like(truth)
-            rows.append((evaluate.iou(best, truth), index, v, photo, truth, best, probs, len(found)))
-    rows.sort(key=lambda r: r[0])
+            drawn = []
+            for probs, found in runs:
+                best = max(found, key=lambda f: evaluate.iou(f, truth)) if found else np.zeros_like(truth)
+                drawn.append((evaluate.iou(best, truth), best, probs, len(found)))
+            rows.append((index, v, photo, truth, drawn))
+    # the worst by the first checkpoint; chosen scenes in their order
+    rows.sort(key=lambda r: (r[0], r[1]) if chosen else (r[4][0][0],))
     os.makedirs(args.folder, exist_ok=True)
-    for rank, (score, index, v, photo, truth, best, probs, count) in enumerate(rows[:args.count]):
+    for rank, (index, v, photo, truth, drawn) in enumerate(rows if chosen else rows[:args.count]):
         h, w = truth.shape
-        missed = (truth & ~best).sum() / truth.sum()
-        taken = (best & ~truth).sum() / truth.sum()
-        small = cv2.resize(truth.astype(np.uint8), probs.shape[:0:-1], interpolation=cv2.INTER_NEAREST) > 0
-        print(f"#{index} page {v}: IoU {score:.4f}, missed {missed:.3f}, desk taken in {taken:.3f}, "
-              f"pages found {count}, mean probability on the page: first {probs[1][small].mean():.2f}, "
-              f"second {probs[2][small].mean():.2f}", flush=True)
-        tiles = [panel(outlined(photo, [(truth, (0, 200, 0)), (best, (0, 0, 230))])), panel(agreement(best, truth)),
-                 panel(heat(probs[1], (h, w))), panel(heat(probs[2], (h, w)))]
-        sheet = np.concatenate(tiles, 1)
-        cv2.putText(sheet, f"#{index} IoU {score:.3f}", (8, 24), cv2.FONT_HERSHEY_SIMPLEX, 0.7, (0, 255, 255), 2)
-        cv2.imwrite(os.path.join(args.folder, f"{rank:02d}-{index:03d}.png"), sheet)
+        small = cv2.resize(truth.astype(np.uint8), drawn[0][2].shape[:0:-1], interpolation=cv2.INTER_NEAREST) > 0
+        lines = []
+        for n, (score, best, probs, count) in enumerate(drawn):
+            missed = (truth & ~best).sum() / truth.sum()
+            taken = (best & ~truth).sum() / truth.sum()
+            print(f"#{index} page {v}{' (against)' if n else ''}: IoU {score:.4f}, missed {missed:.3f}, "
+                  f"desk taken in {taken:.3f}, pages found {count}, mean probability on the page: "
+                  f"first {probs[1][small].mean():.2f}, second {probs[2][small].mean():.2f}", flush=True)
+            tiles = [panel(outlined(photo, [(truth, (0, 200, 0)), (best, (0, 0, 230))])),
+                     panel(agreement(best, truth)), panel(heat(probs[1], (h, w))), panel(heat(probs[2], (h, w)))]
+            line = np.concatenate(tiles, 1)
+            cv2.putText(line, f"#{index} page {v}{' against' if n else ''} IoU {score:.3f}", (8, 24),
+                        cv2.FONT_HERSHEY_SIMPLEX, 0.7, (0, 255, 255), 2)
+            lines.append(line)
+        cv2.imwrite(os.path.join(args.folder, f"{rank:02d}-{index:03d}-{v}.png"), np.concatenate(lines, 0))
 
 
 if __name__ == "__main__":
