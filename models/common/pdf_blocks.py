@@ -144,8 +144,12 @@ def parts(last, ln, left, right, h, before=None):
     are the edges of the block so far, h the type's line height; `before`,
     the row above `last` (None on a block's first row), must be full, as in
     a paragraph (code lines stop short one after another)."""
-    words = [len(list(x.iter(f"{NS}word"))) >= 2 for x in (last, ln)]
-    if all(words) and (pitch(last) is None) != (pitch(ln) is None):
+    # Two lines of two words each (an index entry and its page, a bullet in
+    # another type, a short table cell) share one advance per letter by
+    # chance and would cut a list or an index column at any row; a short
+    # line against a longer one is a command or a signature over its prose.
+    words = [len(list(x.iter(f"{NS}word"))) for x in (last, ln)]
+    if min(words) >= 2 and max(words) >= 3 and (pitch(last) is None) != (pitch(ln) is None):
         return True
     if listing(last, ln):
         return False
