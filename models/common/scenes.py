@@ -913,6 +913,44 @@ def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
     return Scene(image, label, kind + " " + case, tuple(kinds))
 
 
+def lost_region_options(ap):
+    """The options that set what lost_region_scene draws (train.py, draw_cases.py)."""
+    ap.add_argument("--lost-cases", default="",
+                    help="only these of the lost-region cases (LOST_CASES, comma-separated), in their usual proportions")
+    ap.add_argument("--spread-share", type=float, default=None,
+                    help="the spread case's share of the lost-region scenes, the others in their proportions")
+    ap.add_argument("--spread-colourful", type=float, default=SPREAD_COLOURFUL,
+                    help="share of its spreads pairing a colourful page with a text page")
+    ap.add_argument("--shadow-clutter", type=float, default=SHADOW_CLUTTER,
+                    help="share of its shadow case's pale desks with clutter on them")
+
+
+def use_lost_region_options(ap, args):
+    """Sets this module's lost-region settings from lost_region_options' args
+    (before scene workers fork, so that they draw with them); returns what
+    differs from the defaults, to record with a run."""
+    global LOST_CHANCES, SPREAD_COLOURFUL, SHADOW_CLUTTER
+    used = {}
+    if args.lost_cases:
+        chosen = args.lost_cases.split(",")
+        unknown = set(chosen) - set(LOST_CASES)
+        if unknown:
+            ap.error(f"--lost-cases: no such case {', '.join(sorted(unknown))}")
+        kept = [c if name in chosen else 0.0 for name, c in zip(LOST_CASES, LOST_CHANCES)]
+        LOST_CHANCES = tuple(c / sum(kept) for c in kept)
+        used["lost_cases"] = args.lost_cases
+    SPREAD_COLOURFUL, SHADOW_CLUTTER = args.spread_colourful, args.shadow_clutter
+    if args.spread_share is not None:
+        spread = LOST_CASES.index("spread")
+        rest = sum(c for k, c in enumerate(LOST_CHANCES) if k != spread)
+        LOST_CHANCES = tuple(args.spread_share if k == spread else c / rest * (1 - args.spread_share)
+                             for k, c in enumerate(LOST_CHANCES))
+    if args.spread_share is not None or SPREAD_COLOURFUL < 1 or SHADOW_CLUTTER > 0:
+        used.update(lost_chances=[round(c, 4) for c in LOST_CHANCES], spread_colourful=SPREAD_COLOURFUL,
+                    shadow_clutter=SHADOW_CLUTTER)
+    return used
+
+
 # Share of scenes drawn by lost_region_scene when make_scene's lost_regions is on.
 LOST_SHARE = 0.3
 

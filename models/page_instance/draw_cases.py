@@ -4,7 +4,7 @@ them as contact sheets, each photo with its label's outlines (green the
 first page, red the second) and its case written on it, to look at what a
 run with --lost-regions trains on.
     /usr/bin/python3 draw_cases.py [--count 36] [--seed 1] [--case shadow] [--spread-colourful 0.25]
-        [--shadow-clutter 0.5] out_folder
+        [--shadow-clutter 0.5] [--lost-cases ...] [--spread-share ...] out_folder
 """
 import argparse
 import os
@@ -43,18 +43,14 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--size", type=int, default=640)
     ap.add_argument("--case", default="", help="draw only this case (scenes.LOST_CASES)")
-    ap.add_argument("--spread-colourful", type=float, default=scenes.SPREAD_COLOURFUL,
-                    help="share of the spread case's books pairing a colourful page with a text page")
-    ap.add_argument("--shadow-clutter", type=float, default=scenes.SHADOW_CLUTTER,
-                    help="share of the shadow case's pale desks with clutter on them")
+    scenes.lost_region_options(ap)
     args = ap.parse_args()
-    scenes.SPREAD_COLOURFUL = args.spread_colourful
-    scenes.SHADOW_CLUTTER = args.shadow_clutter
+    if args.case:
+        args.lost_cases = args.case
+    scenes.use_lost_region_options(ap, args)
     os.makedirs(args.out, exist_ok=True)
     rng = np.random.default_rng(args.seed)
     pool = PagePool(PdfPages("train"), edge=True)
-    if args.case:
-        scenes.LOST_CHANCES = tuple(float(c == args.case) for c in scenes.LOST_CASES)
     tiles = [tile(scenes.lost_region_scene(rng, args.size, pool, edge_ink=True)) for _ in range(args.count)]
     for k in range(0, len(tiles), 12):
         part = tiles[k:k + 12] + [np.zeros((TILE, TILE, 3), np.uint8)] * (-len(tiles[k:k + 12]) % 4)

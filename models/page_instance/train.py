@@ -207,15 +207,7 @@ def main():
     for name, text in SCENE_CASES.items():
         # argparse formats help with %, and the texts give shares as "12 %"
         ap.add_argument("--" + name.replace("_", "-"), action="store_true", help=text.replace("%", "%%"))
-    ap.add_argument("--lost-cases", default="",
-                    help="with --lost-regions: only these of its cases (scenes.LOST_CASES, comma-separated), "
-                         "in their usual proportions")
-    ap.add_argument("--spread-share", type=float, default=None,
-                    help="with --lost-regions: the spread case's share of its scenes, the others in their proportions")
-    ap.add_argument("--spread-colourful", type=float, default=generator.SPREAD_COLOURFUL,
-                    help="with --lost-regions: share of its spreads pairing a colourful page with a text page")
-    ap.add_argument("--shadow-clutter", type=float, default=generator.SHADOW_CLUTTER,
-                    help="with --lost-regions: share of its shadow case's pale desks with clutter on them")
+    generator.lost_region_options(ap)
     ap.add_argument("--lone-share", type=float, default=0.0,
                     help="weight of a term on the share of a lone page that the other page output takes")
     ap.add_argument("--edge-weight", type=float, default=0.0,
@@ -264,23 +256,7 @@ def main():
     sizes = [int(v) for v in args.sizes.split(",")] if args.sizes else [args.phase]
     weights = [float(v) for v in args.sheet_weights.split(",")] if args.sheet_weights else None
     cases = {name: getattr(args, name) for name in SCENE_CASES}
-    if args.lost_cases:
-        # Set before the scene workers fork, so they draw with it.
-        chosen = args.lost_cases.split(",")
-        unknown = set(chosen) - set(generator.LOST_CASES)
-        if unknown:
-            ap.error(f"--lost-cases: no such case {', '.join(sorted(unknown))}")
-        kept = [c if name in chosen else 0.0 for name, c in zip(generator.LOST_CASES, generator.LOST_CHANCES)]
-        generator.LOST_CHANCES = tuple(c / sum(kept) for c in kept)
-    if args.spread_share is not None:
-        spread = generator.LOST_CASES.index("spread")
-        rest = sum(c for k, c in enumerate(generator.LOST_CHANCES) if k != spread)
-        generator.LOST_CHANCES = tuple(args.spread_share if k == spread else c / rest * (1 - args.spread_share)
-                                       for k, c in enumerate(generator.LOST_CHANCES))
-    generator.SPREAD_COLOURFUL = args.spread_colourful
-    generator.SHADOW_CLUTTER = args.shadow_clutter
-    drawn = {"lost_chances": [round(c, 4) for c in generator.LOST_CHANCES], "spread_colourful": args.spread_colourful,
-             "shadow_clutter": args.shadow_clutter}
+    drawn = generator.use_lost_region_options(ap, args)
     folder = "-".join(str(v) for v in sizes) if len(sizes) > 1 else str(args.phase)
     # A run resumes with the widths it was built with (widen.py makes wider ones).
     last = os.path.join(HERE, "runs", folder, "last.pt")
@@ -310,9 +286,7 @@ def main():
     run = Run(os.path.join(HERE, "runs", folder), net, opt,
               {"threads": args.threads, "workers": args.workers, "sizes": sizes, "sheet_weights": weights,
                **cases, "union_dice": args.union_dice, "any_order": args.any_order, "ema": args.ema,
-               "lone_share": args.lone_share, **({"lost_cases": args.lost_cases} if args.lost_cases else {}),
-               **(drawn if args.spread_share is not None or args.spread_colourful < 1 or args.shadow_clutter > 0
-                  else {}),
+               "lone_share": args.lone_share, **drawn,
                **({"edge_weight": args.edge_weight, "edge_width": args.edge_width} if args.edge_weight else {}),
                **({"new_rate": args.new_rate} if lines else {}), **({"frozen": True} if frozen else {}),
                **({"held": True} if held else {})},
