@@ -245,6 +245,33 @@ def fold(rng, u, v):
     return u2, v2, light.astype(np.float32)
 
 
+def crease(rng, u, v):
+    """A crease the sheet is bent along, the side beyond it turned from the
+    light: a hard dark edge along the crease line (straight or gently bent),
+    that side dark up to the sheet's edge or fading off, a thin darker line
+    in the crease and often a faint bright ridge on the lit side. Shades the
+    paper only, so the sheet stays one page (a spread's seam under a shadow
+    looks much the same, and is two)."""
+    if rng.random() < 0.6:
+        # Mostly along or across the sheet, as folding it leaves creases.
+        a = float(rng.choice([0.0, np.pi / 2])) + rng.normal(0, 0.12)
+    else:
+        a = rng.uniform(0, np.pi)
+    n = np.array([np.cos(a), np.sin(a)])
+    along = -(u - 0.5) * n[1] + (v - 0.5) * n[0]
+    bend = rng.uniform(-0.25, 0.25) if rng.random() < 0.5 else 0.0
+    d = (u - 0.5) * n[0] + (v - 0.5) * n[1] + 0.5 - rng.uniform(0.2, 0.8) + bend * along * along
+    if rng.random() < 0.5:
+        d = -d
+    edge = rng.uniform(0.0015, 0.006)
+    reach = np.inf if rng.random() < 0.5 else rng.uniform(0.05, 0.4)
+    dark = 1 / (1 + np.exp(-np.clip(d / edge, -50, 50))) * np.exp(-np.maximum(d, 0) / reach)
+    line = np.exp(-np.abs(d) / rng.uniform(0.002, 0.006)) * rng.uniform(0.05, 0.3)
+    ridge = np.exp(np.minimum(d, 0) / 0.015) * (d < 0) * rng.uniform(0, 0.08)
+    light = (1 - rng.uniform(0.3, 0.65) * dark) * (1 - line) * (1 + ridge)
+    return light.astype(np.float32)
+
+
 def sample_page(page, u, v):
     """Samples the page at unit coordinates; returns colours and coverage."""
     ph, pw = page.shape[:2]
@@ -473,7 +500,7 @@ def edge_field(rng, img, mask, h, w, outside=False):
 
 # ---------------------------------------------------------------- scene kinds
 
-def draw_sheet(rng, img, h, w, page, area_range, angle_mode, curl, crumpled, folded, centre=None):
+def draw_sheet(rng, img, h, w, page, area_range, angle_mode, curl, crumpled, folded, centre=None, creased=False):
     aspect = page.shape[0] / page.shape[1]
     H = placement(rng, h, w, aspect, area_range, angle_mode, centre)
     u, v = surface_coords(H, h, w)
@@ -499,6 +526,8 @@ def draw_sheet(rng, img, h, w, page, area_range, angle_mode, curl, crumpled, fol
     if folded:
         u, v, shade = fold(rng, u, v)
         light *= shade
+    if creased:
+        light *= crease(rng, u, v)
     page = fit_page(page, w, h)
     colour, inside, soft = sample_page(page, u, v)
     drop_shadow(rng, img, inside, h, w)
@@ -811,6 +840,10 @@ SPREAD_COLOURFUL = 1.0
 # Share of the shadow case's pale desks with things lying on them (the page
 # may cover or touch them, and the shadow falls on both); at 0 no draw is taken.
 SHADOW_CLUTTER = 0.0
+# Share of the shadow case's sheets drawn crumpled or folded with a hard
+# shadow along one crease instead (one page: the counterweight to a spread's
+# shadowed seam); at 0 no draw is taken.
+CREASE_SHADOWS = 0.0
 # Chances of a book's page kinds (pages.KINDS order).
 SPREAD_PAGES = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
 
@@ -823,7 +856,9 @@ def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
     card on paper beneath it (cut off by the frame, desk to the label, or
     mostly in view, a second page); card, a patterned card or receipt on a
     stippled or busy desk with thumbs across it; spread, an open book with
-    a colourful page beside a text page under a shadow across the seam.
+    a colourful page beside a text page under a shadow across the seam. In
+    the shadow case CREASE_SHADOWS of the sheets are crumpled or folded,
+    often grey, with a hard shadow along a crease instead (kind "crease").
     case: that case rather than one drawn by LOST_CHANCES."""
     w, h = random_aspect_size(rng, long_side)
     if case is None:
@@ -854,6 +889,9 @@ def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
         shadow_across(rng, img, masks[0] | masks[1], h, w, soft=rng.random() < 0.3,
                       through=np.stack([xs, ys], 1) if len(xs) else None)
     else:
+        creased = case == "shadow" and CREASE_SHADOWS > 0 and rng.random() < CREASE_SHADOWS
+        if creased:
+            kind = "crease"
         small = case == "card" or case == "overlap" and rng.random() < 0.6
         if small:
             page, pk = draw_page(rng, page_source, kind=str(rng.choice(["card", "receipt"], p=[0.6, 0.4])))
@@ -866,6 +904,9 @@ def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
         kinds.append(pk)
         if edge_ink and rng.random() < ink_chance(edge_ink, pk):
             page = ink_to_edge(rng, page)
+        if creased and rng.random() < 0.5:
+            # Grey paper, or white paper in dim light.
+            page = np.clip(page.astype(np.float32) * rng.uniform(0.7, 0.92), 0, 255).astype(page.dtype)
         if case in ("shadow", "pale"):
             pale = case == "pale" or rng.random() < 0.5
             img = pale_desk(rng, h, w, paper_tone(page) if case == "pale" else None) if pale else \
@@ -882,7 +923,9 @@ def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
             kind = "pile"
             masks += sheet_on_sheet(rng, img, h, w, page, small, page_source)
         else:
-            masks.append(draw_sheet(rng, img, h, w, page, area, angle, False, False, False))
+            crumpled = creased and rng.random() < 0.7
+            masks.append(draw_sheet(rng, img, h, w, page, area, angle, False, crumpled, creased and not crumpled,
+                                    creased=creased))
         main = masks[-1]
         if case == "overlap" and kind == "flat":
             for _ in range(int(rng.choice([1, 2], p=[0.6, 0.4]))):
@@ -896,7 +939,8 @@ def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
                 lifted_shadow(rng, img, main, h, w)
             for _ in range(int(rng.choice(3, p=[0.3, 0.45, 0.25]))):
                 finger(rng, img, main, h, w, across=rng.random() < 0.6)
-        if case == "shadow" or case == "pale" and rng.random() < 0.4:
+        # A creased sheet's own shadow is the crease's; now and then a cast one besides.
+        if case == "shadow" and (not creased or rng.random() < 0.25) or case == "pale" and rng.random() < 0.4:
             shadow_across(rng, img, main, h, w, soft=rng.random() < 0.5)
         if case == "pale" and rng.random() < 0.3:
             pale_margin(rng, img, main, h, w)
@@ -919,17 +963,21 @@ def lost_region_options(ap):
                     help="only these of the lost-region cases (LOST_CASES, comma-separated), in their usual proportions")
     ap.add_argument("--spread-share", type=float, default=None,
                     help="the spread case's share of the lost-region scenes, the others in their proportions")
+    ap.add_argument("--overlap-share", type=float, default=None,
+                    help="the overlap case's share of the lost-region scenes, the others in their proportions")
     ap.add_argument("--spread-colourful", type=float, default=SPREAD_COLOURFUL,
                     help="share of its spreads pairing a colourful page with a text page")
     ap.add_argument("--shadow-clutter", type=float, default=SHADOW_CLUTTER,
                     help="share of its shadow case's pale desks with clutter on them")
+    ap.add_argument("--crease-shadows", type=float, default=CREASE_SHADOWS,
+                    help="share of its shadow case's sheets crumpled or folded with a hard shadow along a crease")
 
 
 def use_lost_region_options(ap, args):
     """Sets this module's lost-region settings from lost_region_options' args
     (before scene workers fork, so that they draw with them); returns what
     differs from the defaults, to record with a run."""
-    global LOST_CHANCES, SPREAD_COLOURFUL, SHADOW_CLUTTER
+    global LOST_CHANCES, SPREAD_COLOURFUL, SHADOW_CLUTTER, CREASE_SHADOWS
     used = {}
     if args.lost_cases:
         chosen = args.lost_cases.split(",")
@@ -940,14 +988,24 @@ def use_lost_region_options(ap, args):
         LOST_CHANCES = tuple(c / sum(kept) for c in kept)
         used["lost_cases"] = args.lost_cases
     SPREAD_COLOURFUL, SHADOW_CLUTTER = args.spread_colourful, args.shadow_clutter
-    if args.spread_share is not None:
-        spread = LOST_CASES.index("spread")
-        rest = sum(c for k, c in enumerate(LOST_CHANCES) if k != spread)
-        LOST_CHANCES = tuple(args.spread_share if k == spread else c / rest * (1 - args.spread_share)
+    CREASE_SHADOWS = args.crease_shadows
+    shares = {LOST_CASES.index(name): share for name, share in (("spread", args.spread_share),
+                                                                ("overlap", args.overlap_share))
+              if share is not None}
+    if shares:
+        if sum(shares.values()) > 1:
+            ap.error("--spread-share and --overlap-share together exceed 1")
+        rest = sum(c for k, c in enumerate(LOST_CHANCES) if k not in shares)
+        LOST_CHANCES = tuple(shares[k] if k in shares else c / rest * (1 - sum(shares.values()))
                              for k, c in enumerate(LOST_CHANCES))
-    if args.spread_share is not None or SPREAD_COLOURFUL < 1 or SHADOW_CLUTTER > 0:
+    if shares or SPREAD_COLOURFUL < 1 or SHADOW_CLUTTER > 0 or CREASE_SHADOWS > 0:
         used.update(lost_chances=[round(c, 4) for c in LOST_CHANCES], spread_colourful=SPREAD_COLOURFUL,
                     shadow_clutter=SHADOW_CLUTTER)
+    # Recorded only when used, so that earlier runs' settings read as before.
+    if CREASE_SHADOWS > 0:
+        used["crease_shadows"] = CREASE_SHADOWS
+    if args.overlap_share is not None:
+        used["overlap_share"] = args.overlap_share
     return used
 
 
