@@ -352,9 +352,9 @@ def text_layer(pdf, first, last):
 
 BOLD = re.compile(r"bold|medi|demi|black|heavy|cmbx|cmb\d|cmbsy|sfbx|ecbx|-bd|bd$|tb$")
 # Typewriter and monospaced families as the manuals name them (TeX's cmtt,
-# sftt, lmtt/LMMono, txtt; Courier, Inconsolata, Liberation Mono, Letter
+# sftt, lmtt/LMMono, txtt; Courier and Nimbus Mono, Inconsolata, Liberation Mono, Letter
 # Gothic 12 Pitch and the like).
-MONO = re.compile(r"mono(?!type)|courier|typewriter|cursor|inconsolata|lettergothic|pitch|sourcecode|anonymous"
+MONO = re.compile(r"mono(?!type)|nimbusmon|courier|typewriter|cursor|inconsolata|lettergothic|pitch|sourcecode|anonymous"
                   r"|consol|menlo|fixed|tt\d|xb?tt")
 # Italic and slanted text types: a usage line's placeholders and a
 # signature's parameter types, set in them among monospaced words, say
@@ -398,7 +398,8 @@ def mark_types(pg, runs):
     set in a bold type, "size" the type size of most of its letters,
     "largest" its largest type (a short code line's number may be most of it),
     "mono" 1 when every word of it is in a monospaced type (a bullet, a
-    Greek letter or an italic placeholder in another type aside), 0 when
+    Greek or accented letter, an italic placeholder or a superscript in
+    another type aside), 0 when
     none is, "some" for prose naming a function or a constant in a
     monospaced type and a signature's line with its parameters' types in
     the text type."""
@@ -416,16 +417,20 @@ def mark_types(pg, runs):
             word = w.text or ""
             # Chinese is set full width in any type, a "mono" one included: prose.
             if any(c >= "\u2e80" for c in word):
-                kinds[0].append(False)
+                kinds[0].append((False, run[5]))
             elif run[6] != SLANTED:
-                kinds[0 if LATIN.search(word) else 1 if any(c.isalnum() for c in word) else 2].append(run[6] == MONO_TYPE)
+                latin = LATIN.search(word) and word.isascii()
+                kinds[0 if latin else 1 if any(c.isalnum() for c in word) else 2].append((run[6] == MONO_TYPE, run[5]))
         if bold:
             ln.set("bold", "1" if all(bold) else "0")
             ln.set("size", str(max(sizes, key=sizes.get)))
             ln.set("largest", str(max(sizes)))
-            # By its words in Latin letters or digits (Greek in a listing
-            # comes from another type), else its other letters, else its
-            # signs (a listing's closing brace).
+            # By its words in plain Latin letters or digits (Greek or an
+            # accented letter in a listing comes from another type), else its
+            # other letters, else its signs (a listing's closing brace).
+            # A superscript or a mark in a smaller type says nothing either.
+            top = max(sizes)
+            kinds = [[m for m, size in k if size >= 0.8 * top] for k in kinds]
             mono = kinds[0] or kinds[1] or kinds[2]
             ln.set("mono", "1" if mono and all(mono) else "0" if not any(mono) else "some")
     # A row of bold pieces close together is a table's header, whose cells

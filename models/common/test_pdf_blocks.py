@@ -56,6 +56,7 @@ class LineType(unittest.TestCase):
             ("usage with italic placeholders", [("save", MONO), ("options", SLANTED), ("file", SLANTED)], "1"),
             ("Greek in a listing", [("utf8string", MONO), ("=", MONO), ('"αβγ"', PROSE)], "1"),
             ("closing brace", [("}", MONO)], "1"),
+            ("accented letter from a fallback type", [("tussen", MONO), ("lÃ¤ers</comment>", PROSE)], "1"),
             ("prose naming code", [("returns", PROSE), ("ASN1_SUCCESS", MONO), ("if", PROSE), ("done", PROSE)], "some"),
             ("prose", [("of", PROSE), ("octets.", PROSE)], "0"),
             ("Chinese around a command", [("使用", PROSE), ("chmod", MONO), ("命令", MONO)], "some"),
@@ -63,6 +64,20 @@ class LineType(unittest.TestCase):
         for name, words, kind in cases:
             with self.subTest(name):
                 self.assertEqual(typed(line(100, words))[0].get("mono"), kind)
+
+    def test_superscript(self):
+        # A mark set in a smaller type among a listing's words.
+        ln, runs = line(100, [("verskille", MONO), ("a", PROSE), ("ers", MONO)])
+        runs[1] = runs[1][:5] + (6.0, PROSE)
+        self.assertEqual(typed((ln, runs))[0].get("mono"), "1")
+
+    def test_family_names(self):
+        names = {"CMTT10": True, "NimbusMonL-Regu": True, "LMMono9": True, "SFTT1000": True, "t1xbtt": True,
+                 "Inconsolatazi4": True, "LetterGothic12PitchBT": True, "CMR10": False, "NimbusRomNo9L-Regu": False,
+                 "CMSL10": False, "LinLibertineT": False, "TeXGyreTermes": False}
+        for family, mono in names.items():
+            with self.subTest(family):
+                self.assertEqual(bool(pb.MONO.search(family.lower())), mono)
 
 
 class Parts(unittest.TestCase):
