@@ -341,13 +341,82 @@ def close_block(rng, ink, close, kind, x0, x1, cy, bottom, body, size, colour, c
     return cy + int(size * rng.uniform(0.6, 1.4))
 
 
-def layout_page(rng, width=None, close_set=False, tight_tables=False):
+SIGNATURE_FONTS = ("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                   "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+                   "/usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf",
+                   "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+                   "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+PLACEHOLDER_FONTS = ("/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
+                     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Oblique.ttf")
+
+
+def signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing):
+    """A reference manual's function entry, and returns the next line's top:
+    the signature in a monospaced or bold type wrapped with a hanging second
+    line, a block (its kind tag far right, "[Function]", one of its own),
+    and about a third of a line under it the parameters indented under it,
+    each a name and its description, at the line spacing (one block) or a
+    little apart (a block each). Only the type and the indent part the
+    signature from its parameters, which the net merged on unseen manuals."""
+    sig = font_file(SIGNATURE_FONTS[rng.integers(len(SIGNATURE_FONTS))], max(8, int(size * rng.uniform(0.9, 1.05))))
+    slant = font_file(PLACEHOLDER_FONTS[rng.integers(len(PLACEHOLDER_FONTS))], max(8, int(size * 0.95)))
+    line = max(sig.getbbox("Hg")[3], body.getbbox("Hg国")[3])
+    words = [t.strip(".,;:()").lower() or "x" for t in latin_text(rng, 8).split()]
+    prefix = words[0][:6] if rng.random() < 0.5 else ""
+    name = "_".join(w[:8] for w in words[1:int(rng.integers(3, 5))])
+    if prefix:
+        name = prefix + "_" + name
+    ret = rng.choice(["int", "void", "char *", "const char *", "long", "struct node *"])
+    params = [(rng.choice(["int", "unsigned int", "const char *", "size_t", "void *", "node_t *"]),
+               w[:10] or "x") for w in words[4:4 + int(rng.integers(2, 5))]]
+    tag = rng.random() < 0.5
+    right = x1 - (ink.draw.textlength("[Function]", font=body) + size if tag else 0)
+    # The signature's pieces: its return type and name in the signature's
+    # type, each parameter's type in a slanted one, its name in the
+    # signature's; wrapped under the name's end or a few letters in.
+    pieces = [(f"{ret} {name} (", sig)]
+    for k, (kind, pname) in enumerate(params):
+        pieces += [(kind + " ", slant), (pname + (", " if k + 1 < len(params) else ")"), sig)]
+    hang = x0 + size * rng.uniform(2.0, 6.0)
+    x, y, lines = x0, cy, 0
+    if tag:
+        ink.text((x1 - ink.draw.textlength("[Function]", font=body), cy), "[Function]", body, colour)
+        close(TEXT)
+    for text, f in pieces:
+        width = ink.draw.textlength(text, font=f)
+        if x + width > right and x > hang:
+            lines += 1
+            x, y = hang, y + line + spacing
+            if y + line > bottom:
+                break
+        ink.text((x, y), text, f, colour)
+        x += width
+    close(TEXT)
+    cy = y + line + int(size * rng.uniform(0.2, 0.45))
+    indent = x0 + size * rng.uniform(1.5, 3.5)
+    apart = int(size * rng.uniform(0.3, 0.7)) if rng.random() < 0.5 else 0
+    for kind, pname in params:
+        if cy + line > bottom:
+            break
+        lead = pname + ":"
+        ink.text((indent, cy), lead, slant, colour)
+        cy = ink.wrapped(_text(rng, cjk, int(rng.integers(3, 16))), indent, x1, cy, bottom, body, colour, cjk,
+                         spacing, int(slant.getlength(lead + " ")))
+        if apart:
+            close(TEXT)
+            cy += apart
+    close(TEXT)
+    return cy + int(size * rng.uniform(0.6, 1.4))
+
+
+def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures=0.0):
     """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2); type,
     margins and spacing scale with `width` (600 to 900 pixels when not given).
     `close_set` also draws what manuals set close together and a reader
     still sees apart (close_block); `tight_tables` draws half the tables
-    tight (see draw_table), narrower and right under their caption; without
-    them the pages are drawn as before."""
+    tight (see draw_table), narrower and right under their caption;
+    `signatures` is the share of the column's draws that are a function's
+    entry (signature_block); without them the pages are drawn as before."""
     w = int(width) if width else int(rng.integers(600, 900))
     h = int(w * rng.choice([1.414, 1.294, 1.414]))
     paper = tuple(int(c) for c in np.clip(paper_colour(rng), 215, 255))
@@ -431,6 +500,12 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False):
         cy = y
         run_on = False
         while cy < bottom - size * 2:
+            if signatures and not card and rng.random() < signatures:
+                if run_on:
+                    close(TEXT)
+                    run_on = False
+                cy = signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing)
+                continue
             if close_set and rng.random() < (0.85 if card else 0.2):
                 if run_on:
                     close(TEXT)

@@ -65,7 +65,7 @@ def continues(a, b):
     gap = by1 - ay2
     if not -0.3 * ah <= gap <= 0.6 * ah:
         return False
-    if parts(a_last, b_first, ax1, max(ax2, bx2), max(ah, bh), a_before):
+    if parts(a_last, b_first, ax1, max(ax2, bx2), max(ah, bh), a_before, a[3].count("(") > a[3].count(")")):
         return False
     if a[1] <= 2 and heads([a_before or a_last, a_last] if a[1] == 2 else [a_last], b_first):
         return False
@@ -135,7 +135,39 @@ def listing(a, b):
     return pa is not None and pb is not None and abs(pa - pb) <= 0.02 * max(pa, pb)
 
 
-def parts(last, ln, left, right, h, before=None):
+def other_type(a, b):
+    """Whether one of lines a and b is set in a monospaced type and the other
+    not: a listing or a command against its prose. By the type's name where
+    pdftohtml gives it for both lines, whatever their length (a one-word
+    command under its prose, a paragraph's two-word last line), prose that
+    names code in a monospaced type counting as prose, and a row of a key in
+    a monospaced type beside its description as prose; else by their
+    advances, which two lines of two words each (an index entry and its
+    page, a short table cell) share by chance, so only where one line has
+    three words or more."""
+    if a.get("mono") is not None and b.get("mono") is not None:
+        # A piece of a row takes the row's type (row_type).
+        def kind(x):
+            return x.get("row") or ("1" if x.get("mono") == "1" else "0")
+        return kind(a) != kind(b)
+    words = [len(list(x.iter(f"{NS}word"))) for x in (a, b)]
+    return min(words) >= 2 and max(words) >= 3 and (pitch(a) is None) != (pitch(b) is None)
+
+
+def text(line):
+    return " ".join(w.text or "" for w in line.iter(f"{NS}word"))
+
+
+def goes_on(last, ln, edge, h):
+    """Whether line ln, in another type than `last`, still goes on it: a
+    paragraph whose next line is only a name set in a monospaced type (the
+    line above runs full to the column's right edge and does not end in a
+    colon, as a line introducing a command does)."""
+    return (ln.get("mono") == "1" and float(last.get("xMax")) > edge - h
+            and not text(last).rstrip().endswith(":"))
+
+
+def parts(last, ln, left, right, h, before=None, opened=False, edge=None):
     """Whether line ln starts a block of its own after line `last` though
     set at the line spacing: a listing line against prose (the generated
     pages draw listings and commands as blocks of their own), or a line
@@ -143,14 +175,14 @@ def parts(last, ln, left, right, h, before=None):
     without a gap, which the generated pages part too). `left` and `right`
     are the edges of the block so far, h the type's line height; `before`,
     the row above `last` (None on a block's first row), must be full, as in
-    a paragraph (code lines stop short one after another)."""
-    # Two lines of two words each (an index entry and its page, a bullet in
-    # another type, a short table cell) share one advance per letter by
-    # chance and would cut a list or an index column at any row; a short
-    # line against a longer one is a command or a signature over its prose.
-    words = [len(list(x.iter(f"{NS}word"))) for x in (last, ln)]
-    if min(words) >= 2 and max(words) >= 3 and (pitch(last) is None) != (pitch(ln) is None):
-        return True
+    a paragraph (code lines stop short one after another). `opened`: the
+    block so far leaves a parenthesis open (a wrapped signature or call);
+    `edge`: the right edge of the column (of pdftotext's block)."""
+    if other_type(last, ln) and not opened:
+        if not goes_on(last, ln, max(right, edge or right), h):
+            return True
+        # A name ending a paragraph is the paragraph's: code under it parts.
+        ln.set("row", "0")
     if listing(last, ln):
         return False
     return (0.6 * h <= float(ln.get("xMin")) - left <= 4 * h and float(last.get("xMax")) < right - 2 * h
@@ -177,6 +209,17 @@ def hangs(row, ln, h):
             and abs(float(words[1].get("xMin")) - float(ln.get("xMin"))) <= 0.5 * h)
 
 
+def row_type(pieces):
+    """Marks the pieces of one row with the row's type ("row": 1 when every
+    piece is monospaced, else 0): a key in a monospaced type beside its
+    description is a row of a key list, not a listing, and the columns of a
+    listing's row are a listing's row."""
+    if all(p.get("mono") is not None for p in pieces):
+        kind = "1" if all(p.get("mono") == "1" for p in pieces) else "0"
+        for p in pieces:
+            p.set("row", kind)
+
+
 def segments(lines):
     """A pdftotext block's lines split into paragraphs: pdftotext joins
     paragraphs, code and lists that follow one another closely. A new one
@@ -188,6 +231,7 @@ def segments(lines):
     pdftotext gives the columns of a listing's row as lines of their own;
     a line beside the last one is on its row."""
     out = []
+    edge = max((float(ln.get("xMax")) for ln in lines), default=0.0)
     for ln in lines:
         x1, y1, y2 = (float(ln.get(k)) for k in ("xMin", "yMin", "yMax"))
         if out:
@@ -195,6 +239,7 @@ def segments(lines):
             ly1, ly2 = float(last.get("yMin")), float(last.get("yMax"))
             if same_row(last, ln):
                 out[-1].append(ln)
+                row_type([r for r in out[-1] if same_row(r, ln)])
                 continue
             row = min((r for r in out[-1] if same_row(r, last)), key=lambda r: float(r.get("xMin")))
             row_x = float(row.get("xMin"))
@@ -203,7 +248,9 @@ def segments(lines):
                      and not hangs(row, ln, h))
             right = max(float(r.get("xMax")) for r in out[-1] + [ln])
             above = [r for r in out[-1] if not same_row(r, last)]
-            new = parts(last, ln, row_x, right, h, above[-1] if above else None) or (
+            words = " ".join(text(r) for r in out[-1])
+            new = parts(last, ln, row_x, right, h, above[-1] if above else None,
+                        words.count("(") > words.count(")"), edge) or (
                 rows(out[-1]) <= 2 and heads(out[-1], ln))
             if y1 - ly2 <= 0.7 * h and not moved and not new:
                 out[-1].append(ln)
@@ -304,12 +351,24 @@ def text_layer(pdf, first, last):
 
 
 BOLD = re.compile(r"bold|medi|demi|black|heavy|cmbx|cmb\d|cmbsy|sfbx|ecbx|-bd|bd$|tb$")
+# Typewriter and monospaced families as the manuals name them (TeX's cmtt,
+# sftt, lmtt/LMMono, txtt; Courier and Nimbus Mono, Inconsolata, Liberation Mono, Letter
+# Gothic 12 Pitch and the like).
+MONO = re.compile(r"mono(?!type)|nimbusmon|courier|typewriter|cursor|inconsolata|lettergothic|pitch|sourcecode|anonymous"
+                  r"|consol|menlo|fixed|tt\d|xb?tt")
+# Italic and slanted text types: a usage line's placeholders and a
+# signature's parameter types, set in them among monospaced words, say
+# nothing of the line's type (nor does an emphasised word in prose).
+SLANT = re.compile(r"ital|oblique|slant|cmti|cmsl|cmmi|cmbxti|sfti|sfsl|sfit|lmmathitalic|-it$|ti$")
+MONO_TYPE, SLANTED = 1, -1
 
 
 def type_layer(pdf, first, last):
-    """{page: [(x1, y1, x2, y2, bold, size)]} of the runs of one type on
-    pages first to last, in points: pdftotext gives no type, and a heading
-    set in the body's size stands apart from its paragraph only by it."""
+    """{page: [(x1, y1, x2, y2, bold, size, kind)]} of the runs of one type
+    on pages first to last, in points (kind: MONO_TYPE, SLANTED or 0):
+    pdftotext gives no type, and a heading set in the body's size stands
+    apart from its paragraph only by it, a listing from its prose by its
+    monospaced type."""
     out = subprocess.run(["pdftohtml", "-xml", "-i", "-zoom", "1", "-stdout", "-f", str(first), "-l", str(last), pdf],
                          capture_output=True, text=True, errors="ignore").stdout
     try:
@@ -317,23 +376,35 @@ def type_layer(pdf, first, last):
     except ET.ParseError:
         return {}
     # Font ids are the document's, whichever page first declares them.
-    types = {f.get("id"): (bool(BOLD.search(f.get("family", "").split("+")[-1].lower())), float(f.get("size", 0)))
-             for f in root.iter("fontspec")}
+    types = {}
+    for f in root.iter("fontspec"):
+        family = f.get("family", "").split("+")[-1].lower()
+        types[f.get("id")] = (bool(BOLD.search(family)), float(f.get("size", 0)),
+                              MONO_TYPE if MONO.search(family) else SLANTED if SLANT.search(family) else 0)
     runs = {}
     for pg in root.iter("page"):
         runs[int(pg.get("number"))] = [
             (float(t.get("left")), float(t.get("top")), float(t.get("left")) + float(t.get("width")),
-             float(t.get("top")) + float(t.get("height")), *types.get(t.get("font"), (False, 0.0)))
+             float(t.get("top")) + float(t.get("height")), *types.get(t.get("font"), (False, 0.0, 0)))
             for t in pg.iter("text")]
     return runs
+
+
+LATIN = re.compile(r"[A-Za-z0-9]")
 
 
 def mark_types(pg, runs):
     """Marks each pdftotext line with its type: "bold" 1 when every word is
     set in a bold type, "size" the type size of most of its letters,
-    "largest" its largest type (a short code line's number may be most of it)."""
+    "largest" its largest type (a short code line's number may be most of it),
+    "mono" 1 when every word of it is in a monospaced type (a bullet, a
+    Greek or accented letter, an italic placeholder or a superscript in
+    another type aside), 0 when
+    none is, "some" for prose naming a function or a constant in a
+    monospaced type and a signature's line with its parameters' types in
+    the text type."""
     for ln in pg.iter(f"{NS}line"):
-        bold, sizes = [], {}
+        bold, sizes, kinds = [], {}, ([], [], [])
         for w in ln.iter(f"{NS}word"):
             x1, y1, x2, y2 = (float(w.get(k)) for k in ("xMin", "yMin", "xMax", "yMax"))
             cx, cy = (x1 + x2) / 2, (y1 + y2) / 2
@@ -343,10 +414,25 @@ def mark_types(pg, runs):
             run = min(inside, key=lambda r: (r[2] - r[0]) * (r[3] - r[1]))
             bold.append(run[4])
             sizes[run[5]] = sizes.get(run[5], 0) + len(w.text or "")
+            word = w.text or ""
+            # Chinese is set full width in any type, a "mono" one included: prose.
+            if any(c >= "\u2e80" for c in word):
+                kinds[0].append((False, run[5]))
+            elif run[6] != SLANTED:
+                latin = LATIN.search(word) and word.isascii()
+                kinds[0 if latin else 1 if any(c.isalnum() for c in word) else 2].append((run[6] == MONO_TYPE, run[5]))
         if bold:
             ln.set("bold", "1" if all(bold) else "0")
             ln.set("size", str(max(sizes, key=sizes.get)))
             ln.set("largest", str(max(sizes)))
+            # By its words in plain Latin letters or digits (Greek or an
+            # accented letter in a listing comes from another type), else its
+            # other letters, else its signs (a listing's closing brace).
+            # A superscript or a mark in a smaller type says nothing either.
+            top = max(sizes)
+            kinds = [[m for m, size in k if size >= 0.8 * top] for k in kinds]
+            mono = kinds[0] or kinds[1] or kinds[2]
+            ln.set("mono", "1" if mono and all(mono) else "0" if not any(mono) else "some")
     # A row of bold pieces close together is a table's header, whose cells
     # go with their columns (two columns' headings lie far apart, a
     # section number sits close to its title).

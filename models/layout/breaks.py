@@ -15,8 +15,12 @@ trim: on the held-out manual pages and training pages as training draws
 them (100 dpi), and on generated pages as layout_page draws them for
 training (at their drawn widths, not spoilt). Prints each set's pairs by
 what parts merged pairs from parted ones, the training pairs by how often
-training draws their pages, and with --list every held-out pair.
-    /usr/bin/python3 breaks.py [checkpoint] [--train 500] [--generated 300] [--truth 4] [--list] [--json out.json]
+training draws their pages, and with --list every held-out pair. With
+--texlive, the pairs of every TeX Live package manual page apart: pages
+of many manuals, a few each, that training draws seldom, the training
+set's nearest stand-in for manuals it never saw.
+    /usr/bin/python3 breaks.py [checkpoint] [--train 500] [--generated 300] [--truth 4] [--list] [--texlive]
+                               [--json out.json]
 """
 import collections
 import json
@@ -139,7 +143,7 @@ def manual(split, paths, model, pages=None):
             img = pages.image(path)
             regions = pages.regions(path)
             found = pairs(img, regions, data.RENDERED, data.page_lines(path))
-            if model is not None:
+            if model is not None and found:
                 outcome(model, img, regions, found)
             chance = pages.chance[pages.files.index(path)] if pages.chance is not None else 0.0
             for p in found:
@@ -155,7 +159,8 @@ def generated(count, model, seed=4747):
     for k in range(count):
         rng = np.random.default_rng(seed + k)
         width = np.exp(rng.uniform(np.log(620), np.log(2500)))
-        img, regions = layout_page(rng, width, close_set=data.CLOSE_SET, tight_tables=data.TIGHT_TABLES)
+        img, regions = layout_page(rng, width, close_set=data.CLOSE_SET, tight_tables=data.TIGHT_TABLES,
+                                   signatures=data.SIGNATURES)
         regions = np.asarray(regions, np.float32)
         found = pairs(img, regions, img.shape[1] / A4_INCHES)
         if model is not None:
@@ -247,7 +252,8 @@ def main():
     count = int(option("--generated", 300))
     out = option("--json", "")
     listed = "--list" in args
-    args = [a for a in args if a != "--list"]
+    texlive = "--texlive" in args
+    args = [a for a in args if a not in ("--list", "--texlive")]
     data.TRUTH = int(option("--truth", 4))
     model = graph(args[0], trim=trim_options("--trim")) if args else None
     torch.set_num_threads(int(os.environ.get("OMP_NUM_THREADS", "2")))
@@ -260,6 +266,11 @@ def main():
             print(f"    {p['page']:24s} y {p['upper'][3]:5.0f}  gap {p['ratio']:.2f}  blank {p['blank']:.1f} ({p['clear']} clear)  line {p['line']:.1f}"
                   f"  lead {p['lead']:.1f} ({p['clear_lead']:.0f} clear)  {p['points']:.1f} pt  indent {p['indent']:.1f}"
                   f"  short {p['short']:.1f}  {'merged' if p.get('merged') else 'found' if p.get('found') else ''}")
+    if texlive:
+        pages = data.RealPages("train")
+        paths = [f for f in pages.files if os.path.basename(f).startswith(data.TEXLIVE)]
+        result["texlive"] = manual("train", paths, model, pages)
+        show(f"TeX Live package manual pages (all {len(paths)}, 100 dpi)", result["texlive"])
     if train:
         pages = data.RealPages("train")
         paths = [pages.pick(np.random.default_rng(3 + k)) for k in range(train)]

@@ -49,6 +49,12 @@ CLOSE_SET = True
 # Training pages also draw tight tables (layouts.draw_table): the held-out
 # manuals' tables, tight ruled grids of figures, were found as text.
 TIGHT_TABLES = True
+# Training pages also draw, at this share of a column's draws, a function's
+# signature over its parameter list a third of a line under it
+# (layouts.signature_block): the merge left on the held-out manuals that
+# is the net's own, not the truth's. The held-out generated pages are drawn
+# as before.
+SIGNATURES = 0.04
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines); truth 3 also
@@ -470,7 +476,7 @@ def sample(rng, real_share=REAL_SHARE, side=SIDE):
     else:
         # Page widths of 75 to 300 dpi A4 scans, drawn at that size.
         img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))), close_set=CLOSE_SET,
-                                   tight_tables=TIGHT_TABLES)
+                                   tight_tables=TIGHT_TABLES, signatures=SIGNATURES)
     img = augment(rng, img, fast=True)
     img, boxes = program_square(img, regions[:, 1:], INPUT, side)
     return img, boxes, regions[:, 0]
