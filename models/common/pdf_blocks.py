@@ -65,7 +65,7 @@ def continues(a, b):
     gap = by1 - ay2
     if not -0.3 * ah <= gap <= 0.6 * ah:
         return False
-    if parts(a_last, b_first, ax1, max(ax2, bx2), max(ah, bh), a_before, a[3].count("(") > a[3].count(")")):
+    if parts(a_last, b_first, ax1, max(ax2, bx2), max(ah, bh), a_before, leaves_open(a[3])):
         return False
     if a[1] <= 2 and heads([a_before or a_last, a_last] if a[1] == 2 else [a_last], b_first):
         return False
@@ -158,6 +158,12 @@ def text(line):
     return " ".join(w.text or "" for w in line.iter(f"{NS}word"))
 
 
+def leaves_open(words):
+    """Whether a block's text leaves a parenthesis open: a wrapped signature
+    or call, whose next line goes on it whatever its type."""
+    return words.count("(") > words.count(")")
+
+
 def goes_on(last, ln, edge, h):
     """Whether line ln, in another type than `last`, still goes on it: a
     paragraph whose next line is only a name set in a monospaced type (the
@@ -248,9 +254,8 @@ def segments(lines):
                      and not hangs(row, ln, h))
             right = max(float(r.get("xMax")) for r in out[-1] + [ln])
             above = [r for r in out[-1] if not same_row(r, last)]
-            words = " ".join(text(r) for r in out[-1])
             new = parts(last, ln, row_x, right, h, above[-1] if above else None,
-                        words.count("(") > words.count(")"), edge) or (
+                        leaves_open(" ".join(text(r) for r in out[-1])), edge) or (
                 rows(out[-1]) <= 2 and heads(out[-1], ln))
             if y1 - ly2 <= 0.7 * h and not moved and not new:
                 out[-1].append(ln)

@@ -267,8 +267,8 @@ def main():
                   f"  lead {p['lead']:.1f} ({p['clear_lead']:.0f} clear)  {p['points']:.1f} pt  indent {p['indent']:.1f}"
                   f"  short {p['short']:.1f}  {'merged' if p.get('merged') else 'found' if p.get('found') else ''}")
     if texlive:
-        pages = data.RealPages("train")
-        paths = [f for f in pages.files if os.path.basename(f).startswith(data.TEXLIVE)]
+        pages = data.RealPages("train/texlive")
+        paths = pages.spread()
         result["texlive"] = manual("train", paths, model, pages)
         show(f"TeX Live package manual pages (all {len(paths)}, 100 dpi)", result["texlive"])
     if train:
