@@ -446,7 +446,32 @@ def signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk
     return cy + int(size * rng.uniform(0.6, 1.4))
 
 
-def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures=0.0, tight_signatures=0.0):
+def close_list(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing):
+    """A lettered or numbered list as licences and standards set it, and
+    returns the next line's top: the label hanging at the left, the item's
+    lines under its first word, and the items a fifth of a line further
+    apart than the lines inside one (the GFDL's "A." to "N."). Each item
+    is a block of its own, as the manuals' text positions part them: only
+    that small gap and the label part one item from the next."""
+    kind = rng.choice(["A.", "1.", "(a)", "a."])
+    height = body.getbbox("Hg国")[3]
+    extra = max(1, int(round((height + spacing) * rng.uniform(0.15, 0.3))))
+    label_x = x0 + size * rng.uniform(0.0, 1.5)
+    text_x = label_x + size * rng.uniform(1.4, 2.4)
+    for k in range(int(rng.integers(3, 8))):
+        if cy + height > bottom:
+            break
+        letter = chr(ord("A") + k)
+        label = {"A.": f"{letter}.", "1.": f"{k + 1}.", "(a)": f"({letter.lower()})", "a.": f"{letter.lower()}."}[kind]
+        ink.text((label_x, cy), label, body, colour)
+        cy = ink.wrapped(_text(rng, cjk, int(rng.integers(6, 40))), text_x, x1, cy, bottom, body, colour, cjk, spacing)
+        close(TEXT)
+        cy += extra
+    return cy + int(size * rng.uniform(0.6, 1.4))
+
+
+def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures=0.0, tight_signatures=0.0,
+                close_lists=0.0):
     """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2); type,
     margins and spacing scale with `width` (600 to 900 pixels when not given).
     `close_set` also draws what manuals set close together and a reader
@@ -454,7 +479,9 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
     tight (see draw_table), narrower and right under their caption;
     `signatures` is the share of the column's draws that are a function's
     entry (signature_block), `tight_signatures` the share of those set as
-    tight as its `tight` says; without them the pages are drawn as before."""
+    tight as its `tight` says; `close_lists` the share of lists set with a
+    hanging label and items a fifth of a line apart (close_list); without
+    them the pages are drawn as before."""
     w = int(width) if width else int(rng.integers(600, 900))
     h = int(w * rng.choice([1.414, 1.294, 1.414]))
     paper = tuple(int(c) for c in np.clip(paper_colour(rng), 215, 255))
@@ -565,6 +592,10 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
                 close(HEADING)
                 cy += int(size * rng.uniform(0.5, 1.2))
             elif r < 0.22:  # a list: bullets or numbers
+                # Drawn only when asked, so that without it the stream is as before.
+                if close_lists and rng.random() < close_lists:
+                    cy = close_list(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing)
+                    continue
                 mark = rng.choice(["•", "-", "num", "(num)", "key"])
                 n = int(rng.integers(3, 12) if mark == "key" else rng.integers(2, 6))
                 # A definition list or a reference card's keys: a column of
