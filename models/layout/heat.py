@@ -11,7 +11,7 @@ mended after the net, a missing one only by training.
 With a folder, draws each checkpoint's input square (twice its side) with
 the heat over it, the peaks (score x100, grey when suppressed), the kept
 regions (blue) and the lost lines (red), one PNG per checkpoint.
-    /usr/bin/python3 heat.py checkpoint.pt ... [--page libtasn1-30] [--dpi 300] [--draw folder]
+    /usr/bin/python3 heat.py checkpoint.pt ... [--page libtasn1-30] [--dpi 300] [--draw folder] [--greedy]
 """
 import argparse
 import os
@@ -99,6 +99,33 @@ def peaks(net, side, img):
     return heat[TEXT].max(0), out
 
 
+def greedy(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True, stride=8):
+    """decode() with only the boxes it keeps suppressing others (greedy
+    suppression, as most detectors decode): a box that a suppressed one
+    overlaps survives when no kept one does. A measure (--greedy), not the
+    shipped graph. Each pass settles at least the next box in rank; on
+    these pages a few passes settle all."""
+    rows = decode(heat_logits, sides, class_ids, k, iou_threshold, refine, stride)
+    scores = torch.sigmoid(heat_logits)
+    scores = scores * (F.max_pool2d(scores, 3, 1, 1) == scores).float()
+    first, index = torch.topk(scores.reshape(scores.shape[0], -1), k)
+    cls = torch.div(index, heat_logits.shape[2] * heat_logits.shape[3], rounding_mode="floor")
+    x1, y1, x2, y2 = rows[..., 2], rows[..., 3], rows[..., 4], rows[..., 5]
+    area = (x2 - x1) * (y2 - y1)
+    iw = (torch.min(x2[:, :, None], x2[:, None, :]) - torch.max(x1[:, :, None], x1[:, None, :])).clamp(min=0)
+    ih = (torch.min(y2[:, :, None], y2[:, None, :]) - torch.max(y1[:, :, None], y1[:, None, :])).clamp(min=0)
+    inter = iw * ih
+    iou = inter / (area[:, :, None] + area[:, None, :] - inter).clamp(min=1e-6)
+    inside = inter / area[:, :, None].clamp(min=1e-6)
+    hit = ((iou > iou_threshold).float() + (inside > 0.8).float()).clamp(max=1.0)
+    earlier = torch.tril(torch.ones(k, k), diagonal=-1)[None]
+    by = hit * (cls[:, :, None] == cls[:, None, :]).float() * earlier * (first[:, None, :] > 0.05).float()
+    suppressed = torch.zeros_like(first)
+    for _ in range(24):
+        suppressed = (by * (1.0 - suppressed[:, None, :])).amax(-1)
+    return torch.cat([rows[..., :1], (first * (1.0 - suppressed))[..., None], rows[..., 2:]], -1)
+
+
 def line_heat(heat, box, img):
     """The most text heat at the positions inside a line's box."""
     h, w = img.shape[:2]
@@ -141,6 +168,7 @@ def main():
     ap.add_argument("--dpi", type=int, default=300)
     ap.add_argument("--truth", type=int, default=4)
     ap.add_argument("--draw", help="folder for the drawings")
+    ap.add_argument("--greedy", action="store_true", help="kept regions from greedy suppression (a measure)")
     args = ap.parse_args()
     data.TRUTH = args.truth
     manual, page = args.page.rsplit("-", 1)
@@ -152,6 +180,9 @@ def main():
     if args.draw:
         os.makedirs(args.draw, exist_ok=True)
     from export import graph
+    if args.greedy:
+        import detector
+        detector.decode = greedy
     for c in args.checkpoints:
         name = os.path.splitext(os.path.basename(c))[0]
         net, side = load(c)
@@ -160,7 +191,8 @@ def main():
         kept = boxes[scores >= KEPT_BY_PROGRAM]
         lost = [(b, t) for b, t in lines if held(b, kept) < 0.5]
         print(f"{name}: {args.page} at {args.dpi} dpi, {len(lines)} lines, {len(lost)} in no kept region "
-              f"(half their area outside every text region from {KEPT_BY_PROGRAM} after the trim)")
+              f"(half their area outside every text region from {KEPT_BY_PROGRAM} after the trim"
+              f"{', greedy suppression' if args.greedy else ''}); {len(kept)} kept regions")
         for b, t in lost:
             over = [p for p in found_peaks if held(b, p[3][None]) >= 0.5]
             print(f"  line at y {int(b[1])}: {t[:60]!r}; heat on it {line_heat(heat, b, img):.3f}")
