@@ -13,10 +13,9 @@ the heat over it, the peaks (score x100, grey when suppressed), the kept
 regions (blue) and the lost lines (red), one PNG per checkpoint.
     /usr/bin/python3 heat.py checkpoint.pt ... [--page libtasn1-30] [--dpi 300] [--draw folder] [--greedy]
 """
-import argparse
+import functools
 import os
 import sys
-import tempfile
 
 import cv2
 import numpy as np
@@ -27,11 +26,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
+import detector  # noqa: E402
 from detector import decode, program_input  # noqa: E402
-from end_to_end import held_out_pdfs, pdf_of  # noqa: E402
-from export import CANDIDATES, CLASSES, INPUT, KEPT_BY_PROGRAM, MENDED, load, trim_options  # noqa: E402
+from export import CANDIDATES, CLASSES, INPUT, KEPT_BY_PROGRAM, MENDED, graph, load, trim_options  # noqa: E402
 from layouts import TEXT_CLASSES  # noqa: E402
-from page_scores import regions  # noqa: E402
+from page_scores import held_out_page, page_options, regions  # noqa: E402
 from pdf_blocks import NS, text_layer  # noqa: E402
 
 FAINT = 0.01  # peaks listed from here: far under the floor page_scores.py reads from
@@ -99,33 +98,6 @@ def peaks(net, side, img):
     return heat[TEXT].max(0), out
 
 
-def greedy(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True, stride=8):
-    """decode() with only the boxes it keeps suppressing others (greedy
-    suppression, as most detectors decode): a box that a suppressed one
-    overlaps survives when no kept one does. A measure (--greedy), not the
-    shipped graph. Each pass settles at least the next box in rank; on
-    these pages a few passes settle all."""
-    rows = decode(heat_logits, sides, class_ids, k, iou_threshold, refine, stride)
-    scores = torch.sigmoid(heat_logits)
-    scores = scores * (F.max_pool2d(scores, 3, 1, 1) == scores).float()
-    first, index = torch.topk(scores.reshape(scores.shape[0], -1), k)
-    cls = torch.div(index, heat_logits.shape[2] * heat_logits.shape[3], rounding_mode="floor")
-    x1, y1, x2, y2 = rows[..., 2], rows[..., 3], rows[..., 4], rows[..., 5]
-    area = (x2 - x1) * (y2 - y1)
-    iw = (torch.min(x2[:, :, None], x2[:, None, :]) - torch.max(x1[:, :, None], x1[:, None, :])).clamp(min=0)
-    ih = (torch.min(y2[:, :, None], y2[:, None, :]) - torch.max(y1[:, :, None], y1[:, None, :])).clamp(min=0)
-    inter = iw * ih
-    iou = inter / (area[:, :, None] + area[:, None, :] - inter).clamp(min=1e-6)
-    inside = inter / area[:, :, None].clamp(min=1e-6)
-    hit = ((iou > iou_threshold).float() + (inside > 0.8).float()).clamp(max=1.0)
-    earlier = torch.tril(torch.ones(k, k), diagonal=-1)[None]
-    by = hit * (cls[:, :, None] == cls[:, None, :]).float() * earlier * (first[:, None, :] > 0.05).float()
-    suppressed = torch.zeros_like(first)
-    for _ in range(24):
-        suppressed = (by * (1.0 - suppressed[:, None, :])).amax(-1)
-    return torch.cat([rows[..., :1], (first * (1.0 - suppressed))[..., None], rows[..., 2:]], -1)
-
-
 def line_heat(heat, box, img):
     """The most text heat at the positions inside a line's box."""
     h, w = img.shape[:2]
@@ -162,27 +134,18 @@ def draw(img, side, heat, found_peaks, kept, lost, path):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("checkpoints", nargs="+")
-    ap.add_argument("--page", default="libtasn1-30", help="held-out manual and page number")
-    ap.add_argument("--dpi", type=int, default=300)
-    ap.add_argument("--truth", type=int, default=4)
+    ap = page_options("libtasn1-30")
     ap.add_argument("--draw", help="folder for the drawings")
     ap.add_argument("--greedy", action="store_true", help="kept regions from greedy suppression (a measure)")
     args = ap.parse_args()
-    data.TRUTH = args.truth
-    manual, page = args.page.rsplit("-", 1)
-    real = data.RealPages("heldout")
-    stem, pdf = pdf_of(held_out_pdfs(tempfile.mkdtemp()), manual)
-    img = real.image(os.path.join(data.CACHE, "heldout", f"{stem}-{int(page):04d}.json"), args.dpi)
-    lines = pdf_lines(pdf, int(page), args.dpi)
-    torch.set_num_threads(int(os.environ.get("OMP_NUM_THREADS", "2")))
+    path, pdf, page = held_out_page(args)
+    img = data.RealPages("heldout").image(path, args.dpi)
+    lines = pdf_lines(pdf, page, args.dpi)
     if args.draw:
         os.makedirs(args.draw, exist_ok=True)
-    from export import graph
     if args.greedy:
-        import detector
-        detector.decode = greedy
+        # Exported calls the module's decode when the graph runs.
+        detector.decode = functools.partial(decode, greedy=True)
     for c in args.checkpoints:
         name = os.path.splitext(os.path.basename(c))[0]
         net, side = load(c)

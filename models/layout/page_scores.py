@@ -40,24 +40,36 @@ def regions(model, img):
     return rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT], rows[:, 1]
 
 
-def main():
+def page_options(page):
+    """The command line of a look at one held-out manual page: checkpoints,
+    --page (default `page`), --dpi and --truth."""
     ap = argparse.ArgumentParser()
     ap.add_argument("checkpoints", nargs="+")
-    ap.add_argument("--page", default="libtasn1-12", help="held-out manual and page number")
+    ap.add_argument("--page", default=page, help="held-out manual and page number")
     ap.add_argument("--dpi", type=int, default=300)
     ap.add_argument("--truth", type=int, default=4)
-    ap.add_argument("--trim", default="--trim", help="--trim=<steps> as export.py takes it, or none")
-    args = ap.parse_args()
+    return ap
+
+
+def held_out_page(args):
+    """(the page's cache path, its PDF, its page number) for page_options'
+    arguments, with their truth set and the threads OMP_NUM_THREADS gives."""
     data.TRUTH = args.truth
     manual, page = args.page.rsplit("-", 1)
-    real = data.RealPages("heldout")
     stem, pdf = pdf_of(held_out_pdfs(tempfile.mkdtemp()), manual)
-    path = os.path.join(data.CACHE, "heldout", f"{stem}-{int(page):04d}.json")
-    img, truth = real.load(path, args.dpi)
-    truth = truth[np.isin(truth[:, 0], TEXT_CLASSES)][:, 1:]
-    words = pdf_words(pdf, int(page), args.dpi)
-    trim = None if args.trim == "none" else trim_options(args.trim)
     torch.set_num_threads(int(os.environ.get("OMP_NUM_THREADS", "2")))
+    return os.path.join(data.CACHE, "heldout", f"{stem}-{int(page):04d}.json"), pdf, int(page)
+
+
+def main():
+    ap = page_options("libtasn1-12")
+    ap.add_argument("--trim", default="--trim", help="--trim=<steps> as export.py takes it, or none")
+    args = ap.parse_args()
+    path, pdf, page = held_out_page(args)
+    img, truth = data.RealPages("heldout").load(path, args.dpi)
+    truth = truth[np.isin(truth[:, 0], TEXT_CLASSES)][:, 1:]
+    words = pdf_words(pdf, page, args.dpi)
+    trim = None if args.trim == "none" else trim_options(args.trim)
     found = [regions(graph(c, trim=trim), img) for c in args.checkpoints]
     names = [os.path.splitext(os.path.basename(c))[0][-10:] for c in args.checkpoints]
     print(f"{args.page} at {args.dpi} dpi, truth {args.truth}: IoU and score of each checkpoint's text region"
