@@ -23,6 +23,8 @@ STRIDE = 8
 SIZE_UNIT = 8.0
 # Farthest (input pixels) align_edges moves a cell edge; its quarter-side rule binds first on small cells.
 REACH = 24.0
+# Passes of decode(greedy=True): longer chains of boxes each suppressing the next are left as without it.
+GREEDY_PASSES = 24
 # Channels of the patches, S/8, S/16, S/32 and the head.
 WIDTHS = (24, 32, 64, 96, 48)
 
@@ -265,9 +267,12 @@ def refined_edges(heat, sides, cls, pos, k, stride=STRIDE):
     return mean[:, 0], mean[:, 1], mean[:, 2], mean[:, 3]
 
 
-def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True, stride=STRIDE):
+def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True, stride=STRIDE, greedy=False):
     """Rows [B, K, 6] of class id, score, x1, y1, x2, y2 in input pixels;
-    suppressed rows keep their box with score 0."""
+    suppressed rows keep their box with score 0. Any better box suppresses,
+    kept or not; with `greedy` only the kept ones do (as most detectors
+    decode), settled in passes: each pass settles at least the next box in
+    rank, and chains of suppressed boxes are short."""
     b, c, h, w = heat_logits.shape
     heat = torch.sigmoid(heat_logits)
     peaks = heat * (F.max_pool2d(heat, 3, 1, 1) == heat).float()
@@ -296,7 +301,10 @@ def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True, str
     same = (cls[:, :, None] == cls[:, None, :]).float()
     earlier = torch.tril(torch.ones(k, k), diagonal=-1)[None]
     hit = ((iou > iou_threshold).float() + (inside > 0.8).float()).clamp(max=1.0)
-    suppressed = (hit * same * earlier * (scores[:, None, :] > 0.05).float()).amax(-1)
+    by = hit * same * earlier * (scores[:, None, :] > 0.05).float()
+    suppressed = by.amax(-1)
+    for _ in range(GREEDY_PASSES if greedy else 0):
+        suppressed = (by * (1.0 - suppressed[:, None, :])).amax(-1)
     scores = scores * (1.0 - suppressed)
     ids = torch.as_tensor(class_ids, dtype=torch.float32)[cls]
     return torch.stack([ids, scores, x1, y1, x2, y2], dim=-1)

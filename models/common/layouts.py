@@ -11,6 +11,7 @@ Region classes are the indices of the program's layout label table; only
 these are ever produced.
 """
 import math
+import re
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
@@ -350,14 +351,24 @@ PLACEHOLDER_FONTS = ("/usr/share/fonts/truetype/liberation2/LiberationSerif-Ital
                      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Oblique.ttf")
 
 
-def signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing):
+def signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing, tight=0.0):
     """A reference manual's function entry, and returns the next line's top:
     the signature in a monospaced or bold type wrapped with a hanging second
     line, a block (its kind tag far right, "[Function]", one of its own),
     and about a third of a line under it the parameters indented under it,
     each a name and its description, at the line spacing (one block) or a
     little apart (a block each). Only the type and the indent part the
-    signature from its parameters, which the net merged on unseen manuals."""
+    signature from its parameters, which the net merged on unseen manuals.
+    `tight` is the share of entries whose first parameter follows at no more
+    than the paragraphs' own line pitch and, drawn apart, the share whose
+    hanging line is only the signature's last one or two words ("int
+    flags)"), as libtasn1's reference sets them; at 0 the entry is drawn
+    as before."""
+    # Drawn only when asked, so that without `tight` the stream is as before.
+    close_under = stub = 0
+    if tight:
+        close_under = rng.random() < tight
+        stub = int(rng.integers(1, 3)) if rng.random() < tight else 0
     sig = font_file(SIGNATURE_FONTS[rng.integers(len(SIGNATURE_FONTS))], max(8, int(size * rng.uniform(0.9, 1.05))))
     slant = font_file(PLACEHOLDER_FONTS[rng.integers(len(PLACEHOLDER_FONTS))], max(8, int(size * 0.95)))
     line = max(sig.getbbox("Hg")[3], body.getbbox("Hg国")[3])
@@ -371,20 +382,42 @@ def signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk
                w[:10] or "x") for w in words[4:4 + int(rng.integers(2, 5))]]
     tag = rng.random() < 0.5
     right = x1 - (ink.draw.textlength("[Function]", font=body) + size if tag else 0)
-    # The signature's pieces: its return type and name in the signature's
-    # type, each parameter's type in a slanted one, its name in the
-    # signature's; wrapped under the name's end or a few letters in.
-    pieces = [(f"{ret} {name} (", sig)]
-    for k, (kind, pname) in enumerate(params):
-        pieces += [(kind + " ", slant), (pname + (", " if k + 1 < len(params) else ")"), sig)]
+    if tight:
+        # A name the column cannot hold ran into the next column, its box
+        # over that column's text: cut short (not before, to draw as before).
+        while len(name) > 3 and x0 + ink.draw.textlength(f"{ret} {name} (", font=sig) > right:
+            name = name[:-1]
+
+    def signature_pieces(params):
+        # Its return type and name in the signature's type, each parameter's
+        # type in a slanted one, its name in the signature's.
+        pieces = [(f"{ret} {name} (", sig)]
+        for k, (kind, pname) in enumerate(params):
+            pieces += [(kind + " ", slant), (pname + (", " if k + 1 < len(params) else ")"), sig)]
+        return pieces
+
+    pieces = signature_pieces(params)
+    if stub:
+        # Word by word, all but the last words on the first line: the first
+        # parameters go where that line cannot hold them (the list under the
+        # signature with them); a line too long even so wraps as usual.
+        while True:
+            pieces = [(w, f) for text, f in signature_pieces(params) for w in re.findall(r"\S+\s*", text)]
+            first = sum(ink.draw.textlength(w, font=f) for w, f in pieces[:-stub])
+            if x0 + first <= right or len(params) == 1:
+                break
+            params = params[1:]
+        if x0 + first > right:
+            stub, pieces = 0, signature_pieces(params)
+    # Wrapped under the name's end or a few letters in.
     hang = x0 + size * rng.uniform(2.0, 6.0)
     x, y, lines = x0, cy, 0
     if tag:
         ink.text((x1 - ink.draw.textlength("[Function]", font=body), cy), "[Function]", body, colour)
         close(TEXT)
-    for text, f in pieces:
+    for k, (text, f) in enumerate(pieces):
         width = ink.draw.textlength(text, font=f)
-        if x + width > right and x > hang:
+        if (k == len(pieces) - stub) if stub else (x + width > right and x > hang):
             lines += 1
             x, y = hang, y + line + spacing
             if y + line > bottom:
@@ -392,7 +425,11 @@ def signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk
         ink.text((x, y), text, f, colour)
         x += width
     close(TEXT)
-    cy = y + line + int(size * rng.uniform(0.2, 0.45))
+    if close_under:
+        # The first parameter at most the paragraphs' line pitch under it.
+        cy = y + line + int(spacing * rng.uniform(0.4, 1.0))
+    else:
+        cy = y + line + int(size * rng.uniform(0.2, 0.45))
     indent = x0 + size * rng.uniform(1.5, 3.5)
     apart = int(size * rng.uniform(0.3, 0.7)) if rng.random() < 0.5 else 0
     for kind, pname in params:
@@ -409,14 +446,42 @@ def signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk
     return cy + int(size * rng.uniform(0.6, 1.4))
 
 
-def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures=0.0):
+def close_list(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing):
+    """A lettered or numbered list as licences and standards set it, and
+    returns the next line's top: the label hanging at the left, the item's
+    lines under its first word, and the items a fifth of a line further
+    apart than the lines inside one (the GFDL's "A." to "N."). Each item
+    is a block of its own, as the manuals' text positions part them: only
+    that small gap and the label part one item from the next."""
+    kind = rng.choice(["A.", "1.", "(a)", "a."])
+    height = body.getbbox("Hg国")[3]
+    extra = max(1, int(round((height + spacing) * rng.uniform(0.15, 0.3))))
+    label_x = x0 + size * rng.uniform(0.0, 1.5)
+    text_x = label_x + size * rng.uniform(1.4, 2.4)
+    for k in range(int(rng.integers(3, 8))):
+        if cy + height > bottom:
+            break
+        letter = chr(ord("A") + k)
+        label = {"A.": f"{letter}.", "1.": f"{k + 1}.", "(a)": f"({letter.lower()})", "a.": f"{letter.lower()}."}[kind]
+        ink.text((label_x, cy), label, body, colour)
+        cy = ink.wrapped(_text(rng, cjk, int(rng.integers(6, 40))), text_x, x1, cy, bottom, body, colour, cjk, spacing)
+        close(TEXT)
+        cy += extra
+    return cy + int(size * rng.uniform(0.6, 1.4))
+
+
+def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures=0.0, tight_signatures=0.0,
+                close_lists=0.0):
     """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2); type,
     margins and spacing scale with `width` (600 to 900 pixels when not given).
     `close_set` also draws what manuals set close together and a reader
     still sees apart (close_block); `tight_tables` draws half the tables
     tight (see draw_table), narrower and right under their caption;
     `signatures` is the share of the column's draws that are a function's
-    entry (signature_block); without them the pages are drawn as before."""
+    entry (signature_block), `tight_signatures` the share of those set as
+    tight as its `tight` says; `close_lists` the share of lists set with a
+    hanging label and items a fifth of a line apart (close_list); without
+    them the pages are drawn as before."""
     w = int(width) if width else int(rng.integers(600, 900))
     h = int(w * rng.choice([1.414, 1.294, 1.414]))
     paper = tuple(int(c) for c in np.clip(paper_colour(rng), 215, 255))
@@ -504,7 +569,8 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
                 if run_on:
                     close(TEXT)
                     run_on = False
-                cy = signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing)
+                cy = signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing,
+                                     tight_signatures)
                 continue
             if close_set and rng.random() < (0.85 if card else 0.2):
                 if run_on:
@@ -526,6 +592,10 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
                 close(HEADING)
                 cy += int(size * rng.uniform(0.5, 1.2))
             elif r < 0.22:  # a list: bullets or numbers
+                # Drawn only when asked, so that without it the stream is as before.
+                if close_lists and rng.random() < close_lists:
+                    cy = close_list(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing)
+                    continue
                 mark = rng.choice(["•", "-", "num", "(num)", "key"])
                 n = int(rng.integers(3, 12) if mark == "key" else rng.integers(2, 6))
                 # A definition list or a reference card's keys: a column of

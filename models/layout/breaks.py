@@ -160,7 +160,7 @@ def generated(count, model, seed=4747):
         rng = np.random.default_rng(seed + k)
         width = np.exp(rng.uniform(np.log(620), np.log(2500)))
         img, regions = layout_page(rng, width, close_set=data.CLOSE_SET, tight_tables=data.TIGHT_TABLES,
-                                   signatures=data.SIGNATURES)
+                                   signatures=data.SIGNATURES, tight_signatures=data.TIGHT_SIGNATURES)
         regions = np.asarray(regions, np.float32)
         found = pairs(img, regions, img.shape[1] / A4_INCHES)
         if model is not None:

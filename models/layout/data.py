@@ -53,8 +53,17 @@ TIGHT_TABLES = True
 # signature over its parameter list a third of a line under it
 # (layouts.signature_block): the merge left on the held-out manuals that
 # is the net's own, not the truth's. The held-out generated pages are drawn
-# as before.
-SIGNATURES = 0.04
+# as before. At 0.04 (run 36) the net still scored libtasn1's signatures
+# at the program's cut.
+SIGNATURES = 0.10
+# Of those, the share set as tight as libtasn1's (the first parameter at the
+# paragraphs' own line pitch under the signature) and, drawn apart, the
+# share whose hanging line is a one- or two-word stub ("int flags)").
+TIGHT_SIGNATURES = 0.5
+# Of the lists, the share set with a hanging label and items a fifth of a
+# line apart, a block each (layouts.close_list): the GFDL's lettered list,
+# which the net took as one block or lost the top of. Off until trained on.
+CLOSE_LISTS = 0.0
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines); truth 3 also
@@ -476,7 +485,8 @@ def sample(rng, real_share=REAL_SHARE, side=SIDE):
     else:
         # Page widths of 75 to 300 dpi A4 scans, drawn at that size.
         img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))), close_set=CLOSE_SET,
-                                   tight_tables=TIGHT_TABLES, signatures=SIGNATURES)
+                                   tight_tables=TIGHT_TABLES, signatures=SIGNATURES,
+                                   tight_signatures=TIGHT_SIGNATURES, close_lists=CLOSE_LISTS)
     img = augment(rng, img, fast=True)
     img, boxes = program_square(img, regions[:, 1:], INPUT, side)
     return img, boxes, regions[:, 0]

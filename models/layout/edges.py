@@ -80,7 +80,7 @@ def loose(model, pages, side, one_line):
 
 
 def main():
-    side, args = evaluate.side_option(sys.argv[1:])
+    side, args = evaluate.int_option(sys.argv[1:], "--side")
     _, _, args = data.manuals_option(args)
     looseness = "--loose" in args
     args = [a for a in args if a != "--loose"]

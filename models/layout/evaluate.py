@@ -21,7 +21,12 @@ or a running header fails IoU 0.5 where a taller block's would not.
         [--trim[=steps]]         (text regions trimmed to the ink inside them: export.Trimmed, trim_options)
         [--cut 0.25]            (rows kept from another score than the program's 0.3, in the scoring
                                  and in the trim's parting alike: what a changed cut in the program would give)
+        [--greedy]              (greedy suppression, only kept boxes suppress others: what the graph
+                                 would give decoding so; the exported graph does not)
+        [--dpi 300]             (the manual pages at that dpi only, 100 or 300; any other, e.g. 1:
+                                 none, the generated pages alone)
 """
+import functools
 import json
 import os
 import sys
@@ -34,8 +39,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
+import detector  # noqa: E402
 from data import CLASSES, FINER, RENDERED, TEXLIVE, RealPages, generated_heldout, manuals_option  # noqa: E402
-from detector import match, matched, program_input, scores  # noqa: E402
+from detector import decode, match, matched, program_input, scores  # noqa: E402
 import export  # noqa: E402
 from export import CANDIDATES, INPUT, graph, trim_options  # noqa: E402
 from layouts import TABLE, TEXT_CLASSES  # noqa: E402
@@ -162,11 +168,11 @@ def manual_pages(split, count, dpi, truths):
                     for kind in kinds for t in truths}, data.ONE_LINE * dpi / RENDERED
 
 
-def side_option(args):
-    """(side or None, args without it) from a "--side N" among args."""
-    if "--side" not in args:
+def int_option(args, switch):
+    """(N or None, args without it) from a "<switch> N" among args, e.g. "--side 640"."""
+    if switch not in args:
         return None, args
-    k = args.index("--side")
+    k = args.index(switch)
     return int(args[k + 1]), args[:k] + args[k + 2:]
 
 
@@ -183,10 +189,15 @@ def cut_option(args):
 
 def main():
     stepped = "--stepped" in sys.argv
+    greedy = "--greedy" in sys.argv
+    if greedy:
+        # The graph calls the module's decode when it runs.
+        detector.decode = functools.partial(decode, greedy=True)
     trims = [a for a in sys.argv if a.startswith("--trim")]
     trim = trim_options(trims[0]) if trims else None
-    args = cut_option([a for a in sys.argv if a != "--stepped" and not a.startswith("--trim")])
-    side, args = side_option(args)
+    args = cut_option([a for a in sys.argv if a not in ("--stepped", "--greedy") and not a.startswith("--trim")])
+    side, args = int_option(args, "--side")
+    only_dpi, args = int_option(args, "--dpi")
     split, pages, argv = manuals_option(args)
     checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(argv[2]) if len(argv) > 2 else 150
@@ -197,12 +208,15 @@ def main():
     result = {"generated": evaluate(model, generated_heldout(count))}
     # The same pages rendered at 300 dpi, as users' pages come.
     for dpi, key in ((RENDERED, "real_pdf_pages"), (FINER[-1], f"real_pdf_pages_{FINER[-1]}dpi")):
+        if only_dpi and dpi != only_dpi:
+            continue
         for name, scored in evaluate(model, manual_pages(split, pages, dpi, truths)).items():
             result[key + name] = scored
     ck = torch.load(checkpoint)
     result.update({"checkpoint_step": ck["state"]["step"], "manual_truth": data.TRUTH,
                    "weights": "average" if "ema" in ck and not stepped else "stepped", "side": model.side,
-                   "trimmed": trims[0][2:] if trims else False, "score_cut": MIN_SCORE})
+                   "trimmed": trims[0][2:] if trims else False, "score_cut": MIN_SCORE,
+                   "greedy_suppression": greedy})
     if split != "heldout":
         result["manual_split"] = f"{split}:{pages}"
     print(json.dumps(result, indent=1))
