@@ -24,7 +24,7 @@ sys.path.insert(0, HERE)
 from net import MEAN, STD, Exported, chosen_form, chosen_views, mirror_options, trained_net  # noqa: E402
 
 PACKAGE = os.path.join(HERE, "..", "shipped", "ONNX", "vision", "page_instance_v1")
-VERSION = "2026.12-quillo-13"
+VERSION = "2026.12-quillo-14"
 
 # Decoding thresholds of the segmenter, and the page geometry calibration
 # that book capture reads from the same file (its built-in values).
