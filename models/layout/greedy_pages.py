@@ -14,18 +14,17 @@ import sys
 
 import cv2
 import numpy as np
-import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
 import detector  # noqa: E402
-from detector import matched, program_input  # noqa: E402
-from export import INPUT, MENDED, graph, trim_options  # noqa: E402
+from detector import matched  # noqa: E402
+from export import MENDED, graph, trim_options  # noqa: E402
+from misses import predict  # noqa: E402
 from layouts import TEXT_CLASSES  # noqa: E402
 
-MIN_SCORE = 0.3
 PLAIN = detector.decode
 
 
@@ -33,11 +32,8 @@ def found(model, img, greedy):
     """Text boxes the graph keeps, in page pixels."""
     # The graph calls the module's decode when it runs.
     detector.decode = functools.partial(PLAIN, greedy=True) if greedy else PLAIN
-    h, w = img.shape[:2]
-    with torch.no_grad():
-        rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
-    rows = rows[(rows[:, 1] >= MIN_SCORE) & np.isin(rows[:, 0], TEXT_CLASSES)]
-    return rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
+    classes, boxes = predict(model, img)
+    return boxes[np.isin(classes, TEXT_CLASSES)]
 
 
 def draw(img, truth, plain, greedy, target):

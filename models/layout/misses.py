@@ -81,11 +81,12 @@ def kinds(pred, truth):
     return out
 
 
-def predict(model, img, with_scores=False):
+def predict(model, img, with_scores=False, floor=MIN_SCORE):
+    """(classes, boxes in the page's pixels[, scores]) of the rows from `floor`, best first."""
     h, w = img.shape[:2]
     with torch.no_grad():
         rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
-    rows = rows[rows[:, 1] >= MIN_SCORE]
+    rows = rows[rows[:, 1] >= floor]
     rows = rows[np.argsort(-rows[:, 1])]
     found = rows[:, 0], rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
     return (*found, rows[:, 1]) if with_scores else found

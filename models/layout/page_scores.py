@@ -22,22 +22,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
-from detector import program_input  # noqa: E402
 from end_to_end import held_out_pdfs, pdf_of  # noqa: E402
-from export import INPUT, graph, trim_options  # noqa: E402
+from export import graph, trim_options  # noqa: E402
 from layouts import TEXT_CLASSES  # noqa: E402
-from misses import iou_matrix, pdf_words, text_inside  # noqa: E402
+from misses import iou_matrix, pdf_words, predict, text_inside  # noqa: E402
 
 FLOOR = 0.1  # rows kept from this score: the boxes just under the program's cut are what swing
 
 
 def regions(model, img):
     """(boxes, scores) of the text regions at or over FLOOR, in the page's pixels."""
-    h, w = img.shape[:2]
-    with torch.no_grad():
-        rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
-    rows = rows[(rows[:, 1] >= FLOOR) & np.isin(rows[:, 0], TEXT_CLASSES)]
-    return rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT], rows[:, 1]
+    classes, boxes, scores = predict(model, img, with_scores=True, floor=FLOOR)
+    text = np.isin(classes, TEXT_CLASSES)
+    return boxes[text], scores[text]
 
 
 def page_options(page):
