@@ -54,16 +54,17 @@ TIGHT_TABLES = True
 # (layouts.signature_block): the merge left on the held-out manuals that
 # is the net's own, not the truth's. The held-out generated pages are drawn
 # as before. At 0.04 (run 36) the net still scored libtasn1's signatures
-# at the program's cut.
-SIGNATURES = 0.10
+# at the program's cut; at 0.10 (run 37) it boxed more of them whole but
+# none of the tight entries' hanging stubs.
+SIGNATURES = 0.15
 # Of those, the share set as tight as libtasn1's (the first parameter at the
 # paragraphs' own line pitch under the signature) and, drawn apart, the
 # share whose hanging line is a one- or two-word stub ("int flags)").
 TIGHT_SIGNATURES = 0.5
 # Of the lists, the share set with a hanging label and items a fifth of a
 # line apart, a block each (layouts.close_list): the GFDL's lettered list,
-# which the net took as one block or lost the top of. Off until trained on.
-CLOSE_LISTS = 0.0
+# which the net took as one block or lost the top of.
+CLOSE_LISTS = 0.5
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines); truth 3 also
