@@ -431,8 +431,8 @@ def numbered_rows(lines, types, regions):
 
 
 def numbered_listings(lines, types, regions):
-    """[[row boxes]] of the page's line-numbered listings, each cut only at
-    its empty rows: three or more rows numbered one after another at one
+    """[[[row boxes] of a piece]] of the page's line-numbered listings, each
+    cut only at its empty rows: three or more rows numbered one after another at one
     left edge and one step, most of them in a monospaced type by the
     type's name (line-numbered prose is read by its paragraphs). An empty
     row holds only its number and is no row of the listing: it ends the
@@ -470,7 +470,7 @@ def numbered_listings(lines, types, regions):
                 pieces[-1].append((box, empty))
         if len(pieces) > 1 and all(e for _, e in pieces[-1]):
             pieces[-2].extend(pieces.pop())
-        out.extend([b for b, _ in p] for p in pieces if p)
+        out.append([[b for b, _ in p] for p in pieces if p])
     return out
 
 
@@ -525,17 +525,19 @@ def truth5(regions, lines, types):
     if not len(lines):
         return np.array(out, np.float32).reshape(-1, 5), counts
     if "listings" in TRUTH5:
-        for piece in numbered_listings(lines, types, regions):
-            boxes = np.array(piece)
-            box = [*boxes[:, :2].min(0), *boxes[:, 2:].max(0)]
-            held = centred(lines, box)
-            touched = [r for r in out if r[0] == TEXT and (centred(lines, r[1:]) & held).any()]
-            rests = [centred(lines, r[1:]) & ~held for r in touched]
-            if (len(touched) == 1 and not rests[0].any()) or any((types[m, 0] == 1).any() for m in rests):
-                continue
-            out = [r for r in out if not any(r is t for t in touched)] + [[TEXT, *box]]
-            out += [[TEXT, *lines[m, :2].min(0), *lines[m, 2:4].max(0)] for m in rests if m.any()]
-            counts["listings"] += 1
+        for pieces in numbered_listings(lines, types, regions):
+            boxes = [[*np.min(p, 0)[:2], *np.max(p, 0)[2:]] for p in map(np.array, pieces)]
+            listing = np.any([centred(lines, b) for b in boxes], axis=0)
+            for box in boxes:
+                held = centred(lines, box)
+                touched = [r for r in out if r[0] == TEXT and (centred(lines, r[1:]) & held).any()]
+                rests = [centred(lines, r[1:]) & ~held for r in touched]
+                if (len(touched) == 1 and not rests[0].any()) or any((types[m & ~listing, 0] == 1).any()
+                                                                     for m in rests):
+                    continue
+                out = [r for r in out if not any(r is t for t in touched)] + [[TEXT, *box]]
+                out += [[TEXT, *lines[m, :2].min(0), *lines[m, 2:4].max(0)] for m in rests if m.any()]
+                counts["listings"] += 1
     if "names" in TRUTH5:
         joined = True
         while joined:
