@@ -444,13 +444,17 @@ def numbered_listings(lines, types, regions):
         if chain:
             number, box, _, _ = chain[-1]
             h = box[3] - box[1]
-            # pdftotext drops a row's number now and then: a few rows may pass unnumbered.
+            # pdftotext drops a row's number now and then: a few rows may pass
+            # unnumbered. Steps by the rows' feet: a number in a smaller type
+            # than its code sits on the code's baseline.
             count = row[0] - number
-            pitch = (row[1][1] - box[1]) / max(count, 1)
-            units = [(b[1][1] - a[1][1]) / (b[0] - a[0]) for a, b in zip(chain, chain[1:])]
+            pitch = (row[1][3] - box[3]) / max(count, 1)
+            units = [(b[1][3] - a[1][3]) / (b[0] - a[0]) for a, b in zip(chain, chain[1:])]
             if (1 <= count <= 5 and abs(row[1][0] - chain[0][1][0]) <= 1.5 * h
                     and (abs(pitch - np.median(units)) <= max(1.5, 0.15 * np.median(units)) if units
                          else 0.9 * h <= pitch <= 2.5 * h)):
+                if count > 1:  # the unnumbered rows go with the row under them
+                    row = (row[0], np.concatenate([[row[1][0], min(row[1][1], box[3] + 1)], row[1][2:]]), *row[2:])
                 chain.append(row)
                 continue
             chains.append(chain)
