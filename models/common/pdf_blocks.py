@@ -21,6 +21,8 @@ Output: <cache>/blocks/{train,heldout}/<manual>-<page>.png and .json
     python3 pdf_blocks.py --relabel [cache folder]   (blocks again, renders kept)
     python3 pdf_blocks.py --lines [cache folder]     (each rendered page's text lines into
                                                       <manual>-<page>.lines, blocks kept)
+    python3 pdf_blocks.py --types [cache folder]     (the same lines' types and line numbers into
+                                                      <manual>-<page>.types, blocks kept)
 """
 import glob
 import json
@@ -345,6 +347,25 @@ def contents(blocks):
     return rest + out
 
 
+def line_types(pg):
+    """[mono, number, alone] of each of text_lines' lines, after mark_types:
+    mono 1 when every word is in a monospaced type by the type's name, 0.5
+    for "some", 0 for none, -1 where pdftohtml gave no type; number the
+    line's leading line number (a first word of one to four digits) or -1;
+    alone 1 when that number is all the line holds (a numbered listing's
+    empty row). The advances in the lines tell a type only over three
+    words or more; the type's name tells it for any line."""
+    out = []
+    for ln in pg.iter(f"{NS}line"):
+        words = [w.text.strip() for w in ln.iter(f"{NS}word") if w.text and w.text.strip()]
+        if not words:
+            continue
+        mono = {"1": 1.0, "some": 0.5, "0": 0.0}.get(ln.get("mono"), -1.0)
+        number = int(words[0]) if len(words[0]) <= 4 and words[0].isdigit() else -1
+        out.append([mono, number, int(number >= 0 and len(words) == 1)])
+    return out
+
+
 def text_layer(pdf, first, last):
     """The <page> elements of pages first to last, or [] without a readable text layer."""
     out = subprocess.run(["pdftotext", "-bbox-layout", "-f", str(first), "-l", str(last), pdf, "-"],
@@ -466,12 +487,13 @@ def heads(upper, ln):
 
 
 def page_blocks(pdf, page):
-    """([(class, x1, y1, x2, y2)] in pixels at DPI, the page's text_lines),
-    or (None, None) when the page has no text layer."""
+    """([(class, x1, y1, x2, y2)] in pixels at DPI, the page's text_lines,
+    their line_types), or Nones when the page has no text layer."""
     pages = text_layer(pdf, page, page)
     if not pages:
-        return None, None
-    return blocks_of(pages[0], type_layer(pdf, page, page).get(page, [])), text_lines(pages[0])
+        return None, None, None
+    blocks = blocks_of(pages[0], type_layer(pdf, page, page).get(page, []))
+    return blocks, text_lines(pages[0]), line_types(pages[0])
 
 
 def blocks_of(pg, runs=()):
@@ -595,23 +617,24 @@ def text_lines(pg):
     return out
 
 
-def write_lines(stem, lines):
-    """<stem>.lines, renamed into place: a reader never sees half a file."""
-    with open(stem + ".lines.part", "w") as f:
+def write_lines(stem, lines, ext=".lines"):
+    """<stem>.lines (or another `ext`), renamed into place: a reader never
+    sees half a file."""
+    with open(stem + ext + ".part", "w") as f:
         json.dump(lines, f)
-    os.replace(stem + ".lines.part", stem + ".lines")
+    os.replace(stem + ext + ".part", stem + ext)
 
 
-def relabel(cache, tmp, lines=False, missing=False):
+def relabel(cache, tmp, lines=False, missing=False, types=False):
     """Writes the blocks of every page already rendered again (after the
     block rules change), leaving the renders as they are; a manual's pages
     are those of the first PDF of its name, as rendering takes them.
     `lines`: each page's text lines (text_lines) instead, the blocks kept;
-    with `missing` only where a page has none yet (rendered before the
-    lines were kept: rendering writes them)."""
+    `types`: their line_types instead; with `missing` only where a page
+    has none yet (rendered before they were kept: rendering writes them)."""
     wanted = {}
     for path in glob.glob(os.path.join(cache, "blocks", "*", "*.json")):
-        if missing and os.path.exists(path[:-5] + ".lines"):
+        if missing and os.path.exists(path[:-5] + (".types" if types else ".lines")):
             continue
         stem, page = os.path.basename(path)[:-5].rsplit("-", 1)
         wanted.setdefault(stem, {})[int(page)] = path
@@ -621,11 +644,11 @@ def relabel(cache, tmp, lines=False, missing=False):
     for name, pdf, _ in manuals(tmp, later=True):
         jobs.setdefault(added_stem(name, pdf), pdf)
     with multiprocessing.Pool(WORKERS) as pool:
-        pool.map(relabel_manual, [(pdf, wanted[stem], lines) for stem, pdf in jobs.items() if stem in wanted])
+        pool.map(relabel_manual, [(pdf, wanted[stem], lines, types) for stem, pdf in jobs.items() if stem in wanted])
 
 
 def relabel_manual(job):
-    pdf, pages, lines = job
+    pdf, pages, lines, line_kinds = job
     first = min(pages)
     layer = text_layer(pdf, first, max(pages))
     if len(layer) == max(pages) - first + 1:
@@ -639,6 +662,12 @@ def relabel_manual(job):
                 write_lines(path[:-5], text_lines(layer[page]))
         return
     types = type_layer(pdf, first, max(pages))
+    if line_kinds:
+        for page, path in pages.items():
+            if page in layer:
+                mark_types(layer[page], types.get(page, []))
+                write_lines(path[:-5], line_types(layer[page]), ".types")
+        return
     for page, path in pages.items():
         blocks = blocks_of(layer[page], types.get(page, [])) if page in layer else None
         if blocks:
@@ -661,7 +690,7 @@ def top_up(folder, stem, path, pages, limit):
         target = os.path.join(folder, f"{stem}-{page:04d}")
         if os.path.exists(target + ".json"):
             continue
-        blocks, lines = page_blocks(path, page)
+        blocks, lines, kinds = page_blocks(path, page)
         if not blocks:
             continue
         subprocess.run(["pdftoppm", "-r", str(DPI), "-png", "-singlefile", "-f", str(page), "-l", str(page),
@@ -670,6 +699,7 @@ def top_up(folder, stem, path, pages, limit):
             continue
         blocks = with_tables(blocks, target + ".png")
         write_lines(target, lines)
+        write_lines(target, kinds, ".types")
         with open(target + ".json", "w") as f:
             json.dump(blocks, f)
         done += 1
@@ -731,13 +761,13 @@ def finer(job):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    args = [a for a in sys.argv[1:] if a not in ("--relabel", "--lines")]
+    args = [a for a in sys.argv[1:] if a not in ("--relabel", "--lines", "--types")]
     cache = args[0] if args else os.path.join(here, "..", ".cache")
     per_manual = int(args[1]) if len(args) > 1 else 30
     rng = random.Random(47)
     tmp = tempfile.mkdtemp()
-    if "--relabel" in sys.argv or "--lines" in sys.argv:
-        relabel(cache, tmp, lines="--lines" in sys.argv)
+    if "--relabel" in sys.argv or "--lines" in sys.argv or "--types" in sys.argv:
+        relabel(cache, tmp, lines="--lines" in sys.argv, types="--types" in sys.argv)
         shutil.rmtree(tmp)
         return
     pdfs = {}
@@ -777,8 +807,9 @@ def main():
                 continue
             pages.append((path, pdf))
         pool.map(finer, pages, chunksize=8)
-    # The text lines of pages rendered before they were kept (manual truth 3 reads them).
+    # The text lines of pages rendered before they were kept (manual truth 3 reads them), and their types.
     relabel(cache, tmp, lines=True, missing=True)
+    relabel(cache, tmp, missing=True, types=True)
     shutil.rmtree(tmp)
 
 

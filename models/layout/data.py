@@ -54,24 +54,27 @@ TIGHT_TABLES = True
 # (layouts.signature_block): the merge left on the held-out manuals that
 # is the net's own, not the truth's. The held-out generated pages are drawn
 # as before. At 0.04 (run 36) the net still scored libtasn1's signatures
-# at the program's cut.
-SIGNATURES = 0.10
+# at the program's cut; at 0.10 (run 37) it boxed more of them whole but
+# none of the tight entries' hanging stubs.
+SIGNATURES = 0.15
 # Of those, the share set as tight as libtasn1's (the first parameter at the
 # paragraphs' own line pitch under the signature) and, drawn apart, the
 # share whose hanging line is a one- or two-word stub ("int flags)").
 TIGHT_SIGNATURES = 0.5
 # Of the lists, the share set with a hanging label and items a fifth of a
 # line apart, a block each (layouts.close_list): the GFDL's lettered list,
-# which the net took as one block or lost the top of. Off until trained on.
-CLOSE_LISTS = 0.0
+# which the net took as one block or lost the top of.
+CLOSE_LISTS = 0.5
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines); truth 3 also
 # joins a block's one-line continuation and a listing row's columns and
 # leaves out text inside a chart's frame (see truth3); truth 4 is truth 3
 # with no stack joined whose lines are set further apart than the page's
-# paragraphs set theirs (see spaced_apart). Scoring can ask for any
-# (--truth 1).
+# paragraphs set theirs (see spaced_apart); truth 5 is truth 4 with a
+# monospaced name joined to its indented description and line-numbered
+# listings cut only at their empty rows (see truth5). Scoring can ask for
+# any (--truth 1).
 TRUTH = 2
 ONE_LINE = 22    # pixels at 100 dpi: a one-line block of body type is 12 to 18 high
 STACK_ROWS = 4   # fewer one-line blocks in a stack are a command between paragraphs and the like
@@ -153,6 +156,40 @@ def stacked_lines(regions, apart=None):
     return np.array(out, np.float32).reshape(-1, 5)
 
 
+# What truth 5 adds to truth 4 (truths.py --rules draws each alone):
+# "names" and "listings" (truth5). "types" (goes_on's and listing_row's
+# monospaced test read from the type's name instead of the advances) is
+# not in it: drawn on the 22 training pages it changes, it parts a list
+# item or a change-log entry at a wrapped line that is all a command's name
+# as often as it parts prose from a signature, and cuts a chart's axis
+# labels and a formula's pieces (set in a proportional type with even
+# digits) that the advances join as rows.
+TRUTH5 = {"names", "listings"}
+
+
+def page_types(path):
+    """[N, 3] of the page_lines' lines (mono by the type's name: 1, 0.5 for
+    some words, 0, -1 unknown; leading line number or -1; 1 when the number
+    is all the line holds): pdf_blocks.py --types."""
+    try:
+        with open(path[:-5] + ".types") as f:
+            return np.array(json.load(f), np.float32).reshape(-1, 3)
+    except FileNotFoundError:
+        raise FileNotFoundError(f"{path[:-5]}.types: truth 5 needs the lines' types (pdf_blocks.py --types)")
+
+
+def typed_lines(lines, types):
+    """The lines with their pitch column saying monospaced by the type's
+    name (one pitch for all: the median advance the page's lines measured,
+    else 0.6 of a line's height) instead of by the advances, which tell
+    nothing on a line of one or two words."""
+    out = lines.copy()
+    measured = lines[:, 4][lines[:, 4] > 0]
+    pitch = float(np.median(measured)) if len(measured) else 0.6 * float(np.median(lines[:, 3] - lines[:, 1]))
+    out[:, 4] = np.where(types[:, 0] == 1, pitch, 0.0)
+    return out
+
+
 def page_lines(path):
     """[N, 6] pdftotext lines of a manual page (x1, y1, x2, y2, monospaced
     pitch or 0, words) in pixels at 100 dpi: pdf_blocks.py --lines."""
@@ -173,11 +210,16 @@ def rows_of(lines):
     return out
 
 
-def inside(lines, box, slack=1.0):
-    """The lines whose centre lies inside box."""
+def centred(lines, box, slack=1.0):
+    """Which lines have their centre inside box."""
     cx, cy = (lines[:, 0] + lines[:, 2]) / 2, (lines[:, 1] + lines[:, 3]) / 2
     x1, y1, x2, y2 = box
-    return lines[(cx >= x1 - slack) & (cx <= x2 + slack) & (cy >= y1 - slack) & (cy <= y2 + slack)]
+    return (cx >= x1 - slack) & (cx <= x2 + slack) & (cy >= y1 - slack) & (cy <= y2 + slack)
+
+
+def inside(lines, box, slack=1.0):
+    """The lines whose centre lies inside box."""
+    return lines[centred(lines, box, slack)]
 
 
 def pitches(regions, lines):
@@ -304,7 +346,7 @@ def chart_frames(png, lines):
     return frames
 
 
-def truth3(regions, path, lines=None):
+def truth3(regions, path, lines=None, typed=None):
     """Truth 2's text blocks with three more of pdftotext's cuts mended,
     and {rule: blocks joined or left out}:
     - "continued": a one-row block that goes on the block above it
@@ -313,7 +355,9 @@ def truth3(regions, path, lines=None):
       one block (listing_row);
     - "chart": text inside a chart's frame is left out (chart_frames).
     The generated pages draw all three as a reader sees them. `lines`: the
-    page's page_lines when the caller has them."""
+    page's page_lines when the caller has them; `typed`: the same with the
+    monospaced test read from the type's name (typed_lines), for the first
+    two rules."""
     lines = page_lines(path) if lines is None else lines
     counts = {"continued": 0, "listing": 0, "chart": 0}
     out = [list(r) for r in regions]
@@ -326,6 +370,7 @@ def truth3(regions, path, lines=None):
         else:
             kept.append(r)
     out = kept
+    mono = lines if typed is None else typed
     joined = True
     while joined and len(lines):
         joined = False
@@ -337,9 +382,9 @@ def truth3(regions, path, lines=None):
                     continue
                 a, b = out[i][1:], out[j][1:]
                 rule = None
-                if b[1] > a[1] and one_row(lines, b) and goes_on(a, b, lines, out, page_pitches):
+                if b[1] > a[1] and one_row(lines, b) and goes_on(a, b, mono, out, page_pitches):
                     rule = "continued"
-                elif a[0] < b[0] and listing_row(a, b, lines):
+                elif a[0] < b[0] and listing_row(a, b, mono):
                     rule = "listing"
                 if rule:
                     out[i] = [TEXT, min(a[0], b[0]), min(a[1], b[1]), max(a[2], b[2]), max(a[3], b[3])]
@@ -349,6 +394,171 @@ def truth3(regions, path, lines=None):
                     break
             if joined:
                 break
+    return np.array(out, np.float32).reshape(-1, 5), counts
+
+
+def numbered_rows(lines, types, regions):
+    """[(number, box, empty, mono)] of the page's rows that open with a line
+    number, top to bottom: the line and the lines after it on its row, a
+    few characters apart (far when the number stands alone: the code's
+    indent); empty when the number is all the row holds (a listing's empty
+    row); mono the type's test of the row's first text (its page_types).
+    Rows inside a region other than text (a table) are left out."""
+    other = regions[regions[:, 0] != TEXT][:, 1:]
+    rows = []
+    for k in np.flatnonzero(types[:, 1] >= 0):
+        box = lines[k, :4].copy()
+        h = box[3] - box[1]
+        alone, mono = bool(types[k, 2]), types[k, 0]
+        taken = {k}
+        while True:
+            reach = (20 if alone and len(taken) == 1 else 6) * h
+            beside = [j for j in range(len(lines)) if j not in taken and box[2] <= lines[j, 0] <= box[2] + reach
+                      and min(box[3], lines[j, 3]) - max(box[1], lines[j, 1]) >= 0.5 * h]
+            if not beside:
+                break
+            j = min(beside, key=lambda j: lines[j, 0])
+            if len(taken) == 1:
+                mono = mono if not alone else types[j, 0]
+            taken.add(j)
+            box = np.concatenate([np.minimum(box[:2], lines[j, :2]), np.maximum(box[2:], lines[j, 2:4])])
+        empty = alone and len(taken) == 1
+        cx, cy = (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
+        if any(x1 <= cx <= x2 and y1 <= cy <= y2 for x1, y1, x2, y2 in other):
+            continue
+        rows.append((int(types[k, 1]), box, empty, mono))
+    return sorted(rows, key=lambda r: r[1][1])
+
+
+def numbered_listings(lines, types, regions):
+    """[[[row boxes] of a piece]] of the page's line-numbered listings, each
+    cut only at its empty rows: three or more rows numbered one after another at one
+    left edge and one step, most of them in a monospaced type by the
+    type's name (line-numbered prose is read by its paragraphs). An empty
+    row holds only its number and is no row of the listing: it ends the
+    piece above it (the first piece's top when the listing opens with one),
+    so no block is a number alone."""
+    rows = numbered_rows(lines, types, regions)
+    chains, chain = [], []
+    for row in rows:
+        if chain:
+            number, box, _, _ = chain[-1]
+            h = box[3] - box[1]
+            # pdftotext drops a row's number now and then: a few rows may pass
+            # unnumbered. Steps by the rows' feet: a number in a smaller type
+            # than its code sits on the code's baseline.
+            count = row[0] - number
+            pitch = (row[1][3] - box[3]) / max(count, 1)
+            units = [(b[1][3] - a[1][3]) / (b[0] - a[0]) for a, b in zip(chain, chain[1:])]
+            if (1 <= count <= 5 and abs(row[1][0] - chain[0][1][0]) <= 1.5 * h
+                    and (abs(pitch - np.median(units)) <= max(1.5, 0.15 * np.median(units)) if units
+                         else 0.9 * h <= pitch <= 2.5 * h)):
+                if count > 1:  # the unnumbered rows go with the row under them
+                    row = (row[0], np.concatenate([[row[1][0], min(row[1][1], box[3] + 1)], row[1][2:]]), *row[2:])
+                chain.append(row)
+                continue
+            chains.append(chain)
+        chain = [row]
+    chains.append(chain)
+    out = []
+    for chain in chains:
+        code = [mono for _, _, empty, mono in chain if not empty]
+        if len(chain) < 3 or not code or np.mean([m == 1 for m in code]) < 0.5:
+            continue
+        pieces = [[]]
+        for _, box, empty, _ in chain:
+            if empty and any(not e for _, e in pieces[-1]):
+                pieces[-1].append((box, True))
+                pieces.append([])
+            else:
+                pieces[-1].append((box, empty))
+        if len(pieces) > 1 and all(e for _, e in pieces[-1]):
+            pieces[-2].extend(pieces.pop())
+        out.append([[b for b, _ in p] for p in pieces if p])
+    return out
+
+
+def entry_name(upper, lower, lines, types, page_pitches, regions):
+    """Whether the one-row block `upper`, every line of it monospaced by the
+    type's name, is the name of the block `lower` indented under it at
+    lower's own line spacing (the name hangs at the left, as an option or
+    a return value over its description): one entry, as a reader reads a
+    list item under its hanging label. Not a name with a tag on its row
+    ("[Function]"): that is a definition's signature, which stands apart
+    from its parameters as the generated pages draw it."""
+    up = centred(lines, upper)
+    if not up.any() or not (types[up, 0] == 1).all():
+        return False
+    rows, below = rows_of(inside(lines, upper)), rows_of(inside(lines, lower))
+    if len(rows) != 1 or not below:
+        return False
+    (top, bottom, left, right), first = rows[0], below[0]
+    h = bottom - top
+    if any(r[1] >= upper[2] and min(bottom, r[4]) - max(top, r[2]) >= 0.5 * h for r in regions):
+        return False
+    if not (left + 1.5 * h <= lower[0] <= left + 10 * h and right <= lower[2] + h):
+        return False
+    if not 0.8 * h <= first[1] - first[0] <= 1.25 * h:
+        return False
+    if len(below) >= 2:
+        pitch = float(np.median(np.diff([r[0] for r in below])))
+    else:
+        # The description's type, not the name's, sets the spacing.
+        lh = first[1] - first[0]
+        alike = [p for ph, p in page_pitches if abs(ph - lh) <= 0.1 * lh]
+        if not alike:
+            return False
+        pitch = float(np.median(alike))
+    return abs(first[0] - top - pitch) <= max(1.5, 0.12 * pitch)
+
+
+def truth5(regions, lines, types):
+    """Truth 4's text blocks with two more of pdftotext's cuts mended, and
+    {rule: blocks made}:
+    - "listings": a line-numbered listing is one block from one empty row
+      to the next, its lines taken from the blocks pdftotext cut it into
+      at every change of indent (and from prose joined to its first line);
+      what those blocks hold besides stays a block of its own. Not where
+      they hold other monospaced lines: numbered rows inside a listing (a
+      data frame's printed rows) are that listing's;
+    - "names": a one-line monospaced name joins the block indented under it
+      at that block's line spacing (entry_name).
+    Each only when in TRUTH5."""
+    counts = {"listings": 0, "names": 0}
+    out = [list(r) for r in regions]
+    if not len(lines):
+        return np.array(out, np.float32).reshape(-1, 5), counts
+    if "listings" in TRUTH5:
+        for pieces in numbered_listings(lines, types, regions):
+            boxes = [[*np.min(p, 0)[:2], *np.max(p, 0)[2:]] for p in map(np.array, pieces)]
+            listing = np.any([centred(lines, b) for b in boxes], axis=0)
+            for box in boxes:
+                held = centred(lines, box)
+                touched = [r for r in out if r[0] == TEXT and (centred(lines, r[1:]) & held).any()]
+                rests = [centred(lines, r[1:]) & ~held for r in touched]
+                if (len(touched) == 1 and not rests[0].any()) or any((types[m & ~listing, 0] == 1).any()
+                                                                     for m in rests):
+                    continue
+                out = [r for r in out if not any(r is t for t in touched)] + [[TEXT, *box]]
+                out += [[TEXT, *lines[m, :2].min(0), *lines[m, 2:4].max(0)] for m in rests if m.any()]
+                counts["listings"] += 1
+    if "names" in TRUTH5:
+        joined = True
+        while joined:
+            joined = False
+            text = [i for i, r in enumerate(out) if r[0] == TEXT]
+            page_pitches = pitches(np.array(out, np.float32).reshape(-1, 5), lines)
+            for i in text:
+                for j in text:
+                    a, b = out[i][1:], out[j][1:]
+                    if i != j and b[1] > a[1] and entry_name(a, b, lines, types, page_pitches, out):
+                        out[i] = [TEXT, min(a[0], b[0]), min(a[1], b[1]), max(a[2], b[2]), max(a[3], b[3])]
+                        del out[j]
+                        counts["names"] += 1
+                        joined = True
+                        break
+                if joined:
+                    break
     return np.array(out, np.float32).reshape(-1, 5), counts
 
 
@@ -451,10 +661,14 @@ class RealPages:
             regions = np.array(json.load(f), np.float32).reshape(-1, 5)
         truth = TRUTH if truth is None else truth
         lines = page_lines(path) if truth >= 3 else None
+        types = page_types(path) if truth >= 5 else None
         if truth >= 2:
             regions = stacked_lines(regions, spaced_apart(regions, lines) if truth >= 4 else None)
         if truth >= 3:
-            regions = truth3(regions, path, lines)[0]
+            regions = truth3(regions, path, lines, typed_lines(lines, types) if truth >= 5 and "types" in TRUTH5
+                             and len(lines) else None)[0]
+        if truth >= 5:
+            regions = truth5(regions, lines, types)[0]
         regions[:, 1:] *= dpi / RENDERED
         return regions
 

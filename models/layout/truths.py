@@ -5,14 +5,18 @@ package manuals), the text blocks in each truth, the pages changed and the
 blocks each rule joined or left out; with `--truth 4`, what truth 4 changes
 against truth 3 (data.spaced_apart) and the pages it changes most; with a
 folder and page names, draws those pages (the truth before blue, the truth
-green, the text lines grey, monospaced ones orange) for looking at.
+green, the text lines grey, monospaced ones orange: by their advances, or in
+truth 5 by the type's name) for looking at.
     /usr/bin/python3 truths.py [folder page ...] [--truth 4]   (page: heldout/gnuplot-0239)
     /usr/bin/python3 truths.py --gaps [--truth 4]   (one-line blocks under another block, by the
                                                      blank above them: joined into a taller block
                                                      by the truth or left apart, held out and as drawn)
         [--band 0.6,0.8]                          (with --gaps: the joins with a blank in that band listed)
     /usr/bin/python3 truths.py --against <folder> [--truth 4]   (the pages whose blocks differ from those of a
-                                                                 copy of the blocks kept before a relabel)"""
+                                                                 copy of the blocks kept before a relabel)
+    /usr/bin/python3 truths.py --against 4 --truth 5   (the pages whose truth 5 differs from their truth 4,
+                                                        and which of truth 5's rules alone change each)
+    [--rules names,listings,types]   (truth 5 with only those of its rules, data.TRUTH5)"""
 import collections
 import os
 import sys
@@ -127,27 +131,51 @@ def gaps(draws=500, seed=3, truth=3, band=None):
                 print(f"    {name:32s} y {y:5d}  blank {gap:.2f}  step {step:.2f} pitches")
 
 
+def same(a, b):
+    return a.shape == b.shape and np.abs(a - b).max(initial=0) < 0.5
+
+
 def against(folder, truth=1):
     """The pages whose blocks in `truth` differ from those of the manual
     blocks kept in `folder` (a copy of .cache/blocks taken before a
-    relabel, its renders and lines linked or copied in): per page the
-    blocks each has and the boxes only the cache's has, in 100 dpi pixels."""
+    relabel, its renders and lines linked or copied in), or, with a truth's
+    number for `folder`, from the same page's blocks in that truth (and
+    which of data.TRUTH5's rules alone change the page): per page the
+    blocks each has and the boxes only the later has, in 100 dpi pixels."""
+    earlier = int(folder) if folder.isdigit() else None
+    rules = sorted(data.TRUTH5)
     for split in ("heldout", "train"):
         pages = data.RealPages(split)
-        changed = 0
+        changed, by_rule = 0, collections.Counter()
         for path in pages.files:
-            old = os.path.join(folder, split, os.path.basename(path))
-            if not os.path.exists(old):
-                continue
-            before = pages.regions(old, truth=truth)
+            if earlier is None:
+                old = os.path.join(folder, split, os.path.basename(path))
+                if not os.path.exists(old):
+                    continue
+                before = pages.regions(old, truth=truth)
+            else:
+                before = pages.regions(path, truth=earlier)
             after = pages.regions(path, truth=truth)
-            if before.shape == after.shape and np.abs(before - after).max(initial=0) < 0.5:
+            if same(before, after):
                 continue
             changed += 1
+            why = ""
+            if earlier is not None:
+                every, alone = data.TRUTH5, []
+                try:
+                    for rule in rules:
+                        data.TRUTH5 = {rule}
+                        if not same(before, pages.regions(path, truth=truth)):
+                            alone.append(rule)
+                finally:
+                    data.TRUTH5 = every
+                by_rule.update(alone)
+                why = f" ({', '.join(alone) or 'together only'})"
             new = [r for r in after if not (np.abs(before - r).max(1) < 0.5).any()] if len(before) else list(after)
-            print(f"  {split}/{os.path.basename(path)[:-5]}: {len(before)} -> {len(after)} blocks; now "
+            print(f"  {split}/{os.path.basename(path)[:-5]}: {len(before)} -> {len(after)} blocks{why}; now "
                   + ", ".join(f"{int(c)} ({x1:.0f}, {y1:.0f}, {x2:.0f}, {y2:.0f})" for c, x1, y1, x2, y2 in new))
-        print(f"{split}: {len(pages.files)} pages, {changed} changed in truth {truth}")
+        print(f"{split}: {len(pages.files)} pages, {changed} changed in truth {truth}"
+              + (f" against truth {earlier}; pages each rule alone changes: {dict(by_rule)}" if by_rule else ""))
 
 
 def draw(folder, names, truth=3):
@@ -156,8 +184,12 @@ def draw(folder, names, truth=3):
         split, stem = name.split("/")
         path = os.path.join(data.CACHE, split, stem + ".json")
         img = cv2.imread(path[:-5] + ".png")
-        for x1, y1, x2, y2, pitch, _ in data.page_lines(path):
-            cv2.rectangle(img, (int(x1), int(y1)), (int(x2), int(y2)), (0, 160, 255) if pitch else (180, 180, 180), 1)
+        lines = data.page_lines(path)
+        # Truth 5 reads monospaced from the type's name (some words only: magenta).
+        mono = data.page_types(path)[:, 0] if truth >= 5 else (lines[:, 4] > 0).astype(float)
+        for (x1, y1, x2, y2, *_), m in zip(lines, mono):
+            colour = (0, 160, 255) if m == 1 else (200, 0, 200) if m == 0.5 else (180, 180, 180)
+            cv2.rectangle(img, (int(x1), int(y1)), (int(x2), int(y2)), colour, 1)
         pages = data.RealPages(split)
         for t, colour, pad in ((truth - 1, (255, 0, 0), 1), (truth, (0, 170, 0), 3)):
             for _, x1, y1, x2, y2 in pages.regions(path, truth=t):
@@ -172,6 +204,10 @@ if __name__ == "__main__":
     if "--truth" in args:
         k = args.index("--truth")
         truth = int(args[k + 1])
+        args = args[:k] + args[k + 2:]
+    if "--rules" in args:
+        k = args.index("--rules")
+        data.TRUTH5 = set(args[k + 1].split(","))
         args = args[:k] + args[k + 2:]
     band = None
     if "--band" in args:
