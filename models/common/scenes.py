@@ -844,8 +844,34 @@ SHADOW_CLUTTER = 0.0
 # shadow along one crease instead (one page: the counterweight to a spread's
 # shadowed seam); at 0 no draw is taken.
 CREASE_SHADOWS = 0.0
+# Share of the lost-region scenes drawn as a large curved sheet of dense print
+# on tinted paper with a thumb over its edge (tinted_curved_scene); at 0 no
+# draw is taken.
+TINTED_CURVED = 0.0
 # Chances of a book's page kinds (pages.KINDS order).
 SPREAD_PAGES = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
+
+
+def tinted_curved_scene(rng, long_side, page_source):
+    """A curved sheet filling most of the frame, dense text on tinted paper
+    (lilac, rose, pale green or blue, cream), held by a thumb or two over its
+    edge, on a plain or wooden desk: one page, however much print is on it.
+    Drawn rarely otherwise, and such a page's print was split off as a
+    facing page."""
+    w, h = random_aspect_size(rng, long_side)
+    page, pk = draw_page(rng, page_source, kind=str(rng.choice(["text", "pdf"], p=[0.6, 0.4])))
+    # Multiplied, so the paper takes the tint and dark print stays dark.
+    tint = rng.uniform(0.78, 1.0, 3)
+    tint[rng.integers(3)] = 1.0
+    page = np.clip(page.astype(np.float32) * (tint / tint.max()), 0, 255).astype(page.dtype)
+    img = plain(rng, h, w) if rng.random() < 0.6 else background(rng, h, w, page_source, dark_wood=True)
+    mask = draw_sheet(rng, img, h, w, page, (0.55, 0.9), "upright" if rng.random() < 0.7 else "any",
+                      True, False, False)
+    for _ in range(int(rng.choice([1, 2], p=[0.65, 0.35]))):
+        finger(rng, img, mask, h, w)
+    image = light_and_camera(rng, img, h, w, shadow=0.35, lamp=0.1)
+    label = mask.astype(np.uint8)
+    return Scene(image, label, "curved tinted", (pk,))
 
 
 def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
@@ -859,7 +885,10 @@ def lost_region_scene(rng, long_side, page_source, edge_ink=False, case=None):
     a colourful page beside a text page under a shadow across the seam. In
     the shadow case CREASE_SHADOWS of the sheets are crumpled or folded,
     often grey, with a hard shadow along a crease instead (kind "crease").
-    case: that case rather than one drawn by LOST_CHANCES."""
+    case: that case rather than one drawn by LOST_CHANCES; "tinted", or
+    TINTED_CURVED of the drawn scenes, a tinted_curved_scene instead."""
+    if case == "tinted" or case is None and TINTED_CURVED > 0 and rng.random() < TINTED_CURVED:
+        return tinted_curved_scene(rng, long_side, page_source)
     w, h = random_aspect_size(rng, long_side)
     if case is None:
         case = LOST_CASES[rng.choice(len(LOST_CASES), p=LOST_CHANCES)]
@@ -971,13 +1000,16 @@ def lost_region_options(ap):
                     help="share of its shadow case's pale desks with clutter on them")
     ap.add_argument("--crease-shadows", type=float, default=CREASE_SHADOWS,
                     help="share of its shadow case's sheets crumpled or folded with a hard shadow along a crease")
+    ap.add_argument("--tinted-curved", type=float, default=TINTED_CURVED,
+                    help="share of the lost-region scenes drawn as a large curved sheet of dense print on tinted "
+                         "paper with a thumb over its edge")
 
 
 def use_lost_region_options(ap, args):
     """Sets this module's lost-region settings from lost_region_options' args
     (before scene workers fork, so that they draw with them); returns what
     differs from the defaults, to record with a run."""
-    global LOST_CHANCES, SPREAD_COLOURFUL, SHADOW_CLUTTER, CREASE_SHADOWS
+    global LOST_CHANCES, SPREAD_COLOURFUL, SHADOW_CLUTTER, CREASE_SHADOWS, TINTED_CURVED
     used = {}
     if args.lost_cases:
         chosen = args.lost_cases.split(",")
@@ -989,6 +1021,9 @@ def use_lost_region_options(ap, args):
         used["lost_cases"] = args.lost_cases
     SPREAD_COLOURFUL, SHADOW_CLUTTER = args.spread_colourful, args.shadow_clutter
     CREASE_SHADOWS = args.crease_shadows
+    if not 0 <= args.tinted_curved <= 1:
+        ap.error("--tinted-curved is a share, from 0 to 1")
+    TINTED_CURVED = args.tinted_curved
     shares = {LOST_CASES.index(name): share for name, share in (("spread", args.spread_share),
                                                                 ("overlap", args.overlap_share))
               if share is not None}
@@ -1006,6 +1041,8 @@ def use_lost_region_options(ap, args):
         used["crease_shadows"] = CREASE_SHADOWS
     if args.overlap_share is not None:
         used["overlap_share"] = args.overlap_share
+    if TINTED_CURVED > 0:
+        used["tinted_curved"] = TINTED_CURVED
     return used
 
 
