@@ -150,7 +150,8 @@ class Trimmed(nn.Module):
 
     def __init__(self, inner, pad=None, vertical=True, pad_y=None, grow_y=0.0, grow_top=0.0, grow_bottom=0.0,
                  grow_side=0.0, snap_lines=False, part_overlaps=False, band_cap=24.0, band_scale=1.5, snap_words=False,
-                 word_gap=6, word_cap=3.0, wide_from=0.0, drop_inner=True, cut_at_gap=False):
+                 word_gap=6, word_cap=3.0, wide_from=0.0, drop_inner=True, cut_at_gap=False, nested=0.0,
+                 nested_any=False):
         super().__init__()
         self.inner = inner
         self.pad = PAD if pad is None else pad
@@ -170,6 +171,8 @@ class Trimmed(nn.Module):
         self.wide_from = wide_from
         self.drop_inner = drop_inner
         self.cut_at_gap = cut_at_gap
+        self.nested = nested
+        self.nested_any = nested_any
         self.register_buffer("text", torch.tensor([float(c) for c in TEXT_CLASSES]))
 
     def forward(self, image, im_shape, scale_factor):
@@ -315,8 +318,29 @@ class Trimmed(nn.Module):
         box = torch.cat([xs[0], ys[0], xs[1], ys[1]], 1)
         if self.part_overlaps:
             drop = drop | (is_text & ~found)   # parted down to no ink
+        if self.nested > 0:
+            box = torch.where(found, box, rows[:, 2:])
+            drop = drop | self.nested_drop(box, rows[:, 1:2], is_text & ~drop)
         return torch.cat([rows[:, :1], torch.where(drop, torch.zeros_like(rows[:, 1:2]), rows[:, 1:2]),
                           torch.where(found, box, rows[:, 2:])], 1)
+
+
+    def nested_drop(self, box, score, kept):
+        """[K, 1]: kept text boxes lying `nested` of their area or more
+        inside another kept text box that scored better (or, nested_any, that
+        is larger or, alike, scored better): the program reads the lines of
+        both."""
+        x1, y1, x2, y2 = box[:, 0:1], box[:, 1:2], box[:, 2:3], box[:, 3:4]
+        kept = kept & (score >= KEPT)
+        k = box.shape[0]
+        index = torch.arange(k, dtype=torch.float32)[:, None]
+        better = (score > score.t()) | ((score == score.t()) & (index < index.t()))   # [i, j]: i over j
+        w = torch.clamp(torch.minimum(x2, x2.t()) - torch.maximum(x1, x1.t()), min=0)
+        h = torch.clamp(torch.minimum(y2, y2.t()) - torch.maximum(y1, y1.t()), min=0)
+        area = torch.clamp((x2 - x1) * (y2 - y1), min=1e-6)
+        within = kept & kept.t() & (w * h >= self.nested * area.t()) & (index != index.t())   # [i, j]: j inside i
+        over = better if not self.nested_any else better | ~within.t()
+        return (within & over).any(0)[:, None]
 
 
 # The trim measured best through the program (card, runs 29 and 30): two
@@ -328,11 +352,12 @@ MENDED = "x2,y2,t0.3,b0.3,snap,part,words,a12,gap"
 
 
 def trim_options(switch):
-    """Trimmed's options from "--trim" (MENDED) or "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,inner,gap,words,a12"
+    """Trimmed's options from "--trim" (MENDED) or
+    "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,inner,gap,words,a12,n0.9,any"
     (pad across, pad down, grow_y, grow_top, grow_bottom and grow_side in line
     heights, top and bottom kept as found, snap_lines, part_overlaps, boxes
     inside better ones kept when parting, parting at the blank between them,
-    snap_words, wide_from); a step the switch
+    snap_words, wide_from, nested, nested_any); a step the switch
     leaves out is off."""
     options = {}
     for part in (switch.split("=", 1)[1] if "=" in switch else MENDED).split(","):
@@ -348,8 +373,10 @@ def trim_options(switch):
             options["drop_inner"] = False
         elif part == "gap":
             options["cut_at_gap"] = True
-        elif part[0] in "xygtbhwcsa":
-            options[{"x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
+        elif part == "any":
+            options["nested_any"] = True
+        elif part[0] in "xygtbhwcsan":
+            options[{"n": "nested", "x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
                      "h": "grow_side", "w": "word_gap", "c": "word_cap", "s": "band_scale",
                      "a": "wide_from"}[part[0]]] = int(part[1:]) if part[0] == "w" else float(part[1:])
     return options
