@@ -151,7 +151,8 @@ class Trimmed(nn.Module):
     def __init__(self, inner, pad=None, vertical=True, pad_y=None, grow_y=0.0, grow_top=0.0, grow_bottom=0.0,
                  grow_side=0.0, snap_lines=False, part_overlaps=False, band_cap=24.0, band_scale=1.5, snap_words=False,
                  word_gap=6, word_cap=3.0, wide_from=0.0, drop_inner=True, cut_at_gap=False, nested=0.0,
-                 nested_any=False, nested_ratio=0.0, nested_margin=0.0, nested_split=False):
+                 nested_any=False, nested_ratio=0.0, nested_margin=0.0, nested_split=False,
+                 nested_cover=0.0):
         super().__init__()
         self.inner = inner
         self.pad = PAD if pad is None else pad
@@ -176,6 +177,7 @@ class Trimmed(nn.Module):
         self.nested_ratio = nested_ratio
         self.nested_margin = nested_margin
         self.nested_split = nested_split
+        self.nested_cover = nested_cover
         self.register_buffer("text", torch.tensor([float(c) for c in TEXT_CLASSES]))
 
     def forward(self, image, im_shape, scale_factor):
@@ -327,13 +329,13 @@ class Trimmed(nn.Module):
                 gone, box = self.nested_part(box, rows[:, 1:2], is_text & ~drop)
                 found = found | is_text
             else:
-                gone = self.nested_drop(box, rows[:, 1:2], is_text & ~drop)
+                gone = self.nested_drop(box, rows[:, 1:2], is_text & ~drop, inked & (down > 0), pos)
             drop = drop | gone
         return torch.cat([rows[:, :1], torch.where(drop, torch.zeros_like(rows[:, 1:2]), rows[:, 1:2]),
                           torch.where(found, box, rows[:, 2:])], 1)
 
 
-    def nested_drop(self, box, score, kept):
+    def nested_drop(self, box, score, kept, ink_rows=None, pos=None):
         """[K, 1]: kept text boxes lying `nested` of their area or more
         inside another kept text box that scored better (or, nested_any, that
         is larger or, alike, scored better): the program reads the lines of
@@ -350,6 +352,13 @@ class Trimmed(nn.Module):
         larger = ~within.t() if self.nested_any else ~within.t() & (score.t() <= score + self.nested_margin)
         over = better | larger
         over = over & (area.t() >= self.nested_ratio * area)
+        if self.nested_cover > 0:
+            # A box over blocks each found alone: the blocks are the better reading.
+            rows_in = ((pos >= y1) & (pos < y2)).float()                     # [K, n]
+            covered = (within.float() @ rows_in) > 0                         # [K, n] rows of i inside an inner box
+            share = (covered & ink_rows).sum(1, keepdim=True) / ink_rows.sum(1, keepdim=True).clamp(min=1)
+            outer_gone = kept & within.any(1, keepdim=True) & (share >= self.nested_cover)
+            return outer_gone | (within & over & ~outer_gone).any(0)[:, None]
         return (within & over).any(0)[:, None]
 
 
@@ -395,11 +404,11 @@ MENDED = "x2,y2,t0.3,b0.3,snap,part,words,a12,gap"
 
 def trim_options(switch):
     """Trimmed's options from "--trim" (MENDED) or
-    "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,inner,gap,words,a12,n0.9,any,r0.2,m0.05,split"
+    "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,inner,gap,words,a12,n0.9,any,r0.2,m0.05,split,v0.95"
     (pad across, pad down, grow_y, grow_top, grow_bottom and grow_side in line
     heights, top and bottom kept as found, snap_lines, part_overlaps, boxes
     inside better ones kept when parting, parting at the blank between them,
-    snap_words, wide_from, nested, nested_any, nested_ratio, nested_margin, nested_split); a step the switch
+    snap_words, wide_from, nested, nested_any, nested_ratio, nested_margin, nested_split, nested_cover); a step the switch
     leaves out is off."""
     options = {}
     for part in (switch.split("=", 1)[1] if "=" in switch else MENDED).split(","):
@@ -419,8 +428,8 @@ def trim_options(switch):
             options["nested_any"] = True
         elif part == "split":
             options["nested_split"] = True
-        elif part[0] in "xygtbhwcsanrm":
-            options[{"n": "nested", "r": "nested_ratio", "m": "nested_margin", "x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
+        elif part[0] in "xygtbhwcsanrmv":
+            options[{"n": "nested", "r": "nested_ratio", "m": "nested_margin", "v": "nested_cover", "x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
                      "h": "grow_side", "w": "word_gap", "c": "word_cap", "s": "band_scale",
                      "a": "wide_from"}[part[0]]] = int(part[1:]) if part[0] == "w" else float(part[1:])
     return options

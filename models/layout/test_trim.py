@@ -42,35 +42,42 @@ def kept(rows, switch):
 OUTER = [95, 95, 605, 505]        # every line
 INNER = [95, 175, 605, 245]       # lines at 180 to 240
 OUT_BELOW = [95, 175, 605, 605]   # those and blank paper under the last line: trims to them
+HALF = [95, 95, 605, 305]         # the upper half
 
 
 class NestedTest(unittest.TestCase):
     def test_cases(self):
-        # (what, rows, kept with the nested share 0.9, kept with "any" too)
+        # (what, rows, kept with the nested share 0.9, with "any" too, with a score margin of 0.05 and a
+        # least area share of 0.2 instead)
         cases = [
             ("worse region inside a better one", [[TEXT, 0.6, *OUTER], [TEXT, 0.35, *INNER]],
-             [True, True], [True, False], [True, False]),
+             [True, True], [True, False], [True, False], [True, True]),
             ("better region inside a worse one", [[TEXT, 0.41, *OUTER], [TEXT, 0.43, *INNER]],
-             [True, True], [True, True], [True, False]),
+             [True, True], [True, True], [True, False], [True, True]),
+            ("a little better, half the worse one", [[TEXT, 0.41, *OUTER], [TEXT, 0.43, *HALF]],
+             [True, True], [True, True], [True, False], [True, False]),
+            ("clearly better, half the worse one", [[TEXT, 0.38, *OUTER], [TEXT, 0.62, *HALF]],
+             [True, True], [True, True], [True, False], [True, True]),
             ("inside only once trimmed to its ink", [[TEXT, 0.6, *OUTER], [TEXT, 0.35, *OUT_BELOW]],
-             [True, True], [True, False], [True, False]),
+             [True, True], [True, False], [True, False], [True, False]),
             ("the same lines found as a heading and as text", [[HEADING, 0.5, *INNER], [TEXT, 0.4, *INNER]],
-             [True, True], [True, False], [True, False]),
+             [True, True], [True, False], [True, False], [True, False]),
             ("text inside a table stays", [[TABLE, 0.9, *OUTER], [TEXT, 0.4, *INNER]],
-             [True, True], [True, True], [True, True]),
+             [True, True], [True, True], [True, True], [True, True]),
             ("a table inside text stays", [[TEXT, 0.9, *OUTER], [TABLE, 0.4, *INNER]],
-             [True, True], [True, True], [True, True]),
+             [True, True], [True, True], [True, True], [True, True]),
             ("an outer region the program does not keep", [[TEXT, 0.25, *OUTER], [TEXT, 0.4, *INNER]],
-             [True, True], [True, True], [True, True]),
+             [True, True], [True, True], [True, True], [True, True]),
             ("a region a fifth outside", [[TEXT, 0.6, 95, 95, 605, 205], [TEXT, 0.4, 95, 175, 605, 265]],
-             [True, True], [True, True], [True, True]),
+             [True, True], [True, True], [True, True], [True, True]),
         ]
         base = "--trim=x2,y2"
-        for what, rows, off, nested, any_ in cases:
+        for what, rows, off, nested, any_, margin in cases:
             with self.subTest(what):
                 self.assertEqual(kept(rows, base), off)
                 self.assertEqual(kept(rows, base + ",n0.9"), nested)
                 self.assertEqual(kept(rows, base + ",n0.9,any"), any_)
+                self.assertEqual(kept(rows, base + ",n0.9,m0.05,r0.2"), margin)
 
 
 if __name__ == "__main__":
