@@ -334,12 +334,10 @@ class Trimmed(nn.Module):
         return torch.cat([rows[:, :1], torch.where(drop, torch.zeros_like(rows[:, 1:2]), rows[:, 1:2]),
                           torch.where(found, box, rows[:, 2:])], 1)
 
-
-    def nested_drop(self, box, score, kept, ink_rows=None, pos=None):
-        """[K, 1]: kept text boxes lying `nested` of their area or more
-        inside another kept text box that scored better (or, nested_any, that
-        is larger or, alike, scored better): the program reads the lines of
-        both."""
+    def nesting(self, box, score, kept):
+        """(kept by the program, better [i, j]: i scored over j, each box's
+        area, within [i, j]: j lies `nested` of its area inside i) of the
+        kept text boxes."""
         x1, y1, x2, y2 = box[:, 0:1], box[:, 1:2], box[:, 2:3], box[:, 3:4]
         kept = kept & (score >= KEPT)
         k = box.shape[0]
@@ -349,6 +347,15 @@ class Trimmed(nn.Module):
         h = torch.clamp(torch.minimum(y2, y2.t()) - torch.maximum(y1, y1.t()), min=0)
         area = torch.clamp((x2 - x1) * (y2 - y1), min=1e-6)
         within = kept & kept.t() & (w * h >= self.nested * area.t()) & (index != index.t())   # [i, j]: j inside i
+        return kept, better, area, within
+
+    def nested_drop(self, box, score, kept, ink_rows=None, pos=None):
+        """[K, 1]: kept text boxes lying `nested` of their area or more
+        inside another kept text box that scored better (or, nested_any, that
+        is larger or, alike, scored better): the program reads the lines of
+        both."""
+        y1, y2 = box[:, 1:2], box[:, 3:4]
+        kept, better, area, within = self.nesting(box, score, kept)
         larger = ~within.t() if self.nested_any else ~within.t() & (score.t() <= score + self.nested_margin)
         over = better | larger
         over = over & (area.t() >= self.nested_ratio * area)
@@ -361,7 +368,6 @@ class Trimmed(nn.Module):
             return outer_gone | (within & over & ~outer_gone).any(0)[:, None]
         return (within & over).any(0)[:, None]
 
-
     def nested_part(self, box, score, kept):
         """(dropped [K, 1], boxes [K, 4]): of two kept text boxes, one lying
         `nested` of its area inside the other, the inner one takes the outer's
@@ -370,24 +376,17 @@ class Trimmed(nn.Module):
         box of its whole column); an inner box under half the outer's width
         goes when the outer scored better, and of two alike the worse goes."""
         x1, y1, x2, y2 = box[:, 0:1], box[:, 1:2], box[:, 2:3], box[:, 3:4]
-        kept = kept & (score >= KEPT)
-        k = box.shape[0]
-        index = torch.arange(k, dtype=torch.float32)[:, None]
-        better = (score > score.t()) | ((score == score.t()) & (index < index.t()))   # [i, j]: i over j
-        w = torch.clamp(torch.minimum(x2, x2.t()) - torch.maximum(x1, x1.t()), min=0)
-        h = torch.clamp(torch.minimum(y2, y2.t()) - torch.maximum(y1, y1.t()), min=0)
-        area = torch.clamp((x2 - x1) * (y2 - y1), min=1e-6)
-        within = kept & kept.t() & (w * h >= self.nested * area.t()) & (index != index.t())   # [i, j]: j inside i
+        kept, better, area, within = self.nesting(box, score, kept)
         alike = within & within.t()
         column = (x2 - x1).t() >= 0.5 * (x2 - x1)                                          # [i, j]: j half i's width
         nest = within & ~alike & column
         upper = nest & ((y1 + y2).t() < (y1 + y2))                                         # [i, j]: j in i's upper part
         lower = nest & ~upper
-        big = 1e9
-        top = torch.where(upper, y2.t(), torch.full_like(w, -big)).max(1, keepdim=True).values      # per outer i
-        bottom = torch.where(lower, y1.t(), torch.full_like(w, big)).min(1, keepdim=True).values
-        grow_up = torch.where(upper, y1, torch.full_like(w, big)).min(0).values[:, None]         # per inner j
-        grow_down = torch.where(lower, y2, torch.full_like(w, -big)).max(0).values[:, None]
+        big, plane = 1e9, within.float()
+        top = torch.where(upper, y2.t(), torch.full_like(plane, -big)).max(1, keepdim=True).values      # per outer i
+        bottom = torch.where(lower, y1.t(), torch.full_like(plane, big)).min(1, keepdim=True).values
+        grow_up = torch.where(upper, y1, torch.full_like(plane, big)).min(0).values[:, None]         # per inner j
+        grow_down = torch.where(lower, y2, torch.full_like(plane, -big)).max(0).values[:, None]
         ny1 = torch.minimum(torch.maximum(y1, top), grow_up)
         ny2 = torch.maximum(torch.minimum(y2, bottom), grow_down)
         gone = ((alike | (within & ~column)) & better).any(0)[:, None] | (kept & (ny2 - ny1 < 1.0))
