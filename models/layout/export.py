@@ -150,7 +150,9 @@ class Trimmed(nn.Module):
 
     def __init__(self, inner, pad=None, vertical=True, pad_y=None, grow_y=0.0, grow_top=0.0, grow_bottom=0.0,
                  grow_side=0.0, snap_lines=False, part_overlaps=False, band_cap=24.0, band_scale=1.5, snap_words=False,
-                 word_gap=6, word_cap=3.0, wide_from=0.0, drop_inner=True, cut_at_gap=False):
+                 word_gap=6, word_cap=3.0, wide_from=0.0, drop_inner=True, cut_at_gap=False, nested=0.0,
+                 nested_any=False, nested_ratio=0.0, nested_margin=0.0, nested_split=False,
+                 nested_cover=0.0):
         super().__init__()
         self.inner = inner
         self.pad = PAD if pad is None else pad
@@ -170,6 +172,12 @@ class Trimmed(nn.Module):
         self.wide_from = wide_from
         self.drop_inner = drop_inner
         self.cut_at_gap = cut_at_gap
+        self.nested = nested
+        self.nested_any = nested_any
+        self.nested_ratio = nested_ratio
+        self.nested_margin = nested_margin
+        self.nested_split = nested_split
+        self.nested_cover = nested_cover
         self.register_buffer("text", torch.tensor([float(c) for c in TEXT_CLASSES]))
 
     def forward(self, image, im_shape, scale_factor):
@@ -315,8 +323,74 @@ class Trimmed(nn.Module):
         box = torch.cat([xs[0], ys[0], xs[1], ys[1]], 1)
         if self.part_overlaps:
             drop = drop | (is_text & ~found)   # parted down to no ink
+        if self.nested > 0:
+            box = torch.where(found, box, rows[:, 2:])
+            if self.nested_split:
+                gone, box = self.nested_part(box, rows[:, 1:2], is_text & ~drop)
+                found = found | is_text
+            else:
+                gone = self.nested_drop(box, rows[:, 1:2], is_text & ~drop, inked & (down > 0), pos)
+            drop = drop | gone
         return torch.cat([rows[:, :1], torch.where(drop, torch.zeros_like(rows[:, 1:2]), rows[:, 1:2]),
                           torch.where(found, box, rows[:, 2:])], 1)
+
+    def nesting(self, box, score, kept):
+        """(kept by the program, better [i, j]: i scored over j, each box's
+        area, within [i, j]: j lies `nested` of its area inside i) of the
+        kept text boxes."""
+        x1, y1, x2, y2 = box[:, 0:1], box[:, 1:2], box[:, 2:3], box[:, 3:4]
+        kept = kept & (score >= KEPT)
+        k = box.shape[0]
+        index = torch.arange(k, dtype=torch.float32)[:, None]
+        better = (score > score.t()) | ((score == score.t()) & (index < index.t()))   # [i, j]: i over j
+        w = torch.clamp(torch.minimum(x2, x2.t()) - torch.maximum(x1, x1.t()), min=0)
+        h = torch.clamp(torch.minimum(y2, y2.t()) - torch.maximum(y1, y1.t()), min=0)
+        area = torch.clamp((x2 - x1) * (y2 - y1), min=1e-6)
+        within = kept & kept.t() & (w * h >= self.nested * area.t()) & (index != index.t())   # [i, j]: j inside i
+        return kept, better, area, within
+
+    def nested_drop(self, box, score, kept, ink_rows=None, pos=None):
+        """[K, 1]: kept text boxes lying `nested` of their area or more
+        inside another kept text box that scored better (or, nested_any, that
+        is larger or, alike, scored better): the program reads the lines of
+        both."""
+        y1, y2 = box[:, 1:2], box[:, 3:4]
+        kept, better, area, within = self.nesting(box, score, kept)
+        larger = ~within.t() if self.nested_any else ~within.t() & (score.t() <= score + self.nested_margin)
+        over = better | larger
+        over = over & (area.t() >= self.nested_ratio * area)
+        if self.nested_cover > 0:
+            # A box over blocks each found alone: the blocks are the better reading.
+            rows_in = ((pos >= y1) & (pos < y2)).float()                     # [K, n]
+            covered = (within.float() @ rows_in) > 0                         # [K, n] rows of i inside an inner box
+            share = (covered & ink_rows).sum(1, keepdim=True) / ink_rows.sum(1, keepdim=True).clamp(min=1)
+            outer_gone = kept & within.any(1, keepdim=True) & (share >= self.nested_cover)
+            return outer_gone | (within & over & ~outer_gone).any(0)[:, None]
+        return (within & over).any(0)[:, None]
+
+    def nested_part(self, box, score, kept):
+        """(dropped [K, 1], boxes [K, 4]): of two kept text boxes, one lying
+        `nested` of its area inside the other, the inner one takes the outer's
+        rows from its own far edge to the outer's near one, and the outer keeps
+        the rows past the inner (a paragraph found both alone and inside the
+        box of its whole column); an inner box under half the outer's width
+        goes when the outer scored better, and of two alike the worse goes."""
+        x1, y1, x2, y2 = box[:, 0:1], box[:, 1:2], box[:, 2:3], box[:, 3:4]
+        kept, better, area, within = self.nesting(box, score, kept)
+        alike = within & within.t()
+        column = (x2 - x1).t() >= 0.5 * (x2 - x1)                                          # [i, j]: j half i's width
+        nest = within & ~alike & column
+        upper = nest & ((y1 + y2).t() < (y1 + y2))                                         # [i, j]: j in i's upper part
+        lower = nest & ~upper
+        big, plane = 1e9, within.float()
+        top = torch.where(upper, y2.t(), torch.full_like(plane, -big)).max(1, keepdim=True).values      # per outer i
+        bottom = torch.where(lower, y1.t(), torch.full_like(plane, big)).min(1, keepdim=True).values
+        grow_up = torch.where(upper, y1, torch.full_like(plane, big)).min(0).values[:, None]         # per inner j
+        grow_down = torch.where(lower, y2, torch.full_like(plane, -big)).max(0).values[:, None]
+        ny1 = torch.minimum(torch.maximum(y1, top), grow_up)
+        ny2 = torch.maximum(torch.minimum(y2, bottom), grow_down)
+        gone = ((alike | (within & ~column)) & better).any(0)[:, None] | (kept & (ny2 - ny1 < 1.0))
+        return gone, torch.cat([x1, ny1, x2, ny2], 1)
 
 
 # The trim measured best through the program (card, runs 29 and 30): two
@@ -328,11 +402,12 @@ MENDED = "x2,y2,t0.3,b0.3,snap,part,words,a12,gap"
 
 
 def trim_options(switch):
-    """Trimmed's options from "--trim" (MENDED) or "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,inner,gap,words,a12"
+    """Trimmed's options from "--trim" (MENDED) or
+    "--trim=x2,y3,g4,t0.3,b0.3,h1,keep,snap,part,inner,gap,words,a12,n0.9,any,r0.2,m0.05,split,v0.95"
     (pad across, pad down, grow_y, grow_top, grow_bottom and grow_side in line
     heights, top and bottom kept as found, snap_lines, part_overlaps, boxes
     inside better ones kept when parting, parting at the blank between them,
-    snap_words, wide_from); a step the switch
+    snap_words, wide_from, nested, nested_any, nested_ratio, nested_margin, nested_split, nested_cover); a step the switch
     leaves out is off."""
     options = {}
     for part in (switch.split("=", 1)[1] if "=" in switch else MENDED).split(","):
@@ -348,8 +423,12 @@ def trim_options(switch):
             options["drop_inner"] = False
         elif part == "gap":
             options["cut_at_gap"] = True
-        elif part[0] in "xygtbhwcsa":
-            options[{"x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
+        elif part == "any":
+            options["nested_any"] = True
+        elif part == "split":
+            options["nested_split"] = True
+        elif part[0] in "xygtbhwcsanrmv":
+            options[{"n": "nested", "r": "nested_ratio", "m": "nested_margin", "v": "nested_cover", "x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
                      "h": "grow_side", "w": "word_gap", "c": "word_cap", "s": "band_scale",
                      "a": "wide_from"}[part[0]]] = int(part[1:]) if part[0] == "w" else float(part[1:])
     return options
