@@ -428,9 +428,10 @@ def trim_options(switch):
         elif part == "split":
             options["nested_split"] = True
         elif part[0] in "xygtbhwcsanrmv":
-            options[{"n": "nested", "r": "nested_ratio", "m": "nested_margin", "v": "nested_cover", "x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
+            options[{"x": "pad", "y": "pad_y", "g": "grow_y", "t": "grow_top", "b": "grow_bottom",
                      "h": "grow_side", "w": "word_gap", "c": "word_cap", "s": "band_scale",
-                     "a": "wide_from"}[part[0]]] = int(part[1:]) if part[0] == "w" else float(part[1:])
+                     "a": "wide_from", "n": "nested", "r": "nested_ratio", "m": "nested_margin",
+                     "v": "nested_cover"}[part[0]]] = int(part[1:]) if part[0] == "w" else float(part[1:])
     return options
 
 

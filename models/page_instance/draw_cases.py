@@ -24,16 +24,22 @@ TILE = 360
 
 
 def tile(scene):
-    img = scene.image[..., ::-1].copy()
+    return outlined(scene.image, scene.label, scene.kind)
+
+
+def outlined(photo, label, text, size=TILE, font=0.5):
+    """The photo in a size-pixel square with its label's outlines (green the
+    first page, red the second) and text written under it."""
+    img = photo[..., ::-1].copy()
     for value, colour in ((1, (0, 255, 0)), (2, (0, 0, 255))):
-        contours, _ = cv2.findContours((scene.label == value).astype(np.uint8), cv2.RETR_EXTERNAL,
+        contours, _ = cv2.findContours((label == value).astype(np.uint8), cv2.RETR_EXTERNAL,
                                        cv2.CHAIN_APPROX_NONE)
         cv2.drawContours(img, contours, -1, colour, 2)
-    s = TILE / max(img.shape[:2])
+    s = size / max(img.shape[:2])
     img = cv2.resize(img, None, fx=s, fy=s, interpolation=cv2.INTER_AREA)
-    out = np.zeros((TILE, TILE, 3), np.uint8)
+    out = np.zeros((size, size, 3), np.uint8)
     out[:img.shape[0], :img.shape[1]] = img
-    cv2.putText(out, scene.kind, (4, TILE - 8), cv2.FONT_HERSHEY_SIMPLEX, 0.5, (255, 255, 0), 1)
+    cv2.putText(out, text, (4, size - 8), cv2.FONT_HERSHEY_SIMPLEX, font, (255, 255, 0), 1)
     return out
 
 

@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import scenes  # noqa: E402
+from draw_cases import outlined  # noqa: E402
 from evaluate import KINDS, heldout_scenes  # noqa: E402
 from pages import EDGE_GRAPHICS_FLAT, PagePool, PdfPages  # noqa: E402
 
@@ -51,15 +52,7 @@ def features(photo, label):
 
 
 def tile(photo, label, text):
-    img = np.ascontiguousarray(photo[..., ::-1])
-    contours, _ = cv2.findContours((label == 1).astype(np.uint8), cv2.RETR_EXTERNAL, cv2.CHAIN_APPROX_NONE)
-    cv2.drawContours(img, contours, -1, (0, 255, 0), 2)
-    s = TILE / max(img.shape[:2])
-    img = cv2.resize(img, None, fx=s, fy=s, interpolation=cv2.INTER_AREA)
-    out = np.zeros((TILE, TILE, 3), np.uint8)
-    out[:img.shape[0], :img.shape[1]] = img
-    cv2.putText(out, text, (4, TILE - 8), cv2.FONT_HERSHEY_SIMPLEX, 0.45, (255, 255, 0), 1)
-    return out
+    return outlined(photo, label, text, TILE, 0.45)
 
 
 def main():
