@@ -258,6 +258,41 @@ def text_page(rng, width=None):
     return np.asarray(img)
 
 
+def dense_text_page(rng):
+    """Print from margin to margin and nothing else: close-set body text,
+    often bold, in one or two columns on white paper, no photos or colour
+    (a fifth or so of the page ink once photographed). A page like this,
+    curved, had its print split off as a facing page."""
+    w = int(rng.integers(700, 1000))
+    h = int(w * rng.choice([1.414, 1.33]))
+    img = Image.new("RGB", (w, h), tuple([int(rng.uniform(240, 255))] * 3))
+    draw = ImageDraw.Draw(img)
+    cjk = rng.random() < 0.7
+    ink = tuple([int(rng.uniform(0, 50))] * 3)
+    bold = rng.random() < 0.5
+    size = int(w * rng.uniform(0.016, 0.024))
+    margin = int(w * rng.uniform(0.06, 0.12))
+    columns = 2 if rng.random() < 0.25 else 1
+    gap = int(w * 0.03)
+    col_w = (w - 2 * margin - (columns - 1) * gap) // columns
+    body = ImageFont.truetype(CJK_FONTS[2][0] if bold else CJK_FONTS[0][0], size, index=2) if cjk else \
+        ImageFont.truetype(LATIN_FONTS[3] if bold else LATIN_FONTS[0], size)
+    y = margin
+    if rng.random() < 0.6:  # a title in the same ink
+        title = chinese_text(rng, int(rng.integers(6, 14))) if cjk else latin_text(rng, int(rng.integers(3, 7)))
+        draw.text((margin, y), title, font=font(rng, int(size * 1.6), cjk), fill=ink)
+        y += int(size * 2.6)
+    for c in range(columns):
+        cy = y
+        x0 = margin + c * (col_w + gap)
+        while cy < h - margin - size * 2:
+            text = chinese_text(rng, int(rng.integers(80, 300))) if cjk else latin_text(rng, int(rng.integers(40, 160)))
+            cy = _wrap_draw(draw, rng, text, (x0, cy, x0 + col_w, h - margin), body, ink, cjk,
+                            int(size * rng.uniform(0.35, 0.7)), True, size * 2 if rng.random() < 0.6 else 0)
+            cy += int(size * rng.uniform(0.4, 1.2))
+    return np.asarray(img)
+
+
 def form_page(rng):
     w = int(rng.integers(700, 1000))
     h = int(w * 1.414)
