@@ -852,6 +852,8 @@ TINTED_CURVED = 0.0
 # print only (the pool's pages carry edge graphics and lighter print), filling
 # more of the frame, under tints that stay clear of white; off, it draws as before.
 TINTED_DENSE = False
+# In the dense mode, pages of uneven print instead (pages.dense_text_page).
+TINTED_UNEVEN = False
 # Paper tints of the dense mode (multipliers, lilac most often) and their chances.
 DENSE_TINTS = np.array([[0.92, 0.83, 1.0], [1.0, 0.85, 0.92], [0.85, 0.92, 1.0], [0.88, 1.0, 0.88],
                         [1.0, 0.96, 0.82]])
@@ -868,7 +870,7 @@ def tinted_curved_scene(rng, long_side, page_source):
     facing page."""
     w, h = random_aspect_size(rng, long_side)
     if TINTED_DENSE:
-        page, pk = dense_text_page(rng), "text"
+        page, pk = dense_text_page(rng, TINTED_UNEVEN), "text"
         tint = DENSE_TINTS[rng.choice(len(DENSE_TINTS), p=DENSE_TINT_CHANCES)] * rng.uniform(0.96, 1.04, 3)
     else:
         page, pk = draw_page(rng, page_source, kind=str(rng.choice(["text", "pdf"], p=[0.6, 0.4])))
@@ -1017,13 +1019,15 @@ def lost_region_options(ap):
                          "paper with a thumb over its edge")
     ap.add_argument("--tinted-dense", action="store_true",
                     help="that case drawn from fresh pages of dense print only, larger in the frame, clearer tints")
+    ap.add_argument("--tinted-uneven", action="store_true",
+                    help="with --tinted-dense: its pages' print uneven (weights mixed, stopping short, to one side)")
 
 
 def use_lost_region_options(ap, args):
     """Sets this module's lost-region settings from lost_region_options' args
     (before scene workers fork, so that they draw with them); returns what
     differs from the defaults, to record with a run."""
-    global LOST_CHANCES, SPREAD_COLOURFUL, SHADOW_CLUTTER, CREASE_SHADOWS, TINTED_CURVED, TINTED_DENSE
+    global LOST_CHANCES, SPREAD_COLOURFUL, SHADOW_CLUTTER, CREASE_SHADOWS, TINTED_CURVED, TINTED_DENSE, TINTED_UNEVEN
     used = {}
     if args.lost_cases:
         chosen = args.lost_cases.split(",")
@@ -1040,7 +1044,9 @@ def use_lost_region_options(ap, args):
     TINTED_CURVED = args.tinted_curved
     if args.tinted_dense and TINTED_CURVED == 0:
         ap.error("--tinted-dense sets how --tinted-curved draws; give that a share too")
-    TINTED_DENSE = args.tinted_dense
+    if args.tinted_uneven and not args.tinted_dense:
+        ap.error("--tinted-uneven is a form of --tinted-dense's pages; give that too")
+    TINTED_DENSE, TINTED_UNEVEN = args.tinted_dense, args.tinted_uneven
     shares = {LOST_CASES.index(name): share for name, share in (("spread", args.spread_share),
                                                                 ("overlap", args.overlap_share))
               if share is not None}
@@ -1062,6 +1068,8 @@ def use_lost_region_options(ap, args):
         used["tinted_curved"] = TINTED_CURVED
     if TINTED_DENSE:
         used["tinted_dense"] = True
+    if TINTED_UNEVEN:
+        used["tinted_uneven"] = True
     return used
 
 
