@@ -5,7 +5,8 @@ Nearness is measured the same way on both, from photo and label only: the
 paper's colour (the brighter half of the page), the desk's colour (outside
 every page) and the share of the page that is ink; a finger over the page
 is known only for the drawn scenes (scenes.finger is counted).
-    /usr/bin/python3 near_scenes.py [--set g2] [--kind curved] [--scene 48] [--count 400] [--show 8] [--plain] [--case tinted [--dense [--uneven]]] out_folder
+    /usr/bin/python3 near_scenes.py [--set g2] [--kind curved] [--scene 48] [--count 400] [--show 8] [--plain]
+        [--case tinted [--dense [--uneven]]] out_folder
 Prints how many drawn scenes come near on each measure and on all of them,
 and writes near.jpg: the held-out scene, then the nearest drawn ones.
 """
