@@ -258,6 +258,55 @@ def text_page(rng, width=None):
     return np.asarray(img)
 
 
+def dense_text_page(rng, uneven=False):
+    """Print from margin to margin and nothing else: close-set body text,
+    often bold, in one or two columns on white paper, no photos or colour
+    (a fifth or so of the page ink once photographed). A page like this,
+    curved, had its print split off as a facing page. uneven: heavy and
+    light parts on the one sheet, as on the pages split where the print
+    changes: paragraphs of the other weight among the body, print stopping
+    short of a column's foot, or one block of print to one side."""
+    w = int(rng.integers(700, 1000))
+    h = int(w * rng.choice([1.414, 1.33]))
+    img = Image.new("RGB", (w, h), tuple([int(rng.uniform(240, 255))] * 3))
+    draw = ImageDraw.Draw(img)
+    cjk = rng.random() < 0.7
+    ink = tuple([int(rng.uniform(0, 50))] * 3)
+    bold = rng.random() < 0.5
+    size = int(w * rng.uniform(0.016, 0.024))
+    margin = int(w * rng.uniform(0.06, 0.12))
+    columns = 2 if rng.random() < 0.25 else 1
+    gap = int(w * 0.03)
+    col_w = (w - 2 * margin - (columns - 1) * gap) // columns
+    body = ImageFont.truetype(CJK_FONTS[2][0] if bold else CJK_FONTS[0][0], size, index=2) if cjk else \
+        ImageFont.truetype(LATIN_FONTS[3] if bold else LATIN_FONTS[0], size)
+    other = None
+    left = margin
+    if uneven:
+        other = ImageFont.truetype(CJK_FONTS[0 if bold else 2][0], size, index=2) if cjk else \
+            ImageFont.truetype(LATIN_FONTS[0 if bold else 3], size)
+        if columns == 1 and rng.random() < 0.25:
+            narrow = int(col_w * rng.uniform(0.45, 0.65))
+            left += (col_w - narrow) if rng.random() < 0.5 else 0
+            col_w = narrow
+    y = margin
+    if rng.random() < 0.6:  # a title in the same ink
+        title = chinese_text(rng, int(rng.integers(6, 14))) if cjk else latin_text(rng, int(rng.integers(3, 7)))
+        draw.text((margin, y), title, font=font(rng, int(size * 1.6), cjk), fill=ink)
+        y += int(size * 2.6)
+    for c in range(columns):
+        cy = y
+        x0 = left + c * (col_w + gap)
+        foot = int(h * rng.uniform(0.35, 0.75)) if uneven and rng.random() < 0.4 else h - margin
+        while cy < foot - size * 2:
+            text = chinese_text(rng, int(rng.integers(80, 300))) if cjk else latin_text(rng, int(rng.integers(40, 160)))
+            face = other if uneven and rng.random() < 0.4 else body
+            cy = _wrap_draw(draw, rng, text, (x0, cy, x0 + col_w, foot), face, ink, cjk,
+                            int(size * rng.uniform(0.35, 0.7)), True, size * 2 if rng.random() < 0.6 else 0)
+            cy += int(size * rng.uniform(0.4, 1.2))
+    return np.asarray(img)
+
+
 def form_page(rng):
     w = int(rng.integers(700, 1000))
     h = int(w * 1.414)

@@ -14,7 +14,7 @@ from dataclasses import dataclass
 import cv2
 import numpy as np
 
-from pages import EDGE_INK, PagePool, heading_bar, ink_to_edge, make_page
+from pages import EDGE_INK, PagePool, dense_text_page, heading_bar, ink_to_edge, make_page
 
 
 @dataclass
@@ -848,6 +848,16 @@ CREASE_SHADOWS = 0.0
 # on tinted paper with a thumb over its edge (tinted_curved_scene); at 0 no
 # draw is taken.
 TINTED_CURVED = 0.0
+# The tinted case drawn closer to the page it stands for: fresh pages of dense
+# print only (the pool's pages carry edge graphics and lighter print), filling
+# more of the frame, under tints that stay clear of white; off, it draws as before.
+TINTED_DENSE = False
+# In the dense mode, pages of uneven print instead (pages.dense_text_page).
+TINTED_UNEVEN = False
+# Paper tints of the dense mode (multipliers, lilac most often) and their chances.
+DENSE_TINTS = np.array([[0.92, 0.83, 1.0], [1.0, 0.85, 0.92], [0.85, 0.92, 1.0], [0.88, 1.0, 0.88],
+                        [1.0, 0.96, 0.82]])
+DENSE_TINT_CHANCES = [0.4, 0.15, 0.15, 0.15, 0.15]
 # Chances of a book's page kinds (pages.KINDS order).
 SPREAD_PAGES = [0.45, 0.25, 0.0, 0.05, 0.1, 0.0, 0.0, 0.15]
 
@@ -859,14 +869,18 @@ def tinted_curved_scene(rng, long_side, page_source):
     Drawn rarely otherwise, and such a page's print was split off as a
     facing page."""
     w, h = random_aspect_size(rng, long_side)
-    page, pk = draw_page(rng, page_source, kind=str(rng.choice(["text", "pdf"], p=[0.6, 0.4])))
+    if TINTED_DENSE:
+        page, pk = dense_text_page(rng, TINTED_UNEVEN), "text"
+        tint = DENSE_TINTS[rng.choice(len(DENSE_TINTS), p=DENSE_TINT_CHANCES)] * rng.uniform(0.96, 1.04, 3)
+    else:
+        page, pk = draw_page(rng, page_source, kind=str(rng.choice(["text", "pdf"], p=[0.6, 0.4])))
+        tint = rng.uniform(0.78, 1.0, 3)
+        tint[rng.integers(3)] = 1.0
     # Multiplied, so the paper takes the tint and dark print stays dark.
-    tint = rng.uniform(0.78, 1.0, 3)
-    tint[rng.integers(3)] = 1.0
     page = np.clip(page.astype(np.float32) * (tint / tint.max()), 0, 255).astype(page.dtype)
     img = plain(rng, h, w) if rng.random() < 0.6 else background(rng, h, w, page_source, dark_wood=True)
-    mask = draw_sheet(rng, img, h, w, page, (0.55, 0.9), "upright" if rng.random() < 0.7 else "any",
-                      True, False, False)
+    mask = draw_sheet(rng, img, h, w, page, (0.7, 0.92) if TINTED_DENSE else (0.55, 0.9),
+                      "upright" if rng.random() < 0.7 else "any", True, False, False)
     for _ in range(int(rng.choice([1, 2], p=[0.65, 0.35]))):
         finger(rng, img, mask, h, w)
     image = light_and_camera(rng, img, h, w, shadow=0.35, lamp=0.1)
@@ -1003,13 +1017,17 @@ def lost_region_options(ap):
     ap.add_argument("--tinted-curved", type=float, default=TINTED_CURVED,
                     help="share of the lost-region scenes drawn as a large curved sheet of dense print on tinted "
                          "paper with a thumb over its edge")
+    ap.add_argument("--tinted-dense", action="store_true",
+                    help="that case drawn from fresh pages of dense print only, larger in the frame, clearer tints")
+    ap.add_argument("--tinted-uneven", action="store_true",
+                    help="with --tinted-dense: its pages' print uneven (weights mixed, stopping short, to one side)")
 
 
 def use_lost_region_options(ap, args):
     """Sets this module's lost-region settings from lost_region_options' args
     (before scene workers fork, so that they draw with them); returns what
     differs from the defaults, to record with a run."""
-    global LOST_CHANCES, SPREAD_COLOURFUL, SHADOW_CLUTTER, CREASE_SHADOWS, TINTED_CURVED
+    global LOST_CHANCES, SPREAD_COLOURFUL, SHADOW_CLUTTER, CREASE_SHADOWS, TINTED_CURVED, TINTED_DENSE, TINTED_UNEVEN
     used = {}
     if args.lost_cases:
         chosen = args.lost_cases.split(",")
@@ -1024,6 +1042,11 @@ def use_lost_region_options(ap, args):
     if not 0 <= args.tinted_curved <= 1:
         ap.error("--tinted-curved is a share, from 0 to 1")
     TINTED_CURVED = args.tinted_curved
+    if args.tinted_dense and TINTED_CURVED == 0:
+        ap.error("--tinted-dense sets how --tinted-curved draws; give that a share too")
+    if args.tinted_uneven and not args.tinted_dense:
+        ap.error("--tinted-uneven is a form of --tinted-dense's pages; give that too")
+    TINTED_DENSE, TINTED_UNEVEN = args.tinted_dense, args.tinted_uneven
     shares = {LOST_CASES.index(name): share for name, share in (("spread", args.spread_share),
                                                                 ("overlap", args.overlap_share))
               if share is not None}
@@ -1043,6 +1066,10 @@ def use_lost_region_options(ap, args):
         used["overlap_share"] = args.overlap_share
     if TINTED_CURVED > 0:
         used["tinted_curved"] = TINTED_CURVED
+    if TINTED_DENSE:
+        used["tinted_dense"] = True
+    if TINTED_UNEVEN:
+        used["tinted_uneven"] = True
     return used
 
 

@@ -5,7 +5,7 @@ first page, red the second) and its case written on it, to look at what a
 run with --lost-regions trains on.
     /usr/bin/python3 draw_cases.py [--count 36] [--seed 1] [--case shadow] [--spread-colourful 0.25]
         [--shadow-clutter 0.5] [--crease-shadows 0.3] [--lost-cases ...] [--spread-share ...]
-        [--overlap-share ...] [--tinted-curved 0.1] out_folder
+        [--overlap-share ...] [--tinted-curved 0.1 [--tinted-dense [--tinted-uneven]]] out_folder
 """
 import argparse
 import os

@@ -5,7 +5,8 @@ Nearness is measured the same way on both, from photo and label only: the
 paper's colour (the brighter half of the page), the desk's colour (outside
 every page) and the share of the page that is ink; a finger over the page
 is known only for the drawn scenes (scenes.finger is counted).
-    /usr/bin/python3 near_scenes.py [--set g2] [--kind curved] [--scene 48] [--count 400] [--show 8] [--plain] [--case tinted] out_folder
+    /usr/bin/python3 near_scenes.py [--set g2] [--kind curved] [--scene 48] [--count 400] [--show 8] [--plain]
+        [--case tinted [--dense [--uneven]]] out_folder
 Prints how many drawn scenes come near on each measure and on all of them,
 and writes near.jpg: the held-out scene, then the nearest drawn ones.
 """
@@ -67,6 +68,8 @@ def main():
     ap.add_argument("--size", type=int, default=640)
     ap.add_argument("--plain", action="store_true", help="the held-out sets' mix (no training cases) instead")
     ap.add_argument("--case", default=None, help="every scene drawn as this lost-region case instead (e.g. tinted)")
+    ap.add_argument("--dense", action="store_true", help="the tinted case in its dense mode (scenes.TINTED_DENSE)")
+    ap.add_argument("--uneven", action="store_true", help="with --dense: pages of uneven print (scenes.TINTED_UNEVEN)")
     args = ap.parse_args()
     photo, label = [(p, l) for name, p, l in heldout_scenes(60, args.set) if name == args.kind][args.scene]
     # At the drawn scenes' size, so that print is measured at the same stroke width.
@@ -85,6 +88,8 @@ def main():
         return drawn_finger(*a, **k)
 
     scenes.finger = counted
+    scenes.TINTED_DENSE = args.dense
+    scenes.TINTED_UNEVEN = args.uneven
     rng = np.random.default_rng(args.seed)
     pool = PagePool(PdfPages("train"), edge=not args.plain and EDGE_GRAPHICS_FLAT)
     mix = {} if args.plain else dict(sheet_weights=SHEET_WEIGHTS, **CASES)
