@@ -142,24 +142,6 @@ bool repeats(const OcrLine& kept, const OcrLine& line)
            std::abs(centreY(kept) - centreY(line)) <= 0.75 * hmax && std::abs(kept.x - line.x) <= hmax;
 }
 
-// The fewest edits that turn needle into some run of hay's characters.
-std::size_t editsToFitInside(const std::u32string& needle, const std::u32string& hay)
-{
-    // Row j: the edits for needle's first i characters ending at hay[j - 1];
-    // row 0 costs nothing, so the run may start anywhere.
-    std::vector<std::size_t> row(hay.size() + 1, 0);
-    for (std::size_t i = 1; i <= needle.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= hay.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (needle[i - 1] == hay[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return *std::min_element(row.begin(), row.end());
-}
-
 enum class Repeat { None, DropNew, ReplaceKept };
 
 // One printed line read by two overlapping region crops comes back with a
