@@ -4,10 +4,13 @@
 #include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/planning/frame_words.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace doc::convert {
 
@@ -139,6 +142,36 @@ bool repeats(const OcrLine& kept, const OcrLine& line)
            std::abs(centreY(kept) - centreY(line)) <= 0.75 * hmax && std::abs(kept.x - line.x) <= hmax;
 }
 
+enum class Repeat { None, DropNew, ReplaceKept };
+
+// One printed line read by two overlapping region crops comes back with a
+// misread letter, other spacing or full-width punctuation, or with a piece
+// (a listing's line number) only the wider crop saw, so its two texts are
+// seldom byte-equal. The shorter reading is a repeat when the smaller box
+// lies in the other and the text fits into the other's with few edits; the
+// fuller reading is the one kept.
+Repeat nearRepeat(const OcrLine& kept, const OcrLine& line)
+{
+    if (kept.width <= 0.0 || kept.height <= 0.0 || line.width <= 0.0 || line.height <= 0.0) {
+        return Repeat::None;
+    }
+    const std::u32string keptText = normalizeMatchText(kept.text);
+    const std::u32string lineText = normalizeMatchText(line.text);
+    const bool lineShorter = lineText.size() <= keptText.size();
+    const std::u32string& shortText = lineShorter ? lineText : keptText;
+    const std::u32string& longText = lineShorter ? keptText : lineText;
+    if (shortText.size() < 3) {
+        return Repeat::None;
+    }
+    if (intersectionOverSmaller(kept, line) < 0.8) {
+        return Repeat::None;
+    }
+    if (editsToFitInside(shortText, longText) > shortText.size() / 5) {
+        return Repeat::None;
+    }
+    return lineShorter ? Repeat::DropNew : Repeat::ReplaceKept;
+}
+
 // Two text blocks beside each other, each taller than a row: columns, whose
 // rows at one height are different lines however narrow the gutter.
 bool areSideBySideColumns(const Box& a, const Box& b, double rowHeight)
@@ -198,7 +231,17 @@ void dropRepeatedLines(std::vector<OcrLine>& lines)
     std::vector<OcrLine> kept;
     kept.reserve(lines.size());
     for (OcrLine& line : lines) {
-        if (std::none_of(kept.begin(), kept.end(), [&](const OcrLine& k) { return repeats(k, line); })) {
+        if (std::any_of(kept.begin(), kept.end(), [&](const OcrLine& k) { return repeats(k, line); })) {
+            continue;
+        }
+        Repeat repeat = Repeat::None;
+        auto same = kept.begin();
+        for (; same != kept.end() && repeat == Repeat::None; ++same) {
+            repeat = nearRepeat(*same, line);
+        }
+        if (repeat == Repeat::ReplaceKept) {
+            *std::prev(same) = std::move(line);
+        } else if (repeat == Repeat::None) {
             kept.push_back(std::move(line));
         }
     }

@@ -24,7 +24,10 @@ void appendShiftedOcrCandidates(const IOcrEngine& ocr, double dx, double dy, std
 void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions = {});
 
 // Drops a line whose text repeats a kept line's at nearly the same place:
-// the same text read twice by overlapping regions.
+// the same text read twice by overlapping regions. Two readings whose
+// smaller box lies (80 %) in the other, the shorter text fitting into the
+// longer with an edit in five characters (three characters at least), are
+// one line too: the longer text is kept, in the earlier line's place.
 void dropRepeatedLines(std::vector<OcrLine>& lines);
 
 // Reads the text regions one crop each (grown by 1 % of the shorter side)

@@ -34,11 +34,13 @@ std::u32string digitsOf(const std::u32string& text)
     return digits;
 }
 
-std::size_t levenshtein(const std::u32string& a, const std::u32string& b)
+// Edits that turn a into b; with anywhereInB, into the run of b's
+// characters that takes the fewest (a free start and end in b).
+std::size_t editDistance(const std::u32string& a, const std::u32string& b, bool anywhereInB)
 {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
+        row[j] = anywhereInB ? 0 : j;
     }
     for (std::size_t i = 1; i <= a.size(); ++i) {
         std::size_t diagonal = row[0];
@@ -49,7 +51,7 @@ std::size_t levenshtein(const std::u32string& a, const std::u32string& b)
             diagonal = above;
         }
     }
-    return row[b.size()];
+    return anywhereInB ? *std::min_element(row.begin(), row.end()) : row[b.size()];
 }
 
 // A short, less confident box cut out of a confident full-height
@@ -125,6 +127,11 @@ std::u32string normalizeMatchText(const std::string& utf8)
     return text;
 }
 
+std::size_t editsToFitInside(const std::u32string& needle, const std::u32string& hay)
+{
+    return editDistance(needle, hay, true);
+}
+
 bool wordInTableCell(const OcrWord& word, const PageAnalysis& page)
 {
     const std::u32string key = normalizeMatchText(word.text);
@@ -184,7 +191,7 @@ bool isSameRecognizedWord(const OcrWord& candidate, const OcrWord& existing)
     if (digits != digitsOf(textB)) {
         return false;
     }
-    const double similarity = 1.0 - static_cast<double>(levenshtein(textA, textB)) /
+    const double similarity = 1.0 - static_cast<double>(editDistance(textA, textB, false)) /
                                          static_cast<double>(std::max(textA.size(), textB.size()));
     if (ratio >= 0.65) {
         if (similarity >= 0.9 || (ratio >= 0.85 && similarity >= 0.8)) {

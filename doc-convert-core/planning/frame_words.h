@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/document_analysis.h"
 #include "doc-convert-core/planning/column_split.h"
 
+#include <cstddef>
 #include <string>
 
 namespace doc::convert {
@@ -24,5 +25,8 @@ bool isSameRecognizedWord(const OcrWord& candidate, const OcrWord& existing);
 // The matching key of a text: code points with full-width ASCII folded and
 // blanks (also the ideographic space) dropped. Lenient with broken UTF-8.
 std::u32string normalizeMatchText(const std::string& utf8);
+
+// The fewest edits that turn needle into some run of hay's characters.
+std::size_t editsToFitInside(const std::u32string& needle, const std::u32string& hay);
 
 } // namespace doc::convert

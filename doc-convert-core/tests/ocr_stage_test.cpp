@@ -16,16 +16,26 @@ namespace {
 using testing::FakeOcrEngine;
 using testing::ocrLine;
 
+// Two readings and the texts of the lines they should leave.
+struct TwoReadings {
+    const char* name;
+    OcrLine first;
+    OcrLine second;
+    std::vector<std::string> texts;
+};
+
+void expectTexts(const std::vector<OcrLine>& lines, const std::vector<std::string>& texts)
+{
+    ASSERT_EQ(lines.size(), texts.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].text, texts[i]);
+    }
+}
+
 // Two pieces of what may be one printed line on a 2000-pixel-wide page.
 TEST(OcrStageTest, PiecesOfOnePrintedLineJoin)
 {
-    struct Case {
-        const char* name;
-        OcrLine first;
-        OcrLine second;
-        std::vector<std::string> texts;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<TwoReadings> cases = {
         {"open end, small gap", ocrLine("Total", 100, 100, 100, 20), ocrLine("Amount", 210, 100, 120, 20),
          {"Total Amount"}},
         {"label and far value", ocrLine("\xE9\x87\x91\xE9\xA2\x9D\xEF\xBC\x9A", 100, 100, 200, 20),
@@ -42,15 +52,12 @@ TEST(OcrStageTest, PiecesOfOnePrintedLineJoin)
         {"next row", ocrLine("Total", 100, 100, 100, 20), ocrLine("Amount", 210, 140, 120, 20),
          {"Total", "Amount"}},
     };
-    for (const Case& c : cases) {
+    for (const TwoReadings& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<OcrLine> lines = {c.first, c.second};
         joinLineFragments(lines, 2000);
-        ASSERT_EQ(lines.size(), c.texts.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            EXPECT_EQ(lines[i].text, c.texts[i]);
-        }
-        if (lines.size() == 1) {
+        expectTexts(lines, c.texts);
+        if (lines.size() == 1 && c.texts.size() == 1) {
             EXPECT_DOUBLE_EQ(lines[0].x + lines[0].width, c.second.x + c.second.width);
             ASSERT_EQ(lines[0].quad.size(), 4u);
         }
@@ -64,6 +71,40 @@ TEST(OcrStageTest, TheSameTextReadTwiceAtOnePlaceIsKeptOnce)
     dropRepeatedLines(lines);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_DOUBLE_EQ(lines[1].y, 600);
+}
+
+// Readings of one listing line by a region and by a region nested in it, as
+// a real page gave them, and lines that only look alike.
+TEST(OcrStageTest, OneLineReadByTwoCropsIsKeptOnceWithItsFullerText)
+{
+    const OcrLine numbered = ocrLine("5 result ^= MulWordByXpowD[byte][(Byte) value];", 495, 1164, 1091, 39);
+    const OcrLine unnumbered = ocrLine("result ^= MulWordByXpowD[byte\xEF\xBC\xBD[(Byte\xEF\xBC\x89 value ];", 644, 1166, 942, 35);
+    const std::string fullText = numbered.text;
+    const std::vector<TwoReadings> cases = {
+        {"line number seen by the wider crop only", numbered, unnumbered, {fullText}},
+        {"the fuller reading comes second", unnumbered, numbered, {fullText}},
+        {"one letter misread", ocrLine("2 Crc result = U;", 495, 1055, 418, 28), ocrLine("2 Crc result = 0;", 495, 1046, 421, 35),
+         {"2 Crc result = U;"}},
+        {"full-width brackets and spacing",
+         ocrLine("4 for \xEF\xBC\x88int byte = O; byte < 8\xEF\xBC\x89{", 495, 1125, 1223, 37),
+         ocrLine("4 for (int byte = O;byte < 8) {", 497, 1127, 1221, 35), {"4 for \xEF\xBC\x88int byte = O; byte < 8\xEF\xBC\x89{"}},
+        {"one Chinese character misread", ocrLine("\xE5\x8F\x91\xE7\xA5\xA8\xE9\x87\x91\xE9\xA2\x9D\xE5\x90\x88\xE8\xAE\xA1", 100, 100, 300, 30),
+         ocrLine("\xE5\x8F\x91\xE7\xA5\xA8\xE9\x87\x91\xE9\xA2\x9D\xE5\x90\x88\xE6\xB1\x81", 102, 101, 298, 30),
+         {"\xE5\x8F\x91\xE7\xA5\xA8\xE9\x87\x91\xE9\xA2\x9D\xE5\x90\x88\xE8\xAE\xA1"}},
+        {"different words at one place", ocrLine("Total due", 100, 100, 200, 30), ocrLine("Amount", 110, 100, 150, 30),
+         {"Total due", "Amount"}},
+        {"the same code line on the next row", ocrLine("value >>= 8;", 495, 1205, 398, 35),
+         ocrLine("value >>= 8;", 495, 1250, 398, 35), {"value >>= 8;", "value >>= 8;"}},
+        {"a reading too short to tell", ocrLine("7}", 492, 1242, 131, 37), ocrLine("7 L", 499, 1248, 115, 17), {"7}", "7 L"}},
+        {"a piece of the text lying beside the line", ocrLine("result = 0; more", 100, 100, 400, 30),
+         ocrLine("result", 600, 100, 120, 30), {"result = 0; more", "result"}},
+    };
+    for (const TwoReadings& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<OcrLine> lines = {c.first, c.second};
+        dropRepeatedLines(lines);
+        expectTexts(lines, c.texts);
+    }
 }
 
 TEST(OcrStageTest, RegionCropsComeBackInPageCoordinatesAndReadingOrder)
