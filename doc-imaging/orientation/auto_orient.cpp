@@ -9,6 +9,9 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStringList>
 #include <QTransform>
 
@@ -17,6 +20,8 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 
 using doc::convert::InferenceOptions;
 using doc::convert::InferenceResult;
@@ -309,31 +314,83 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
     }
 
     const qint64 loadMs = timer.elapsed() - loadStart;
+    // Views and their tensors are made on the pool while the classifier
+    // runs on the ones before them; the votes are cast in view order, so the
+    // sum is the one a view-by-view pass would give.
+    struct PreparedView {
+        std::optional<doc::imaging::OrientationSample> sample;
+        std::vector<InferenceTensor> inputs{1};
+        bool prepared = false;
+        QString error;
+        qint64 viewNs = 0;
+        qint64 tensorNs = 0;
+    };
     const qint64 sampleStart = timer.elapsed();
-    const doc::imaging::OrientationSampleList samples = doc::imaging::buildOrientationSamples(source);
-    const qint64 sampleMs = timer.elapsed() - sampleStart;
-    if (samples.isEmpty()) {
-        qWarning().noquote() << "[auto-orient] no usable orientation samples";
-        return failure(QStringLiteral("model-error"));
+    const doc::imaging::OrientationViews views(source);
+    std::vector<QFuture<PreparedView>> pending;
+    // The tasks read the views, so none may outlive them, whatever ends this call.
+    struct WaitForAll {
+        std::vector<QFuture<PreparedView>>& futures;
+        ~WaitForAll()
+        {
+            for (QFuture<PreparedView>& future : futures) {
+                if (future.isValid()) {
+                    future.waitForFinished();
+                }
+            }
+        }
+    } waitForAll{pending};
+    pending.reserve(size_t(doc::imaging::OrientationViews::kCount));
+    for (int i = 0; i < doc::imaging::OrientationViews::kCount; ++i) {
+        pending.push_back(QtConcurrent::run(QThreadPool::globalInstance(), [&views, i] {
+            PreparedView view;
+            try {
+                QElapsedTimer phase;
+                phase.start();
+                view.sample = views.view(i);
+                view.viewNs = phase.nsecsElapsed();
+                if (view.sample) {
+                    phase.start();
+                    view.prepared = prepareTensor(view.sample->image, view.inputs.front());
+                    view.tensorNs = phase.nsecsElapsed();
+                }
+            } catch (const std::exception& e) {
+                view.error = QString::fromUtf8(e.what());
+            }
+            return view;
+        }));
     }
 
     Vote vote;
+    int sampleCount = 0;
+    qint64 viewNs = 0;
     qint64 tensorNs = 0;
     qint64 inferenceNs = 0;
     QElapsedTimer phase;
-    for (const doc::imaging::OrientationSample& sample : samples) {
-        std::vector<InferenceTensor> inputs(1);
-        phase.start();
-        const bool prepared = prepareTensor(sample.image, inputs.front());
-        tensorNs += phase.nsecsElapsed();
-        if (!prepared) {
-            vote.details << QStringLiteral("%1:empty").arg(sample.name);
+    for (QFuture<PreparedView>& future : pending) {
+        PreparedView view = future.takeResult();
+        if (!view.error.isEmpty()) {
+            throw std::runtime_error(view.error.toStdString());
+        }
+        viewNs += view.viewNs;
+        tensorNs += view.tensorNs;
+        if (!view.sample) {
+            continue;
+        }
+        ++sampleCount;
+        if (!view.prepared) {
+            vote.details << QStringLiteral("%1:empty").arg(view.sample->name);
             continue;
         }
         phase.start();
-        const InferenceResult result = state.engine.run(inputs);
+        const InferenceResult result = state.engine.run(view.inputs);
         inferenceNs += phase.nsecsElapsed();
-        castVote(sample.name, sample.weight, result, vote);
+        castVote(view.sample->name, view.sample->weight, result, vote);
+    }
+    const qint64 sampleMs = timer.elapsed() - sampleStart;
+    if (sampleCount == 0) {
+        qWarning().noquote() << "[auto-orient] no usable orientation samples";
+        return failure(QStringLiteral("model-error"));
     }
 
     const QString details = vote.details.join(QStringLiteral("; "));
@@ -359,12 +416,15 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
                              .arg(detectedAngle)
                              .arg(result.correctionAngle)
                              .arg(QString::number(result.confidence, 'f', 4), details);
-    qInfo().noquote() << QStringLiteral("[PERF][auto-orient] samples=%1 waitMs=%2 loadMs=%3 sampleMs=%4 tensorMs=%5 "
-                                        "inferenceMs=%6 totalMs=%7 inferenceThreads=%8 threadSpinning=%9")
+    // viewMs and tensorMs add up the pool's work; pipelineMs is the time
+    // from the first view to the last vote.
+    qInfo().noquote() << QStringLiteral("[PERF][auto-orient] samples=%1 waitMs=%2 loadMs=%3 pipelineMs=%4 viewMs=%5 "
+                                        "tensorMs=%6 inferenceMs=%7 totalMs=%8 inferenceThreads=%9 threadSpinning=%10")
                              .arg(vote.accepted)
                              .arg(waitMs)
                              .arg(loadMs)
                              .arg(sampleMs)
+                             .arg(viewNs / 1000000)
                              .arg(tensorNs / 1000000)
                              .arg(inferenceNs / 1000000)
                              .arg(timer.elapsed())
