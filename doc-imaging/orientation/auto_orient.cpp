@@ -314,9 +314,9 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
     }
 
     const qint64 loadMs = timer.elapsed() - loadStart;
-    // Views and their tensors are made on the pool while the classifier
-    // runs on the ones before them; the votes are cast in view order, so the
-    // sum is the one a view-by-view pass would give.
+    // Views and their tensors are made on the pool while the classifier runs
+    // on the views already made; the votes are cast in view order, so the
+    // sums are the ones a view-by-view pass gives.
     struct PreparedView {
         std::optional<doc::imaging::OrientationSample> sample;
         std::vector<InferenceTensor> inputs{1};
@@ -361,31 +361,56 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
         }));
     }
 
-    Vote vote;
-    int sampleCount = 0;
+    // The classifier takes whichever view is ready first (or waits for the
+    // earliest, which runs it here if the pool has not started it yet).
+    const size_t count = pending.size();
+    std::vector<PreparedView> ready(count);
+    std::vector<std::optional<InferenceResult>> results(count);
+    std::vector<bool> taken(count, false);
     qint64 viewNs = 0;
     qint64 tensorNs = 0;
     qint64 inferenceNs = 0;
     QElapsedTimer phase;
-    for (QFuture<PreparedView>& future : pending) {
-        PreparedView view = future.takeResult();
+    for (size_t left = count; left > 0; --left) {
+        size_t next = count;
+        for (size_t i = 0; i < count && next == count; ++i) {
+            if (!taken[i] && pending[i].isFinished()) {
+                next = i;
+            }
+        }
+        for (size_t i = 0; i < count && next == count; ++i) {
+            if (!taken[i]) {
+                next = i;
+            }
+        }
+        taken[next] = true;
+        PreparedView& view = ready[next];
+        view = pending[next].takeResult();
         if (!view.error.isEmpty()) {
             throw std::runtime_error(view.error.toStdString());
         }
         viewNs += view.viewNs;
         tensorNs += view.tensorNs;
-        if (!view.sample) {
+        if (view.sample && view.prepared) {
+            phase.start();
+            results[next] = state.engine.run(view.inputs);
+            inferenceNs += phase.nsecsElapsed();
+        }
+    }
+
+    Vote vote;
+    int sampleCount = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<doc::imaging::OrientationSample>& sample = ready[i].sample;
+        if (!sample) {
             continue;
         }
         ++sampleCount;
-        if (!view.prepared) {
-            vote.details << QStringLiteral("%1:empty").arg(view.sample->name);
+        if (!results[i]) {
+            vote.details << QStringLiteral("%1:empty").arg(sample->name);
             continue;
         }
-        phase.start();
-        const InferenceResult result = state.engine.run(view.inputs);
-        inferenceNs += phase.nsecsElapsed();
-        castVote(view.sample->name, view.sample->weight, result, vote);
+        castVote(sample->name, sample->weight, *results[i], vote);
     }
     const qint64 sampleMs = timer.elapsed() - sampleStart;
     if (sampleCount == 0) {
