@@ -9,6 +9,8 @@
 
 #include <QFuture>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -248,6 +250,31 @@ TEST(AutoOrient, TurnsAPageUprightWithTheGeneratedClassifier)
         // Turned back, the page is the upright page again.
         EXPECT_EQ(restored.convertToFormat(upright.format()), upright) << c.contentTurn;
     }
+}
+
+// Batches run their pages on the global pool, where detection puts its
+// views too: with every pool thread taken, the caller runs the views
+// itself instead of waiting for a thread that never comes.
+TEST(AutoOrient, DecidesOnAPoolThreadOfAFullPool)
+{
+    const OrientationRoot root(QStringLiteral("ink_orientation.onnx"));
+    const QImage page = letterPage().transformed(QTransform().rotate(90));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore done;
+    AutoOrientResult detection;
+    pool->start([&] {
+        detection = AutoOrient(root.path(), nullptr).detect(page, AutoOrient::Auto);
+        done.release();
+    });
+    const bool finished = done.tryAcquire(1, 60000);
+    // Restored first: more threads would free a caller that waits.
+    pool->setMaxThreadCount(threads);
+    done.acquire(finished ? 0 : 1);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(detection.method, QStringLiteral("model"));
+    EXPECT_EQ(detection.correctionAngle, 270);
 }
 
 TEST(AutoOrient, WithoutAModelThePageIsKept)
