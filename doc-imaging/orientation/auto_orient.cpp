@@ -325,7 +325,7 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
         qint64 viewNs = 0;
         qint64 tensorNs = 0;
     };
-    const qint64 sampleStart = timer.elapsed();
+    const qint64 pipelineStart = timer.elapsed();
     const doc::imaging::OrientationViews views(source);
     std::vector<QFuture<PreparedView>> pending;
     // The tasks read the views, so none may outlive them, whatever ends this call.
@@ -412,7 +412,7 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
         }
         castVote(sample->name, sample->weight, *results[i], vote);
     }
-    const qint64 sampleMs = timer.elapsed() - sampleStart;
+    const qint64 pipelineMs = timer.elapsed() - pipelineStart;
     if (sampleCount == 0) {
         qWarning().noquote() << "[auto-orient] no usable orientation samples";
         return failure(QStringLiteral("model-error"));
@@ -448,7 +448,7 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
                              .arg(vote.accepted)
                              .arg(waitMs)
                              .arg(loadMs)
-                             .arg(sampleMs)
+                             .arg(pipelineMs)
                              .arg(viewNs / 1000000)
                              .arg(tensorNs / 1000000)
                              .arg(inferenceNs / 1000000)
