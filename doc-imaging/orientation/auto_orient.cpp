@@ -325,7 +325,6 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
         qint64 viewNs = 0;
         qint64 tensorNs = 0;
     };
-    const qint64 pipelineStart = timer.elapsed();
     const doc::imaging::OrientationViews views(source);
     std::vector<QFuture<PreparedView>> pending;
     // The tasks read the views, so none may outlive them, whatever ends this call.
@@ -412,7 +411,6 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
         }
         castVote(sample->name, sample->weight, *results[i], vote);
     }
-    const qint64 pipelineMs = timer.elapsed() - pipelineStart;
     if (sampleCount == 0) {
         qWarning().noquote() << "[auto-orient] no usable orientation samples";
         return failure(QStringLiteral("model-error"));
@@ -441,14 +439,13 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
                              .arg(detectedAngle)
                              .arg(result.correctionAngle)
                              .arg(QString::number(result.confidence, 'f', 4), details);
-    // viewMs and tensorMs add up the pool's work; pipelineMs is the time
-    // from the first view to the last vote.
-    qInfo().noquote() << QStringLiteral("[PERF][auto-orient] samples=%1 waitMs=%2 loadMs=%3 pipelineMs=%4 viewMs=%5 "
-                                        "tensorMs=%6 inferenceMs=%7 totalMs=%8 inferenceThreads=%9 threadSpinning=%10")
+    // sampleMs and tensorMs add up the pool's work on the views, which
+    // overlaps the classifier's runs, so the parts may exceed totalMs.
+    qInfo().noquote() << QStringLiteral("[PERF][auto-orient] samples=%1 waitMs=%2 loadMs=%3 sampleMs=%4 tensorMs=%5 "
+                                        "inferenceMs=%6 totalMs=%7 inferenceThreads=%8 threadSpinning=%9")
                              .arg(vote.accepted)
                              .arg(waitMs)
                              .arg(loadMs)
-                             .arg(pipelineMs)
                              .arg(viewNs / 1000000)
                              .arg(tensorNs / 1000000)
                              .arg(inferenceNs / 1000000)
