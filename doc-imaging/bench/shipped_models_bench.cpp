@@ -2,7 +2,10 @@
 // instance segmentation of a 12-megapixel camera photograph (scaling, the
 // network, decoding and the full-size masks), and automatic orientation of
 // a scanned page (views, tensors and six classifier runs). The inference
-// thread count is the program's (AppConfig), shown as a counter.
+// thread count is the program's (AppConfig), shown as a counter; on fewer
+// than five processors the automatic profile gives one thread, and a
+// settings file under XDG_CONFIG_HOME (Quillo/QuilloTool.ini,
+// [inference] resourceProfile=2) gives two, as the preferences do.
 // Layout regions and table cells of an A4 page run as the conversion core
 // runs them, at two inference threads.
 

@@ -9,6 +9,9 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStringList>
 #include <QTransform>
 
@@ -17,6 +20,8 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 
 using doc::convert::InferenceOptions;
 using doc::convert::InferenceResult;
@@ -309,31 +314,106 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
     }
 
     const qint64 loadMs = timer.elapsed() - loadStart;
-    const qint64 sampleStart = timer.elapsed();
-    const doc::imaging::OrientationSampleList samples = doc::imaging::buildOrientationSamples(source);
-    const qint64 sampleMs = timer.elapsed() - sampleStart;
-    if (samples.isEmpty()) {
-        qWarning().noquote() << "[auto-orient] no usable orientation samples";
-        return failure(QStringLiteral("model-error"));
+    // Views and their tensors are made on the pool while the classifier runs
+    // on the views already made; the votes are cast in view order, so the
+    // sums are the ones a view-by-view pass gives.
+    struct PreparedView {
+        std::optional<doc::imaging::OrientationSample> sample;
+        std::vector<InferenceTensor> inputs{1};
+        bool prepared = false;
+        QString error;
+        qint64 viewNs = 0;
+        qint64 tensorNs = 0;
+    };
+    const doc::imaging::OrientationViews views(source);
+    std::vector<QFuture<PreparedView>> pending;
+    // The tasks read the views, so none may outlive them, whatever ends this call.
+    struct WaitForAll {
+        std::vector<QFuture<PreparedView>>& futures;
+        ~WaitForAll()
+        {
+            for (QFuture<PreparedView>& future : futures) {
+                if (future.isValid()) {
+                    future.waitForFinished();
+                }
+            }
+        }
+    } waitForAll{pending};
+    pending.reserve(size_t(doc::imaging::OrientationViews::kCount));
+    for (int i = 0; i < doc::imaging::OrientationViews::kCount; ++i) {
+        pending.push_back(QtConcurrent::run(QThreadPool::globalInstance(), [&views, i] {
+            PreparedView view;
+            try {
+                QElapsedTimer phase;
+                phase.start();
+                view.sample = views.view(i);
+                view.viewNs = phase.nsecsElapsed();
+                if (view.sample) {
+                    phase.start();
+                    view.prepared = prepareTensor(view.sample->image, view.inputs.front());
+                    view.tensorNs = phase.nsecsElapsed();
+                }
+            } catch (const std::exception& e) {
+                view.error = QString::fromUtf8(e.what());
+            }
+            return view;
+        }));
     }
 
-    Vote vote;
+    // The classifier takes whichever view is ready first (or waits for the
+    // earliest, which runs it here if the pool has not started it yet).
+    const size_t count = pending.size();
+    std::vector<PreparedView> ready(count);
+    std::vector<std::optional<InferenceResult>> results(count);
+    std::vector<bool> taken(count, false);
+    qint64 viewNs = 0;
     qint64 tensorNs = 0;
     qint64 inferenceNs = 0;
     QElapsedTimer phase;
-    for (const doc::imaging::OrientationSample& sample : samples) {
-        std::vector<InferenceTensor> inputs(1);
-        phase.start();
-        const bool prepared = prepareTensor(sample.image, inputs.front());
-        tensorNs += phase.nsecsElapsed();
-        if (!prepared) {
-            vote.details << QStringLiteral("%1:empty").arg(sample.name);
+    for (size_t left = count; left > 0; --left) {
+        size_t next = count;
+        for (size_t i = 0; i < count && next == count; ++i) {
+            if (!taken[i] && pending[i].isFinished()) {
+                next = i;
+            }
+        }
+        for (size_t i = 0; i < count && next == count; ++i) {
+            if (!taken[i]) {
+                next = i;
+            }
+        }
+        taken[next] = true;
+        PreparedView& view = ready[next];
+        view = pending[next].takeResult();
+        if (!view.error.isEmpty()) {
+            throw std::runtime_error(view.error.toStdString());
+        }
+        viewNs += view.viewNs;
+        tensorNs += view.tensorNs;
+        if (view.sample && view.prepared) {
+            phase.start();
+            results[next] = state.engine.run(view.inputs);
+            inferenceNs += phase.nsecsElapsed();
+        }
+    }
+
+    Vote vote;
+    int sampleCount = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<doc::imaging::OrientationSample>& sample = ready[i].sample;
+        if (!sample) {
             continue;
         }
-        phase.start();
-        const InferenceResult result = state.engine.run(inputs);
-        inferenceNs += phase.nsecsElapsed();
-        castVote(sample.name, sample.weight, result, vote);
+        ++sampleCount;
+        if (!results[i]) {
+            vote.details << QStringLiteral("%1:empty").arg(sample->name);
+            continue;
+        }
+        castVote(sample->name, sample->weight, *results[i], vote);
+    }
+    if (sampleCount == 0) {
+        qWarning().noquote() << "[auto-orient] no usable orientation samples";
+        return failure(QStringLiteral("model-error"));
     }
 
     const QString details = vote.details.join(QStringLiteral("; "));
@@ -359,12 +439,14 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
                              .arg(detectedAngle)
                              .arg(result.correctionAngle)
                              .arg(QString::number(result.confidence, 'f', 4), details);
+    // sampleMs and tensorMs add up the pool's work on the views, which
+    // overlaps the classifier's runs, so the parts may exceed totalMs.
     qInfo().noquote() << QStringLiteral("[PERF][auto-orient] samples=%1 waitMs=%2 loadMs=%3 sampleMs=%4 tensorMs=%5 "
                                         "inferenceMs=%6 totalMs=%7 inferenceThreads=%8 threadSpinning=%9")
                              .arg(vote.accepted)
                              .arg(waitMs)
                              .arg(loadMs)
-                             .arg(sampleMs)
+                             .arg(viewNs / 1000000)
                              .arg(tensorNs / 1000000)
                              .arg(inferenceNs / 1000000)
                              .arg(timer.elapsed())

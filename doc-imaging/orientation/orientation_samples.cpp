@@ -120,59 +120,91 @@ QImage cropRelativeRegion(const QImage& image, double x, double y, double width,
     return limitLongSide(view);
 }
 
-void addOrientationSample(OrientationSampleList& list, const QImage& image, const QString& name,
-                          std::optional<QImage::Format> format)
+namespace {
+
+std::optional<OrientationSample> makeSample(const QImage& image, const QString& name,
+                                            std::optional<QImage::Format> format)
 {
     if (image.isNull()) {
-        return;
+        return std::nullopt;
     }
     QImage view = limitLongSide(image);
     if (format) {
         view = view.convertToFormat(*format);
     }
     if (view.isNull()) {
-        return;
+        return std::nullopt;
     }
     const double weight = inkWeight(view);
-    if (weight >= 0.03) {
-        list.append(OrientationSample{view, name, weight});
+    if (weight < 0.03) {
+        return std::nullopt;
     }
+    return OrientationSample{view, name, weight};
+}
+
+} // namespace
+
+void addOrientationSample(OrientationSampleList& list, const QImage& image, const QString& name,
+                          std::optional<QImage::Format> format)
+{
+    if (std::optional<OrientationSample> sample = makeSample(image, name, format)) {
+        list.append(std::move(*sample));
+    }
+}
+
+OrientationViews::OrientationViews(const QImage& source)
+    : source(source)
+    , working(source)
+{
+    if (source.isNull()) {
+        return;
+    }
+    const QImage::Format format = source.format();
+    if ((format == QImage::Format_RGB888 || format == QImage::Format_BGR888)
+        && std::lround(0.9 * std::min(source.width(), source.height())) > 2048) {
+        working = source.convertToFormat(QImage::Format_RGB32);
+        target = format;
+    }
+}
+
+std::optional<OrientationSample> OrientationViews::view(int index) const
+{
+    if (source.isNull() || index < 0 || index >= kCount) {
+        return std::nullopt;
+    }
+    if (index == 0) {
+        const int side = std::min(std::max(source.width(), source.height()), kMaxSide);
+        if (side < 1) {
+            return std::nullopt;
+        }
+        QImage canvas(side, side, QImage::Format_RGB32);
+        const QSize scaled = source.size().scaled(side, side, Qt::KeepAspectRatio);
+        if (canvas.isNull() || !scaled.isValid() || scaled.isEmpty()) {
+            return std::nullopt;
+        }
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(QRect(QPoint((side - scaled.width()) / 2, (side - scaled.height()) / 2), scaled), source);
+        painter.end();
+        return makeSample(canvas, QStringLiteral("whole"), std::nullopt);
+    }
+    if (index == 1) {
+        return makeSample(working, QStringLiteral("center"), target);
+    }
+    const Band& band = kBands[size_t(index - 2)];
+    return makeSample(cropRelativeRegion(working, band.x, band.y, band.width, band.height),
+                      QString::fromLatin1(band.name), target);
 }
 
 OrientationSampleList buildOrientationSamples(const QImage& source)
 {
     OrientationSampleList samples;
-    if (source.isNull()) {
-        return samples;
-    }
-    const int w = source.width();
-    const int h = source.height();
-    const int side = std::min(std::max(w, h), kMaxSide);
-    if (side >= 1) {
-        QImage canvas(side, side, QImage::Format_RGB32);
-        const QSize scaled = source.size().scaled(side, side, Qt::KeepAspectRatio);
-        if (!canvas.isNull() && scaled.isValid() && !scaled.isEmpty()) {
-            canvas.fill(Qt::white);
-            QPainter painter(&canvas);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            painter.drawImage(QRect(QPoint((side - scaled.width()) / 2, (side - scaled.height()) / 2), scaled), source);
-            painter.end();
-            addOrientationSample(samples, canvas, QStringLiteral("whole"), std::nullopt);
+    const OrientationViews views(source);
+    for (int i = 0; i < OrientationViews::kCount; ++i) {
+        if (std::optional<OrientationSample> sample = views.view(i)) {
+            samples.append(std::move(*sample));
         }
-    }
-
-    QImage working = source;
-    std::optional<QImage::Format> target;
-    const QImage::Format format = source.format();
-    if ((format == QImage::Format_RGB888 || format == QImage::Format_BGR888)
-        && std::lround(0.9 * std::min(w, h)) > 2048) {
-        working = source.convertToFormat(QImage::Format_RGB32);
-        target = format;
-    }
-    addOrientationSample(samples, working, QStringLiteral("center"), target);
-    for (const Band& band : kBands) {
-        addOrientationSample(samples, cropRelativeRegion(working, band.x, band.y, band.width, band.height),
-                             QString::fromLatin1(band.name), target);
     }
     return samples;
 }

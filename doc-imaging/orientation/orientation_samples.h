@@ -17,8 +17,25 @@ struct OrientationSample {
 
 using OrientationSampleList = QList<OrientationSample>;
 
-// Up to six views in the order "whole", "center", "top", "bottom", "left",
-// "right"; views with too little dark, edge-rich content are left out.
+// The views of one page, each made on its own so that they can be built
+// side by side: view() may be called from several threads at once.
+class OrientationViews {
+public:
+    static constexpr int kCount = 6;
+
+    explicit OrientationViews(const QImage& source);
+
+    // View 0 to kCount - 1 in the order "whole", "center", "top", "bottom",
+    // "left", "right"; none when it has too little dark, edge-rich content.
+    std::optional<OrientationSample> view(int index) const;
+
+private:
+    QImage source;
+    QImage working;
+    std::optional<QImage::Format> target;
+};
+
+// Up to six views in the order of OrientationViews, one after another.
 OrientationSampleList buildOrientationSamples(const QImage& source);
 
 void addOrientationSample(OrientationSampleList& list, const QImage& image, const QString& name,

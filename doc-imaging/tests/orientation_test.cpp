@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFuture>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <random>
+#include <vector>
 #include <QTemporaryDir>
 #include <QTransform>
 
@@ -120,6 +127,109 @@ TEST(OrientationSamples, BandsAreCutAndLimited)
     EXPECT_EQ(limitLongSide(QImage(1024, 10, QImage::Format_RGB32)).size(), QSize(1024, 10));
 }
 
+// A text page with a photograph-like patch of seeded noise: bilinear
+// scaling of such pixels depends on the source format, where plain text
+// and paper hide it.
+QImage pageWithPhoto(QSize size, QImage::Format format)
+{
+    QImage page = CvEngine::matToQImage(renderTextPage(cv::Size(size.width(), size.height()), 3))
+                      .convertToFormat(QImage::Format_RGB888);
+    std::mt19937 random(11);
+    const QRect patch(size.width() / 10, size.height() * 6 / 10, size.width() / 3, size.height() / 5);
+    for (int y = patch.top(); y <= patch.bottom(); ++y) {
+        uchar* row = page.scanLine(y);
+        for (int x = patch.left() * 3; x < (patch.right() + 1) * 3; ++x) {
+            row[x] = uchar(random() & 0xff);
+        }
+    }
+    return page.convertToFormat(format);
+}
+
+// The views the way they were made before they were built side by side:
+// whole page on a white square, then the centre and the four bands of the
+// working image, one after another.
+OrientationSampleList viewsOneAtATime(const QImage& source)
+{
+    OrientationSampleList samples;
+    const int side = std::min(std::max(source.width(), source.height()), 1024);
+    QImage canvas(side, side, QImage::Format_RGB32);
+    const QSize scaled = source.size().scaled(side, side, Qt::KeepAspectRatio);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRect(QPoint((side - scaled.width()) / 2, (side - scaled.height()) / 2), scaled), source);
+    painter.end();
+    addOrientationSample(samples, canvas, QStringLiteral("whole"), std::nullopt);
+    QImage working = source;
+    std::optional<QImage::Format> target;
+    const bool packed = source.format() == QImage::Format_RGB888 || source.format() == QImage::Format_BGR888;
+    if (packed && std::lround(0.9 * std::min(source.width(), source.height())) > 2048) {
+        working = source.convertToFormat(QImage::Format_RGB32);
+        target = source.format();
+    }
+    addOrientationSample(samples, working, QStringLiteral("center"), target);
+    const struct {
+        const char* name;
+        double x, y, w, h;
+    } bands[] = {{"top", 0.05, 0.0, 0.9, 0.45},
+                 {"bottom", 0.05, 0.55, 0.9, 0.45},
+                 {"left", 0.0, 0.05, 0.45, 0.9},
+                 {"right", 0.55, 0.05, 0.45, 0.9}};
+    for (const auto& band : bands) {
+        addOrientationSample(samples, cropRelativeRegion(working, band.x, band.y, band.w, band.h),
+                             QString::fromLatin1(band.name), target);
+    }
+    return samples;
+}
+
+// Views built on several threads at once, as detection builds them, are the
+// same pixels, formats and weights as the views made one after another:
+// pages of each format, a small one whose bands are copied, 150- and 300-dpi
+// pages on both sides of the rule that converts large 24-bit pages first.
+TEST(OrientationSamples, ViewsBuiltSideBySideMatchViewsMadeOneAtATime)
+{
+    const struct {
+        QSize size;
+        QImage::Format format;
+    } cases[] = {
+        {{1754, 1240}, QImage::Format_RGB888},    // 150 dpi, lying sideways
+        {{2480, 3508}, QImage::Format_RGB888},    // 300 dpi: converted first
+        {{2278, 2400}, QImage::Format_BGR888},    // just over the rule
+        {{2276, 3000}, QImage::Format_RGB888},    // just under it
+        {{1240, 1754}, QImage::Format_RGB32},
+        {{1240, 1754}, QImage::Format_Grayscale8},
+        {{700, 990}, QImage::Format_RGB888},      // bands copied, not scaled
+    };
+    for (const auto& c : cases) {
+        const QImage page = pageWithPhoto(c.size, c.format);
+        const QString label = QStringLiteral("%1x%2 format %3").arg(c.size.width()).arg(c.size.height()).arg(int(c.format));
+        const OrientationSampleList expected = viewsOneAtATime(page);
+        ASSERT_EQ(expected.size(), OrientationViews::kCount) << label.toStdString();
+
+        const OrientationViews views(page);
+        std::vector<QFuture<std::optional<OrientationSample>>> futures;
+        for (int i = 0; i < OrientationViews::kCount; ++i) {
+            futures.push_back(QtConcurrent::run([&views, i] { return views.view(i); }));
+        }
+        OrientationSampleList together;
+        for (QFuture<std::optional<OrientationSample>>& future : futures) {
+            if (std::optional<OrientationSample> sample = future.takeResult()) {
+                together.append(*sample);
+            }
+        }
+        const OrientationSampleList inTurn = buildOrientationSamples(page);
+        for (const OrientationSampleList* built : std::array<const OrientationSampleList*, 2>{&together, &inTurn}) {
+            ASSERT_EQ(names(*built), names(expected)) << label.toStdString();
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                const std::string where = (label + QLatin1Char(' ') + expected[i].name).toStdString();
+                EXPECT_EQ((*built)[i].image.format(), expected[i].image.format()) << where;
+                EXPECT_TRUE((*built)[i].image == expected[i].image) << where;
+                EXPECT_EQ((*built)[i].weight, expected[i].weight) << where;
+            }
+        }
+    }
+}
+
 struct TurnCase {
     int contentTurn;   // clockwise turn applied to the upright page
     int correction;    // expected correction
@@ -140,6 +250,31 @@ TEST(AutoOrient, TurnsAPageUprightWithTheGeneratedClassifier)
         // Turned back, the page is the upright page again.
         EXPECT_EQ(restored.convertToFormat(upright.format()), upright) << c.contentTurn;
     }
+}
+
+// Batches run their pages on the global pool, where detection puts its
+// views too: with every pool thread taken, the caller runs the views
+// itself instead of waiting for a thread that never comes.
+TEST(AutoOrient, DecidesOnAPoolThreadOfAFullPool)
+{
+    const OrientationRoot root(QStringLiteral("ink_orientation.onnx"));
+    const QImage page = letterPage().transformed(QTransform().rotate(90));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore done;
+    AutoOrientResult detection;
+    pool->start([&] {
+        detection = AutoOrient(root.path(), nullptr).detect(page, AutoOrient::Auto);
+        done.release();
+    });
+    const bool finished = done.tryAcquire(1, 60000);
+    // Restored first: more threads would free a caller that waits.
+    pool->setMaxThreadCount(threads);
+    done.acquire(finished ? 0 : 1);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(detection.method, QStringLiteral("model"));
+    EXPECT_EQ(detection.correctionAngle, 270);
 }
 
 TEST(AutoOrient, WithoutAModelThePageIsKept)
