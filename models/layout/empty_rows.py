@@ -91,7 +91,7 @@ def main():
     pages = data.RealPages("heldout")
     models = [(os.path.basename(c), graph(c, trim=trim_options(MENDED))) for c in args.checkpoints]
     found = {name: [0, 0, 0] for name, _ in models}  # edges, after an empty row, next to one
-    found["truth 5"] = [0, 0, 0]
+    found["truth 4"] = found["truth 5"] = [0, 0, 0]
     cuts = {name: 0 for name in found}  # boundaries after an empty row an edge falls on
     pieces = {name: [0, 0, 0, 0] for name, _ in models}  # found with / without empty rows, of
 
@@ -107,7 +107,7 @@ def main():
         listings = listing_rows(lines, types, blocks4)
         cut = [[np.r_[np.min(p, 0)[:2], np.max(p, 0)[2:]] for p in map(np.array, ps)]
                for ps in data.numbered_listings(lines, types, blocks4)]
-        seen = {"truth 5": truth[truth[:, 0] == data.TEXT][:, 1:]}
+        seen = {"truth 4": blocks4[blocks4[:, 0] == data.TEXT][:, 1:], "truth 5": truth[truth[:, 0] == data.TEXT][:, 1:]}
         for mname, model in models:
             boxes, scores = regions(model, pages.image(path, args.dpi) if args.dpi != data.RENDERED else img)
             seen[mname] = boxes = boxes[scores >= KEPT_BY_PROGRAM] * data.RENDERED / args.dpi
