@@ -421,11 +421,11 @@ TEST_F(ExportRasterWriterTest, MapsPngCompressionLevels)
             noise.setPixel(x, y, (x / 8 + y / 8) % 2 ? qRgb(20, 30, 40) : qRgb(int(random.bounded(256)), 200, 10));
         }
     }
-    const auto sizeAt = [&](int level) {
-        const QString file = path(QStringLiteral("level%1.png").arg(level));
+    const auto sizeAt = [&](int level, int quality = -1) {
+        const QString file = path(QStringLiteral("level%1-q%2.png").arg(level).arg(quality));
         ExportRasterWriter::ImageWriteOptions options;
         options.pngCompressionLevel = level;
-        EXPECT_TRUE(ExportRasterWriter::writeImage(noise, file, "png", -1, nullptr, options));
+        EXPECT_TRUE(ExportRasterWriter::writeImage(noise, file, "png", quality, nullptr, options));
         EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB888), noise);
         return readBytes(file);
     };
@@ -434,6 +434,9 @@ TEST_F(ExportRasterWriterTest, MapsPngCompressionLevels)
     EXPECT_GT(none.size(), best.size());
     EXPECT_EQ(sizeAt(12), best);
     EXPECT_EQ(sizeAt(-1).size(), sizeAt(-5).size());
+    // Unset, the JPEG quality callers hand every format leaves the PNG encoder at its default.
+    EXPECT_EQ(sizeAt(-1, 92), sizeAt(-1));
+    EXPECT_LT(sizeAt(-1, 100).size(), none.size());
 }
 
 TEST_F(ExportRasterWriterTest, WriteImageChangesTheTargetOnlyOnSuccess)
