@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Trains the layout detector; run again to resume (see models/README.md).
-    nice -n 10 /usr/bin/python3 train.py --minutes 50 --steps 3000 [--truth 3]
-`--truth N` trains on manual truth N (default data.TRUTH)."""
+    nice -n 10 /usr/bin/python3 train.py --minutes 50 --steps 3000 [--truth 3] [--truth5 names]
+`--truth N` trains on manual truth N (default data.TRUTH); `--truth5 RULES`
+(a comma list) takes only those of truth 5's rules (default data.TRUTH5)."""
 import os
 import sys
 
@@ -17,5 +18,14 @@ if __name__ == "__main__":
         # Set before the data workers fork, so they read the pages in it.
         k = sys.argv.index("--truth")
         data.TRUTH = int(sys.argv[k + 1])
+        del sys.argv[k:k + 2]
+    if "--truth5" in sys.argv:
+        k = sys.argv.index("--truth5")
+        rules = set(sys.argv[k + 1].split(","))
+        # A misspelt rule would train on truth 4 for those pages unnoticed.
+        unknown = rules - {"names", "listings", "types"}
+        if unknown:
+            sys.exit(f"--truth5: no rule {', '.join(sorted(unknown))} (names, listings, types)")
+        data.TRUTH5 = rules
         del sys.argv[k:k + 2]
     main(HERE, sample, CLASSES, SIDE, SEED, edge_weight=EDGE_WEIGHT, fine=FINE, inside=INSIDE)
