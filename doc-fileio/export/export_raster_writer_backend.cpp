@@ -602,14 +602,14 @@ bool ExportRasterWriter::writeImage(const QImage& image, const QString& path, co
         return cannotWrite();
     }
     bool encoded = false;
-    if (upper == "PNG" && options.pngCompressionLevel >= 0) {
+    if (upper == "PNG") {
+        // quality is not handed on: Qt reads a PNG quality as the inverse of the zlib level, so the 92 most callers
+        // pass for JPEG would store the page uncompressed. Unset, the level is the encoder's own default.
         QImageWriter writer(&file, "PNG");
-        writer.setCompression((std::min(options.pngCompressionLevel, 9) * 100 + 8) / 9);
+        if (options.pngCompressionLevel >= 0) {
+            writer.setCompression((std::min(options.pngCompressionLevel, 9) * 100 + 8) / 9);
+        }
         encoded = writer.write(image);
-    } else if (upper == "PNG") {
-        // Qt reads a PNG "quality" as the inverse of the zlib level: the 92 most callers pass for JPEG would store
-        // the page without compression, several times its size. Unset means the encoder's own default.
-        encoded = image.save(&file, "PNG", -1);
     } else {
         encoded = image.save(&file, format.constData(), quality);
     }

@@ -165,6 +165,17 @@ def stacked_lines(regions, apart=None):
 # labels and a formula's pieces (set in a proportional type with even
 # digits) that the advances join as rows.
 TRUTH5 = {"names", "listings"}
+TRUTH5_RULES = ("names", "listings", "types")
+
+
+def truth5_rules(text):
+    """The rules of a comma list such as "names,listings"; a misspelt rule
+    would leave its pages on truth 4 unnoticed, so it stops the caller."""
+    rules = set(text.split(","))
+    unknown = rules - set(TRUTH5_RULES)
+    if unknown:
+        sys.exit(f"no rule {', '.join(sorted(unknown))} in truth 5 ({', '.join(TRUTH5_RULES)})")
+    return rules
 
 
 def page_types(path):

@@ -21,11 +21,6 @@ if __name__ == "__main__":
         del sys.argv[k:k + 2]
     if "--truth5" in sys.argv:
         k = sys.argv.index("--truth5")
-        rules = set(sys.argv[k + 1].split(","))
-        # A misspelt rule would train on truth 4 for those pages unnoticed.
-        unknown = rules - {"names", "listings", "types"}
-        if unknown:
-            sys.exit(f"--truth5: no rule {', '.join(sorted(unknown))} (names, listings, types)")
-        data.TRUTH5 = rules
+        data.TRUTH5 = data.truth5_rules(sys.argv[k + 1])
         del sys.argv[k:k + 2]
     main(HERE, sample, CLASSES, SIDE, SEED, edge_weight=EDGE_WEIGHT, fine=FINE, inside=INSIDE)

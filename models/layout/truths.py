@@ -207,7 +207,7 @@ if __name__ == "__main__":
         args = args[:k] + args[k + 2:]
     if "--rules" in args:
         k = args.index("--rules")
-        data.TRUTH5 = set(args[k + 1].split(","))
+        data.TRUTH5 = data.truth5_rules(args[k + 1])
         args = args[:k] + args[k + 2:]
     band = None
     if "--band" in args:
