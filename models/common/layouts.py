@@ -349,6 +349,9 @@ SIGNATURE_FONTS = ("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
                    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 PLACEHOLDER_FONTS = ("/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
                      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Oblique.ttf")
+# Listings' line numbers: TeX sets them in the code's type or the text's.
+NUMBER_FONTS = MONO_FONTS + ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf")
 
 
 def signature_block(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spacing, tight=0.0):
@@ -470,8 +473,49 @@ def close_list(rng, ink, close, x0, x1, cy, bottom, body, size, colour, cjk, spa
     return cy + int(size * rng.uniform(0.6, 1.4))
 
 
+def numbered_listing(rng, ink, close, x0, x1, cy, bottom, size, colour):
+    """A line-numbered listing as TeX's listings set it, and returns the next
+    line's top: every row numbered in a small type right-aligned left of the
+    code, and some rows empty but for their number (never the first or last
+    row, never two running). The listing is a block from one empty row to the
+    next, and an empty row's number ends the piece above it, so no block is a
+    number alone, as the manuals' truth cuts them (truth 5's listings). Only an
+    empty row parts the pieces: the code's own indents do not."""
+    mono = font_file(rng.choice(MONO_FONTS), max(8, int(size * rng.uniform(0.75, 0.95))))
+    numbers = font_file(rng.choice(NUMBER_FONTS), max(7, int(mono.size * rng.uniform(0.6, 0.9))))
+    step = mono.getbbox("Hg")[3] + int(size * rng.uniform(0.05, 0.3))
+    right = x0 + size * rng.uniform(1.0, 2.0)  # the numbers' right edge
+    code_x = right + size * rng.uniform(0.6, 1.5)
+    first = int(rng.integers(1, 40)) if rng.random() < 0.3 else 1
+    rows = int(rng.integers(5, 24))
+    drawn, empty_before = 0, False
+    for k in range(rows):
+        if cy + step > bottom:
+            break
+        label = str(first + k)
+        # The numbers sit on the code's baseline, as a smaller type does.
+        ny = cy + mono.getbbox("H")[3] - numbers.getbbox("8")[3]
+        ink.text((right - numbers.getlength(label), ny), label, numbers, colour)
+        empty = 0 < k < rows - 1 and not empty_before and rng.random() < 0.15
+        if empty:
+            if drawn:
+                close(TEXT)
+                drawn = 0
+        else:
+            depth = int(rng.integers(0, 4))
+            line = code_line(rng)
+            while len(line) > 1 and code_x + depth * mono.getlength("  ") + mono.getlength(line) > x1:
+                line = line[:-1]
+            ink.text((code_x + depth * mono.getlength("  "), cy), line, mono, colour)
+            drawn += 1
+        empty_before = empty
+        cy += step
+    close(TEXT)
+    return cy + int(size * rng.uniform(0.6, 1.4))
+
+
 def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures=0.0, tight_signatures=0.0,
-                close_lists=0.0):
+                close_lists=0.0, numbered_listings=0.0):
     """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2); type,
     margins and spacing scale with `width` (600 to 900 pixels when not given).
     `close_set` also draws what manuals set close together and a reader
@@ -480,8 +524,10 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
     `signatures` is the share of the column's draws that are a function's
     entry (signature_block), `tight_signatures` the share of those set as
     tight as its `tight` says; `close_lists` the share of lists set with a
-    hanging label and items a fifth of a line apart (close_list); without
-    them the pages are drawn as before."""
+    hanging label and items a fifth of a line apart (close_list);
+    `numbered_listings` the share of code listings set with line numbers
+    and empty rows (numbered_listing); without them the pages are drawn as
+    before."""
     w = int(width) if width else int(rng.integers(600, 900))
     h = int(w * rng.choice([1.414, 1.294, 1.414]))
     paper = tuple(int(c) for c in np.clip(paper_colour(rng), 215, 255))
@@ -625,6 +671,9 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
                 close(TEXT)
                 cy += int(size * rng.uniform(0.6, 1.4))
             elif r < 0.26:  # a code listing: blank lines part it into blocks
+                if numbered_listings and rng.random() < numbered_listings:
+                    cy = numbered_listing(rng, ink, close, x0, x1, cy, bottom, size, colour)
+                    continue
                 mono = font_file(rng.choice(MONO_FONTS), max(8, int(size * rng.uniform(0.8, 1.0))))
                 step = mono.getbbox("Hg")[3] + spacing
                 # Often a single command between paragraphs.

@@ -65,6 +65,12 @@ TIGHT_SIGNATURES = 0.5
 # line apart, a block each (layouts.close_list): the GFDL's lettered list,
 # which the net took as one block or lost the top of.
 CLOSE_LISTS = 0.5
+# Of the code listings, the share set with line numbers and empty rows, a
+# block from one empty row to the next (layouts.numbered_listing), as truth
+# 5's listings rule cuts the manuals' ones: run 39 learnt those cuts from 23
+# pages and did not. Drawn and looked at, not trained yet: 0 draws the pages
+# as before.
+NUMBERED_LISTINGS = 0.0
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines); truth 3 also
@@ -711,7 +717,8 @@ def sample(rng, real_share=REAL_SHARE, side=SIDE):
         # Page widths of 75 to 300 dpi A4 scans, drawn at that size.
         img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))), close_set=CLOSE_SET,
                                    tight_tables=TIGHT_TABLES, signatures=SIGNATURES,
-                                   tight_signatures=TIGHT_SIGNATURES, close_lists=CLOSE_LISTS)
+                                   tight_signatures=TIGHT_SIGNATURES, close_lists=CLOSE_LISTS,
+                                   numbered_listings=NUMBERED_LISTINGS)
     img = augment(rng, img, fast=True)
     img, boxes = program_square(img, regions[:, 1:], INPUT, side)
     return img, boxes, regions[:, 0]
