@@ -28,44 +28,23 @@ from detector import augment  # noqa: E402
 from export import KEPT_BY_PROGRAM, MENDED, graph, trim_options  # noqa: E402
 from misses import iou_matrix  # noqa: E402
 from page_scores import regions  # noqa: E402
+from stubs import watched_blocks  # noqa: E402
 
 
 def listing_pages(count, seed):
     """[(RGB page, [[piece boxes] of a listing])], drawn as training draws its
     generated pages (widths of 75 to 300 dpi scans) with every listing numbered."""
-    listings = []
-    original = layouts.numbered_listing
-
-    def watched(rng, ink, *rest, **kw):
-        closed = []
-        reset = ink.reset
-
-        def noting():
-            box = reset()
-            if box is not None:
-                closed.append(np.array(box, np.float64))
-            return box
-        ink.reset = noting
-        try:
-            return original(rng, ink, *rest, **kw)
-        finally:
-            ink.reset = reset
-            listings.append(closed)
-
     out = []
     pages.pin_heldout_text(hanzi_from_text=True)
-    layouts.numbered_listing = watched
-    try:
+    with watched_blocks("numbered_listing") as calls:
         rng = np.random.default_rng(seed)
         for _ in range(count):
-            listings.clear()
+            calls.clear()
             img, _ = layouts.layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))),
                                          close_set=data.CLOSE_SET, tight_tables=data.TIGHT_TABLES,
                                          signatures=data.SIGNATURES, tight_signatures=data.TIGHT_SIGNATURES,
                                          close_lists=data.CLOSE_LISTS, numbered_listings=1.0)
-            out.append((augment(rng, img), [list(p) for p in listings if p]))
-    finally:
-        layouts.numbered_listing = original
+            out.append((augment(rng, img), [closed for _, closed in calls if closed]))
     return out
 
 

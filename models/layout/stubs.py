@@ -14,6 +14,7 @@ column's left edge; the "[Function]" tag stands at its right).
     /usr/bin/python3 stubs.py checkpoint.pt ... [--pages 24] [--seed 4747] [--tight 1] [--draw folder]
 """
 import argparse
+import contextlib
 import os
 import sys
 
@@ -36,45 +37,53 @@ from page_scores import regions  # noqa: E402
 SIGNATURES = 0.25  # more entries a page than training's tenth; an entry is drawn the same either way
 
 
-def tight_pages(count, seed, tight=1.0):
-    """[(RGB page, [signature boxes])], drawn as training draws its generated
-    pages (widths of 75 to 300 dpi scans) with every entry tight."""
-    entries = []
-    original = layouts.signature_block
+@contextlib.contextmanager
+def watched_blocks(name):
+    """layouts.<name> replaced, inside the block, by a wrapper that notes per
+    call (its arguments after rng and ink, [the boxes it closed]) in the list
+    yielded: the generator's own pieces found without changing it."""
+    calls = []
+    original = getattr(layouts, name)
 
-    def watched(rng, ink, close, x0, *rest, **kw):
+    def watched(rng, ink, *rest, **kw):
         closed = []
         reset = ink.reset
 
         def noting():
             box = reset()
             if box is not None:
-                closed.append(box)
+                closed.append(np.array(box, np.float64))
             return box
         ink.reset = noting
         try:
-            return original(rng, ink, close, x0, *rest, **kw)
+            return original(rng, ink, *rest, **kw)
         finally:
             ink.reset = reset
-            sig = next((b for b in closed if abs(b[0] - x0) <= 2), None)
-            if sig is not None:
-                entries.append(sig)
+            calls.append((rest, closed))
+    setattr(layouts, name, watched)
+    try:
+        yield calls
+    finally:
+        setattr(layouts, name, original)
 
+
+def tight_pages(count, seed, tight=1.0):
+    """[(RGB page, [signature boxes])], drawn as training draws its generated
+    pages (widths of 75 to 300 dpi scans) with every entry tight."""
     out = []
     pages.pin_heldout_text(hanzi_from_text=True)
-    layouts.signature_block = watched
-    try:
+    with watched_blocks("signature_block") as calls:
         rng = np.random.default_rng(seed)
         for _ in range(count):
-            entries.clear()
+            calls.clear()
             img, _ = layouts.layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))),
                                          close_set=data.CLOSE_SET, tight_tables=data.TIGHT_TABLES,
                                          signatures=SIGNATURES, tight_signatures=tight)
+            # The signature: the first block starting at the column's left edge (rest[1] is x0).
+            sigs = [b for b in (next((b for b in closed if abs(b[0] - rest[1]) <= 2), None) for rest, closed in calls)
+                    if b is not None]
             # Lines counted on the clean page: the spoiling's noise darkens blank rows.
-            sigs = [np.array(b, np.float64) for b in entries]
             out.append((augment(rng, img), [(b, hanging_ink(img, b)) for b in sigs]))
-    finally:
-        layouts.signature_block = original
     return out
 
 
