@@ -22,30 +22,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
-import layouts  # noqa: E402
-import pages  # noqa: E402
-from detector import augment  # noqa: E402
 from export import KEPT_BY_PROGRAM, MENDED, graph, trim_options  # noqa: E402
 from misses import iou_matrix  # noqa: E402
 from page_scores import regions  # noqa: E402
-from stubs import watched_blocks  # noqa: E402
+from stubs import watched_pages  # noqa: E402
 
 
 def listing_pages(count, seed):
-    """[(RGB page, [[piece boxes] of a listing])], drawn as training draws its
-    generated pages (widths of 75 to 300 dpi scans) with every listing numbered."""
-    out = []
-    pages.pin_heldout_text(hanzi_from_text=True)
-    with watched_blocks("numbered_listing") as calls:
-        rng = np.random.default_rng(seed)
-        for _ in range(count):
-            calls.clear()
-            img, _ = layouts.layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))),
-                                         close_set=data.CLOSE_SET, tight_tables=data.TIGHT_TABLES,
-                                         signatures=data.SIGNATURES, tight_signatures=data.TIGHT_SIGNATURES,
-                                         close_lists=data.CLOSE_LISTS, numbered_listings=1.0)
-            out.append((augment(rng, img), [closed for _, closed in calls if closed]))
-    return out
+    """[(RGB page, [[piece boxes] of a listing])] with every listing numbered."""
+    return [(spoilt, [closed for _, closed in calls if closed])
+            for _, spoilt, calls in watched_pages("numbered_listing", count, seed, signatures=data.SIGNATURES,
+                                                  tight_signatures=data.TIGHT_SIGNATURES,
+                                                  close_lists=data.CLOSE_LISTS, numbered_listings=1.0)]
 
 
 def main():

@@ -67,23 +67,31 @@ def watched_blocks(name):
         setattr(layouts, name, original)
 
 
-def tight_pages(count, seed, tight=1.0):
-    """[(RGB page, [signature boxes])], drawn as training draws its generated
-    pages (widths of 75 to 300 dpi scans) with every entry tight."""
-    out = []
+def watched_pages(name, count, seed, **draws):
+    """Yields (clean RGB page, spoilt page, [(arguments, [boxes closed])] of
+    each call of layouts.<name>) for `count` pages of `seed`, drawn as
+    training draws its generated pages (widths of 75 to 300 dpi scans) with
+    `draws` given to layout_page."""
     pages.pin_heldout_text(hanzi_from_text=True)
-    with watched_blocks("signature_block") as calls:
+    with watched_blocks(name) as calls:
         rng = np.random.default_rng(seed)
         for _ in range(count):
             calls.clear()
             img, _ = layouts.layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))),
-                                         close_set=data.CLOSE_SET, tight_tables=data.TIGHT_TABLES,
-                                         signatures=SIGNATURES, tight_signatures=tight)
-            # The signature: the first block starting at the column's left edge (rest[1] is x0).
-            sigs = [b for b in (next((b for b in closed if abs(b[0] - rest[1]) <= 2), None) for rest, closed in calls)
-                    if b is not None]
-            # Lines counted on the clean page: the spoiling's noise darkens blank rows.
-            out.append((augment(rng, img), [(b, hanging_ink(img, b)) for b in sigs]))
+                                         close_set=data.CLOSE_SET, tight_tables=data.TIGHT_TABLES, **draws)
+            yield img, augment(rng, img), list(calls)
+
+
+def tight_pages(count, seed, tight=1.0):
+    """[(RGB page, [signature boxes])] with every entry tight."""
+    out = []
+    for img, spoilt, calls in watched_pages("signature_block", count, seed, signatures=SIGNATURES,
+                                            tight_signatures=tight):
+        # The signature: the first block starting at the column's left edge (rest[1] is x0).
+        sigs = [b for b in (next((b for b in closed if abs(b[0] - rest[1]) <= 2), None) for rest, closed in calls)
+                if b is not None]
+        # Lines counted on the clean page: the spoiling's noise darkens blank rows.
+        out.append((spoilt, [(b, hanging_ink(img, b)) for b in sigs]))
     return out
 
 
