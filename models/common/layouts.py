@@ -488,7 +488,7 @@ def numbered_listing(rng, ink, close, x0, x1, cy, bottom, size, colour):
     code_x = right + size * rng.uniform(0.6, 1.5)
     first = int(rng.integers(1, 40)) if rng.random() < 0.3 else 1
     rows = int(rng.integers(5, 24))
-    drawn, empty_before = 0, False
+    empty_before = False
     for k in range(rows):
         if cy + step > bottom:
             break
@@ -497,17 +497,14 @@ def numbered_listing(rng, ink, close, x0, x1, cy, bottom, size, colour):
         ny = cy + mono.getbbox("H")[3] - numbers.getbbox("8")[3]
         ink.text((right - numbers.getlength(label), ny), label, numbers, colour)
         empty = 0 < k < rows - 1 and not empty_before and rng.random() < 0.15
-        if empty:
-            if drawn:
-                close(TEXT)
-                drawn = 0
+        if empty:  # never the first row nor after another, so code lies above it
+            close(TEXT)
         else:
             depth = int(rng.integers(0, 4))
             line = code_line(rng)
             while len(line) > 1 and code_x + depth * mono.getlength("  ") + mono.getlength(line) > x1:
                 line = line[:-1]
             ink.text((code_x + depth * mono.getlength("  "), cy), line, mono, colour)
-            drawn += 1
         empty_before = empty
         cy += step
     close(TEXT)

@@ -8,7 +8,7 @@ pieces of listings with an empty row apart from those of listings without
 one (one piece: the cut is not asked for there).
 The generator is not changed: the pieces are the blocks numbered_listing
 closes.
-    /usr/bin/python3 listings.py checkpoint.pt ... [--pages 40] [--seed 4848] [--draw folder]
+    /usr/bin/python3 listings.py checkpoint.pt ... [--pages 160] [--seed 4848] [--draw folder]
 """
 import argparse
 import os
@@ -39,7 +39,7 @@ def listing_pages(count, seed):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("checkpoints", nargs="+")
-    ap.add_argument("--pages", type=int, default=40)
+    ap.add_argument("--pages", type=int, default=160)  # about 20 listings with an empty row
     ap.add_argument("--seed", type=int, default=4848)
     ap.add_argument("--draw", help="folder: each page with its pieces (green) and kept text regions (blue)")
     args = ap.parse_args()
