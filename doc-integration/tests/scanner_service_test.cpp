@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <cerrno>
+#include <thread>
+
 namespace {
 
 using namespace doc::integration;
@@ -219,6 +225,35 @@ TEST_F(ScannerDiscoveryTest, ABackendThatWasDeletedIsMadeAgain)
     service.cancelScan();
     EXPECT_NE(service.findChild<ScannerServiceBackend*>(QStringLiteral("scanner-service-backend")), nullptr);
     EXPECT_EQ(errors.value(0).value(0).toString(), QStringLiteral("当前扫描方式暂不支持取消。"));
+}
+
+// A back end's reader thread asks for asynchronous cancellation through the
+// symbol it binds at load time; it must be given deferred cancellation, or a
+// cancel landing in malloc leaves the heap locked and the scan hangs.
+TEST(SaneReaderThreads, AskingForAsynchronousCancellationGivesDeferred)
+{
+    using SetCancelType = int (*)(int, int*);
+    const auto bound = reinterpret_cast<SetCancelType>(dlsym(RTLD_DEFAULT, "pthread_setcanceltype"));
+    ASSERT_NE(bound, nullptr);
+    struct Case {
+        int asked;
+        int result;
+        int typeAfter;
+    } cases[] = {{PTHREAD_CANCEL_ASYNCHRONOUS, 0, PTHREAD_CANCEL_DEFERRED},
+                 {PTHREAD_CANCEL_DEFERRED, 0, PTHREAD_CANCEL_DEFERRED},
+                 {12345, EINVAL, PTHREAD_CANCEL_DEFERRED}};
+    for (const Case& c : cases) {
+        int result = -1;
+        int typeAfter = -1;
+        std::thread reader([&] {
+            int old = -1;
+            result = bound(c.asked, &old);
+            bound(PTHREAD_CANCEL_DEFERRED, &typeAfter);
+        });
+        reader.join();
+        EXPECT_EQ(result, c.result) << c.asked;
+        EXPECT_EQ(typeAfter, c.typeAfter) << c.asked;
+    }
 }
 
 } // namespace

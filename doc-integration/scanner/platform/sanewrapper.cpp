@@ -11,11 +11,32 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #if defined(__GLIBC__)
+#include <dlfcn.h>
 #include <execinfo.h>
+#include <pthread.h>
+
+// Back ends built on sanei_thread ask for asynchronous cancellation of their
+// reader thread, then cancel it just as it ends. Landing inside malloc the
+// cancel leaves the thread's heap arena locked by a dead thread: the back end
+// waits for that thread for ever and so does any thread of ours that later
+// uses the arena. Asked for that way, cancellation is made deferred: the
+// reader then stops at its next read or write, where the C library unwinds
+// cleanly. The programs export this definition so the back ends, loaded
+// later, bind to it rather than to the C library's.
+extern "C" int pthread_setcanceltype(int type, int* oldType)
+{
+    using SetCancelType = int (*)(int, int*);
+    static const auto next = reinterpret_cast<SetCancelType>(dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+    if (next == nullptr) {
+        return ENOSYS;
+    }
+    return next(type == PTHREAD_CANCEL_ASYNCHRONOUS ? PTHREAD_CANCEL_DEFERRED : type, oldType);
+}
 #endif
 
 namespace doc::integration {
@@ -30,11 +51,9 @@ QMutex& saneLock()
     return mutex;
 }
 
-// Back ends built on sanei_thread cancel their reader thread asynchronously
-// just as it ends. If that cancel lands while the C library loads its stack
-// unwinder (done on first use, under the loader's locks), the locks stay held
-// by a dead thread and every later thread start in the program hangs. Loading
-// the unwinder here, before any reader thread exists, takes that window away.
+// A cancelled reader thread unwinds its stack, and the C library loads its
+// unwinder on first use under the loader's locks. Loading it here, before any
+// reader thread exists, keeps that load out of a thread being cancelled.
 void loadUnwinderBeforeBackEndThreads()
 {
 #if defined(__GLIBC__)
