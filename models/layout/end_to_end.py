@@ -14,7 +14,7 @@ missed or short region drops its text.
 Each checkpoint is exported (its weight average, as export.py does) to a
 temporary graph first. Writes per page figures with --keep (the DOCX files too,
 and each page's analysis evidence in evidence/<page>/: the regions, the OCR's
-lines and candidates; draw.py draws them).
+lines and candidates).
 """
 import argparse
 import collections
