@@ -3,6 +3,7 @@
 // photographs drawn by this test suite's scene generators, which the
 // training never saw.
 
+#include "doc-convert-core/converter/document_converter.h"
 #include "doc-convert-core/layout/core_onnx_layout_detector.h"
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/preprocess/document_preprocessor.h"
@@ -17,9 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <QPolygonF>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -327,6 +335,112 @@ TEST(ShippedModels, CellDetectorReadsARuledTable)
     EXPECT_EQ(found[0].rows, drawn.tableRows);
     EXPECT_EQ(found[0].cols, drawn.tableColumns);
     EXPECT_EQ(found[0].cells.size(), std::size_t(drawn.tableRows * drawn.tableColumns));
+}
+
+// Opens `file` in LibreOffice headless and writes it out as `format`; the
+// converted file's text, empty when LibreOffice failed.
+QString convertedByLibreOffice(const QTemporaryDir& dir, const QString& file, const QString& format,
+                               const QString& suffix)
+{
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                  QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")),
+                  file});
+    if (!office.waitForFinished(120000) || office.exitCode() != 0) {
+        return {};
+    }
+    QFile converted(dir.filePath(QStringLiteral("out/") + QFileInfo(file).completeBaseName() + suffix));
+    return converted.open(QIODevice::ReadOnly) ? QString::fromUtf8(converted.readAll()) : QString();
+}
+
+// A two-column page with a heading and a ruled table, exported through the
+// conversion core with orientation, layout and tables on as the program
+// exports it, opens in LibreOffice: the document reads in order with the
+// table as a table, and the workbook holds the cells in their rows and columns.
+TEST(ShippedModels, TwoColumnPageExportsToWordAndExcel)
+{
+    // The installed set, as the program has it: the OCR's models beside ours.
+    const std::filesystem::path models = QUILLO_TEST_MODELS_DIR;
+    const doc::convert::ModelLocator locator((models / "ONNX").wstring(), 1);
+    if (!locator.locate(doc::convert::ModelKind::layout_detection).available) {
+        GTEST_SKIP() << "no layout model ships yet (models/layout/MODEL_CARD.md)";
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+        GTEST_SKIP() << "LibreOffice is not installed";
+    }
+    const quillo::testing::DrawnLayoutPage drawn = quillo::testing::drawnLayoutPage();
+    doc::convert::PageImage page = quillo::testing::pageImageOf(drawn.image);
+    page.dpiX = page.dpiY = 150.0;
+    doc::convert::ConversionOptions options;
+    options.modelsRoot = models;
+    options.inferenceThreads = 2;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString docx = dir.filePath(QStringLiteral("page.docx"));
+    const QString xlsx = dir.filePath(QStringLiteral("page.xlsx"));
+    const doc::convert::DocumentConverter converter;
+    const auto word = converter.convertDocx({page}, docx.toStdString(), options);
+    ASSERT_TRUE(word.status.ok()) << word.status.message;
+    const auto excel = converter.convertXlsx({page}, xlsx.toStdString(), options);
+    ASSERT_TRUE(excel.status.ok()) << excel.status.message;
+
+    const QString html = convertedByLibreOffice(dir, docx, QStringLiteral("html"), QStringLiteral(".html"));
+    ASSERT_FALSE(html.isEmpty()) << "LibreOffice did not convert the document";
+    EXPECT_EQ(html.count(QStringLiteral("<table"), Qt::CaseInsensitive), 1);
+    QString text = html;
+    text.remove(QRegularExpression(QStringLiteral("<head>.*</head>"),
+                                   QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption));
+    text.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
+    // The order is what is checked here, not the OCR's word spacing.
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    // Title, the left column, the right column, then the table row by row.
+    const QStringList order = {QStringLiteral("Annual Review"), QStringLiteral("regional archive received"),
+                               QStringLiteral("区档案馆"), QStringLiteral("Scanning moved"),
+                               QStringLiteral("Reading rooms"), QStringLiteral("阅览室"),
+                               QStringLiteral("budget for next year"), QStringLiteral("Collection"),
+                               QStringLiteral("District courts"), QStringLiteral("Land registry"),
+                               QStringLiteral("Private donations")};
+    qsizetype at = 0;
+    for (QString piece : order) {
+        piece.remove(QLatin1Char(' '));
+        const qsizetype found = text.indexOf(piece, at);
+        ASSERT_GE(found, 0) << piece.toStdString() << " missing after " << at << " in: " << text.toStdString();
+        at = found + piece.size();
+    }
+
+    const QString csv = convertedByLibreOffice(dir, xlsx, QStringLiteral("csv"), QStringLiteral(".csv"));
+    ASSERT_FALSE(csv.isEmpty()) << "LibreOffice did not convert the workbook";
+    // Each row's fields, without the word spacing and with a number's
+    // thousands separators dropped (LibreOffice may write either form).
+    QStringList rows;
+    for (const QString& line : csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QStringList fields(1);
+        bool quoted = false;
+        for (const QChar c : line) {
+            if (c == QLatin1Char('"')) {
+                quoted = !quoted;
+            } else if (c == QLatin1Char(',') && !quoted) {
+                fields.append(QString());
+            } else if (c != QLatin1Char('\r')) {
+                fields.last().append(c);
+            }
+        }
+        for (QString& field : fields) {
+            if (field.contains(QRegularExpression(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})+$")))) {
+                field.remove(QLatin1Char(','));
+            }
+        }
+        rows.append(fields.join(QLatin1Char('|')).remove(QLatin1Char(' ')));
+    }
+    const QStringList table = {QStringLiteral("Collection|Boxes|Scanned"), QStringLiteral("Districtcourts|9120|3400"),
+                               QStringLiteral("Landregistry|6050|1980"), QStringLiteral("Privatedonations|3230|760")};
+    const qsizetype first = rows.indexOf(table[0]);
+    ASSERT_GE(first, 0) << csv.toStdString();
+    for (qsizetype r = 1; r < table.size(); ++r) {
+        EXPECT_EQ(rows.value(first + r).toStdString(), table[r].toStdString()) << csv.toStdString();
+    }
 }
 
 } // namespace
