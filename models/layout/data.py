@@ -68,8 +68,8 @@ CLOSE_LISTS = 0.5
 # Of the code listings, the share set with line numbers and empty rows, a
 # block from one empty row to the next (layouts.numbered_listing), as truth
 # 5's listings rule cuts the manuals' ones: run 39 learnt those cuts from 23
-# pages and did not. 0 draws the pages as before; run 42 drew 0.5
-# (train.py --listings).
+# pages and did not. 0 draws the pages as before; runs 42 and 43 drew 0.5
+# and 0.6 (train.py --listings).
 NUMBERED_LISTINGS = 0.0
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes

@@ -17,14 +17,14 @@
 
 #if defined(__GLIBC__)
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <pthread.h>
 
 // Back ends built on sanei_thread ask for asynchronous cancellation of their
 // reader thread, then cancel it just as it ends. Landing inside malloc the
 // cancel leaves the thread's heap arena locked by a dead thread: the back end
 // waits for that thread for ever and so does any thread of ours that later
-// uses the arena. Asked for that way, cancellation is made deferred: the
+// uses the arena (a cancel landing while the unwinder loads held the loader's
+// locks the same way). Asked for that way, cancellation is made deferred: the
 // reader then stops at its next read or write, where the C library unwinds
 // cleanly. The programs export this definition so the back ends, loaded
 // later, bind to it rather than to the C library's.
@@ -51,22 +51,10 @@ QMutex& saneLock()
     return mutex;
 }
 
-// A cancelled reader thread unwinds its stack, and the C library loads its
-// unwinder on first use under the loader's locks. Loading it here, before any
-// reader thread exists, keeps that load out of a thread being cancelled.
-void loadUnwinderBeforeBackEndThreads()
-{
-#if defined(__GLIBC__)
-    void* frame = nullptr;
-    backtrace(&frame, 1);
-#endif
-}
-
 bool ensureSaneInitialised()
 {
     static bool initialised = false;
     if (!initialised) {
-        loadUnwinderBeforeBackEndThreads();
         SANE_Int version = 0;
         initialised = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
     }
