@@ -72,6 +72,21 @@ bool replacesDuplicate(const RecognizedTable& kept, const RecognizedTable& table
     return table.confidence > kept.confidence;
 }
 
+// A weak picture region over nothing but lines of letters is large type the
+// detector took for a picture: read as text, or its words would be lost.
+void readTextTakenForPictures(const PageImage& page, std::vector<LayoutRegion>& regions)
+{
+    constexpr double kWeakPicture = 0.5;
+    for (LayoutRegion& region : regions) {
+        const bool picture = region.type == "image" || region.type == "figure" || region.type == "chart" ||
+                             region.type == "picture";
+        if (picture && region.confidence < kWeakPicture && holdsOnlyLinesOfText(page, region.bbox)) {
+            region.type = "text";
+            region.textRole = textRoleForLayoutLabel(region.type);
+        }
+    }
+}
+
 // Text the layout left outside every region (a missed line or block) is
 // read as blocks of its own, in their place among the text regions: the
 // OCR reads only regions, and an export must not drop words.
@@ -202,6 +217,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             return analysis;
         }
         std::sort(regions.begin(), regions.end(), regionReadingOrderLess);
+        readTextTakenForPictures(page, regions);
     }
 
     const bool tableRegions = !options.enableLayout || regions.empty() ||

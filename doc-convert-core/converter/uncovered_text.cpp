@@ -83,24 +83,95 @@ int paperGrey(const cv::Mat& grey)
     return 255;
 }
 
+// Ink of a page rectangle, cut relative to its own paper; empty when the
+// paper is too dark to tell ink from it.
+cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
+{
+    cv::Mat grey;
+    cv::cvtColor(copyPageRegionRgb(page, rect.x, rect.y, rect.width, rect.height), grey, cv::COLOR_RGB2GRAY);
+    const int paper = paperGrey(grey);
+    if (paper < kLightestDarkPaper) {
+        return {};
+    }
+    cv::Mat ink;
+    cv::threshold(grey, ink, std::floor(kInkShare * paper), 255, cv::THRESH_BINARY_INV);
+    return ink;
+}
+
 } // namespace
+
+bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
+{
+    if (!isCompletePageImage(page)) {
+        return false;
+    }
+    const int left = clampedPixel(std::floor(box.x), 0, page.width);
+    const int top = clampedPixel(std::floor(box.y), 0, page.height);
+    const cv::Rect rect(left, top, clampedPixel(std::ceil(right(box)), 0, page.width) - left,
+                        clampedPixel(std::ceil(bottom(box)), 0, page.height) - top);
+    if (rect.width < 8 || rect.height < 8) {
+        return false;
+    }
+    const cv::Mat ink = inkOf(page, rect);
+    const int total = ink.empty() ? 0 : cv::countNonZero(ink);
+    if (total == 0) {
+        return false;
+    }
+    // Letters first, for the size of the type, then letters joined into
+    // words and lines by a third of that size.
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int letters = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    std::vector<int> heights;
+    for (int label = 1; label < letters; ++label) {
+        if (stats.at<int>(label, cv::CC_STAT_AREA) >= 4) {
+            heights.push_back(stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        }
+    }
+    if (heights.size() < 3) {
+        return false;
+    }
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                     heights.end());
+    const int letter = std::max(2, heights[heights.size() / 2]);
+    const int reach = std::max(1, letter / 3);
+    cv::Mat joined;
+    cv::dilate(ink, joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 1)));
+    const int pieces = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8, CV_32S);
+    bool word = false;
+    for (int label = 1; label < pieces; ++label) {
+        const cv::Rect piece(stats.at<int>(label, cv::CC_STAT_LEFT) + reach, stats.at<int>(label, cv::CC_STAT_TOP),
+                             stats.at<int>(label, cv::CC_STAT_WIDTH) - 2 * reach,
+                             stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        if (piece.width <= 0) {
+            continue;
+        }
+        const int own = cv::countNonZero(ink(piece & cv::Rect(0, 0, ink.cols, ink.rows)));
+        if (own * 50 < total) {
+            continue;  // a speck or a dot
+        }
+        if (piece.height > 3 * letter || own > kMaxFill * piece.area()) {
+            return false;
+        }
+        word = word || piece.width >= 3 * letter;
+    }
+    return word;
+}
 
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, const std::vector<Box>& covered)
 {
     std::vector<LayoutRegion> found;
-    const double dpi = std::min(page.dpiX, page.dpiY);
+    // The larger of the two: a raster of other proportions than the page it
+    // is said to be has its resolution understated along one axis.
+    const double dpi = std::max(page.dpiX, page.dpiY);
     if (!isCompletePageImage(page) || !(dpi >= 30.0)) {
         return found;
     }
-    cv::Mat grey;
-    cv::cvtColor(copyPageRegionRgb(page, 0, 0, page.width, page.height), grey, cv::COLOR_RGB2GRAY);
-    const int paper = paperGrey(grey);
-    if (paper < kLightestDarkPaper) {
+    cv::Mat ink = inkOf(page, cv::Rect(0, 0, page.width, page.height));
+    if (ink.empty()) {
         return found;
     }
-    cv::Mat ink;
-    cv::threshold(grey, ink, std::floor(kInkShare * paper), 255, cv::THRESH_BINARY_INV);
-    grey.release();
 
     const double margin = kCoverMargin * dpi;
     const cv::Rect pageRect(0, 0, page.width, page.height);

@@ -17,4 +17,10 @@ namespace doc::convert {
 // any page whose paper is not clearly lighter than its ink.
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, const std::vector<Box>& covered);
 
+// Whether the ink inside the box is lines of letters and nothing else: no
+// stroke or shape taller than three letters, none filled solid. A layout
+// detector can take a short line of large type for a picture, and a picture
+// is not read.
+bool holdsOnlyLinesOfText(const PageImage& page, const Box& box);
+
 } // namespace doc::convert

@@ -167,5 +167,41 @@ TEST(UncoveredTextTest, FindsNothingWhereNothingIsUncovered)
     EXPECT_TRUE(findUncoveredTextRegions(dark.page(), {}).empty());
 }
 
+// A picture region is text only when all its ink is lines of letters: a
+// line of large type is, a chart with its labels, a framed label, a filled
+// block and blank paper are not.
+TEST(UncoveredTextTest, OnlyLinesOfLettersAreTextInsideAPicture)
+{
+    InchPage drawn(150, 255, 0);
+    const Box large = drawn.text("Invoice 2024 paid", 1.0, 1.5, 28);
+    drawn.text("Quarterly totals", 1.0, 3.0, 10);
+    drawn.fill(1.0, 3.2, 0.01, 1.5);
+    drawn.fill(1.0, 4.7, 3.0, 0.01);
+    drawn.text("Q1", 1.3, 4.9, 9);
+    drawn.text("Q2", 2.3, 4.9, 9);
+    drawn.frame(5.0, 3.0, 2.0, 0.6);
+    drawn.text("Approved", 5.3, 3.4, 12);
+    drawn.fill(1.0, 7.0, 1.0, 1.0);
+    drawn.text("Caption", 1.0, 8.3, 10);
+    const double dpi = drawn.dpi();
+    const PageImage page = drawn.page();
+    struct Case {
+        const char* name;
+        Box box;
+        bool text;
+    };
+    const Case cases[] = {
+        {"large type", {large.x - 10, large.y - 10, large.width + 20, large.height + 20}, true},
+        {"chart", {0.9 * dpi, 2.8 * dpi, 3.3 * dpi, 2.3 * dpi}, false},
+        {"framed label", {4.95 * dpi, 2.95 * dpi, 2.1 * dpi, 0.7 * dpi}, false},
+        {"filled block", {0.9 * dpi, 6.9 * dpi, 1.5 * dpi, 1.5 * dpi}, false},
+        {"blank paper", {4.0 * dpi, 6.0 * dpi, 2.0 * dpi, 2.0 * dpi}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(holdsOnlyLinesOfText(page, c.box), c.text);
+    }
+}
+
 } // namespace
 } // namespace doc::convert
