@@ -5,6 +5,7 @@
 #include "doc-convert-core/converter/page_evidence.h"
 #include "doc-convert-core/converter/page_paragraphs.h"
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/converter/uncovered_text.h"
 #include "doc-convert-core/converter/visual_objects.h"
 #include "doc-convert-core/layout/layout_detector.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
@@ -69,6 +70,50 @@ bool replacesDuplicate(const RecognizedTable& kept, const RecognizedTable& table
         return table.cells.size() > kept.cells.size();
     }
     return table.confidence > kept.confidence;
+}
+
+// A weak picture region over nothing but lines of letters is large type the
+// detector took for a picture: read as text, or its words would be lost.
+void readTextTakenForPictures(const PageImage& page, std::vector<LayoutRegion>& regions)
+{
+    constexpr double kWeakPicture = 0.5;
+    for (LayoutRegion& region : regions) {
+        const bool picture = region.type == "image" || region.type == "figure" || region.type == "chart" ||
+                             region.type == "picture";
+        if (picture && region.confidence < kWeakPicture && holdsOnlyLinesOfText(page, region.bbox)) {
+            region.type = "text";
+            region.textRole = textRoleForLayoutLabel(region.type);
+        }
+    }
+}
+
+// Text the layout left outside every region (a missed line or block) is
+// read as blocks of its own, in their place among the text regions: the
+// OCR reads only regions, and an export must not drop words.
+void addUncoveredTextRegions(const PageImage& page, const PageAnalysis& analysis, std::vector<LayoutRegion>& regions,
+                             std::vector<LayoutRegion>& textRegions)
+{
+    PerfStage stage("analysis.uncovered_text");
+    std::vector<Box> covered;
+    covered.reserve(regions.size() + analysis.tables.size() + analysis.visualObjects.size());
+    for (const LayoutRegion& region : regions) {
+        covered.push_back(region.bbox);
+    }
+    for (const RecognizedTable& table : analysis.tables) {
+        covered.push_back(table.bbox);
+    }
+    for (const VisualObject& object : analysis.visualObjects) {
+        covered.push_back(object.bbox);
+    }
+    const std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, covered);
+    for (const LayoutRegion& region : extra) {
+        const auto before = std::find_if(textRegions.begin(), textRegions.end(), [&](const LayoutRegion& t) {
+            return region.bbox.y != t.bbox.y ? region.bbox.y < t.bbox.y : region.bbox.x < t.bbox.x;
+        });
+        textRegions.insert(before, region);
+        regions.push_back(region);
+    }
+    stage.setDetail("regions=" + std::to_string(extra.size()));
 }
 
 } // namespace
@@ -172,6 +217,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             return analysis;
         }
         std::sort(regions.begin(), regions.end(), regionReadingOrderLess);
+        readTextTakenForPictures(page, regions);
     }
 
     const bool tableRegions = !options.enableLayout || regions.empty() ||
@@ -210,11 +256,16 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         }
     }
 
+    const bool reads = options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady();
+    if (layoutRuns && reads) {
+        addUncoveredTextRegions(page, analysis, regions, textRegions);
+    }
+
     const bool evidence = options.writeDiagnostics && !options.diagnosticsDirectory.empty();
     std::vector<OcrLine> lines;
     std::vector<OcrCandidate> candidates;
     std::vector<InkBandEvidence> inkBands;
-    if (options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady()) {
+    if (reads) {
         if (stopIfCancelled()) {
             return analysis;
         }

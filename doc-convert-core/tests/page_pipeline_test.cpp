@@ -19,6 +19,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -271,6 +272,39 @@ TEST(PagePipelineTest, RowsOfTwoColumnsStayInTheirColumns)
         rightText += right[i];
     }
     EXPECT_NE(essentials(result.text).find(essentials(leftText) + essentials(rightText)), std::string::npos)
+        << result.text;
+}
+
+// A layout that missed a line and a page number: both are read anyway, in
+// their place, since the OCR reads only what regions hold.
+TEST(PagePipelineTest, TextTheLayoutMissedIsReadInItsPlace)
+{
+    const testing::RenderedTextPage drawn = testing::renderTextPage(
+        {"The archive opened in spring", "A line the layout never boxed", "Visitors came from far away"},
+        "DejaVu Serif", 12.0, 150.0);
+    QImage image(drawn.image.width, drawn.image.height, QImage::Format_RGB888);
+    std::memcpy(image.bits(), pixelData(drawn.image), pixelDataSize(drawn.image));
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(25);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(600, 1650), QStringLiteral("Page 12"));
+    painter.end();
+    const PageImage page = testing::pageFromImage(image, 150.0);
+
+    FixedLayoutDetector layout;
+    for (const std::size_t i : {0u, 2u}) {
+        const testing::DrawnLine& line = drawn.lines[i];
+        layout.answer.push_back(region("text", TextRole::body, line.x - 4, line.y - 4, line.width + 8,
+                                       line.height + 8, static_cast<int>(i)));
+    }
+    DocumentConverter converter(nullptr, &layout);
+    const TextConversionResult result = converter.convertText({page}, ocrWithLayout());
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    EXPECT_NE(essentials(result.text).find(essentials("The archive opened in spring A line the layout never boxed "
+                                                      "Visitors came from far away Page 12")),
+              std::string::npos)
         << result.text;
 }
 

@@ -65,17 +65,18 @@ protected:
     doc::structure::CoreOcrProvider provider{&engine};
 };
 
-// The structured runtime's switches over the installed models: only the OCR,
-// page orientation and table cell models are there, so the status names the
-// missing ones (the table folder holds the cell detector but not the
-// structure model this runtime reads) and the page is read without layout.
-TEST_F(CoreOcrProviderTest, OcrOnlyRunOverARenderedPage)
+// The structured runtime's switches over the installed models: the OCR,
+// page orientation, layout and table cell models are there, so the status
+// names the missing ones (the table folder holds the cell detector but not
+// the structure model this runtime reads) and each sentence is read as a
+// region of its own, in the page's order.
+TEST_F(CoreOcrProviderTest, InstalledModelsReadARenderedPage)
 {
     ASSERT_TRUE(provider.initialize(kModelsRoot));
     auto system = StructureSystem::create(true, false, false, true, true, true);
     ASSERT_TRUE(system->initialize(kModelsRoot));
     system->setOcrProvider(&provider);
-    EXPECT_FALSE(system->isReady()) << "no layout model is installed";
+    EXPECT_TRUE(system->isReady()) << "the layout model is installed";
 
     const QJsonObject status = system->statusJson();
     QStringList missing;
@@ -94,8 +95,8 @@ TEST_F(CoreOcrProviderTest, OcrOnlyRunOverARenderedPage)
         }
     }
     missing.sort();
-    EXPECT_EQ(missing, (QStringList{QStringLiteral("doc_unwarping"), QStringLiteral("formula"),
-                                    QStringLiteral("layout"), QStringLiteral("seal"), QStringLiteral("table")}));
+    EXPECT_EQ(missing, (QStringList{QStringLiteral("doc_unwarping"), QStringLiteral("formula"), QStringLiteral("seal"),
+                                    QStringLiteral("table")}));
 
     const StructuredDocumentResult result = system->analyzePage(renderedPage());
     std::cout << QJsonDocument(status).toJson().toStdString() << "\nfull text:\n"
@@ -107,14 +108,14 @@ TEST_F(CoreOcrProviderTest, OcrOnlyRunOverARenderedPage)
         expected.append(QString::fromUtf8(sentence.text));
     }
     EXPECT_EQ(result.fullText, expected.join(QLatin1Char('\n')));
-    // One box-less text region whose lines all start indented: a paragraph each.
     EXPECT_EQ(result.markdown, expected.join(QStringLiteral("\n\n")));
     ASSERT_EQ(result.textBlocks.size(), 4);
-    for (const TextBlock& block : result.textBlocks) {
-        EXPECT_EQ(block.regionIndex, -1);
+    ASSERT_EQ(result.layoutRegions.size(), 4);
+    for (qsizetype i = 0; i < result.textBlocks.size(); ++i) {
+        const TextBlock& block = result.textBlocks[i];
+        EXPECT_EQ(block.regionIndex, i);
         EXPECT_GT(block.confidence, 0.8f);
     }
-    EXPECT_TRUE(result.layoutRegions.isEmpty());
     EXPECT_TRUE(result.tables.isEmpty());
 }
 

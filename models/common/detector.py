@@ -460,14 +460,32 @@ def export(net, class_ids, side, k, input_side, raster_frame, target, doc, align
     return export_module(model, input_side, target, doc)
 
 
-def export_module(model, input_side, target, doc):
+class ShapeFirst(nn.Module):
+    """A module of (image, im_shape, scale_factor) taking them in the order
+    im_shape, image, scale_factor."""
+
+    def __init__(self, model):
+        super().__init__()
+        self.model = model
+
+    def forward(self, im_shape, image, scale_factor):
+        return self.model(image, im_shape, scale_factor)
+
+
+def export_module(model, input_side, target, doc, shape_first=False):
     """Writes a module taking the contract's three inputs to target as ONNX
-    (opset 17), checked, with doc as its description."""
+    (opset 17), checked, with doc as its description. shape_first: the graph's
+    inputs in the order im_shape, image, scale_factor, for callers that bind
+    them by position (the program's staged analysis feeds the layout so)."""
     import onnx
     os.makedirs(os.path.dirname(target), exist_ok=True)
-    inputs = (torch.zeros(1, 3, input_side, input_side), torch.tensor([[input_side * 1.0, input_side * 1.0]]),
-              torch.ones(1, 2))
-    torch.onnx.export(model, inputs, target, input_names=["image", "im_shape", "scale_factor"],
+    image = torch.zeros(1, 3, input_side, input_side)
+    shape = torch.tensor([[input_side * 1.0, input_side * 1.0]])
+    if shape_first:
+        model, inputs, names = ShapeFirst(model).eval(), (shape, image, torch.ones(1, 2)), ["im_shape", "image"]
+    else:
+        inputs, names = (image, shape, torch.ones(1, 2)), ["image", "im_shape"]
+    torch.onnx.export(model, inputs, target, input_names=names + ["scale_factor"],
                       output_names=["fetch_name_0"], opset_version=17, do_constant_folding=True)
     m = onnx.load(target)
     onnx.checker.check_model(m)

@@ -445,12 +445,30 @@ def graph(checkpoint, candidates=CANDIDATES, stepped=False, side=None, trim=None
     return model
 
 
+class TopDown(nn.Module):
+    """The rows the program keeps first, top to bottom (left to right on one
+    top edge), then the rest: the staged analysis reads a page's text in the
+    order of the layout's rows."""
+
+    def __init__(self, model):
+        super().__init__()
+        self.model = model
+
+    def forward(self, image, im_shape, scale_factor):
+        rows = self.model(image, im_shape, scale_factor)
+        later = (rows[:, 1] < KEPT_BY_PROGRAM).float()
+        key = later * 1e9 + rows[:, 3].round() * 1e4 + rows[:, 2]
+        order = torch.sort(key)[1]
+        return rows[order]
+
+
 def write(checkpoint, target=TARGET, trim=None):
     """Exports a checkpoint's graph to target, as the program loads it."""
     doc = ("layout regions: text, doc_title, paragraph_title, header, footer, number, image, figure_title, "
            "table, display_formula, seal")
     if trim is not None:
-        export_module(graph(checkpoint, trim=trim), INPUT, target, doc + "; text regions trimmed to their ink")
+        export_module(TopDown(graph(checkpoint, trim=trim)).eval(), INPUT, target,
+                      doc + "; text regions trimmed to their ink; rows top to bottom", shape_first=True)
     else:
         net, side = load(checkpoint)
         export(net, CLASSES, side, ROWS, INPUT, False, target, doc, candidates=CANDIDATES)

@@ -1,0 +1,280 @@
+#include "doc-convert-core/converter/uncovered_text.h"
+
+#include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/raster/page_pixels.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace doc::convert {
+
+namespace {
+
+// Sizes in inches, so that a page reads alike at any resolution.
+constexpr double kCoverMargin = 0.03;  // anti-aliasing and a trimmed box's edge
+constexpr double kWordJoin = 0.08;     // letters and words of one line
+constexpr double kMinHeight = 0.035;   // under a 5 pt letter: specks, leaders, rules
+constexpr double kMaxHeight = 0.5;     // a line of 36 pt type; taller is a picture
+constexpr double kMinWidth = 0.02;
+constexpr double kEdge = 0.08;         // scanner borders and shadows
+constexpr double kMaxFill = 0.6;       // printed strokes leave paper between them
+// Ink is what is clearly darker than the paper: the 185-of-255 cut the
+// program uses elsewhere, taken relative to this page's paper.
+constexpr double kInkShare = 185.0 / 255.0;
+constexpr int kLightestDarkPaper = 100;
+
+double right(const Box& b)
+{
+    return b.x + b.width;
+}
+
+double bottom(const Box& b)
+{
+    return b.y + b.height;
+}
+
+bool intersects(const Box& a, const Box& b)
+{
+    return a.x < right(b) && b.x < right(a) && a.y < bottom(b) && b.y < bottom(a);
+}
+
+Box unite(const Box& a, const Box& b)
+{
+    const double x = std::min(a.x, b.x);
+    const double y = std::min(a.y, b.y);
+    return {x, y, std::max(right(a), right(b)) - x, std::max(bottom(a), bottom(b)) - y};
+}
+
+// Lines of one block (stacked, overlapping across, less than a line apart)
+// or pieces of one line (side by side, a few letters apart).
+bool belongTogether(const Box& a, const Box& b)
+{
+    const double low = std::min(a.height, b.height);
+    const double high = std::max(a.height, b.height);
+    const double across = std::min(right(a), right(b)) - std::max(a.x, b.x);
+    const double down = std::min(bottom(a), bottom(b)) - std::max(a.y, b.y);
+    if (across > 0.0 && down > -0.9 * low) {
+        return true;
+    }
+    return down >= 0.5 * low && across > -1.5 * high;
+}
+
+// The median grey of the page, from every fourth pixel of every fourth row.
+int paperGrey(const cv::Mat& grey)
+{
+    int histogram[256] = {};
+    int count = 0;
+    for (int y = 0; y < grey.rows; y += 4) {
+        const uint8_t* row = grey.ptr<uint8_t>(y);
+        for (int x = 0; x < grey.cols; x += 4) {
+            ++histogram[row[x]];
+            ++count;
+        }
+    }
+    int seen = 0;
+    for (int value = 0; value < 256; ++value) {
+        seen += histogram[value];
+        if (2 * seen >= count) {
+            return value;
+        }
+    }
+    return 255;
+}
+
+// Ink of a page rectangle, cut relative to its own paper; empty when the
+// paper is too dark to tell ink from it.
+cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
+{
+    cv::Mat grey;
+    cv::cvtColor(copyPageRegionRgb(page, rect.x, rect.y, rect.width, rect.height), grey, cv::COLOR_RGB2GRAY);
+    const int paper = paperGrey(grey);
+    if (paper < kLightestDarkPaper) {
+        return {};
+    }
+    cv::Mat ink;
+    cv::threshold(grey, ink, std::floor(kInkShare * paper), 255, cv::THRESH_BINARY_INV);
+    return ink;
+}
+
+} // namespace
+
+bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
+{
+    if (!isCompletePageImage(page)) {
+        return false;
+    }
+    const int left = clampedPixel(std::floor(box.x), 0, page.width);
+    const int top = clampedPixel(std::floor(box.y), 0, page.height);
+    const cv::Rect rect(left, top, clampedPixel(std::ceil(right(box)), 0, page.width) - left,
+                        clampedPixel(std::ceil(bottom(box)), 0, page.height) - top);
+    if (rect.width < 8 || rect.height < 8) {
+        return false;
+    }
+    const cv::Mat ink = inkOf(page, rect);
+    const int total = ink.empty() ? 0 : cv::countNonZero(ink);
+    if (total == 0) {
+        return false;
+    }
+    // Letters first, for the size of the type, then letters joined into
+    // words and lines by a third of that size.
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int letters = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    std::vector<int> heights;
+    for (int label = 1; label < letters; ++label) {
+        if (stats.at<int>(label, cv::CC_STAT_AREA) >= 4) {
+            heights.push_back(stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        }
+    }
+    if (heights.size() < 3) {
+        return false;
+    }
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                     heights.end());
+    const int letter = std::max(2, heights[heights.size() / 2]);
+    const int reach = std::max(1, letter / 3);
+    cv::Mat joined;
+    cv::dilate(ink, joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 1)));
+    const int pieces = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8, CV_32S);
+    bool word = false;
+    for (int label = 1; label < pieces; ++label) {
+        const cv::Rect piece(stats.at<int>(label, cv::CC_STAT_LEFT) + reach, stats.at<int>(label, cv::CC_STAT_TOP),
+                             stats.at<int>(label, cv::CC_STAT_WIDTH) - 2 * reach,
+                             stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        if (piece.width <= 0) {
+            continue;
+        }
+        const int own = cv::countNonZero(ink(piece & cv::Rect(0, 0, ink.cols, ink.rows)));
+        if (own * 50 < total) {
+            continue;  // a speck or a dot
+        }
+        if (piece.height > 3 * letter || own > kMaxFill * piece.area()) {
+            return false;
+        }
+        word = word || piece.width >= 3 * letter;
+    }
+    return word;
+}
+
+std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, const std::vector<Box>& covered)
+{
+    std::vector<LayoutRegion> found;
+    // The larger of the two: a raster of other proportions than the page it
+    // is said to be has its resolution understated along one axis.
+    const double dpi = std::max(page.dpiX, page.dpiY);
+    if (!isCompletePageImage(page) || !(dpi >= 30.0)) {
+        return found;
+    }
+    cv::Mat ink = inkOf(page, cv::Rect(0, 0, page.width, page.height));
+    if (ink.empty()) {
+        return found;
+    }
+
+    const double margin = kCoverMargin * dpi;
+    const cv::Rect pageRect(0, 0, page.width, page.height);
+    std::vector<Box> grown;
+    grown.reserve(covered.size());
+    for (const Box& box : covered) {
+        if (!(box.width > 0.0) || !(box.height > 0.0)) {
+            continue;
+        }
+        const Box g{box.x - margin, box.y - margin, box.width + 2.0 * margin, box.height + 2.0 * margin};
+        grown.push_back(g);
+        const int left = clampedPixel(std::floor(g.x), 0, page.width);
+        const int top = clampedPixel(std::floor(g.y), 0, page.height);
+        const cv::Rect rect = cv::Rect(left, top, clampedPixel(std::ceil(right(g)), 0, page.width) - left,
+                                       clampedPixel(std::ceil(bottom(g)), 0, page.height) - top) &
+                              pageRect;
+        if (rect.area() > 0) {
+            ink(rect).setTo(0);
+        }
+    }
+    if (cv::countNonZero(ink) == 0) {
+        return found;
+    }
+
+    // Cells of about a hundredth of an inch: each one inked if any pixel is.
+    const int cell = std::max(1, static_cast<int>(std::lround(dpi / 100.0)));
+    cv::Mat cells;
+    cv::resize(ink, cells, cv::Size((page.width + cell - 1) / cell, (page.height + cell - 1) / cell), 0, 0,
+               cv::INTER_AREA);
+    cv::threshold(cells, cells, 0, 255, cv::THRESH_BINARY);
+    const int reach = std::max(1, static_cast<int>(std::lround(kWordJoin * dpi / cell / 2.0)));
+    cv::Mat joined;
+    cv::dilate(cells, joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 1)));
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 4, CV_32S);
+
+    const double edge = kEdge * dpi;
+    std::vector<Box> pieces;
+    for (int label = 1; label < count; ++label) {
+        // The dilation widened each piece by `reach` cells on either side.
+        const int cx = stats.at<int>(label, cv::CC_STAT_LEFT) + reach;
+        const int cw = stats.at<int>(label, cv::CC_STAT_WIDTH) - 2 * reach;
+        const int cy = stats.at<int>(label, cv::CC_STAT_TOP);
+        const int ch = stats.at<int>(label, cv::CC_STAT_HEIGHT);
+        if (cw <= 0 || ch <= 0) {
+            continue;
+        }
+        const cv::Rect rect = cv::Rect(cx * cell, cy * cell, cw * cell, ch * cell) & pageRect;
+        if (rect.area() <= 0 || rect.height < kMinHeight * dpi || rect.height > kMaxHeight * dpi ||
+            rect.width < kMinWidth * dpi) {
+            continue;
+        }
+        if (rect.x < edge || rect.y < edge || rect.x + rect.width > page.width - edge ||
+            rect.y + rect.height > page.height - edge) {
+            continue;
+        }
+        if (cv::countNonZero(ink(rect)) > kMaxFill * rect.area()) {
+            continue;
+        }
+        pieces.push_back({static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
+                          static_cast<double>(rect.height)});
+    }
+
+    // Pieces into blocks; a block never grows over a region already read,
+    // whose lines would then be read twice.
+    std::vector<bool> gone(pieces.size(), false);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (bool grew = !gone[i]; grew;) {
+            grew = false;
+            for (std::size_t j = 0; j < pieces.size(); ++j) {
+                if (j == i || gone[j] || !belongTogether(pieces[i], pieces[j])) {
+                    continue;
+                }
+                const Box block = unite(pieces[i], pieces[j]);
+                if (std::any_of(grown.begin(), grown.end(), [&](const Box& g) { return intersects(block, g); })) {
+                    continue;
+                }
+                pieces[i] = block;
+                gone[j] = true;
+                grew = true;
+            }
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!gone[i]) {
+            pieces[kept++] = pieces[i];
+        }
+    }
+    pieces.resize(kept);
+    std::sort(pieces.begin(), pieces.end(), [](const Box& a, const Box& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    for (const Box& block : pieces) {
+        LayoutRegion region;
+        region.type = "text";
+        region.textRole = textRoleForLayoutLabel(region.type);
+        region.bbox = block;
+        found.push_back(std::move(region));
+    }
+    return found;
+}
+
+} // namespace doc::convert

@@ -1,0 +1,207 @@
+#include "doc-convert-core/converter/uncovered_text.h"
+#include "doc-convert-core/tests/rendered_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+// A page drawn in inches at any resolution, remembering the ink box of
+// every run of text it draws.
+class InchPage {
+public:
+    InchPage(double dpi, int paper, int ink) : m_dpi(dpi), m_ink(QColor(ink, ink, ink))
+    {
+        testing::ensureGuiApplication();
+        m_image = QImage(static_cast<int>(8.27 * dpi + 0.5), static_cast<int>(11.69 * dpi + 0.5),
+                         QImage::Format_RGB888);
+        m_image.fill(QColor(paper, paper, paper));
+    }
+
+    Box text(const char* line, double x, double baseline, double points)
+    {
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(static_cast<int>(points * m_dpi / 72.0 + 0.5));
+        QPainter painter(&m_image);
+        painter.setFont(font);
+        painter.setPen(m_ink);
+        const QString text = QString::fromLatin1(line);
+        painter.drawText(QPointF(x * m_dpi, baseline * m_dpi), text);
+        const QRectF ink = QFontMetricsF(font, &m_image).tightBoundingRect(text).translated(x * m_dpi, baseline * m_dpi);
+        return {ink.x(), ink.y(), ink.width(), ink.height()};
+    }
+
+    // A filled rectangle in inches.
+    void fill(double x, double y, double w, double h)
+    {
+        QPainter painter(&m_image);
+        painter.fillRect(QRectF(x * m_dpi, y * m_dpi, w * m_dpi, h * m_dpi), m_ink);
+    }
+
+    // A rectangle's outline, strokes of a hundredth of an inch.
+    void frame(double x, double y, double w, double h)
+    {
+        fill(x, y, w, 0.01);
+        fill(x, y + h - 0.01, w, 0.01);
+        fill(x, y, 0.01, h);
+        fill(x + w - 0.01, y, 0.01, h);
+    }
+
+    PageImage page() const { return testing::pageFromImage(m_image, m_dpi); }
+    double dpi() const { return m_dpi; }
+
+private:
+    double m_dpi;
+    QColor m_ink;
+    QImage m_image;
+};
+
+Box unite(const Box& a, const Box& b)
+{
+    const double x = std::min(a.x, b.x);
+    const double y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
+}
+
+bool overlaps(const Box& a, const Box& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The found box holds the drawn ink and reaches at most `slack` inches past it.
+void expectHolds(const Box& found, const Box& drawn, double dpi)
+{
+    const double slack = 0.05 * dpi;
+    EXPECT_LE(found.x, drawn.x + 1.0);
+    EXPECT_LE(found.y, drawn.y + 1.0);
+    EXPECT_GE(found.x + found.width, drawn.x + drawn.width - 1.0);
+    EXPECT_GE(found.y + found.height, drawn.y + drawn.height - 1.0);
+    EXPECT_GE(found.x, drawn.x - slack);
+    EXPECT_GE(found.y, drawn.y - slack);
+    EXPECT_LE(found.x + found.width, drawn.x + drawn.width + slack);
+    EXPECT_LE(found.y + found.height, drawn.y + drawn.height + slack);
+}
+
+// Of a page's text, a heading, a paragraph and a side note lie outside the
+// one covered paragraph: they come back as three blocks, top to bottom, and
+// the marks that are not text (a speck, a rule, a blot, a framed picture, a
+// scanner's dark border, a facing page's words at the edge) are left alone, at any resolution and paper.
+TEST(UncoveredTextTest, TextOutsideTheCoveredBoxesComesBackInBlocks)
+{
+    struct Case {
+        double dpi;
+        int paper;
+        int ink;
+    };
+    for (const Case& c : {Case{100, 255, 0}, Case{300, 255, 0}, Case{150, 200, 60}}) {
+        SCOPED_TRACE(c.dpi);
+        SCOPED_TRACE(c.paper);
+        InchPage drawn(c.dpi, c.paper, c.ink);
+        const Box heading = drawn.text("Results of the survey", 1.0, 1.0, 14);
+        Box covered = drawn.text("The first paragraph was found by the layout", 1.0, 1.6, 10);
+        covered = unite(covered, drawn.text("and its lines are read where it stands,", 1.0, 1.78, 10));
+        covered = unite(covered, drawn.text("so nothing here is found again.", 1.0, 1.96, 10));
+        const Box paragraph = unite(drawn.text("This paragraph was missed, and its two", 1.0, 2.6, 10),
+                                    drawn.text("lines are one block of their own.", 1.0, 2.78, 10));
+        const Box note = drawn.text("A side note", 5.0, 3.4, 9);
+        drawn.fill(2.0, 5.0, 0.01, 0.01);
+        drawn.fill(1.0, 5.5, 3.0, 0.01);
+        drawn.fill(2.0, 6.0, 0.3, 0.3);
+        drawn.frame(4.0, 7.0, 2.0, 2.0);
+        drawn.fill(8.23, 0.0, 0.04, 11.69);
+        // The facing page's words, cut by the edge of a book's scan.
+        drawn.text("the facing page", -0.7, 4.2, 10);
+
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), {covered});
+        ASSERT_EQ(found.size(), 3u);
+        expectHolds(found[0].bbox, heading, c.dpi);
+        expectHolds(found[1].bbox, paragraph, c.dpi);
+        expectHolds(found[2].bbox, note, c.dpi);
+        for (const LayoutRegion& region : found) {
+            EXPECT_EQ(region.type, "text");
+            EXPECT_EQ(region.textRole, TextRole::body);
+            EXPECT_EQ(region.confidence, 0.0);
+        }
+    }
+}
+
+// Missed words just left and right of a covered one stay two blocks: one
+// box round them both would read the covered word a second time.
+TEST(UncoveredTextTest, ABlockNeverGrowsOverACoveredBox)
+{
+    InchPage drawn(200, 255, 0);
+    const Box left = drawn.text("Total", 1.0, 2.0, 11);
+    const Box covered = drawn.text("7", 1.0 + (left.width / drawn.dpi()) + 0.04, 2.0, 11);
+    const Box right = drawn.text("items", (covered.x + covered.width) / drawn.dpi() + 0.04, 2.0, 11);
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), {covered});
+    ASSERT_EQ(found.size(), 2u);
+    expectHolds(found[0].bbox, left, drawn.dpi());
+    expectHolds(found[1].bbox, right, drawn.dpi());
+    for (const LayoutRegion& region : found) {
+        EXPECT_FALSE(overlaps(region.bbox, covered));
+    }
+}
+
+// Nothing to add: every line covered, a blank page, and a page too dark to
+// tell ink from paper.
+TEST(UncoveredTextTest, FindsNothingWhereNothingIsUncovered)
+{
+    InchPage written(150, 255, 0);
+    const Box line = written.text("Every line of this page is covered", 1.0, 2.0, 11);
+    EXPECT_TRUE(findUncoveredTextRegions(written.page(), {line}).empty());
+
+    const InchPage blank(150, 255, 0);
+    EXPECT_TRUE(findUncoveredTextRegions(blank.page(), {}).empty());
+
+    InchPage dark(150, 80, 0);
+    dark.text("Too dark to read apart from its paper", 1.0, 2.0, 11);
+    EXPECT_TRUE(findUncoveredTextRegions(dark.page(), {}).empty());
+}
+
+// A picture region is text only when all its ink is lines of letters: a
+// line of large type is, a chart with its labels, a framed label, a filled
+// block and blank paper are not.
+TEST(UncoveredTextTest, OnlyLinesOfLettersAreTextInsideAPicture)
+{
+    InchPage drawn(150, 255, 0);
+    const Box large = drawn.text("Invoice 2024 paid", 1.0, 1.5, 28);
+    drawn.text("Quarterly totals", 1.0, 3.0, 10);
+    drawn.fill(1.0, 3.2, 0.01, 1.5);
+    drawn.fill(1.0, 4.7, 3.0, 0.01);
+    drawn.text("Q1", 1.3, 4.9, 9);
+    drawn.text("Q2", 2.3, 4.9, 9);
+    drawn.frame(5.0, 3.0, 2.0, 0.6);
+    drawn.text("Approved", 5.3, 3.4, 12);
+    drawn.fill(1.0, 7.0, 1.0, 1.0);
+    drawn.text("Caption", 1.0, 8.3, 10);
+    const double dpi = drawn.dpi();
+    const PageImage page = drawn.page();
+    struct Case {
+        const char* name;
+        Box box;
+        bool text;
+    };
+    const Case cases[] = {
+        {"large type", {large.x - 10, large.y - 10, large.width + 20, large.height + 20}, true},
+        {"chart", {0.9 * dpi, 2.8 * dpi, 3.3 * dpi, 2.3 * dpi}, false},
+        {"framed label", {4.95 * dpi, 2.95 * dpi, 2.1 * dpi, 0.7 * dpi}, false},
+        {"filled block", {0.9 * dpi, 6.9 * dpi, 1.5 * dpi, 1.5 * dpi}, false},
+        {"blank paper", {4.0 * dpi, 6.0 * dpi, 2.0 * dpi, 2.0 * dpi}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(holdsOnlyLinesOfText(page, c.box), c.text);
+    }
+}
+
+} // namespace
+} // namespace doc::convert
