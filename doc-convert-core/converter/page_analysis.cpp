@@ -88,16 +88,20 @@ void readTextTakenForPictures(const PageImage& page, std::vector<LayoutRegion>& 
 }
 
 // Text the layout left outside every region (a missed line or block) is
-// read as blocks of its own, in their place among the text regions: the
-// OCR reads only regions, and an export must not drop words.
+// read as blocks of its own, in their place among the text regions, and a
+// line a text region cut short is taken into that region: the OCR reads
+// only regions, and an export must not drop words.
 void addUncoveredTextRegions(const PageImage& page, const PageAnalysis& analysis, std::vector<LayoutRegion>& regions,
                              std::vector<LayoutRegion>& textRegions)
 {
     PerfStage stage("analysis.uncovered_text");
+    // Text regions are given apart: ink running on from one widens it.
     std::vector<Box> covered;
     covered.reserve(regions.size() + analysis.tables.size() + analysis.visualObjects.size());
     for (const LayoutRegion& region : regions) {
-        covered.push_back(region.bbox);
+        if (!isTextLabel(region.type) || isPeripheralAsideText(region, page, regions)) {
+            covered.push_back(region.bbox);
+        }
     }
     for (const RecognizedTable& table : analysis.tables) {
         covered.push_back(table.bbox);
@@ -105,7 +109,22 @@ void addUncoveredTextRegions(const PageImage& page, const PageAnalysis& analysis
     for (const VisualObject& object : analysis.visualObjects) {
         covered.push_back(object.bbox);
     }
-    const std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, covered);
+    std::vector<Box> text;
+    text.reserve(textRegions.size());
+    for (const LayoutRegion& region : textRegions) {
+        text.push_back(region.bbox);
+    }
+    const std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered);
+    for (std::size_t i = 0; i < textRegions.size(); ++i) {
+        const Box before = textRegions[i].bbox;
+        for (LayoutRegion& region : regions) {
+            if (region.bbox.x == before.x && region.bbox.y == before.y && region.bbox.width == before.width &&
+                region.bbox.height == before.height) {
+                region.bbox = text[i];
+            }
+        }
+        textRegions[i].bbox = text[i];
+    }
     for (const LayoutRegion& region : extra) {
         const auto before = std::find_if(textRegions.begin(), textRegions.end(), [&](const LayoutRegion& t) {
             return region.bbox.y != t.bbox.y ? region.bbox.y < t.bbox.y : region.bbox.x < t.bbox.x;

@@ -159,7 +159,8 @@ bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
     return word;
 }
 
-std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, const std::vector<Box>& covered)
+std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
+                                                   const std::vector<Box>& covered)
 {
     std::vector<LayoutRegion> found;
     // The larger of the two: a raster of other proportions than the page it
@@ -175,14 +176,16 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, const 
 
     const double margin = kCoverMargin * dpi;
     const cv::Rect pageRect(0, 0, page.width, page.height);
-    std::vector<Box> grown;
-    grown.reserve(covered.size());
-    for (const Box& box : covered) {
+    const auto grow = [margin](const Box& box) {
+        return Box{box.x - margin, box.y - margin, box.width + 2.0 * margin, box.height + 2.0 * margin};
+    };
+    std::vector<Box> boxes = covered;
+    boxes.insert(boxes.end(), text.begin(), text.end());
+    for (const Box& box : boxes) {
         if (!(box.width > 0.0) || !(box.height > 0.0)) {
             continue;
         }
-        const Box g{box.x - margin, box.y - margin, box.width + 2.0 * margin, box.height + 2.0 * margin};
-        grown.push_back(g);
+        const Box g = grow(box);
         const int left = clampedPixel(std::floor(g.x), 0, page.width);
         const int top = clampedPixel(std::floor(g.y), 0, page.height);
         const cv::Rect rect = cv::Rect(left, top, clampedPixel(std::ceil(right(g)), 0, page.width) - left,
@@ -233,8 +236,30 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, const 
         if (cv::countNonZero(ink(rect)) > kMaxFill * rect.area()) {
             continue;
         }
-        pieces.push_back({static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
-                          static_cast<double>(rect.height)});
+        const Box piece{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
+                        static_cast<double>(rect.height)};
+        // Ink running on from a text region is a line the region cut short
+        // (a tilted scan, a box short of a long line): the region takes it in
+        // and reads the line whole, where a block of its own would read the
+        // cut piece a second time.
+        const Box touch{piece.x - 2.0 * cell, piece.y - 2.0 * cell, piece.width + 4.0 * cell,
+                        piece.height + 4.0 * cell};
+        const auto runsOn = std::find_if(text.begin(), text.end(), [&](const Box& t) {
+            return t.width > 0.0 && t.height > 0.0 && intersects(touch, grow(t));
+        });
+        if (runsOn != text.end()) {
+            *runsOn = unite(*runsOn, piece);
+        } else {
+            pieces.push_back(piece);
+        }
+    }
+    std::vector<Box> grown;
+    grown.reserve(boxes.size());
+    for (const Box& box : covered) {
+        grown.push_back(grow(box));
+    }
+    for (const Box& box : text) {
+        grown.push_back(grow(box));
     }
 
     // Pieces into blocks; a block never grows over a region already read,

@@ -11,11 +11,14 @@ namespace doc::convert {
 // Text-like ink that lies outside every given box, grouped into blocks and
 // returned as "text" regions of confidence 0, top to bottom. The layout
 // detector can miss a line or a short block, and the OCR stage reads only
-// the regions it is given: without these the words would be dropped.
+// the regions it is given: without these the words would be dropped. Ink
+// that runs on from one of the `text` boxes (a line its region cut short)
+// widens that box to take it in instead.
 // Ink too small (specks, leaders), too tall (pictures, frames), too solid
 // (holes, blots) or at the page's edge (scan borders) is left alone, as is
 // any page whose paper is not clearly lighter than its ink.
-std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, const std::vector<Box>& covered);
+std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
+                                                   const std::vector<Box>& covered);
 
 // Whether the ink inside the box is lines of letters and nothing else: no
 // stroke or shape taller than three letters, none filled solid. A layout

@@ -121,7 +121,8 @@ TEST(UncoveredTextTest, TextOutsideTheCoveredBoxesComesBackInBlocks)
         // The facing page's words, cut by the edge of a book's scan.
         drawn.text("the facing page", -0.7, 4.2, 10);
 
-        const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), {covered});
+        std::vector<Box> text{covered};
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {});
         ASSERT_EQ(found.size(), 3u);
         expectHolds(found[0].bbox, heading, c.dpi);
         expectHolds(found[1].bbox, paragraph, c.dpi);
@@ -142,7 +143,8 @@ TEST(UncoveredTextTest, ABlockNeverGrowsOverACoveredBox)
     const Box left = drawn.text("Total", 1.0, 2.0, 11);
     const Box covered = drawn.text("7", 1.0 + (left.width / drawn.dpi()) + 0.04, 2.0, 11);
     const Box right = drawn.text("items", (covered.x + covered.width) / drawn.dpi() + 0.04, 2.0, 11);
-    const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), {covered});
+    std::vector<Box> text;
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {covered});
     ASSERT_EQ(found.size(), 2u);
     expectHolds(found[0].bbox, left, drawn.dpi());
     expectHolds(found[1].bbox, right, drawn.dpi());
@@ -151,20 +153,45 @@ TEST(UncoveredTextTest, ABlockNeverGrowsOverACoveredBox)
     }
 }
 
+// A text region that stops short of its line's end, or of the foot of a
+// letter on a tilted scan, takes the rest of the line in: no block of its
+// own reads the cut piece a second time. A picture's box does not grow.
+TEST(UncoveredTextTest, ALineARegionCutShortWidensTheRegion)
+{
+    InchPage drawn(200, 255, 0);
+    const Box line = drawn.text("A long line whose region stops halfway along it", 1.0, 2.0, 11);
+    const Box half{line.x, line.y - 2.0, line.width / 2.0, line.height + 4.0};
+    const Box caption = drawn.text("Figure 3: a caption", 1.0, 4.0, 11);
+    const Box picture{caption.x, caption.y - 2.0, caption.width / 2.0, caption.height + 4.0};
+    std::vector<Box> text{half};
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {picture});
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_DOUBLE_EQ(text[0].x, half.x);
+    EXPECT_DOUBLE_EQ(text[0].y, half.y);
+    EXPECT_GE(text[0].x + text[0].width, line.x + line.width - 1.0);
+    EXPECT_LE(text[0].x + text[0].width, line.x + line.width + 0.05 * drawn.dpi());
+    // The caption's rest is a block of its own beside the picture's box.
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_GT(found[0].bbox.x, picture.x + picture.width);
+    EXPECT_NEAR(found[0].bbox.x + found[0].bbox.width, caption.x + caption.width, 0.05 * drawn.dpi());
+}
+
 // Nothing to add: every line covered, a blank page, and a page too dark to
 // tell ink from paper.
 TEST(UncoveredTextTest, FindsNothingWhereNothingIsUncovered)
 {
     InchPage written(150, 255, 0);
     const Box line = written.text("Every line of this page is covered", 1.0, 2.0, 11);
-    EXPECT_TRUE(findUncoveredTextRegions(written.page(), {line}).empty());
+    std::vector<Box> text{line};
+    EXPECT_TRUE(findUncoveredTextRegions(written.page(), text, {}).empty());
 
     const InchPage blank(150, 255, 0);
-    EXPECT_TRUE(findUncoveredTextRegions(blank.page(), {}).empty());
+    text.clear();
+    EXPECT_TRUE(findUncoveredTextRegions(blank.page(), text, {}).empty());
 
     InchPage dark(150, 80, 0);
     dark.text("Too dark to read apart from its paper", 1.0, 2.0, 11);
-    EXPECT_TRUE(findUncoveredTextRegions(dark.page(), {}).empty());
+    EXPECT_TRUE(findUncoveredTextRegions(dark.page(), text, {}).empty());
 }
 
 // A picture region is text only when all its ink is lines of letters: a
