@@ -17,6 +17,7 @@ constexpr double kCoverMargin = 0.03;  // anti-aliasing and a trimmed box's edge
 constexpr double kWordJoin = 0.08;     // letters and words of one line
 constexpr double kMinHeight = 0.035;   // under a 5 pt letter: specks, leaders, rules
 constexpr double kMaxHeight = 0.5;     // a line of 36 pt type; taller is a picture
+constexpr double kSliver = 0.07;       // under the height of a line of 8 pt type
 constexpr double kMinWidth = 0.02;
 constexpr double kEdge = 0.08;         // scanner borders and shadows
 constexpr double kMaxFill = 0.6;       // printed strokes leave paper between them
@@ -238,14 +239,20 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         }
         const Box piece{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
                         static_cast<double>(rect.height)};
-        // Ink running on from a text region is a line the region cut short
-        // (a tilted scan, a box short of a long line): the region takes it in
-        // and reads the line whole, where a block of its own would read the
-        // cut piece a second time.
+        // Ink running on from a text region is a line the region cut short:
+        // the region takes it in and reads the line whole, where a block of
+        // its own would read the cut piece a second time. A piece beside the
+        // region on its rows is the rest of a line; one above or below it
+        // only when thinner than a line (the feet of a line on a tilted
+        // scan), since a whole line there is a line of its own.
         const Box touch{piece.x - 2.0 * cell, piece.y - 2.0 * cell, piece.width + 4.0 * cell,
                         piece.height + 4.0 * cell};
         const auto runsOn = std::find_if(text.begin(), text.end(), [&](const Box& t) {
-            return t.width > 0.0 && t.height > 0.0 && intersects(touch, grow(t));
+            if (!(t.width > 0.0) || !(t.height > 0.0) || !intersects(touch, grow(t))) {
+                return false;
+            }
+            const double rows = std::min(bottom(piece), bottom(t)) - std::max(piece.y, t.y);
+            return rows >= 0.5 * piece.height || piece.height < kSliver * dpi;
         });
         if (runsOn != text.end()) {
             *runsOn = unite(*runsOn, piece);

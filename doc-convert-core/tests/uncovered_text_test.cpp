@@ -153,27 +153,36 @@ TEST(UncoveredTextTest, ABlockNeverGrowsOverACoveredBox)
     }
 }
 
-// A text region that stops short of its line's end, or of the foot of a
-// letter on a tilted scan, takes the rest of the line in: no block of its
-// own reads the cut piece a second time. A picture's box does not grow.
+// A text region that stops short of its line's end, or of the feet of a
+// line on a tilted scan, takes the rest of the line in: no block of its own
+// reads the cut piece a second time. A whole line just below a region stays
+// a line of its own, and a picture's box does not grow.
 TEST(UncoveredTextTest, ALineARegionCutShortWidensTheRegion)
 {
     InchPage drawn(200, 255, 0);
+    const double dpi = drawn.dpi();
     const Box line = drawn.text("A long line whose region stops halfway along it", 1.0, 2.0, 11);
-    const Box half{line.x, line.y - 2.0, line.width / 2.0, line.height + 4.0};
+    const Box next = drawn.text("Then a line the layout missed", 1.0, 2.17, 11);
+    const Box cut = drawn.text("A line whose region misses its feet", 1.0, 3.0, 14);
     const Box caption = drawn.text("Figure 3: a caption", 1.0, 4.0, 11);
+    const Box half{line.x, line.y - 2.0, line.width / 2.0, line.height + 4.0};
+    const Box top{cut.x, cut.y, cut.width, cut.height - 0.07 * dpi};
     const Box picture{caption.x, caption.y - 2.0, caption.width / 2.0, caption.height + 4.0};
-    std::vector<Box> text{half};
+    std::vector<Box> text{half, top};
     const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {picture});
-    ASSERT_EQ(text.size(), 1u);
+    ASSERT_EQ(text.size(), 2u);
     EXPECT_DOUBLE_EQ(text[0].x, half.x);
     EXPECT_DOUBLE_EQ(text[0].y, half.y);
+    EXPECT_DOUBLE_EQ(text[0].height, half.height);
     EXPECT_GE(text[0].x + text[0].width, line.x + line.width - 1.0);
-    EXPECT_LE(text[0].x + text[0].width, line.x + line.width + 0.05 * drawn.dpi());
-    // The caption's rest is a block of its own beside the picture's box.
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_GT(found[0].bbox.x, picture.x + picture.width);
-    EXPECT_NEAR(found[0].bbox.x + found[0].bbox.width, caption.x + caption.width, 0.05 * drawn.dpi());
+    EXPECT_LE(text[0].x + text[0].width, line.x + line.width + 0.05 * dpi);
+    EXPECT_GE(text[1].y + text[1].height, cut.y + cut.height - 1.0);
+    EXPECT_LE(text[1].y + text[1].height, cut.y + cut.height + 0.05 * dpi);
+    // The missed line, and the caption's rest beside the picture's box.
+    ASSERT_EQ(found.size(), 2u);
+    expectHolds(found[0].bbox, next, dpi);
+    EXPECT_GT(found[1].bbox.x, picture.x + picture.width);
+    EXPECT_NEAR(found[1].bbox.x + found[1].bbox.width, caption.x + caption.width, 0.05 * dpi);
 }
 
 // Nothing to add: every line covered, a blank page, and a page too dark to
