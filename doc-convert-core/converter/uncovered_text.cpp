@@ -256,7 +256,15 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         });
         if (runsOn != text.end()) {
             *runsOn = unite(*runsOn, piece);
-        } else {
+            continue;
+        }
+        // The cut edge of a line a table or picture box runs through reads
+        // as a few wrong letters on its own; it is left to that box.
+        const bool cutByPicture = piece.height < kSliver * dpi &&
+                                  std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
+                                      return c.width > 0.0 && c.height > 0.0 && intersects(touch, grow(c));
+                                  });
+        if (!cutByPicture) {
             pieces.push_back(piece);
         }
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace doc::convert {
 
@@ -27,6 +28,34 @@ std::size_t nearestLine(const std::vector<double>& lines, double value)
         }
     }
     return best;
+}
+
+// Grid lines less the stray ones: an inner line that the spans (start, end)
+// of the boxes only start at or only end at, while some box runs across it,
+// is one box's edge drawn into the next row or column (the detector's cells
+// of one row reaching into the row below), not a line between cells.
+std::vector<double> withoutStrayLines(const std::vector<double>& lines,
+                                      const std::vector<std::pair<double, double>>& spans, double tolerance)
+{
+    if (lines.size() < 3) {
+        return lines;
+    }
+    std::vector<double> kept{lines.front()};
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        bool starts = false;
+        bool ends = false;
+        bool crossed = false;
+        for (const auto& [start, end] : spans) {
+            starts = starts || nearestLine(lines, start) == i;
+            ends = ends || nearestLine(lines, end) == i;
+            crossed = crossed || (start < lines[i] - tolerance && end > lines[i] + tolerance);
+        }
+        if ((starts && ends) || !crossed) {
+            kept.push_back(lines[i]);
+        }
+    }
+    kept.push_back(lines.back());
+    return kept;
 }
 
 } // namespace
@@ -87,8 +116,17 @@ SnappedCellGrid snapCellBoxesToGrid(const std::vector<Box>& boxes, const Box& re
         ys.push_back(box.y);
         ys.push_back(box.y + box.height);
     }
-    const std::vector<double> columnLines = clusterLinePositions(std::move(xs), tolerance);
-    const std::vector<double> rowLines = clusterLinePositions(std::move(ys), tolerance);
+    std::vector<std::pair<double, double>> across;
+    std::vector<std::pair<double, double>> down;
+    across.reserve(boxes.size());
+    down.reserve(boxes.size());
+    for (const Box& box : boxes) {
+        across.emplace_back(box.x, box.x + box.width);
+        down.emplace_back(box.y, box.y + box.height);
+    }
+    const std::vector<double> columnLines =
+        withoutStrayLines(clusterLinePositions(std::move(xs), tolerance), across, tolerance);
+    const std::vector<double> rowLines = withoutStrayLines(clusterLinePositions(std::move(ys), tolerance), down, tolerance);
     if (columnLines.size() < 2 || rowLines.size() < 2) {
         return grid;
     }

@@ -106,6 +106,14 @@ TEST(TableCellDetectionTest, SnappingToLines)
         {"single column of narrow cells", {{10, 0, 4, 50}, {11, 50, 4, 50}}, 0, 0, {}},
         {"single column of wide cells", {{10, 0, 100, 50}, {11, 50, 100, 50}}, 2, 1, {{0, 0, 1, 1}, {1, 0, 1, 1}}},
         {"no boxes", {}, 0, 0, {}},
+        // One cell of the middle row reaches 20 into the last row: its edge
+        // there is no line between rows, and the last row stays one row.
+        {"a cell reaching into the row below",
+         {{0, 0, 100, 50}, {100, 0, 100, 50}, {0, 50, 100, 50}, {100, 50, 100, 70}, {0, 100, 100, 50},
+          {100, 100, 100, 50}},
+         3,
+         2,
+         {{0, 0, 1, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {2, 0, 1, 1}, {2, 1, 1, 1}}},
     };
     for (const Case& c : cases) {
         const SnappedCellGrid grid = snapCellBoxesToGrid(c.boxes, region);

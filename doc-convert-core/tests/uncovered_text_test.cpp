@@ -156,7 +156,8 @@ TEST(UncoveredTextTest, ABlockNeverGrowsOverACoveredBox)
 // A text region that stops short of its line's end, or of the feet of a
 // line on a tilted scan, takes the rest of the line in: no block of its own
 // reads the cut piece a second time. A whole line just below a region stays
-// a line of its own, and a picture's box does not grow.
+// a line of its own; a picture's box does not grow, and the top of a line a
+// table's box cuts is left to the table rather than read as a few letters.
 TEST(UncoveredTextTest, ALineARegionCutShortWidensTheRegion)
 {
     InchPage drawn(200, 255, 0);
@@ -168,8 +169,10 @@ TEST(UncoveredTextTest, ALineARegionCutShortWidensTheRegion)
     const Box half{line.x, line.y - 2.0, line.width / 2.0, line.height + 4.0};
     const Box top{cut.x, cut.y, cut.width, cut.height - 0.07 * dpi};
     const Box picture{caption.x, caption.y - 2.0, caption.width / 2.0, caption.height + 4.0};
+    const Box title = drawn.text("Table 6: its top cut by the table's box", 1.0, 5.0, 14);
+    const Box table{title.x - 20.0, title.y + 0.085 * dpi, title.width + 40.0, 1.0 * dpi};
     std::vector<Box> text{half, top};
-    const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {picture});
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {picture, table});
     ASSERT_EQ(text.size(), 2u);
     EXPECT_DOUBLE_EQ(text[0].x, half.x);
     EXPECT_DOUBLE_EQ(text[0].y, half.y);
