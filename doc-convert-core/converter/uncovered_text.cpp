@@ -86,10 +86,42 @@ int paperGrey(const cv::Mat& grey)
 
 // Ink of a page rectangle, cut relative to its own paper; empty when the
 // paper is too dark to tell ink from it.
+// The grey of a page rectangle, read in place where the page's bytes allow:
+// a whole page's copy in colour would cost three times the grey.
+cv::Mat greyOf(const PageImage& page, const cv::Rect& rect)
+{
+    const int bpp = bytesPerPixel(page.pixelFormat);
+    const std::size_t stride = rowLength(page);
+    const uint8_t* data = pixelData(page);
+    cv::Mat grey;
+    if (bpp > 0 && data != nullptr && stride >= static_cast<std::size_t>(page.width) * bpp &&
+        pixelDataSize(page) >= stride * static_cast<std::size_t>(page.height)) {
+        const cv::Mat whole(page.height, page.width, CV_8UC(bpp), const_cast<uint8_t*>(data), stride);
+        const cv::Mat part = whole(rect);
+        switch (page.pixelFormat) {
+        case Gray8:
+            part.copyTo(grey);
+            return grey;
+        case Rgb24:
+            cv::cvtColor(part, grey, cv::COLOR_RGB2GRAY);
+            return grey;
+        case Rgba32:
+            cv::cvtColor(part, grey, cv::COLOR_RGBA2GRAY);
+            return grey;
+        case Bgra32:
+            cv::cvtColor(part, grey, cv::COLOR_BGRA2GRAY);
+            return grey;
+        default:
+            break;
+        }
+    }
+    cv::cvtColor(copyPageRegionRgb(page, rect.x, rect.y, rect.width, rect.height), grey, cv::COLOR_RGB2GRAY);
+    return grey;
+}
+
 cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
 {
-    cv::Mat grey;
-    cv::cvtColor(copyPageRegionRgb(page, rect.x, rect.y, rect.width, rect.height), grey, cv::COLOR_RGB2GRAY);
+    const cv::Mat grey = greyOf(page, rect);
     const int paper = paperGrey(grey);
     if (paper < kLightestDarkPaper) {
         return {};

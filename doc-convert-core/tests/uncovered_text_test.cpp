@@ -57,6 +57,18 @@ public:
     }
 
     PageImage page() const { return testing::pageFromImage(m_image, m_dpi); }
+
+    // The page in another of the program's pixel formats.
+    PageImage page(int format) const
+    {
+        const QImage image = m_image.convertToFormat(format == Gray8 ? QImage::Format_Grayscale8
+                                                                     : QImage::Format_ARGB32);
+        PageImage page = testing::pageFromImage(m_image, m_dpi);
+        page.pixelFormat = format;
+        page.stride = static_cast<int>(image.bytesPerLine());
+        page.ownedPixels.assign(image.constBits(), image.constBits() + image.sizeInBytes());
+        return page;
+    }
     double dpi() const { return m_dpi; }
 
 private:
@@ -186,6 +198,28 @@ TEST(UncoveredTextTest, ALineARegionCutShortWidensTheRegion)
     expectHolds(found[0].bbox, next, dpi);
     EXPECT_GT(found[1].bbox.x, picture.x + picture.width);
     EXPECT_NEAR(found[1].bbox.x + found[1].bbox.width, caption.x + caption.width, 0.05 * dpi);
+}
+
+// A page reads alike whatever pixel format it comes in.
+TEST(UncoveredTextTest, EveryPixelFormatReadsAlike)
+{
+    InchPage drawn(150, 240, 20);
+    drawn.text("Read in every pixel format", 1.0, 2.0, 12);
+    drawn.text("and found in the same place", 3.0, 4.0, 12);
+    std::vector<Box> none;
+    const std::vector<LayoutRegion> rgb = findUncoveredTextRegions(drawn.page(), none, {});
+    ASSERT_EQ(rgb.size(), 2u);
+    for (const int format : {Gray8, Bgra32}) {
+        SCOPED_TRACE(format);
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(format), none, {});
+        ASSERT_EQ(found.size(), rgb.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_NEAR(found[i].bbox.x, rgb[i].bbox.x, 2.0);
+            EXPECT_NEAR(found[i].bbox.y, rgb[i].bbox.y, 2.0);
+            EXPECT_NEAR(found[i].bbox.width, rgb[i].bbox.width, 4.0);
+            EXPECT_NEAR(found[i].bbox.height, rgb[i].bbox.height, 4.0);
+        }
+    }
 }
 
 // Nothing to add: every line covered, a blank page, and a page too dark to
