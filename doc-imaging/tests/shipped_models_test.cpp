@@ -291,7 +291,7 @@ TEST(ShippedModels, LayoutFindsTheBlocksOfATwoColumnPage)
 {
     const doc::convert::ModelLocator locator = shippedLocator();
     if (!locator.locate(doc::convert::ModelKind::layout_detection).available) {
-        GTEST_SKIP() << "no layout model ships yet (models/layout/MODEL_CARD.md)";
+        GTEST_SKIP() << "no layout model in models/shipped";
     }
     doc::convert::CoreOnnxLayoutDetector layout;
     ASSERT_EQ(layout.initialize(locator, twoThreads()).code, 0);
@@ -315,7 +315,7 @@ TEST(ShippedModels, CellDetectorReadsARuledTable)
 {
     const doc::convert::ModelLocator locator = shippedLocator();
     if (!locator.locate(doc::convert::ModelKind::table_cell_detection_wired).available) {
-        GTEST_SKIP() << "no table cell model ships yet (models/table_cells/MODEL_CARD.md)";
+        GTEST_SKIP() << "no table cell model in models/shipped";
     }
     doc::convert::CoreOnnxTableRecognizer tables;
     const doc::convert::Status loaded = tables.initialize(locator, twoThreads());
@@ -364,7 +364,7 @@ TEST(ShippedModels, TwoColumnPageExportsToWordAndExcel)
     const std::filesystem::path models = QUILLO_TEST_MODELS_DIR;
     const doc::convert::ModelLocator locator((models / "ONNX").wstring(), 1);
     if (!locator.locate(doc::convert::ModelKind::layout_detection).available) {
-        GTEST_SKIP() << "no layout model ships yet (models/layout/MODEL_CARD.md)";
+        GTEST_SKIP() << "the layout model is not installed (scripts/bootstrap.sh)";
     }
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
         GTEST_SKIP() << "LibreOffice is not installed";
