@@ -99,6 +99,16 @@ void addUncoveredTextRegions(const PageImage& page, const PageAnalysis& analysis
     std::vector<Box> covered;
     covered.reserve(regions.size() + analysis.tables.size() + analysis.visualObjects.size());
     for (const LayoutRegion& region : regions) {
+        // A table region stands for the tables read in it, which leave out a
+        // caption the region took in.
+        const bool readAsTables = region.type == "table" &&
+                                  std::any_of(analysis.tables.begin(), analysis.tables.end(),
+                                              [&](const RecognizedTable& t) {
+                                                  return intersectionArea(t.bbox, region.bbox) > 0.0;
+                                              });
+        if (readAsTables) {
+            continue;
+        }
         if (!isTextLabel(region.type) || isPeripheralAsideText(region, page, regions)) {
             covered.push_back(region.bbox);
         }

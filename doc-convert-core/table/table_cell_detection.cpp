@@ -3,6 +3,8 @@
 #include "doc-convert-core/raster/model_input.h"
 #include "doc-convert-core/table/table_grid.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +17,11 @@ namespace {
 constexpr int kDetectorSide = 640;
 constexpr float kMinimumScore = 0.5f;
 constexpr double kMinimumCellSide = 4.0;
+// A rule: a raster row dark (grey 128 or under) across 70 % of the width.
+constexpr double kRuleShare = 0.7;
+constexpr int kRuleGrey = 128;
+// Boxes beyond the outer rules spanning less of the table than this are a caption.
+constexpr double kCaptionShare = 0.6;
 
 std::size_t nearestLine(const std::vector<double>& lines, double value)
 {
@@ -96,6 +103,65 @@ std::vector<Box> decodeCellDetections(const InferenceTensor& output, int rasterW
         }
         boxes.push_back({originX + x1, originY + y1, x2 - x1, y2 - y1});
     }
+    return boxes;
+}
+
+std::vector<Box> withoutCaptionBoxes(const cv::Mat& rgb, double originY, std::vector<Box> boxes, Box& region)
+{
+    if (rgb.empty() || boxes.size() < 2) {
+        return boxes;
+    }
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    // Each rule's first and last row on the page.
+    std::vector<std::pair<double, double>> rules;
+    const int needed = static_cast<int>(std::ceil(kRuleShare * grey.cols));
+    for (int y = 0; y < grey.rows; ++y) {
+        if (grey.cols - cv::countNonZero(grey.row(y) > kRuleGrey) < needed) {
+            continue;
+        }
+        const double row = originY + y;
+        if (!rules.empty() && row == rules.back().second + 1.0) {
+            rules.back().second = row;
+        } else {
+            rules.emplace_back(row, row);
+        }
+    }
+    if (rules.size() < 2) {
+        return boxes;
+    }
+    double left = boxes.front().x;
+    double right = boxes.front().x + boxes.front().width;
+    for (const Box& box : boxes) {
+        left = std::min(left, box.x);
+        right = std::max(right, box.x + box.width);
+    }
+    const double tolerance = 2.0;
+    const auto outside = [&](bool above) {
+        double span = 0.0;
+        bool any = false;
+        for (const Box& box : boxes) {
+            if (above ? box.y + box.height <= rules.front().second + tolerance
+                      : box.y >= rules.back().first - tolerance) {
+                span += box.width;
+                any = true;
+            }
+        }
+        return any && span < kCaptionShare * (right - left);
+    };
+    const bool captionAbove = outside(true);
+    const bool captionBelow = outside(false);
+    if (!captionAbove && !captionBelow) {
+        return boxes;
+    }
+    std::erase_if(boxes, [&](const Box& box) {
+        return (captionAbove && box.y + box.height <= rules.front().second + tolerance) ||
+               (captionBelow && box.y >= rules.back().first - tolerance);
+    });
+    const double top = captionAbove ? std::max(region.y, rules.front().first - tolerance) : region.y;
+    const double bottom = captionBelow ? std::min(region.y + region.height, rules.back().second + 1.0 + tolerance)
+                                       : region.y + region.height;
+    region = {region.x, top, region.width, bottom - top};
     return boxes;
 }
 

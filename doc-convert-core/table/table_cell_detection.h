@@ -20,6 +20,15 @@ std::vector<InferenceTensor> makeCellDetectorInputs(const cv::Mat& rgb);
 std::vector<Box> decodeCellDetections(const InferenceTensor& output, int rasterWidth, int rasterHeight,
                                       double originX, double originY);
 
+// The cell boxes of a ruled table less a caption its region took in. When
+// the raster (its top row at originY on the page) shows two rules or
+// more, rows dark across 70 % of its width, the boxes wholly above the top
+// rule, or wholly below the bottom one, are dropped if together they span
+// under 60 % of the width all boxes span: a caption's pieces, where a header
+// row set above a lone rule spans the table. The region is cut to the rule
+// on each side whose boxes were dropped, so the caption is not the table's.
+std::vector<Box> withoutCaptionBoxes(const cv::Mat& rgb, double originY, std::vector<Box> boxes, Box& region);
+
 struct SnappedCellGrid {
     std::vector<TableCellCandidate> candidates;
     int rows = 0;

@@ -20,6 +20,7 @@ TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegi
 {
     Status pathStatus;
     SnappedCellGrid grid;
+    Box tableBox = region;
     {
         PerfStage stage("table.cell_detector");
         const InferenceResult inference = engine.run(makeCellDetectorInputs(raster.rgb));
@@ -27,9 +28,10 @@ TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegi
             pathStatus = inference.status;
         } else if (const InferenceTensor* output = selectDetectionRowsOutput(inference.outputs)) {
             // Detector boxes are raster pixels; the raster starts at its crop origin.
-            const std::vector<Box> boxes =
-                decodeCellDetections(*output, raster.rgb.cols, raster.rgb.rows, raster.left, raster.top);
-            grid = snapCellBoxesToGrid(boxes, region);
+            const std::vector<Box> boxes = withoutCaptionBoxes(
+                raster.rgb, raster.top,
+                decodeCellDetections(*output, raster.rgb.cols, raster.rgb.rows, raster.left, raster.top), tableBox);
+            grid = snapCellBoxesToGrid(boxes, tableBox);
         } else {
             pathStatus = {4, "table cell detection model produced invalid outputs"};
         }
@@ -45,7 +47,7 @@ TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegi
 
     PerfStage stage("table.build_from_cell_candidates", "candidates=" + std::to_string(grid.candidates.size()));
     TableBuildResult built =
-        buildRecognizedTable(page, region, grid.candidates, grid.rows, grid.cols, kCellDetectorTableConfidence,
+        buildRecognizedTable(page, tableBox, grid.candidates, grid.rows, grid.cols, kCellDetectorTableConfidence,
                              ocrEngine, std::move(grid.rowHeights), std::move(grid.columnWidths));
     if (!built.status.ok()) {
         return {built.status, std::nullopt};

@@ -308,6 +308,37 @@ TEST(PagePipelineTest, TextTheLayoutMissedIsReadInItsPlace)
         << result.text;
 }
 
+// A table region that took in the caption over its table: the table read
+// in it leaves the caption out, and the caption is read as text.
+TEST(PagePipelineTest, ACaptionOutsideTheTableReadIsReadAsText)
+{
+    const testing::RenderedTextPage drawn =
+        testing::renderTextPage({"Table 1: Results of the survey"}, "DejaVu Serif", 12.0, 150.0);
+    const testing::DrawnLine& caption = drawn.lines[0];
+    FixedLayoutDetector layout;
+    layout.answer = {region("table", TextRole::unknown, caption.x - 10, caption.y - 10, 900, 400, 0)};
+    FixedTableRecognizer tables;
+    tables.answer = {table(caption.x - 10, caption.y + caption.height + 20, 900, 370, 0.9, 4)};
+    FakeOcrEngine ocr;
+    ocr.answer = [](const PageImage& crop) {
+        return std::vector<OcrLine>{ocrLine("Table 1: Results of the survey", 18, 18, crop.width - 36.0, 20)};
+    };
+    AnalyzeOptions options;
+    options.keepPageImage = false;
+    PageAnalysis analysis;
+    ASSERT_EQ(analyzeOnePage(drawn.image, {&ocr, &layout, &tables}, options, &analysis).code, 0);
+    ASSERT_EQ(analysis.paragraphs.size(), 1u);
+    ASSERT_FALSE(analysis.paragraphs[0].lines.empty());
+    EXPECT_EQ(ocr.rasters.size(), 1u);
+
+    // Without a table read in it, the region keeps its caption.
+    tables.answer.clear();
+    ocr.rasters.clear();
+    ASSERT_EQ(analyzeOnePage(drawn.image, {&ocr, &layout, &tables}, options, &analysis).code, 0);
+    EXPECT_TRUE(analysis.paragraphs.empty());
+    EXPECT_TRUE(ocr.rasters.empty());
+}
+
 // Body text in a serif face with a chart, a red stamp and an empty check box
 // beside it, each in the region a layout model would give.
 struct DrawnFormPage {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace doc::convert {
@@ -130,6 +133,65 @@ TEST(TableCellDetectionTest, SnappingToLines)
     EXPECT_DOUBLE_EQ(grid.candidates[2].x, 201.5);
     EXPECT_DOUBLE_EQ(grid.candidates[2].width, 198.5);
     EXPECT_DOUBLE_EQ(grid.candidates[2].y, 100.0);
+}
+
+// A raster 400 wide of a four-column table, rows 40 high from y 50 of the
+// page: rules (dark rows) where asked, and its boxes.
+struct RuledTable {
+    cv::Mat rgb;
+    std::vector<Box> boxes;
+};
+
+RuledTable ruledTable(const std::vector<int>& rules)
+{
+    RuledTable table{cv::Mat(300, 400, CV_8UC3, cv::Scalar(255, 255, 255)), {}};
+    for (const int y : rules) {
+        table.rgb.row(y).setTo(cv::Scalar(0, 0, 0));
+        table.rgb.row(y + 1).setTo(cv::Scalar(0, 0, 0));
+    }
+    return table;
+}
+
+void addRow(RuledTable& table, double y, std::vector<int> columns)
+{
+    for (const int c : columns) {
+        table.boxes.push_back({10.0 + 95.0 * c, 50.0 + y, 95.0, 40.0});
+    }
+}
+
+// Boxes beyond the outer rules that span under 60 % of the table are a
+// caption the region took in: they go, and the region is cut at the rule.
+// A header row above a lone rule spans the table and stays.
+TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> rules;
+        std::vector<std::pair<double, std::vector<int>>> rows;
+        std::size_t kept;
+        double top;
+        double bottom;
+    };
+    const Box region{0, 50, 400, 300};
+    const std::vector<Case> cases = {
+        {"caption above", {40, 160}, {{0, {0, 3}}, {42, {0, 1, 2, 3}}, {82, {0, 1, 2, 3}}}, 8, 88, 350},
+        {"caption below", {0, 82}, {{2, {0, 1, 2, 3}}, {42, {0, 1, 2, 3}}, {84, {1}}}, 8, 50, 136},
+        {"header above the rules", {40, 120}, {{0, {0, 1, 2, 3}}, {42, {0, 1, 2, 3}}, {82, {0, 1, 2, 3}}}, 12, 50,
+         350},
+        {"one rule", {40}, {{0, {0, 3}}, {42, {0, 1, 2, 3}}}, 6, 50, 350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuledTable table = ruledTable(c.rules);
+        for (const auto& [y, columns] : c.rows) {
+            addRow(table, y, columns);
+        }
+        Box box = region;
+        const std::vector<Box> kept = withoutCaptionBoxes(table.rgb, region.y, table.boxes, box);
+        EXPECT_EQ(kept.size(), c.kept);
+        EXPECT_DOUBLE_EQ(box.y, c.top);
+        EXPECT_DOUBLE_EQ(box.y + box.height, c.bottom);
+    }
 }
 
 TEST(TableCellDetectionTest, ToleranceAndSkippedBoxes)
