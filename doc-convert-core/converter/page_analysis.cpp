@@ -87,18 +87,19 @@ void readTextTakenForPictures(const PageImage& page, std::vector<LayoutRegion>& 
     }
 }
 
-// Text the layout left outside every region (a missed line or block) is
-// read as blocks of its own, in their place among the text regions, and a
-// line a text region cut short is taken into that region: the OCR reads
-// only regions, and an export must not drop words.
-void addUncoveredTextRegions(const PageImage& page, const PageAnalysis& analysis, std::vector<LayoutRegion>& regions,
-                             std::vector<LayoutRegion>& textRegions)
+// Text the layout left outside every region (a missed line or block), as
+// blocks of their own; a line a text region (marked in isText) cut short is
+// taken into that region in place. The OCR reads only regions, and an
+// export must not drop words.
+std::vector<LayoutRegion> findUncoveredText(const PageImage& page, const PageAnalysis& analysis,
+                                            std::vector<LayoutRegion>& regions, const std::vector<bool>& isText)
 {
     PerfStage stage("analysis.uncovered_text");
-    // Text regions are given apart: ink running on from one widens it.
     std::vector<Box> covered;
+    std::vector<Box> text;
     covered.reserve(regions.size() + analysis.tables.size() + analysis.visualObjects.size());
-    for (const LayoutRegion& region : regions) {
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const LayoutRegion& region = regions[i];
         // A table region stands for the tables read in it, which leave out a
         // caption the region took in.
         const bool readAsTables = region.type == "table" &&
@@ -106,10 +107,9 @@ void addUncoveredTextRegions(const PageImage& page, const PageAnalysis& analysis
                                               [&](const RecognizedTable& t) {
                                                   return intersectionArea(t.bbox, region.bbox) > 0.0;
                                               });
-        if (readAsTables) {
-            continue;
-        }
-        if (!isTextLabel(region.type) || isPeripheralAsideText(region, page, regions)) {
+        if (isText[i]) {
+            text.push_back(region.bbox);
+        } else if (!readAsTables) {
             covered.push_back(region.bbox);
         }
     }
@@ -119,30 +119,15 @@ void addUncoveredTextRegions(const PageImage& page, const PageAnalysis& analysis
     for (const VisualObject& object : analysis.visualObjects) {
         covered.push_back(object.bbox);
     }
-    std::vector<Box> text;
-    text.reserve(textRegions.size());
-    for (const LayoutRegion& region : textRegions) {
-        text.push_back(region.bbox);
-    }
-    const std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered);
-    for (std::size_t i = 0; i < textRegions.size(); ++i) {
-        const Box before = textRegions[i].bbox;
-        for (LayoutRegion& region : regions) {
-            if (region.bbox.x == before.x && region.bbox.y == before.y && region.bbox.width == before.width &&
-                region.bbox.height == before.height) {
-                region.bbox = text[i];
-            }
+    std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered);
+    auto grown = text.begin();
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (isText[i]) {
+            regions[i].bbox = *grown++;
         }
-        textRegions[i].bbox = text[i];
-    }
-    for (const LayoutRegion& region : extra) {
-        const auto before = std::find_if(textRegions.begin(), textRegions.end(), [&](const LayoutRegion& t) {
-            return region.bbox.y != t.bbox.y ? region.bbox.y < t.bbox.y : region.bbox.x < t.bbox.x;
-        });
-        textRegions.insert(before, region);
-        regions.push_back(region);
     }
     stage.setDetail("regions=" + std::to_string(extra.size()));
+    return extra;
 }
 
 } // namespace
@@ -278,16 +263,25 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
 
     // The text regions the OCR stage reads, in reading order; margin strips
     // are pictures, not text.
+    std::vector<bool> isText(regions.size());
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        isText[i] = isTextLabel(regions[i].type) && !isPeripheralAsideText(regions[i], page, regions);
+    }
+    const bool reads = options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady();
+    const std::vector<LayoutRegion> uncovered =
+        layoutRuns && reads ? findUncoveredText(page, analysis, regions, isText) : std::vector<LayoutRegion>{};
     std::vector<LayoutRegion> textRegions;
-    for (const LayoutRegion& region : regions) {
-        if (isTextLabel(region.type) && !isPeripheralAsideText(region, page, regions)) {
-            textRegions.push_back(region);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (isText[i]) {
+            textRegions.push_back(regions[i]);
         }
     }
-
-    const bool reads = options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady();
-    if (layoutRuns && reads) {
-        addUncoveredTextRegions(page, analysis, regions, textRegions);
+    for (const LayoutRegion& region : uncovered) {
+        const auto before = std::find_if(textRegions.begin(), textRegions.end(), [&](const LayoutRegion& t) {
+            return region.bbox.y != t.bbox.y ? region.bbox.y < t.bbox.y : region.bbox.x < t.bbox.x;
+        });
+        textRegions.insert(before, region);
+        regions.push_back(region);
     }
 
     const bool evidence = options.writeDiagnostics && !options.diagnosticsDirectory.empty();

@@ -1,6 +1,8 @@
 #include "doc-convert-core/converter/uncovered_text.h"
 
+#include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 
 #include <opencv2/imgproc.hpp>
@@ -26,36 +28,14 @@ constexpr double kMaxFill = 0.6;       // printed strokes leave paper between th
 constexpr double kInkShare = 185.0 / 255.0;
 constexpr int kLightestDarkPaper = 100;
 
-double right(const Box& b)
-{
-    return b.x + b.width;
-}
-
-double bottom(const Box& b)
-{
-    return b.y + b.height;
-}
-
-bool intersects(const Box& a, const Box& b)
-{
-    return a.x < right(b) && b.x < right(a) && a.y < bottom(b) && b.y < bottom(a);
-}
-
-Box unite(const Box& a, const Box& b)
-{
-    const double x = std::min(a.x, b.x);
-    const double y = std::min(a.y, b.y);
-    return {x, y, std::max(right(a), right(b)) - x, std::max(bottom(a), bottom(b)) - y};
-}
-
 // Lines of one block (stacked, overlapping across, less than a line apart)
 // or pieces of one line (side by side, a few letters apart).
 bool belongTogether(const Box& a, const Box& b)
 {
     const double low = std::min(a.height, b.height);
     const double high = std::max(a.height, b.height);
-    const double across = std::min(right(a), right(b)) - std::max(a.x, b.x);
-    const double down = std::min(bottom(a), bottom(b)) - std::max(a.y, b.y);
+    const double across = std::min(boxRight(a), boxRight(b)) - std::max(a.x, b.x);
+    const double down = std::min(boxBottom(a), boxBottom(b)) - std::max(a.y, b.y);
     if (across > 0.0 && down > -0.9 * low) {
         return true;
     }
@@ -85,43 +65,13 @@ int paperGrey(const cv::Mat& grey)
 }
 
 // Ink of a page rectangle, cut relative to its own paper; empty when the
-// paper is too dark to tell ink from it.
-// The grey of a page rectangle, read in place where the page's bytes allow:
-// a whole page's copy in colour would cost three times the grey.
-cv::Mat greyOf(const PageImage& page, const cv::Rect& rect)
-{
-    const int bpp = bytesPerPixel(page.pixelFormat);
-    const std::size_t stride = rowLength(page);
-    const uint8_t* data = pixelData(page);
-    cv::Mat grey;
-    if (bpp > 0 && data != nullptr && stride >= static_cast<std::size_t>(page.width) * bpp &&
-        pixelDataSize(page) >= stride * static_cast<std::size_t>(page.height)) {
-        const cv::Mat whole(page.height, page.width, CV_8UC(bpp), const_cast<uint8_t*>(data), stride);
-        const cv::Mat part = whole(rect);
-        switch (page.pixelFormat) {
-        case Gray8:
-            part.copyTo(grey);
-            return grey;
-        case Rgb24:
-            cv::cvtColor(part, grey, cv::COLOR_RGB2GRAY);
-            return grey;
-        case Rgba32:
-            cv::cvtColor(part, grey, cv::COLOR_RGBA2GRAY);
-            return grey;
-        case Bgra32:
-            cv::cvtColor(part, grey, cv::COLOR_BGRA2GRAY);
-            return grey;
-        default:
-            break;
-        }
-    }
-    cv::cvtColor(copyPageRegionRgb(page, rect.x, rect.y, rect.width, rect.height), grey, cv::COLOR_RGB2GRAY);
-    return grey;
-}
-
+// paper is too dark to tell ink from it or the page's bytes cannot be read.
 cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
 {
-    const cv::Mat grey = greyOf(page, rect);
+    const cv::Mat grey = pageGreyImage(page, rect);
+    if (grey.empty()) {
+        return {};
+    }
     const int paper = paperGrey(grey);
     if (paper < kLightestDarkPaper) {
         return {};
@@ -131,6 +81,24 @@ cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
     return ink;
 }
 
+// The whole pixels a box covers on the page.
+cv::Rect pixelsOf(const PageImage& page, const Box& box)
+{
+    const PageRect r = pageRectOfBox(page, box);
+    return r.empty() ? cv::Rect() : cv::Rect(r.left, r.top, r.width(), r.height());
+}
+
+bool intersects(const Box& a, const Box& b)
+{
+    return intersectionArea(a, b) > 0.0;
+}
+
+Box united(Box a, const Box& b)
+{
+    uniteBox(a, b);
+    return a;
+}
+
 } // namespace
 
 bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
@@ -138,10 +106,7 @@ bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
     if (!isCompletePageImage(page)) {
         return false;
     }
-    const int left = clampedPixel(std::floor(box.x), 0, page.width);
-    const int top = clampedPixel(std::floor(box.y), 0, page.height);
-    const cv::Rect rect(left, top, clampedPixel(std::ceil(right(box)), 0, page.width) - left,
-                        clampedPixel(std::ceil(bottom(box)), 0, page.height) - top);
+    const cv::Rect rect = pixelsOf(page, box);
     if (rect.width < 8 || rect.height < 8) {
         return false;
     }
@@ -156,7 +121,7 @@ bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
     cv::Mat stats;
     cv::Mat centroids;
     const int letters = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
-    std::vector<int> heights;
+    std::vector<double> heights;
     for (int label = 1; label < letters; ++label) {
         if (stats.at<int>(label, cv::CC_STAT_AREA) >= 4) {
             heights.push_back(stats.at<int>(label, cv::CC_STAT_HEIGHT));
@@ -165,9 +130,7 @@ bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
     if (heights.size() < 3) {
         return false;
     }
-    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
-                     heights.end());
-    const int letter = std::max(2, heights[heights.size() / 2]);
+    const int letter = std::max(2, static_cast<int>(medianOf(std::move(heights), 0.0)));
     const int reach = std::max(1, letter / 3);
     cv::Mat joined;
     cv::dilate(ink, joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 1)));
@@ -215,16 +178,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     std::vector<Box> boxes = covered;
     boxes.insert(boxes.end(), text.begin(), text.end());
     for (const Box& box : boxes) {
-        if (!(box.width > 0.0) || !(box.height > 0.0)) {
-            continue;
-        }
-        const Box g = grow(box);
-        const int left = clampedPixel(std::floor(g.x), 0, page.width);
-        const int top = clampedPixel(std::floor(g.y), 0, page.height);
-        const cv::Rect rect = cv::Rect(left, top, clampedPixel(std::ceil(right(g)), 0, page.width) - left,
-                                       clampedPixel(std::ceil(bottom(g)), 0, page.height) - top) &
-                              pageRect;
-        if (rect.area() > 0) {
+        const cv::Rect rect = pixelsOf(page, grow(box));
+        if (hasSize(box) && rect.area() > 0) {
             ink(rect).setTo(0);
         }
     }
@@ -280,21 +235,21 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         const Box touch{piece.x - 2.0 * cell, piece.y - 2.0 * cell, piece.width + 4.0 * cell,
                         piece.height + 4.0 * cell};
         const auto runsOn = std::find_if(text.begin(), text.end(), [&](const Box& t) {
-            if (!(t.width > 0.0) || !(t.height > 0.0) || !intersects(touch, grow(t))) {
+            if (!hasSize(t) || !intersects(touch, grow(t))) {
                 return false;
             }
-            const double rows = std::min(bottom(piece), bottom(t)) - std::max(piece.y, t.y);
+            const double rows = std::min(boxBottom(piece), boxBottom(t)) - std::max(piece.y, t.y);
             return rows >= 0.5 * piece.height || piece.height < kSliver * dpi;
         });
         if (runsOn != text.end()) {
-            *runsOn = unite(*runsOn, piece);
+            *runsOn = united(*runsOn, piece);
             continue;
         }
         // The cut edge of a line a table or picture box runs through reads
         // as a few wrong letters on its own; it is left to that box.
         const bool cutByPicture = piece.height < kSliver * dpi &&
                                   std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
-                                      return c.width > 0.0 && c.height > 0.0 && intersects(touch, grow(c));
+                                      return hasSize(c) && intersects(touch, grow(c));
                                   });
         if (!cutByPicture) {
             pieces.push_back(piece);
@@ -319,7 +274,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
                 if (j == i || gone[j] || !belongTogether(pieces[i], pieces[j])) {
                     continue;
                 }
-                const Box block = unite(pieces[i], pieces[j]);
+                const Box block = united(pieces[i], pieces[j]);
                 if (std::any_of(grown.begin(), grown.end(), [&](const Box& g) { return intersects(block, g); })) {
                     continue;
                 }

@@ -1,6 +1,7 @@
 #include "doc-convert-core/planning/ink_mask.h"
 
 #include "doc-convert-core/perf/perf_stage.h"
+#include "doc-convert-core/raster/page_pixels.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -15,43 +16,6 @@ namespace {
 
 constexpr int kMaxMaskSide = 3200;
 
-// A grey view or converted copy of the page; empty when its geometry or its
-// bytes cannot describe every row.
-cv::Mat greyImage(const PageImage& image)
-{
-    const int bpp = bytesPerPixel(image.pixelFormat);
-    if (image.width <= 0 || image.height <= 0 || !(image.dpiX > 0.0) || !(image.dpiY > 0.0) || bpp == 0 ||
-        !hasPixelData(image)) {
-        return {};
-    }
-    const std::size_t stride = rowLength(image);
-    const uint64_t rowBytes = static_cast<uint64_t>(bpp) * static_cast<uint64_t>(image.width);
-    const uint64_t needed = rowBytes + static_cast<uint64_t>(stride) * static_cast<uint64_t>(image.height - 1);
-    // A row shorter than its pixels would make OpenCV throw, or read the
-    // next row's bytes.
-    if (stride == 0 || stride < rowBytes || pixelDataSize(image) < needed) {
-        return {};
-    }
-    auto* data = const_cast<uint8_t*>(pixelData(image));
-    static constexpr int kTypes[] = {0, CV_8UC1, CV_8UC3, CV_8UC4, CV_8UC4};
-    const cv::Mat view(image.height, image.width, kTypes[image.pixelFormat], data, stride);
-    cv::Mat grey;
-    switch (image.pixelFormat) {
-    case Gray8:
-        return view;
-    case Rgb24:
-        cv::cvtColor(view, grey, cv::COLOR_RGB2GRAY);
-        break;
-    case Rgba32:
-        cv::cvtColor(view, grey, cv::COLOR_RGBA2GRAY);
-        break;
-    default:
-        cv::cvtColor(view, grey, cv::COLOR_BGRA2GRAY);
-        break;
-    }
-    return grey;
-}
-
 std::string sizeText(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
@@ -65,7 +29,7 @@ InkMask buildInkMask(const PageImage& image)
     ink.source = &image;
     PerfStage stage("layout.ink_mask_build", "size=" + sizeText(image.width, image.height));
 
-    cv::Mat grey = greyImage(image);
+    cv::Mat grey = pageGreyImage(image);
     if (!grey.empty()) {
         const int longer = std::max(grey.cols, grey.rows);
         if (longer > kMaxMaskSide) {

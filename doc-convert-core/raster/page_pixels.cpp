@@ -1,6 +1,9 @@
 #include "doc-convert-core/raster/page_pixels.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace doc::convert {
 
@@ -88,6 +91,47 @@ cv::Mat copyPageRegionRgb(const PageImage& page, int left, int top, int width, i
         }
     }
     return raster;
+}
+
+cv::Mat pageGreyImage(const PageImage& page, const cv::Rect& part)
+{
+    const int bpp = bytesPerPixel(page.pixelFormat);
+    if (page.width <= 0 || page.height <= 0 || !(page.dpiX > 0.0) || !(page.dpiY > 0.0) || bpp == 0 ||
+        !hasPixelData(page)) {
+        return {};
+    }
+    const std::size_t stride = rowLength(page);
+    const uint64_t rowBytes = static_cast<uint64_t>(bpp) * static_cast<uint64_t>(page.width);
+    const uint64_t needed = rowBytes + static_cast<uint64_t>(stride) * static_cast<uint64_t>(page.height - 1);
+    // A row shorter than its pixels would make OpenCV throw, or read the
+    // next row's bytes.
+    if (stride == 0 || stride < rowBytes || pixelDataSize(page) < needed) {
+        return {};
+    }
+    auto* data = const_cast<uint8_t*>(pixelData(page));
+    static constexpr int kTypes[] = {0, CV_8UC1, CV_8UC3, CV_8UC4, CV_8UC4};
+    const cv::Mat whole(page.height, page.width, kTypes[page.pixelFormat], data, stride);
+    const cv::Rect area = part.empty() ? cv::Rect(0, 0, page.width, page.height)
+                                       : part & cv::Rect(0, 0, page.width, page.height);
+    if (area.empty()) {
+        return {};
+    }
+    const cv::Mat view = whole(area);
+    cv::Mat grey;
+    switch (page.pixelFormat) {
+    case Gray8:
+        return view;
+    case Rgb24:
+        cv::cvtColor(view, grey, cv::COLOR_RGB2GRAY);
+        break;
+    case Rgba32:
+        cv::cvtColor(view, grey, cv::COLOR_RGBA2GRAY);
+        break;
+    default:
+        cv::cvtColor(view, grey, cv::COLOR_BGRA2GRAY);
+        break;
+    }
+    return grey;
 }
 
 } // namespace doc::convert

@@ -28,6 +28,12 @@ std::optional<RgbPixel> readPagePixel(const PageImage& page, int px, int py);
 // width or height is not positive.
 cv::Mat copyPageRegionRgb(const PageImage& page, int left, int top, int width, int height);
 
+// The page, or the part of it given, in grey: a view of its bytes when it
+// is grey already, else a converted copy; empty when its geometry or its
+// bytes cannot describe every row, or the part lies off the page. An empty
+// part is the whole page.
+cv::Mat pageGreyImage(const PageImage& page, const cv::Rect& part = {});
+
 // A pixel coordinate limited to [low, high], not a number giving low. The
 // limit is applied before the int conversion, which could overflow otherwise.
 inline int clampedPixel(double value, int low, int high)
