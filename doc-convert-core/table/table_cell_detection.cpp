@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/raster/model_input.h"
 #include "doc-convert-core/table/table_grid.h"
+#include "doc-convert-core/table/table_rules.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -24,6 +25,8 @@ constexpr double kRuleShare = 0.7;
 constexpr int kRuleGrey = 128;
 // Boxes beyond the outer rules spanning less of the table than this are a caption.
 constexpr double kCaptionShare = 0.6;
+// A rule is thinner than this many pixels.
+constexpr int kRuleThinnerThan = 15;
 
 std::size_t nearestLine(const std::vector<double>& lines, double value)
 {
@@ -129,63 +132,6 @@ GridLines gridLinesOf(const std::vector<Box>& boxes, const Box& region, const Ru
         withoutStrayLines(clusterLinePositions(std::move(xs), lines.tolerance), across, lines.tolerance, columnRuled);
     lines.rows = withoutStrayLines(clusterLinePositions(std::move(ys), lines.tolerance), down, lines.tolerance, rowRuled);
     return lines;
-}
-
-// A table raster's rules: thin dark lines, darker than what lies a few
-// pixels to either side by a quarter of the way from its paper (the median
-// grey) to its ink (the 2nd percentile), so a shaded header is no rule while
-// the rules inside it are; as runs at least `across` pixels long sideways and
-// at least `down` long downwards, each allowed a pixel's drift either way (a
-// tilted scan). The shortest rows and columns the detector gives set the
-// lengths, so a glyph's stroke, shorter than its row, is no rule. Empty when
-// the raster has no contrast to tell.
-struct RuleMasks {
-    cv::Mat across;
-    cv::Mat down;
-};
-
-RuleMasks ruleMasks(const cv::Mat& rgb, int across, int down)
-{
-    RuleMasks masks;
-    cv::Mat grey;
-    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
-    int histogram[256] = {};
-    for (int y = 0; y < grey.rows; ++y) {
-        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
-        for (int x = 0; x < grey.cols; ++x) {
-            ++histogram[row[x]];
-        }
-    }
-    const auto percentile = [&](double share) {
-        const double wanted = share * static_cast<double>(grey.total());
-        double seen = 0.0;
-        for (int level = 0; level < 256; ++level) {
-            seen += histogram[level];
-            if (seen >= wanted) {
-                return level;
-            }
-        }
-        return 255;
-    };
-    const int paper = percentile(0.5);
-    const int ink = percentile(0.02);
-    if (paper - ink < 60) {
-        return masks;
-    }
-    const double contrast = (paper - ink) / 4.0;
-    for (const bool sideways : {true, false}) {
-        // Closing along the other direction takes away lines thinner than 15 pixels.
-        cv::Mat closed;
-        cv::morphologyEx(grey, closed, cv::MORPH_CLOSE,
-                         cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{1, 15} : cv::Size{15, 1}));
-        const cv::Mat line = (closed - grey) > contrast;
-        cv::Mat widened;
-        cv::dilate(line, widened,
-                   cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{1, 3} : cv::Size{3, 1}));
-        cv::morphologyEx(widened, sideways ? masks.across : masks.down, cv::MORPH_OPEN,
-                         cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{across, 1} : cv::Size{1, down}));
-    }
-    return masks;
 }
 
 // Whether a rule runs along a grid line between two crossing lines (raster
@@ -356,7 +302,9 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
         std::nth_element(sides.begin(), sides.begin() + sides.size() / 10, sides.end());
         return std::max(8, static_cast<int>(share * sides[sides.size() / 10]));
     };
-    const RuleMasks masks = ruleMasks(rgb, shortest(widths, 0.6), shortest(heights, 0.7));
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    const RuleMasks masks = findRuleMasks(grey, shortest(widths, 0.6), shortest(heights, 0.7), kRuleThinnerThan);
     if (masks.across.empty()) {
         return boxes;
     }
