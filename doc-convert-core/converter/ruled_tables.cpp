@@ -28,6 +28,7 @@ constexpr double kLowestGrid = 0.3;
 constexpr double kWidestRowPitch = 1.0;
 constexpr double kTallestRow = 3.0;
 constexpr double kWorkingDpi = 150.0;
+constexpr double kMostFilled = 0.5;
 // A chart's curves run through its grid lines; a table's text does not.
 constexpr double kMostCrossingsPerCell = 0.25;
 // A rule that counts runs over this share of its grid's width or height.
@@ -134,8 +135,9 @@ std::vector<Box> findRuledGrids(const PageImage& page)
     cv::Mat both;
     cv::bitwise_or(masks.across, masks.down, both);
     cv::dilate(both, both, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
-    // Ink apart from the rules.
-    cv::Mat ink = grey < masks.inkBelow;
+    // Strokes apart from the rules: a shaded row or a filled header is not
+    // ink that runs through its rule.
+    cv::Mat ink = masks.strokes.clone();
     ink.setTo(0, masks.across);
     ink.setTo(0, masks.down);
     const std::vector<cv::Rect> across = piecesOf(masks.across);
@@ -179,7 +181,9 @@ std::vector<Box> findRuledGrids(const PageImage& page)
         const int tallest = *std::max_element(pitches.begin(), pitches.end());
         std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
         const std::size_t cells = (rows.size() - 1) * (columns.size() - 1);
-        if (pitches[pitches.size() / 2] > kWidestRowPitch * dpi || tallest > kTallestRow * dpi ||
+        // A screenshot or a drawing is mostly filled; a table is mostly paper.
+        const double filled = cv::countNonZero(masks.fills(grid)) / static_cast<double>(grid.area());
+        if (filled > kMostFilled || pitches[pitches.size() / 2] > kWidestRowPitch * dpi || tallest > kTallestRow * dpi ||
             static_cast<double>(crossings) > kMostCrossingsPerCell * static_cast<double>(cells)) {
             continue;
         }

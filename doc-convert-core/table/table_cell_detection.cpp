@@ -340,6 +340,21 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
         int b;
         bool ruled;
     };
+    // A slot mostly filled (a dark header) shows no rule on its sides, yet
+    // its fill's edge parts it from its neighbours as a rule would: such a
+    // side keeps the detector's cells apart and is not counted either way.
+    std::vector<bool> filled(parent.size(), false);
+    const cv::Rect raster(0, 0, rgb.cols, rgb.rows);
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        const int r = slot / cols;
+        const int c = slot % cols;
+        const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(lines.columns[c] - originX),
+                                                 static_cast<int>(lines.rows[r] - originY)),
+                                       cv::Point(static_cast<int>(lines.columns[c + 1] - originX),
+                                                 static_cast<int>(lines.rows[r + 1] - originY))) &
+                              raster;
+        filled[slot] = !area.empty() && 2 * cv::countNonZero(masks.fills(area)) > area.area();
+    }
     std::vector<Side> sides;
     int checked[2] = {0, 0};
     int ruled[2] = {0, 0};
@@ -351,6 +366,9 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
                     continue;
                 }
                 const int next = vertical ? slot + 1 : slot + cols;
+                if (filled[slot] || filled[next]) {
+                    continue;
+                }
                 const bool rule =
                     vertical
                         ? ruledBetween(masks, true, lines.columns[c + 1] - originX, lines.rows[r] - originY,

@@ -48,13 +48,13 @@ RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerTh
         return masks;
     }
     const double contrast = (paper - ink) / 4.0;
-    masks.inkBelow = paper - contrast;
     // Closing with a square takes away what is thin in either direction:
     // rules where they cross as well as between, while a shaded cell stays.
     cv::Mat closed;
     cv::morphologyEx(grey, closed, cv::MORPH_CLOSE,
                      cv::getStructuringElement(cv::MORPH_RECT, cv::Size{thinnerThan, thinnerThan}));
     const cv::Mat line = (closed - grey) > contrast;
+    masks.strokes = line;
     for (const bool sideways : {true, false}) {
         cv::Mat widened;
         cv::dilate(line, widened,
@@ -62,6 +62,34 @@ RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerTh
         cv::morphologyEx(widened, sideways ? masks.across : masks.down, cv::MORPH_OPEN,
                          cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{across, 1} : cv::Size{1, down}));
     }
+    // The rules' own grey: a fill nearly as dark (a quarter of the way from
+    // it to the paper) would hide a rule drawn in it.
+    // The masks are a pixel wider than the rules: only their dark strokes count.
+    cv::Mat rules;
+    cv::bitwise_or(masks.across, masks.down, rules);
+    rules &= line;
+    int ruleHistogram[256] = {};
+    int rulePixels = 0;
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
+        const std::uint8_t* on = rules.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            if (on[x] != 0) {
+                ++ruleHistogram[row[x]];
+                ++rulePixels;
+            }
+        }
+    }
+    int ruleGrey = -1;
+    for (int level = 0, seen = 0; level < 256 && rulePixels > 0; ++level) {
+        seen += ruleHistogram[level];
+        if (2 * seen >= rulePixels) {
+            ruleGrey = level;
+            break;
+        }
+    }
+    masks.fills = ruleGrey < 0 ? cv::Mat::zeros(grey.size(), CV_8UC1)
+                               : (grey < ruleGrey + (paper - ruleGrey) / 4) & ~line;
     return masks;
 }
 

@@ -8,8 +8,12 @@ namespace doc::convert {
 struct RuleMasks {
     cv::Mat across;
     cv::Mat down;
-    // Ink is darker than this grey.
-    double inkBelow = 0.0;
+    // Every thin dark stroke, rules, letters and curves alike, before the
+    // lengths sort the rules out; a filled area is none.
+    cv::Mat strokes;
+    // Filled areas nearly as dark as the rules (a quarter of the way from
+    // their grey to the paper), where a rule would not show: no stroke.
+    cv::Mat fills;
 };
 
 // Rules are thin dark lines: darker than what lies a few pixels to either
