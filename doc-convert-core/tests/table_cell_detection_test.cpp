@@ -255,74 +255,47 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         }
         return boxes;
     };
+    // What the detector gives, from the table's cells and how far right of
+    // the rules its edges lie.
+    using Detected = std::function<std::vector<Box>(const SpannedTable&, double)>;
+    const Detected headerMissed = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes = all(t, shift);
+        boxes.erase(boxes.begin() + 1);
+        return boxes;
+    };
+    const Detected groupCut = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes = all(t, shift);
+        boxes[5] = cellBox({0, 2, 1, 1}, shift);
+        boxes.push_back(cellBox({0, 3, 1, 1}, shift));
+        return boxes;
+    };
+    const Detected givenTwice = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes = all(t, shift);
+        boxes.push_back(cellBox({1, 3, 2, 1}, shift));
+        return boxes;
+    };
     struct Case {
         const char* name;
         bool verticalRules;
         bool shadedHeader;
         double tilt;
-        // How far the detector's edges lie right of the rules.
         double shift;
-        // What the detector gives, from the table's cells.
-        std::function<std::vector<Box>(const SpannedTable&)> detected;
+        Detected detected;
         bool followsRules;
     };
     const std::vector<Case> cases = {
-        {"a spanning header missed", true, false, 0.0, 0.0,
-         [&](const SpannedTable& t) {
-             std::vector<Box> boxes = all(t);
-             boxes.erase(boxes.begin() + 1);
-             return boxes;
-         },
-         true},
-        {"a group name cut in two", true, false, 0.0, 0.0,
-         [&](const SpannedTable& t) {
-             std::vector<Box> boxes = all(t);
-             boxes[5] = cellBox({0, 2, 1, 1});
-             boxes.push_back(cellBox({0, 3, 1, 1}));
-             return boxes;
-         },
-         true},
-        {"a cell given twice, once with its neighbour", true, false, 0.0, 0.0,
-         [&](const SpannedTable& t) {
-             std::vector<Box> boxes = all(t);
-             boxes.push_back(cellBox({1, 3, 2, 1}));
-             return boxes;
-         },
-         true},
-        {"edges 8 pixels off the rules", true, false, 0.0, 8.0,
-         [&](const SpannedTable& t) {
-             std::vector<Box> boxes = all(t, 8.0);
-             boxes.erase(boxes.begin() + 1);
-             return boxes;
-         },
-         true},
-        {"a shaded header", true, true, 0.0, 0.0,
-         [&](const SpannedTable& t) {
-             std::vector<Box> boxes = all(t);
-             boxes.erase(boxes.begin() + 1);
-             return boxes;
-         },
-         true},
-        {"a scan turned 0.6 degrees", true, false, 0.6, 0.0,
-         [&](const SpannedTable& t) {
-             std::vector<Box> boxes = all(t);
-             boxes[5] = cellBox({0, 2, 1, 1});
-             boxes.push_back(cellBox({0, 3, 1, 1}));
-             return boxes;
-         },
-         true},
-        {"ruled across only", false, false, 0.0, 0.0,
-         [&](const SpannedTable& t) {
-             std::vector<Box> boxes = all(t);
-             boxes.erase(boxes.begin() + 1);
-             return boxes;
-         },
-         false},
+        {"a spanning header missed", true, false, 0.0, 0.0, headerMissed, true},
+        {"a group name cut in two", true, false, 0.0, 0.0, groupCut, true},
+        {"a cell given twice, once with its neighbour", true, false, 0.0, 0.0, givenTwice, true},
+        {"edges 8 pixels off the rules", true, false, 0.0, 8.0, headerMissed, true},
+        {"a shaded header", true, true, 0.0, 0.0, headerMissed, true},
+        {"a scan turned 0.6 degrees", true, false, 0.6, 0.0, groupCut, true},
+        {"ruled across only", false, false, 0.0, 0.0, headerMissed, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SpannedTable table = spannedTable(c.verticalRules, c.shadedHeader, c.tilt);
-        const std::vector<Box> detected = c.detected(table);
+        const std::vector<Box> detected = c.detected(table, c.shift);
         const Box region{100, 200, 420, 230};
         const std::vector<Box> cells = cellBoxesAlongRules(table.rgb, 100, 200, detected, region);
         const std::vector<Box> wanted = c.followsRules ? all(table, c.shift) : detected;

@@ -13,14 +13,13 @@ import tempfile
 
 import cv2
 import numpy as np
-import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, SIDE, heldout  # noqa: E402
-from detector import Exported, match, program_input, scores  # noqa: E402
-from export import INPUT, MIN_SCORE, ROWS, load  # noqa: E402
+from data import heldout  # noqa: E402
+from detector import match, scores  # noqa: E402
+from export import exported, kept_rows  # noqa: E402
 from program_build import driver  # noqa: E402
 
 
@@ -31,7 +30,7 @@ def main():
     parser.add_argument("--seed", type=int)
     parser.add_argument("checkpoint", nargs="?", default=os.path.join(HERE, "runs", "last.pt"))
     args = parser.parse_args()
-    model = Exported(load(args.checkpoint), CLASSES, SIDE, ROWS, True, MIN_SCORE).eval()
+    model = exported(args.checkpoint)
     with tempfile.TemporaryDirectory() as work:
         tool = subprocess.Popen([driver(os.path.abspath(args.build), work, "cells_along_rules", HERE)],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
@@ -40,12 +39,7 @@ def main():
             whole = [0, 0]
             draws = heldout(args.tables, style, *([args.seed] if args.seed is not None else []))
             for k, (img, cells) in enumerate(draws):
-                h, w = img.shape[:2]
-                with torch.no_grad():
-                    rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]),
-                                 torch.ones(1, 2)).numpy()
-                rows = rows[rows[:, 1] >= MIN_SCORE]
-                rows = rows[np.argsort(-rows[:, 1])]
+                rows = kept_rows(model, img)
                 path = os.path.join(work, f"{style}{k}.png")
                 cv2.imwrite(path, img if img.ndim == 3 else cv2.cvtColor(img, cv2.COLOR_GRAY2BGR))
                 tool.stdin.write(f"{path} {len(rows)}\n" + "".join(f"{r[2]} {r[3]} {r[4]} {r[5]}\n" for r in rows))
