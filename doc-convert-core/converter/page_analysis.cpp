@@ -5,6 +5,7 @@
 #include "doc-convert-core/converter/page_evidence.h"
 #include "doc-convert-core/converter/page_paragraphs.h"
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/converter/uncovered_text.h"
 #include "doc-convert-core/converter/visual_objects.h"
 #include "doc-convert-core/layout/layout_detector.h"
@@ -232,6 +233,10 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         }
         std::sort(regions.begin(), regions.end(), regionReadingOrderLess);
         readTextTakenForPictures(page, regions);
+        if (options.enableTables) {
+            PerfStage stage("analysis.ruled_tables");
+            takeInRuledTables(page, regions);
+        }
     }
 
     const bool tableRegions = !options.enableLayout || regions.empty() ||

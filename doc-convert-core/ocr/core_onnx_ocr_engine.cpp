@@ -366,6 +366,40 @@ Status CoreOnnxOcrEngine::recognize(const PageImage& page, std::vector<OcrLine>*
     }
 }
 
+Status CoreOnnxOcrEngine::recognizeLine(const PageImage& crop, OcrLine* line)
+{
+    if (line == nullptr) {
+        return {1, "OCR output is null"};
+    }
+    *line = OcrLine{};
+    if (!isReady()) {
+        return {3, "OCR engine is not initialized"};
+    }
+    if (!isUsableForConversion(crop)) {
+        return {1, "invalid page image"};
+    }
+    try {
+        const cv::Mat rgb = pageImageToRgbRaster(crop);
+        if (rgb.empty()) {
+            return {1, "invalid page image"};
+        }
+        const LineRecognition result = recognizeLineCrop(m_state->recognitionEngine, m_state->dictionary, rgb);
+        if (result.code != 0) {
+            return {result.code, result.message};
+        }
+        line->text = result.text;
+        line->confidence = result.confidence;
+        line->width = crop.width;
+        line->height = crop.height;
+        line->quad = {{0.0, 0.0}, {static_cast<double>(crop.width), 0.0},
+                      {static_cast<double>(crop.width), static_cast<double>(crop.height)},
+                      {0.0, static_cast<double>(crop.height)}};
+        return {};
+    } catch (const std::exception& error) {
+        return {4, std::string("OCR recognition exception: ") + error.what()};
+    }
+}
+
 Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<OcrLine>& lineList, PerfStage& stage,
                                            const std::string& pageLabel)
 {

@@ -33,6 +33,7 @@ public:
     bool isReady() const override;
     Status recognize(const PageImage& page, std::vector<OcrLine>* lines) override;
     const std::vector<OcrCandidate>* candidates() const override;
+    Status recognizeLine(const PageImage& crop, OcrLine* line) override;
 
 private:
     Status recognizeRegions(const PageImage& page, std::vector<OcrLine>& lines, PerfStage& stage,

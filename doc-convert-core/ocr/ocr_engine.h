@@ -17,6 +17,15 @@ public:
     virtual Status recognize(const PageImage& page, std::vector<OcrLine>* lines) = 0;
     // Per-region records of the last recognize call; null for an engine that keeps none.
     virtual const std::vector<OcrCandidate>* candidates() const = 0;
+    // Reads the whole raster as one line, without looking for text in it:
+    // for a crop already known to hold one line the detector may miss (a
+    // lone digit). An engine that cannot fails, and callers go without.
+    virtual Status recognizeLine(const PageImage& crop, OcrLine* line)
+    {
+        (void)crop;
+        (void)line;
+        return {3, "OCR engine reads no single lines"};
+    }
 };
 
 } // namespace doc::convert

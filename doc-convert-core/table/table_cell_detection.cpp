@@ -2,12 +2,15 @@
 
 #include "doc-convert-core/raster/model_input.h"
 #include "doc-convert-core/table/table_grid.h"
+#include "doc-convert-core/table/table_rules.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace doc::convert {
@@ -22,6 +25,8 @@ constexpr double kRuleShare = 0.7;
 constexpr int kRuleGrey = 128;
 // Boxes beyond the outer rules spanning less of the table than this are a caption.
 constexpr double kCaptionShare = 0.6;
+// A rule is thinner than this many pixels.
+constexpr int kRuleThinnerThan = 15;
 
 std::size_t nearestLine(const std::vector<double>& lines, double value)
 {
@@ -37,12 +42,19 @@ std::size_t nearestLine(const std::vector<double>& lines, double value)
     return best;
 }
 
+// Whether a rule runs along `at` over the other side of box `index`, the
+// neighbouring lines `room` away or more.
+using RuleAlongBox = std::function<bool(std::size_t index, double at, double room)>;
+
 // Grid lines less the stray ones: an inner line that the spans (start, end)
 // of the boxes only start at or only end at, while some box runs across it,
 // is one box's edge drawn into the next row or column (the detector's cells
-// of one row reaching into the row below), not a line between cells.
+// of one row reaching into the row below), not a line between cells; unless
+// a rule runs along it by every box at it (a header over several columns
+// the detector missed, whose lower edge the cells under it only start at).
 std::vector<double> withoutStrayLines(const std::vector<double>& lines,
-                                      const std::vector<std::pair<double, double>>& spans, double tolerance)
+                                      const std::vector<std::pair<double, double>>& spans, double tolerance,
+                                      const RuleAlongBox& ruledAlong = {})
 {
     if (lines.size() < 3) {
         return lines;
@@ -59,10 +71,117 @@ std::vector<double> withoutStrayLines(const std::vector<double>& lines,
         }
         if ((starts && ends) || !crossed) {
             kept.push_back(lines[i]);
+            continue;
+        }
+        bool ruled = static_cast<bool>(ruledAlong);
+        for (std::size_t k = 0; ruled && k < spans.size(); ++k) {
+            if (nearestLine(lines, spans[k].first) == i || nearestLine(lines, spans[k].second) == i) {
+                ruled = ruledAlong(k, lines[i], std::min(lines[i] - lines[i - 1], lines[i + 1] - lines[i]));
+            }
+        }
+        if (ruled) {
+            kept.push_back(lines[i]);
         }
     }
     kept.push_back(lines.back());
     return kept;
+}
+
+struct GridLines {
+    std::vector<double> columns;
+    std::vector<double> rows;
+    double tolerance = 0.0;
+};
+
+// Whether a rule runs along a line (a column line when vertical) from one
+// crossing line to another, in page pixels, its neighbours `room` away.
+using RuleProbe = std::function<bool(bool vertical, double at, double from, double to, double room)>;
+
+// The column and row lines the boxes' edges cluster into, less stray ones.
+GridLines gridLinesOf(const std::vector<Box>& boxes, const Box& region, const RuleProbe& ruled = {})
+{
+    GridLines lines;
+    lines.tolerance = std::max(0.015 * std::min(region.width, region.height), 5.0);
+    std::vector<double> xs;
+    std::vector<double> ys;
+    std::vector<std::pair<double, double>> across;
+    std::vector<std::pair<double, double>> down;
+    xs.reserve(2 * boxes.size());
+    ys.reserve(2 * boxes.size());
+    across.reserve(boxes.size());
+    down.reserve(boxes.size());
+    for (const Box& box : boxes) {
+        xs.push_back(box.x);
+        xs.push_back(box.x + box.width);
+        ys.push_back(box.y);
+        ys.push_back(box.y + box.height);
+        across.emplace_back(box.x, box.x + box.width);
+        down.emplace_back(box.y, box.y + box.height);
+    }
+    RuleAlongBox columnRuled;
+    RuleAlongBox rowRuled;
+    if (ruled) {
+        columnRuled = [&](std::size_t k, double at, double room) {
+            return ruled(true, at, boxes[k].y, boxes[k].y + boxes[k].height, room);
+        };
+        rowRuled = [&](std::size_t k, double at, double room) {
+            return ruled(false, at, boxes[k].x, boxes[k].x + boxes[k].width, room);
+        };
+    }
+    lines.columns =
+        withoutStrayLines(clusterLinePositions(std::move(xs), lines.tolerance), across, lines.tolerance, columnRuled);
+    lines.rows = withoutStrayLines(clusterLinePositions(std::move(ys), lines.tolerance), down, lines.tolerance, rowRuled);
+    return lines;
+}
+
+// Whether a rule runs along a grid line between two crossing lines (raster
+// pixels): cut into pieces of at most 48 pixels, since a tilted scan's rule
+// drifts across the band, each piece must have one line of the band on the
+// rule mask over 85 % of it. The ends are left out: the crossing lines too
+// may lie off their rules.
+bool ruledBetween(const RuleMasks& masks, bool vertical, double at, double from, double to, double band)
+{
+    const cv::Mat& mask = vertical ? masks.down : masks.across;
+    const int limitAcross = vertical ? mask.cols : mask.rows;
+    const int limitAlong = vertical ? mask.rows : mask.cols;
+    // A slot a line cut thin still gets six pixels looked at.
+    const double trim = std::min(0.2 * (to - from) + 2.0, std::max(0.0, (to - from - 6.0) / 2.0));
+    const int first = std::clamp(static_cast<int>(std::lround(from + trim)), 0, limitAlong);
+    const int last = std::clamp(static_cast<int>(std::lround(to - trim)), 0, limitAlong);
+    const int low = std::clamp(static_cast<int>(std::floor(at - band)), 0, limitAcross - 1);
+    const int high = std::clamp(static_cast<int>(std::ceil(at + band)), 0, limitAcross - 1);
+    if (high < low) {
+        return false;
+    }
+    if (last - first < 4) {
+        return true;
+    }
+    const int pieces = (last - first + 47) / 48;
+    for (int piece = 0; piece < pieces; ++piece) {
+        const int start = first + (last - first) * piece / pieces;
+        const int end = first + (last - first) * (piece + 1) / pieces;
+        int best = 0;
+        for (int across = low; across <= high; ++across) {
+            int count = 0;
+            for (int along = start; along < end; ++along) {
+                count += (vertical ? mask.at<std::uint8_t>(along, across) : mask.at<std::uint8_t>(across, along)) != 0;
+            }
+            best = std::max(best, count);
+        }
+        if (best < 0.85 * (end - start)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int rootOf(std::vector<int>& parent, int slot)
+{
+    while (parent[slot] != slot) {
+        parent[slot] = parent[parent[slot]];
+        slot = parent[slot];
+    }
+    return slot;
 }
 
 } // namespace
@@ -165,34 +284,159 @@ std::vector<Box> withoutCaptionBoxes(const cv::Mat& rgb, double originY, std::ve
     return boxes;
 }
 
+std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double originY, std::vector<Box> boxes,
+                                     const Box& region)
+{
+    if (rgb.empty() || boxes.size() < 2) {
+        return boxes;
+    }
+    std::vector<double> widths;
+    std::vector<double> heights;
+    for (const Box& box : boxes) {
+        widths.push_back(box.width);
+        heights.push_back(box.height);
+    }
+    // The detector's cells can be wider or taller than the cells they stand
+    // for: a rule need only be as long as a share of the shortest.
+    const auto shortest = [](std::vector<double>& sides, double share) {
+        std::nth_element(sides.begin(), sides.begin() + sides.size() / 10, sides.end());
+        return std::max(8, static_cast<int>(share * sides[sides.size() / 10]));
+    };
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    const RuleMasks masks = findRuleMasks(grey, shortest(widths, 0.6), shortest(heights, 0.7), kRuleThinnerThan);
+    if (masks.across.empty()) {
+        return boxes;
+    }
+    // The detector's edges lie up to a third of a narrow cell off the rule;
+    // a tilted scan's rule drifts a hundredth of its length more. The band
+    // stops short of the neighbouring lines' rules.
+    const double tolerance = std::max(0.015 * std::min(region.width, region.height), 5.0);
+    const auto band = [&](double from, double to, double room) {
+        return std::min(std::max(tolerance, 0.3 * room) + 0.01 * (to - from), 0.45 * room);
+    };
+    const RuleProbe stray = [&](bool vertical, double at, double from, double to, double room) {
+        return ruledBetween(masks, vertical, at - (vertical ? originX : originY), from - (vertical ? originY : originX),
+                            to - (vertical ? originY : originX), band(from, to, room));
+    };
+    const GridLines lines = gridLinesOf(boxes, region, stray);
+    const int cols = static_cast<int>(lines.columns.size()) - 1;
+    const int rows = static_cast<int>(lines.rows.size()) - 1;
+    if (cols < 1 || rows < 1 || rows * cols > 4096) {
+        return boxes;
+    }
+    std::vector<int> parent(static_cast<std::size_t>(rows * cols));
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        parent[slot] = slot;
+    }
+    // Each side between two slots of the grid is looked for on the raster;
+    // the slots of a side without a rule are one cell, whatever the boxes
+    // said (the detector gives a cell twice, once with its neighbour, as
+    // readily as it cuts one). Only in a table ruled across and down (three
+    // in four sides of either kind ruled): in a partly ruled table an
+    // unruled side parts cells as often as not.
+    struct Side {
+        int a;
+        int b;
+        bool ruled;
+    };
+    // A slot mostly filled (a dark header) shows no rule on its sides, yet
+    // its fill's edge parts it from its neighbours as a rule would: such a
+    // side keeps the detector's cells apart and is not counted either way.
+    std::vector<bool> filled(parent.size(), false);
+    const cv::Rect raster(0, 0, rgb.cols, rgb.rows);
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        const int r = slot / cols;
+        const int c = slot % cols;
+        const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(lines.columns[c] - originX),
+                                                 static_cast<int>(lines.rows[r] - originY)),
+                                       cv::Point(static_cast<int>(lines.columns[c + 1] - originX),
+                                                 static_cast<int>(lines.rows[r + 1] - originY))) &
+                              raster;
+        filled[slot] = !area.empty() && 2 * cv::countNonZero(masks.fills(area)) > area.area();
+    }
+    std::vector<Side> sides;
+    int checked[2] = {0, 0};
+    int ruled[2] = {0, 0};
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const int slot = r * cols + c;
+            for (const bool vertical : {true, false}) {
+                if ((vertical && c + 1 == cols) || (!vertical && r + 1 == rows)) {
+                    continue;
+                }
+                const int next = vertical ? slot + 1 : slot + cols;
+                if (filled[slot] || filled[next]) {
+                    continue;
+                }
+                const bool rule =
+                    vertical
+                        ? ruledBetween(masks, true, lines.columns[c + 1] - originX, lines.rows[r] - originY,
+                                       lines.rows[r + 1] - originY,
+                                       band(lines.rows[r], lines.rows[r + 1],
+                                            std::min(lines.columns[c + 1] - lines.columns[c],
+                                                     lines.columns[c + 2] - lines.columns[c + 1])))
+                        : ruledBetween(masks, false, lines.rows[r + 1] - originY, lines.columns[c] - originX,
+                                       lines.columns[c + 1] - originX,
+                                       band(lines.columns[c], lines.columns[c + 1],
+                                            std::min(lines.rows[r + 1] - lines.rows[r],
+                                                     lines.rows[r + 2] - lines.rows[r + 1])));
+                sides.push_back({slot, next, rule});
+                ++checked[vertical ? 0 : 1];
+                ruled[vertical ? 0 : 1] += rule ? 1 : 0;
+            }
+        }
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        if (ruled[kind] < 2 || 4 * ruled[kind] < 3 * checked[kind]) {
+            return boxes;
+        }
+    }
+    const auto join = [&](int a, int b) { parent[rootOf(parent, a)] = rootOf(parent, b); };
+    for (const Side& side : sides) {
+        if (!side.ruled) {
+            join(side.a, side.b);
+        }
+    }
+    // Each cell is the rectangle of its slots; a cell of another shape means
+    // the rules were misread, and the boxes stay as they were.
+    std::vector<int> firstRow(parent.size(), rows);
+    std::vector<int> lastRow(parent.size(), -1);
+    std::vector<int> firstCol(parent.size(), cols);
+    std::vector<int> lastCol(parent.size(), -1);
+    std::vector<int> slots(parent.size(), 0);
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        const int root = rootOf(parent, slot);
+        firstRow[root] = std::min(firstRow[root], slot / cols);
+        lastRow[root] = std::max(lastRow[root], slot / cols);
+        firstCol[root] = std::min(firstCol[root], slot % cols);
+        lastCol[root] = std::max(lastCol[root], slot % cols);
+        ++slots[root];
+    }
+    std::vector<Box> cells;
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        if (rootOf(parent, slot) != slot) {
+            continue;
+        }
+        if (slots[slot] != (lastRow[slot] - firstRow[slot] + 1) * (lastCol[slot] - firstCol[slot] + 1)) {
+            return boxes;
+        }
+        const double left = lines.columns[firstCol[slot]];
+        const double top = lines.rows[firstRow[slot]];
+        cells.push_back({left, top, lines.columns[lastCol[slot] + 1] - left, lines.rows[lastRow[slot] + 1] - top});
+    }
+    return cells;
+}
+
 SnappedCellGrid snapCellBoxesToGrid(const std::vector<Box>& boxes, const Box& region)
 {
     SnappedCellGrid grid;
     if (boxes.empty()) {
         return grid;
     }
-    const double tolerance = std::max(0.015 * std::min(region.width, region.height), 5.0);
-    std::vector<double> xs;
-    std::vector<double> ys;
-    xs.reserve(2 * boxes.size());
-    ys.reserve(2 * boxes.size());
-    for (const Box& box : boxes) {
-        xs.push_back(box.x);
-        xs.push_back(box.x + box.width);
-        ys.push_back(box.y);
-        ys.push_back(box.y + box.height);
-    }
-    std::vector<std::pair<double, double>> across;
-    std::vector<std::pair<double, double>> down;
-    across.reserve(boxes.size());
-    down.reserve(boxes.size());
-    for (const Box& box : boxes) {
-        across.emplace_back(box.x, box.x + box.width);
-        down.emplace_back(box.y, box.y + box.height);
-    }
-    const std::vector<double> columnLines =
-        withoutStrayLines(clusterLinePositions(std::move(xs), tolerance), across, tolerance);
-    const std::vector<double> rowLines = withoutStrayLines(clusterLinePositions(std::move(ys), tolerance), down, tolerance);
+    const GridLines lines = gridLinesOf(boxes, region);
+    const std::vector<double>& columnLines = lines.columns;
+    const std::vector<double>& rowLines = lines.rows;
     if (columnLines.size() < 2 || rowLines.size() < 2) {
         return grid;
     }

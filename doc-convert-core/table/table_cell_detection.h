@@ -29,6 +29,18 @@ std::vector<Box> decodeCellDetections(const InferenceTensor& output, int rasterW
 // on each side whose boxes were dropped, so the caption is not the table's.
 std::vector<Box> withoutCaptionBoxes(const cv::Mat& rgb, double originY, std::vector<Box> boxes, Box& region);
 
+// The cell boxes of a table ruled across and down made to follow its rules
+// (the raster's top left corner at originX, originY on the page). The boxes'
+// edges give the grid lines; each side between two slots of the grid is
+// looked for on the raster, and slots with no rule between them are one
+// cell: a header over two columns or a group name over three rows that the
+// detector missed or cut at a line it guessed, or a cell it also gave
+// joined with its neighbour. Unchanged when under three in four sides of
+// either kind are ruled (a table ruled only across parts its cells without
+// rules), or when a cell would not be a rectangle.
+std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double originY, std::vector<Box> boxes,
+                                     const Box& region);
+
 struct SnappedCellGrid {
     std::vector<TableCellCandidate> candidates;
     int rows = 0;

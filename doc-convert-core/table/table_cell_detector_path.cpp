@@ -6,6 +6,7 @@
 #include "doc-convert-core/table/table_grid_builder.h"
 
 #include <string>
+#include <utility>
 
 namespace doc::convert {
 
@@ -28,9 +29,10 @@ TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegi
             pathStatus = inference.status;
         } else if (const InferenceTensor* output = selectDetectionRowsOutput(inference.outputs)) {
             // Detector boxes are raster pixels; the raster starts at its crop origin.
-            const std::vector<Box> boxes = withoutCaptionBoxes(
+            std::vector<Box> boxes = withoutCaptionBoxes(
                 raster.rgb, raster.top,
                 decodeCellDetections(*output, raster.rgb.cols, raster.rgb.rows, raster.left, raster.top), tableBox);
+            boxes = cellBoxesAlongRules(raster.rgb, raster.left, raster.top, std::move(boxes), tableBox);
             grid = snapCellBoxesToGrid(boxes, tableBox);
         } else {
             pathStatus = {4, "table cell detection model produced invalid outputs"};

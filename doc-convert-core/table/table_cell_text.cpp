@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 namespace doc::convert {
 
@@ -15,27 +20,132 @@ namespace {
 
 constexpr double kSameLineTolerance = 4.0;
 constexpr double kMinimumInkCoverage = 0.2;
+constexpr int kSmallestSide = 96;
+constexpr double kCellDpi = 300.0;
+// The lone line of a cell: ink is darker than kInkShare of the paper; a rule
+// runs over kRuleShare of the cell; in inches, a speck is under kSpeck
+// square, a line at most kTallestLine tall. Read lines under
+// kLoneLineConfidence are noise.
+constexpr double kInkShare = 0.6;
+constexpr double kRuleShare = 0.7;
+constexpr double kSpeck = 0.01;
+constexpr double kTallestLine = 0.35;
+constexpr double kLineMargin = 0.02;
+constexpr double kLoneLineConfidence = 0.5;
 
-PageImage cellRaster(const PageImage& page, int left, int top, int width, int height)
+// An RGB image as a page raster of the page's resolution times `scale`.
+PageImage rasterOf(const cv::Mat& rgb, const PageImage& page, double scale)
 {
+    const int width = rgb.cols;
+    const int height = rgb.rows;
     PageImage raster;
     raster.pageIndex = page.pageIndex;
     raster.width = width;
     raster.height = height;
-    raster.dpiX = page.dpiX;
-    raster.dpiY = page.dpiY;
-    raster.widthPt = page.dpiX > 0.0 ? width / page.dpiX * 72.0 : 0.0;
-    raster.heightPt = page.dpiY > 0.0 ? height / page.dpiY * 72.0 : 0.0;
+    raster.dpiX = page.dpiX * scale;
+    raster.dpiY = page.dpiY * scale;
+    raster.widthPt = raster.dpiX > 0.0 ? width / raster.dpiX * 72.0 : 0.0;
+    raster.heightPt = raster.dpiY > 0.0 ? height / raster.dpiY * 72.0 : 0.0;
     raster.pixelFormat = Rgb24;
     raster.stride = 3 * width;
     raster.sourceId = page.sourceId + "#cell";
-    const cv::Mat rgb = copyPageRegionRgb(page, left, top, width, height);
     raster.ownedPixels.resize(static_cast<std::size_t>(raster.stride) * static_cast<std::size_t>(height));
     for (int row = 0; row < height; ++row) {
         std::memcpy(raster.ownedPixels.data() + static_cast<std::size_t>(row) * raster.stride, rgb.ptr<uint8_t>(row),
                     static_cast<std::size_t>(raster.stride));
     }
     return raster;
+}
+
+// Where a cell raster's pixels lie on the page: page = left + (x - offsetX) / scale.
+struct CellPlacement {
+    double scale = 1.0;
+    int offsetX = 0;
+    int offsetY = 0;
+};
+
+// The cell's pixels enlarged to 300 dpi when the page is coarser, on a
+// margin of its own paper (the median of each channel) to at least
+// kSmallestSide pixels and a multiple of 32 each way. The text detector
+// misses a lone digit of a coarse page in a crop scarcely taller than it,
+// and pads its input to steps of 32 with black.
+PageImage cellRaster(const PageImage& page, int left, int top, int width, int height, CellPlacement& placement)
+{
+    cv::Mat rgb = copyPageRegionRgb(page, left, top, width, height);
+    const double dpi = std::max(page.dpiX, page.dpiY);
+    placement.scale = dpi > 0.0 && dpi < kCellDpi ? std::min(3.0, kCellDpi / dpi) : 1.0;
+    if (placement.scale > 1.0) {
+        cv::resize(rgb, rgb, cv::Size(), placement.scale, placement.scale, cv::INTER_CUBIC);
+        width = rgb.cols;
+        height = rgb.rows;
+    }
+    const auto canvas = [](int side) { return std::max(kSmallestSide, (side + 31) / 32 * 32); };
+    placement.offsetX = (canvas(width) - width) / 2;
+    placement.offsetY = (canvas(height) - height) / 2;
+    if (placement.offsetX > 0 || placement.offsetY > 0) {
+        cv::Scalar paper;
+        std::vector<cv::Mat> channels;
+        cv::split(rgb, channels);
+        for (int c = 0; c < 3; ++c) {
+            std::vector<std::uint8_t> values(channels[c].begin<std::uint8_t>(), channels[c].end<std::uint8_t>());
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            paper[c] = values[values.size() / 2];
+        }
+        cv::copyMakeBorder(rgb, rgb, placement.offsetY, canvas(height) - height - placement.offsetY,
+                           placement.offsetX, canvas(width) - width - placement.offsetX, cv::BORDER_CONSTANT, paper);
+        width = rgb.cols;
+        height = rgb.rows;
+    }
+    return rasterOf(rgb, page, placement.scale);
+}
+
+// The one line of ink in the part of a cell raster the cell covers, for a
+// cell the text detector found nothing in: the box of its ink, rules and
+// specks left out, grown by a fiftieth of an inch; empty when there is no
+// ink or it is taller than a line. `light` is set for light text on a dark
+// cell, which reads as dark ink once inverted.
+cv::Rect loneLineOf(const cv::Mat& rgb, const cv::Rect& cell, double dpi, bool& light)
+{
+    cv::Mat grey;
+    cv::cvtColor(rgb(cell), grey, cv::COLOR_RGB2GRAY);
+    std::vector<std::uint8_t> values(grey.begin<std::uint8_t>(), grey.end<std::uint8_t>());
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    int paper = values[values.size() / 2];
+    light = paper < 128;
+    if (light) {
+        grey = 255 - grey;
+        paper = 255 - paper;
+    }
+    cv::Mat ink = grey < kInkShare * paper;
+    // The cell's rules, and the page beyond them, run most of its width or height.
+    cv::Mat across;
+    cv::Mat down;
+    cv::morphologyEx(ink, across, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_RECT, {std::max(1, static_cast<int>(kRuleShare * cell.width)), 1}));
+    cv::morphologyEx(ink, down, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_RECT, {1, std::max(1, static_cast<int>(kRuleShare * cell.height))}));
+    cv::Mat rules = across | down;
+    cv::dilate(rules, rules, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+    ink.setTo(0, rules);
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    cv::Rect line;
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect piece(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                             stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        if (stats.at<int>(i, cv::CC_STAT_AREA) >= (kSpeck * dpi) * (kSpeck * dpi)) {
+            line = line.empty() ? piece : (line | piece);
+        }
+    }
+    if (line.empty() || line.height > kTallestLine * dpi) {
+        return {};
+    }
+    const int margin = static_cast<int>(std::lround(kLineMargin * dpi));
+    line = cv::Rect(line.x - margin, line.y - margin, line.width + 2 * margin, line.height + 2 * margin) &
+           cv::Rect(0, 0, cell.width, cell.height);
+    return line + cell.tl();
 }
 
 // Not transitive (centres within 4 pixels count as one line), so it is
@@ -101,11 +211,44 @@ Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine&
         return {};
     }
 
-    const PageImage raster = cellRaster(page, left, top, right - left, bottom - top);
+    CellPlacement placement;
+    const PageImage raster = cellRaster(page, left, top, right - left, bottom - top, placement);
+    const auto pageX = [&](double x) { return left + (x - placement.offsetX) / placement.scale; };
+    const auto pageY = [&](double y) { return top + (y - placement.offsetY) / placement.scale; };
     std::vector<OcrLine> lines;
     Status status = ocrEngine.recognize(raster, &lines);
     if (!status.ok()) {
         return status;
+    }
+    if (lines.empty()) {
+        // A lone digit or a short word the detector missed is read as the
+        // one line it is.
+        const cv::Mat rgb(raster.height, raster.width, CV_8UC3, const_cast<std::uint8_t*>(raster.ownedPixels.data()),
+                          static_cast<std::size_t>(raster.stride));
+        const cv::Rect cell(placement.offsetX, placement.offsetY,
+                            static_cast<int>(std::lround((right - left) * placement.scale)),
+                            static_cast<int>(std::lround((bottom - top) * placement.scale)));
+        bool light = false;
+        const cv::Rect box = loneLineOf(rgb, cell & cv::Rect(0, 0, rgb.cols, rgb.rows), raster.dpiY, light);
+        if (!box.empty()) {
+            PageImage crop = rasterOf(rgb(box).clone(), raster, 1.0);
+            if (light) {
+                for (std::uint8_t& value : crop.ownedPixels) {
+                    value = static_cast<std::uint8_t>(255 - value);
+                }
+            }
+            OcrLine line;
+            if (ocrEngine.recognizeLine(crop, &line).ok() && !line.text.empty() &&
+                line.confidence >= kLoneLineConfidence) {
+                line.x = box.x;
+                line.y = box.y;
+                line.width = box.width;
+                line.height = box.height;
+                line.quad = {{line.x, line.y}, {line.x + line.width, line.y}, {line.x + line.width, line.y + line.height},
+                             {line.x, line.y + line.height}};
+                lines.push_back(std::move(line));
+            }
+        }
     }
     tolerantStableSort(lines.begin(), lines.end(), cellLineReadingOrderLess);
     result.style = cellStyle(raster, lines);
@@ -116,13 +259,13 @@ Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine&
         }
         OcrLine placed;
         placed.text = line.text;
-        placed.x = line.x + left;
-        placed.y = line.y + top;
-        placed.width = line.width;
-        placed.height = line.height;
+        placed.x = pageX(line.x);
+        placed.y = pageY(line.y);
+        placed.width = line.width / placement.scale;
+        placed.height = line.height / placement.scale;
         placed.confidence = line.confidence;
         for (const Point2d& point : line.quad) {
-            placed.quad.push_back({point.x + left, point.y + top});
+            placed.quad.push_back({pageX(point.x), pageY(point.y)});
         }
         // One run for the whole line; its style is the cell's.
         placed.words.push_back({placed.text, placed.x, placed.y, placed.width, placed.height, placed.quad,

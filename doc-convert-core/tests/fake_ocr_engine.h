@@ -23,12 +23,24 @@ public:
         return {};
     }
     const std::vector<OcrCandidate>* candidates() const override { return nullptr; }
+    Status recognizeLine(const PageImage& crop, OcrLine* line) override
+    {
+        lineCrops.push_back(crop);
+        if (!lineAnswer) {
+            return IOcrEngine::recognizeLine(crop, line);
+        }
+        *line = lineAnswer(crop);
+        return {};
+    }
 
     bool ready = true;
     int failOnCall = 0; // 1-based; 0 never fails
     std::vector<OcrLine> scripted;
     std::function<std::vector<OcrLine>(const PageImage&)> answer;
     std::vector<PageImage> rasters;
+    // Single-line reading: unset fails as an engine without it does.
+    std::function<OcrLine(const PageImage&)> lineAnswer;
+    std::vector<PageImage> lineCrops;
 };
 
 inline OcrLine ocrLine(std::string text, double x, double y, double w, double h, double confidence = 0.9)

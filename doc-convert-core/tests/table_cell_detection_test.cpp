@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +195,118 @@ TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
         EXPECT_EQ(kept.size(), c.kept);
         EXPECT_DOUBLE_EQ(box.y, c.top);
         EXPECT_DOUBLE_EQ(box.y + box.height, c.bottom);
+    }
+}
+
+// A ruled table of 4 columns and 5 rows (columns 100 wide from x 10, rows
+// 40 high from y 10; the raster's corner at page 100, 200): a header over
+// columns 1 and 2, the headers of columns 0 and 3 two rows tall, and a group
+// name in column 0 over rows 2 and 3. Cells as (col, row, cols, rows).
+struct SpannedTable {
+    cv::Mat rgb;
+    std::vector<std::array<int, 4>> cells;
+};
+
+Box cellBox(const std::array<int, 4>& cell, double shift = 0.0)
+{
+    return {100.0 + 10.0 + 100.0 * cell[0] + shift, 200.0 + 10.0 + 40.0 * cell[1], 100.0 * cell[2], 40.0 * cell[3]};
+}
+
+SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt)
+{
+    SpannedTable table{cv::Mat(230, 420, CV_8UC3, cv::Scalar(250, 250, 250)),
+                       {{0, 0, 1, 2}, {1, 0, 2, 1}, {3, 0, 1, 2}, {1, 1, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 2},
+                        {1, 2, 1, 1}, {2, 2, 1, 1}, {3, 2, 1, 1}, {1, 3, 1, 1}, {2, 3, 1, 1}, {3, 3, 1, 1},
+                        {0, 4, 1, 1}, {1, 4, 1, 1}, {2, 4, 1, 1}, {3, 4, 1, 1}}};
+    if (shadedHeader) {
+        table.rgb(cv::Rect(10, 10, 400, 80)).setTo(cv::Scalar(165, 170, 185));
+    }
+    for (const auto& cell : table.cells) {
+        const int x = 10 + 100 * cell[0];
+        const int y = 10 + 40 * cell[1];
+        const int w = 100 * cell[2];
+        const int h = 40 * cell[3];
+        cv::line(table.rgb, {x, y}, {x + w, y}, cv::Scalar(20, 20, 20), 2);
+        cv::line(table.rgb, {x, y + h}, {x + w, y + h}, cv::Scalar(20, 20, 20), 2);
+        if (verticalRules) {
+            cv::line(table.rgb, {x, y}, {x, y + h}, cv::Scalar(20, 20, 20), 2);
+            cv::line(table.rgb, {x + w, y}, {x + w, y + h}, cv::Scalar(20, 20, 20), 2);
+        }
+        // A word in the middle of the cell: over the hidden line of a span.
+        cv::rectangle(table.rgb, cv::Rect(x + w / 2 - 20, y + h / 2 - 8, 40, 16), cv::Scalar(40, 40, 40), cv::FILLED);
+    }
+    if (tilt != 0.0) {
+        const cv::Mat turn = cv::getRotationMatrix2D({210.0f, 115.0f}, tilt, 1.0);
+        cv::warpAffine(table.rgb, table.rgb, turn, table.rgb.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar(250, 250, 250));
+    }
+    return table;
+}
+
+// The cells of a table ruled across and down follow its rules: spans the
+// detector missed or cut are made whole, a cell it gave twice is one, and
+// a table ruled only across keeps the detector's boxes.
+TEST(TableCellDetectionTest, CellsFollowTheRules)
+{
+    const auto all = [](const SpannedTable& table, double shift = 0.0) {
+        std::vector<Box> boxes;
+        for (const auto& cell : table.cells) {
+            boxes.push_back(cellBox(cell, shift));
+        }
+        return boxes;
+    };
+    // What the detector gives, from the table's cells and how far right of
+    // the rules its edges lie.
+    using Detected = std::function<std::vector<Box>(const SpannedTable&, double)>;
+    const Detected headerMissed = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes = all(t, shift);
+        boxes.erase(boxes.begin() + 1);
+        return boxes;
+    };
+    const Detected groupCut = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes = all(t, shift);
+        boxes[5] = cellBox({0, 2, 1, 1}, shift);
+        boxes.push_back(cellBox({0, 3, 1, 1}, shift));
+        return boxes;
+    };
+    const Detected givenTwice = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes = all(t, shift);
+        boxes.push_back(cellBox({1, 3, 2, 1}, shift));
+        return boxes;
+    };
+    struct Case {
+        const char* name;
+        bool verticalRules;
+        bool shadedHeader;
+        double tilt;
+        double shift;
+        Detected detected;
+        bool followsRules;
+    };
+    const std::vector<Case> cases = {
+        {"a spanning header missed", true, false, 0.0, 0.0, headerMissed, true},
+        {"a group name cut in two", true, false, 0.0, 0.0, groupCut, true},
+        {"a cell given twice, once with its neighbour", true, false, 0.0, 0.0, givenTwice, true},
+        {"edges 8 pixels off the rules", true, false, 0.0, 8.0, headerMissed, true},
+        {"a shaded header", true, true, 0.0, 0.0, headerMissed, true},
+        {"a scan turned 0.6 degrees", true, false, 0.6, 0.0, groupCut, true},
+        {"ruled across only", false, false, 0.0, 0.0, headerMissed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SpannedTable table = spannedTable(c.verticalRules, c.shadedHeader, c.tilt);
+        const std::vector<Box> detected = c.detected(table, c.shift);
+        const Box region{100, 200, 420, 230};
+        const std::vector<Box> cells = cellBoxesAlongRules(table.rgb, 100, 200, detected, region);
+        const std::vector<Box> wanted = c.followsRules ? all(table, c.shift) : detected;
+        ASSERT_EQ(cells.size(), wanted.size());
+        for (const Box& want : wanted) {
+            const bool found = std::any_of(cells.begin(), cells.end(), [&](const Box& cell) {
+                return std::fabs(cell.x - want.x) < 1.0 && std::fabs(cell.y - want.y) < 1.0 &&
+                       std::fabs(cell.width - want.width) < 1.0 && std::fabs(cell.height - want.height) < 1.0;
+            });
+            EXPECT_TRUE(found) << want.x << "," << want.y << " " << want.width << "x" << want.height;
+        }
     }
 }
 

@@ -19,13 +19,20 @@ using testing::solidPage;
 // At this resolution a body line's font size in points equals its height in pixels.
 constexpr double kPointPerPixelDpi = 72.0 * 0.78;
 
+// The text detector is given the cell on a margin of its paper, at least 96
+// pixels and a multiple of 32 each way, the cell's pixels in the middle.
+int canvasSide(int side)
+{
+    return std::max(96, (side + 31) / 32 * 32);
+}
+
 TEST(TableCellTextTest, CellRasterBounds)
 {
     struct Case {
         const char* name;
         Box box;
-        int width, height;
-        double pageX, pageY; // page position of raster pixel (0, 0)
+        int width, height; // the cell's crop
+        double pageX, pageY; // page position of the crop's first pixel
     };
     const Case cases[] = {
         {"small cell, pad 2", {120, 50, 100, 40}, 104, 44, 118, 48},
@@ -43,17 +50,31 @@ TEST(TableCellTextTest, CellRasterBounds)
         ASSERT_EQ(recognizeTableCellText(page, c.box, ocr, text).code, 0) << c.name;
         ASSERT_EQ(ocr.rasters.size(), 1u) << c.name;
         const PageImage& raster = ocr.rasters[0];
-        EXPECT_EQ(raster.width, c.width) << c.name;
-        EXPECT_EQ(raster.height, c.height) << c.name;
+        EXPECT_EQ(raster.width, canvasSide(c.width)) << c.name;
+        EXPECT_EQ(raster.height, canvasSide(c.height)) << c.name;
         EXPECT_EQ(raster.pixelFormat, Rgb24) << c.name;
-        EXPECT_EQ(raster.stride, 3 * c.width) << c.name;
+        EXPECT_EQ(raster.stride, 3 * raster.width) << c.name;
         EXPECT_EQ(raster.pageIndex, 3) << c.name;
         EXPECT_EQ(raster.sourceId, "scan.tif#cell") << c.name;
-        EXPECT_DOUBLE_EQ(raster.widthPt, c.width / 300.0 * 72.0) << c.name;
-        EXPECT_EQ(raster.ownedPixels[0], 10) << c.name;
-        EXPECT_EQ(raster.ownedPixels[2], 30) << c.name;
-        EXPECT_EQ(raster.ownedPixels[3], 255) << c.name;
+        EXPECT_DOUBLE_EQ(raster.widthPt, raster.width / 300.0 * 72.0) << c.name;
+        const int offsetX = (canvasSide(c.width) - c.width) / 2;
+        const int offsetY = (canvasSide(c.height) - c.height) / 2;
+        const uint8_t* first = raster.ownedPixels.data() + offsetY * raster.stride + offsetX * 3;
+        EXPECT_EQ(first[0], 10) << c.name;
+        EXPECT_EQ(first[2], 30) << c.name;
+        EXPECT_EQ(first[3], 255) << c.name;
+        // The margin is the cell's paper.
+        EXPECT_EQ(raster.ownedPixels[0], 255) << c.name;
     }
+
+    // A page coarser than 300 dpi is enlarged to it: 150 dpi twice over.
+    PageImage coarse = solidPage(300, 200, Rgb24, 255, 255, 255, 150.0);
+    FakeOcrEngine ocr;
+    TableCellText text;
+    ASSERT_EQ(recognizeTableCellText(coarse, {100, 50, 100, 40}, ocr, text).code, 0);
+    ASSERT_EQ(ocr.rasters.size(), 1u);
+    EXPECT_EQ(ocr.rasters[0].width, canvasSide(2 * 104));
+    EXPECT_DOUBLE_EQ(ocr.rasters[0].dpiY, 300.0);
 }
 
 TEST(TableCellTextTest, RasterChannelsFromEveryFormat)
@@ -65,7 +86,8 @@ TEST(TableCellTextTest, RasterChannelsFromEveryFormat)
         TableCellText text;
         ASSERT_EQ(recognizeTableCellText(page, {20, 20, 10, 10}, ocr, text).code, 0);
         const PageImage& raster = ocr.rasters.at(0);
-        const uint8_t* pixel = raster.ownedPixels.data() + 2 * raster.stride + 2 * 3; // page (20, 20)
+        // The 14 x 14 crop from (18, 18) lies at (41, 41) on the 96 x 96 raster.
+        const uint8_t* pixel = raster.ownedPixels.data() + 43 * raster.stride + 43 * 3; // page (20, 20)
         if (format == Gray8) {
             EXPECT_TRUE(pixel[0] == 200 && pixel[1] == 200 && pixel[2] == 200);
         } else {
@@ -106,8 +128,10 @@ TEST(TableCellTextTest, LinesOrderJoinAndPlacement)
 {
     PageImage page = solidPage(600, 400, Rgb24, 255, 255, 255);
     FakeOcrEngine ocr;
-    // The cell at (122, 50) starts its raster at (120, 48).
-    ocr.scripted = {ocrLine("B", 5, 3, 40, 10), ocrLine("", 0, 30, 20, 10), ocrLine("A", 60, 0, 30, 10)};
+    // The cell at (122, 50) is cropped from (120, 48), 104 x 44 pixels, and
+    // lies at (12, 26) on its 128 x 96 raster: raster (x, y) is page
+    // (108 + x, 22 + y).
+    ocr.scripted = {ocrLine("B", 17, 29, 40, 10), ocrLine("", 12, 56, 20, 10), ocrLine("A", 72, 26, 30, 10)};
     TableCellText text;
     ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);
     // Centres 8 and 5 lie within 4 pixels: left to right, B before A; the empty line is dropped.
@@ -174,10 +198,11 @@ TEST(TableCellTextTest, StyleFromLineSizesAndInk)
         {"an empty line still counts", {12, 9, 9}, 9},
     };
     for (const Case& c : cases) {
+        // The cell is enlarged three times (to 300 dpi at most three times over).
         PageImage page = solidPage(400, 400, Rgb24, 255, 255, 255, kPointPerPixelDpi);
         FakeOcrEngine ocr;
         for (std::size_t i = 0; i < c.heights.size(); ++i) {
-            ocr.scripted.push_back(ocrLine(i == 2 ? "" : "t", 0, 20.0 * i, 30, c.heights[i]));
+            ocr.scripted.push_back(ocrLine(i == 2 ? "" : "t", 0, 60.0 * i, 90, 3.0 * c.heights[i]));
         }
         TableCellText text;
         ASSERT_EQ(recognizeTableCellText(page, {10, 10, 200, 100}, ocr, text).code, 0) << c.name;
@@ -190,10 +215,66 @@ TEST(TableCellTextTest, StyleFromLineSizesAndInk)
         PageImage page = solidPage(400, 400, Rgb24, 255, 255, 255);
         fillRect(page, 108, 110, inked, 1, 200, 0, 0);
         FakeOcrEngine ocr;
-        ocr.scripted = {ocrLine("red", 10, 10, 50, 20)}; // raster starts at (98, 98)
+        // The 204 x 64 crop from (98, 98) lies at (10, 16) on its 224 x 96 raster.
+        ocr.scripted = {ocrLine("red", 20, 26, 50, 20)};
         TableCellText text;
         ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 60}, ocr, text).code, 0);
         EXPECT_EQ(text.style.color, inked == 36 ? "C80000" : "000000") << inked;
+    }
+}
+
+// A cell the text detector finds nothing in is read as the one line of its
+// ink: a lone digit beside the cell's rules, or light text on a dark cell
+// (given to the recogniser dark on light). Rules alone, or ink taller than
+// a line, are read as nothing.
+TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
+{
+    struct Case {
+        const char* name;
+        bool dark;
+        int inkHeight;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a lone digit", false, 30, true},
+        {"light text on a dark cell", true, 30, true},
+        {"rules alone", false, 0, false},
+        {"ink taller than a line", false, 150, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
+        // A cell from (100, 100) to (300, 200) with its rules.
+        if (c.dark) {
+            fillRect(page, 100, 100, 200, 100, 30, 50, 90);
+        }
+        fillRect(page, 99, 99, 202, 2, 20, 20, 20);
+        fillRect(page, 99, 199, 202, 2, 20, 20, 20);
+        fillRect(page, 99, 99, 2, 102, 20, 20, 20);
+        fillRect(page, 299, 99, 2, 102, 20, 20, 20);
+        if (c.inkHeight > 0) {
+            const uint8_t ink = c.dark ? 245 : 20;
+            fillRect(page, 110, 150 - c.inkHeight / 2, 12, c.inkHeight, ink, ink, ink);
+        }
+        FakeOcrEngine ocr;
+        ocr.lineAnswer = [](const PageImage&) { return ocrLine("7", 0, 0, 1, 1, 0.9); };
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 100}, ocr, text).code, 0);
+        ASSERT_EQ(ocr.lineCrops.size(), c.read ? 1u : 0u);
+        EXPECT_EQ(text.text, c.read ? "7" : "");
+        if (!c.read) {
+            continue;
+        }
+        // The crop holds the digit dark on light, with a margin round it.
+        const PageImage& crop = ocr.lineCrops[0];
+        const uint8_t* middle = crop.ownedPixels.data() + (crop.height / 2) * crop.stride + (crop.width / 2) * 3;
+        EXPECT_LT(middle[0], 128);
+        EXPECT_GT(crop.ownedPixels[0], 128);
+        // The line lies round the digit on the page.
+        ASSERT_EQ(text.lines.size(), 1u);
+        EXPECT_NEAR(text.lines[0].x, 110 - 6, 2.0);
+        EXPECT_NEAR(text.lines[0].y, 135 - 6, 2.0);
+        EXPECT_NEAR(text.lines[0].width, 12 + 12, 3.0);
     }
 }
 

@@ -114,7 +114,8 @@ TEST(TableGridBuilderTest, CellTextFromTheOcrEngine)
         if (ocr.rasters.size() == 2) {
             return std::vector<OcrLine>{};
         }
-        return std::vector<OcrLine>{ocrLine("cell " + std::to_string(ocr.rasters.size()), 2, 2, 40, 12)};
+        // The first cell's 104 x 54 crop from (8, 8) lies at (12, 21) on its raster.
+        return std::vector<OcrLine>{ocrLine("cell " + std::to_string(ocr.rasters.size()), 14, 23, 40, 12)};
     };
     const TableBuildResult result = buildRecognizedTable(
         page, {0, 0, 400, 200}, {cell(0, 0, 100, 50), cell(0, 1, 100, 50), cell(1, 0, 100, 50)}, 2, 2, 0.7, &ocr, {},

@@ -7,8 +7,9 @@
 // settings file under XDG_CONFIG_HOME (Quillo/QuilloTool.ini,
 // [inference] resourceProfile=2) gives two, as the preferences do.
 // Layout regions and table cells of an A4 page run as the conversion core
-// runs them, at two inference threads.
+// runs them, at two inference threads, and the page's ruled grids.
 
+#include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/layout/core_onnx_layout_detector.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-domain/config/app_config.h"
@@ -132,9 +133,26 @@ void BM_TableCells(benchmark::State& state)
     state.counters["cells"] = found.empty() ? 0.0 : double(found[0].cells.size());
 }
 
+// Argument: page width in pixels of the drawn A4 page. The page's ruled
+// grids, which the analysis takes into the layout's regions as tables.
+void BM_RuledGrids(benchmark::State& state)
+{
+    const QImage image = quillo::testing::drawnLayoutPage().image.scaledToWidth(int(state.range(0)),
+                                                                                Qt::SmoothTransformation);
+    doc::convert::PageImage page = quillo::testing::pageImageOf(image);
+    page.dpiX = page.dpiY = 150.0 * image.width() / 1240.0;
+    std::vector<doc::convert::Box> grids;
+    for (auto _ : state) {
+        grids = doc::convert::findRuledGrids(page);
+        benchmark::DoNotOptimize(grids);
+    }
+    state.counters["grids"] = double(grids.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_LayoutRegions)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TableCells)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RuledGrids)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SegmentPhoto)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AutoOrient)->Arg(2480)->Arg(1240)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,6 +31,7 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
+from program_build import driver  # noqa: E402
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 CACHE = os.path.join(HERE, "..", ".cache")
 PAGES_DIR = os.path.join(CACHE, "blocks", "heldout", "300")
@@ -81,34 +82,6 @@ def pdf_of(pdfs, manual):
         if stem.startswith(manual):
             return stem, path
     raise SystemExit(f"held-out manual {manual} is not installed (models/setup.sh)")
-
-
-def cache_value(build, key):
-    with open(os.path.join(build, "CMakeCache.txt")) as f:
-        for line in f:
-            if line.startswith(key + ":"):
-                return line.split("=", 1)[1].strip()
-    raise SystemExit(f"{key} not in {build}/CMakeCache.txt")
-
-
-def driver(build, folder, name="convert_pages"):
-    """Builds a tool of this folder (`name`.cpp) against the build's conversion
-    core library (rebuilt when the library, the source or the page reader is newer)."""
-    library = os.path.join(build, "doc-convert-core", "libdoc-convert-core.a")
-    if not os.path.exists(library):
-        raise SystemExit(f"{library} missing: build the program first (cmake --build {build})")
-    source = os.path.join(HERE, name + ".cpp")
-    binary = os.path.join(folder, name)
-    inputs = (library, source, os.path.join(HERE, "page_file.h"))
-    if os.path.exists(binary) and os.path.getmtime(binary) > max(os.path.getmtime(path) for path in inputs):
-        return binary
-    ort = os.path.join(cache_value(build, "QUILLO_DEPS_DIR"), "onnxruntime")
-    opencv = subprocess.run(["pkg-config", "--cflags", "--libs", "opencv4"], capture_output=True, text=True,
-                            check=True).stdout.split()
-    subprocess.run(["c++", "-std=c++20", "-O2", "-w", "-I" + REPO, "-I" + os.path.join(ort, "include"), source, library,
-                    *opencv, "-L" + os.path.join(ort, "lib"), "-l:libonnxruntime.so.1", "-Wl,-rpath," +
-                    os.path.join(ort, "lib"), "-pthread", "-o", binary], check=True)
-    return binary
 
 
 def models_folder(build, graph, folder):

@@ -18,9 +18,9 @@ import torch
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, SIDE, heldout  # noqa: E402
-from detector import Exported, match, program_input, scores  # noqa: E402
-from export import INPUT, MIN_SCORE, ROWS, load  # noqa: E402
+from data import heldout  # noqa: E402
+from detector import match, scores  # noqa: E402
+from export import exported, kept_rows  # noqa: E402
 from pages import HELDOUT_TEXT_COMMIT  # noqa: E402
 
 
@@ -55,7 +55,7 @@ def grid_shape(boxes, width, height):
 def main():
     checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 100
-    model = Exported(load(checkpoint), CLASSES, SIDE, ROWS, True, MIN_SCORE).eval()
+    model = exported(checkpoint)
     result = {"checkpoint_step": torch.load(checkpoint)["state"]["step"], "heldout_text_commit": HELDOUT_TEXT_COMMIT}
     for style in ("ruled", "partial", "unruled"):
         total = np.zeros(3)
@@ -63,10 +63,7 @@ def main():
         grid_right = 0
         for img, cells in heldout(count, style, *([int(sys.argv[4])] if len(sys.argv) > 4 else [])):
             h, w = img.shape[:2]
-            with torch.no_grad():
-                rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
-            rows = rows[rows[:, 1] >= MIN_SCORE]
-            rows = rows[np.argsort(-rows[:, 1])]
+            rows = kept_rows(model, img)
             hits = match(rows[:, 2:6], cells)
             total += [hits, len(rows), len(cells)]
             exact_tables += int(hits == len(cells) == len(rows))

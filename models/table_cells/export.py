@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from data import CLASSES, INPUT, SIDE  # noqa: E402
-from detector import DetNet, export  # noqa: E402
+from detector import DetNet, Exported, export, program_input  # noqa: E402
 
 TARGET = os.path.join(HERE, "..", "shipped", "ONNX", "table", "cell_detection", "RT-DETR-L_wired_table_cell_det.onnx")
 ROWS = 300
@@ -27,6 +27,20 @@ def load(checkpoint):
     net = DetNet(len(CLASSES))
     net.load_state_dict(torch.load(checkpoint)["model"])
     return net.eval()
+
+
+def exported(checkpoint):
+    """The graph export writes, as a module, for scoring without ONNX Runtime."""
+    return Exported(load(checkpoint), CLASSES, SIDE, ROWS, True, MIN_SCORE).eval()
+
+
+def kept_rows(model, img):
+    """The rows of a table raster the program keeps (score 0.5 and up), best first."""
+    h, w = img.shape[:2]
+    with torch.no_grad():
+        rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
+    rows = rows[rows[:, 1] >= MIN_SCORE]
+    return rows[(-rows[:, 1]).argsort()]
 
 
 def main():

@@ -18,16 +18,14 @@ import re
 import sys
 
 import numpy as np
-import torch
 from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from data import CLASSES, SIDE  # noqa: E402
-from detector import Exported, augment, match, program_input, scores  # noqa: E402
+from detector import augment, match, scores  # noqa: E402
 from evaluate import grid_shape  # noqa: E402
-from export import INPUT, MIN_SCORE, ROWS, load  # noqa: E402
+from export import exported, kept_rows  # noqa: E402
 
 URW = "/usr/share/fonts/opentype/urw-base35/"  # Debian package fonts-urw-base35
 LATIN = [("NimbusSans-Regular", "NimbusSans-Bold"), ("NimbusRoman-Regular", "NimbusRoman-Bold"),
@@ -142,7 +140,7 @@ def main():
     args = ap.parse_args()
     words, han = corpus()
     for checkpoint in args.checkpoints:
-        model = Exported(load(checkpoint), CLASSES, SIDE, ROWS, True, MIN_SCORE).eval()
+        model = exported(checkpoint)
         line = [os.path.basename(checkpoint)]
         for style in ("unruled", "booktabs"):
             rng = np.random.default_rng([4711, ("unruled", "booktabs").index(style)])
@@ -151,11 +149,7 @@ def main():
             for i in range(args.tables):
                 img, cells = table(rng, style, words, han)
                 h, w = img.shape[:2]
-                with torch.no_grad():
-                    rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]),
-                                 torch.ones(1, 2)).numpy()
-                rows = rows[rows[:, 1] >= MIN_SCORE]
-                rows = rows[np.argsort(-rows[:, 1])]
+                rows = kept_rows(model, img)
                 total += [match(rows[:, 2:6], cells), len(rows), len(cells)]
                 grid_right += int(grid_shape(rows[:, 2:6], w, h) == grid_shape(cells, w, h))
                 if args.draw and i < 8:

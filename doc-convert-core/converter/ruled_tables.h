@@ -1,0 +1,30 @@
+#pragma once
+
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/layout/box.h"
+#include "doc-convert-core/layout/layout_region.h"
+
+#include <vector>
+
+namespace doc::convert {
+
+// The boxes of the ruled grids on a page: rules joined where they cross, at
+// least an inch wide and a third of an inch tall, with three rules or more
+// across half its width and three or more down half its height, rows under
+// an inch apart (the median of the rules across) and none over three inches
+// tall, so a framed page or a note in a box is no grid; and its cells' ink
+// set clear of the rules, as text is and a chart's curves are not. Top to
+// bottom.
+std::vector<Box> findRuledGrids(const PageImage& page);
+
+// Takes the page's ruled grids into the layout's regions as tables: the
+// layout can miss a table outright, or stop short of its last column, and a
+// table no region holds is read as loose words. A table region over part of
+// a grid is widened to all of it; a grid no table region overlaps becomes a
+// "table" region of confidence 0 in its place in reading order. Text
+// regions lying mostly inside a grid go, since its cells hold their words.
+// A grid inside a picture region (a chart's grid lines) is left alone.
+// Reading order is renumbered.
+void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions);
+
+} // namespace doc::convert

@@ -1,0 +1,96 @@
+#include "doc-convert-core/table/table_rules.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace doc::convert {
+
+namespace {
+
+// Ink is this much darker than the paper at least.
+constexpr int kInkBelowPaper = 40;
+
+} // namespace
+
+RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerThan)
+{
+    RuleMasks masks;
+    if (grey.empty() || grey.type() != CV_8UC1) {
+        return masks;
+    }
+    int histogram[256] = {};
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            ++histogram[row[x]];
+        }
+    }
+    // The median of the pixels below `level`, or -1 when none are.
+    const auto medianBelow = [&](int level) {
+        double count = 0.0;
+        for (int i = 0; i < level; ++i) {
+            count += histogram[i];
+        }
+        double seen = 0.0;
+        for (int i = 0; i < level && count > 0.0; ++i) {
+            seen += histogram[i];
+            if (seen >= count / 2.0) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    const int paper = medianBelow(256);
+    const int ink = medianBelow(std::max(0, paper - kInkBelowPaper));
+    if (ink < 0 || paper - ink < 60) {
+        return masks;
+    }
+    const double contrast = (paper - ink) / 4.0;
+    // Closing with a square takes away what is thin in either direction:
+    // rules where they cross as well as between, while a shaded cell stays.
+    cv::Mat closed;
+    cv::morphologyEx(grey, closed, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size{thinnerThan, thinnerThan}));
+    const cv::Mat line = (closed - grey) > contrast;
+    masks.strokes = line;
+    for (const bool sideways : {true, false}) {
+        cv::Mat widened;
+        cv::dilate(line, widened,
+                   cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{1, 3} : cv::Size{3, 1}));
+        cv::morphologyEx(widened, sideways ? masks.across : masks.down, cv::MORPH_OPEN,
+                         cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{across, 1} : cv::Size{1, down}));
+    }
+    // The rules' own grey: a fill nearly as dark (a quarter of the way from
+    // it to the paper) would hide a rule drawn in it.
+    // The masks are a pixel wider than the rules: only their dark strokes count.
+    cv::Mat rules;
+    cv::bitwise_or(masks.across, masks.down, rules);
+    rules &= line;
+    int ruleHistogram[256] = {};
+    int rulePixels = 0;
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
+        const std::uint8_t* on = rules.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            if (on[x] != 0) {
+                ++ruleHistogram[row[x]];
+                ++rulePixels;
+            }
+        }
+    }
+    int ruleGrey = -1;
+    for (int level = 0, seen = 0; level < 256 && rulePixels > 0; ++level) {
+        seen += ruleHistogram[level];
+        if (2 * seen >= rulePixels) {
+            ruleGrey = level;
+            break;
+        }
+    }
+    masks.fills = ruleGrey < 0 ? cv::Mat::zeros(grey.size(), CV_8UC1)
+                               : (grey < ruleGrey + (paper - ruleGrey) / 4) & ~line;
+    return masks;
+}
+
+} // namespace doc::convert

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+namespace doc::convert {
+
+// The rules of a grey raster, as masks of 255 where a rule runs.
+struct RuleMasks {
+    cv::Mat across;
+    cv::Mat down;
+    // Every thin dark stroke, rules, letters and curves alike, before the
+    // lengths sort the rules out; a filled area is none.
+    cv::Mat strokes;
+    // Filled areas nearly as dark as the rules (a quarter of the way from
+    // their grey to the paper), where a rule would not show: no stroke.
+    cv::Mat fills;
+};
+
+// Rules are thin dark lines: darker than what lies a few pixels to either
+// side (closer than `thinnerThan`) by a quarter of the way from the paper
+// (the median grey) to the ink (the median of what is 40 darker or more;
+// a sparse page has few dark pixels), so a shaded cell is no
+// rule while the rules inside it are; and runs at least `across` pixels
+// long sideways, or `down` long downwards, each allowed a pixel's drift
+// either way (a tilted scan). Lengths longer than a glyph's strokes leave
+// the text out. Empty masks when the raster has too little contrast to tell.
+RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerThan);
+
+} // namespace doc::convert

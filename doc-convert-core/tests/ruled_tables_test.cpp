@@ -1,0 +1,223 @@
+#include "doc-convert-core/converter/ruled_tables.h"
+#include "doc-convert-core/tests/rendered_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+// An A4 page drawn in inches: text, rules a hundredth of an inch thick.
+class RuledPage {
+public:
+    explicit RuledPage(double dpi) : m_dpi(dpi)
+    {
+        testing::ensureGuiApplication();
+        m_image = QImage(static_cast<int>(8.27 * dpi + 0.5), static_cast<int>(11.69 * dpi + 0.5),
+                         QImage::Format_RGB888);
+        m_image.fill(QColor(250, 250, 248));
+    }
+
+    void text(const QString& line, double x, double baseline, double points = 10.0)
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(static_cast<int>(points * m_dpi / 72.0 + 0.5));
+        QPainter painter(&m_image);
+        painter.setFont(font);
+        painter.setPen(QColor(30, 30, 30));
+        painter.drawText(QPointF(x * m_dpi, baseline * m_dpi), line);
+    }
+
+    void across(double x, double y, double w) { fill(x, y, w, 0.01); }
+    void down(double x, double y, double h) { fill(x, y, 0.01, h); }
+
+    void curve(const std::vector<QPointF>& inches)
+    {
+        QPolygonF line;
+        for (const QPointF& p : inches) {
+            line << p * m_dpi;
+        }
+        QPainter painter(&m_image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(40, 40, 160), 0.015 * m_dpi));
+        painter.drawPolyline(line);
+    }
+
+    // A table of `rows` rows 0.3 inch high and the columns' widths, its
+    // top left corner at (x, y), every cell holding a word.
+    void table(double x, double y, int rows, const std::vector<double>& widths, bool sides = true)
+    {
+        double width = 0.0;
+        for (const double w : widths) {
+            width += w;
+        }
+        for (int r = 0; r <= rows; ++r) {
+            across(x, y + 0.3 * r, width);
+        }
+        double left = x;
+        for (std::size_t c = 0; c <= widths.size(); ++c) {
+            if (sides || (c > 0 && c < widths.size())) {
+                down(left, y, 0.3 * rows);
+            }
+            if (c < widths.size()) {
+                for (int r = 0; r < rows; ++r) {
+                    text(r == 0 ? QStringLiteral("Name") : QString::number(12.5 * (r + c)), left + 0.08,
+                         y + 0.3 * r + 0.2);
+                }
+                left += widths[c];
+            }
+        }
+    }
+
+    PageImage page() const { return testing::pageFromImage(m_image, m_dpi); }
+    double dpi() const { return m_dpi; }
+
+private:
+    void fill(double x, double y, double w, double h)
+    {
+        QPainter painter(&m_image);
+        painter.fillRect(QRectF(x * m_dpi, y * m_dpi, w * m_dpi, h * m_dpi), QColor(20, 20, 20));
+    }
+
+    double m_dpi;
+    QImage m_image;
+};
+
+// Boxes in inches against a found box in pixels, to a twentieth of an inch.
+bool near(const Box& found, double dpi, double x, double y, double w, double h)
+{
+    return std::fabs(found.x / dpi - x) < 0.05 && std::fabs(found.y / dpi - y) < 0.05 &&
+           std::fabs(found.width / dpi - w) < 0.05 && std::fabs(found.height / dpi - h) < 0.05;
+}
+
+// A ruled table is found at every resolution and on a tilted scan's page;
+// a chart's grid, a framed page with a column rule, a boxed note and a
+// table without a rule between three columns are not tables to find.
+TEST(RuledTablesTest, GridsOnThePage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RuledPage&)> draw;
+        int grids;
+    };
+    const std::vector<Case> cases = {
+        {"a ruled table", [](RuledPage& p) { p.table(1.0, 2.0, 5, {1.2, 0.9, 0.9, 1.5}); }, 1},
+        {"a table without side rules", [](RuledPage& p) { p.table(1.0, 2.0, 5, {1.2, 0.9, 0.9, 1.5}, false); }, 1},
+        {"two tables", [](RuledPage& p) {
+             p.table(1.0, 2.0, 4, {1.2, 0.9, 0.9});
+             p.table(1.0, 5.0, 3, {2.0, 2.0});
+         },
+         2},
+        {"a chart's grid", [](RuledPage& p) {
+             for (int r = 0; r <= 8; ++r) {
+                 p.across(1.0, 2.0 + 0.25 * r, 4.0);
+             }
+             p.down(1.0, 2.0, 2.0);
+             p.down(5.0, 2.0, 2.0);
+             p.down(3.0, 2.0, 2.0);
+             p.curve({{1.0, 3.9}, {2.0, 3.1}, {3.0, 2.6}, {4.0, 2.3}, {5.0, 2.1}});
+             p.curve({{1.0, 3.6}, {2.0, 3.5}, {3.0, 2.9}, {4.0, 2.8}, {5.0, 2.2}});
+         },
+         0},
+        {"a framed page with a column rule", [](RuledPage& p) {
+             p.across(0.5, 0.5, 7.27);
+             p.across(0.5, 1.0, 7.27);
+             p.across(0.5, 10.7, 7.27);
+             p.across(0.5, 11.19, 7.27);
+             p.down(0.5, 0.5, 10.7);
+             p.down(4.1, 1.0, 9.7);
+             p.down(7.77, 0.5, 10.7);
+             p.text(QStringLiteral("Body text in the first column"), 0.7, 2.0);
+         },
+         0},
+        {"a boxed note with a title rule", [](RuledPage& p) {
+             p.across(1.0, 2.0, 5.0);
+             p.across(1.0, 2.3, 5.0);
+             p.across(1.0, 3.2, 5.0);
+             p.down(1.0, 2.0, 1.2);
+             p.down(6.0, 2.0, 1.2);
+             p.text(QStringLiteral("Note"), 1.1, 2.2);
+             p.text(QStringLiteral("Keep the original."), 1.1, 2.6);
+         },
+         0},
+    };
+    for (const double dpi : {100.0, 200.0, 300.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
+            RuledPage drawn(dpi);
+            c.draw(drawn);
+            const std::vector<Box> grids = findRuledGrids(drawn.page());
+            ASSERT_EQ(static_cast<int>(grids.size()), c.grids);
+            if (std::string(c.name) == "a ruled table") {
+                EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 4.5, 1.5));
+            }
+            if (std::string(c.name) == "two tables") {
+                EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 3.0, 1.2));
+                EXPECT_TRUE(near(grids[1], dpi, 1.0, 5.0, 4.0, 0.9));
+            }
+        }
+    }
+}
+
+LayoutRegion region(const char* type, double x, double y, double w, double h, int order, double dpi)
+{
+    LayoutRegion r;
+    r.type = type;
+    r.bbox = {x * dpi, y * dpi, w * dpi, h * dpi};
+    r.readingOrder = order;
+    r.confidence = 0.8;
+    return r;
+}
+
+// The layout's regions take the page's grids in: a missed table comes in
+// its place in reading order and the text read inside it goes; a table
+// region short of a column is widened; a chart's grid stays the picture's.
+TEST(RuledTablesTest, RegionsTakeTheGridsIn)
+{
+    const double dpi = 150.0;
+    RuledPage drawn(dpi);
+    drawn.table(1.0, 2.0, 5, {1.2, 0.9, 0.9, 1.5});
+    const PageImage page = drawn.page();
+
+    struct Case {
+        const char* name;
+        std::vector<LayoutRegion> regions;
+        std::vector<std::string> types;
+    };
+    const std::vector<Case> cases = {
+        {"missed",
+         {region("paragraph_title", 1.0, 1.2, 3.0, 0.3, 0, dpi), region("text", 1.1, 2.3, 1.0, 0.2, 1, dpi),
+          region("text", 1.0, 4.0, 5.0, 1.0, 2, dpi)},
+         {"paragraph_title", "table", "text"}},
+        {"short of a column",
+         {region("table", 1.0, 2.0, 3.1, 1.5, 0, dpi), region("text", 4.6, 2.1, 0.8, 1.3, 1, dpi)}, {"table"}},
+        {"in a picture", {region("image", 0.8, 1.8, 5.0, 2.0, 0, dpi)}, {"image"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LayoutRegion> regions = c.regions;
+        takeInRuledTables(page, regions);
+        std::vector<std::string> types;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            types.push_back(regions[i].type);
+            EXPECT_EQ(regions[i].readingOrder, static_cast<int>(i));
+            if (regions[i].type == "table") {
+                EXPECT_TRUE(near(regions[i].bbox, dpi, 1.0, 2.0, 4.5, 1.5));
+            }
+        }
+        EXPECT_EQ(types, c.types);
+    }
+}
+
+} // namespace
+} // namespace doc::convert

@@ -1,0 +1,43 @@
+// Reads jobs from standard input, each a table raster's path, a count and as
+// many cell boxes (x1 y1 x2 y2 in the raster's pixels), and writes the boxes
+// the program's grid step makes of them on the raster's rules: a count, then
+// the boxes. rules_grid.py drives it.
+#include "doc-convert-core/table/table_cell_detection.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main()
+{
+    using doc::convert::Box;
+    std::string path;
+    int count = 0;
+    while (std::cin >> path >> count) {
+        std::vector<Box> boxes;
+        for (int i = 0; i < count; ++i) {
+            double x1 = 0.0;
+            double y1 = 0.0;
+            double x2 = 0.0;
+            double y2 = 0.0;
+            std::cin >> x1 >> y1 >> x2 >> y2;
+            boxes.push_back({x1, y1, x2 - x1, y2 - y1});
+        }
+        cv::Mat rgb = cv::imread(path, cv::IMREAD_COLOR);
+        if (!rgb.empty()) {
+            cv::cvtColor(rgb, rgb, cv::COLOR_BGR2RGB);
+            boxes = doc::convert::cellBoxesAlongRules(
+                rgb, 0.0, 0.0, boxes, {0.0, 0.0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)});
+        }
+        std::printf("%zu\n", boxes.size());
+        for (const Box& box : boxes) {
+            std::printf("%.2f %.2f %.2f %.2f\n", box.x, box.y, box.x + box.width, box.y + box.height);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
