@@ -23,6 +23,8 @@ constexpr double kSliver = 0.07;       // under the height of a line of 8 pt typ
 constexpr double kMinWidth = 0.02;
 constexpr double kEdge = 0.08;         // scanner borders and shadows
 constexpr double kMaxFill = 0.6;       // printed strokes leave paper between them
+constexpr double kLineReach = 0.6;     // of a cut line's height: the letters a box took
+constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not letters
 // Ink is what is clearly darker than the paper: the 185-of-255 cut the
 // program uses elsewhere, taken relative to this page's paper.
 constexpr double kInkShare = 185.0 / 255.0;
@@ -99,6 +101,33 @@ Box united(Box a, const Box& b)
     return a;
 }
 
+// A line's box grown up and down into the rows a covered box took from
+// it (on a tilted scan a table's box takes the tops of the letters under
+// its last rule), at most `reach` pixels each way: rows with ink in the
+// line's columns, up to a blank row or a rule (ink over 90 % of the width;
+// the tops of a line's small letters can ink over half).
+Box withLettersUnderTheBox(const cv::Mat& pageInk, const cv::Rect& line, double reach)
+{
+    const auto letters = [&](int y) {
+        if (y < 0 || y >= pageInk.rows) {
+            return false;
+        }
+        const int inked = cv::countNonZero(pageInk(cv::Rect(line.x, y, line.width, 1)));
+        return inked > 0 && inked < kRuleRow * line.width;
+    };
+    const int most = static_cast<int>(reach);
+    int top = line.y;
+    while (line.y - top < most && letters(top - 1)) {
+        --top;
+    }
+    int bottom = line.y + line.height;
+    while (bottom - (line.y + line.height) < most && letters(bottom)) {
+        ++bottom;
+    }
+    return {static_cast<double>(line.x), static_cast<double>(top), static_cast<double>(line.width),
+            static_cast<double>(bottom - top)};
+}
+
 } // namespace
 
 bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
@@ -169,6 +198,9 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     if (ink.empty()) {
         return found;
     }
+    // The page's ink before the covered boxes are taken out of it: a line a
+    // box's edge runs through is read with the letters the box took.
+    const cv::Mat pageInk = ink.clone();
 
     const double margin = kCoverMargin * dpi;
     const cv::Rect pageRect(0, 0, page.width, page.height);
@@ -252,7 +284,11 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
                                       return hasSize(c) && intersects(touch, grow(c));
                                   });
         if (!cutByPicture) {
-            pieces.push_back(piece);
+            const bool againstCovered = std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
+                return hasSize(c) && intersects(touch, grow(c));
+            });
+            pieces.push_back(againstCovered ? withLettersUnderTheBox(pageInk, rect, kLineReach * rect.height)
+                                            : piece);
         }
     }
     std::vector<Box> grown;

@@ -200,6 +200,22 @@ TEST(UncoveredTextTest, ALineARegionCutShortWidensTheRegion)
     EXPECT_NEAR(found[1].bbox.x + found[1].bbox.width, caption.x + caption.width, 0.05 * dpi);
 }
 
+// A line a table's box takes the tops of (its last rule's corner on a
+// tilted scan) is read whole, tops included; the rule itself is not taken.
+TEST(UncoveredTextTest, ALineUnderATablesBoxKeepsTheTopsOfItsLetters)
+{
+    InchPage drawn(150, 245, 20);
+    const double dpi = drawn.dpi();
+    const Box line = drawn.text("Payment is due within thirty days of the invoice", 1.0, 3.0, 10);
+    drawn.fill(1.0, line.y / dpi - 0.06, 5.0, 0.01);
+    const Box table{0.9 * dpi, 1.0 * dpi, 5.2 * dpi, line.y + 0.1 * line.height - 1.0 * dpi};
+    std::vector<Box> text;
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {table});
+    ASSERT_EQ(found.size(), 1u);
+    expectHolds(found[0].bbox, line, dpi);
+    EXPECT_GT(found[0].bbox.y, line.y - 0.05 * dpi);
+}
+
 // A page reads alike whatever pixel format it comes in.
 TEST(UncoveredTextTest, EveryPixelFormatReadsAlike)
 {
