@@ -9,8 +9,10 @@
 #include "doc-convert-core/converter/uncovered_text.h"
 #include "doc-convert-core/converter/visual_objects.h"
 #include "doc-convert-core/layout/layout_detector.h"
+#include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/perf/perf_stage.h"
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/table/table_recognizer.h"
 
 #include <algorithm>
@@ -31,11 +33,6 @@ bool cancelled(const AnalyzeOptions& options)
 bool isTableLabel(const std::string& type)
 {
     return type == "table" || type == "table_caption" || type == "table_body" || type == "table_cell";
-}
-
-double areaOf(const Box& box)
-{
-    return box.width > 0.0 && box.height > 0.0 ? box.width * box.height : 0.0;
 }
 
 // Which kept table, if any, is the same table found twice.
@@ -79,9 +76,7 @@ void readTextTakenForPictures(const PageImage& page, std::vector<LayoutRegion>& 
 {
     constexpr double kWeakPicture = 0.5;
     for (LayoutRegion& region : regions) {
-        const bool picture = region.type == "image" || region.type == "figure" || region.type == "chart" ||
-                             region.type == "picture";
-        if (picture && region.confidence < kWeakPicture && holdsOnlyLinesOfText(page, region.bbox)) {
+        if (isPictureLabel(region.type) && region.confidence < kWeakPicture && holdsOnlyLinesOfText(page, region.bbox)) {
             region.type = "text";
             region.textRole = textRoleForLayoutLabel(region.type);
         }

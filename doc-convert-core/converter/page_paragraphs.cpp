@@ -34,11 +34,6 @@ bool contains(const Box& box, double x, double y)
     return x >= box.x && x <= box.x + box.width && y >= box.y && y <= box.y + box.height;
 }
 
-double areaOf(const Box& box)
-{
-    return hasSize(box) ? box.width * box.height : 0.0;
-}
-
 bool isBodyLike(int role)
 {
     return role == 0 || role == static_cast<int>(TextRole::body) || role == static_cast<int>(TextRole::list_item);

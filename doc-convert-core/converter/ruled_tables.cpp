@@ -40,16 +40,6 @@ constexpr double kTableOverlap = 0.3;
 constexpr double kTextInside = 0.6;
 constexpr double kInPicture = 0.5;
 
-double areaOf(const Box& box)
-{
-    return box.width * box.height;
-}
-
-bool isPictureLabel(const std::string& type)
-{
-    return type == "image" || type == "figure" || type == "chart" || type == "picture";
-}
-
 // Connected pieces of a mask as their bounding rectangles.
 std::vector<cv::Rect> piecesOf(const cv::Mat& mask)
 {
@@ -197,6 +187,8 @@ std::vector<Box> findRuledGrids(const PageImage& page)
 
 void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions)
 {
+    const std::size_t before = regions.size();
+    bool inserted = false;
     for (const Box& grid : findRuledGrids(page)) {
         const double gridArea = areaOf(grid);
         const bool inPicture = std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& region) {
@@ -207,7 +199,7 @@ void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions
         }
         bool held = false;
         for (LayoutRegion& region : regions) {
-            if (region.type == "table" &&
+            if (region.type == "table" && hasSize(region.bbox) &&
                 intersectionArea(region.bbox, grid) >= kTableOverlap * std::min(gridArea, areaOf(region.bbox))) {
                 uniteBox(region.bbox, grid);
                 held = true;
@@ -230,6 +222,10 @@ void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions
             return region.bbox.y + region.bbox.height / 2.0 > middle;
         });
         regions.insert(below, table);
+        inserted = true;
+    }
+    if (!inserted && regions.size() == before) {
+        return;
     }
     for (std::size_t i = 0; i < regions.size(); ++i) {
         regions[i].readingOrder = static_cast<int>(i);

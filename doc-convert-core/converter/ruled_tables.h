@@ -24,7 +24,7 @@ std::vector<Box> findRuledGrids(const PageImage& page);
 // "table" region of confidence 0 in its place in reading order. Text
 // regions lying mostly inside a grid go, since its cells hold their words.
 // A grid inside a picture region (a chart's grid lines) is left alone.
-// Reading order is renumbered.
+// Reading order is renumbered when a region came or went.
 void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions);
 
 } // namespace doc::convert

@@ -44,28 +44,6 @@ bool belongTogether(const Box& a, const Box& b)
     return down >= 0.5 * low && across > -1.5 * high;
 }
 
-// The median grey of the page, from every fourth pixel of every fourth row.
-int paperGrey(const cv::Mat& grey)
-{
-    int histogram[256] = {};
-    int count = 0;
-    for (int y = 0; y < grey.rows; y += 4) {
-        const uint8_t* row = grey.ptr<uint8_t>(y);
-        for (int x = 0; x < grey.cols; x += 4) {
-            ++histogram[row[x]];
-            ++count;
-        }
-    }
-    int seen = 0;
-    for (int value = 0; value < 256; ++value) {
-        seen += histogram[value];
-        if (2 * seen >= count) {
-            return value;
-        }
-    }
-    return 255;
-}
-
 // Ink of a page rectangle, cut relative to its own paper; empty when the
 // paper is too dark to tell ink from it or the page's bytes cannot be read.
 cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
@@ -74,7 +52,8 @@ cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
     if (grey.empty()) {
         return {};
     }
-    const int paper = paperGrey(grey);
+    // The median grey of the page, from every fourth pixel of every fourth row.
+    const int paper = medianGrey(grey, 256, {}, 4);
     if (paper < kLightestDarkPaper) {
         return {};
     }

@@ -58,6 +58,11 @@ bool isTextLabel(std::string_view label)
     return std::find(kLabels.begin(), kLabels.end(), label) != kLabels.end();
 }
 
+bool isPictureLabel(std::string_view label)
+{
+    return label == "image" || label == "figure" || label == "chart" || label == "picture";
+}
+
 bool isVisualLabel(std::string_view label)
 {
     static constexpr std::array<std::string_view, 10> kLabels{

@@ -32,4 +32,7 @@ bool isTextLabel(std::string_view label);
 // images, charts, logos and formulas.
 bool isVisualLabel(std::string_view label);
 
+// Labels of pictures: photos, figures and charts.
+bool isPictureLabel(std::string_view label);
+
 } // namespace doc::convert

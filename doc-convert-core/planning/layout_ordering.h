@@ -23,6 +23,12 @@ inline bool hasSize(const Box& box)
     return box.width > 0.0 && box.height > 0.0;
 }
 
+// 0 for a box without size.
+inline double areaOf(const Box& box)
+{
+    return hasSize(box) ? box.width * box.height : 0.0;
+}
+
 inline double boxRight(const Box& box)
 {
     return box.x + box.width;

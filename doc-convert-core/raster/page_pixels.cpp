@@ -134,4 +134,29 @@ cv::Mat pageGreyImage(const PageImage& page, const cv::Rect& part)
     return grey;
 }
 
+int medianGrey(const cv::Mat& grey, int below, const cv::Mat& mask, int step)
+{
+    int histogram[256] = {};
+    int count = 0;
+    const int limit = std::clamp(below, 0, 256);
+    step = std::max(step, 1);
+    for (int y = 0; y < grey.rows; y += step) {
+        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
+        const std::uint8_t* on = mask.empty() ? nullptr : mask.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; x += step) {
+            if (row[x] < limit && (on == nullptr || on[x] != 0)) {
+                ++histogram[row[x]];
+                ++count;
+            }
+        }
+    }
+    for (int value = 0, seen = 0; value < limit && count > 0; ++value) {
+        seen += histogram[value];
+        if (2 * seen >= count) {
+            return value;
+        }
+    }
+    return -1;
+}
+
 } // namespace doc::convert

@@ -34,6 +34,11 @@ cv::Mat copyPageRegionRgb(const PageImage& page, int left, int top, int width, i
 // part is the whole page.
 cv::Mat pageGreyImage(const PageImage& page, const cv::Rect& part = {});
 
+// The median of an 8-bit grey image's values below `below`, over the pixels
+// `mask` (of the same size) sets, or all when it is empty, taking every
+// `step`-th pixel of every `step`-th row; -1 when there are none.
+int medianGrey(const cv::Mat& grey, int below = 256, const cv::Mat& mask = {}, int step = 1);
+
 // A pixel coordinate limited to [low, high], not a number giving low. The
 // limit is applied before the int conversion, which could overflow otherwise.
 inline int clampedPixel(double value, int low, int high)

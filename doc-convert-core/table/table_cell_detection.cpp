@@ -87,6 +87,12 @@ std::vector<double> withoutStrayLines(const std::vector<double>& lines,
     return kept;
 }
 
+// Edges this close share a line: 1.5 % of the region's shorter side, 5 pixels at least.
+double lineTolerance(const Box& region)
+{
+    return std::max(0.015 * std::min(region.width, region.height), 5.0);
+}
+
 struct GridLines {
     std::vector<double> columns;
     std::vector<double> rows;
@@ -101,7 +107,7 @@ using RuleProbe = std::function<bool(bool vertical, double at, double from, doub
 GridLines gridLinesOf(const std::vector<Box>& boxes, const Box& region, const RuleProbe& ruled = {})
 {
     GridLines lines;
-    lines.tolerance = std::max(0.015 * std::min(region.width, region.height), 5.0);
+    lines.tolerance = lineTolerance(region);
     std::vector<double> xs;
     std::vector<double> ys;
     std::vector<std::pair<double, double>> across;
@@ -311,7 +317,7 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
     // The detector's edges lie up to a third of a narrow cell off the rule;
     // a tilted scan's rule drifts a hundredth of its length more. The band
     // stops short of the neighbouring lines' rules.
-    const double tolerance = std::max(0.015 * std::min(region.width, region.height), 5.0);
+    const double tolerance = lineTolerance(region);
     const auto band = [&](double from, double to, double room) {
         return std::min(std::max(tolerance, 0.3 * room) + 0.01 * (to - from), 0.45 * room);
     };
@@ -329,17 +335,6 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
     for (int slot = 0; slot < rows * cols; ++slot) {
         parent[slot] = slot;
     }
-    // Each side between two slots of the grid is looked for on the raster;
-    // the slots of a side without a rule are one cell, whatever the boxes
-    // said (the detector gives a cell twice, once with its neighbour, as
-    // readily as it cuts one). Only in a table ruled across and down (three
-    // in four sides of either kind ruled): in a partly ruled table an
-    // unruled side parts cells as often as not.
-    struct Side {
-        int a;
-        int b;
-        bool ruled;
-    };
     // A slot mostly filled (a dark header) shows no rule on its sides, yet
     // its fill's edge parts it from its neighbours as a rule would: such a
     // side keeps the detector's cells apart and is not counted either way.
@@ -355,6 +350,17 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
                               raster;
         filled[slot] = !area.empty() && 2 * cv::countNonZero(masks.fills(area)) > area.area();
     }
+    // Each side between two slots of the grid is looked for on the raster;
+    // the slots of a side without a rule are one cell, whatever the boxes
+    // said (the detector gives a cell twice, once with its neighbour, as
+    // readily as it cuts one). Only in a table ruled across and down (three
+    // in four sides of either kind ruled): in a partly ruled table an
+    // unruled side parts cells as often as not.
+    struct Side {
+        int a;
+        int b;
+        bool ruled;
+    };
     std::vector<Side> sides;
     int checked[2] = {0, 0};
     int ruled[2] = {0, 0};

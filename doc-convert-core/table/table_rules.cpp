@@ -1,9 +1,9 @@
 #include "doc-convert-core/table/table_rules.h"
 
+#include "doc-convert-core/raster/page_pixels.h"
+
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
-#include <cstdint>
 
 namespace doc::convert {
 
@@ -20,30 +20,8 @@ RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerTh
     if (grey.empty() || grey.type() != CV_8UC1) {
         return masks;
     }
-    int histogram[256] = {};
-    for (int y = 0; y < grey.rows; ++y) {
-        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
-        for (int x = 0; x < grey.cols; ++x) {
-            ++histogram[row[x]];
-        }
-    }
-    // The median of the pixels below `level`, or -1 when none are.
-    const auto medianBelow = [&](int level) {
-        double count = 0.0;
-        for (int i = 0; i < level; ++i) {
-            count += histogram[i];
-        }
-        double seen = 0.0;
-        for (int i = 0; i < level && count > 0.0; ++i) {
-            seen += histogram[i];
-            if (seen >= count / 2.0) {
-                return i;
-            }
-        }
-        return -1;
-    };
-    const int paper = medianBelow(256);
-    const int ink = medianBelow(std::max(0, paper - kInkBelowPaper));
+    const int paper = medianGrey(grey);
+    const int ink = medianGrey(grey, paper - kInkBelowPaper);
     if (ink < 0 || paper - ink < 60) {
         return masks;
     }
@@ -63,31 +41,12 @@ RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerTh
                          cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{across, 1} : cv::Size{1, down}));
     }
     // The rules' own grey: a fill nearly as dark (a quarter of the way from
-    // it to the paper) would hide a rule drawn in it.
-    // The masks are a pixel wider than the rules: only their dark strokes count.
+    // it to the paper) would hide a rule drawn in it. The masks are a pixel
+    // wider than the rules: only their dark strokes count.
     cv::Mat rules;
     cv::bitwise_or(masks.across, masks.down, rules);
     rules &= line;
-    int ruleHistogram[256] = {};
-    int rulePixels = 0;
-    for (int y = 0; y < grey.rows; ++y) {
-        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
-        const std::uint8_t* on = rules.ptr<std::uint8_t>(y);
-        for (int x = 0; x < grey.cols; ++x) {
-            if (on[x] != 0) {
-                ++ruleHistogram[row[x]];
-                ++rulePixels;
-            }
-        }
-    }
-    int ruleGrey = -1;
-    for (int level = 0, seen = 0; level < 256 && rulePixels > 0; ++level) {
-        seen += ruleHistogram[level];
-        if (2 * seen >= rulePixels) {
-            ruleGrey = level;
-            break;
-        }
-    }
+    const int ruleGrey = medianGrey(grey, 256, rules);
     masks.fills = ruleGrey < 0 ? cv::Mat::zeros(grey.size(), CV_8UC1)
                                : (grey < ruleGrey + (paper - ruleGrey) / 4) & ~line;
     return masks;
