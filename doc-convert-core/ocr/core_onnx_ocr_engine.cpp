@@ -592,8 +592,13 @@ cv::Mat cropTextRegion(const cv::Mat& source, const TextRegion& region)
             {0.0f, static_cast<float>(size.height - 1)},
         };
         const cv::Mat transform = cv::getPerspectiveTransform(q.data(), target, cv::DECOMP_LU);
+        // A line lower than the recogniser's input is sampled cubically: it
+        // is enlarged next, and the blur of bilinear sampling between pixels
+        // fills a coarse page's gaps between words, which the recogniser
+        // then runs together.
+        const int sampling = size.height < kRecognitionInputHeight ? cv::INTER_CUBIC : cv::INTER_LINEAR;
         cv::Mat crop;
-        cv::warpPerspective(source, crop, transform, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+        cv::warpPerspective(source, crop, transform, size, sampling, cv::BORDER_CONSTANT,
                             cv::Scalar(255, 255, 255));
         if (!crop.empty()) {
             return crop;

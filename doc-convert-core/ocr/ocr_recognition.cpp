@@ -255,8 +255,12 @@ std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, in
     std::vector<float> values(plane * 3, 0.0f);
     const double scaled = std::ceil(static_cast<double>(height) * crop.cols / std::max(crop.rows, 1));
     const int resizedWidth = std::max(1, static_cast<int>(std::min<double>(width, scaled)));
+    // A crop lower than the input is enlarged cubically: stretched
+    // bilinearly, a coarse page's line blurs the gaps between its words and
+    // the recogniser runs them together.
     cv::Mat resized;
-    cv::resize(crop, resized, cv::Size(resizedWidth, height), 0, 0, cv::INTER_LINEAR);
+    cv::resize(crop, resized, cv::Size(resizedWidth, height), 0, 0,
+               crop.rows < height ? cv::INTER_CUBIC : cv::INTER_LINEAR);
 
     // Each byte's value is worked out once; the table holds exactly what the
     // expression gives.

@@ -34,7 +34,8 @@ int recognitionTensorWidth(const cv::Mat& crop);
 int recognitionTensorWidth(cv::Size cropSize);
 
 // channels x height x width floats: planes blue, green, red scaled to -1..1,
-// zero right of the resized crop; empty when the crop cannot be prepared.
+// zero right of the resized crop (enlarged cubically to `height` rows,
+// reduced bilinearly); empty when the crop cannot be prepared.
 std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, int height, int width);
 
 // Summed stage times of a recognition loop; null members are not timed.

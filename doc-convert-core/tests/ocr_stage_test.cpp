@@ -207,5 +207,65 @@ TEST(OcrStageTest, LinesInRegionsTightToTheirInkAreReadWhole)
     }
 }
 
+// Words of a text: runs of letters and digits, lower case.
+std::vector<std::string> wordsOf(const std::string& text)
+{
+    std::vector<std::string> words(1);
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            words.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!words.back().empty()) {
+            words.emplace_back();
+        }
+    }
+    if (words.back().empty()) {
+        words.pop_back();
+    }
+    return words;
+}
+
+// A paragraph of a page scanned at 150 or 200 dpi: its lines' crops, sampled
+// and stretched bilinearly to the recogniser's input height, blurred the gaps
+// between words, and the recogniser ran them together ("Anunknownencoding").
+TEST(OcrStageTest, ParagraphsOfCoarsePagesKeepTheSpacesBetweenTheirWords)
+{
+    const std::vector<std::string> texts = {"An implementation may also get the type from the extended attribute.",
+                                            "The type given here should be used in preference to any guessed type,",
+                                            "since the user is able to set it explicitly when saving the files."};
+    struct Case {
+        const char* family;
+        double points;
+        double dpi;
+    };
+    const Case cases[] = {{"DejaVu Serif", 10.0, 150.0}, {"Liberation Sans", 11.0, 150.0}, {"Nimbus Roman", 10.0, 200.0}};
+    CoreOnnxOcrEngine ocr;
+    InferenceOptions options;
+    options.intraOpThreads = 2;
+    const Status ready = ocr.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
+    ASSERT_EQ(ready.code, 0) << ready.message;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(static_cast<int>(c.dpi)) + " dpi");
+        const testing::RenderedTextPage drawn = testing::renderTextPage(texts, c.family, c.points, c.dpi);
+        Box paragraph{drawn.lines.front().x, drawn.lines.front().y, 0.0, 0.0};
+        for (const testing::DrawnLine& line : drawn.lines) {
+            paragraph.width = std::max(paragraph.width, line.x + line.width - paragraph.x);
+            paragraph.height = line.y + line.height - paragraph.y;
+        }
+        LayoutRegion region;
+        region.bbox = paragraph;
+        std::vector<OcrLine> lines;
+        ASSERT_EQ(recognizeTextRegions(drawn.image, {region}, false, ocr, lines, nullptr).code, 0);
+        ASSERT_EQ(lines.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            // A letter misread here and there is the recogniser's; a word
+            // count off by more than one is words run together.
+            const std::size_t read = wordsOf(lines[i].text).size();
+            const std::size_t drawnWords = wordsOf(texts[i]).size();
+            EXPECT_LE(std::max(read, drawnWords) - std::min(read, drawnWords), 1u) << lines[i].text;
+            EXPECT_EQ(essentials(lines[i].text).size(), essentials(texts[i]).size()) << lines[i].text;
+        }
+    }
+}
+
 } // namespace
 } // namespace doc::convert

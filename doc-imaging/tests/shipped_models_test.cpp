@@ -392,8 +392,9 @@ TEST(ShippedModels, TwoColumnPageExportsToWordAndExcel)
     text.remove(QRegularExpression(QStringLiteral("<head>.*</head>"),
                                    QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption));
     text.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
-    // The order is what is checked here, not the OCR's word spacing.
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    // The words keep their spaces: a coarse page's lines were once read with
+    // their words run together ("Theregionalarchivereceived").
+    text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
     // Title, the left column, the right column, then the table row by row.
     const QStringList order = {QStringLiteral("Annual Review"), QStringLiteral("regional archive received"),
                                QStringLiteral("区档案馆"), QStringLiteral("Scanning moved"),
@@ -402,8 +403,7 @@ TEST(ShippedModels, TwoColumnPageExportsToWordAndExcel)
                                QStringLiteral("District courts"), QStringLiteral("Land registry"),
                                QStringLiteral("Private donations")};
     qsizetype at = 0;
-    for (QString piece : order) {
-        piece.remove(QLatin1Char(' '));
+    for (const QString& piece : order) {
         const qsizetype found = text.indexOf(piece, at);
         ASSERT_GE(found, 0) << piece.toStdString() << " missing after " << at << " in: " << text.toStdString();
         at = found + piece.size();

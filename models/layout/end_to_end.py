@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """How much of a page's text an export keeps with a layout graph: 15 pages
-of the held-out manuals rendered at 300 dpi, each exported to Word by the
+of the held-out manuals rendered at 300 dpi (or --dpi), each exported to Word by the
 conversion core (convert_pages.cpp, built here against the program's build)
 with the graph in a private copy of the build's models folder, and the
 letters and digits of the DOCX against those of `pdftotext` of the same
@@ -10,7 +10,7 @@ both as shares of the page's letters and digits, over all pages together;
 words missing: the page's words the DOCX lacks (see words()).
 The program reads text only inside the regions the layout finds, so a
 missed or short region drops its text.
-    /usr/bin/python3 end_to_end.py [--build ../../build] [--keep folder] checkpoint.pt|graph.onnx ...
+    /usr/bin/python3 end_to_end.py [--build ../../build] [--keep folder] [--dpi 150] checkpoint.pt|graph.onnx ...
 Each checkpoint is exported (its weight average, as export.py does) to a
 temporary graph first. Writes per page figures with --keep (the DOCX files too,
 and each page's analysis evidence in evidence/<page>/: the regions, the OCR's
@@ -34,8 +34,12 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from program_build import driver  # noqa: E402
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 CACHE = os.path.join(HERE, "..", ".cache")
-PAGES_DIR = os.path.join(CACHE, "blocks", "heldout", "300")
+RENDERS = os.path.join(CACHE, "blocks", "heldout")
 DPI = 300
+# Renders kept at these resolutions (100 dpi in the folder itself, the others
+# in folders by resolution); others are made from the 300 dpi one by
+# an area resize, as a scanner's coarser setting would give.
+RENDERED_DPI = (100, 200, 300)
 # (held-out manual, page): prose, listings, lists, a plot, a contents page,
 # a paper's tables and its listing.
 PAGES = (("libtasn1", 6), ("libtasn1", 20), ("gnuplot", 54), ("gnuplot", 109), ("shared-mime-info", 5),
@@ -108,16 +112,30 @@ def exported(checkpoint, folder):
     return target
 
 
-def measure(binary, build, graph, keep, pdfs):
+def page_image(stem, page, dpi, work):
+    """The page's image at `dpi`."""
+    folder = {100: RENDERS}.get(dpi, os.path.join(RENDERS, str(dpi if dpi in RENDERED_DPI else 300)))
+    source = os.path.join(folder, f"{stem}-{page:04d}.png")
+    if not os.path.exists(source):
+        raise SystemExit(f"{source} missing: run common/pdf_blocks.py (models/README.md)")
+    if dpi in RENDERED_DPI:
+        return source
+    import cv2
+    image = cv2.imread(source)
+    scaled = cv2.resize(image, None, fx=dpi / 300, fy=dpi / 300, interpolation=cv2.INTER_AREA)
+    target = os.path.join(work, f"{stem}-{page:04d}-{dpi}.png")
+    cv2.imwrite(target, scaled)
+    return target
+
+
+def measure(binary, build, graph, keep, pdfs, dpi=DPI):
     work = tempfile.mkdtemp()
     models = os.path.join(work, "models")
     models_folder(build, graph, models)
     pages, jobs = [], []
     for manual, page in PAGES:
         stem, pdf = pdf_of(pdfs, manual)
-        png = os.path.join(PAGES_DIR, f"{stem}-{page:04d}.png")
-        if not os.path.exists(png):
-            raise SystemExit(f"{png} missing: run common/pdf_blocks.py (models/README.md)")
+        png = page_image(stem, page, dpi, work)
         reference = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), "-enc", "UTF-8", pdf, "-"],
                                    capture_output=True, text=True, check=True).stdout
         pages.append((f"{stem}-{page}", reference))
@@ -125,7 +143,7 @@ def measure(binary, build, graph, keep, pdfs):
     env = dict(os.environ, OMP_NUM_THREADS="2")
     if keep:
         env["EVIDENCE_DIR"] = os.path.join(os.path.abspath(keep), "evidence")
-    done = subprocess.run([binary, models, str(DPI), *jobs], env=env)
+    done = subprocess.run([binary, models, str(dpi), *jobs], env=env)
     if done.returncode:
         raise SystemExit(f"the conversion failed ({done.returncode})")
     rows, total = [], collections.Counter()
@@ -155,6 +173,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(REPO, "build"))
     ap.add_argument("--keep", default="", help="folder for the DOCX files and the figures")
+    ap.add_argument("--dpi", type=int, default=DPI, help="the pages' resolution (100, 200 and 300 are "
+                    "rendered; others are reduced from 300)")
     ap.add_argument("models", nargs="+", help="checkpoints (.pt) or layout graphs (.onnx)")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
@@ -167,7 +187,7 @@ def main():
         tmp = tempfile.mkdtemp()
         graph = model if model.endswith(".onnx") else exported(model, tmp)
         keep = os.path.join(args.keep, os.path.splitext(os.path.basename(model))[0]) if args.keep else ""
-        result = measure(binary, build, graph, keep, pdfs)
+        result = measure(binary, build, graph, keep, pdfs, args.dpi)
         shutil.rmtree(tmp)
         for row in result["pages"]:
             print(f"  {row['page']:28s} {row['letters']:6d} letters  missing {row['missing']:5.1f} %  "
