@@ -1,6 +1,7 @@
 #include "doc-convert-core/table/table_cell_detection.h"
 
 #include "doc-convert-core/raster/model_input.h"
+#include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/table_grid.h"
 #include "doc-convert-core/table/table_rules.h"
 
@@ -22,9 +23,10 @@ constexpr float kMinimumScore = 0.5f;
 constexpr double kMinimumCellSide = 4.0;
 // A rule: a raster row dark (grey 128 or under) across 70 % of the width.
 constexpr double kRuleShare = 0.7;
-constexpr int kRuleGrey = 128;
 // Boxes beyond the outer rules spanning less of the table than this are a caption.
 constexpr double kCaptionShare = 0.6;
+// Ink is darker than this share of the paper's grey.
+constexpr double kInkShare = 0.6;
 // A rule is thinner than this many pixels.
 constexpr int kRuleThinnerThan = 15;
 
@@ -181,6 +183,85 @@ bool ruledBetween(const RuleMasks& masks, bool vertical, double at, double from,
     return true;
 }
 
+// The side between two slots of a table's grid (numbered row by row) and
+// whether a rule runs along it.
+struct SlotSide {
+    int a;
+    int b;
+    bool ruled;
+};
+
+// Whether ink (255) runs through a grid line of the raster, as the text of
+// a cell spanning it does: some column (row) inked on the line and `reach`
+// to either side of it. Text a tilted scan carries a little over the line
+// reaches no further past it. The vertical line at `at` runs from `from`
+// to `to` down the raster, the horizontal one across.
+bool inkCrosses(const cv::Mat& ink, bool vertical, double at, double from, double to, int reach)
+{
+    const int line = static_cast<int>(std::lround(at));
+    const int first = std::max(0, static_cast<int>(std::ceil(from)) + 3);
+    const int last = std::min(vertical ? ink.rows : ink.cols, static_cast<int>(std::floor(to)) - 3);
+    const int limit = vertical ? ink.cols : ink.rows;
+    if (line - reach < 0 || line + reach >= limit) {
+        return false;
+    }
+    for (int along = first; along < last; ++along) {
+        const auto inked = [&](int across) {
+            return vertical ? ink.at<std::uint8_t>(along, across) != 0 : ink.at<std::uint8_t>(across, along) != 0;
+        };
+        if (inked(line - reach) && inked(line) && inked(line + reach)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The detector's boxes and a box for each slot none of them covers whose
+// sides are ruled where the table is (left and right in a table ruled down,
+// top and bottom in one ruled across, the table's edge counting as ruled)
+// and whose other sides no ink crosses (the text of a cell spanning it):
+// in a table ruled one way only the slots keep the detector's cells, and a
+// cell it missed between two rules is still a cell of its own.
+std::vector<Box> withEmptySlotsFilled(std::vector<Box> boxes, const GridLines& lines,
+                                      const std::vector<SlotSide>& sides, bool down, const cv::Mat& ink,
+                                      double originX, double originY)
+{
+    const int cols = static_cast<int>(lines.columns.size()) - 1;
+    const int rows = static_cast<int>(lines.rows.size()) - 1;
+    const auto ruledSide = [&](int a, int b) {
+        return std::any_of(sides.begin(), sides.end(), [&](const SlotSide& s) { return s.a == a && s.b == b && s.ruled; });
+    };
+    // The slot's unruled sides, as the table's edge or lines no ink crosses.
+    const auto clearSides = [&](int r, int c) {
+        const double x0 = lines.columns[c] - originX;
+        const double x1 = lines.columns[c + 1] - originX;
+        const double y0 = lines.rows[r] - originY;
+        const double y1 = lines.rows[r + 1] - originY;
+        const auto reach = [](double side) { return std::max(2, static_cast<int>(0.15 * side)); };
+        return down ? (r == 0 || !inkCrosses(ink, false, y0, x0, x1, reach(y1 - y0))) &&
+                          (r + 1 == rows || !inkCrosses(ink, false, y1, x0, x1, reach(y1 - y0)))
+                    : (c == 0 || !inkCrosses(ink, true, x0, y0, y1, reach(x1 - x0))) &&
+                          (c + 1 == cols || !inkCrosses(ink, true, x1, y0, y1, reach(x1 - x0)));
+    };
+    const std::size_t found = boxes.size();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const double x = (lines.columns[c] + lines.columns[c + 1]) / 2.0;
+            const double y = (lines.rows[r] + lines.rows[r + 1]) / 2.0;
+            const bool covered = std::any_of(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(found),
+                                             [&](const Box& b) { return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height; });
+            const int slot = r * cols + c;
+            const bool bounded = down ? (c == 0 || ruledSide(slot - 1, slot)) && (c + 1 == cols || ruledSide(slot, slot + 1))
+                                      : (r == 0 || ruledSide(slot - cols, slot)) && (r + 1 == rows || ruledSide(slot, slot + cols));
+            if (!covered && bounded && clearSides(r, c)) {
+                boxes.push_back({lines.columns[c], lines.rows[r], lines.columns[c + 1] - lines.columns[c],
+                                 lines.rows[r + 1] - lines.rows[r]});
+            }
+        }
+    }
+    return boxes;
+}
+
 int rootOf(std::vector<int>& parent, int slot)
 {
     while (parent[slot] != slot) {
@@ -238,19 +319,24 @@ std::vector<Box> withoutCaptionBoxes(const cv::Mat& rgb, double originY, std::ve
     }
     cv::Mat grey;
     cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
-    // Each rule's first and last row on the page.
+    // Each rule's first and last row on the page: a rule of a tilted scan
+    // drifts across rows, so the rules are the long strokes across, each
+    // taken whole from its first row to its last.
     std::vector<std::pair<double, double>> rules;
     const int needed = static_cast<int>(std::ceil(kRuleShare * grey.cols));
-    for (int y = 0; y < grey.rows; ++y) {
-        if (grey.cols - cv::countNonZero(grey.row(y) > kRuleGrey) < needed) {
-            continue;
+    const RuleMasks masks = findRuleMasks(grey, std::max(8, grey.cols / 10), std::max(8, grey.rows / 2), kRuleThinnerThan);
+    if (!masks.across.empty()) {
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centroids;
+        const int count = cv::connectedComponentsWithStats(masks.across, labels, stats, centroids, 8, CV_32S);
+        for (int i = 1; i < count; ++i) {
+            if (stats.at<int>(i, cv::CC_STAT_WIDTH) >= needed) {
+                const double top = originY + stats.at<int>(i, cv::CC_STAT_TOP);
+                rules.emplace_back(top, top + stats.at<int>(i, cv::CC_STAT_HEIGHT) - 1);
+            }
         }
-        const double row = originY + y;
-        if (!rules.empty() && row == rules.back().second + 1.0) {
-            rules.back().second = row;
-        } else {
-            rules.emplace_back(row, row);
-        }
+        std::sort(rules.begin(), rules.end());
     }
     if (rules.size() < 2) {
         return boxes;
@@ -356,12 +442,7 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
     // readily as it cuts one). Only in a table ruled across and down (three
     // in four sides of either kind ruled): in a partly ruled table an
     // unruled side parts cells as often as not.
-    struct Side {
-        int a;
-        int b;
-        bool ruled;
-    };
-    std::vector<Side> sides;
+    std::vector<SlotSide> sides;
     int checked[2] = {0, 0};
     int ruled[2] = {0, 0};
     for (int r = 0; r < rows; ++r) {
@@ -393,13 +474,18 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
             }
         }
     }
-    for (int kind = 0; kind < 2; ++kind) {
-        if (ruled[kind] < 2 || 4 * ruled[kind] < 3 * checked[kind]) {
-            return boxes;
-        }
+    const auto ruledThroughout = [&](int kind) { return ruled[kind] >= 2 && 4 * ruled[kind] >= 3 * checked[kind]; };
+    const bool down = ruledThroughout(0);
+    const bool across = ruledThroughout(1);
+    if (!down && !across) {
+        return boxes;
+    }
+    if (!down || !across) {
+        const cv::Mat ink = grey < kInkShare * medianGrey(grey);
+        return withEmptySlotsFilled(std::move(boxes), lines, sides, down, ink, originX, originY);
     }
     const auto join = [&](int a, int b) { parent[rootOf(parent, a)] = rootOf(parent, b); };
-    for (const Side& side : sides) {
+    for (const SlotSide& side : sides) {
         if (!side.ruled) {
             join(side.a, side.b);
         }

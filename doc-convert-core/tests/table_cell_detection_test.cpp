@@ -146,12 +146,17 @@ struct RuledTable {
     std::vector<Box> boxes;
 };
 
-RuledTable ruledTable(const std::vector<int>& rules)
+RuledTable ruledTable(const std::vector<int>& rules, int tilt = 0)
 {
     RuledTable table{cv::Mat(300, 400, CV_8UC3, cv::Scalar(255, 255, 255)), {}};
     for (const int y : rules) {
-        table.rgb.row(y).setTo(cv::Scalar(0, 0, 0));
-        table.rgb.row(y + 1).setTo(cv::Scalar(0, 0, 0));
+        if (tilt == 0) {
+            table.rgb.row(y).setTo(cv::Scalar(0, 0, 0));
+            table.rgb.row(y + 1).setTo(cv::Scalar(0, 0, 0));
+        } else {
+            // A scan turned a little: the rule falls `tilt` rows across the table.
+            cv::line(table.rgb, {0, y}, {399, y + tilt}, cv::Scalar(0, 0, 0), 2);
+        }
     }
     return table;
 }
@@ -175,6 +180,7 @@ TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
         std::size_t kept;
         double top;
         double bottom;
+        int tilt = 0;
     };
     const Box region{0, 50, 400, 300};
     const std::vector<Case> cases = {
@@ -183,18 +189,23 @@ TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
         {"header above the rules", {40, 120}, {{0, {0, 1, 2, 3}}, {42, {0, 1, 2, 3}}, {82, {0, 1, 2, 3}}}, 12, 50,
          350},
         {"one rule", {40}, {{0, {0, 3}}, {42, {0, 1, 2, 3}}}, 6, 50, 350},
+        // No row of a turned table's rules is dark across it (the top one
+        // drawn 2 thick from row 39).
+        {"caption above a turned table", {40, 160}, {{0, {0, 3}}, {44, {0, 1, 2, 3}}, {84, {0, 1, 2, 3}}}, 8, 87,
+         350, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RuledTable table = ruledTable(c.rules);
+        RuledTable table = ruledTable(c.rules, c.tilt);
         for (const auto& [y, columns] : c.rows) {
             addRow(table, y, columns);
         }
         Box box = region;
         const std::vector<Box> kept = withoutCaptionBoxes(table.rgb, region.y, table.boxes, box);
         EXPECT_EQ(kept.size(), c.kept);
-        EXPECT_DOUBLE_EQ(box.y, c.top);
-        EXPECT_DOUBLE_EQ(box.y + box.height, c.bottom);
+        // Cut at the rule, within a pixel.
+        EXPECT_NEAR(box.y, c.top, 1.0);
+        EXPECT_NEAR(box.y + box.height, c.bottom, 1.0);
     }
 }
 
@@ -212,7 +223,7 @@ Box cellBox(const std::array<int, 4>& cell, double shift = 0.0)
     return {100.0 + 10.0 + 100.0 * cell[0] + shift, 200.0 + 10.0 + 40.0 * cell[1], 100.0 * cell[2], 40.0 * cell[3]};
 }
 
-SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt)
+SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt, bool horizontalRules = true)
 {
     SpannedTable table{cv::Mat(230, 420, CV_8UC3, cv::Scalar(250, 250, 250)),
                        {{0, 0, 1, 2}, {1, 0, 2, 1}, {3, 0, 1, 2}, {1, 1, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 2},
@@ -226,8 +237,12 @@ SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt)
         const int y = 10 + 40 * cell[1];
         const int w = 100 * cell[2];
         const int h = 40 * cell[3];
-        cv::line(table.rgb, {x, y}, {x + w, y}, cv::Scalar(20, 20, 20), 2);
-        cv::line(table.rgb, {x, y + h}, {x + w, y + h}, cv::Scalar(20, 20, 20), 2);
+        if (horizontalRules || cell[1] == 0) {
+            cv::line(table.rgb, {x, y}, {x + w, y}, cv::Scalar(20, 20, 20), 2);
+        }
+        if (horizontalRules || cell[1] + cell[3] == 5) {
+            cv::line(table.rgb, {x, y + h}, {x + w, y + h}, cv::Scalar(20, 20, 20), 2);
+        }
         if (verticalRules) {
             cv::line(table.rgb, {x, y}, {x, y + h}, cv::Scalar(20, 20, 20), 2);
             cv::line(table.rgb, {x + w, y}, {x + w, y + h}, cv::Scalar(20, 20, 20), 2);
@@ -244,8 +259,9 @@ SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt)
 }
 
 // The cells of a table ruled across and down follow its rules: spans the
-// detector missed or cut are made whole, a cell it gave twice is one, and
-// a table ruled only across keeps the detector's boxes.
+// detector missed or cut are made whole, a cell it gave twice is one. A
+// table ruled one way keeps the detector's boxes, plus a cell it missed
+// between two rules, unless text runs over the unruled side (a span).
 TEST(TableCellDetectionTest, CellsFollowTheRules)
 {
     const auto all = [](const SpannedTable& table, double shift = 0.0) {
@@ -269,6 +285,16 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         boxes.push_back(cellBox({0, 3, 1, 1}, shift));
         return boxes;
     };
+    const Detected plainMissed = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes = all(t, shift);
+        boxes.erase(boxes.begin() + 6);
+        return boxes;
+    };
+    const Detected groupMissed = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes = all(t, shift);
+        boxes.erase(boxes.begin() + 5);
+        return boxes;
+    };
     const Detected givenTwice = [&](const SpannedTable& t, double shift) {
         std::vector<Box> boxes = all(t, shift);
         boxes.push_back(cellBox({1, 3, 2, 1}, shift));
@@ -282,6 +308,7 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         double shift;
         Detected detected;
         bool followsRules;
+        bool horizontalRules = true;
     };
     const std::vector<Case> cases = {
         {"a spanning header missed", true, false, 0.0, 0.0, headerMissed, true},
@@ -291,10 +318,12 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"a shaded header", true, true, 0.0, 0.0, headerMissed, true},
         {"a scan turned 0.6 degrees", true, false, 0.6, 0.0, groupCut, true},
         {"ruled across only", false, false, 0.0, 0.0, headerMissed, false},
+        {"ruled down only, a cell missed", true, false, 0.0, 0.0, plainMissed, true, false},
+        {"ruled down only, a group name missed", true, false, 0.0, 0.0, groupMissed, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SpannedTable table = spannedTable(c.verticalRules, c.shadedHeader, c.tilt);
+        const SpannedTable table = spannedTable(c.verticalRules, c.shadedHeader, c.tilt, c.horizontalRules);
         const std::vector<Box> detected = c.detected(table, c.shift);
         const Box region{100, 200, 420, 230};
         const std::vector<Box> cells = cellBoxesAlongRules(table.rgb, 100, 200, detected, region);
