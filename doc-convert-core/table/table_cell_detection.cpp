@@ -1,7 +1,6 @@
 #include "doc-convert-core/table/table_cell_detection.h"
 
 #include "doc-convert-core/raster/model_input.h"
-#include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/table_grid.h"
 #include "doc-convert-core/table/table_rules.h"
 
@@ -21,7 +20,7 @@ namespace {
 constexpr int kDetectorSide = 640;
 constexpr float kMinimumScore = 0.5f;
 constexpr double kMinimumCellSide = 4.0;
-// A rule: a raster row dark (grey 128 or under) across 70 % of the width.
+// A rule of the caption step: a stroke across 70 % of the width.
 constexpr double kRuleShare = 0.7;
 // Boxes beyond the outer rules spanning less of the table than this are a caption.
 constexpr double kCaptionShare = 0.6;
@@ -199,6 +198,7 @@ struct SlotSide {
 bool inkCrosses(const cv::Mat& ink, bool vertical, double at, double from, double to, int reach)
 {
     const int line = static_cast<int>(std::lround(at));
+    // The line's ends, where the rules across it run, left out.
     const int first = std::max(0, static_cast<int>(std::ceil(from)) + 3);
     const int last = std::min(vertical ? ink.rows : ink.cols, static_cast<int>(std::floor(to)) - 3);
     const int limit = vertical ? ink.cols : ink.rows;
@@ -228,9 +228,12 @@ std::vector<Box> withEmptySlotsFilled(std::vector<Box> boxes, const GridLines& l
 {
     const int cols = static_cast<int>(lines.columns.size()) - 1;
     const int rows = static_cast<int>(lines.rows.size()) - 1;
-    const auto ruledSide = [&](int a, int b) {
-        return std::any_of(sides.begin(), sides.end(), [&](const SlotSide& s) { return s.a == a && s.b == b && s.ruled; });
-    };
+    // Whether a rule runs right of (below) each slot.
+    std::vector<bool> ruledRight(static_cast<std::size_t>(rows * cols), false);
+    std::vector<bool> ruledBelow(ruledRight.size(), false);
+    for (const SlotSide& side : sides) {
+        (side.b == side.a + 1 ? ruledRight : ruledBelow)[static_cast<std::size_t>(side.a)] = side.ruled;
+    }
     // The slot's unruled sides, as the table's edge or lines no ink crosses.
     const auto clearSides = [&](int r, int c) {
         const double x0 = lines.columns[c] - originX;
@@ -251,8 +254,8 @@ std::vector<Box> withEmptySlotsFilled(std::vector<Box> boxes, const GridLines& l
             const bool covered = std::any_of(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(found),
                                              [&](const Box& b) { return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height; });
             const int slot = r * cols + c;
-            const bool bounded = down ? (c == 0 || ruledSide(slot - 1, slot)) && (c + 1 == cols || ruledSide(slot, slot + 1))
-                                      : (r == 0 || ruledSide(slot - cols, slot)) && (r + 1 == rows || ruledSide(slot, slot + cols));
+            const bool bounded = down ? (c == 0 || ruledRight[slot - 1]) && (c + 1 == cols || ruledRight[slot])
+                                      : (r == 0 || ruledBelow[slot - cols]) && (r + 1 == rows || ruledBelow[slot]);
             if (!covered && bounded && clearSides(r, c)) {
                 boxes.push_back({lines.columns[c], lines.rows[r], lines.columns[c + 1] - lines.columns[c],
                                  lines.rows[r + 1] - lines.rows[r]});
@@ -312,19 +315,29 @@ std::vector<Box> decodeCellDetections(const InferenceTensor& output, int rasterW
     return boxes;
 }
 
-std::vector<Box> withoutCaptionBoxes(const cv::Mat& rgb, double originY, std::vector<Box> boxes, Box& region)
+TableRuling tableRulingOf(const cv::Mat& rgb)
 {
-    if (rgb.empty() || boxes.size() < 2) {
+    TableRuling raster;
+    if (rgb.empty()) {
+        return raster;
+    }
+    cv::cvtColor(rgb, raster.grey, cv::COLOR_RGB2GRAY);
+    raster.strokes = findRuleStrokes(raster.grey, kRuleThinnerThan);
+    return raster;
+}
+
+std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, std::vector<Box> boxes, Box& region)
+{
+    if (raster.grey.empty() || boxes.size() < 2) {
         return boxes;
     }
-    cv::Mat grey;
-    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    const cv::Mat& grey = raster.grey;
     // Each rule's first and last row on the page: a rule of a tilted scan
     // drifts across rows, so the rules are the long strokes across, each
     // taken whole from its first row to its last.
     std::vector<std::pair<double, double>> rules;
     const int needed = static_cast<int>(std::ceil(kRuleShare * grey.cols));
-    const RuleMasks masks = findRuleMasks(grey, std::max(8, grey.cols / 10), std::max(8, grey.rows / 2), kRuleThinnerThan);
+    const RuleMasks masks = ruleMasksOf(grey, raster.strokes, std::max(8, grey.cols / 10), std::max(8, grey.rows / 2));
     if (!masks.across.empty()) {
         cv::Mat labels;
         cv::Mat stats;
@@ -376,12 +389,13 @@ std::vector<Box> withoutCaptionBoxes(const cv::Mat& rgb, double originY, std::ve
     return boxes;
 }
 
-std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double originY, std::vector<Box> boxes,
+std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                      const Box& region)
 {
-    if (rgb.empty() || boxes.size() < 2) {
+    if (raster.grey.empty() || boxes.size() < 2) {
         return boxes;
     }
+    const cv::Mat& grey = raster.grey;
     std::vector<double> widths;
     std::vector<double> heights;
     for (const Box& box : boxes) {
@@ -394,9 +408,7 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
         std::nth_element(sides.begin(), sides.begin() + sides.size() / 10, sides.end());
         return std::max(8, static_cast<int>(share * sides[sides.size() / 10]));
     };
-    cv::Mat grey;
-    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
-    const RuleMasks masks = findRuleMasks(grey, shortest(widths, 0.6), shortest(heights, 0.7), kRuleThinnerThan);
+    const RuleMasks masks = ruleMasksOf(grey, raster.strokes, shortest(widths, 0.6), shortest(heights, 0.7));
     if (masks.across.empty()) {
         return boxes;
     }
@@ -425,7 +437,7 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
     // its fill's edge parts it from its neighbours as a rule would: such a
     // side keeps the detector's cells apart and is not counted either way.
     std::vector<bool> filled(parent.size(), false);
-    const cv::Rect raster(0, 0, rgb.cols, rgb.rows);
+    const cv::Rect bounds(0, 0, grey.cols, grey.rows);
     for (int slot = 0; slot < rows * cols; ++slot) {
         const int r = slot / cols;
         const int c = slot % cols;
@@ -433,7 +445,7 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
                                                  static_cast<int>(lines.rows[r] - originY)),
                                        cv::Point(static_cast<int>(lines.columns[c + 1] - originX),
                                                  static_cast<int>(lines.rows[r + 1] - originY))) &
-                              raster;
+                              bounds;
         filled[slot] = !area.empty() && 2 * cv::countNonZero(masks.fills(area)) > area.area();
     }
     // Each side between two slots of the grid is looked for on the raster;
@@ -481,7 +493,7 @@ std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double 
         return boxes;
     }
     if (!down || !across) {
-        const cv::Mat ink = grey < kInkShare * medianGrey(grey);
+        const cv::Mat ink = grey < kInkShare * raster.strokes.paper;
         return withEmptySlotsFilled(std::move(boxes), lines, sides, down, ink, originX, originY);
     }
     const auto join = [&](int a, int b) { parent[rootOf(parent, a)] = rootOf(parent, b); };

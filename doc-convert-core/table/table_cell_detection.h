@@ -3,6 +3,7 @@
 #include "doc-convert-core/inference/inference_types.h"
 #include "doc-convert-core/layout/box.h"
 #include "doc-convert-core/table/table_cell_candidate.h"
+#include "doc-convert-core/table/table_rules.h"
 
 #include <opencv2/core.hpp>
 
@@ -20,14 +21,24 @@ std::vector<InferenceTensor> makeCellDetectorInputs(const cv::Mat& rgb);
 std::vector<Box> decodeCellDetections(const InferenceTensor& output, int rasterWidth, int rasterHeight,
                                       double originX, double originY);
 
+// A table's raster in grey and its thin dark strokes, found once for the
+// caption and the rules steps below.
+struct TableRuling {
+    cv::Mat grey;
+    RuleStrokes strokes;
+};
+
+TableRuling tableRulingOf(const cv::Mat& rgb);
+
 // The cell boxes of a ruled table less a caption its region took in. When
 // the raster (its top row at originY on the page) shows two rules or
-// more, rows dark across 70 % of its width, the boxes wholly above the top
-// rule, or wholly below the bottom one, are dropped if together they span
-// under 60 % of the width all boxes span: a caption's pieces, where a header
-// row set above a lone rule spans the table. The region is cut to the rule
-// on each side whose boxes were dropped, so the caption is not the table's.
-std::vector<Box> withoutCaptionBoxes(const cv::Mat& rgb, double originY, std::vector<Box> boxes, Box& region);
+// more, strokes across 70 % of its width (a turned scan's drifting across
+// rows), the boxes wholly above the top rule, or wholly below the bottom
+// one, are dropped if together they span under 60 % of the width all boxes
+// span: a caption's pieces, where a header row set above a lone rule spans
+// the table. The region is cut to the rule on each side whose boxes were
+// dropped, so the caption is not the table's.
+std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, std::vector<Box> boxes, Box& region);
 
 // The cell boxes of a table ruled across and down made to follow its rules
 // (the raster's top left corner at originX, originY on the page). The boxes'
@@ -35,10 +46,12 @@ std::vector<Box> withoutCaptionBoxes(const cv::Mat& rgb, double originY, std::ve
 // looked for on the raster, and slots with no rule between them are one
 // cell: a header over two columns or a group name over three rows that the
 // detector missed or cut at a line it guessed, or a cell it also gave
-// joined with its neighbour. Unchanged when under three in four sides of
-// either kind are ruled (a table ruled only across parts its cells without
-// rules), or when a cell would not be a rectangle.
-std::vector<Box> cellBoxesAlongRules(const cv::Mat& rgb, double originX, double originY, std::vector<Box> boxes,
+// joined with its neighbour. In a table ruled one way only (three in four
+// sides of one kind ruled, not of the other) the boxes stay, and a slot none
+// covers becomes a cell when it is ruled on its sides that way and no text
+// runs over its other sides (a span's). Unchanged when neither kind is
+// ruled so, or when a cell would not be a rectangle.
+std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                      const Box& region);
 
 struct SnappedCellGrid {

@@ -29,10 +29,11 @@ TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegi
             pathStatus = inference.status;
         } else if (const InferenceTensor* output = selectDetectionRowsOutput(inference.outputs)) {
             // Detector boxes are raster pixels; the raster starts at its crop origin.
+            const TableRuling ruling = tableRulingOf(raster.rgb);
             std::vector<Box> boxes = withoutCaptionBoxes(
-                raster.rgb, raster.top,
+                ruling, raster.top,
                 decodeCellDetections(*output, raster.rgb.cols, raster.rgb.rows, raster.left, raster.top), tableBox);
-            boxes = cellBoxesAlongRules(raster.rgb, raster.left, raster.top, std::move(boxes), tableBox);
+            boxes = cellBoxesAlongRules(ruling, raster.left, raster.top, std::move(boxes), tableBox);
             grid = snapCellBoxesToGrid(boxes, tableBox);
         } else {
             pathStatus = {4, "table cell detection model produced invalid outputs"};

@@ -14,16 +14,16 @@ constexpr int kInkBelowPaper = 40;
 
 } // namespace
 
-RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerThan)
+RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan)
 {
-    RuleMasks masks;
+    RuleStrokes strokes;
     if (grey.empty() || grey.type() != CV_8UC1) {
-        return masks;
+        return strokes;
     }
     const int paper = medianGrey(grey);
     const int ink = medianGrey(grey, paper - kInkBelowPaper);
     if (ink < 0 || paper - ink < 60) {
-        return masks;
+        return strokes;
     }
     const double contrast = (paper - ink) / 4.0;
     // Closing with a square takes away what is thin in either direction:
@@ -31,7 +31,18 @@ RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerTh
     cv::Mat closed;
     cv::morphologyEx(grey, closed, cv::MORPH_CLOSE,
                      cv::getStructuringElement(cv::MORPH_RECT, cv::Size{thinnerThan, thinnerThan}));
-    const cv::Mat line = (closed - grey) > contrast;
+    strokes.line = (closed - grey) > contrast;
+    strokes.paper = paper;
+    return strokes;
+}
+
+RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int across, int down)
+{
+    RuleMasks masks;
+    if (strokes.line.empty()) {
+        return masks;
+    }
+    const cv::Mat& line = strokes.line;
     masks.strokes = line;
     for (const bool sideways : {true, false}) {
         cv::Mat widened;
@@ -48,8 +59,13 @@ RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerTh
     rules &= line;
     const int ruleGrey = medianGrey(grey, 256, rules);
     masks.fills = ruleGrey < 0 ? cv::Mat::zeros(grey.size(), CV_8UC1)
-                               : (grey < ruleGrey + (paper - ruleGrey) / 4) & ~line;
+                               : (grey < ruleGrey + (strokes.paper - ruleGrey) / 4) & ~line;
     return masks;
+}
+
+RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerThan)
+{
+    return ruleMasksOf(grey, findRuleStrokes(grey, thinnerThan), across, down);
 }
 
 } // namespace doc::convert

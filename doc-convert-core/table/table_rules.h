@@ -16,14 +16,26 @@ struct RuleMasks {
     cv::Mat fills;
 };
 
-// Rules are thin dark lines: darker than what lies a few pixels to either
-// side (closer than `thinnerThan`) by a quarter of the way from the paper
-// (the median grey) to the ink (the median of what is 40 darker or more;
-// a sparse page has few dark pixels), so a shaded cell is no
-// rule while the rules inside it are; and runs at least `across` pixels
+// The thin dark strokes of a grey raster, 255 where one runs, and its
+// paper's grey (the median): a stroke is darker than what lies a few pixels
+// to either side (closer than `thinnerThan`) by a quarter of the way from the
+// paper to the ink (the median of what is 40 darker or more; a sparse page
+// has few dark pixels), so a shaded cell is none while the rules inside it
+// are. No strokes when the raster has too little contrast to tell.
+struct RuleStrokes {
+    cv::Mat line;
+    int paper = -1;
+};
+
+RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan);
+
+// Rules are the strokes (found on `grey`) that run at least `across` pixels
 // long sideways, or `down` long downwards, each allowed a pixel's drift
 // either way (a tilted scan). Lengths longer than a glyph's strokes leave
-// the text out. Empty masks when the raster has too little contrast to tell.
+// the text out. Empty masks without strokes.
+RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int across, int down);
+
+// The strokes and the rules among them at once.
 RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerThan);
 
 } // namespace doc::convert

@@ -201,7 +201,7 @@ TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
             addRow(table, y, columns);
         }
         Box box = region;
-        const std::vector<Box> kept = withoutCaptionBoxes(table.rgb, region.y, table.boxes, box);
+        const std::vector<Box> kept = withoutCaptionBoxes(tableRulingOf(table.rgb), region.y, table.boxes, box);
         EXPECT_EQ(kept.size(), c.kept);
         // Cut at the rule, within a pixel.
         EXPECT_NEAR(box.y, c.top, 1.0);
@@ -326,7 +326,7 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         const SpannedTable table = spannedTable(c.verticalRules, c.shadedHeader, c.tilt, c.horizontalRules);
         const std::vector<Box> detected = c.detected(table, c.shift);
         const Box region{100, 200, 420, 230};
-        const std::vector<Box> cells = cellBoxesAlongRules(table.rgb, 100, 200, detected, region);
+        const std::vector<Box> cells = cellBoxesAlongRules(tableRulingOf(table.rgb), 100, 200, detected, region);
         const std::vector<Box> wanted = c.followsRules ? all(table, c.shift) : detected;
         ASSERT_EQ(cells.size(), wanted.size());
         for (const Box& want : wanted) {

@@ -31,7 +31,7 @@ int main()
         if (!rgb.empty()) {
             cv::cvtColor(rgb, rgb, cv::COLOR_BGR2RGB);
             boxes = doc::convert::cellBoxesAlongRules(
-                rgb, 0.0, 0.0, boxes, {0.0, 0.0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)});
+                doc::convert::tableRulingOf(rgb), 0.0, 0.0, boxes, {0.0, 0.0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)});
         }
         std::printf("%zu\n", boxes.size());
         for (const Box& box : boxes) {
