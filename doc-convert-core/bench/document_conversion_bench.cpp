@@ -4,6 +4,7 @@
 // cost. Run through scripts/bench.sh doc-convert-core-bench.
 
 #include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/preprocess/document_preprocessor.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
 
@@ -68,6 +69,30 @@ void BM_ConvertDocxOcrOnly10Pages(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ConvertDocxOcrOnly10Pages)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2)->Repetitions(2);
+
+// The orientation step of a conversion on the same pages: the page model and
+// the vote of the pages' own text lines.
+void BM_PreprocessOrientation10Pages(benchmark::State& state)
+{
+    const std::vector<PageImage> pages = renderedDocument(10);
+    InferenceOptions options;
+    options.intraOpThreads = static_cast<int>(state.range(0));
+    DocumentPreprocessor preprocessor;
+    if (!preprocessor.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options).ok()) {
+        throw std::runtime_error("orientation model missing");
+    }
+    for (auto _ : state) {
+        const PreprocessResult result = preprocessor.process(pages);
+        if (!result.status.ok()) {
+            state.SkipWithError(result.status.message.c_str());
+            break;
+        }
+    }
+    state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(pages.size()),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PreprocessOrientation10Pages)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3);
 
 } // namespace
 } // namespace doc::convert

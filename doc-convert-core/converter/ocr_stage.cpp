@@ -173,11 +173,18 @@ Repeat nearRepeat(const OcrLine& kept, const OcrLine& line)
 }
 
 // Two text blocks beside each other, each taller than a row: columns, whose
-// rows at one height are different lines however narrow the gutter.
+// rows at one height are different lines however narrow the gutter. A block
+// of one row beside a taller one, more than a word space (half a row) away,
+// is the other column's heading or caption, not the rest of the line.
 bool areSideBySideColumns(const Box& a, const Box& b, double rowHeight)
 {
-    const bool disjoint = a.x + a.width <= b.x || b.x + b.width <= a.x;
-    return disjoint && a.height >= 1.8 * rowHeight && b.height >= 1.8 * rowHeight;
+    const double gap = std::max(b.x - (a.x + a.width), a.x - (b.x + b.width));
+    if (gap < 0.0) {
+        return false;
+    }
+    const bool tallA = a.height >= 1.8 * rowHeight;
+    const bool tallB = b.height >= 1.8 * rowHeight;
+    return (tallA && tallB) || ((tallA || tallB) && gap >= 0.5 * rowHeight);
 }
 
 } // namespace

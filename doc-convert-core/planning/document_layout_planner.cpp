@@ -538,7 +538,7 @@ Status planDocumentLayout(DocumentAnalysis* document)
         {
             PerfStage extractStage("layout.plan_page.extract_features");
             applyTableCellFontDefaults(page);
-            features = extractPageLayoutFeatures(PageFeatureOptions{true}, page);
+            features = extractPageLayoutFeatures(PageFeatureOptions{true, true}, page);
         }
         {
             PerfStage applyStage("layout.plan_page.apply_layout");

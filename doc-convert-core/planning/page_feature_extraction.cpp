@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/perf/perf_stage.h"
+#include "doc-convert-core/planning/column_split.h"
 #include "doc-convert-core/planning/ink_mask.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/planning/paragraph_features.h"
@@ -48,8 +49,57 @@ Box cellTextBox(const TableCell& cell)
     return box;
 }
 
+// On a page with a gutter, the blocks between two blocks that span it come
+// left column first, then right, each top to bottom; a top-to-bottom order
+// would read the two columns' paragraphs alternately. A block that crosses
+// the gutter beside column blocks (a line the OCR ran on into the other
+// column) goes with the side that holds its centre; blocks above or below
+// the band of two columns keep their place.
+void orderByColumns(std::vector<FlowBlockFeatures>& blocks, const ColumnSplit& split)
+{
+    const double middle = (split.gutterLeftPx + split.gutterRightPx) / 2.0;
+    std::vector<int> sides(blocks.size(), ColumnSpanning);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Box& box = blocks[i].bbox;
+        if (box.y < split.bandBottomPx && boxBottom(box) > split.bandTopPx) {
+            sides[i] = columnSide(box, split);
+        }
+    }
+    std::vector<int> placed = sides;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (sides[i] != ColumnSpanning) {
+            continue;
+        }
+        const Box& box = blocks[i].bbox;
+        for (std::size_t j = 0; j < blocks.size(); ++j) {
+            const Box& other = blocks[j].bbox;
+            if (sides[j] != ColumnSpanning &&
+                std::min(boxBottom(box), boxBottom(other)) - std::max(box.y, other.y) > 2.0) {
+                placed[i] = box.x + box.width / 2.0 < middle ? ColumnLeft : ColumnRight;
+                break;
+            }
+        }
+    }
+    std::vector<FlowBlockFeatures> ordered;
+    ordered.reserve(blocks.size());
+    std::vector<FlowBlockFeatures> right;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (placed[i] == ColumnSpanning) {
+            ordered.insert(ordered.end(), right.begin(), right.end());
+            right.clear();
+            ordered.push_back(blocks[i]);
+        } else if (placed[i] == ColumnLeft) {
+            ordered.push_back(blocks[i]);
+        } else {
+            right.push_back(blocks[i]);
+        }
+    }
+    ordered.insert(ordered.end(), right.begin(), right.end());
+    blocks = std::move(ordered);
+}
+
 std::vector<FlowBlockFeatures> measureFlowBlocks(const PageAnalysis& page, std::vector<ParagraphFeatures>& paragraphs,
-                                                 double typicalLine)
+                                                 double typicalLine, bool columnOrder)
 {
     std::vector<FlowBlockFeatures> blocks;
     for (std::size_t i = 0; i < page.paragraphs.size(); ++i) {
@@ -69,6 +119,11 @@ std::vector<FlowBlockFeatures> measureFlowBlocks(const PageAnalysis& page, std::
         }
         return a.bbox.x < b.bbox.x;
     });
+    if (columnOrder) {
+        if (const ColumnSplit split = detectColumnSplit(page); split.found) {
+            orderByColumns(blocks, split);
+        }
+    }
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         FlowBlockFeatures& block = blocks[i];
         if (i > 0) {
@@ -290,7 +345,7 @@ PageLayoutFeatures extractPageLayoutFeatures(const PageFeatureOptions& options, 
 
     inferParagraphFontSizes(page, features);
     inferLineSpacing(page, features);
-    features.flowBlocks = measureFlowBlocks(page, features.paragraphs, features.typicalLineHeightPx);
+    features.flowBlocks = measureFlowBlocks(page, features.paragraphs, features.typicalLineHeightPx, options.columnOrder);
     features.tables.reserve(page.tables.size());
     for (std::size_t i = 0; i < page.tables.size(); ++i) {
         features.tables.push_back(measureTable(page.tables[i], i));

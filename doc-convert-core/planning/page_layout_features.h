@@ -14,6 +14,9 @@ namespace doc::convert {
 struct PageFeatureOptions {
     // The planners measure with the ink mask; the layout feature report does not.
     bool useInkEvidence = false;
+    // General planning reads a two-column page column by column; the Word
+    // candidate takes its order from its sections instead.
+    bool columnOrder = false;
 };
 
 // A paragraph or table in reading order with the vertical gaps around it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace doc::convert {
 namespace {
@@ -109,6 +110,69 @@ TEST(DocumentLayoutPlannerTest, PlansGeometryFlowAndFooterRows)
     EXPECT_EQ(table.rowHeights.size(), 2u);
     EXPECT_EQ(table.columnWidths.size(), 2u);
     EXPECT_EQ(table.cells.front().style.fontFamily, "SimSun");
+}
+
+// The flow's paragraphs and tables by their first line's text, "table" for a
+// table.
+std::vector<std::string> flowTexts(const PageAnalysis& page)
+{
+    std::vector<std::string> texts;
+    for (const FlowBlock& block : page.flowBlocks) {
+        texts.push_back(block.kind == FlowBlockParagraph ? page.paragraphs[block.index].lines.front().text : "table");
+    }
+    return texts;
+}
+
+// A two-column page (columns at x 150..590 and 650..1090) read as one flow:
+// each band between blocks that span the gutter is read down the left column
+// and then down the right one, not row by row across both.
+TEST(DocumentLayoutPlannerTest, TwoColumnsAreReadColumnByColumn)
+{
+    const auto body = [](double x, double y, int rows, const std::string& name) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < rows; ++i) {
+            lines.push_back(name + " row " + std::to_string(i + 1));
+        }
+        return testing::plannedParagraph(1, {x, y, 440, 40.0 * rows}, lines);
+    };
+    PageAnalysis page;
+    page.width = 1240;
+    page.height = 1754;
+    page.dpiX = page.dpiY = 150.0;
+    page.paragraphs = {testing::plannedParagraph(2, {150, 100, 940, 50}, {"Title"}),
+                       body(650, 200, 3, "right one"),
+                       body(150, 200, 3, "left one"),
+                       body(150, 360, 3, "left two"),
+                       testing::plannedParagraph(3, {650, 360, 300, 40}, {"Right heading"}),
+                       body(650, 410, 3, "right two"),
+                       body(150, 900, 3, "left three"),
+                       body(650, 900, 2, "right three"),
+                       body(650, 1000, 3, "right four")};
+    // A line the OCR ran on across the gutter; the rest of its paragraph is
+    // the left column's.
+    Paragraph ranOn = body(150, 1020, 3, "left four");
+    ranOn.lines.front().width = 700;
+    ranOn.bbox.width = 700;
+    page.paragraphs.push_back(ranOn);
+    page.tables.push_back(testing::plannedTable({150, 600, 940, 240}, 2, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    page.paragraphs.push_back(testing::plannedParagraph(6, {150, 1660, 300, 30}, {"Footer"}));
+    DocumentAnalysis document;
+    document.pages.push_back(page);
+    ASSERT_TRUE(planDocumentLayout(&document).ok());
+    EXPECT_EQ(flowTexts(document.pages.front()),
+              (std::vector<std::string>{"Title", "left one row 1", "left two row 1", "right one row 1", "Right heading",
+                                        "right two row 1", "table", "left three row 1", "left four row 1",
+                                        "right three row 1", "right four row 1"}));
+
+    // One column keeps the order from the top down.
+    DocumentAnalysis single;
+    single.pages.push_back(page);
+    single.pages.front().paragraphs.resize(4);
+    single.pages.front().paragraphs[1] = body(150, 560, 3, "lower");
+    single.pages.front().tables.clear();
+    ASSERT_TRUE(planDocumentLayout(&single).ok());
+    EXPECT_EQ(flowTexts(single.pages.front()),
+              (std::vector<std::string>{"Title", "left one row 1", "left two row 1", "lower row 1"}));
 }
 
 TEST(DocumentLayoutPlannerTest, ReplanningGivesTheSamePlan)

@@ -64,6 +64,35 @@ TEST(OcrStageTest, PiecesOfOnePrintedLineJoin)
     }
 }
 
+// A line of a column's paragraph (its region three rows tall) and a piece at
+// its height in a region of one row to its right: the other column's heading
+// when more than a word space of paper parts the two regions, the rest of
+// the line when they nearly touch.
+TEST(OcrStageTest, AHeadingInTheNextColumnStaysOffTheLineBesideIt)
+{
+    const OcrLine line = ocrLine("the major features of the document", 150, 615, 640, 26);
+    const OcrLine heading = ocrLine("5 TITLE INFORMATION", 880, 610, 357, 28);
+    const Box column{147, 612, 670, 96};
+    struct Case {
+        const char* name;
+        Box headingRegion;
+        Box lineRegion;
+        std::size_t lines;
+    };
+    const std::vector<Case> cases = {
+        {"a gutter of two rows", {878, 604, 365, 35}, column, 2},
+        {"regions a word space apart", {822, 604, 421, 35}, column, 1},
+        {"both regions one row", {878, 604, 365, 35}, {147, 612, 670, 32}, 1},
+        {"both regions columns", {878, 604, 365, 96}, column, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<OcrLine> lines = {line, heading};
+        joinLineFragments(lines, 1654, {c.lineRegion, c.headingRegion});
+        EXPECT_EQ(lines.size(), c.lines);
+    }
+}
+
 TEST(OcrStageTest, TheSameTextReadTwiceAtOnePlaceIsKeptOnce)
 {
     std::vector<OcrLine> lines = {ocrLine("Invoice", 100, 100, 200, 30), ocrLine("Invoice", 103, 103, 200, 30),

@@ -402,12 +402,21 @@ TEST(ShippedModels, TwoColumnPageExportsToWordAndExcel)
                                QStringLiteral("budget for next year"), QStringLiteral("Collection"),
                                QStringLiteral("District courts"), QStringLiteral("Land registry"),
                                QStringLiteral("Private donations")};
-    qsizetype at = 0;
-    for (const QString& piece : order) {
-        const qsizetype found = text.indexOf(piece, at);
-        ASSERT_GE(found, 0) << piece.toStdString() << " missing after " << at << " in: " << text.toStdString();
-        at = found + piece.size();
-    }
+    const auto expectInOrder = [&order](const QString& read) {
+        qsizetype at = 0;
+        for (const QString& piece : order) {
+            const qsizetype found = read.indexOf(piece, at);
+            ASSERT_GE(found, 0) << piece.toStdString() << " missing after " << at << " in: " << read.toStdString();
+            at = found + piece.size();
+        }
+    };
+    expectInOrder(text);
+    // The text export reads the page in the same order: column by column,
+    // not row by row across both columns.
+    const auto plain = converter.convertText({page}, options);
+    ASSERT_TRUE(plain.status.ok()) << plain.status.message;
+    expectInOrder(QString::fromStdString(plain.text).replace(QRegularExpression(QStringLiteral("\\s+")),
+                                                             QStringLiteral(" ")));
 
     const QString csv = convertedByLibreOffice(dir, xlsx, QStringLiteral("csv"), QStringLiteral(".csv"));
     ASSERT_FALSE(csv.isEmpty()) << "LibreOffice did not convert the workbook";

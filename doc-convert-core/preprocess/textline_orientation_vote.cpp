@@ -1,0 +1,164 @@
+#include "doc-convert-core/preprocess/textline_orientation_vote.h"
+
+#include "doc-convert-core/core/page_raster.h"
+#include "doc-convert-core/inference/onnx_inference_engine.h"
+#include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/ocr/core_onnx_text_detector.h"
+#include "doc-convert-core/perf/perf_stage.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr int kInputHeight = 48;
+constexpr int kInputWidth = 192;
+constexpr std::size_t kMaxPieces = 12;
+// A piece as long as the input holds without squeezing its letters.
+constexpr double kPieceAspect = static_cast<double>(kInputWidth) / kInputHeight;
+
+} // namespace
+
+struct TextlineOrientationVote::Impl {
+    CoreOnnxTextDetector detector;
+    OnnxInferenceEngine classifier;
+    bool ready = false;
+};
+
+TextlineOrientationVote::TextlineOrientationVote()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+TextlineOrientationVote::~TextlineOrientationVote() = default;
+
+Status TextlineOrientationVote::initialize(const ModelLocator& locator, const InferenceOptions& options)
+{
+    m_impl->ready = false;
+    const ModelLocation classifier = locator.locate(ModelKind::textline_orientation);
+    if (!classifier.available) {
+        return {1, "text line orientation model is unavailable"};
+    }
+    if (Status status = m_impl->detector.initialize(locator, options); !status.ok()) {
+        return status;
+    }
+    if (Status status = m_impl->classifier.initialize(classifier.modelPath, options); !status.ok()) {
+        return status;
+    }
+    m_impl->ready = true;
+    return {};
+}
+
+bool TextlineOrientationVote::isReady() const
+{
+    return m_impl->ready && m_impl->detector.isReady() && m_impl->classifier.isLoaded();
+}
+
+TextlineVotes TextlineOrientationVote::vote(const PageImage& page) const
+{
+    TextlineVotes votes;
+    if (!isReady()) {
+        return votes;
+    }
+    PerfStage stage("preprocess.textline_vote");
+    std::vector<TextRegion> regions;
+    if (!m_impl->detector.detect(page, &regions, {}).ok()) {
+        return votes;
+    }
+    // Lines, not words or marks: at least three times as long as high.
+    std::vector<const TextRegion*> lines;
+    for (const TextRegion& region : regions) {
+        if (region.height >= 8.0 && region.width >= 3.0 * region.height) {
+            lines.push_back(&region);
+        } else if (region.width >= 8.0 && region.height >= 3.0 * region.width) {
+            ++votes.sideways;
+        }
+    }
+    votes.lying = static_cast<int>(lines.size());
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const TextRegion* a, const TextRegion* b) { return a->width > b->width; });
+    if (lines.size() > kMaxPieces) {
+        lines.resize(kMaxPieces);
+    }
+    if (lines.empty()) {
+        stage.setDetail("sideways=" + std::to_string(votes.sideways));
+        return votes;
+    }
+    const cv::Mat raster = pageImageToRgbMat(page);
+    if (raster.empty()) {
+        return votes;
+    }
+    InferenceTensor batch;
+    batch.name = "x";
+    batch.elementType = TensorElementType::Float32;
+    batch.shape = {static_cast<int64_t>(lines.size()), 3, kInputHeight, kInputWidth};
+    for (const TextRegion* line : lines) {
+        const cv::Mat crop = cropTextRegion(raster, *line);
+        if (crop.empty()) {
+            return votes;
+        }
+        // The middle of the line: the whole line squeezed into the input
+        // leaves letters too thin to tell up from down.
+        const int width = std::min(crop.cols, std::max(1, static_cast<int>(std::lround(kPieceAspect * crop.rows))));
+        const std::vector<float> values = prepareTextlineInput(crop(cv::Rect((crop.cols - width) / 2, 0, width, crop.rows)));
+        batch.floatData.insert(batch.floatData.end(), values.begin(), values.end());
+    }
+    const InferenceResult result = m_impl->classifier.run({batch});
+    if (result.status.code != 0 || result.outputs.empty() ||
+        result.outputs.front().floatData.size() != 2 * lines.size()) {
+        return votes;
+    }
+    const std::vector<float>& scores = result.outputs.front().floatData;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        (scores[2 * i + 1] > scores[2 * i] ? votes.upsideDown : votes.upright) += 1;
+    }
+    stage.setDetail("upright=" + std::to_string(votes.upright) + " upside_down=" + std::to_string(votes.upsideDown) +
+                    " sideways=" + std::to_string(votes.sideways));
+    return votes;
+}
+
+bool readsUpsideDown(const TextlineVotes& votes)
+{
+    return votes.upsideDown >= 4 && 3 * votes.upsideDown >= 2 * (votes.upright + votes.upsideDown);
+}
+
+bool readsUpright(const TextlineVotes& votes)
+{
+    return votes.upright >= 4 && 3 * votes.upright >= 2 * (votes.upright + votes.upsideDown);
+}
+
+bool readsSideways(const TextlineVotes& votes)
+{
+    return votes.sideways >= 4 && votes.sideways > votes.lying;
+}
+
+std::vector<float> prepareTextlineInput(const cv::Mat& piece)
+{
+    std::vector<float> values(3 * static_cast<std::size_t>(kInputHeight) * kInputWidth, 0.0f);
+    if (piece.empty() || piece.type() != CV_8UC3) {
+        return values;
+    }
+    const int width = std::clamp(static_cast<int>(std::ceil(static_cast<double>(kInputHeight) * piece.cols / piece.rows)),
+                                 1, kInputWidth);
+    cv::Mat resized;
+    cv::resize(piece, resized, cv::Size(width, kInputHeight), 0, 0, cv::INTER_LINEAR);
+    const std::size_t plane = static_cast<std::size_t>(kInputHeight) * kInputWidth;
+    for (int y = 0; y < kInputHeight; ++y) {
+        const uint8_t* row = resized.ptr<uint8_t>(y);
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                // Planes in blue, green, red order: the model was trained on
+                // images read that way.
+                values[plane * c + static_cast<std::size_t>(y) * kInputWidth + x] =
+                    static_cast<float>(row[x * 3 + (2 - c)]) / 127.5f - 1.0f;
+            }
+        }
+    }
+    return values;
+}
+
+} // namespace doc::convert

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/core/status.h"
+#include "doc-convert-core/inference/inference_types.h"
+#include "doc-convert-core/models/model_locator.h"
+
+#include <opencv2/core.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace doc::convert {
+
+// How a page's text lines read: the pieces classified upright and upside
+// down, and the lines found standing on end (a page turned a quarter).
+struct TextlineVotes {
+    int upright = 0;
+    int upsideDown = 0;
+    int lying = 0;
+    int sideways = 0;
+};
+
+// Asks the page's own text lines which way up it is: the text detector finds
+// the lines, and the text-line orientation classifier reads a piece of each
+// of the longest. Letters tell up from down where a whole page seen at low
+// resolution shows only its margins.
+class TextlineOrientationVote {
+public:
+    TextlineOrientationVote();
+    ~TextlineOrientationVote();
+    TextlineOrientationVote(const TextlineOrientationVote&) = delete;
+    TextlineOrientationVote& operator=(const TextlineOrientationVote&) = delete;
+
+    // Needs the OCR text detector and the text-line orientation model.
+    Status initialize(const ModelLocator& locator, const InferenceOptions& options);
+    bool isReady() const;
+
+    // No votes when the page shows no line long enough or a model fails.
+    TextlineVotes vote(const PageImage& page) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// At least four pieces, two thirds of them upside down (upright).
+bool readsUpsideDown(const TextlineVotes& votes);
+bool readsUpright(const TextlineVotes& votes);
+
+// At least four lines on end, more than lie down.
+bool readsSideways(const TextlineVotes& votes);
+
+// The classifier input of one piece (RGB): 48 rows high with its shape kept,
+// at most 192 columns, zero beyond its width; blue, green, red planes scaled
+// to -1..1 as the model was trained.
+std::vector<float> prepareTextlineInput(const cv::Mat& piece);
+
+} // namespace doc::convert
