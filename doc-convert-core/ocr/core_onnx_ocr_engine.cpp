@@ -88,6 +88,41 @@ cv::Size perspectiveCropSize(const std::array<cv::Point2f, 4>& q)
             nearestSide(std::max(distance(q[1], q[2]), distance(q[0], q[3])))};
 }
 
+// The region the recogniser reads: a line lower than its input with a pixel
+// of paper round it. The detector's box sits on the ink, and a tight crop
+// enlarged to the input height ran the words of whole lines together
+// ("fromthedistrictcourts") that the same box read with its spaces once a
+// pixel of paper surrounded it. Two pixels read some O as 0.
+TextRegion recognitionRegion(const TextRegion& region)
+{
+    constexpr float kPaper = 1.0f;
+    if (region.quad.size() != 4) {
+        return region;
+    }
+    std::array<cv::Point2f, 4> q = quadCorners(region);
+    if (perspectiveCropSize(q).height >= kRecognitionInputHeight) {
+        return region;
+    }
+    cv::Point2f along = q[1] - q[0];
+    cv::Point2f down = q[3] - q[0];
+    const float alongLength = std::sqrt(along.dot(along));
+    const float downLength = std::sqrt(down.dot(down));
+    if (!(alongLength > 0.0f) || !(downLength > 0.0f)) {
+        return region;
+    }
+    along *= kPaper / alongLength;
+    down *= kPaper / downLength;
+    q[0] -= along + down;
+    q[1] += along - down;
+    q[2] += along + down;
+    q[3] += down - along;
+    TextRegion grown = region;
+    for (std::size_t i = 0; i < 4; ++i) {
+        grown.quad[i] = {q[i].x, q[i].y};
+    }
+    return grown;
+}
+
 // The page described over an R, G, B raster of it (borrowed; the raster must outlive it).
 PageImage rgbView(const PageImage& page, const cv::Mat& rgb)
 {
@@ -127,7 +162,7 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
     work.cropSizes.assign(group.count, cv::Size());
     for (std::size_t m = 0; m < group.count; ++m) {
         const PerfStageTotal::Piece timed(&cropTotal);
-        crops[m] = cropTextRegion(source, regions[group.first + m]);
+        crops[m] = cropTextRegion(source, recognitionRegion(regions[group.first + m]));
         work.cropSizes[m] = crops[m].size();
     }
     work.results.assign(group.count, LineRecognition());
@@ -446,7 +481,7 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
         // thread.
         std::vector<int> tensorWidths(regions.size(), 0);
         for (std::size_t i = 0; i < regions.size(); ++i) {
-            const cv::Size size = textRegionCropSize(source, regions[i]);
+            const cv::Size size = textRegionCropSize(source, recognitionRegion(regions[i]));
             tensorWidths[i] = size.empty() ? 0 : recognitionTensorWidth(size);
         }
         std::vector<GroupWork> work;

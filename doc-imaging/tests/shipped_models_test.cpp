@@ -396,8 +396,12 @@ TEST(ShippedModels, TwoColumnPageExportsToWordAndExcel)
     // their words run together ("Theregionalarchivereceived").
     text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
     // Title, the left column, the right column, then the table row by row.
+    // Two of the lines were once read with their words run together from
+    // crops cut tight on the ink ("fromthedistrictcourts").
     const QStringList order = {QStringLiteral("Annual Review"), QStringLiteral("regional archive received"),
+                               QStringLiteral("came from the district courts and the land registry"),
                                QStringLiteral("区档案馆"), QStringLiteral("Scanning moved"),
+                               QStringLiteral("Pages that the reader could not straighten"),
                                QStringLiteral("Reading rooms"), QStringLiteral("阅览室"),
                                QStringLiteral("budget for next year"), QStringLiteral("Collection"),
                                QStringLiteral("District courts"), QStringLiteral("Land registry"),
