@@ -132,43 +132,22 @@ PreprocessResult DocumentPreprocessor::processPages(const std::vector<PageImage>
         // the automatic orientation of page images reads the same model; the
         // page is turned back by the rest of the circle.
         int correction = angle != 0 && confidence >= kConfidenceThreshold ? (360 - angle) % 360 : 0;
+        // The page model sees a whole page at about 30 dpi, where margins can
+        // outweigh letters: upright pages of plain text were turned upside
+        // down, and turned ones left on their side. The page's own lines, as
+        // the model would turn it, have the last word where they are clear.
+        std::string votesDetail;
+        if (m_impl->lines.isReady()) {
+            const TextlineOrientationVote::Check lines = m_impl->lines.check(page, correction);
+            votesDetail = " " + lines.detail;
+            correction = lines.correction;
+        }
         PageImage turned;
         if (correction != 0) {
             PerfStage rotateStage("preprocess.rotate_page", "angle=" + std::to_string(correction));
             turned = rotatePageImage(page, correction);
             if (!isUsableForConversion(turned)) {
                 return stopped(4, "failed to rotate page by orientation model result");
-            }
-        }
-        // The page model sees a whole page at about 30 dpi, where margins can
-        // outweigh letters: upright pages of plain text were turned upside
-        // down, and turned ones left on their side. The page's own lines, as
-        // the model would turn it, have the last word where they are clear:
-        // read upside down, the page gets the other half turn; standing on
-        // end, it gets the quarter turn its lines read upright in.
-        std::string votesDetail;
-        if (m_impl->lines.isReady()) {
-            TextlineVotes votes = m_impl->lines.vote(correction == 0 ? page : turned);
-            votesDetail = " textlines=" + std::to_string(votes.upright) + "/" + std::to_string(votes.upsideDown);
-            int further = readsUpsideDown(votes) ? 180 : 0;
-            // Small type on end is often not found at all: a page with next
-            // to no lines lying down is tried a quarter turned too, and taken
-            // so when a page of lines shows.
-            if (readsSideways(votes) || votes.lying < 4) {
-                const TextlineVotes quarter = m_impl->lines.vote(rotatePageImage(page, (correction + 90) % 360));
-                votesDetail += " quarter=" + std::to_string(quarter.upright) + "/" + std::to_string(quarter.upsideDown);
-                const bool clear = readsUpright(quarter) || readsUpsideDown(quarter);
-                if (clear && (readsSideways(votes) || quarter.lying >= 8)) {
-                    further = readsUpright(quarter) ? 90 : 270;
-                }
-            }
-            if (further != 0) {
-                correction = (correction + further) % 360;
-                PerfStage rotateStage("preprocess.rotate_page", "angle=" + std::to_string(correction));
-                turned = correction == 0 ? PageImage{} : rotatePageImage(page, correction);
-                if (correction != 0 && !isUsableForConversion(turned)) {
-                    return stopped(4, "failed to rotate page by orientation model result");
-                }
             }
         }
         const int turnedAngle = (360 - correction) % 360;

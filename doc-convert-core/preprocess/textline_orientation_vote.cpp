@@ -5,6 +5,7 @@
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
 #include "doc-convert-core/perf/perf_stage.h"
+#include "doc-convert-core/preprocess/document_preprocessor.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -119,6 +120,46 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& page) const
     stage.setDetail("upright=" + std::to_string(votes.upright) + " upside_down=" + std::to_string(votes.upsideDown) +
                     " sideways=" + std::to_string(votes.sideways));
     return votes;
+}
+
+TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& page, int correction) const
+{
+    Check result;
+    correction = ((correction % 360) + 360) % 360;
+    result.correction = correction;
+    if (!isReady()) {
+        return result;
+    }
+    const TextlineVotes votes = vote(correction == 0 ? page : rotatePageImage(page, correction));
+    result.detail = "textlines=" + std::to_string(votes.upright) + "/" + std::to_string(votes.upsideDown);
+    const auto share = [](const TextlineVotes& v, bool upright) {
+        const int all = v.upright + v.upsideDown;
+        return all > 0 ? static_cast<double>(upright ? v.upright : v.upsideDown) / all : 0.0;
+    };
+    if (readsUpright(votes)) {
+        result.decided = true;
+        result.share = share(votes, true);
+    } else if (readsUpsideDown(votes)) {
+        result.decided = true;
+        result.share = share(votes, false);
+        result.correction = (correction + 180) % 360;
+    }
+    // Small type on end is often not found at all: a page with next to no
+    // lines lying down is tried a quarter turned too, and taken so when a
+    // page of lines shows.
+    if (readsSideways(votes) || votes.lying < 4) {
+        const int quarterTurn = (correction + 90) % 360;
+        const TextlineVotes quarter = vote(rotatePageImage(page, quarterTurn));
+        result.detail += " quarter=" + std::to_string(quarter.upright) + "/" + std::to_string(quarter.upsideDown);
+        const bool clear = readsUpright(quarter) || readsUpsideDown(quarter);
+        if (clear && (readsSideways(votes) || quarter.lying >= 8)) {
+            result.decided = true;
+            result.share = share(quarter, readsUpright(quarter));
+            result.correction = readsUpright(quarter) ? quarterTurn : (quarterTurn + 180) % 360;
+        }
+    }
+    result.changed = result.correction != correction;
+    return result;
 }
 
 bool readsUpsideDown(const TextlineVotes& votes)

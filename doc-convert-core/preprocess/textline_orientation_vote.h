@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace doc::convert {
@@ -38,6 +39,20 @@ public:
 
     // No votes when the page shows no line long enough or a model fails.
     TextlineVotes vote(const PageImage& page) const;
+
+    // What the page's lines make of a page model's turn (`correction`, the
+    // clockwise turn that makes the page upright): they keep it when they
+    // read upright or say nothing clear, give it the other half turn when
+    // they read upside down, and when they stand on end (or next to none lie
+    // down) the quarter turn in which a page of lines reads clearly.
+    struct Check {
+        int correction = 0;
+        bool decided = false; // the lines read clearly, one way or the other
+        bool changed = false;
+        double share = 0.0; // of the pieces that read the decided way
+        std::string detail;
+    };
+    Check check(const PageImage& page, int correction) const;
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/models/model_locator.h"
+#include "doc-convert-core/preprocess/textline_orientation_vote.h"
 #include "doc-imaging/detail/inference_settings.h"
 #include "doc-imaging/detail/smooth_scale.h"
 #include "doc-imaging/orientation/orientation_samples.h"
@@ -52,6 +53,8 @@ struct AutoOrientModelState {
     bool loadAttempted = false;
     bool modelLoaded = false;
     QString lastMethod = QStringLiteral("model-unavailable");
+    // The page's own text lines, where the OCR's models are installed.
+    doc::convert::TextlineOrientationVote lines;
 };
 
 AutoOrientModelState& modelState()
@@ -285,6 +288,9 @@ bool ensureModel(AutoOrientModelState& state, const QString& root)
     }
     state.modelLoaded = true;
     state.lastMethod = QStringLiteral("model");
+    const doc::convert::Status lines = state.lines.initialize(locator, state.options);
+    qInfo().noquote() << QStringLiteral("[auto-orient] text line check %1")
+                             .arg(lines.ok() ? QStringLiteral("ready") : QString::fromStdString(lines.message));
     qInfo().noquote() << QStringLiteral("[auto-orient] model load ok backend=%1 path=%2")
                              .arg(QString::fromStdString(state.engine.backendName()), fromWide(state.engine.modelPath()));
     return true;
@@ -439,6 +445,34 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
                              .arg(detectedAngle)
                              .arg(result.correctionAngle)
                              .arg(QString::number(result.confidence, 'f', 4), details);
+    // The views show a page at low resolution, where margins can outweigh
+    // letters: upright pages of plain text came out upside down, always with
+    // the vote under 0.6. Where the vote is not sure, the page's own lines,
+    // as the vote would turn it, have the last word if they are clear; a
+    // sure vote skips the text detector's tenth of a second. The detector
+    // takes the image as an A4 sheet for its scale.
+    constexpr double kCheckLinesBelow = 0.75;
+    if (result.confidence < kCheckLinesBelow && state.lines.isReady()) {
+        const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+        doc::convert::PageImage page;
+        page.width = rgb.width();
+        page.height = rgb.height();
+        page.pixelFormat = doc::convert::Rgb24;
+        page.stride = int(rgb.bytesPerLine());
+        page.pixels = rgb.constBits();
+        page.pixelBytes = std::size_t(rgb.sizeInBytes());
+        page.dpiX = page.dpiY = std::max(rgb.width(), rgb.height()) / 11.69;
+        const doc::convert::TextlineOrientationVote::Check lines = state.lines.check(page, result.correctionAngle);
+        if (lines.decided) {
+            result.confidence = lines.changed ? lines.share : std::max(result.confidence, lines.share);
+            result.correctionAngle = lines.correction;
+        }
+        qInfo().noquote() << QStringLiteral("[auto-orient] text lines %1 decided=%2 correctionAngle=%3 confidence=%4")
+                                 .arg(QString::fromStdString(lines.detail))
+                                 .arg(lines.decided ? 1 : 0)
+                                 .arg(result.correctionAngle)
+                                 .arg(QString::number(result.confidence, 'f', 4));
+    }
     // sampleMs and tensorMs add up the pool's work on the views, which
     // overlaps the classifier's runs, so the parts may exceed totalMs.
     qInfo().noquote() << QStringLiteral("[PERF][auto-orient] samples=%1 waitMs=%2 loadMs=%3 sampleMs=%4 tensorMs=%5 "

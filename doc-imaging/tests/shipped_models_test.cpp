@@ -228,6 +228,61 @@ TEST(ShippedModels, OrientationTurnsTheOcrPagesUpright)
     }
 }
 
+// A typed page of plain prose: lines from the top margin down to two inches
+// above the foot, the lower part of the sheet left blank.
+QImage plainProsePage(const QString& family, double points, double dpi)
+{
+    static const char* const words[] = {"the",  "archive", "received", "boxes",  "of",    "records", "this",
+                                        "year", "most",    "came",     "from",   "court", "and",     "land",
+                                        "were", "scanned", "on",       "arrival", "rooms", "opened",  "asked"};
+    QImage page(int(8.27 * dpi), int(11.69 * dpi), QImage::Format_RGB888);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font(family);
+    font.setPixelSize(int(points * dpi / 72.0 + 0.5));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(font, &page);
+    unsigned state = 11;
+    for (double y = dpi; y < page.height() - 2 * dpi; y += 1.35 * font.pixelSize()) {
+        QString line;
+        while (true) {
+            state = state * 1103515245u + 12345u;
+            const QString next = (line.isEmpty() ? QString() : line + QLatin1Char(' ')) +
+                                 QString::fromLatin1(words[(state >> 16) % std::size(words)]);
+            if (metrics.horizontalAdvance(next) > page.width() - 2 * dpi) {
+                break;
+            }
+            line = next;
+        }
+        painter.drawText(QPointF(dpi, y + metrics.ascent()), line);
+    }
+    return page;
+}
+
+// With the OCR's models beside it (as the program installs them), the
+// editor's orientation asks the page's own lines where its views are unsure:
+// plain typed pages, some of which the views alone leave upside down, come
+// back upright whichever way they were fed.
+TEST(ShippedModels, OrientationOfPlainTypedPagesIsCheckedByTheirLines)
+{
+    const QString installed = QString::fromStdString(std::filesystem::path(QUILLO_TEST_MODELS_DIR).string());
+    const AutoOrient orient(installed, nullptr);
+    struct Case {
+        const char* family;
+        double points;
+        double dpi;
+    };
+    for (const Case& c : {Case{"DejaVu Sans", 11, 200}, Case{"Liberation Mono", 11, 150},
+                          Case{"Liberation Serif", 9, 150}, Case{"Nimbus Sans", 9, 200}}) {
+        const QImage upright = plainProsePage(QString::fromLatin1(c.family), c.points, c.dpi);
+        for (const int turned : {0, 90, 180, 270}) {
+            const AutoOrientResult result = orient.detect(orient.rotateImage(upright, turned), AutoOrient::ModelOnly);
+            EXPECT_EQ(result.correctionAngle, (360 - turned) % 360) << c.family << " turned " << turned;
+        }
+    }
+}
+
 // The conversion preprocessor reads the same file and must turn a page the
 // same way as the editor's automatic orientation.
 TEST(ShippedModels, ConversionPreprocessorAgreesWithAutoOrient)
