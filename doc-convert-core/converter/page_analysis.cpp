@@ -267,6 +267,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     for (std::size_t i = 0; i < regions.size(); ++i) {
         isText[i] = isTextLabel(regions[i].type) && !isPeripheralAsideText(regions[i], page, regions);
     }
+    trimRegionsAtGutters(page, regions, isText);
     const bool reads = options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady();
     const std::vector<LayoutRegion> uncovered =
         layoutRuns && reads ? findUncoveredText(page, analysis, regions, isText) : std::vector<LayoutRegion>{};

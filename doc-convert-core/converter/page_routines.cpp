@@ -1,5 +1,9 @@
 #include "doc-convert-core/converter/page_routines.h"
 
+#include "doc-convert-core/core/page_raster.h"
+
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -167,6 +171,95 @@ bool isChromaticColor(std::string_view color)
     const int g = hexPair(color.substr(2, 2));
     const int b = hexPair(color.substr(4, 2));
     return std::max({r, g, b}) - std::min({r, g, b}) > 32;
+}
+
+namespace {
+
+// Where a blank band of columns (no dark pixel from the region's top to its
+// bottom, at least `minimum` wide) starting between `from` and `to` ends, in
+// page columns: the first inked column after it; -1 when there is none. With
+// `leftwards` the search runs from `from` down to `to` and gives the last
+// inked column before the band.
+int gutterEdge(const cv::Mat& dark, const PageRect& rect, int from, int to, int minimum, bool leftwards)
+{
+    const auto blank = [&](int x) {
+        return cv::countNonZero(dark(cv::Rect(x - rect.left, 0, 1, rect.height()))) == 0;
+    };
+    const int step = leftwards ? -1 : 1;
+    for (int x = from; leftwards ? x >= to : x <= to; x += step) {
+        if (x < rect.left || x >= rect.right || !blank(x)) {
+            continue;
+        }
+        int end = x;
+        while (end + step >= rect.left && end + step < rect.right && blank(end + step)) {
+            end += step;
+        }
+        if (std::abs(end - x) + 1 >= minimum && end + step >= rect.left && end + step < rect.right) {
+            return end + step;
+        }
+        x = end;
+    }
+    return -1;
+}
+
+} // namespace
+
+void trimRegionsAtGutters(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<bool>& isText)
+{
+    const cv::Mat rgb = pageImageToRgbRaster(page);
+    if (rgb.empty() || regions.size() != isText.size()) {
+        return;
+    }
+    // A gutter is at least a tenth of an inch of paper.
+    const int minimum = std::max(3, static_cast<int>(std::lround(0.1 * std::max(page.dpiX, 1.0))));
+    for (std::size_t a = 0; a < regions.size(); ++a) {
+        if (!isText[a]) {
+            continue;
+        }
+        for (std::size_t b = 0; b < regions.size(); ++b) {
+            const Box& other = regions[b].bbox;
+            Box& box = regions[a].bbox;
+            if (a == b || !isText[b]) {
+                continue;
+            }
+            const double shared = std::min(box.y + box.height, other.y + other.height) - std::max(box.y, other.y);
+            if (shared < 0.5 * std::min(box.height, other.height)) {
+                continue;
+            }
+            const double otherRight = other.x + other.width;
+            const double right = box.x + box.width;
+            // The other region holds this one's left (right) edge and ends
+            // inside it, within its first (last) 40 %.
+            const bool leftPiece = other.x < box.x && otherRight > box.x && otherRight < box.x + 0.4 * box.width;
+            const bool rightPiece = otherRight > right && other.x < right && other.x > right - 0.4 * box.width;
+            if (!leftPiece && !rightPiece) {
+                continue;
+            }
+            const PageRect rect = pageRectOfBox(page, box);
+            if (rect.empty()) {
+                continue;
+            }
+            cv::Mat grey;
+            cv::cvtColor(rgb(cv::Rect(rect.left, rect.top, rect.width(), rect.height())), grey, cv::COLOR_RGB2GRAY);
+            cv::Mat dark;
+            cv::threshold(grey, dark, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+            const int reach = static_cast<int>(0.3 * box.width);
+            if (leftPiece) {
+                const int from = static_cast<int>(std::floor(otherRight)) - minimum;
+                const int edge = gutterEdge(dark, rect, from, from + reach, minimum, false);
+                if (edge > 0) {
+                    box.width = right - edge;
+                    box.x = edge;
+                }
+            } else {
+                const int from = static_cast<int>(std::ceil(other.x)) + minimum;
+                const int edge = gutterEdge(dark, rect, from, from - reach, minimum, true);
+                if (edge > 0) {
+                    box.width = edge + 1 - box.x;
+                }
+            }
+        }
+    }
 }
 
 } // namespace doc::convert

@@ -55,6 +55,14 @@ bool regionReadingOrderLess(const LayoutRegion& a, const LayoutRegion& b);
 bool isPeripheralAsideText(const LayoutRegion& region, const PageImage& page,
                            const std::vector<LayoutRegion>& regions);
 
+// A text region that reaches across a gutter into a text region beside it
+// (the layout's box for a column taking in the ends of the other column's
+// lines) is cut back at the gutter: the blank band, the full height of the
+// region, that parts the piece inside the other region from the rest of its
+// ink. Those line ends were read twice and joined to the other column's
+// lines. Regions whose ink runs on without such a band stay as they are.
+void trimRegionsAtGutters(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<bool>& isText);
+
 // Six hex digits whose largest channel exceeds the smallest by more than 32;
 // a pair that is not hexadecimal reads as 0.
 bool isChromaticColor(std::string_view color);
