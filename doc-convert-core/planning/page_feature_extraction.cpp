@@ -98,8 +98,28 @@ void orderByColumns(std::vector<FlowBlockFeatures>& blocks, const ColumnSplit& s
     blocks = std::move(ordered);
 }
 
-std::vector<FlowBlockFeatures> measureFlowBlocks(const PageAnalysis& page, std::vector<ParagraphFeatures>& paragraphs,
-                                                 double typicalLine, bool columnOrder)
+// The box a paragraph's alignment and indents are measured against: on a
+// page read column by column, the column that holds it (in the band of two
+// columns); else the page's flow box. Measured against the page, a right
+// column's paragraphs read as right-aligned.
+Box columnFrame(const ColumnSplit& split, const Box& flow, const Box& box)
+{
+    if (!split.found || !hasSize(flow) || !(box.y < split.bandBottomPx && boxBottom(box) > split.bandTopPx)) {
+        return flow;
+    }
+    switch (columnSide(box, split)) {
+    case ColumnLeft:
+        return {flow.x, flow.y, std::max(1.0, split.gutterLeftPx - flow.x), flow.height};
+    case ColumnRight:
+        return {split.gutterRightPx, flow.y, std::max(1.0, boxRight(flow) - split.gutterRightPx), flow.height};
+    default:
+        return flow;
+    }
+}
+
+// `split` found only when the page is read column by column.
+std::vector<FlowBlockFeatures> measureFlowBlocks(std::vector<ParagraphFeatures>& paragraphs, const PageAnalysis& page,
+                                                 const ColumnSplit& split, double typicalLine)
 {
     std::vector<FlowBlockFeatures> blocks;
     for (std::size_t i = 0; i < page.paragraphs.size(); ++i) {
@@ -119,10 +139,8 @@ std::vector<FlowBlockFeatures> measureFlowBlocks(const PageAnalysis& page, std::
         }
         return a.bbox.x < b.bbox.x;
     });
-    if (columnOrder) {
-        if (const ColumnSplit split = detectColumnSplit(page); split.found) {
-            orderByColumns(blocks, split);
-        }
+    if (split.found) {
+        orderByColumns(blocks, split);
     }
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         FlowBlockFeatures& block = blocks[i];
@@ -318,13 +336,15 @@ PageLayoutFeatures extractPageLayoutFeatures(const PageFeatureOptions& options, 
         }
     }
 
+    const ColumnSplit split = options.columnOrder ? detectColumnSplit(page) : ColumnSplit{};
     std::vector<double> lineHeights;
     {
         PerfStage paragraphStage("layout.paragraph_features",
                                  "paragraphs=" + std::to_string(page.paragraphs.size()));
         features.paragraphs.reserve(page.paragraphs.size());
         for (std::size_t i = 0; i < page.paragraphs.size(); ++i) {
-            features.paragraphs.push_back(measureParagraphFeatures(page, i, ink, features.flowContentBoxPx));
+            const Box frame = columnFrame(split, features.flowContentBoxPx, paragraphTextBox(page.paragraphs[i]));
+            features.paragraphs.push_back(measureParagraphFeatures(page, i, ink, frame));
             const double height = features.paragraphs.back().medianLineHeightPx;
             if (height > 0.0 && !isFooterOrPageNumberRole(page.paragraphs[i].role)) {
                 lineHeights.push_back(height);
@@ -345,7 +365,7 @@ PageLayoutFeatures extractPageLayoutFeatures(const PageFeatureOptions& options, 
 
     inferParagraphFontSizes(page, features);
     inferLineSpacing(page, features);
-    features.flowBlocks = measureFlowBlocks(page, features.paragraphs, features.typicalLineHeightPx, options.columnOrder);
+    features.flowBlocks = measureFlowBlocks(features.paragraphs, page, split, features.typicalLineHeightPx);
     features.tables.reserve(page.tables.size());
     for (std::size_t i = 0; i < page.tables.size(); ++i) {
         features.tables.push_back(measureTable(page.tables[i], i));

@@ -163,6 +163,13 @@ TEST(DocumentLayoutPlannerTest, TwoColumnsAreReadColumnByColumn)
               (std::vector<std::string>{"Title", "left one row 1", "left two row 1", "right one row 1", "Right heading",
                                         "right two row 1", "table", "left three row 1", "left four row 1",
                                         "right three row 1", "right four row 1"}));
+    // Read in one flow, the right column's paragraphs are laid out against
+    // their column, not the page: flush left, not right-aligned half a page in.
+    for (const std::size_t right : {1u, 5u}) {
+        const Paragraph& planned = document.pages.front().paragraphs[right];
+        EXPECT_EQ(planned.alignment, AlignLeft) << planned.lines.front().text;
+        EXPECT_LT(planned.leftIndentPx, 40.0) << planned.lines.front().text;
+    }
 
     // One column keeps the order from the top down.
     DocumentAnalysis single;
