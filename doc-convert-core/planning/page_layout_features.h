@@ -14,8 +14,9 @@ namespace doc::convert {
 struct PageFeatureOptions {
     // The planners measure with the ink mask; the layout feature report does not.
     bool useInkEvidence = false;
-    // General planning reads a two-column page column by column; the Word
-    // candidate takes its order from its sections instead.
+    // General planning reads a two-column page column by column and lays
+    // each paragraph out against its column; the Word candidate takes both
+    // from its sections instead.
     bool columnOrder = false;
 };
 
