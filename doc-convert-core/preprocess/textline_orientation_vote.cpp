@@ -19,6 +19,7 @@ namespace {
 constexpr int kInputHeight = 48;
 constexpr int kInputWidth = 192;
 constexpr std::size_t kMaxPieces = 12;
+constexpr double kDetectionDpi = 300.0;
 // A piece as long as the input holds without squeezing its letters.
 constexpr double kPieceAspect = static_cast<double>(kInputWidth) / kInputHeight;
 
@@ -66,8 +67,20 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& page) const
         return votes;
     }
     PerfStage stage("preprocess.textline_vote");
+    // The detector's coarser input for pages under 300 dpi loses small type
+    // standing on end (9 pt at 150 dpi): the vote reads every page at the
+    // input a 300 dpi page gets.
+    PageImage seen;
+    seen.width = page.width;
+    seen.height = page.height;
+    seen.pixelFormat = page.pixelFormat;
+    seen.stride = page.stride;
+    seen.pixels = pixelData(page);
+    seen.pixelBytes = pixelDataSize(page);
+    seen.dpiX = std::max(page.dpiX, kDetectionDpi);
+    seen.dpiY = std::max(page.dpiY, kDetectionDpi);
     std::vector<TextRegion> regions;
-    if (!m_impl->detector.detect(page, &regions, {}).ok()) {
+    if (!m_impl->detector.detect(seen, &regions, {}).ok()) {
         return votes;
     }
     // Lines, not words or marks: at least three times as long as high.
