@@ -1,6 +1,6 @@
 #include "doc-convert-core/converter/page_routines.h"
 
-#include "doc-convert-core/core/page_raster.h"
+#include "doc-convert-core/raster/page_pixels.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -206,8 +206,7 @@ int gutterEdge(const cv::Mat& dark, const PageRect& rect, int from, int to, int 
 
 void trimRegionsAtGutters(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<bool>& isText)
 {
-    const cv::Mat rgb = pageImageToRgbRaster(page);
-    if (rgb.empty() || regions.size() != isText.size()) {
+    if (regions.size() != isText.size()) {
         return;
     }
     // A gutter is at least a tenth of an inch of paper.
@@ -239,8 +238,10 @@ void trimRegionsAtGutters(const PageImage& page, std::vector<LayoutRegion>& regi
             if (rect.empty()) {
                 continue;
             }
-            cv::Mat grey;
-            cv::cvtColor(rgb(cv::Rect(rect.left, rect.top, rect.width(), rect.height())), grey, cv::COLOR_RGB2GRAY);
+            const cv::Mat grey = pageGreyImage(page, cv::Rect(rect.left, rect.top, rect.width(), rect.height()));
+            if (grey.empty()) {
+                continue;
+            }
             cv::Mat dark;
             cv::threshold(grey, dark, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
             const int reach = static_cast<int>(0.3 * box.width);

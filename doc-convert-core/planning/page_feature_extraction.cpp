@@ -55,15 +55,20 @@ Box cellTextBox(const TableCell& cell)
 // the gutter beside column blocks (a line the OCR ran on into the other
 // column) goes with the side that holds its centre; blocks above or below
 // the band of two columns keep their place.
+// A box's column, spanning when it crosses the gutter or lies outside the
+// band where the page has two columns.
+int bandSide(const Box& box, const ColumnSplit& split)
+{
+    const bool inBand = box.y < split.bandBottomPx && boxBottom(box) > split.bandTopPx;
+    return inBand ? columnSide(box, split) : ColumnSpanning;
+}
+
 void orderByColumns(std::vector<FlowBlockFeatures>& blocks, const ColumnSplit& split)
 {
     const double middle = (split.gutterLeftPx + split.gutterRightPx) / 2.0;
     std::vector<int> sides(blocks.size(), ColumnSpanning);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const Box& box = blocks[i].bbox;
-        if (box.y < split.bandBottomPx && boxBottom(box) > split.bandTopPx) {
-            sides[i] = columnSide(box, split);
-        }
+        sides[i] = bandSide(blocks[i].bbox, split);
     }
     std::vector<int> placed = sides;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -104,10 +109,10 @@ void orderByColumns(std::vector<FlowBlockFeatures>& blocks, const ColumnSplit& s
 // column's paragraphs read as right-aligned.
 Box columnFrame(const ColumnSplit& split, const Box& flow, const Box& box)
 {
-    if (!split.found || !hasSize(flow) || !(box.y < split.bandBottomPx && boxBottom(box) > split.bandTopPx)) {
+    if (!split.found || !hasSize(flow)) {
         return flow;
     }
-    switch (columnSide(box, split)) {
+    switch (bandSide(box, split)) {
     case ColumnLeft:
         return {flow.x, flow.y, std::max(1.0, split.gutterLeftPx - flow.x), flow.height};
     case ColumnRight:

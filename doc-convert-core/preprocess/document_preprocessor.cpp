@@ -142,21 +142,20 @@ PreprocessResult DocumentPreprocessor::processPages(const std::vector<PageImage>
             votesDetail = " " + lines.detail;
             correction = lines.correction;
         }
-        PageImage turned;
         if (correction != 0) {
-            PerfStage rotateStage("preprocess.rotate_page", "angle=" + std::to_string(correction));
-            turned = rotatePageImage(page, correction);
+            PageImage turned;
+            {
+                PerfStage rotateStage("preprocess.rotate_page", "angle=" + std::to_string(correction));
+                turned = rotatePageImage(page, correction);
+            }
             if (!isUsableForConversion(turned)) {
                 return stopped(4, "failed to rotate page by orientation model result");
             }
-        }
-        const int turnedAngle = (360 - correction) % 360;
-        if (correction != 0) {
             result.pages.push_back(std::move(turned));
         } else {
             result.pages.push_back(page);
         }
-        pageStage.setDetail(pageLabel + " angle=" + std::to_string(turnedAngle) +
+        pageStage.setDetail(pageLabel + " angle=" + std::to_string((360 - correction) % 360) +
                             " confidence=" + confidenceText(confidence) + votesDetail);
     }
     return result;
