@@ -662,14 +662,40 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
     if (raster.grey.empty() || raster.strokes.paper < 0 || boxes.empty()) {
         return boxes;
     }
-    const GridLines lines = gridLinesOf(boxes, region);
-    const int cols = static_cast<int>(lines.columns.size()) - 1;
-    const int rows = static_cast<int>(lines.rows.size()) - 1;
-    if (cols < 1 || rows < 1 || rows * cols > kMaxCheckedSlots) {
+    GridLines lines = gridLinesOf(boxes, region);
+    if (lines.columns.size() < 2 || lines.rows.size() < 2) {
         return boxes;
     }
-    const cv::Mat ink = raster.grey < kInkShare * raster.strokes.paper;
+    // Text off the rules: a rule under a header is no word running on.
+    const cv::Mat ink = tableTextInk(raster, boxes);
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
+    // Text of the region beyond the boxes' outermost lines (a header row
+    // the detector gave no box) is a row (column) of slots of its own.
+    const auto inked = [&](double x0, double y0, double x1, double y1) {
+        const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(std::ceil(x0 - originX)), static_cast<int>(std::ceil(y0 - originY))),
+                                       cv::Point(static_cast<int>(std::floor(x1 - originX)), static_cast<int>(std::floor(y1 - originY)))) &
+                              bounds;
+        return !area.empty() && cv::countNonZero(ink(area)) >= kSlotInkPixels;
+    };
+    const double right = region.x + region.width;
+    const double bottom = region.y + region.height;
+    if (inked(region.x, region.y, right, lines.rows.front() - lines.tolerance)) {
+        lines.rows.insert(lines.rows.begin(), region.y);
+    }
+    if (inked(region.x, lines.rows.back() + lines.tolerance, right, bottom)) {
+        lines.rows.push_back(bottom);
+    }
+    if (inked(region.x, lines.rows.front(), lines.columns.front() - lines.tolerance, lines.rows.back())) {
+        lines.columns.insert(lines.columns.begin(), region.x);
+    }
+    if (inked(lines.columns.back() + lines.tolerance, lines.rows.front(), right, lines.rows.back())) {
+        lines.columns.push_back(right);
+    }
+    const int cols = static_cast<int>(lines.columns.size()) - 1;
+    const int rows = static_cast<int>(lines.rows.size()) - 1;
+    if (rows * cols > kMaxCheckedSlots) {
+        return boxes;
+    }
     const std::size_t found = boxes.size();
     for (int r = 0; r < rows; ++r) {
         int filledBefore = -2;

@@ -390,7 +390,8 @@ TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
 // words as dark bars): where the detector's boxes of the middle column end
 // short of where the last column's begin, the sliver between is closed at
 // the blank between the columns' words; a header the detector boxed only
-// left of a column line is one cell with the rest of its word.
+// left of a column line is one cell with the rest of its word, and one it
+// gave no box is read in a row of its own.
 TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
 {
     cv::Mat rgb(140, 420, CV_8UC3, cv::Scalar(250, 250, 250));
@@ -426,6 +427,17 @@ TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
     const SnappedCellGrid grid = snapCellBoxesToGrid(cells, region);
     ASSERT_FALSE(grid.candidates.empty());
     EXPECT_EQ(grid.candidates[0].colSpan, 2);
+
+    // No box in the header row at all: its words lie above every line the
+    // boxes give, and still make a row of cells.
+    const std::vector<Box> body(closed.begin() + 2, closed.end());
+    const std::vector<Box> withHeader = withInkedSlotsFilled(ruling, 0, 0, body, region);
+    ASSERT_EQ(withHeader.size(), body.size() + 2);
+    EXPECT_NEAR(withHeader[body.size()].x, 10, 1.0);
+    EXPECT_NEAR(withHeader[body.size()].x + withHeader[body.size()].width, 285, 1.0);
+    EXPECT_NEAR(withHeader[body.size()].y, 0, 1.0);
+    EXPECT_NEAR(withHeader[body.size() + 1].x, 285, 1.0);
+    EXPECT_EQ(snapCellBoxesToGrid(withHeader, region).rows, 3);
 }
 
 TEST(TableCellDetectionTest, ToleranceAndSkippedBoxes)
