@@ -43,8 +43,7 @@ constexpr double kInPicture = 0.5;
 // row is this many pixels tall at least; rows are set this many row heights
 // close to their rules at most; a column gap is this many row heights wide;
 // a table has so many rows and is under this share of the page tall; its
-// head and a group's name have at most so many rows, and at most so many
-// such stretches come before its body.
+// head has at most so many rows.
 constexpr double kRuleEndsSlack = 0.03;
 constexpr int kLowestTextRow = 3;
 constexpr double kCloseToRule = 1.2;
@@ -52,7 +51,6 @@ constexpr double kColumnGapRows = 0.8;
 constexpr int kFewestTableRows = 3;
 constexpr double kTallestBand = 0.6;
 constexpr int kMostHeadRows = 3;
-constexpr int kMostHeads = 2;
 // A solid rule is inked over this share of its length; a box's side runs
 // this far (inches) from a rule's end.
 constexpr double kSolidRule = 0.9;
@@ -331,10 +329,11 @@ bool boxed(const cv::Mat& strokes, const cv::Rect& rule, int reach)
 // Formal tables: rules across alone (no grid), the same length and in
 // line, the table's head and body between them. Between the first and the
 // last of a run of such rules every stretch is set close to its rules, at
-// least one holds rows in columns and the others at most a few rows (a
-// head, a group's name); with three rows at least in all, under 60 % of
-// the page tall and no rule down through it. The rule under a running head
-// and a rule over a float are as long but lie a line or more off the text.
+// least one holds rows in columns, one over it may be a head of a few rows
+// and others between bodies hold a group's name at most; with three rows at
+// least in all, under 60 % of the page tall and no rule down through it.
+// The rule under a running head and a rule over a float are as long but lie
+// a line or more off the text.
 std::vector<cv::Rect> bandsOf(const RuleRaster& raster, const std::vector<cv::Rect>& grids)
 {
     std::vector<cv::Rect> bands;
@@ -373,21 +372,24 @@ std::vector<cv::Rect> bandsOf(const RuleRaster& raster, const std::vector<cv::Re
             const cv::Rect between(left, line[k].br().y, right - left, std::max(0, line[k + 1].y - line[k].br().y));
             gaps.push_back(between.height > 0 ? ruleGapOf(raster.ink(between)) : RuleGap{});
         }
-        const auto head = [](const RuleGap& g) { return g.close && g.rows <= kMostHeadRows; };
         const auto body = [](const RuleGap& g) { return g.close && g.columns; };
+        // Between two bodies a group's name, or nothing: a paragraph between
+        // two tables whose rules are in line is no part of either.
+        const auto label = [](const RuleGap& g) { return g.close && g.rows <= 1; };
         std::size_t k = 0;
         while (k < gaps.size()) {
             if (!body(gaps[k])) {
                 ++k;
                 continue;
             }
+            // The head over the body, unless a body lies right over it.
             std::size_t start = k;
-            for (int heads = 0; heads < kMostHeads && start > 0 && head(gaps[start - 1]) && !body(gaps[start - 1]);
-                 ++heads) {
+            if (start > 0 && gaps[start - 1].close && gaps[start - 1].rows <= kMostHeadRows &&
+                (start == 1 || !body(gaps[start - 2]))) {
                 --start;
             }
             std::size_t end = k;
-            for (std::size_t next = k + 1; next < gaps.size() && (body(gaps[next]) || head(gaps[next])); ++next) {
+            for (std::size_t next = k + 1; next < gaps.size() && (body(gaps[next]) || label(gaps[next])); ++next) {
                 if (body(gaps[next])) {
                     end = next;
                 }

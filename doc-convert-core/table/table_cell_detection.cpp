@@ -670,25 +670,34 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
     const cv::Mat ink = tableTextInk(raster, boxes);
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
     // Text of the region beyond the boxes' outermost lines (a header row
-    // the detector gave no box) is a row (column) of slots of its own.
-    const auto inked = [&](double x0, double y0, double x1, double y1) {
+    // the detector gave no box) is a row (column) of slots of its own;
+    // not text the region's edge cuts through, which lies mostly outside
+    // it (a caption over the table).
+    const auto inked = [&](double x0, double y0, double x1, double y1, int edge) {
         const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(std::ceil(x0 - originX)), static_cast<int>(std::ceil(y0 - originY))),
                                        cv::Point(static_cast<int>(std::floor(x1 - originX)), static_cast<int>(std::floor(y1 - originY)))) &
                               bounds;
-        return !area.empty() && cv::countNonZero(ink(area)) >= kSlotInkPixels;
+        if (area.width < 3 || area.height < 3 || cv::countNonZero(ink(area)) < kSlotInkPixels) {
+            return false;
+        }
+        const cv::Rect rim = edge == 0   ? cv::Rect(area.x, area.y, area.width, 2)
+                             : edge == 1 ? cv::Rect(area.x, area.br().y - 2, area.width, 2)
+                             : edge == 2 ? cv::Rect(area.x, area.y, 2, area.height)
+                                         : cv::Rect(area.br().x - 2, area.y, 2, area.height);
+        return cv::countNonZero(ink(rim)) == 0;
     };
     const double right = region.x + region.width;
     const double bottom = region.y + region.height;
-    if (inked(region.x, region.y, right, lines.rows.front() - lines.tolerance)) {
+    if (inked(region.x, region.y, right, lines.rows.front() - lines.tolerance, 0)) {
         lines.rows.insert(lines.rows.begin(), region.y);
     }
-    if (inked(region.x, lines.rows.back() + lines.tolerance, right, bottom)) {
+    if (inked(region.x, lines.rows.back() + lines.tolerance, right, bottom, 1)) {
         lines.rows.push_back(bottom);
     }
-    if (inked(region.x, lines.rows.front(), lines.columns.front() - lines.tolerance, lines.rows.back())) {
+    if (inked(region.x, lines.rows.front(), lines.columns.front() - lines.tolerance, lines.rows.back(), 2)) {
         lines.columns.insert(lines.columns.begin(), region.x);
     }
-    if (inked(lines.columns.back() + lines.tolerance, lines.rows.front(), right, lines.rows.back())) {
+    if (inked(lines.columns.back() + lines.tolerance, lines.rows.front(), right, lines.rows.back(), 3)) {
         lines.columns.push_back(right);
     }
     const int cols = static_cast<int>(lines.columns.size()) - 1;

@@ -188,7 +188,8 @@ void formalTable(RuledPage& p, double x, double y, int rows)
     p.across(x, y + 0.3 + 0.18 * rows, 4.0);
 }
 
-// A formal table is found at every resolution; a paragraph set between two
+// A formal table is found at every resolution, and two with their rules in
+// line stay two; a paragraph set between two
 // rules, body text between a running head's rule and a float's, a row of
 // leader dots and a stack of boxed links are not formal tables.
 TEST(RuledTablesTest, FormalTablesOnThePage)
@@ -201,6 +202,16 @@ TEST(RuledTablesTest, FormalTablesOnThePage)
     const std::vector<Case> cases = {
         {"a formal table", [](RuledPage& p) { formalTable(p, 1.5, 3.0, 5); }, 1},
         // Justified lines whose stretched spaces meet under one another.
+        // Rules in line from one table to the next: a paragraph and a
+        // caption between them belong to neither.
+        {"two tables in line", [](RuledPage& p) {
+             formalTable(p, 1.5, 3.0, 5);
+             p.text(QStringLiteral("From the table the first region leads in every quarter,"), 1.5, 4.38);
+             p.text(QStringLiteral("and the third quarter grew the most of all of them."), 1.5, 4.56);
+             p.text(QStringLiteral("Table 2 Test results of the four samples"), 2.2, 4.8);
+             formalTable(p, 1.5, 4.9, 4);
+         },
+         2},
         {"a paragraph between rules", [](RuledPage& p) {
              p.across(1.0, 3.0, 6.0);
              p.text(QStringLiteral("Note"), 1.0, 3.17);
@@ -243,8 +254,11 @@ TEST(RuledTablesTest, FormalTablesOnThePage)
             c.draw(drawn);
             const std::vector<Box> bands = findRuledBands(drawn.page());
             ASSERT_EQ(static_cast<int>(bands.size()), c.bands);
-            if (c.bands == 1) {
+            if (c.bands >= 1) {
                 EXPECT_TRUE(near(bands[0], dpi, 1.5, 3.0, 4.0, 1.2));
+            }
+            if (c.bands == 2) {
+                EXPECT_TRUE(near(bands[1], dpi, 1.5, 4.9, 4.0, 1.02));
             }
         }
     }

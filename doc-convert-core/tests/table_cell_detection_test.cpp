@@ -391,7 +391,7 @@ TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
 // short of where the last column's begin, the sliver between is closed at
 // the blank between the columns' words; a header the detector boxed only
 // left of a column line is one cell with the rest of its word, and one it
-// gave no box is read in a row of its own.
+// gave no box is read in a row of its own, unless the region's edge cuts it.
 TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
 {
     cv::Mat rgb(140, 420, CV_8UC3, cv::Scalar(250, 250, 250));
@@ -438,6 +438,13 @@ TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
     EXPECT_NEAR(withHeader[body.size()].y, 0, 1.0);
     EXPECT_NEAR(withHeader[body.size() + 1].x, 285, 1.0);
     EXPECT_EQ(snapCellBoxesToGrid(withHeader, region).rows, 3);
+
+    // Text the region's top edge cuts through instead (the foot of a
+    // caption over the table) is no row of the table.
+    cv::Mat cut = rgb.clone();
+    cut(cv::Rect(0, 0, 420, 50)).setTo(cv::Scalar(250, 250, 250));
+    cv::rectangle(cut, cv::Rect(120, 0, 180, 8), cv::Scalar(30, 30, 30), cv::FILLED);
+    EXPECT_EQ(withInkedSlotsFilled(tableRulingOf(cut), 0, 0, body, region).size(), body.size());
 }
 
 TEST(TableCellDetectionTest, ToleranceAndSkippedBoxes)
