@@ -17,6 +17,9 @@ namespace doc::convert {
 namespace {
 
 constexpr double kCropPaperInches = 0.15;
+// Two readings of one text whose boxes share this much of the smaller are
+// one reading.
+constexpr double kSameInkShare = 0.35;
 
 void shift(std::vector<Point2d>& quad, double dx, double dy)
 {
@@ -134,7 +137,7 @@ bool repeats(const OcrLine& kept, const OcrLine& line)
         line.width <= 0.0 || line.height <= 0.0) {
         return false;
     }
-    if (intersectionOverSmaller(kept, line) >= 0.35) {
+    if (intersectionOverSmaller(kept, line) >= kSameInkShare) {
         return true;
     }
     const double hmax = std::max(kept.height, line.height);
@@ -230,29 +233,76 @@ void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std:
     lines = std::move(joined);
 }
 
-void dropRepeatedLines(std::vector<OcrLine>& lines)
+namespace {
+
+bool sameBox(const Box& a, const Box& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// dropRepeatedLines, and with the region of each line (one per line) only
+// lines of two different regions repeat each other, the regions kept in
+// step with the lines.
+void dropRepeats(std::vector<OcrLine>& lines, std::vector<Box>* regions)
 {
     if (lines.size() < 2) {
         return;
     }
     std::vector<OcrLine> kept;
+    std::vector<Box> keptRegions;
     kept.reserve(lines.size());
-    for (OcrLine& line : lines) {
-        if (std::any_of(kept.begin(), kept.end(), [&](const OcrLine& k) { return repeats(k, line); })) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        OcrLine& line = lines[i];
+        const auto apart = [&](std::size_t k) { return regions == nullptr || !sameBox(keptRegions[k], (*regions)[i]); };
+        bool repeated = false;
+        for (std::size_t k = 0; k < kept.size() && !repeated; ++k) {
+            // Pieces are words and numbers, short enough that two of one
+            // text can stand a line height apart: only overlapping ones are
+            // one piece.
+            repeated = apart(k) && repeats(kept[k], line) &&
+                       (regions == nullptr || intersectionOverSmaller(kept[k], line) >= kSameInkShare);
+        }
+        if (repeated) {
             continue;
         }
         Repeat repeat = Repeat::None;
-        auto same = kept.begin();
-        for (; same != kept.end() && repeat == Repeat::None; ++same) {
-            repeat = nearRepeat(*same, line);
+        std::size_t same = 0;
+        for (; same < kept.size(); ++same) {
+            repeat = apart(same) ? nearRepeat(kept[same], line) : Repeat::None;
+            if (repeat != Repeat::None) {
+                break;
+            }
         }
         if (repeat == Repeat::ReplaceKept) {
-            *std::prev(same) = std::move(line);
+            kept[same] = std::move(line);
+            if (regions != nullptr) {
+                keptRegions[same] = (*regions)[i];
+            }
         } else if (repeat == Repeat::None) {
             kept.push_back(std::move(line));
+            if (regions != nullptr) {
+                keptRegions.push_back((*regions)[i]);
+            }
         }
     }
     lines = std::move(kept);
+    if (regions != nullptr) {
+        *regions = std::move(keptRegions);
+    }
+}
+
+} // namespace
+
+void dropRepeatedLines(std::vector<OcrLine>& lines)
+{
+    dropRepeats(lines, nullptr);
+}
+
+void dropRepeatedPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions)
+{
+    if (lineRegions.size() == lines.size()) {
+        dropRepeats(lines, &lineRegions);
+    }
 }
 
 Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegion>& textRegions, bool wholePage,
@@ -310,6 +360,10 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
         lines.push_back(std::move(found[i]));
         lineRegions.push_back(textRegions[regionOf[i]].bbox);
     }
+    // Pieces read twice by overlapping regions go before the pieces are
+    // joined: joined first, each region's reading of a row starts or ends
+    // elsewhere and neither line repeats the other.
+    dropRepeatedPieces(lines, lineRegions);
     joinLineFragments(lines, page.width, lineRegions);
     dropRepeatedLines(lines);
     return {};

@@ -30,6 +30,12 @@ void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std:
 // one line too: the longer text is kept, in the earlier line's place.
 void dropRepeatedLines(std::vector<OcrLine>& lines);
 
+// The same for the pieces of lines before they are joined, with the region
+// each was read from (one per piece, kept in step): only pieces of two
+// different regions repeat each other, as one region's crop reads its ink
+// once.
+void dropRepeatedPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions);
+
 // Reads the text regions one crop each (grown by 1 % of the shorter side)
 // and brings the lines into page coordinates, reading order and one line
 // per physical line; with wholePage, the page in one call, lines as the

@@ -39,6 +39,22 @@ constexpr double kLineShare = 0.5;
 constexpr double kTableOverlap = 0.3;
 constexpr double kTextInside = 0.6;
 constexpr double kInPicture = 0.5;
+// Formal tables: the ends of rules in line lie this close (inches); a text
+// row is this many pixels tall at least; rows are set this many row heights
+// close to their rules at most; a column gap is this many row heights wide;
+// a table has so many rows and is under this share of the page tall; its
+// head has at most so many rows.
+constexpr double kRuleEndsSlack = 0.03;
+constexpr int kLowestTextRow = 3;
+constexpr double kCloseToRule = 1.2;
+constexpr double kColumnGapRows = 0.8;
+constexpr int kFewestTableRows = 3;
+constexpr double kTallestBand = 0.6;
+constexpr int kMostHeadRows = 3;
+// A solid rule is inked over this share of its length; a box's side runs
+// this far (inches) from a rule's end.
+constexpr double kSolidRule = 0.9;
+constexpr double kBoxSide = 0.08;
 
 // Connected pieces of a mask as their bounding rectangles.
 std::vector<cv::Rect> piecesOf(const cv::Mat& mask)
@@ -95,18 +111,24 @@ int crossingsOf(const cv::Mat& ink, const cv::Mat& mask, const cv::Rect& rule, b
     return crossings;
 }
 
-} // namespace
+// The page's grey at the working resolution with its rules and the ink
+// apart from them.
+struct RuleRaster {
+    double dpi = 0.0;
+    double scale = 1.0;
+    RuleMasks masks;
+    cv::Mat ink;
+};
 
-std::vector<Box> findRuledGrids(const PageImage& page)
+bool ruleRasterOf(const PageImage& page, RuleRaster& raster)
 {
-    std::vector<Box> grids;
     double dpi = std::max(page.dpiX, page.dpiY);
     if (!isCompletePageImage(page) || !(dpi >= 30.0)) {
-        return grids;
+        return false;
     }
     cv::Mat grey = pageGreyImage(page);
     if (grey.empty()) {
-        return grids;
+        return false;
     }
     // Rules are found at 150 dpi at most: a hairline averaged with its paper
     // still stands out, and a finer page takes four times the work.
@@ -116,20 +138,32 @@ std::vector<Box> findRuledGrids(const PageImage& page)
         dpi *= scale;
     }
     const auto pixels = [dpi](double inches) { return std::max(3, static_cast<int>(std::lround(inches * dpi))); };
-    const RuleMasks masks = findRuleMasks(grey, pixels(kShortestRuleAcross), pixels(kShortestRuleDown),
-                                          pixels(kRuleThinnerThan));
-    if (masks.across.empty()) {
-        return grids;
+    raster.masks = findRuleMasks(grey, pixels(kShortestRuleAcross), pixels(kShortestRuleDown),
+                                 pixels(kRuleThinnerThan));
+    if (raster.masks.across.empty()) {
+        return false;
     }
+    // Strokes apart from the rules: a shaded row or a filled header is not
+    // ink that runs through its rule.
+    raster.ink = raster.masks.strokes.clone();
+    raster.ink.setTo(0, raster.masks.across);
+    raster.ink.setTo(0, raster.masks.down);
+    raster.dpi = dpi;
+    raster.scale = scale;
+    return true;
+}
+
+// The grids of the working raster, in its pixels.
+std::vector<cv::Rect> gridsOf(const RuleRaster& raster)
+{
+    std::vector<cv::Rect> grids;
+    const RuleMasks& masks = raster.masks;
+    const cv::Mat& ink = raster.ink;
+    const double dpi = raster.dpi;
     // A rule stopping a pixel or two short of the one it meets still joins it.
     cv::Mat both;
     cv::bitwise_or(masks.across, masks.down, both);
     cv::dilate(both, both, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
-    // Strokes apart from the rules: a shaded row or a filled header is not
-    // ink that runs through its rule.
-    cv::Mat ink = masks.strokes.clone();
-    ink.setTo(0, masks.across);
-    ink.setTo(0, masks.down);
     const std::vector<cv::Rect> across = piecesOf(masks.across);
     const std::vector<cv::Rect> down = piecesOf(masks.down);
     for (const cv::Rect& grid : piecesOf(both)) {
@@ -178,18 +212,265 @@ std::vector<Box> findRuledGrids(const PageImage& page)
             continue;
         }
         // The dilation grew the grid by two pixels on each side.
-        const cv::Rect tight = cv::Rect(grid.x + 2, grid.y + 2, grid.width - 4, grid.height - 4);
-        grids.push_back({tight.x / scale, tight.y / scale, tight.width / scale, tight.height / scale});
+        grids.emplace_back(grid.x + 2, grid.y + 2, grid.width - 4, grid.height - 4);
+    }
+    return grids;
+}
+
+// Text rows of a stretch of ink: runs of inked pixel rows, specks left out.
+std::vector<std::pair<int, int>> textRowsOf(const cv::Mat& ink)
+{
+    std::vector<std::pair<int, int>> rows;
+    int start = -1;
+    for (int y = 0; y <= ink.rows; ++y) {
+        const bool inked = y < ink.rows && cv::countNonZero(ink.row(y)) > 0;
+        if (inked && start < 0) {
+            start = y;
+        } else if (!inked && start >= 0) {
+            if (y - start >= kLowestTextRow) {
+                rows.emplace_back(start, y);
+            }
+            start = -1;
+        }
+    }
+    return rows;
+}
+
+// What lies between two rules of a formal table: its text rows, set close
+// under the upper rule and over the lower one, and whether they stand in
+// columns, a blank four fifths as wide as a row is tall running down through
+// every row with ink on both of its sides in two thirds of them (two
+// rows at least). A paragraph's word spaces are narrower and do not line up.
+struct RuleGap {
+    int rows = 0;
+    bool close = true;
+    bool columns = false;
+};
+
+RuleGap ruleGapOf(const cv::Mat& ink)
+{
+    RuleGap gap;
+    const std::vector<std::pair<int, int>> rows = textRowsOf(ink);
+    gap.rows = static_cast<int>(rows.size());
+    if (rows.empty()) {
+        return gap;
+    }
+    std::vector<int> heights;
+    for (const auto& [top, bottom] : rows) {
+        heights.push_back(bottom - top);
+    }
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const int rowHeight = heights[heights.size() / 2];
+    gap.close = rows.front().first <= kCloseToRule * rowHeight &&
+                ink.rows - rows.back().second <= kCloseToRule * rowHeight;
+    if (rows.size() < 2) {
+        return gap;
+    }
+    cv::Mat used;
+    cv::reduce(ink, used, 0, cv::REDUCE_MAX);
+    const int widest = std::max(2, static_cast<int>(std::lround(kColumnGapRows * rowHeight)));
+    int x = 0;
+    while (x < ink.cols && !gap.columns) {
+        if (used.at<std::uint8_t>(0, x) != 0) {
+            ++x;
+            continue;
+        }
+        const int from = x;
+        while (x < ink.cols && used.at<std::uint8_t>(0, x) == 0) {
+            ++x;
+        }
+        if (from == 0 || x == ink.cols || x - from < widest) {
+            continue;
+        }
+        int both = 0;
+        for (const auto& [top, bottom] : rows) {
+            const cv::Mat row = ink.rowRange(top, bottom);
+            both += cv::countNonZero(row.colRange(0, from)) > 0 && cv::countNonZero(row.colRange(x, ink.cols)) > 0
+                        ? 1
+                        : 0;
+        }
+        gap.columns = both >= 2 && 3 * both >= 2 * static_cast<int>(rows.size());
+    }
+    return gap;
+}
+
+// Whether a rule across is drawn solid: a stroke in nearly every column of
+// it. A row of leader dots, or dashes, is no table's rule.
+bool solid(const cv::Mat& strokes)
+{
+    cv::Mat inked;
+    cv::reduce(strokes, inked, 0, cv::REDUCE_MAX);
+    return cv::countNonZero(inked) >= kSolidRule * strokes.cols;
+}
+
+// Whether a rule across is a box's side: a stroke runs up or down from one
+// of its ends, joined to it, as a framed note's or a link's box has and a
+// formal table's rule, set apart from its text, has not.
+bool boxed(const cv::Mat& strokes, const cv::Rect& rule, int reach)
+{
+    for (const int x : {rule.x, rule.br().x - 1}) {
+        const cv::Rect column(std::max(0, x - 1), 0, std::min(3, strokes.cols - std::max(0, x - 1)), strokes.rows);
+        const auto runs = [&](int from, int step) {
+            int length = 0;
+            for (int y = from; y >= 0 && y < strokes.rows && length < reach; y += step, ++length) {
+                if (cv::countNonZero(strokes(cv::Rect(column.x, y, column.width, 1))) == 0) {
+                    break;
+                }
+            }
+            return length >= reach;
+        };
+        if (runs(rule.y - 1, -1) || runs(rule.br().y, 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Formal tables: rules across alone (no grid), the same length and in
+// line, the table's head and body between them. Between the first and the
+// last of a run of such rules every stretch is set close to its rules, at
+// least one holds rows in columns, one over it may be a head of a few rows
+// and others between bodies hold a group's name at most; with three rows at
+// least in all, under 60 % of the page tall and no rule down through it.
+// The rule under a running head and a rule over a float are as long but lie
+// a line or more off the text.
+std::vector<cv::Rect> bandsOf(const RuleRaster& raster, const std::vector<cv::Rect>& grids)
+{
+    std::vector<cv::Rect> bands;
+    const double dpi = raster.dpi;
+    const int slack = std::max(3, static_cast<int>(std::lround(kRuleEndsSlack * dpi)));
+    std::vector<cv::Rect> rules;
+    const std::vector<cv::Rect> across = piecesOf(raster.masks.across);
+    for (const cv::Rect& rule : across) {
+        const bool inGrid = std::any_of(grids.begin(), grids.end(), [&](const cv::Rect& grid) {
+            return (rule & grid).area() > 0;
+        });
+        if (rule.width >= kNarrowestGrid * dpi && !inGrid && solid(raster.masks.strokes(rule))) {
+            rules.push_back(rule);
+        }
+    }
+    std::sort(rules.begin(), rules.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
+    const std::vector<cv::Rect> down = piecesOf(raster.masks.down);
+    std::vector<bool> taken(rules.size(), false);
+    for (std::size_t first = 0; first < rules.size(); ++first) {
+        if (taken[first]) {
+            continue;
+        }
+        // The rules in line with this one, top to bottom.
+        std::vector<cv::Rect> line{rules[first]};
+        for (std::size_t k = first + 1; k < rules.size(); ++k) {
+            if (!taken[k] && std::abs(rules[k].x - rules[first].x) <= slack &&
+                std::abs(rules[k].br().x - rules[first].br().x) <= slack) {
+                line.push_back(rules[k]);
+                taken[k] = true;
+            }
+        }
+        std::vector<RuleGap> gaps;
+        for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+            const int left = std::min(line[k].x, line[k + 1].x);
+            const int right = std::max(line[k].br().x, line[k + 1].br().x);
+            const cv::Rect between(left, line[k].br().y, right - left, std::max(0, line[k + 1].y - line[k].br().y));
+            gaps.push_back(between.height > 0 ? ruleGapOf(raster.ink(between)) : RuleGap{});
+        }
+        const auto body = [](const RuleGap& g) { return g.close && g.columns; };
+        // Between two bodies a group's name, or nothing: a paragraph between
+        // two tables whose rules are in line is no part of either.
+        const auto label = [](const RuleGap& g) { return g.close && g.rows <= 1; };
+        std::size_t k = 0;
+        while (k < gaps.size()) {
+            if (!body(gaps[k])) {
+                ++k;
+                continue;
+            }
+            // The head over the body, unless a body lies right over it.
+            std::size_t start = k;
+            if (start > 0 && gaps[start - 1].close && gaps[start - 1].rows <= kMostHeadRows &&
+                (start == 1 || !body(gaps[start - 2]))) {
+                --start;
+            }
+            std::size_t end = k;
+            for (std::size_t next = k + 1; next < gaps.size() && (body(gaps[next]) || label(gaps[next])); ++next) {
+                if (body(gaps[next])) {
+                    end = next;
+                }
+            }
+            k = end + 1;
+            int rows = 0;
+            for (std::size_t g = start; g <= end; ++g) {
+                rows += gaps[g].rows;
+            }
+            int left = line[start].x;
+            int right = line[start].br().x;
+            for (std::size_t r = start; r <= end + 1; ++r) {
+                left = std::min(left, line[r].x);
+                right = std::max(right, line[r].br().x);
+            }
+            const cv::Rect band(left, line[start].y, right - left, line[end + 1].br().y - line[start].y);
+            const bool ruledDown = std::any_of(down.begin(), down.end(), [&](const cv::Rect& rule) {
+                return (rule & band).height >= kLineShare * band.height;
+            });
+            const int reach = std::max(3, static_cast<int>(std::lround(kBoxSide * dpi)));
+            const bool boxes = std::any_of(across.begin(), across.end(), [&](const cv::Rect& rule) {
+                return (rule & band).area() > 0 && boxed(raster.masks.strokes, rule, reach);
+            });
+            if (rows >= kFewestTableRows && band.height < kTallestBand * raster.ink.rows && !ruledDown &&
+                !boxes) {
+                bands.push_back(band);
+            }
+        }
+    }
+    return bands;
+}
+
+Box pageBox(const cv::Rect& rect, double scale)
+{
+    return {rect.x / scale, rect.y / scale, rect.width / scale, rect.height / scale};
+}
+
+} // namespace
+
+std::vector<Box> findRuledGrids(const PageImage& page)
+{
+    std::vector<Box> grids;
+    RuleRaster raster;
+    if (!ruleRasterOf(page, raster)) {
+        return grids;
+    }
+    for (const cv::Rect& grid : gridsOf(raster)) {
+        grids.push_back(pageBox(grid, raster.scale));
     }
     std::sort(grids.begin(), grids.end(), [](const Box& a, const Box& b) { return a.y < b.y; });
     return grids;
+}
+
+std::vector<Box> findRuledBands(const PageImage& page)
+{
+    std::vector<Box> bands;
+    RuleRaster raster;
+    if (!ruleRasterOf(page, raster)) {
+        return bands;
+    }
+    for (const cv::Rect& band : bandsOf(raster, gridsOf(raster))) {
+        bands.push_back(pageBox(band, raster.scale));
+    }
+    std::sort(bands.begin(), bands.end(), [](const Box& a, const Box& b) { return a.y < b.y; });
+    return bands;
 }
 
 void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions)
 {
     const std::size_t before = regions.size();
     bool inserted = false;
-    for (const Box& grid : findRuledGrids(page)) {
+    RuleRaster raster;
+    if (!ruleRasterOf(page, raster)) {
+        return;
+    }
+    std::vector<cv::Rect> found = gridsOf(raster);
+    const std::vector<cv::Rect> bands = bandsOf(raster, found);
+    found.insert(found.end(), bands.begin(), bands.end());
+    std::sort(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
+    for (const cv::Rect& rect : found) {
+        const Box grid = pageBox(rect, raster.scale);
         const double gridArea = areaOf(grid);
         const bool inPicture = std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& region) {
             return isPictureLabel(region.type) && intersectionArea(region.bbox, grid) >= kInPicture * gridArea;

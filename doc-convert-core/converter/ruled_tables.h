@@ -17,14 +17,20 @@ namespace doc::convert {
 // bottom.
 std::vector<Box> findRuledGrids(const PageImage& page);
 
-// Takes the page's ruled grids into the layout's regions as tables: the
-// layout can miss a table outright, or stop short of its last column, and a
-// table no region holds is read as loose words. A table region over part of
-// a grid is widened to all of it; a grid no table region overlaps becomes a
-// "table" region of confidence 0 in its place in reading order. Text
-// regions lying mostly inside a grid go, since its cells hold their words.
-// A grid inside a picture region (a chart's grid lines) is left alone.
-// Reading order is renumbered when a region came or went.
+// The boxes of the page's formal tables: rules across alone, the same
+// length and in line (top, under the head, bottom), with rows in columns
+// between them set close to the rules, as a running head's rule or a
+// float's is not; not where a grid is. Top to bottom.
+std::vector<Box> findRuledBands(const PageImage& page);
+
+// Takes the page's ruled grids and formal tables into the layout's regions
+// as tables: the layout can miss a table outright, or stop short of its
+// last column, and a table no region holds is read as loose words. A table
+// region over part of one is widened to all of it; one no table region
+// overlaps becomes a "table" region of confidence 0 in its place in reading
+// order. Text regions lying mostly inside one go, since its cells hold
+// their words. One inside a picture region (a chart's grid lines) is left
+// alone. Reading order is renumbered when a region came or went.
 void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions);
 
 } // namespace doc::convert

@@ -13,6 +13,9 @@ namespace doc::convert {
 
 namespace {
 
+// Share of a formula's box inside a caption or heading that makes it theirs.
+constexpr double kFormulaInside = 0.8;
+
 bool isPictureKind(int kind)
 {
     return kind >= VisualFigure && kind <= VisualFormulaImage;
@@ -45,6 +48,19 @@ int visualKindOf(const std::string& label)
         return VisualFormulaImage;
     }
     return VisualFigure;
+}
+
+// A formula the layout found inside a caption or heading is a piece of its
+// text ("Table 2 Test results"): cut out as a picture, its words would be
+// lost to a text export, and a caption sets no display formula.
+bool inHeadingOrCaption(const Box& formula, const std::vector<LayoutRegion>& regions)
+{
+    const double area = areaOf(formula);
+    return area > 0.0 && std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& region) {
+        const TextRole role = textRoleForLayoutLabel(region.type);
+        return (role == TextRole::title || role == TextRole::caption || role == TextRole::section_heading) &&
+               intersectionArea(region.bbox, formula) >= kFormulaInside * area;
+    });
 }
 
 void cleanCell(TableCell& cell, const PageImage& page, const std::vector<VisualObject>& objects)
@@ -105,6 +121,9 @@ void extractVisualObjects(const PageImage& page, const std::vector<LayoutRegion>
         }
         const int kind = visualKindOf(region.type);
         if (!(kind == VisualSeal ? options.extractSeals : options.extractVisuals)) {
+            continue;
+        }
+        if (kind == VisualFormulaImage && inHeadingOrCaption(region.bbox, regions)) {
             continue;
         }
         const Box crop = visualCropBox(page, region.bbox);

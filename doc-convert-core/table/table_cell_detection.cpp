@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -28,6 +29,10 @@ constexpr double kCaptionShare = 0.6;
 constexpr double kInkShare = 0.6;
 // A rule is thinner than this many pixels.
 constexpr int kRuleThinnerThan = 15;
+// Grids of more slots than this are left as the detector gave them.
+constexpr int kMaxCheckedSlots = 4096;
+// A slot with this much ink besides rules holds text (a full stop at 200 dpi).
+constexpr int kSlotInkPixels = 8;
 
 std::size_t nearestLine(const std::vector<double>& lines, double value)
 {
@@ -265,6 +270,59 @@ std::vector<Box> withEmptySlotsFilled(std::vector<Box> boxes, const GridLines& l
     return boxes;
 }
 
+// Whether a word runs over the column line at x between rows y0 and y1:
+// ink on both sides of it within a quarter of the ink's height, closer than
+// the blank that parts two columns' text.
+bool textCrosses(const cv::Mat& ink, double x, int y0, int y1)
+{
+    const int line = static_cast<int>(std::lround(x));
+    if (line <= 0 || line >= ink.cols || y1 <= y0) {
+        return false;
+    }
+    const cv::Mat band = ink.rowRange(std::max(0, y0), std::min(ink.rows, y1));
+    cv::Mat inked;
+    cv::reduce(band, inked, 1, cv::REDUCE_MAX);
+    const int height = cv::countNonZero(inked);
+    const int reach = std::max(2, height / 4);
+    cv::Mat used;
+    cv::reduce(band, used, 0, cv::REDUCE_MAX);
+    const auto anyInk = [&](int from, int to) {
+        from = std::clamp(from, 0, ink.cols);
+        to = std::clamp(to, 0, ink.cols);
+        return to > from && cv::countNonZero(used.colRange(from, to)) > 0;
+    };
+    return anyInk(line - reach, line) && anyInk(line, line + reach + 1);
+}
+
+// The table's rules: strokes as long as a share of its narrowest (lowest)
+// cells, the detector's cells being wider or taller than those they stand for.
+RuleMasks tableRuleMasks(const TableRuling& raster, const std::vector<Box>& boxes)
+{
+    std::vector<double> widths;
+    std::vector<double> heights;
+    for (const Box& box : boxes) {
+        widths.push_back(box.width);
+        heights.push_back(box.height);
+    }
+    const auto shortest = [](std::vector<double>& sides, double share) {
+        std::nth_element(sides.begin(), sides.begin() + sides.size() / 10, sides.end());
+        return std::max(8, static_cast<int>(share * sides[sides.size() / 10]));
+    };
+    return ruleMasksOf(raster.grey, raster.strokes, shortest(widths, 0.6), shortest(heights, 0.7));
+}
+
+// The table's text: its ink off the rules.
+cv::Mat tableTextInk(const TableRuling& raster, const std::vector<Box>& boxes)
+{
+    cv::Mat text = raster.grey < kInkShare * raster.strokes.paper;
+    const RuleMasks masks = tableRuleMasks(raster, boxes);
+    if (!masks.across.empty()) {
+        text.setTo(0, masks.across);
+        text.setTo(0, masks.down);
+    }
+    return text;
+}
+
 int rootOf(std::vector<int>& parent, int slot)
 {
     while (parent[slot] != slot) {
@@ -396,19 +454,7 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
         return boxes;
     }
     const cv::Mat& grey = raster.grey;
-    std::vector<double> widths;
-    std::vector<double> heights;
-    for (const Box& box : boxes) {
-        widths.push_back(box.width);
-        heights.push_back(box.height);
-    }
-    // The detector's cells can be wider or taller than the cells they stand
-    // for: a rule need only be as long as a share of the shortest.
-    const auto shortest = [](std::vector<double>& sides, double share) {
-        std::nth_element(sides.begin(), sides.begin() + sides.size() / 10, sides.end());
-        return std::max(8, static_cast<int>(share * sides[sides.size() / 10]));
-    };
-    const RuleMasks masks = ruleMasksOf(grey, raster.strokes, shortest(widths, 0.6), shortest(heights, 0.7));
+    const RuleMasks masks = tableRuleMasks(raster, boxes);
     if (masks.across.empty()) {
         return boxes;
     }
@@ -426,7 +472,7 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     const GridLines lines = gridLinesOf(boxes, region, stray);
     const int cols = static_cast<int>(lines.columns.size()) - 1;
     const int rows = static_cast<int>(lines.rows.size()) - 1;
-    if (cols < 1 || rows < 1 || rows * cols > 4096) {
+    if (cols < 1 || rows < 1 || rows * cols > kMaxCheckedSlots) {
         return boxes;
     }
     std::vector<int> parent(static_cast<std::size_t>(rows * cols));
@@ -530,6 +576,208 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
         cells.push_back({left, top, lines.columns[lastCol[slot] + 1] - left, lines.rows[lastRow[slot] + 1] - top});
     }
     return cells;
+}
+
+std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
+                                     const Box& region)
+{
+    if (raster.grey.empty() || raster.strokes.paper < 0 || boxes.size() < 2) {
+        return boxes;
+    }
+    const GridLines lines = gridLinesOf(boxes, region);
+    // Rules run across slivers as they run across cells: text alone counts.
+    const cv::Mat text = tableTextInk(raster, boxes);
+    // Where each line goes: its own place, or a blank sliver's middle.
+    const auto merged = [&](const std::vector<double>& at, bool vertical) {
+        std::vector<double> moved = at;
+        cv::Mat used;
+        cv::reduce(text, used, vertical ? 0 : 1, cv::REDUCE_MAX);
+        const int origin = static_cast<int>(std::lround(vertical ? originX : originY));
+        const int length = vertical ? text.cols : text.rows;
+        for (std::size_t c = 1; c + 2 < at.size(); ++c) {
+            const double from = at[c];
+            const double to = at[c + 1];
+            const bool own = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                const double start = vertical ? b.x : b.y;
+                const double end = start + (vertical ? b.width : b.height);
+                return start >= from - lines.tolerance && end <= to + lines.tolerance;
+            });
+            if (own) {
+                continue;
+            }
+            // The widest run of paper down (across) the whole table between the lines.
+            int bestFrom = -1;
+            int bestLength = 0;
+            int runFrom = -1;
+            const int first = std::max(0, static_cast<int>(std::ceil(from)) - origin);
+            const int last = std::min(length, static_cast<int>(std::floor(to)) - origin + 1);
+            for (int i = first; i <= last; ++i) {
+                const bool blank = i < last && (vertical ? used.at<std::uint8_t>(0, i) : used.at<std::uint8_t>(i, 0)) == 0;
+                if (blank && runFrom < 0) {
+                    runFrom = i;
+                } else if (!blank && runFrom >= 0) {
+                    if (i - runFrom > bestLength) {
+                        bestFrom = runFrom;
+                        bestLength = i - runFrom;
+                    }
+                    runFrom = -1;
+                }
+            }
+            if (bestFrom < 0) {
+                continue;
+            }
+            moved[c] = moved[c + 1] = origin + bestFrom + bestLength / 2.0;
+            ++c;
+        }
+        return moved;
+    };
+    const std::vector<double> columns = merged(lines.columns, true);
+    const std::vector<double> rows = merged(lines.rows, false);
+    if (columns == lines.columns && rows == lines.rows) {
+        return boxes;
+    }
+    for (Box& box : boxes) {
+        const double left = columns[nearestLine(lines.columns, box.x)];
+        const double right = columns[nearestLine(lines.columns, box.x + box.width)];
+        const double top = rows[nearestLine(lines.rows, box.y)];
+        const double bottom = rows[nearestLine(lines.rows, box.y + box.height)];
+        const bool leftMoved = left != lines.columns[nearestLine(lines.columns, box.x)];
+        const bool rightMoved = right != lines.columns[nearestLine(lines.columns, box.x + box.width)];
+        const bool topMoved = top != lines.rows[nearestLine(lines.rows, box.y)];
+        const bool bottomMoved = bottom != lines.rows[nearestLine(lines.rows, box.y + box.height)];
+        const double x0 = leftMoved ? left : box.x;
+        const double x1 = rightMoved ? right : box.x + box.width;
+        const double y0 = topMoved ? top : box.y;
+        const double y1 = bottomMoved ? bottom : box.y + box.height;
+        if (x1 > x0 && y1 > y0) {
+            box = {x0, y0, x1 - x0, y1 - y0};
+        }
+    }
+    return boxes;
+}
+
+std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
+                                      const Box& region)
+{
+    if (raster.grey.empty() || raster.strokes.paper < 0 || boxes.empty()) {
+        return boxes;
+    }
+    GridLines lines = gridLinesOf(boxes, region);
+    if (lines.columns.size() < 2 || lines.rows.size() < 2) {
+        return boxes;
+    }
+    // Text off the rules: a rule under a header is no word running on.
+    const cv::Mat ink = tableTextInk(raster, boxes);
+    const cv::Rect bounds(0, 0, ink.cols, ink.rows);
+    // Text of the region beyond the boxes' outermost lines (a header row
+    // the detector gave no box) is a row (column) of slots of its own;
+    // not text the region's edge cuts through, which lies mostly outside
+    // it (a caption over the table).
+    const auto inked = [&](double x0, double y0, double x1, double y1, int edge) {
+        const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(std::ceil(x0 - originX)), static_cast<int>(std::ceil(y0 - originY))),
+                                       cv::Point(static_cast<int>(std::floor(x1 - originX)), static_cast<int>(std::floor(y1 - originY)))) &
+                              bounds;
+        if (area.width < 3 || area.height < 3 || cv::countNonZero(ink(area)) < kSlotInkPixels) {
+            return false;
+        }
+        const cv::Rect rim = edge == 0   ? cv::Rect(area.x, area.y, area.width, 2)
+                             : edge == 1 ? cv::Rect(area.x, area.br().y - 2, area.width, 2)
+                             : edge == 2 ? cv::Rect(area.x, area.y, 2, area.height)
+                                         : cv::Rect(area.br().x - 2, area.y, 2, area.height);
+        return cv::countNonZero(ink(rim)) == 0;
+    };
+    const double right = region.x + region.width;
+    const double bottom = region.y + region.height;
+    if (inked(region.x, region.y, right, lines.rows.front() - lines.tolerance, 0)) {
+        lines.rows.insert(lines.rows.begin(), region.y);
+    }
+    if (inked(region.x, lines.rows.back() + lines.tolerance, right, bottom, 1)) {
+        lines.rows.push_back(bottom);
+    }
+    if (inked(region.x, lines.rows.front(), lines.columns.front() - lines.tolerance, lines.rows.back(), 2)) {
+        lines.columns.insert(lines.columns.begin(), region.x);
+    }
+    if (inked(lines.columns.back() + lines.tolerance, lines.rows.front(), right, lines.rows.back(), 3)) {
+        lines.columns.push_back(right);
+    }
+    const int cols = static_cast<int>(lines.columns.size()) - 1;
+    const int rows = static_cast<int>(lines.rows.size()) - 1;
+    if (rows * cols > kMaxCheckedSlots) {
+        return boxes;
+    }
+    const std::size_t found = boxes.size();
+    for (int r = 0; r < rows; ++r) {
+        int filledBefore = -2;
+        for (int c = 0; c < cols; ++c) {
+            const double x = (lines.columns[c] + lines.columns[c + 1]) / 2.0;
+            const double y = (lines.rows[r] + lines.rows[r + 1]) / 2.0;
+            if (std::any_of(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(found), [&](const Box& b) {
+                    return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
+                })) {
+                continue;
+            }
+            // The slot inside its lines, where a rule along them does not run.
+            const cv::Rect slot = cv::Rect(cv::Point(static_cast<int>(std::ceil(lines.columns[c] - originX)) + 2,
+                                                     static_cast<int>(std::ceil(lines.rows[r] - originY)) + 2),
+                                           cv::Point(static_cast<int>(std::floor(lines.columns[c + 1] - originX)) - 2,
+                                                     static_cast<int>(std::floor(lines.rows[r + 1] - originY)) - 2)) &
+                                  bounds;
+            if (slot.width < 3 || slot.height < 3) {
+                continue;
+            }
+            const cv::Mat area = ink(slot);
+            // Rows and columns inked most of the way are rules crossing the slot.
+            cv::Mat rowInk;
+            cv::Mat columnInk;
+            cv::reduce(area / 255, rowInk, 1, cv::REDUCE_SUM, CV_32S);
+            cv::reduce(area / 255, columnInk, 0, cv::REDUCE_SUM, CV_32S);
+            int text = 0;
+            for (int y0 = 0; y0 < area.rows; ++y0) {
+                if (rowInk.at<int>(y0, 0) > 0.6 * area.cols) {
+                    continue;
+                }
+                for (int x0 = 0; x0 < area.cols; ++x0) {
+                    text += area.at<std::uint8_t>(y0, x0) != 0 && columnInk.at<int>(0, x0) <= 0.6 * area.rows ? 1 : 0;
+                }
+            }
+            if (text < kSlotInkPixels) {
+                continue;
+            }
+            // A word running over a side line into the slot beside (a header
+            // over two columns the detector cut at a column line) makes one
+            // cell of both: the slot filled before, or a box of the row.
+            const double top = lines.rows[r];
+            const double bottom = lines.rows[r + 1];
+            const auto boxOfRowAt = [&](int column) -> Box* {
+                const double cx = (lines.columns[column] + lines.columns[column + 1]) / 2.0;
+                for (std::size_t k = 0; k < found; ++k) {
+                    Box& b = boxes[k];
+                    if (cx >= b.x && cx < b.x + b.width && b.y >= top - lines.tolerance &&
+                        b.y + b.height <= bottom + lines.tolerance) {
+                        return &b;
+                    }
+                }
+                return nullptr;
+            };
+            const bool crossesLeft = c > 0 && textCrosses(ink, lines.columns[c] - originX, slot.y, slot.br().y);
+            const bool crossesRight =
+                c + 1 < cols && textCrosses(ink, lines.columns[c + 1] - originX, slot.y, slot.br().y);
+            Box* left = crossesLeft ? (filledBefore == c - 1 ? &boxes.back() : boxOfRowAt(c - 1)) : nullptr;
+            Box* right = !left && crossesRight ? boxOfRowAt(c + 1) : nullptr;
+            if (left != nullptr) {
+                left->width = lines.columns[c + 1] - left->x;
+            } else if (right != nullptr) {
+                const double end = right->x + right->width;
+                right->x = lines.columns[c];
+                right->width = end - right->x;
+            } else {
+                boxes.push_back({lines.columns[c], top, lines.columns[c + 1] - lines.columns[c], bottom - top});
+            }
+            // Only a slot of its own box carries a word on into the next.
+            filledBefore = left == &boxes.back() || (left == nullptr && right == nullptr) ? c : -2;
+        }
+    }
+    return boxes;
 }
 
 SnappedCellGrid snapCellBoxesToGrid(const std::vector<Box>& boxes, const Box& region)

@@ -54,6 +54,22 @@ std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, 
 std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                      const Box& region);
 
+// The cell boxes with each inner sliver of their grid that holds no box of
+// its own closed up: where the boxes of an unruled table disagree on where
+// one column (row) ends and the next begins, their edges make two lines
+// with only paper and spanning text between. Both lines become one, in the
+// middle of the widest blank that runs through the whole table between
+// them; without such a blank they stay.
+std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
+                                     const Box& region);
+
+// The cell boxes and a box for each slot of their grid that none covers and
+// that holds ink besides rules: text the detector gave no cell (a row of a
+// table ruled only at its head and foot) is read in a cell of its own
+// rather than lost with the table's region. Slots without ink stay empty.
+std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
+                                      const Box& region);
+
 struct SnappedCellGrid {
     std::vector<TableCellCandidate> candidates;
     int rows = 0;

@@ -34,6 +34,8 @@ TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegi
                 ruling, raster.top,
                 decodeCellDetections(*output, raster.rgb.cols, raster.rgb.rows, raster.left, raster.top), tableBox);
             boxes = cellBoxesAlongRules(ruling, raster.left, raster.top, std::move(boxes), tableBox);
+            boxes = withoutBlankSlivers(ruling, raster.left, raster.top, std::move(boxes), tableBox);
+            boxes = withInkedSlotsFilled(ruling, raster.left, raster.top, std::move(boxes), tableBox);
             grid = snapCellBoxesToGrid(boxes, tableBox);
         } else {
             pathStatus = {4, "table cell detection model produced invalid outputs"};

@@ -189,6 +189,48 @@ TEST(OcrStageTest, RegionCropsComeBackInPageCoordinatesAndReadingOrder)
     EXPECT_EQ(ocr.rasters.size(), 1u);
 }
 
+// A table's row read by the layout's box round the table and by a second
+// box inside it, as a formal table's page gave them: each word read twice is
+// kept once and the row comes back whole, not as two overlapping lines.
+// Like digits side by side are pieces of ink of their own, in one box or in
+// two boxes that meet.
+TEST(OcrStageTest, PiecesReadByTwoOverlappingRegionsAreKeptOnce)
+{
+    const PageImage page = testing::solidPage(1654, 1400, Rgb24, 255, 255, 255, 120.0);
+    LayoutRegion outer;
+    outer.bbox = {700, 900, 440, 190};
+    LayoutRegion inner;
+    inner.bbox = {850, 950, 280, 130};
+    LayoutRegion beside;
+    beside.bbox = {1150, 1030, 100, 40};
+    // Each crop starts 2 pixels (1 % of its shorter side, 2 at least) and
+    // 18 pixels of paper (0.15 inch at 120 dpi) before its region.
+    const auto inCrop = [](const LayoutRegion& region, std::vector<OcrLine> pieces) {
+        for (OcrLine& piece : pieces) {
+            piece.x -= region.bbox.x - 20;
+            piece.y -= region.bbox.y - 20;
+        }
+        return pieces;
+    };
+    FakeOcrEngine ocr;
+    ocr.answer = [&](const PageImage&) {
+        switch (ocr.rasters.size()) {
+        case 1:
+            return inCrop(outer, {ocrLine("Gnat", 700, 960, 67, 29), ocrLine("per gram", 853, 964, 113, 28),
+                                  ocrLine("13.65", 1069, 961, 67, 27), ocrLine("1", 900, 1040, 15, 25),
+                                  ocrLine("1", 920, 1040, 15, 25), ocrLine("1", 1125, 1040, 15, 25)});
+        case 2:
+            return inCrop(inner, {ocrLine("per gram", 852, 965, 115, 28), ocrLine("13.65", 1070, 962, 66, 25)});
+        default:
+            return inCrop(beside, {ocrLine("1", 1150, 1040, 15, 25)});
+        }
+    };
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(recognizeTextRegions(page, {outer, inner, beside}, false, ocr, lines, nullptr).code, 0);
+    ASSERT_EQ(ocr.rasters.size(), 3u);
+    expectTexts(lines, {"Gnat per gram 13.65", "1 1", "1 1"});
+}
+
 // The letters and digits of a text, lower case: what a reading must keep
 // whatever it makes of spaces.
 std::string essentials(const std::string& text)

@@ -379,6 +379,31 @@ TEST(VisualObjectsTest, PictureRegionsAndMarginStripsBecomePictures)
     EXPECT_TRUE(analysis.visualObjects.empty());
 }
 
+// A formula the layout found inside a caption or heading stays their text;
+// one inside a paragraph, or standing alone, is a picture.
+TEST(VisualObjectsTest, AFormulaInsideACaptionIsItsText)
+{
+    const PageImage page = whitePage();
+    struct Case {
+        const char* name;
+        LayoutRegion around;
+        std::size_t pictures;
+    };
+    const std::vector<Case> cases = {
+        {"in a caption", region("figure_title", 580, 400, 460, 42), 0},
+        {"in a heading", region("paragraph_title", 580, 400, 460, 42), 0},
+        {"in a paragraph", region("text", 150, 300, 900, 300), 1},
+        {"half in a caption", region("figure_title", 580, 400, 250, 42), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<LayoutRegion> regions = {c.around, region("display_formula", 600, 410, 410, 23)};
+        PageAnalysis analysis;
+        extractVisualObjects(page, regions, AnalyzeOptions{}, analysis);
+        EXPECT_EQ(analysis.visualObjects.size(), c.pictures);
+    }
+}
+
 TEST(VisualObjectsTest, TableCellLinesUnderAPictureLeaveTheCell)
 {
     const PageImage page = whitePage();

@@ -169,6 +169,101 @@ TEST(RuledTablesTest, GridsOnThePage)
     }
 }
 
+// A formal table: a rule over its head, one under it and one at its foot,
+// all as long as the table is wide and set close to its rows; three columns
+// of words and figures, `rows` rows of body.
+void formalTable(RuledPage& p, double x, double y, int rows)
+{
+    p.across(x, y, 4.0);
+    p.text(QStringLiteral("Animal"), x, y + 0.17);
+    p.text(QStringLiteral("Description"), x + 1.3, y + 0.17);
+    p.text(QStringLiteral("Price"), x + 3.4, y + 0.17);
+    p.across(x, y + 0.24, 4.0);
+    for (int r = 0; r < rows; ++r) {
+        const double baseline = y + 0.41 + 0.18 * r;
+        p.text(r % 2 == 0 ? QStringLiteral("Gnu") : QStringLiteral("Armadillo"), x, baseline);
+        p.text(r % 2 == 0 ? QStringLiteral("stuffed") : QStringLiteral("frozen"), x + 1.3, baseline);
+        p.text(QString::number(10.5 + 7.25 * r, 'f', 2), x + 3.4, baseline);
+    }
+    p.across(x, y + 0.3 + 0.18 * rows, 4.0);
+}
+
+// A formal table is found at every resolution, and two with their rules in
+// line stay two; a paragraph set between two
+// rules, body text between a running head's rule and a float's, a row of
+// leader dots and a stack of boxed links are not formal tables.
+TEST(RuledTablesTest, FormalTablesOnThePage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RuledPage&)> draw;
+        int bands;
+    };
+    const std::vector<Case> cases = {
+        {"a formal table", [](RuledPage& p) { formalTable(p, 1.5, 3.0, 5); }, 1},
+        // Justified lines whose stretched spaces meet under one another.
+        // Rules in line from one table to the next: a paragraph and a
+        // caption between them belong to neither.
+        {"two tables in line", [](RuledPage& p) {
+             formalTable(p, 1.5, 3.0, 5);
+             p.text(QStringLiteral("From the table the first region leads in every quarter,"), 1.5, 4.38);
+             p.text(QStringLiteral("and the third quarter grew the most of all of them."), 1.5, 4.56);
+             p.text(QStringLiteral("Table 2 Test results of the four samples"), 2.2, 4.8);
+             formalTable(p, 1.5, 4.9, 4);
+         },
+         2},
+        {"a paragraph between rules", [](RuledPage& p) {
+             p.across(1.0, 3.0, 6.0);
+             p.text(QStringLiteral("Note"), 1.0, 3.17);
+             p.text(QStringLiteral("Alternatively, you may add"), 1.0, 3.35);
+             p.text(QStringLiteral("users to groups"), 4.6, 3.35);
+             p.text(QStringLiteral("by adding the line"), 1.0, 3.53);
+             p.text(QStringLiteral("to the file and setting"), 4.4, 3.53);
+             p.text(QStringLiteral("the group file."), 1.0, 3.71);
+             p.across(1.0, 3.8, 6.0);
+         },
+         0},
+        {"body text between a running head's rule and a float's", [](RuledPage& p) {
+             p.across(1.0, 1.0, 6.0);
+             for (int r = 0; r < 6; ++r) {
+                 p.text(QStringLiteral("Body text of the first column"), 1.0, 1.5 + 0.18 * r);
+                 p.text(QStringLiteral("and of the second one"), 4.3, 1.5 + 0.18 * r);
+             }
+             p.across(1.0, 2.8, 6.0);
+         },
+         0},
+        {"boxed links stacked", [](RuledPage& p) {
+             // Boxes as long as their entries: the first and last in line.
+             const double widths[] = {4.0, 3.6, 3.8, 4.0};
+             for (int r = 0; r < 4; ++r) {
+                 const double top = 2.0 + 0.2 * r;
+                 p.across(1.0, top, widths[r]);
+                 p.across(1.0, top + 0.18, widths[r]);
+                 p.down(1.0, top, 0.19);
+                 p.down(0.99 + widths[r], top, 0.19);
+                 p.text(QStringLiteral("1.%1 Console Configuration").arg(r), 1.05, top + 0.14);
+                 p.text(QString::number(3 + r), 0.6 + widths[r], top + 0.14);
+             }
+         },
+         0},
+    };
+    for (const double dpi : {100.0, 200.0, 300.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
+            RuledPage drawn(dpi);
+            c.draw(drawn);
+            const std::vector<Box> bands = findRuledBands(drawn.page());
+            ASSERT_EQ(static_cast<int>(bands.size()), c.bands);
+            if (c.bands >= 1) {
+                EXPECT_TRUE(near(bands[0], dpi, 1.5, 3.0, 4.0, 1.2));
+            }
+            if (c.bands == 2) {
+                EXPECT_TRUE(near(bands[1], dpi, 1.5, 4.9, 4.0, 1.02));
+            }
+        }
+    }
+}
+
 LayoutRegion region(const char* type, double x, double y, double w, double h, int order, double dpi)
 {
     LayoutRegion r;

@@ -339,6 +339,114 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
     }
 }
 
+// A slot of the grid no box covers becomes a cell when it holds ink besides
+// rules, so the word in it is read rather than lost with the table; a blank
+// slot, or one only a rule crosses, stays empty.
+TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
+{
+    const std::array<int, 4> missed{1, 2, 1, 1};
+    struct Case {
+        const char* name;
+        bool wordKept;
+        bool ruleAcross;
+        bool filled;
+    };
+    const std::vector<Case> cases = {
+        {"a word in the slot", true, false, true},
+        {"a blank slot", false, false, false},
+        {"a rule across a blank slot", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Ruled only at its head and foot, as a formal table is.
+        SpannedTable table = spannedTable(false, false, 0.0, false);
+        const cv::Rect slot(10 + 100 * missed[0], 10 + 40 * missed[1], 100, 40);
+        if (!c.wordKept) {
+            table.rgb(slot).setTo(cv::Scalar(250, 250, 250));
+        }
+        if (c.ruleAcross) {
+            cv::line(table.rgb, {slot.x + 5, slot.y + 20}, {slot.x + 95, slot.y + 20}, cv::Scalar(20, 20, 20), 1);
+        }
+        std::vector<Box> detected;
+        for (const auto& cell : table.cells) {
+            if (cell != missed) {
+                detected.push_back(cellBox(cell));
+            }
+        }
+        const std::vector<Box> cells =
+            withInkedSlotsFilled(tableRulingOf(table.rgb), 100, 200, detected, Box{100, 200, 420, 230});
+        ASSERT_EQ(cells.size(), detected.size() + (c.filled ? 1 : 0));
+        if (c.filled) {
+            const Box want = cellBox(missed);
+            EXPECT_NEAR(cells.back().x, want.x, 1.0);
+            EXPECT_NEAR(cells.back().y, want.y, 1.0);
+            EXPECT_NEAR(cells.back().width, want.width, 1.0);
+            EXPECT_NEAR(cells.back().height, want.height, 1.0);
+        }
+    }
+}
+
+// An unruled table of three columns and three rows (rows 40 high from y 10,
+// words as dark bars): where the detector's boxes of the middle column end
+// short of where the last column's begin, the sliver between is closed at
+// the blank between the columns' words; a header the detector boxed only
+// left of a column line is one cell with the rest of its word, and one it
+// gave no box is read in a row of its own, unless the region's edge cuts it.
+TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
+{
+    cv::Mat rgb(140, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+    const auto word = [&](int x0, int x1, int row) {
+        cv::rectangle(rgb, cv::Rect(x0, 10 + 40 * row + 12, x1 - x0, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+    };
+    word(100, 180, 0); // the header over the first two columns
+    word(330, 390, 0);
+    for (int row = 1; row < 3; ++row) {
+        word(20, 80, row);
+        word(150, 230, row);
+        word(row == 1 ? 350 : 330, 390, row);
+    }
+    const std::vector<Box> detected = {
+        {10, 10, 120, 40},  {270, 10, 140, 40},                      // the header cut at 130
+        {10, 50, 120, 40},  {130, 50, 140, 40},  {270, 50, 140, 40}, // the middle column to 270
+        {10, 90, 120, 40},  {130, 90, 170, 40},  {300, 90, 110, 40}, // ... and to 300
+    };
+    const Box region{0, 0, 420, 140};
+    const TableRuling ruling = tableRulingOf(rgb);
+    const std::vector<Box> closed = withoutBlankSlivers(ruling, 0, 0, detected, region);
+    ASSERT_EQ(closed.size(), detected.size());
+    // The sliver from 270 to 300 is blank through the table: its middle is the line.
+    EXPECT_NEAR(closed[6].x + closed[6].width, 285, 1.0);
+    EXPECT_NEAR(closed[7].x, 285, 1.0);
+    EXPECT_NEAR(closed[4].x, 285, 1.0);
+    EXPECT_EQ(snapCellBoxesToGrid(closed, region).cols, 3);
+
+    const std::vector<Box> cells = withInkedSlotsFilled(ruling, 0, 0, closed, region);
+    ASSERT_EQ(cells.size(), closed.size());
+    EXPECT_NEAR(cells[0].x, 10, 1.0);
+    EXPECT_NEAR(cells[0].x + cells[0].width, 285, 1.0);
+    const SnappedCellGrid grid = snapCellBoxesToGrid(cells, region);
+    ASSERT_FALSE(grid.candidates.empty());
+    EXPECT_EQ(grid.candidates[0].colSpan, 2);
+
+    // No box in the header row at all: its words lie above every line the
+    // boxes give, and still make a row of cells.
+    const std::vector<Box> body(closed.begin() + 2, closed.end());
+    const std::vector<Box> withHeader = withInkedSlotsFilled(ruling, 0, 0, body, region);
+    ASSERT_EQ(withHeader.size(), body.size() + 2);
+    EXPECT_NEAR(withHeader[body.size()].x, 10, 1.0);
+    EXPECT_NEAR(withHeader[body.size()].x + withHeader[body.size()].width, 285, 1.0);
+    EXPECT_NEAR(withHeader[body.size()].y, 0, 1.0);
+    EXPECT_NEAR(withHeader[body.size() + 1].x, 285, 1.0);
+    EXPECT_EQ(snapCellBoxesToGrid(withHeader, region).rows, 3);
+
+    // Text the region's top edge cuts through instead (the foot of a
+    // caption over the table) is no row of the table.
+    cv::Mat cut = rgb.clone();
+    cut(cv::Rect(0, 0, 420, 50)).setTo(cv::Scalar(250, 250, 250));
+    cv::rectangle(cut, cv::Rect(120, 0, 180, 8), cv::Scalar(30, 30, 30), cv::FILLED);
+    EXPECT_EQ(withInkedSlotsFilled(tableRulingOf(cut), 0, 0, body, region).size(), body.size());
+}
+
 TEST(TableCellDetectionTest, ToleranceAndSkippedBoxes)
 {
     // At 1000 x 800 the tolerance is 12: edges 12 apart share a line, 13 apart do not.

@@ -1,6 +1,6 @@
 // Reads jobs from standard input, each a table raster's path, a count and as
 // many cell boxes (x1 y1 x2 y2 in the raster's pixels), and writes the boxes
-// the program's grid step makes of them on the raster's rules: a count, then
+// the program's grid steps make of them on the raster's rules and ink: a count, then
 // the boxes. rules_grid.py drives it.
 #include "doc-convert-core/table/table_cell_detection.h"
 
@@ -30,8 +30,11 @@ int main()
         cv::Mat rgb = cv::imread(path, cv::IMREAD_COLOR);
         if (!rgb.empty()) {
             cv::cvtColor(rgb, rgb, cv::COLOR_BGR2RGB);
-            boxes = doc::convert::cellBoxesAlongRules(
-                doc::convert::tableRulingOf(rgb), 0.0, 0.0, boxes, {0.0, 0.0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)});
+            const doc::convert::TableRuling ruling = doc::convert::tableRulingOf(rgb);
+            const Box region{0.0, 0.0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)};
+            boxes = doc::convert::cellBoxesAlongRules(ruling, 0.0, 0.0, boxes, region);
+            boxes = doc::convert::withoutBlankSlivers(ruling, 0.0, 0.0, boxes, region);
+            boxes = doc::convert::withInkedSlotsFilled(ruling, 0.0, 0.0, boxes, region);
         }
         std::printf("%zu\n", boxes.size());
         for (const Box& box : boxes) {
