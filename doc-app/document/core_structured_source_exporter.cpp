@@ -3,6 +3,7 @@
 #include "doc-app/document/page_recognition_pipeline.h"
 
 #include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/core/wide_path.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-fileio/document/output_file_transaction.h"
 #include "doc-fileio/document/source_classifier.h"
@@ -56,9 +57,11 @@ QString fromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// As UTF-8: the standard library's own wide conversion goes through the
+// classic locale and throws on the first non-ASCII character ("导出.docx").
 std::filesystem::path fsPath(const QString& path)
 {
-    return std::filesystem::path(path.toStdWString());
+    return doc::convert::filesystemPath(path.toStdWString());
 }
 
 doc::convert::ConversionOptions defaultExportAnalyzeOptions()

@@ -522,8 +522,10 @@ TEST(CoreStructuredSourceExporter, WritesOfficeAndTextFiles)
 {
     QTemporaryDir dir;
     CoreStructuredSourceExporter exporter;
+    // Names as users give them: the file system's bytes are UTF-8 whatever
+    // the locale.
     for (const char* id : {"docx", "dual_ofd"}) {
-        const QString target = dir.filePath(QStringLiteral("out") + format(id).extension);
+        const QString target = dir.filePath(QStringLiteral("导出") + format(id).extension);
         QString error;
         ASSERT_TRUE(exporter.exportProvidedPages(pagesOf(2, target, id), &error, nullptr))
             << id << ": " << error.toStdString();
@@ -542,12 +544,12 @@ TEST(CoreStructuredSourceExporter, WritesOfficeAndTextFiles)
     for (int page = 0; page < 2; ++page) {
         bool hasText = false;
         QString text;
-        OfdService::materializePage(dir.filePath(QStringLiteral("out.ofd")), page, 72, &hasText, &text);
+        OfdService::materializePage(dir.filePath(QStringLiteral("导出.ofd")), page, 72, &hasText, &text);
         EXPECT_TRUE(hasText) << page;
         EXPECT_TRUE(text.contains(QStringLiteral("%1").arg(2021 + page))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("预算执行"))) << text.toStdString();
     }
-    CoreStructuredSourceExporter::PagesRequest text = pagesOf(1, dir.filePath(QStringLiteral("gbk.txt")), "txt");
+    CoreStructuredSourceExporter::PagesRequest text = pagesOf(1, dir.filePath(QStringLiteral("国标.txt")), "txt");
     text.textEncoding = QStringLiteral("GB18030");
     QString error;
     ASSERT_TRUE(exporter.exportProvidedPages(text, &error, nullptr)) << error.toStdString();

@@ -1,6 +1,7 @@
 #include "doc-convert-core/converter/document_converter.h"
 
 #include "doc-convert-core/converter/page_analysis.h"
+#include "doc-convert-core/core/wide_path.h"
 #include "doc-convert-core/layout/core_onnx_layout_detector.h"
 #include "doc-convert-core/models/model_locator.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
@@ -101,7 +102,7 @@ struct DocumentConverter::Runtime {
                enableMemoryPattern == options.enableMemoryPattern;
     }
 
-    ModelLocator locator() const { return ModelLocator(modelsRoot.wstring(), ocrModelSize); }
+    ModelLocator locator() const { return ModelLocator(widePath(modelsRoot), ocrModelSize); }
     InferenceOptions inference() const
     {
         InferenceOptions result;

@@ -100,17 +100,37 @@ bool near(const Box& found, double dpi, double x, double y, double w, double h)
            std::fabs(found.width / dpi - w) < 0.05 && std::fabs(found.height / dpi - h) < 0.05;
 }
 
+// A page drawn for a finder and how many boxes it should find there.
+struct DrawnCase {
+    const char* name;
+    std::function<void(RuledPage&)> draw;
+    int found;
+};
+
+// Each case drawn at 100, 200 and 300 dpi: the finder's count, then `check`
+// on its boxes.
+void findAtEveryResolution(const std::vector<DrawnCase>& cases,
+                           const std::function<std::vector<Box>(const PageImage&)>& find,
+                           const std::function<void(const DrawnCase&, const std::vector<Box>&, double)>& check)
+{
+    for (const double dpi : {100.0, 200.0, 300.0}) {
+        for (const DrawnCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
+            RuledPage drawn(dpi);
+            c.draw(drawn);
+            const std::vector<Box> boxes = find(drawn.page());
+            ASSERT_EQ(static_cast<int>(boxes.size()), c.found);
+            check(c, boxes, dpi);
+        }
+    }
+}
+
 // A ruled table is found at every resolution and on a tilted scan's page;
 // a chart's grid, a framed page with a column rule, a boxed note and a
 // table without a rule between three columns are not tables to find.
 TEST(RuledTablesTest, GridsOnThePage)
 {
-    struct Case {
-        const char* name;
-        std::function<void(RuledPage&)> draw;
-        int grids;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<DrawnCase> cases = {
         {"a ruled table", [](RuledPage& p) { p.table(1.0, 2.0, 5, {1.2, 0.9, 0.9, 1.5}); }, 1},
         {"a table without side rules", [](RuledPage& p) { p.table(1.0, 2.0, 5, {1.2, 0.9, 0.9, 1.5}, false); }, 1},
         {"two tables", [](RuledPage& p) {
@@ -151,22 +171,15 @@ TEST(RuledTablesTest, GridsOnThePage)
          },
          0},
     };
-    for (const double dpi : {100.0, 200.0, 300.0}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
-            RuledPage drawn(dpi);
-            c.draw(drawn);
-            const std::vector<Box> grids = findRuledGrids(drawn.page());
-            ASSERT_EQ(static_cast<int>(grids.size()), c.grids);
-            if (std::string(c.name) == "a ruled table") {
-                EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 4.5, 1.5));
-            }
-            if (std::string(c.name) == "two tables") {
-                EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 3.0, 1.2));
-                EXPECT_TRUE(near(grids[1], dpi, 1.0, 5.0, 4.0, 0.9));
-            }
+    findAtEveryResolution(cases, findRuledGrids, [](const DrawnCase& c, const std::vector<Box>& grids, double dpi) {
+        if (std::string(c.name) == "a ruled table") {
+            EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 4.5, 1.5));
         }
-    }
+        if (std::string(c.name) == "two tables") {
+            EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 3.0, 1.2));
+            EXPECT_TRUE(near(grids[1], dpi, 1.0, 5.0, 4.0, 0.9));
+        }
+    });
 }
 
 // A formal table: a rule over its head, one under it and one at its foot,
@@ -194,12 +207,7 @@ void formalTable(RuledPage& p, double x, double y, int rows)
 // leader dots and a stack of boxed links are not formal tables.
 TEST(RuledTablesTest, FormalTablesOnThePage)
 {
-    struct Case {
-        const char* name;
-        std::function<void(RuledPage&)> draw;
-        int bands;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<DrawnCase> cases = {
         {"a formal table", [](RuledPage& p) { formalTable(p, 1.5, 3.0, 5); }, 1},
         // Justified lines whose stretched spaces meet under one another.
         // Rules in line from one table to the next: a paragraph and a
@@ -247,21 +255,14 @@ TEST(RuledTablesTest, FormalTablesOnThePage)
          },
          0},
     };
-    for (const double dpi : {100.0, 200.0, 300.0}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
-            RuledPage drawn(dpi);
-            c.draw(drawn);
-            const std::vector<Box> bands = findRuledBands(drawn.page());
-            ASSERT_EQ(static_cast<int>(bands.size()), c.bands);
-            if (c.bands >= 1) {
-                EXPECT_TRUE(near(bands[0], dpi, 1.5, 3.0, 4.0, 1.2));
-            }
-            if (c.bands == 2) {
-                EXPECT_TRUE(near(bands[1], dpi, 1.5, 4.9, 4.0, 1.02));
-            }
+    findAtEveryResolution(cases, findRuledBands, [](const DrawnCase& c, const std::vector<Box>& bands, double dpi) {
+        if (c.found >= 1) {
+            EXPECT_TRUE(near(bands[0], dpi, 1.5, 3.0, 4.0, 1.2));
         }
-    }
+        if (c.found == 2) {
+            EXPECT_TRUE(near(bands[1], dpi, 1.5, 4.9, 4.0, 1.02));
+        }
+    });
 }
 
 LayoutRegion region(const char* type, double x, double y, double w, double h, int order, double dpi)

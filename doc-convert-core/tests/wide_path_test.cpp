@@ -1,4 +1,5 @@
 #include "doc-convert-core/core/wide_path.h"
+#include "doc-convert-core/converter/document_converter.h"
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/models/model_locator.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
@@ -54,6 +55,16 @@ TEST(WidePathTest, ModelsBelowANonAsciiFolderLoad)
     const Status ready = ocr.initialize(locator, {});
     EXPECT_EQ(ready.code, 0) << ready.message;
     EXPECT_TRUE(ocr.isReady());
+
+    // The converter, given the folder as a path, loads its models from it.
+    DocumentConverter converter;
+    ConversionOptions options;
+    options.modelsRoot = root;
+    options.enableLayout = false;
+    options.enableTables = false;
+    const auto converted = converter.convertText({testing::solidPage(600, 400, Rgb24, 255, 255, 255, 150.0)}, options);
+    EXPECT_EQ(converted.status.message.find("filesystem"), std::string::npos) << converted.status.message;
+    EXPECT_EQ(converted.status.code, 0) << converted.status.message;
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The cell detector's boxes through the program's grid step on the table's
-rules (cellBoxesAlongRules, built here from cells_along_rules.cpp against
-the program's build): cell F1 at IoU 0.5 and tables with every cell right,
-before and after, on the held-out tables of each style.
+"""The cell detector's boxes through the program's grid steps on the table's
+rules and ink (cellBoxesAlongRules, withoutBlankSlivers, withInkedSlotsFilled,
+built here from cells_along_rules.cpp against the program's build): cell F1
+at IoU 0.5 and tables with every cell right, before and after, on the
+held-out tables of each style.
     /usr/bin/python3 rules_grid.py [--build ../../build] [--tables 100] [--seed S] [runs/last.pt]
 """
 import argparse
