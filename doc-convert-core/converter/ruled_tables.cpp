@@ -339,6 +339,7 @@ std::vector<cv::Rect> bandsOf(const RuleRaster& raster, const std::vector<cv::Re
     std::vector<cv::Rect> bands;
     const double dpi = raster.dpi;
     const int slack = std::max(3, static_cast<int>(std::lround(kRuleEndsSlack * dpi)));
+    const int boxSide = std::max(3, static_cast<int>(std::lround(kBoxSide * dpi)));
     std::vector<cv::Rect> rules;
     const std::vector<cv::Rect> across = piecesOf(raster.masks.across);
     for (const cv::Rect& rule : across) {
@@ -409,12 +410,11 @@ std::vector<cv::Rect> bandsOf(const RuleRaster& raster, const std::vector<cv::Re
             const bool ruledDown = std::any_of(down.begin(), down.end(), [&](const cv::Rect& rule) {
                 return (rule & band).height >= kLineShare * band.height;
             });
-            const int reach = std::max(3, static_cast<int>(std::lround(kBoxSide * dpi)));
-            const bool boxes = std::any_of(across.begin(), across.end(), [&](const cv::Rect& rule) {
-                return (rule & band).area() > 0 && boxed(raster.masks.strokes, rule, reach);
+            const bool framed = std::any_of(across.begin(), across.end(), [&](const cv::Rect& rule) {
+                return (rule & band).area() > 0 && boxed(raster.masks.strokes, rule, boxSide);
             });
             if (rows >= kFewestTableRows && band.height < kTallestBand * raster.ink.rows && !ruledDown &&
-                !boxes) {
+                !framed) {
                 bands.push_back(band);
             }
         }

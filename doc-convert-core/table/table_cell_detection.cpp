@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -612,7 +611,8 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
             const int first = std::max(0, static_cast<int>(std::ceil(from)) - origin);
             const int last = std::min(length, static_cast<int>(std::floor(to)) - origin + 1);
             for (int i = first; i <= last; ++i) {
-                const bool blank = i < last && (vertical ? used.at<std::uint8_t>(0, i) : used.at<std::uint8_t>(i, 0)) == 0;
+                const std::uint8_t inked = i < last ? (vertical ? used.at<std::uint8_t>(0, i) : used.at<std::uint8_t>(i, 0)) : 1;
+                const bool blank = inked == 0;
                 if (blank && runFrom < 0) {
                     runFrom = i;
                 } else if (!blank && runFrom >= 0) {
@@ -636,19 +636,16 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
     if (columns == lines.columns && rows == lines.rows) {
         return boxes;
     }
+    // An edge on a moved line goes with it; the others stay where they are.
+    const auto edge = [](const std::vector<double>& from, const std::vector<double>& to, double at) {
+        const std::size_t line = nearestLine(from, at);
+        return to[line] != from[line] ? to[line] : at;
+    };
     for (Box& box : boxes) {
-        const double left = columns[nearestLine(lines.columns, box.x)];
-        const double right = columns[nearestLine(lines.columns, box.x + box.width)];
-        const double top = rows[nearestLine(lines.rows, box.y)];
-        const double bottom = rows[nearestLine(lines.rows, box.y + box.height)];
-        const bool leftMoved = left != lines.columns[nearestLine(lines.columns, box.x)];
-        const bool rightMoved = right != lines.columns[nearestLine(lines.columns, box.x + box.width)];
-        const bool topMoved = top != lines.rows[nearestLine(lines.rows, box.y)];
-        const bool bottomMoved = bottom != lines.rows[nearestLine(lines.rows, box.y + box.height)];
-        const double x0 = leftMoved ? left : box.x;
-        const double x1 = rightMoved ? right : box.x + box.width;
-        const double y0 = topMoved ? top : box.y;
-        const double y1 = bottomMoved ? bottom : box.y + box.height;
+        const double x0 = edge(lines.columns, columns, box.x);
+        const double x1 = edge(lines.columns, columns, box.x + box.width);
+        const double y0 = edge(lines.rows, rows, box.y);
+        const double y1 = edge(lines.rows, rows, box.y + box.height);
         if (x1 > x0 && y1 > y0) {
             box = {x0, y0, x1 - x0, y1 - y0};
         }
@@ -674,9 +671,9 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
     // not text the region's edge cuts through, which lies mostly outside
     // it (a caption over the table).
     const auto inked = [&](double x0, double y0, double x1, double y1, int edge) {
-        const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(std::ceil(x0 - originX)), static_cast<int>(std::ceil(y0 - originY))),
-                                       cv::Point(static_cast<int>(std::floor(x1 - originX)), static_cast<int>(std::floor(y1 - originY)))) &
-                              bounds;
+        const cv::Point from(static_cast<int>(std::ceil(x0 - originX)), static_cast<int>(std::ceil(y0 - originY)));
+        const cv::Point to(static_cast<int>(std::floor(x1 - originX)), static_cast<int>(std::floor(y1 - originY)));
+        const cv::Rect area = cv::Rect(from, to) & bounds;
         if (area.width < 3 || area.height < 3 || cv::countNonZero(ink(area)) < kSlotInkPixels) {
             return false;
         }
