@@ -4,6 +4,7 @@
 // cost. Run through scripts/bench.sh doc-convert-core-bench.
 
 #include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/core/wide_path.h"
 #include "doc-convert-core/preprocess/document_preprocessor.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
@@ -41,6 +42,22 @@ std::vector<PageImage> renderedDocument(int pageCount)
     return pages;
 }
 
+// Runs `run` once an iteration and reports the seconds a page; a failure
+// ends the run with its message.
+template <typename Run>
+void timePages(benchmark::State& state, std::size_t pages, Run run)
+{
+    for (auto _ : state) {
+        const Status status = run();
+        if (!status.ok()) {
+            state.SkipWithError(status.message.c_str());
+            break;
+        }
+    }
+    state.counters["s_per_page"] = benchmark::Counter(
+        static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_ConvertDocxOcrOnly10Pages(benchmark::State& state)
 {
     const std::vector<PageImage> pages = renderedDocument(10);
@@ -56,16 +73,7 @@ void BM_ConvertDocxOcrOnly10Pages(benchmark::State& state)
     if (!converter.convertDocx({pages.front()}, path, options).status.ok()) {
         throw std::runtime_error("warm-up conversion failed");
     }
-    for (auto _ : state) {
-        const OfficeConversionResult result = converter.convertDocx(pages, path, options);
-        if (!result.status.ok()) {
-            state.SkipWithError(result.status.message.c_str());
-            break;
-        }
-    }
-    state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(pages.size()),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    timePages(state, pages.size(), [&] { return converter.convertDocx(pages, path, options).status; });
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ConvertDocxOcrOnly10Pages)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2)->Repetitions(2);
@@ -78,19 +86,10 @@ void BM_PreprocessOrientation10Pages(benchmark::State& state)
     InferenceOptions options;
     options.intraOpThreads = static_cast<int>(state.range(0));
     DocumentPreprocessor preprocessor;
-    if (!preprocessor.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options).ok()) {
+    if (!preprocessor.initialize(ModelLocator(widePath(testing::installedModelsRoot()), 1), options).ok()) {
         throw std::runtime_error("orientation model missing");
     }
-    for (auto _ : state) {
-        const PreprocessResult result = preprocessor.process(pages);
-        if (!result.status.ok()) {
-            state.SkipWithError(result.status.message.c_str());
-            break;
-        }
-    }
-    state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(pages.size()),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    timePages(state, pages.size(), [&] { return preprocessor.process(pages).status; });
 }
 BENCHMARK(BM_PreprocessOrientation10Pages)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3);
 

@@ -220,6 +220,16 @@ bool inkCrosses(const cv::Mat& ink, bool vertical, double at, double from, doubl
     return false;
 }
 
+// Whether one of the first `count` boxes covers the middle of slot (r, c).
+bool slotCovered(const std::vector<Box>& boxes, std::size_t count, const GridLines& lines, int r, int c)
+{
+    const double x = (lines.columns[c] + lines.columns[c + 1]) / 2.0;
+    const double y = (lines.rows[r] + lines.rows[r + 1]) / 2.0;
+    return std::any_of(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(count), [&](const Box& b) {
+        return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
+    });
+}
+
 // The detector's boxes and a box for each slot none of them covers whose
 // sides are ruled where the table is (left and right in a table ruled down,
 // top and bottom in one ruled across, the table's edge counting as ruled)
@@ -253,10 +263,7 @@ std::vector<Box> withEmptySlotsFilled(std::vector<Box> boxes, const GridLines& l
     const std::size_t found = boxes.size();
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            const double x = (lines.columns[c] + lines.columns[c + 1]) / 2.0;
-            const double y = (lines.rows[r] + lines.rows[r + 1]) / 2.0;
-            const bool covered = std::any_of(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(found),
-                                             [&](const Box& b) { return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height; });
+            const bool covered = slotCovered(boxes, found, lines, r, c);
             const int slot = r * cols + c;
             const bool bounded = down ? (c == 0 || ruledRight[slot - 1]) && (c + 1 == cols || ruledRight[slot])
                                       : (r == 0 || ruledBelow[slot - cols]) && (r + 1 == rows || ruledBelow[slot]);
@@ -706,11 +713,7 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
     for (int r = 0; r < rows; ++r) {
         int filledBefore = -2;
         for (int c = 0; c < cols; ++c) {
-            const double x = (lines.columns[c] + lines.columns[c + 1]) / 2.0;
-            const double y = (lines.rows[r] + lines.rows[r + 1]) / 2.0;
-            if (std::any_of(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(found), [&](const Box& b) {
-                    return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
-                })) {
+            if (slotCovered(boxes, found, lines, r, c)) {
                 continue;
             }
             // The slot inside its lines, where a rule along them does not run.
