@@ -538,7 +538,34 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
             }
         }
     }
-    const auto ruledThroughout = [&](int kind) { return ruled[kind] >= 2 && 4 * ruled[kind] >= 3 * checked[kind]; };
+    // A form's spans leave a line unruled in some rows and ruled in others;
+    // a partly ruled table leaves a line unruled all along, or rules it
+    // over its head alone. So a kind is ruled throughout where three in four
+    // of its sides are, or where half are and every line of it is ruled
+    // along a third of its length (twice at least).
+    std::vector<int> lineChecked[2] = {std::vector<int>(cols, 0), std::vector<int>(rows, 0)};
+    std::vector<int> lineRuled[2] = {std::vector<int>(cols, 0), std::vector<int>(rows, 0)};
+    for (const SlotSide& side : sides) {
+        const int kind = side.b == side.a + 1 ? 0 : 1;
+        const int line = kind == 0 ? side.a % cols : side.a / cols;
+        ++lineChecked[kind][line];
+        lineRuled[kind][line] += side.ruled ? 1 : 0;
+    }
+    const auto ruledThroughout = [&](int kind) {
+        if (ruled[kind] < 2 || 2 * ruled[kind] < checked[kind]) {
+            return false;
+        }
+        if (4 * ruled[kind] >= 3 * checked[kind]) {
+            return true;
+        }
+        for (std::size_t line = 0; line < lineChecked[kind].size(); ++line) {
+            const int count = lineRuled[kind][line];
+            if (lineChecked[kind][line] > 0 && (count < 2 || 3 * count < lineChecked[kind][line])) {
+                return false;
+            }
+        }
+        return true;
+    };
     const bool down = ruledThroughout(0);
     const bool across = ruledThroughout(1);
     if (!down && !across) {

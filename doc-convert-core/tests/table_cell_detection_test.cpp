@@ -223,12 +223,23 @@ Box cellBox(const std::array<int, 4>& cell, double shift = 0.0)
     return {100.0 + 10.0 + 100.0 * cell[0] + shift, 200.0 + 10.0 + 40.0 * cell[1], 100.0 * cell[2], 40.0 * cell[3]};
 }
 
-SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt, bool horizontalRules = true)
+using CellLayout = std::vector<std::array<int, 4>>;
+
+const CellLayout kHeadedTable = {{0, 0, 1, 2}, {1, 0, 2, 1}, {3, 0, 1, 2}, {1, 1, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 2},
+                                 {1, 2, 1, 1}, {2, 2, 1, 1}, {3, 2, 1, 1}, {1, 3, 1, 1}, {2, 3, 1, 1}, {3, 3, 1, 1},
+                                 {0, 4, 1, 1}, {1, 4, 1, 1}, {2, 4, 1, 1}, {3, 4, 1, 1}};
+
+// A form in the same grid: a label and its value in each row, the value
+// spanning columns in four rows of five, a photo's box three rows tall, so
+// fewer than three in four sides between columns are ruled.
+const CellLayout kForm = {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 3}, {0, 1, 1, 1}, {1, 1, 2, 1},
+                          {0, 2, 1, 1}, {1, 2, 2, 1}, {0, 3, 1, 1}, {1, 3, 3, 1}, {0, 4, 1, 1}, {1, 4, 1, 1},
+                          {2, 4, 2, 1}};
+
+SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt, bool horizontalRules = true,
+                          const CellLayout& layout = kHeadedTable)
 {
-    SpannedTable table{cv::Mat(230, 420, CV_8UC3, cv::Scalar(250, 250, 250)),
-                       {{0, 0, 1, 2}, {1, 0, 2, 1}, {3, 0, 1, 2}, {1, 1, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 2},
-                        {1, 2, 1, 1}, {2, 2, 1, 1}, {3, 2, 1, 1}, {1, 3, 1, 1}, {2, 3, 1, 1}, {3, 3, 1, 1},
-                        {0, 4, 1, 1}, {1, 4, 1, 1}, {2, 4, 1, 1}, {3, 4, 1, 1}}};
+    SpannedTable table{cv::Mat(230, 420, CV_8UC3, cv::Scalar(250, 250, 250)), layout};
     if (shadedHeader) {
         table.rgb(cv::Rect(10, 10, 400, 80)).setTo(cv::Scalar(165, 170, 185));
     }
@@ -295,6 +306,16 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         boxes.erase(boxes.begin() + 5);
         return boxes;
     };
+    // The form's values cut at the columns they span, the photo given whole.
+    const Detected formCut = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes;
+        for (const auto& cell : t.cells) {
+            for (int k = 0; k < (cell[1] == 0 ? 1 : cell[2]); ++k) {
+                boxes.push_back(cellBox({cell[0] + k, cell[1], cell[1] == 0 ? cell[2] : 1, cell[3]}, shift));
+            }
+        }
+        return boxes;
+    };
     const Detected givenTwice = [&](const SpannedTable& t, double shift) {
         std::vector<Box> boxes = all(t, shift);
         boxes.push_back(cellBox({1, 3, 2, 1}, shift));
@@ -309,6 +330,7 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         Detected detected;
         bool followsRules;
         bool horizontalRules = true;
+        const CellLayout* layout = &kHeadedTable;
     };
     const std::vector<Case> cases = {
         {"a spanning header missed", true, false, 0.0, 0.0, headerMissed, true},
@@ -320,10 +342,11 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"ruled across only", false, false, 0.0, 0.0, headerMissed, false},
         {"ruled down only, a cell missed", true, false, 0.0, 0.0, plainMissed, true, false},
         {"ruled down only, a group name missed", true, false, 0.0, 0.0, groupMissed, false, false},
+        {"a form, its values cut at the columns they span", true, false, 0.0, 0.0, formCut, true, true, &kForm},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SpannedTable table = spannedTable(c.verticalRules, c.shadedHeader, c.tilt, c.horizontalRules);
+        const SpannedTable table = spannedTable(c.verticalRules, c.shadedHeader, c.tilt, c.horizontalRules, *c.layout);
         const std::vector<Box> detected = c.detected(table, c.shift);
         const Box region{100, 200, 420, 230};
         const std::vector<Box> cells = cellBoxesAlongRules(tableRulingOf(table.rgb), 100, 200, detected, region);
