@@ -25,6 +25,7 @@ constexpr double kEdge = 0.08;         // scanner borders and shadows
 constexpr double kMaxFill = 0.6;       // printed strokes leave paper between them
 constexpr double kLineReach = 0.6;     // of a cut line's height: the letters a box took
 constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not letters
+constexpr double kCutLineReach = 0.2;  // a line of 14 pt type, grown from a sliver
 // Ink is what is clearly darker than the paper: the 185-of-255 cut the
 // program uses elsewhere, taken relative to this page's paper.
 constexpr double kInkShare = 185.0 / 255.0;
@@ -164,7 +165,8 @@ bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
 }
 
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
-                                                   const std::vector<Box>& covered)
+                                                   const std::vector<Box>& covered,
+                                                   const std::vector<Box>& tableCells)
 {
     std::vector<LayoutRegion> found;
     // The larger of the two: a raster of other proportions than the page it
@@ -257,12 +259,25 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
             continue;
         }
         // The cut edge of a line a table or picture box runs through reads
-        // as a few wrong letters on its own; it is left to that box.
-        const bool cutByPicture = piece.height < kSliver * dpi &&
-                                  std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
-                                      return hasSize(c) && intersects(touch, grow(c));
-                                  });
-        if (!cutByPicture) {
+        // as a few wrong letters on its own; it is left to that box, unless
+        // the box is a table's none of whose cells holds the line.
+        const bool cut = piece.height < kSliver * dpi &&
+                         std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
+                             return hasSize(c) && intersects(touch, grow(c));
+                         });
+        if (cut) {
+            const Box whole = withLettersUnderTheBox(pageInk, rect, kCutLineReach * dpi);
+            const bool tablesOnly = std::all_of(covered.begin(), covered.end(), [&](const Box& c) {
+                return !hasSize(c) || !intersects(touch, grow(c)) ||
+                       std::any_of(tableCells.begin(), tableCells.end(),
+                                   [&](const Box& cell) { return intersects(cell, c); });
+            });
+            const bool inCell = std::any_of(tableCells.begin(), tableCells.end(),
+                                            [&](const Box& cell) { return intersects(cell, whole); });
+            if (tablesOnly && !inCell && whole.height >= kSliver * dpi) {
+                pieces.push_back(whole);
+            }
+        } else {
             const bool againstCovered = std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
                 return hasSize(c) && intersects(touch, grow(c));
             });

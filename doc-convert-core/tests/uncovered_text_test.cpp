@@ -216,6 +216,30 @@ TEST(UncoveredTextTest, ALineUnderATablesBoxKeepsTheTopsOfItsLetters)
     EXPECT_GT(found[0].bbox.y, line.y - 0.05 * dpi);
 }
 
+// On a tilted scan a table's box can reach over most of the line set under
+// its last rule. That line is read whole when none of the table's cells
+// holds it, and left to the table when one does.
+TEST(UncoveredTextTest, ALineMostlyUnderATablesBoxIsReadUnlessACellHoldsIt)
+{
+    InchPage drawn(150, 245, 20);
+    const double dpi = drawn.dpi();
+    const Box line = drawn.text("I promise that the above is true and complete", 1.0, 3.0, 12);
+    drawn.fill(1.0, line.y / dpi - 0.03, 5.0, 0.01);
+    const Box table{0.9 * dpi, 1.0 * dpi, 5.2 * dpi, line.y + 0.45 * line.height - 1.0 * dpi};
+    const Box lastRow{0.95 * dpi, 2.6 * dpi, 5.1 * dpi, line.y - 0.03 * dpi - 2.6 * dpi};
+    const Box rowOverTheLine{lastRow.x, lastRow.y, lastRow.width, line.y + line.height - lastRow.y};
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "a cell holds the line" : "no cell holds the line");
+        std::vector<Box> text;
+        const std::vector<LayoutRegion> found =
+            findUncoveredTextRegions(drawn.page(), text, {table}, {held ? rowOverTheLine : lastRow});
+        ASSERT_EQ(found.size(), held ? 0u : 1u);
+        if (!held) {
+            expectHolds(found[0].bbox, line, dpi);
+        }
+    }
+}
+
 // A page reads alike whatever pixel format it comes in.
 TEST(UncoveredTextTest, EveryPixelFormatReadsAlike)
 {
