@@ -32,6 +32,9 @@ constexpr int kRuleThinnerThan = 15;
 constexpr int kMaxCheckedSlots = 4096;
 // A slot with this much ink besides rules holds text (a full stop at 200 dpi).
 constexpr int kSlotInkPixels = 8;
+// A rule drawing a line the boxes left out is this many times as long as
+// the row it parts is tall.
+constexpr double kRuleOverSlot = 2.5;
 
 std::size_t nearestLine(const std::vector<double>& lines, double value)
 {
@@ -329,6 +332,81 @@ cv::Mat tableTextInk(const TableRuling& raster, const std::vector<Box>& boxes)
     return text;
 }
 
+// Lines the boxes left out where the table's rules draw them: a rule
+// across (down) lying inside a row (column) of the grid, clear of its
+// lines, over at least one slot from side to side, with text on both of its
+// sides there (a form's two rows the detector gave no box, or one box).
+// Rules are the masks' pieces, whole on a tilted scan; one shorter than
+// a few times the row is tall (the column wide) is a letter's stroke.
+void addLinesAlongRules(const RuleMasks& masks, const cv::Mat& text, GridLines& lines, double originX,
+                        double originY)
+{
+    const cv::Rect bounds(0, 0, text.cols, text.rows);
+    std::vector<double> added[2];
+    for (const bool vertical : {false, true}) {
+        const cv::Mat& mask = vertical ? masks.down : masks.across;
+        // Along: the lines the rule must cross; across: the lines it lies between.
+        const std::vector<double>& along = vertical ? lines.rows : lines.columns;
+        const std::vector<double>& across = vertical ? lines.columns : lines.rows;
+        const double alongOrigin = vertical ? originY : originX;
+        const double acrossOrigin = vertical ? originX : originY;
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centroids;
+        const int count = mask.empty() ? 0 : cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+        for (int i = 1; i < count; ++i) {
+            const cv::Rect rule(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                                stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+            const double from = (vertical ? rule.y : rule.x) + alongOrigin;
+            const double to = from + (vertical ? rule.height : rule.width);
+            const double at = (vertical ? rule.x + rule.width / 2.0 : rule.y + rule.height / 2.0) + acrossOrigin;
+            const double thick = (vertical ? rule.width : rule.height) / 2.0 + 1.0;
+            const auto slot = std::upper_bound(across.begin(), across.end(), at);
+            if (slot == across.begin() || slot == across.end()) {
+                continue;
+            }
+            const double low = *(slot - 1);
+            const double high = *slot;
+            const double clear = std::max(lines.tolerance, 0.2 * (high - low));
+            if (at - low < clear || high - at < clear || to - from < kRuleOverSlot * (high - low)) {
+                continue;
+            }
+            // The slots the rule runs over from side to side.
+            double first = -1.0;
+            double last = -1.0;
+            for (std::size_t k = 0; k + 1 < along.size(); ++k) {
+                if (from <= along[k] + lines.tolerance && to >= along[k + 1] - lines.tolerance) {
+                    first = first < 0.0 ? along[k] : first;
+                    last = along[k + 1];
+                }
+            }
+            if (first < 0.0) {
+                continue;
+            }
+            const auto inked = [&](double a, double b) {
+                const cv::Point p0 = vertical ? cv::Point(static_cast<int>(a - originX), static_cast<int>(first - originY))
+                                              : cv::Point(static_cast<int>(first - originX), static_cast<int>(a - originY));
+                const cv::Point p1 = vertical ? cv::Point(static_cast<int>(b - originX), static_cast<int>(last - originY))
+                                              : cv::Point(static_cast<int>(last - originX), static_cast<int>(b - originY));
+                const cv::Rect part = cv::Rect(p0, p1) & bounds;
+                return !part.empty() && cv::countNonZero(text(part)) >= kSlotInkPixels;
+            };
+            if (inked(low + clear / 2.0, at - thick) && inked(at + thick, high - clear / 2.0)) {
+                added[vertical ? 1 : 0].push_back(at);
+            }
+        }
+    }
+    for (const bool vertical : {false, true}) {
+        std::vector<double>& target = vertical ? lines.columns : lines.rows;
+        for (const double at : added[vertical ? 1 : 0]) {
+            if (std::none_of(target.begin(), target.end(),
+                             [&](double line) { return std::fabs(line - at) < lines.tolerance; })) {
+                target.insert(std::upper_bound(target.begin(), target.end(), at), at);
+            }
+        }
+    }
+}
+
 int rootOf(std::vector<int>& parent, int slot)
 {
     while (parent[slot] != slot) {
@@ -475,7 +553,13 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
         return ruledBetween(masks, vertical, at - (vertical ? originX : originY), from - (vertical ? originY : originX),
                             to - (vertical ? originY : originX), band(from, to, room));
     };
-    const GridLines lines = gridLinesOf(boxes, region, stray);
+    GridLines lines = gridLinesOf(boxes, region, stray);
+    if (raster.strokes.paper >= 0 && lines.columns.size() >= 2 && lines.rows.size() >= 2) {
+        cv::Mat text = grey < kInkShare * raster.strokes.paper;
+        text.setTo(0, masks.across);
+        text.setTo(0, masks.down);
+        addLinesAlongRules(masks, text, lines, originX, originY);
+    }
     const int cols = static_cast<int>(lines.columns.size()) - 1;
     const int rows = static_cast<int>(lines.rows.size()) - 1;
     if (cols < 1 || rows < 1 || rows * cols > kMaxCheckedSlots) {

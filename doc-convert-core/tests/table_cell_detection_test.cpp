@@ -236,6 +236,12 @@ const CellLayout kForm = {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 3}
                           {0, 2, 1, 1}, {1, 2, 2, 1}, {0, 3, 1, 1}, {1, 3, 3, 1}, {0, 4, 1, 1}, {1, 4, 1, 1},
                           {2, 4, 2, 1}};
 
+// A buyer's block as an invoice sets it: a label two rows tall beside a
+// name and a tax number, each over three columns, then rows of figures.
+const CellLayout kInvoice = {{0, 0, 1, 2}, {1, 0, 3, 1}, {1, 1, 3, 1}, {0, 2, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 1},
+                             {3, 2, 1, 1}, {0, 3, 1, 1}, {1, 3, 1, 1}, {2, 3, 1, 1}, {3, 3, 1, 1}, {0, 4, 1, 1},
+                             {1, 4, 1, 1}, {2, 4, 1, 1}, {3, 4, 1, 1}};
+
 SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt, bool horizontalRules = true,
                           const CellLayout& layout = kHeadedTable)
 {
@@ -316,6 +322,12 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         }
         return boxes;
     };
+    // No box for the invoice's name and tax number: no line between them.
+    const Detected namesMissed = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes = all(t, shift);
+        boxes.erase(boxes.begin() + 1, boxes.begin() + 3);
+        return boxes;
+    };
     const Detected givenTwice = [&](const SpannedTable& t, double shift) {
         std::vector<Box> boxes = all(t, shift);
         boxes.push_back(cellBox({1, 3, 2, 1}, shift));
@@ -343,6 +355,7 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"ruled down only, a cell missed", true, false, 0.0, 0.0, plainMissed, true, false},
         {"ruled down only, a group name missed", true, false, 0.0, 0.0, groupMissed, false, false},
         {"a form, its values cut at the columns they span", true, false, 0.0, 0.0, formCut, true, true, &kForm},
+        {"an invoice's two rows given no box", true, false, 0.0, 0.0, namesMissed, true, true, &kInvoice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
