@@ -332,6 +332,55 @@ cv::Mat tableTextInk(const TableRuling& raster, const std::vector<Box>& boxes)
     return text;
 }
 
+// Lines onto the rules they stand for: the boxes' edges lie off the rules
+// by up to a third of a narrow cell, and on a tilted scan a rule drifts
+// further from a line at the table's ends, more than a thin row's band
+// allows. A line moves to the middle of a rule running over half the table
+// when each is the other's nearest.
+void snapLinesToRules(const RuleMasks& masks, GridLines& lines, double originX, double originY)
+{
+    for (const bool vertical : {false, true}) {
+        const cv::Mat& mask = vertical ? masks.down : masks.across;
+        std::vector<double>& targets = vertical ? lines.columns : lines.rows;
+        const std::vector<double>& along = vertical ? lines.rows : lines.columns;
+        if (mask.empty() || targets.empty() || along.size() < 2) {
+            continue;
+        }
+        const double span = along.back() - along.front();
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centroids;
+        const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+        std::vector<double> rules;
+        for (int i = 1; i < count; ++i) {
+            const int length = stats.at<int>(i, vertical ? cv::CC_STAT_HEIGHT : cv::CC_STAT_WIDTH);
+            if (length >= 0.5 * span) {
+                rules.push_back(vertical ? originX + stats.at<int>(i, cv::CC_STAT_LEFT) +
+                                               stats.at<int>(i, cv::CC_STAT_WIDTH) / 2.0
+                                         : originY + stats.at<int>(i, cv::CC_STAT_TOP) +
+                                               stats.at<int>(i, cv::CC_STAT_HEIGHT) / 2.0);
+            }
+        }
+        const auto nearest = [](const std::vector<double>& values, double at) {
+            std::size_t best = 0;
+            for (std::size_t k = 1; k < values.size(); ++k) {
+                best = std::fabs(values[k] - at) < std::fabs(values[best] - at) ? k : best;
+            }
+            return best;
+        };
+        if (rules.empty()) {
+            continue;
+        }
+        const std::vector<double> before = targets;
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            const std::size_t rule = nearest(rules, before[k]);
+            if (nearest(before, rules[rule]) == k) {
+                targets[k] = rules[rule];
+            }
+        }
+    }
+}
+
 // Lines the boxes left out where the table's rules draw them: a rule
 // across (down) lying inside a row (column) of the grid, clear of its
 // lines, over at least one slot from side to side, with text on both of its
@@ -560,6 +609,7 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
         text.setTo(0, masks.down);
         addLinesAlongRules(masks, text, lines, originX, originY);
     }
+    snapLinesToRules(masks, lines, originX, originY);
     const int cols = static_cast<int>(lines.columns.size()) - 1;
     const int rows = static_cast<int>(lines.rows.size()) - 1;
     if (cols < 1 || rows < 1 || rows * cols > kMaxCheckedSlots) {

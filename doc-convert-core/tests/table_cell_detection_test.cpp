@@ -363,7 +363,8 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         const std::vector<Box> detected = c.detected(table, c.shift);
         const Box region{100, 200, 420, 230};
         const std::vector<Box> cells = cellBoxesAlongRules(tableRulingOf(table.rgb), 100, 200, detected, region);
-        const std::vector<Box> wanted = c.followsRules ? all(table, c.shift) : detected;
+        // Cells that follow the rules stand on them, wherever the boxes lay.
+        const std::vector<Box> wanted = c.followsRules ? all(table) : detected;
         ASSERT_EQ(cells.size(), wanted.size());
         for (const Box& want : wanted) {
             const bool found = std::any_of(cells.begin(), cells.end(), [&](const Box& cell) {
@@ -372,6 +373,49 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
             });
             EXPECT_TRUE(found) << want.x << "," << want.y << " " << want.width << "x" << want.height;
         }
+    }
+}
+
+// The detector's edges 9 pixels under the rules of a form with a thin blank
+// row (20 pixels): the lines go onto the rules, so the rules on either side
+// of the thin row are found and the cells stand on the rules.
+TEST(TableCellDetectionTest, LinesOffTheRulesMoveOntoThem)
+{
+    const std::vector<int> columns = {10, 110, 210, 310, 410};
+    const std::vector<int> rows = {10, 50, 90, 110, 150};
+    // (col, row, cols, rows); the blank row's cells hold no word.
+    const CellLayout cells = {{0, 0, 1, 1}, {1, 0, 3, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}, {2, 1, 2, 1},
+                              {0, 2, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 1}, {3, 2, 1, 1}, {0, 3, 1, 1},
+                              {1, 3, 1, 1}, {2, 3, 1, 1}, {3, 3, 1, 1}};
+    cv::Mat rgb(164, 430, CV_8UC3, cv::Scalar(250, 250, 250));
+    const auto pageBox = [&](const std::array<int, 4>& cell, double down) {
+        const int x = columns[cell[0]];
+        const int y = rows[cell[1]];
+        return Box{100.0 + x, 200.0 + y + down, static_cast<double>(columns[cell[0] + cell[2]] - x),
+                   static_cast<double>(rows[cell[1] + cell[3]] - y)};
+    };
+    std::vector<Box> detected;
+    for (const auto& cell : cells) {
+        const Box box = pageBox(cell, 0.0);
+        const cv::Rect r(static_cast<int>(box.x) - 100, static_cast<int>(box.y) - 200, static_cast<int>(box.width),
+                         static_cast<int>(box.height));
+        cv::rectangle(rgb, r, cv::Scalar(20, 20, 20), 2);
+        if (cell[1] != 2) {
+            cv::rectangle(rgb, cv::Rect(r.x + r.width / 2 - 20, r.y + r.height / 2 - 8, 40, 16),
+                          cv::Scalar(40, 40, 40), cv::FILLED);
+        }
+        detected.push_back(pageBox(cell, 9.0));
+    }
+    const Box region{100, 200, 430, 164};
+    const std::vector<Box> found = cellBoxesAlongRules(tableRulingOf(rgb), 100, 200, detected, region);
+    ASSERT_EQ(found.size(), cells.size());
+    for (const auto& cell : cells) {
+        const Box want = pageBox(cell, 0.0);
+        const bool there = std::any_of(found.begin(), found.end(), [&](const Box& b) {
+            return std::fabs(b.x - want.x) < 1.5 && std::fabs(b.y - want.y) < 1.5 &&
+                   std::fabs(b.width - want.width) < 1.5 && std::fabs(b.height - want.height) < 1.5;
+        });
+        EXPECT_TRUE(there) << want.x << "," << want.y << " " << want.width << "x" << want.height;
     }
 }
 
