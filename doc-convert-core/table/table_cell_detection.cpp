@@ -602,106 +602,137 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
         return ruledBetween(masks, vertical, at - (vertical ? originX : originY), from - (vertical ? originY : originX),
                             to - (vertical ? originY : originX), band(from, to, room));
     };
-    GridLines lines = gridLinesOf(boxes, region, stray);
-    if (raster.strokes.paper >= 0 && lines.columns.size() >= 2 && lines.rows.size() >= 2) {
+    GridLines detected = gridLinesOf(boxes, region, stray);
+    // The grid as the rules draw it: lines the boxes left out added, every
+    // line on its rule. A table ruled across and down takes its cells from
+    // it; any other keeps the lines of the boxes, which its cells follow.
+    GridLines drawn = detected;
+    if (raster.strokes.paper >= 0 && drawn.columns.size() >= 2 && drawn.rows.size() >= 2) {
         cv::Mat text = grey < kInkShare * raster.strokes.paper;
         text.setTo(0, masks.across);
         text.setTo(0, masks.down);
-        addLinesAlongRules(masks, text, lines, originX, originY);
+        addLinesAlongRules(masks, text, drawn, originX, originY);
     }
-    snapLinesToRules(masks, lines, originX, originY);
-    const int cols = static_cast<int>(lines.columns.size()) - 1;
-    const int rows = static_cast<int>(lines.rows.size()) - 1;
-    if (cols < 1 || rows < 1 || rows * cols > kMaxCheckedSlots) {
+    snapLinesToRules(masks, drawn, originX, originY);
+    struct RuledGrid {
+        int rows = 0;
+        int cols = 0;
+        std::vector<SlotSide> sides;
+        bool down = false;
+        bool across = false;
+    };
+    const auto assess = [&](const GridLines& lines) {
+        RuledGrid grid;
+        const int cols = static_cast<int>(lines.columns.size()) - 1;
+        const int rows = static_cast<int>(lines.rows.size()) - 1;
+        if (cols < 1 || rows < 1 || rows * cols > kMaxCheckedSlots) {
+            return grid;
+        }
+        grid.rows = rows;
+        grid.cols = cols;
+        // A slot mostly filled (a dark header) shows no rule on its sides, yet
+        // its fill's edge parts it from its neighbours as a rule would: such a
+        // side keeps the detector's cells apart and is not counted either way.
+        std::vector<bool> filled(static_cast<std::size_t>(rows * cols), false);
+        const cv::Rect bounds(0, 0, grey.cols, grey.rows);
+        for (int slot = 0; slot < rows * cols; ++slot) {
+            const int r = slot / cols;
+            const int c = slot % cols;
+            const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(lines.columns[c] - originX),
+                                                     static_cast<int>(lines.rows[r] - originY)),
+                                           cv::Point(static_cast<int>(lines.columns[c + 1] - originX),
+                                                     static_cast<int>(lines.rows[r + 1] - originY))) &
+                                  bounds;
+            filled[slot] = !area.empty() && 2 * cv::countNonZero(masks.fills(area)) > area.area();
+        }
+        // Each side between two slots of the grid is looked for on the raster;
+        // the slots of a side without a rule are one cell, whatever the boxes
+        // said (the detector gives a cell twice, once with its neighbour, as
+        // readily as it cuts one). Only in a table ruled across and down (three
+        // in four sides of either kind ruled): in a partly ruled table an
+        // unruled side parts cells as often as not.
+        std::vector<SlotSide>& sides = grid.sides;
+        int checked[2] = {0, 0};
+        int ruled[2] = {0, 0};
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const int slot = r * cols + c;
+                for (const bool vertical : {true, false}) {
+                    if ((vertical && c + 1 == cols) || (!vertical && r + 1 == rows)) {
+                        continue;
+                    }
+                    const int next = vertical ? slot + 1 : slot + cols;
+                    if (filled[slot] || filled[next]) {
+                        continue;
+                    }
+                    const bool rule =
+                        vertical
+                            ? ruledBetween(masks, true, lines.columns[c + 1] - originX, lines.rows[r] - originY,
+                                           lines.rows[r + 1] - originY,
+                                           band(lines.rows[r], lines.rows[r + 1],
+                                                std::min(lines.columns[c + 1] - lines.columns[c],
+                                                         lines.columns[c + 2] - lines.columns[c + 1])))
+                            : ruledBetween(masks, false, lines.rows[r + 1] - originY, lines.columns[c] - originX,
+                                           lines.columns[c + 1] - originX,
+                                           band(lines.columns[c], lines.columns[c + 1],
+                                                std::min(lines.rows[r + 1] - lines.rows[r],
+                                                         lines.rows[r + 2] - lines.rows[r + 1])));
+                    sides.push_back({slot, next, rule});
+                    ++checked[vertical ? 0 : 1];
+                    ruled[vertical ? 0 : 1] += rule ? 1 : 0;
+                }
+            }
+        }
+        // A form's spans leave a line unruled in some rows and ruled in others;
+        // a partly ruled table leaves a line unruled all along, or rules it
+        // over its head alone. So a kind is ruled throughout where three in four
+        // of its sides are, or where half are and every line of it is ruled
+        // along a third of its length (twice at least).
+        std::vector<int> lineChecked[2] = {std::vector<int>(cols, 0), std::vector<int>(rows, 0)};
+        std::vector<int> lineRuled[2] = {std::vector<int>(cols, 0), std::vector<int>(rows, 0)};
+        for (const SlotSide& side : sides) {
+            const int kind = side.b == side.a + 1 ? 0 : 1;
+            const int line = kind == 0 ? side.a % cols : side.a / cols;
+            ++lineChecked[kind][line];
+            lineRuled[kind][line] += side.ruled ? 1 : 0;
+        }
+        const auto ruledThroughout = [&](int kind) -> bool {
+            if (ruled[kind] < 2 || 2 * ruled[kind] < checked[kind]) {
+                return false;
+            }
+            if (4 * ruled[kind] >= 3 * checked[kind]) {
+                return true;
+            }
+            for (std::size_t line = 0; line < lineChecked[kind].size(); ++line) {
+                const int count = lineRuled[kind][line];
+                if (lineChecked[kind][line] > 0 && (count < 2 || 3 * count < lineChecked[kind][line])) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        grid.down = ruledThroughout(0);
+        grid.across = ruledThroughout(1);
+        return grid;
+    };
+    RuledGrid grid = assess(drawn);
+    const bool fromRules = grid.down && grid.across;
+    if (!fromRules) {
+        grid = assess(detected);
+    }
+    const GridLines& lines = fromRules ? drawn : detected;
+    const int rows = grid.rows;
+    const int cols = grid.cols;
+    if (rows < 1 || cols < 1) {
         return boxes;
     }
+    const std::vector<SlotSide>& sides = grid.sides;
+    const bool down = grid.down;
+    const bool across = grid.across;
     std::vector<int> parent(static_cast<std::size_t>(rows * cols));
     for (int slot = 0; slot < rows * cols; ++slot) {
         parent[slot] = slot;
     }
-    // A slot mostly filled (a dark header) shows no rule on its sides, yet
-    // its fill's edge parts it from its neighbours as a rule would: such a
-    // side keeps the detector's cells apart and is not counted either way.
-    std::vector<bool> filled(parent.size(), false);
-    const cv::Rect bounds(0, 0, grey.cols, grey.rows);
-    for (int slot = 0; slot < rows * cols; ++slot) {
-        const int r = slot / cols;
-        const int c = slot % cols;
-        const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(lines.columns[c] - originX),
-                                                 static_cast<int>(lines.rows[r] - originY)),
-                                       cv::Point(static_cast<int>(lines.columns[c + 1] - originX),
-                                                 static_cast<int>(lines.rows[r + 1] - originY))) &
-                              bounds;
-        filled[slot] = !area.empty() && 2 * cv::countNonZero(masks.fills(area)) > area.area();
-    }
-    // Each side between two slots of the grid is looked for on the raster;
-    // the slots of a side without a rule are one cell, whatever the boxes
-    // said (the detector gives a cell twice, once with its neighbour, as
-    // readily as it cuts one). Only in a table ruled across and down (three
-    // in four sides of either kind ruled): in a partly ruled table an
-    // unruled side parts cells as often as not.
-    std::vector<SlotSide> sides;
-    int checked[2] = {0, 0};
-    int ruled[2] = {0, 0};
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const int slot = r * cols + c;
-            for (const bool vertical : {true, false}) {
-                if ((vertical && c + 1 == cols) || (!vertical && r + 1 == rows)) {
-                    continue;
-                }
-                const int next = vertical ? slot + 1 : slot + cols;
-                if (filled[slot] || filled[next]) {
-                    continue;
-                }
-                const bool rule =
-                    vertical
-                        ? ruledBetween(masks, true, lines.columns[c + 1] - originX, lines.rows[r] - originY,
-                                       lines.rows[r + 1] - originY,
-                                       band(lines.rows[r], lines.rows[r + 1],
-                                            std::min(lines.columns[c + 1] - lines.columns[c],
-                                                     lines.columns[c + 2] - lines.columns[c + 1])))
-                        : ruledBetween(masks, false, lines.rows[r + 1] - originY, lines.columns[c] - originX,
-                                       lines.columns[c + 1] - originX,
-                                       band(lines.columns[c], lines.columns[c + 1],
-                                            std::min(lines.rows[r + 1] - lines.rows[r],
-                                                     lines.rows[r + 2] - lines.rows[r + 1])));
-                sides.push_back({slot, next, rule});
-                ++checked[vertical ? 0 : 1];
-                ruled[vertical ? 0 : 1] += rule ? 1 : 0;
-            }
-        }
-    }
-    // A form's spans leave a line unruled in some rows and ruled in others;
-    // a partly ruled table leaves a line unruled all along, or rules it
-    // over its head alone. So a kind is ruled throughout where three in four
-    // of its sides are, or where half are and every line of it is ruled
-    // along a third of its length (twice at least).
-    std::vector<int> lineChecked[2] = {std::vector<int>(cols, 0), std::vector<int>(rows, 0)};
-    std::vector<int> lineRuled[2] = {std::vector<int>(cols, 0), std::vector<int>(rows, 0)};
-    for (const SlotSide& side : sides) {
-        const int kind = side.b == side.a + 1 ? 0 : 1;
-        const int line = kind == 0 ? side.a % cols : side.a / cols;
-        ++lineChecked[kind][line];
-        lineRuled[kind][line] += side.ruled ? 1 : 0;
-    }
-    const auto ruledThroughout = [&](int kind) {
-        if (ruled[kind] < 2 || 2 * ruled[kind] < checked[kind]) {
-            return false;
-        }
-        if (4 * ruled[kind] >= 3 * checked[kind]) {
-            return true;
-        }
-        for (std::size_t line = 0; line < lineChecked[kind].size(); ++line) {
-            const int count = lineRuled[kind][line];
-            if (lineChecked[kind][line] > 0 && (count < 2 || 3 * count < lineChecked[kind][line])) {
-                return false;
-            }
-        }
-        return true;
-    };
-    const bool down = ruledThroughout(0);
-    const bool across = ruledThroughout(1);
     if (!down && !across) {
         return boxes;
     }
