@@ -240,6 +240,30 @@ TEST(UncoveredTextTest, ALineMostlyUnderATablesBoxIsReadUnlessACellHoldsIt)
     }
 }
 
+// A paragraph's indented first line that the layout left out over the
+// region of its second line, or its second line left out under the region
+// of its first, joins that region: the paragraph is read whole, not as two.
+// (Lines that start alike stay apart: see above.)
+TEST(UncoveredTextTest, AParagraphsLineLeftOutNextToItsRegionJoinsIt)
+{
+    InchPage drawn(150, 250, 10);
+    const double dpi = drawn.dpi();
+    const Box first = drawn.text("The first line of the paragraph, set in by a few letters as usual,", 1.3, 2.0, 11);
+    const Box rest = drawn.text("and ends on a second line that starts at the margin.", 1.0, 2.18, 11);
+    for (const bool firstLeftOut : {true, false}) {
+        SCOPED_TRACE(firstLeftOut ? "the first line left out" : "the other lines left out");
+        const Box held = firstLeftOut ? rest : first;
+        const Box missed = firstLeftOut ? first : rest;
+        std::vector<Box> text{{held.x - 2.0, held.y - 2.0, held.width + 4.0, held.height + 4.0}};
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {});
+        EXPECT_TRUE(found.empty());
+        ASSERT_EQ(text.size(), 1u);
+        expectHolds(text[0], unite(first, rest), dpi);
+        EXPECT_FALSE(std::any_of(found.begin(), found.end(),
+                                 [&](const LayoutRegion& r) { return overlaps(r.bbox, missed); }));
+    }
+}
+
 // A page reads alike whatever pixel format it comes in.
 TEST(UncoveredTextTest, EveryPixelFormatReadsAlike)
 {
