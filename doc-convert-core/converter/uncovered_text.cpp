@@ -370,8 +370,14 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
             const double upperLeft = over ? line.x : nextLeft;
             const double lowerLeft = over ? nextLeft : line.x;
             const double indent = upperLeft - lowerLeft;
+            const bool firstLine = indent >= 0.8 * line.height && indent <= 5.0 * line.height;
+            // Under a region of two lines or more whose last runs on to its
+            // right edge, a line starting where that one does goes on too.
+            const bool blockGoesOn = under && std::fabs(indent) <= 0.5 * line.height &&
+                                     region.height >= 1.8 * line.height &&
+                                     upperRight >= boxRight(region) - 1.5 * line.height;
             if (upperRight >= lowerRight - 1.5 * line.height && upperRight - upperLeft >= kFullLine * line.height &&
-                indent >= 0.8 * line.height && indent <= 5.0 * line.height) {
+                (firstLine || blockGoesOn)) {
                 region = united(region, line);
                 gone[i] = true;
                 break;

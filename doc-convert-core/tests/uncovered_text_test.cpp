@@ -243,7 +243,8 @@ TEST(UncoveredTextTest, ALineMostlyUnderATablesBoxIsReadUnlessACellHoldsIt)
 // A paragraph's indented first line that the layout left out over the
 // region of its second line, or its second line left out under the region
 // of its first, joins that region: the paragraph is read whole, not as two.
-// (Lines that start alike stay apart: see above.)
+// So does a line under a region of a block's lines that run to its edge;
+// a line under a one-line region, starting alike, stays apart (see above).
 TEST(UncoveredTextTest, AParagraphsLineLeftOutNextToItsRegionJoinsIt)
 {
     InchPage drawn(150, 250, 10);
@@ -262,6 +263,17 @@ TEST(UncoveredTextTest, AParagraphsLineLeftOutNextToItsRegionJoinsIt)
         EXPECT_FALSE(std::any_of(found.begin(), found.end(),
                                  [&](const LayoutRegion& r) { return overlaps(r.bbox, missed); }));
     }
+    // A block set flush, its region of two lines running to their right
+    // edge: the line left out under it, at its left edge, goes on with it.
+    const Box b1 = drawn.text("A block paragraph is set flush left with no indent at all", 1.0, 4.0, 11);
+    const Box b2 = drawn.text("and its lines run on to the right edge of the column here", 1.0, 4.18, 11);
+    const Box b3 = drawn.text("until the last one.", 1.0, 4.36, 11);
+    const Box block = unite(b1, b2);
+    std::vector<Box> text{{block.x - 2.0, block.y - 2.0, block.width + 4.0, block.height + 4.0}};
+    const Box above = unite(first, rest);
+    const std::vector<Box> covered{{above.x - 2.0, above.y - 2.0, above.width + 4.0, above.height + 4.0}};
+    EXPECT_TRUE(findUncoveredTextRegions(drawn.page(), text, covered).empty());
+    expectHolds(text[0], unite(block, b3), dpi);
 }
 
 // A page reads alike whatever pixel format it comes in.
