@@ -109,13 +109,17 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, const PageAna
             covered.push_back(region.bbox);
         }
     }
+    std::vector<Box> cells;
     for (const RecognizedTable& table : analysis.tables) {
         covered.push_back(table.bbox);
+        for (const TableCell& cell : table.cells) {
+            cells.push_back(cell.bbox);
+        }
     }
     for (const VisualObject& object : analysis.visualObjects) {
         covered.push_back(object.bbox);
     }
-    std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered);
+    std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered, cells);
     auto grown = text.begin();
     for (std::size_t i = 0; i < regions.size(); ++i) {
         if (isText[i]) {

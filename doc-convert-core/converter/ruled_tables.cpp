@@ -427,6 +427,157 @@ Box pageBox(const cv::Rect& rect, double scale)
     return {rect.x / scale, rect.y / scale, rect.width / scale, rect.height / scale};
 }
 
+// Whether a text row's ink runs on past a rule's ends: from its ink over
+// the rule, across gaps no wider than the row is tall, further out than half
+// that height. A table's own rows stop within its rules.
+bool runsPastRule(const cv::Mat& ink, const std::pair<int, int>& row, const cv::Rect& rule)
+{
+    cv::Mat used;
+    cv::reduce(ink.rowRange(row.first, row.second), used, 0, cv::REDUCE_MAX);
+    const auto inked = [&](int x) { return used.at<std::uint8_t>(0, x) != 0; };
+    const int height = row.second - row.first;
+    int first = rule.x;
+    while (first < rule.br().x && !inked(first)) {
+        ++first;
+    }
+    if (first == rule.br().x) {
+        return false;
+    }
+    int last = rule.br().x - 1;
+    while (!inked(last)) {
+        --last;
+    }
+    for (int x = first - 1; x >= 0 && first - x <= height; --x) {
+        first = inked(x) ? x : first;
+    }
+    for (int x = last + 1; x < used.cols && x - last <= height; ++x) {
+        last = inked(x) ? x : last;
+    }
+    const int slack = std::max(2, height / 2);
+    return first < rule.x - slack || last >= rule.br().x + slack;
+}
+
+// A rule's top or bottom edge as a straight line through the page's
+// columns: a tilted scan's rule drifts across rows, and so does the text
+// set along it.
+struct RuleEdge {
+    double y = 0.0;
+    double slope = 0.0;
+    double at(int x) const { return y + slope * x; }
+};
+
+RuleEdge edgeOf(const cv::Mat& across, const cv::Rect& rule, bool top)
+{
+    double n = 0.0;
+    double sx = 0.0;
+    double sy = 0.0;
+    double sxx = 0.0;
+    double sxy = 0.0;
+    for (int x = rule.x; x < rule.br().x; ++x) {
+        for (int k = 0; k < rule.height; ++k) {
+            const int y = top ? rule.y + k : rule.br().y - 1 - k;
+            if (across.at<std::uint8_t>(y, x) != 0) {
+                n += 1.0;
+                sx += x;
+                sy += y;
+                sxx += static_cast<double>(x) * x;
+                sxy += static_cast<double>(x) * y;
+                break;
+            }
+        }
+    }
+    RuleEdge edge;
+    const double spread = n * sxx - sx * sx;
+    if (n < 2.0 || spread <= 0.0) {
+        edge.y = top ? rule.y : rule.br().y - 1;
+        return edge;
+    }
+    edge.slope = (n * sxy - sx * sy) / spread;
+    edge.y = (sy - edge.slope * sx) / n;
+    return edge;
+}
+
+// The ink of rows `from` to `to` lying over (or under) a rule's edge.
+cv::Mat inkBeside(const cv::Mat& ink, const RuleEdge& edge, int from, int to, bool over)
+{
+    cv::Mat side = ink.rowRange(from, to).clone();
+    for (int x = 0; x < side.cols; ++x) {
+        const double at = edge.at(x) - from;
+        for (int y = 0; y < side.rows; ++y) {
+            if (over ? y >= at : y <= at) {
+                side.at<std::uint8_t>(y, x) = 0;
+            }
+        }
+    }
+    return side;
+}
+
+// A table region the layout drew over a line of the page's text next to the
+// table (an account's name and number set right over its top rule) ends at
+// the table's outer rule: that line runs on past the rule's ends, where the
+// table's rows stop, and read as the table's first row its fields fall
+// into the table's columns. The line is left to be read as text. On a
+// tilted scan the cut goes between the line's ink and the table's where it
+// can, and never through the table's.
+void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegion>& regions)
+{
+    const cv::Mat& ink = raster.ink;
+    const cv::Mat& masks = raster.masks.across;
+    const cv::Rect page(0, 0, ink.cols, ink.rows);
+    const std::vector<cv::Rect> across = piecesOf(masks);
+    for (LayoutRegion& region : regions) {
+        if (region.type != "table" || !hasSize(region.bbox)) {
+            continue;
+        }
+        const Box& box = region.bbox;
+        const cv::Point from(static_cast<int>(std::floor(box.x * raster.scale)),
+                             static_cast<int>(std::floor(box.y * raster.scale)));
+        const cv::Point to(static_cast<int>(std::ceil((box.x + box.width) * raster.scale)),
+                           static_cast<int>(std::ceil((box.y + box.height) * raster.scale)));
+        const cv::Rect area = cv::Rect(from, to) & page;
+        std::vector<cv::Rect> rules;
+        for (const cv::Rect& rule : across) {
+            const int middle = rule.y + rule.height / 2;
+            if (middle > area.y && middle < area.br().y && (rule & area).width >= kLineShare * area.width) {
+                rules.push_back(rule);
+            }
+        }
+        if (rules.size() < 2) {
+            continue;
+        }
+        const auto [upper, lower] = std::minmax_element(
+            rules.begin(), rules.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
+        int top = area.y;
+        int bottom = area.br().y;
+        const cv::Mat over = inkBeside(ink, edgeOf(masks, *upper, true), area.y, upper->br().y, true);
+        const std::vector<std::pair<int, int>> overRows = textRowsOf(over);
+        for (auto row = overRows.rbegin(); row != overRows.rend(); ++row) {
+            if (runsPastRule(over, *row, *upper)) {
+                const cv::Mat inside = inkBeside(ink, edgeOf(masks, *upper, false), upper->y, area.br().y, false);
+                const std::vector<std::pair<int, int>> tableRows = textRowsOf(inside.colRange(upper->x, upper->br().x));
+                top = area.y + row->second;
+                top = tableRows.empty() ? top : std::min(top, upper->y + tableRows.front().first);
+                break;
+            }
+        }
+        const cv::Mat under = inkBeside(ink, edgeOf(masks, *lower, false), lower->y, area.br().y, false);
+        for (const std::pair<int, int>& row : textRowsOf(under)) {
+            if (runsPastRule(under, row, *lower)) {
+                const cv::Mat inside = inkBeside(ink, edgeOf(masks, *lower, true), area.y, lower->br().y, true);
+                const std::vector<std::pair<int, int>> tableRows = textRowsOf(inside.colRange(lower->x, lower->br().x));
+                bottom = lower->y + row.first;
+                bottom = tableRows.empty() ? bottom : std::max(bottom, area.y + tableRows.back().second);
+                break;
+            }
+        }
+        if (top != area.y || bottom != area.br().y) {
+            const double end = std::min(box.y + box.height, bottom / raster.scale);
+            region.bbox.y = std::max(box.y, top / raster.scale);
+            region.bbox.height = end - region.bbox.y;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<Box> findRuledGrids(const PageImage& page)
@@ -465,6 +616,7 @@ void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions
     if (!ruleRasterOf(page, raster)) {
         return;
     }
+    keepTablesWithinTheirRules(raster, regions);
     std::vector<cv::Rect> found = gridsOf(raster);
     const std::vector<cv::Rect> bands = bandsOf(raster, found);
     found.insert(found.end(), bands.begin(), bands.end());

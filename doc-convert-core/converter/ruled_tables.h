@@ -30,7 +30,10 @@ std::vector<Box> findRuledBands(const PageImage& page);
 // overlaps becomes a "table" region of confidence 0 in its place in reading
 // order. Text regions lying mostly inside one go, since its cells hold
 // their words. One inside a picture region (a chart's grid lines) is left
-// alone. Reading order is renumbered when a region came or went.
+// alone. A table region drawn over a line of text next to the table that
+// runs on past the ends of the table's outer rule ends at that rule, so the
+// line is read as text and not as the table's first or last row. Reading
+// order is renumbered when a region came or went.
 void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions);
 
 } // namespace doc::convert

@@ -249,8 +249,11 @@ bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const 
                 if (seal.kind != VisualSeal || !hasSize(seal.bbox)) {
                     continue;
                 }
-                if (intersectionArea(u, seal.bbox) / (u.width * u.height) >= 0.35 ||
-                    containsPoint(seal.bbox, u.x + u.width / 2.0, u.y + u.height / 2.0)) {
+                // Black text the seal is stamped over (a signature's date)
+                // is the page's, though the seal's region took it in.
+                if ((intersectionArea(u, seal.bbox) / (u.width * u.height) >= 0.35 ||
+                     containsPoint(seal.bbox, u.x + u.width / 2.0, u.y + u.height / 2.0)) &&
+                    isSealInk(page, u, seal.bbox)) {
                     return true;
                 }
             }

@@ -25,6 +25,9 @@ constexpr double kEdge = 0.08;         // scanner borders and shadows
 constexpr double kMaxFill = 0.6;       // printed strokes leave paper between them
 constexpr double kLineReach = 0.6;     // of a cut line's height: the letters a box took
 constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not letters
+constexpr double kCutLineReach = 0.2;  // a line of 14 pt type, grown from a sliver
+constexpr double kParagraphGoesOn = 0.8; // of a line's height: lines of one paragraph
+constexpr double kFullLine = 8.0;        // line heights: a paragraph's line, not a label
 // Ink is what is clearly darker than the paper: the 185-of-255 cut the
 // program uses elsewhere, taken relative to this page's paper.
 constexpr double kInkShare = 185.0 / 255.0;
@@ -164,7 +167,8 @@ bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
 }
 
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
-                                                   const std::vector<Box>& covered)
+                                                   const std::vector<Box>& covered,
+                                                   const std::vector<Box>& tableCells)
 {
     std::vector<LayoutRegion> found;
     // The larger of the two: a raster of other proportions than the page it
@@ -257,12 +261,25 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
             continue;
         }
         // The cut edge of a line a table or picture box runs through reads
-        // as a few wrong letters on its own; it is left to that box.
-        const bool cutByPicture = piece.height < kSliver * dpi &&
-                                  std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
-                                      return hasSize(c) && intersects(touch, grow(c));
-                                  });
-        if (!cutByPicture) {
+        // as a few wrong letters on its own; it is left to that box, unless
+        // the box is a table's none of whose cells holds the line.
+        const bool cut = piece.height < kSliver * dpi &&
+                         std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
+                             return hasSize(c) && intersects(touch, grow(c));
+                         });
+        if (cut) {
+            const Box whole = withLettersUnderTheBox(pageInk, rect, kCutLineReach * dpi);
+            const bool tablesOnly = std::all_of(covered.begin(), covered.end(), [&](const Box& c) {
+                return !hasSize(c) || !intersects(touch, grow(c)) ||
+                       std::any_of(tableCells.begin(), tableCells.end(),
+                                   [&](const Box& cell) { return intersects(cell, c); });
+            });
+            const bool inCell = std::any_of(tableCells.begin(), tableCells.end(),
+                                            [&](const Box& cell) { return intersects(cell, whole); });
+            if (tablesOnly && !inCell && whole.height >= kSliver * dpi) {
+                pieces.push_back(whole);
+            }
+        } else {
             const bool againstCovered = std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
                 return hasSize(c) && intersects(touch, grow(c));
             });
@@ -296,6 +313,74 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
                 pieces[i] = block;
                 gone[j] = true;
                 grew = true;
+            }
+        }
+    }
+    // A line the layout left out right over or under a text region, no
+    // further off than a line's own spacing, is that region's paragraph
+    // going on where the upper line is a first line indented a few letters
+    // from the lower and runs on to the lower one's right end, a line of
+    // words rather than a chart's label: the first line over the rest of
+    // its paragraph, or the rest under a first line.
+    // The region takes it in and reads the paragraph whole. Lines that
+    // start alike may be a list's or a block's, and stay apart.
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Box& line = pieces[i];
+        if (gone[i] || line.height > kMaxHeight * dpi / 2.0) {
+            continue;
+        }
+        for (Box& region : text) {
+            const double across = std::min(boxRight(line), boxRight(region)) - std::max(line.x, region.x);
+            if (!hasSize(region) || across < 0.5 * std::min(line.width, region.width)) {
+                continue;
+            }
+            const bool over = boxBottom(line) <= region.y + 0.3 * line.height &&
+                              region.y - boxBottom(line) <= kParagraphGoesOn * line.height;
+            const bool under = line.y >= boxBottom(region) - 0.3 * line.height &&
+                               line.y - boxBottom(region) <= kParagraphGoesOn * line.height;
+            if (!over && !under) {
+                continue;
+            }
+            // The region's own line next to this one, as its ink lies.
+            const double nextTop = over ? region.y : boxBottom(region) - line.height;
+            const cv::Rect band = pixelsOf(page, {region.x, nextTop, region.width, line.height}) & pageRect;
+            if (band.empty()) {
+                continue;
+            }
+            cv::Mat used;
+            cv::reduce(pageInk(band), used, 0, cv::REDUCE_MAX);
+            std::vector<cv::Point> inked;
+            cv::findNonZero(used, inked);
+            if (inked.empty()) {
+                continue;
+            }
+            const double nextLeft = band.x + inked.front().x;
+            const double nextRight = band.x + inked.back().x + 1.0;
+            // A chart's axis or a rule there is no line of words.
+            const cv::Mat extent = pageInk(band).colRange(inked.front().x, inked.back().x + 1);
+            cv::Mat rows;
+            cv::reduce(extent / 255, rows, 1, cv::REDUCE_SUM, CV_32S);
+            double most = 0.0;
+            cv::minMaxLoc(rows, nullptr, &most);
+            if (most > kRuleRow * extent.cols) {
+                continue;
+            }
+            const double upperRight = over ? boxRight(line) : nextRight;
+            const double lowerRight = over ? nextRight : boxRight(line);
+            const double upperLeft = over ? line.x : nextLeft;
+            const double lowerLeft = over ? nextLeft : line.x;
+            const double indent = upperLeft - lowerLeft;
+            const bool firstLine = indent >= 0.8 * line.height && indent <= 5.0 * line.height;
+            // Under a region of two lines or more whose last runs on to its
+            // right edge, a line starting where that one does goes on too.
+            const bool blockGoesOn = under && std::fabs(indent) <= 0.5 * line.height &&
+                                     region.height >= 1.8 * line.height &&
+                                     upperRight >= boxRight(region) - 1.5 * line.height;
+            if (upperRight >= lowerRight - 1.5 * line.height && upperRight - upperLeft >= kFullLine * line.height &&
+                (firstLine || blockGoesOn)) {
+                region = united(region, line);
+                gone[i] = true;
+                break;
             }
         }
     }

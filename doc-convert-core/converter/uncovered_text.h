@@ -17,8 +17,13 @@ namespace doc::convert {
 // Ink too small (specks, leaders), too tall (pictures, frames), too solid
 // (holes, blots) or at the page's edge (scan borders) is left alone, as is
 // any page whose paper is not clearly lighter than its ink.
+// `tableCells` are the cells of the tables among `covered`: the sliver of a
+// line a table's box takes the rest of is read whole when no cell holds it
+// (on a tilted scan the box of a table reaches over the top of the line set
+// under its last rule); a sliver a picture's box cuts is left to it.
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
-                                                   const std::vector<Box>& covered);
+                                                   const std::vector<Box>& covered,
+                                                   const std::vector<Box>& tableCells = {});
 
 // Whether the ink inside the box is lines of letters and nothing else: no
 // stroke or shape taller than three letters, none filled solid. A layout

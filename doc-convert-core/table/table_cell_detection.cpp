@@ -32,6 +32,9 @@ constexpr int kRuleThinnerThan = 15;
 constexpr int kMaxCheckedSlots = 4096;
 // A slot with this much ink besides rules holds text (a full stop at 200 dpi).
 constexpr int kSlotInkPixels = 8;
+// A rule drawing a line the boxes left out is this many times as long as
+// the row it parts is tall.
+constexpr double kRuleOverSlot = 2.5;
 
 std::size_t nearestLine(const std::vector<double>& lines, double value)
 {
@@ -329,6 +332,130 @@ cv::Mat tableTextInk(const TableRuling& raster, const std::vector<Box>& boxes)
     return text;
 }
 
+// Lines onto the rules they stand for: the boxes' edges lie off the rules
+// by up to a third of a narrow cell, and on a tilted scan a rule drifts
+// further from a line at the table's ends, more than a thin row's band
+// allows. A line moves to the middle of a rule running over half the table
+// when each is the other's nearest.
+void snapLinesToRules(const RuleMasks& masks, GridLines& lines, double originX, double originY)
+{
+    for (const bool vertical : {false, true}) {
+        const cv::Mat& mask = vertical ? masks.down : masks.across;
+        std::vector<double>& targets = vertical ? lines.columns : lines.rows;
+        const std::vector<double>& along = vertical ? lines.rows : lines.columns;
+        if (mask.empty() || targets.empty() || along.size() < 2) {
+            continue;
+        }
+        const double span = along.back() - along.front();
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centroids;
+        const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+        std::vector<double> rules;
+        for (int i = 1; i < count; ++i) {
+            const int length = stats.at<int>(i, vertical ? cv::CC_STAT_HEIGHT : cv::CC_STAT_WIDTH);
+            if (length >= 0.5 * span) {
+                rules.push_back(vertical ? originX + stats.at<int>(i, cv::CC_STAT_LEFT) +
+                                               stats.at<int>(i, cv::CC_STAT_WIDTH) / 2.0
+                                         : originY + stats.at<int>(i, cv::CC_STAT_TOP) +
+                                               stats.at<int>(i, cv::CC_STAT_HEIGHT) / 2.0);
+            }
+        }
+        const auto nearest = [](const std::vector<double>& values, double at) {
+            std::size_t best = 0;
+            for (std::size_t k = 1; k < values.size(); ++k) {
+                best = std::fabs(values[k] - at) < std::fabs(values[best] - at) ? k : best;
+            }
+            return best;
+        };
+        if (rules.empty()) {
+            continue;
+        }
+        const std::vector<double> before = targets;
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            const std::size_t rule = nearest(rules, before[k]);
+            if (nearest(before, rules[rule]) == k) {
+                targets[k] = rules[rule];
+            }
+        }
+    }
+}
+
+// Lines the boxes left out where the table's rules draw them: a rule
+// across (down) lying inside a row (column) of the grid, clear of its
+// lines, over at least one slot from side to side, with text on both of its
+// sides there (a form's two rows the detector gave no box, or one box).
+// Rules are the masks' pieces, whole on a tilted scan; one shorter than
+// a few times the row is tall (the column wide) is a letter's stroke.
+void addLinesAlongRules(const RuleMasks& masks, const cv::Mat& text, GridLines& lines, double originX,
+                        double originY)
+{
+    const cv::Rect bounds(0, 0, text.cols, text.rows);
+    std::vector<double> added[2];
+    for (const bool vertical : {false, true}) {
+        const cv::Mat& mask = vertical ? masks.down : masks.across;
+        // Along: the lines the rule must cross; across: the lines it lies between.
+        const std::vector<double>& along = vertical ? lines.rows : lines.columns;
+        const std::vector<double>& across = vertical ? lines.columns : lines.rows;
+        const double alongOrigin = vertical ? originY : originX;
+        const double acrossOrigin = vertical ? originX : originY;
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centroids;
+        const int count = mask.empty() ? 0 : cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+        for (int i = 1; i < count; ++i) {
+            const cv::Rect rule(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                                stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+            const double from = (vertical ? rule.y : rule.x) + alongOrigin;
+            const double to = from + (vertical ? rule.height : rule.width);
+            const double at = (vertical ? rule.x + rule.width / 2.0 : rule.y + rule.height / 2.0) + acrossOrigin;
+            const double thick = (vertical ? rule.width : rule.height) / 2.0 + 1.0;
+            const auto slot = std::upper_bound(across.begin(), across.end(), at);
+            if (slot == across.begin() || slot == across.end()) {
+                continue;
+            }
+            const double low = *(slot - 1);
+            const double high = *slot;
+            const double clear = std::max(lines.tolerance, 0.2 * (high - low));
+            if (at - low < clear || high - at < clear || to - from < kRuleOverSlot * (high - low)) {
+                continue;
+            }
+            // The slots the rule runs over from side to side.
+            double first = -1.0;
+            double last = -1.0;
+            for (std::size_t k = 0; k + 1 < along.size(); ++k) {
+                if (from <= along[k] + lines.tolerance && to >= along[k + 1] - lines.tolerance) {
+                    first = first < 0.0 ? along[k] : first;
+                    last = along[k + 1];
+                }
+            }
+            if (first < 0.0) {
+                continue;
+            }
+            const auto inked = [&](double a, double b) {
+                const cv::Point p0 = vertical ? cv::Point(static_cast<int>(a - originX), static_cast<int>(first - originY))
+                                              : cv::Point(static_cast<int>(first - originX), static_cast<int>(a - originY));
+                const cv::Point p1 = vertical ? cv::Point(static_cast<int>(b - originX), static_cast<int>(last - originY))
+                                              : cv::Point(static_cast<int>(last - originX), static_cast<int>(b - originY));
+                const cv::Rect part = cv::Rect(p0, p1) & bounds;
+                return !part.empty() && cv::countNonZero(text(part)) >= kSlotInkPixels;
+            };
+            if (inked(low + clear / 2.0, at - thick) && inked(at + thick, high - clear / 2.0)) {
+                added[vertical ? 1 : 0].push_back(at);
+            }
+        }
+    }
+    for (const bool vertical : {false, true}) {
+        std::vector<double>& target = vertical ? lines.columns : lines.rows;
+        for (const double at : added[vertical ? 1 : 0]) {
+            if (std::none_of(target.begin(), target.end(),
+                             [&](double line) { return std::fabs(line - at) < lines.tolerance; })) {
+                target.insert(std::upper_bound(target.begin(), target.end(), at), at);
+            }
+        }
+    }
+}
+
 int rootOf(std::vector<int>& parent, int slot)
 {
     while (parent[slot] != slot) {
@@ -475,72 +602,137 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
         return ruledBetween(masks, vertical, at - (vertical ? originX : originY), from - (vertical ? originY : originX),
                             to - (vertical ? originY : originX), band(from, to, room));
     };
-    const GridLines lines = gridLinesOf(boxes, region, stray);
-    const int cols = static_cast<int>(lines.columns.size()) - 1;
-    const int rows = static_cast<int>(lines.rows.size()) - 1;
-    if (cols < 1 || rows < 1 || rows * cols > kMaxCheckedSlots) {
+    GridLines detected = gridLinesOf(boxes, region, stray);
+    // The grid as the rules draw it: lines the boxes left out added, every
+    // line on its rule. A table ruled across and down takes its cells from
+    // it; any other keeps the lines of the boxes, which its cells follow.
+    GridLines drawn = detected;
+    if (raster.strokes.paper >= 0 && drawn.columns.size() >= 2 && drawn.rows.size() >= 2) {
+        cv::Mat text = grey < kInkShare * raster.strokes.paper;
+        text.setTo(0, masks.across);
+        text.setTo(0, masks.down);
+        addLinesAlongRules(masks, text, drawn, originX, originY);
+    }
+    snapLinesToRules(masks, drawn, originX, originY);
+    struct RuledGrid {
+        int rows = 0;
+        int cols = 0;
+        std::vector<SlotSide> sides;
+        bool down = false;
+        bool across = false;
+    };
+    const auto assess = [&](const GridLines& lines) {
+        RuledGrid grid;
+        const int cols = static_cast<int>(lines.columns.size()) - 1;
+        const int rows = static_cast<int>(lines.rows.size()) - 1;
+        if (cols < 1 || rows < 1 || rows * cols > kMaxCheckedSlots) {
+            return grid;
+        }
+        grid.rows = rows;
+        grid.cols = cols;
+        // A slot mostly filled (a dark header) shows no rule on its sides, yet
+        // its fill's edge parts it from its neighbours as a rule would: such a
+        // side keeps the detector's cells apart and is not counted either way.
+        std::vector<bool> filled(static_cast<std::size_t>(rows * cols), false);
+        const cv::Rect bounds(0, 0, grey.cols, grey.rows);
+        for (int slot = 0; slot < rows * cols; ++slot) {
+            const int r = slot / cols;
+            const int c = slot % cols;
+            const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(lines.columns[c] - originX),
+                                                     static_cast<int>(lines.rows[r] - originY)),
+                                           cv::Point(static_cast<int>(lines.columns[c + 1] - originX),
+                                                     static_cast<int>(lines.rows[r + 1] - originY))) &
+                                  bounds;
+            filled[slot] = !area.empty() && 2 * cv::countNonZero(masks.fills(area)) > area.area();
+        }
+        // Each side between two slots of the grid is looked for on the raster;
+        // the slots of a side without a rule are one cell, whatever the boxes
+        // said (the detector gives a cell twice, once with its neighbour, as
+        // readily as it cuts one). Only in a table ruled across and down (three
+        // in four sides of either kind ruled): in a partly ruled table an
+        // unruled side parts cells as often as not.
+        std::vector<SlotSide>& sides = grid.sides;
+        int checked[2] = {0, 0};
+        int ruled[2] = {0, 0};
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const int slot = r * cols + c;
+                for (const bool vertical : {true, false}) {
+                    if ((vertical && c + 1 == cols) || (!vertical && r + 1 == rows)) {
+                        continue;
+                    }
+                    const int next = vertical ? slot + 1 : slot + cols;
+                    if (filled[slot] || filled[next]) {
+                        continue;
+                    }
+                    const bool rule =
+                        vertical
+                            ? ruledBetween(masks, true, lines.columns[c + 1] - originX, lines.rows[r] - originY,
+                                           lines.rows[r + 1] - originY,
+                                           band(lines.rows[r], lines.rows[r + 1],
+                                                std::min(lines.columns[c + 1] - lines.columns[c],
+                                                         lines.columns[c + 2] - lines.columns[c + 1])))
+                            : ruledBetween(masks, false, lines.rows[r + 1] - originY, lines.columns[c] - originX,
+                                           lines.columns[c + 1] - originX,
+                                           band(lines.columns[c], lines.columns[c + 1],
+                                                std::min(lines.rows[r + 1] - lines.rows[r],
+                                                         lines.rows[r + 2] - lines.rows[r + 1])));
+                    sides.push_back({slot, next, rule});
+                    ++checked[vertical ? 0 : 1];
+                    ruled[vertical ? 0 : 1] += rule ? 1 : 0;
+                }
+            }
+        }
+        // A form's spans leave a line unruled in some rows and ruled in others;
+        // a partly ruled table leaves a line unruled all along, or rules it
+        // over its head alone. So a kind is ruled throughout where three in four
+        // of its sides are, or where half are and every line of it is ruled
+        // along a third of its length (twice at least).
+        std::vector<int> lineChecked[2] = {std::vector<int>(cols, 0), std::vector<int>(rows, 0)};
+        std::vector<int> lineRuled[2] = {std::vector<int>(cols, 0), std::vector<int>(rows, 0)};
+        for (const SlotSide& side : sides) {
+            const int kind = side.b == side.a + 1 ? 0 : 1;
+            const int line = kind == 0 ? side.a % cols : side.a / cols;
+            ++lineChecked[kind][line];
+            lineRuled[kind][line] += side.ruled ? 1 : 0;
+        }
+        const auto ruledThroughout = [&](int kind) -> bool {
+            if (ruled[kind] < 2 || 2 * ruled[kind] < checked[kind]) {
+                return false;
+            }
+            if (4 * ruled[kind] >= 3 * checked[kind]) {
+                return true;
+            }
+            for (std::size_t line = 0; line < lineChecked[kind].size(); ++line) {
+                const int count = lineRuled[kind][line];
+                if (lineChecked[kind][line] > 0 && (count < 2 || 3 * count < lineChecked[kind][line])) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        grid.down = ruledThroughout(0);
+        grid.across = ruledThroughout(1);
+        return grid;
+    };
+    RuledGrid grid = assess(drawn);
+    const bool fromRules = grid.down && grid.across;
+    if (!fromRules) {
+        grid = assess(detected);
+    }
+    const GridLines& lines = fromRules ? drawn : detected;
+    const int rows = grid.rows;
+    const int cols = grid.cols;
+    if (rows < 1 || cols < 1) {
         return boxes;
     }
+    const std::vector<SlotSide>& sides = grid.sides;
+    const bool down = grid.down;
+    const bool across = grid.across;
     std::vector<int> parent(static_cast<std::size_t>(rows * cols));
     for (int slot = 0; slot < rows * cols; ++slot) {
         parent[slot] = slot;
     }
-    // A slot mostly filled (a dark header) shows no rule on its sides, yet
-    // its fill's edge parts it from its neighbours as a rule would: such a
-    // side keeps the detector's cells apart and is not counted either way.
-    std::vector<bool> filled(parent.size(), false);
-    const cv::Rect bounds(0, 0, grey.cols, grey.rows);
-    for (int slot = 0; slot < rows * cols; ++slot) {
-        const int r = slot / cols;
-        const int c = slot % cols;
-        const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(lines.columns[c] - originX),
-                                                 static_cast<int>(lines.rows[r] - originY)),
-                                       cv::Point(static_cast<int>(lines.columns[c + 1] - originX),
-                                                 static_cast<int>(lines.rows[r + 1] - originY))) &
-                              bounds;
-        filled[slot] = !area.empty() && 2 * cv::countNonZero(masks.fills(area)) > area.area();
-    }
-    // Each side between two slots of the grid is looked for on the raster;
-    // the slots of a side without a rule are one cell, whatever the boxes
-    // said (the detector gives a cell twice, once with its neighbour, as
-    // readily as it cuts one). Only in a table ruled across and down (three
-    // in four sides of either kind ruled): in a partly ruled table an
-    // unruled side parts cells as often as not.
-    std::vector<SlotSide> sides;
-    int checked[2] = {0, 0};
-    int ruled[2] = {0, 0};
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const int slot = r * cols + c;
-            for (const bool vertical : {true, false}) {
-                if ((vertical && c + 1 == cols) || (!vertical && r + 1 == rows)) {
-                    continue;
-                }
-                const int next = vertical ? slot + 1 : slot + cols;
-                if (filled[slot] || filled[next]) {
-                    continue;
-                }
-                const bool rule =
-                    vertical
-                        ? ruledBetween(masks, true, lines.columns[c + 1] - originX, lines.rows[r] - originY,
-                                       lines.rows[r + 1] - originY,
-                                       band(lines.rows[r], lines.rows[r + 1],
-                                            std::min(lines.columns[c + 1] - lines.columns[c],
-                                                     lines.columns[c + 2] - lines.columns[c + 1])))
-                        : ruledBetween(masks, false, lines.rows[r + 1] - originY, lines.columns[c] - originX,
-                                       lines.columns[c + 1] - originX,
-                                       band(lines.columns[c], lines.columns[c + 1],
-                                            std::min(lines.rows[r + 1] - lines.rows[r],
-                                                     lines.rows[r + 2] - lines.rows[r + 1])));
-                sides.push_back({slot, next, rule});
-                ++checked[vertical ? 0 : 1];
-                ruled[vertical ? 0 : 1] += rule ? 1 : 0;
-            }
-        }
-    }
-    const auto ruledThroughout = [&](int kind) { return ruled[kind] >= 2 && 4 * ruled[kind] >= 3 * checked[kind]; };
-    const bool down = ruledThroughout(0);
-    const bool across = ruledThroughout(1);
     if (!down && !across) {
         return boxes;
     }

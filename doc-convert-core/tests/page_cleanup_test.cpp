@@ -123,9 +123,18 @@ TEST(VisualCoverageTest, ParagraphsOnPicturesAndFiguresOnSeals)
     // A seal covers a line only where their overlap holds seal ink: white here.
     const Paragraph onSeal = lineParagraph("stamp", 610, 640, 80, 20);
     EXPECT_FALSE(isParagraphCoveredByVisual({seal}, page, onSeal));
-    // Read from a seal region, its centre on the seal is enough (25 % overlap).
+    // Read from a seal region, its centre on the seal is enough (25 % overlap)
+    // where the seal's red strokes are what lies there; black text the seal
+    // is stamped over (a signature's date) stays the page's.
+    PageImage stamped = whitePage();
+    testing::fillRect(stamped, 600, 690, 100, 3, 220, 30, 30);
+    testing::fillRect(stamped, 665, 680, 3, 20, 220, 30, 30);
     const Paragraph fromSealRegion = lineParagraph("stamp", 660, 680, 80, 40, 0.9, 8, "layout_region:seal");
-    EXPECT_TRUE(isParagraphCoveredByVisual({seal}, page, fromSealRegion));
+    EXPECT_TRUE(isParagraphCoveredByVisual({seal}, stamped, fromSealRegion));
+    PageImage dated = stamped;
+    testing::fillRect(dated, 662, 684, 30, 2, 20, 20, 20);
+    testing::fillRect(dated, 672, 680, 2, 20, 20, 20, 20);
+    EXPECT_FALSE(isParagraphCoveredByVisual({seal}, dated, fromSealRegion));
 
     // 20 % of a 10 x 10 figure overlaps the seal, its centre 3 px right of it.
     PageImage square = testing::solidPage(1000, 1000, Rgb24, 255, 255, 255);

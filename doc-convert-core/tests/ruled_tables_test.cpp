@@ -79,7 +79,23 @@ public:
         }
     }
 
-    PageImage page() const { return testing::pageFromImage(m_image, m_dpi); }
+    // The page as a scan turned by `degrees` about its middle.
+    PageImage page(double degrees = 0.0) const
+    {
+        if (degrees == 0.0) {
+            return testing::pageFromImage(m_image, m_dpi);
+        }
+        QImage turned(m_image.size(), m_image.format());
+        turned.fill(QColor(250, 250, 248));
+        QPainter painter(&turned);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(m_image.width() / 2.0, m_image.height() / 2.0);
+        painter.rotate(degrees);
+        painter.translate(-m_image.width() / 2.0, -m_image.height() / 2.0);
+        painter.drawImage(0, 0, m_image);
+        painter.end();
+        return testing::pageFromImage(turned, m_dpi);
+    }
     double dpi() const { return m_dpi; }
 
 private:
@@ -312,6 +328,66 @@ TEST(RuledTablesTest, RegionsTakeTheGridsIn)
             }
         }
         EXPECT_EQ(types, c.types);
+    }
+}
+
+// A table ruled across every row, as a bank's statement sets it, from
+// x 1.5 to 5.5 inches, its top rule at y 3.0 and its bottom rule at 4.8.
+void statement(RuledPage& p)
+{
+    const char* head[] = {"Date", "Details", "Amount", "Balance"};
+    for (int r = 0; r <= 6; ++r) {
+        p.across(1.5, 3.0 + 0.3 * r, 4.0);
+        for (int c = 0; c < 4; ++c) {
+            p.text(r == 0 ? QString::fromLatin1(head[c]) : QString::number(120.25 * (r + c), 'f', 2), 1.6 + c,
+                   3.2 + 0.3 * r);
+        }
+    }
+}
+
+// A table region the layout drew over the lines next to the table ends at
+// the table's outer rules where those lines run on past the rules' ends;
+// a head set over the table's first rule, within its ends, stays the
+// table's. On straight and turned scans.
+TEST(RuledTablesTest, TableRegionsEndAtTheirOuterRules)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RuledPage&)> draw;
+        double top;
+        double bottom;
+    };
+    const std::vector<Case> cases = {
+        {"lines over and under running past the rules",
+         [](RuledPage& p) {
+             statement(p);
+             p.text(QStringLiteral("Account name: Zhang San    Account: 6222 0212 3456    Currency: CNY"), 1.1, 2.95);
+             p.text(QStringLiteral("This statement is for reference only; call us with any question."), 1.1, 5.0);
+         },
+         3.0, 4.8},
+        {"a head over the first rule",
+         [](RuledPage& p) {
+             statement(p);
+             p.text(QStringLiteral("Opening"), 1.6, 2.93);
+             p.text(QStringLiteral("Closing"), 4.6, 2.93);
+         },
+         2.75, 5.1},
+    };
+    for (const double dpi : {150.0, 300.0}) {
+        for (const double degrees : {0.0, 0.8, -0.8}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi, " +
+                             std::to_string(degrees) + " degrees");
+                RuledPage drawn(dpi);
+                c.draw(drawn);
+                std::vector<LayoutRegion> regions = {region("table", 1.0, 2.75, 4.6, 2.35, 0, dpi)};
+                takeInRuledTables(drawn.page(degrees), regions);
+                ASSERT_EQ(regions.size(), 1u);
+                const Box& table = regions[0].bbox;
+                EXPECT_NEAR(table.y / dpi, c.top, 0.06);
+                EXPECT_NEAR((table.y + table.height) / dpi, c.bottom, 0.12);
+            }
+        }
     }
 }
 

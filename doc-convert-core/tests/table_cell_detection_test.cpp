@@ -223,12 +223,29 @@ Box cellBox(const std::array<int, 4>& cell, double shift = 0.0)
     return {100.0 + 10.0 + 100.0 * cell[0] + shift, 200.0 + 10.0 + 40.0 * cell[1], 100.0 * cell[2], 40.0 * cell[3]};
 }
 
-SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt, bool horizontalRules = true)
+using CellLayout = std::vector<std::array<int, 4>>;
+
+const CellLayout kHeadedTable = {{0, 0, 1, 2}, {1, 0, 2, 1}, {3, 0, 1, 2}, {1, 1, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 2},
+                                 {1, 2, 1, 1}, {2, 2, 1, 1}, {3, 2, 1, 1}, {1, 3, 1, 1}, {2, 3, 1, 1}, {3, 3, 1, 1},
+                                 {0, 4, 1, 1}, {1, 4, 1, 1}, {2, 4, 1, 1}, {3, 4, 1, 1}};
+
+// A form in the same grid: a label and its value in each row, the value
+// spanning columns in four rows of five, a photo's box three rows tall, so
+// fewer than three in four sides between columns are ruled.
+const CellLayout kForm = {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 3}, {0, 1, 1, 1}, {1, 1, 2, 1},
+                          {0, 2, 1, 1}, {1, 2, 2, 1}, {0, 3, 1, 1}, {1, 3, 3, 1}, {0, 4, 1, 1}, {1, 4, 1, 1},
+                          {2, 4, 2, 1}};
+
+// A buyer's block as an invoice sets it: a label two rows tall beside a
+// name and a tax number, each over three columns, then rows of figures.
+const CellLayout kInvoice = {{0, 0, 1, 2}, {1, 0, 3, 1}, {1, 1, 3, 1}, {0, 2, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 1},
+                             {3, 2, 1, 1}, {0, 3, 1, 1}, {1, 3, 1, 1}, {2, 3, 1, 1}, {3, 3, 1, 1}, {0, 4, 1, 1},
+                             {1, 4, 1, 1}, {2, 4, 1, 1}, {3, 4, 1, 1}};
+
+SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt, bool horizontalRules = true,
+                          const CellLayout& layout = kHeadedTable)
 {
-    SpannedTable table{cv::Mat(230, 420, CV_8UC3, cv::Scalar(250, 250, 250)),
-                       {{0, 0, 1, 2}, {1, 0, 2, 1}, {3, 0, 1, 2}, {1, 1, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 2},
-                        {1, 2, 1, 1}, {2, 2, 1, 1}, {3, 2, 1, 1}, {1, 3, 1, 1}, {2, 3, 1, 1}, {3, 3, 1, 1},
-                        {0, 4, 1, 1}, {1, 4, 1, 1}, {2, 4, 1, 1}, {3, 4, 1, 1}}};
+    SpannedTable table{cv::Mat(230, 420, CV_8UC3, cv::Scalar(250, 250, 250)), layout};
     if (shadedHeader) {
         table.rgb(cv::Rect(10, 10, 400, 80)).setTo(cv::Scalar(165, 170, 185));
     }
@@ -295,6 +312,22 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         boxes.erase(boxes.begin() + 5);
         return boxes;
     };
+    // The form's values cut at the columns they span, the photo given whole.
+    const Detected formCut = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes;
+        for (const auto& cell : t.cells) {
+            for (int k = 0; k < (cell[1] == 0 ? 1 : cell[2]); ++k) {
+                boxes.push_back(cellBox({cell[0] + k, cell[1], cell[1] == 0 ? cell[2] : 1, cell[3]}, shift));
+            }
+        }
+        return boxes;
+    };
+    // No box for the invoice's name and tax number: no line between them.
+    const Detected namesMissed = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes = all(t, shift);
+        boxes.erase(boxes.begin() + 1, boxes.begin() + 3);
+        return boxes;
+    };
     const Detected givenTwice = [&](const SpannedTable& t, double shift) {
         std::vector<Box> boxes = all(t, shift);
         boxes.push_back(cellBox({1, 3, 2, 1}, shift));
@@ -309,6 +342,7 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         Detected detected;
         bool followsRules;
         bool horizontalRules = true;
+        const CellLayout* layout = &kHeadedTable;
     };
     const std::vector<Case> cases = {
         {"a spanning header missed", true, false, 0.0, 0.0, headerMissed, true},
@@ -320,14 +354,17 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"ruled across only", false, false, 0.0, 0.0, headerMissed, false},
         {"ruled down only, a cell missed", true, false, 0.0, 0.0, plainMissed, true, false},
         {"ruled down only, a group name missed", true, false, 0.0, 0.0, groupMissed, false, false},
+        {"a form, its values cut at the columns they span", true, false, 0.0, 0.0, formCut, true, true, &kForm},
+        {"an invoice's two rows given no box", true, false, 0.0, 0.0, namesMissed, true, true, &kInvoice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SpannedTable table = spannedTable(c.verticalRules, c.shadedHeader, c.tilt, c.horizontalRules);
+        const SpannedTable table = spannedTable(c.verticalRules, c.shadedHeader, c.tilt, c.horizontalRules, *c.layout);
         const std::vector<Box> detected = c.detected(table, c.shift);
         const Box region{100, 200, 420, 230};
         const std::vector<Box> cells = cellBoxesAlongRules(tableRulingOf(table.rgb), 100, 200, detected, region);
-        const std::vector<Box> wanted = c.followsRules ? all(table, c.shift) : detected;
+        // Cells that follow the rules stand on them, wherever the boxes lay.
+        const std::vector<Box> wanted = c.followsRules ? all(table) : detected;
         ASSERT_EQ(cells.size(), wanted.size());
         for (const Box& want : wanted) {
             const bool found = std::any_of(cells.begin(), cells.end(), [&](const Box& cell) {
@@ -336,6 +373,49 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
             });
             EXPECT_TRUE(found) << want.x << "," << want.y << " " << want.width << "x" << want.height;
         }
+    }
+}
+
+// The detector's edges 9 pixels under the rules of a form with a thin blank
+// row (20 pixels): the lines go onto the rules, so the rules on either side
+// of the thin row are found and the cells stand on the rules.
+TEST(TableCellDetectionTest, LinesOffTheRulesMoveOntoThem)
+{
+    const std::vector<int> columns = {10, 110, 210, 310, 410};
+    const std::vector<int> rows = {10, 50, 90, 110, 150};
+    // (col, row, cols, rows); the blank row's cells hold no word.
+    const CellLayout cells = {{0, 0, 1, 1}, {1, 0, 3, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}, {2, 1, 2, 1},
+                              {0, 2, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 1}, {3, 2, 1, 1}, {0, 3, 1, 1},
+                              {1, 3, 1, 1}, {2, 3, 1, 1}, {3, 3, 1, 1}};
+    cv::Mat rgb(164, 430, CV_8UC3, cv::Scalar(250, 250, 250));
+    const auto pageBox = [&](const std::array<int, 4>& cell, double down) {
+        const int x = columns[cell[0]];
+        const int y = rows[cell[1]];
+        return Box{100.0 + x, 200.0 + y + down, static_cast<double>(columns[cell[0] + cell[2]] - x),
+                   static_cast<double>(rows[cell[1] + cell[3]] - y)};
+    };
+    std::vector<Box> detected;
+    for (const auto& cell : cells) {
+        const Box box = pageBox(cell, 0.0);
+        const cv::Rect r(static_cast<int>(box.x) - 100, static_cast<int>(box.y) - 200, static_cast<int>(box.width),
+                         static_cast<int>(box.height));
+        cv::rectangle(rgb, r, cv::Scalar(20, 20, 20), 2);
+        if (cell[1] != 2) {
+            cv::rectangle(rgb, cv::Rect(r.x + r.width / 2 - 20, r.y + r.height / 2 - 8, 40, 16),
+                          cv::Scalar(40, 40, 40), cv::FILLED);
+        }
+        detected.push_back(pageBox(cell, 9.0));
+    }
+    const Box region{100, 200, 430, 164};
+    const std::vector<Box> found = cellBoxesAlongRules(tableRulingOf(rgb), 100, 200, detected, region);
+    ASSERT_EQ(found.size(), cells.size());
+    for (const auto& cell : cells) {
+        const Box want = pageBox(cell, 0.0);
+        const bool there = std::any_of(found.begin(), found.end(), [&](const Box& b) {
+            return std::fabs(b.x - want.x) < 1.5 && std::fabs(b.y - want.y) < 1.5 &&
+                   std::fabs(b.width - want.width) < 1.5 && std::fabs(b.height - want.height) < 1.5;
+        });
+        EXPECT_TRUE(there) << want.x << "," << want.y << " " << want.width << "x" << want.height;
     }
 }
 

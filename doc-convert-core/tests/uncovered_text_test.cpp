@@ -216,6 +216,66 @@ TEST(UncoveredTextTest, ALineUnderATablesBoxKeepsTheTopsOfItsLetters)
     EXPECT_GT(found[0].bbox.y, line.y - 0.05 * dpi);
 }
 
+// On a tilted scan a table's box can reach over most of the line set under
+// its last rule. That line is read whole when none of the table's cells
+// holds it, and left to the table when one does.
+TEST(UncoveredTextTest, ALineMostlyUnderATablesBoxIsReadUnlessACellHoldsIt)
+{
+    InchPage drawn(150, 245, 20);
+    const double dpi = drawn.dpi();
+    const Box line = drawn.text("I promise that the above is true and complete", 1.0, 3.0, 12);
+    drawn.fill(1.0, line.y / dpi - 0.03, 5.0, 0.01);
+    const Box table{0.9 * dpi, 1.0 * dpi, 5.2 * dpi, line.y + 0.45 * line.height - 1.0 * dpi};
+    const Box lastRow{0.95 * dpi, 2.6 * dpi, 5.1 * dpi, line.y - 0.03 * dpi - 2.6 * dpi};
+    const Box rowOverTheLine{lastRow.x, lastRow.y, lastRow.width, line.y + line.height - lastRow.y};
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "a cell holds the line" : "no cell holds the line");
+        std::vector<Box> text;
+        const std::vector<LayoutRegion> found =
+            findUncoveredTextRegions(drawn.page(), text, {table}, {held ? rowOverTheLine : lastRow});
+        ASSERT_EQ(found.size(), held ? 0u : 1u);
+        if (!held) {
+            expectHolds(found[0].bbox, line, dpi);
+        }
+    }
+}
+
+// A paragraph's indented first line that the layout left out over the
+// region of its second line, or its second line left out under the region
+// of its first, joins that region: the paragraph is read whole, not as two.
+// So does a line under a region of a block's lines that run to its edge;
+// a line under a one-line region, starting alike, stays apart (see above).
+TEST(UncoveredTextTest, AParagraphsLineLeftOutNextToItsRegionJoinsIt)
+{
+    InchPage drawn(150, 250, 10);
+    const double dpi = drawn.dpi();
+    const Box first = drawn.text("The first line of the paragraph, set in by a few letters as usual,", 1.3, 2.0, 11);
+    const Box rest = drawn.text("and ends on a second line that starts at the margin.", 1.0, 2.18, 11);
+    for (const bool firstLeftOut : {true, false}) {
+        SCOPED_TRACE(firstLeftOut ? "the first line left out" : "the other lines left out");
+        const Box held = firstLeftOut ? rest : first;
+        const Box missed = firstLeftOut ? first : rest;
+        std::vector<Box> text{{held.x - 2.0, held.y - 2.0, held.width + 4.0, held.height + 4.0}};
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {});
+        EXPECT_TRUE(found.empty());
+        ASSERT_EQ(text.size(), 1u);
+        expectHolds(text[0], unite(first, rest), dpi);
+        EXPECT_FALSE(std::any_of(found.begin(), found.end(),
+                                 [&](const LayoutRegion& r) { return overlaps(r.bbox, missed); }));
+    }
+    // A block set flush, its region of two lines running to their right
+    // edge: the line left out under it, at its left edge, goes on with it.
+    const Box b1 = drawn.text("A block paragraph is set flush left with no indent at all", 1.0, 4.0, 11);
+    const Box b2 = drawn.text("and its lines run on to the right edge of the column here", 1.0, 4.18, 11);
+    const Box b3 = drawn.text("until the last one.", 1.0, 4.36, 11);
+    const Box block = unite(b1, b2);
+    std::vector<Box> text{{block.x - 2.0, block.y - 2.0, block.width + 4.0, block.height + 4.0}};
+    const Box above = unite(first, rest);
+    const std::vector<Box> covered{{above.x - 2.0, above.y - 2.0, above.width + 4.0, above.height + 4.0}};
+    EXPECT_TRUE(findUncoveredTextRegions(drawn.page(), text, covered).empty());
+    expectHolds(text[0], unite(block, b3), dpi);
+}
+
 // A page reads alike whatever pixel format it comes in.
 TEST(UncoveredTextTest, EveryPixelFormatReadsAlike)
 {
