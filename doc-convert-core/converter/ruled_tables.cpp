@@ -56,21 +56,6 @@ constexpr int kMostHeadRows = 3;
 constexpr double kSolidRule = 0.9;
 constexpr double kBoxSide = 0.08;
 
-// Connected pieces of a mask as their bounding rectangles.
-std::vector<cv::Rect> piecesOf(const cv::Mat& mask)
-{
-    cv::Mat labels;
-    cv::Mat stats;
-    cv::Mat centroids;
-    const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
-    std::vector<cv::Rect> pieces;
-    for (int i = 1; i < count; ++i) {
-        pieces.emplace_back(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                            stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
-    }
-    return pieces;
-}
-
 // How many times ink runs through a rule (a piece of `mask`): ink against
 // both of its sides at one place, give or take a few pixels, as a chart's
 // curve crosses a grid line. Text stays on one side. Neighbouring places
@@ -164,9 +149,9 @@ std::vector<cv::Rect> gridsOf(const RuleRaster& raster)
     cv::Mat both;
     cv::bitwise_or(masks.across, masks.down, both);
     cv::dilate(both, both, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
-    const std::vector<cv::Rect> across = piecesOf(masks.across);
-    const std::vector<cv::Rect> down = piecesOf(masks.down);
-    for (const cv::Rect& grid : piecesOf(both)) {
+    const std::vector<cv::Rect> across = rulePieces(masks.across);
+    const std::vector<cv::Rect> down = rulePieces(masks.down);
+    for (const cv::Rect& grid : rulePieces(both)) {
         if (grid.width < kNarrowestGrid * dpi || grid.height < kLowestGrid * dpi) {
             continue;
         }
@@ -341,7 +326,7 @@ std::vector<cv::Rect> bandsOf(const RuleRaster& raster, const std::vector<cv::Re
     const int slack = std::max(3, static_cast<int>(std::lround(kRuleEndsSlack * dpi)));
     const int boxSide = std::max(3, static_cast<int>(std::lround(kBoxSide * dpi)));
     std::vector<cv::Rect> rules;
-    const std::vector<cv::Rect> across = piecesOf(raster.masks.across);
+    const std::vector<cv::Rect> across = rulePieces(raster.masks.across);
     for (const cv::Rect& rule : across) {
         const bool inGrid = std::any_of(grids.begin(), grids.end(), [&](const cv::Rect& grid) {
             return (rule & grid).area() > 0;
@@ -351,7 +336,7 @@ std::vector<cv::Rect> bandsOf(const RuleRaster& raster, const std::vector<cv::Re
         }
     }
     std::sort(rules.begin(), rules.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
-    const std::vector<cv::Rect> down = piecesOf(raster.masks.down);
+    const std::vector<cv::Rect> down = rulePieces(raster.masks.down);
     std::vector<bool> taken(rules.size(), false);
     for (std::size_t first = 0; first < rules.size(); ++first) {
         if (taken[first]) {
@@ -524,7 +509,7 @@ void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegi
     const cv::Mat& ink = raster.ink;
     const cv::Mat& masks = raster.masks.across;
     const cv::Rect page(0, 0, ink.cols, ink.rows);
-    const std::vector<cv::Rect> across = piecesOf(masks);
+    const std::vector<cv::Rect> across = rulePieces(masks);
     for (LayoutRegion& region : regions) {
         if (region.type != "table" || !hasSize(region.bbox)) {
             continue;

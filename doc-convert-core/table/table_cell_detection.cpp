@@ -347,18 +347,10 @@ void snapLinesToRules(const RuleMasks& masks, GridLines& lines, double originX, 
             continue;
         }
         const double span = along.back() - along.front();
-        cv::Mat labels;
-        cv::Mat stats;
-        cv::Mat centroids;
-        const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
         std::vector<double> rules;
-        for (int i = 1; i < count; ++i) {
-            const int length = stats.at<int>(i, vertical ? cv::CC_STAT_HEIGHT : cv::CC_STAT_WIDTH);
-            if (length >= 0.5 * span) {
-                rules.push_back(vertical ? originX + stats.at<int>(i, cv::CC_STAT_LEFT) +
-                                               stats.at<int>(i, cv::CC_STAT_WIDTH) / 2.0
-                                         : originY + stats.at<int>(i, cv::CC_STAT_TOP) +
-                                               stats.at<int>(i, cv::CC_STAT_HEIGHT) / 2.0);
+        for (const cv::Rect& rule : rulePieces(mask)) {
+            if ((vertical ? rule.height : rule.width) >= 0.5 * span) {
+                rules.push_back(vertical ? originX + rule.x + rule.width / 2.0 : originY + rule.y + rule.height / 2.0);
             }
         }
         const auto nearest = [](const std::vector<double>& values, double at) {
@@ -399,13 +391,7 @@ void addLinesAlongRules(const RuleMasks& masks, const cv::Mat& text, GridLines& 
         const std::vector<double>& across = vertical ? lines.columns : lines.rows;
         const double alongOrigin = vertical ? originY : originX;
         const double acrossOrigin = vertical ? originX : originY;
-        cv::Mat labels;
-        cv::Mat stats;
-        cv::Mat centroids;
-        const int count = mask.empty() ? 0 : cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
-        for (int i = 1; i < count; ++i) {
-            const cv::Rect rule(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                                stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        for (const cv::Rect& rule : rulePieces(mask)) {
             const double from = (vertical ? rule.y : rule.x) + alongOrigin;
             const double to = from + (vertical ? rule.height : rule.width);
             const double at = (vertical ? rule.x + rule.width / 2.0 : rule.y + rule.height / 2.0) + acrossOrigin;
@@ -529,19 +515,12 @@ std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, 
     std::vector<std::pair<double, double>> rules;
     const int needed = static_cast<int>(std::ceil(kRuleShare * grey.cols));
     const RuleMasks masks = ruleMasksOf(grey, raster.strokes, std::max(8, grey.cols / 10), std::max(8, grey.rows / 2));
-    if (!masks.across.empty()) {
-        cv::Mat labels;
-        cv::Mat stats;
-        cv::Mat centroids;
-        const int count = cv::connectedComponentsWithStats(masks.across, labels, stats, centroids, 8, CV_32S);
-        for (int i = 1; i < count; ++i) {
-            if (stats.at<int>(i, cv::CC_STAT_WIDTH) >= needed) {
-                const double top = originY + stats.at<int>(i, cv::CC_STAT_TOP);
-                rules.emplace_back(top, top + stats.at<int>(i, cv::CC_STAT_HEIGHT) - 1);
-            }
+    for (const cv::Rect& rule : rulePieces(masks.across)) {
+        if (rule.width >= needed) {
+            rules.emplace_back(originY + rule.y, originY + rule.y + rule.height - 1);
         }
-        std::sort(rules.begin(), rules.end());
     }
+    std::sort(rules.begin(), rules.end());
     if (rules.size() < 2) {
         return boxes;
     }

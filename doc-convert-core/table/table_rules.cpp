@@ -67,4 +67,21 @@ RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerTh
     return ruleMasksOf(grey, findRuleStrokes(grey, thinnerThan), across, down);
 }
 
+std::vector<cv::Rect> rulePieces(const cv::Mat& mask)
+{
+    std::vector<cv::Rect> pieces;
+    if (mask.empty()) {
+        return pieces;
+    }
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+    for (int i = 1; i < count; ++i) {
+        pieces.emplace_back(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                            stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+    }
+    return pieces;
+}
+
 } // namespace doc::convert

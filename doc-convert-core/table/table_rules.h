@@ -2,6 +2,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <vector>
+
 namespace doc::convert {
 
 // The rules of a grey raster, as masks of 255 where a rule runs.
@@ -37,5 +39,9 @@ RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int acros
 
 // The strokes and the rules among them at once.
 RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerThan);
+
+// The connected pieces of a rule mask (8-connected) as their bounding
+// rectangles: each rule whole, though a tilted scan's drifts across rows.
+std::vector<cv::Rect> rulePieces(const cv::Mat& mask);
 
 } // namespace doc::convert
