@@ -297,7 +297,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     }
 
     // Pieces into blocks; a block never grows over a region already read,
-    // whose lines would then be read twice.
+    // whose lines would then be read twice, further than its pieces did.
     std::vector<bool> gone(pieces.size(), false);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         for (bool grew = !gone[i]; grew;) {
@@ -306,8 +306,11 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
                 if (j == i || gone[j] || !belongTogether(pieces[i], pieces[j])) {
                     continue;
                 }
+                // Two pieces of one line a box cut both reach into it already.
                 const Box block = united(pieces[i], pieces[j]);
-                if (std::any_of(grown.begin(), grown.end(), [&](const Box& g) { return intersects(block, g); })) {
+                if (std::any_of(grown.begin(), grown.end(), [&](const Box& g) {
+                        return intersects(block, g) && !intersects(pieces[i], g) && !intersects(pieces[j], g);
+                    })) {
                     continue;
                 }
                 pieces[i] = block;

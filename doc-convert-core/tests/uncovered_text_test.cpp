@@ -200,42 +200,38 @@ TEST(UncoveredTextTest, ALineARegionCutShortWidensTheRegion)
     EXPECT_NEAR(found[1].bbox.x + found[1].bbox.width, caption.x + caption.width, 0.05 * dpi);
 }
 
-// A line a table's box takes the tops of (its last rule's corner on a
-// tilted scan) is read whole, tops included; the rule itself is not taken.
-TEST(UncoveredTextTest, ALineUnderATablesBoxKeepsTheTopsOfItsLetters)
+// A line under a table's last rule that the table's box reaches over (on
+// a tilted scan, the rule's low corner) is read whole, the letters the box
+// took included and the rule left out: when the box takes the tops of its
+// letters, and when it takes most of the line and no cell of the table
+// holds it. A cell holding the line keeps it, and it is not read twice.
+TEST(UncoveredTextTest, ALineUnderATablesBoxIsReadWhole)
 {
     InchPage drawn(150, 245, 20);
     const double dpi = drawn.dpi();
-    const Box line = drawn.text("Payment is due within thirty days of the invoice", 1.0, 3.0, 10);
-    drawn.fill(1.0, line.y / dpi - 0.06, 5.0, 0.01);
-    const Box table{0.9 * dpi, 1.0 * dpi, 5.2 * dpi, line.y + 0.1 * line.height - 1.0 * dpi};
-    std::vector<Box> text;
-    const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {table});
-    ASSERT_EQ(found.size(), 1u);
-    expectHolds(found[0].bbox, line, dpi);
-    EXPECT_GT(found[0].bbox.y, line.y - 0.05 * dpi);
-}
-
-// On a tilted scan a table's box can reach over most of the line set under
-// its last rule. That line is read whole when none of the table's cells
-// holds it, and left to the table when one does.
-TEST(UncoveredTextTest, ALineMostlyUnderATablesBoxIsReadUnlessACellHoldsIt)
-{
-    InchPage drawn(150, 245, 20);
-    const double dpi = drawn.dpi();
-    const Box line = drawn.text("I promise that the above is true and complete", 1.0, 3.0, 12);
-    drawn.fill(1.0, line.y / dpi - 0.03, 5.0, 0.01);
-    const Box table{0.9 * dpi, 1.0 * dpi, 5.2 * dpi, line.y + 0.45 * line.height - 1.0 * dpi};
-    const Box lastRow{0.95 * dpi, 2.6 * dpi, 5.1 * dpi, line.y - 0.03 * dpi - 2.6 * dpi};
-    const Box rowOverTheLine{lastRow.x, lastRow.y, lastRow.width, line.y + line.height - lastRow.y};
-    for (const bool held : {false, true}) {
-        SCOPED_TRACE(held ? "a cell holds the line" : "no cell holds the line");
+    const Box line = drawn.text("Payment is due within thirty days of the invoice", 1.0, 3.0, 12);
+    drawn.fill(1.0, line.y / dpi - 0.05, 5.0, 0.01);
+    const Box lastRow{0.95 * dpi, 2.6 * dpi, 5.1 * dpi, line.y - 0.05 * dpi - 2.6 * dpi};
+    struct Case {
+        const char* name;
+        double taken;
+        bool held;
+    };
+    const Case cases[] = {
+        {"the tops of its letters taken", 0.1, false},
+        {"most of it taken", 0.45, false},
+        {"most of it taken, a cell holding it", 0.45, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Box table{0.9 * dpi, 1.0 * dpi, 5.2 * dpi, line.y + c.taken * line.height - 1.0 * dpi};
+        const Box cell = c.held ? Box{lastRow.x, lastRow.y, lastRow.width, line.y + line.height - lastRow.y} : lastRow;
         std::vector<Box> text;
-        const std::vector<LayoutRegion> found =
-            findUncoveredTextRegions(drawn.page(), text, {table}, {held ? rowOverTheLine : lastRow});
-        ASSERT_EQ(found.size(), held ? 0u : 1u);
-        if (!held) {
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {table}, {cell});
+        ASSERT_EQ(found.size(), c.held ? 0u : 1u);
+        if (!c.held) {
             expectHolds(found[0].bbox, line, dpi);
+            EXPECT_GT(found[0].bbox.y, line.y - 0.05 * dpi);
         }
     }
 }
