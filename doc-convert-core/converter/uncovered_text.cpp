@@ -218,6 +218,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
 
     const double edge = kEdge * dpi;
     std::vector<Box> pieces;
+    // Which pieces are lines grown out of a table's box from a sliver.
+    std::vector<bool> grownFromSliver;
     for (int label = 1; label < count; ++label) {
         // The dilation widened each piece by `reach` cells on either side.
         const int cx = stats.at<int>(label, cv::CC_STAT_LEFT) + reach;
@@ -278,6 +280,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
                                             [&](const Box& cell) { return intersects(cell, whole); });
             if (tablesOnly && !inCell && whole.height >= kSliver * dpi) {
                 pieces.push_back(whole);
+                grownFromSliver.push_back(true);
             }
         } else {
             const bool againstCovered = std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
@@ -285,6 +288,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
             });
             pieces.push_back(againstCovered ? withLettersUnderTheBox(pageInk, rect, kLineReach * rect.height)
                                             : piece);
+            grownFromSliver.push_back(false);
         }
     }
     std::vector<Box> grown;
@@ -297,7 +301,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     }
 
     // Pieces into blocks; a block never grows over a region already read,
-    // whose lines would then be read twice, further than its pieces did.
+    // whose lines would then be read twice.
     std::vector<bool> gone(pieces.size(), false);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         for (bool grew = !gone[i]; grew;) {
@@ -306,14 +310,18 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
                 if (j == i || gone[j] || !belongTogether(pieces[i], pieces[j])) {
                     continue;
                 }
-                // Two pieces of one line a box cut both reach into it already.
+                // Two pieces of one line grown out of a table's box both
+                // reach into it already.
                 const Box block = united(pieces[i], pieces[j]);
+                const bool oneCutLine = grownFromSliver[i] && grownFromSliver[j];
                 if (std::any_of(grown.begin(), grown.end(), [&](const Box& g) {
-                        return intersects(block, g) && !intersects(pieces[i], g) && !intersects(pieces[j], g);
+                        return intersects(block, g) &&
+                               !(oneCutLine && (intersects(pieces[i], g) || intersects(pieces[j], g)));
                     })) {
                     continue;
                 }
                 pieces[i] = block;
+                grownFromSliver[i] = oneCutLine;
                 gone[j] = true;
                 grew = true;
             }
