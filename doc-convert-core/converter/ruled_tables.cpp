@@ -103,6 +103,9 @@ struct RuleRaster {
     double scale = 1.0;
     RuleMasks masks;
     cv::Mat ink;
+    // The masks' pieces: each rule across (down) whole.
+    std::vector<cv::Rect> across;
+    std::vector<cv::Rect> down;
 };
 
 bool ruleRasterOf(const PageImage& page, RuleRaster& raster)
@@ -133,6 +136,8 @@ bool ruleRasterOf(const PageImage& page, RuleRaster& raster)
     raster.ink = raster.masks.strokes.clone();
     raster.ink.setTo(0, raster.masks.across);
     raster.ink.setTo(0, raster.masks.down);
+    raster.across = rulePieces(raster.masks.across);
+    raster.down = rulePieces(raster.masks.down);
     raster.dpi = dpi;
     raster.scale = scale;
     return true;
@@ -149,8 +154,8 @@ std::vector<cv::Rect> gridsOf(const RuleRaster& raster)
     cv::Mat both;
     cv::bitwise_or(masks.across, masks.down, both);
     cv::dilate(both, both, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
-    const std::vector<cv::Rect> across = rulePieces(masks.across);
-    const std::vector<cv::Rect> down = rulePieces(masks.down);
+    const std::vector<cv::Rect>& across = raster.across;
+    const std::vector<cv::Rect>& down = raster.down;
     for (const cv::Rect& grid : rulePieces(both)) {
         if (grid.width < kNarrowestGrid * dpi || grid.height < kLowestGrid * dpi) {
             continue;
@@ -326,7 +331,7 @@ std::vector<cv::Rect> bandsOf(const RuleRaster& raster, const std::vector<cv::Re
     const int slack = std::max(3, static_cast<int>(std::lround(kRuleEndsSlack * dpi)));
     const int boxSide = std::max(3, static_cast<int>(std::lround(kBoxSide * dpi)));
     std::vector<cv::Rect> rules;
-    const std::vector<cv::Rect> across = rulePieces(raster.masks.across);
+    const std::vector<cv::Rect>& across = raster.across;
     for (const cv::Rect& rule : across) {
         const bool inGrid = std::any_of(grids.begin(), grids.end(), [&](const cv::Rect& grid) {
             return (rule & grid).area() > 0;
@@ -336,7 +341,7 @@ std::vector<cv::Rect> bandsOf(const RuleRaster& raster, const std::vector<cv::Re
         }
     }
     std::sort(rules.begin(), rules.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
-    const std::vector<cv::Rect> down = rulePieces(raster.masks.down);
+    const std::vector<cv::Rect>& down = raster.down;
     std::vector<bool> taken(rules.size(), false);
     for (std::size_t first = 0; first < rules.size(); ++first) {
         if (taken[first]) {
@@ -497,6 +502,39 @@ cv::Mat inkBeside(const cv::Mat& ink, const RuleEdge& edge, int from, int to, bo
     return side;
 }
 
+// Where a table region over `area` ends beside its outer rule: on the
+// far side of the nearest text row beyond the rule (over it, or under it)
+// that runs on past the rule's ends, but never into the table's own text
+// on the near side; the area's own edge when no row runs past.
+int edgeBesideRule(const RuleRaster& raster, const cv::Rect& area, const cv::Rect& rule, bool over)
+{
+    const cv::Mat& ink = raster.ink;
+    const cv::Mat& masks = raster.masks.across;
+    const int beyondFrom = over ? area.y : rule.y;
+    const cv::Mat beyond = over ? inkBeside(ink, edgeOf(masks, rule, true), area.y, rule.br().y, true)
+                                : inkBeside(ink, edgeOf(masks, rule, false), rule.y, area.br().y, false);
+    std::vector<std::pair<int, int>> rows = textRowsOf(beyond);
+    if (over) {
+        std::reverse(rows.begin(), rows.end());
+    }
+    for (const std::pair<int, int>& row : rows) {
+        if (!runsPastRule(beyond, row, rule)) {
+            continue;
+        }
+        const int insideFrom = over ? rule.y : area.y;
+        const cv::Mat inside = over ? inkBeside(ink, edgeOf(masks, rule, false), rule.y, area.br().y, false)
+                                    : inkBeside(ink, edgeOf(masks, rule, true), area.y, rule.br().y, true);
+        const std::vector<std::pair<int, int>> tableRows = textRowsOf(inside.colRange(rule.x, rule.br().x));
+        if (over) {
+            const int cut = beyondFrom + row.second;
+            return tableRows.empty() ? cut : std::min(cut, insideFrom + tableRows.front().first);
+        }
+        const int cut = beyondFrom + row.first;
+        return tableRows.empty() ? cut : std::max(cut, insideFrom + tableRows.back().second);
+    }
+    return over ? area.y : area.br().y;
+}
+
 // A table region the layout drew over a line of the page's text next to the
 // table (an account's name and number set right over its top rule) ends at
 // the table's outer rule: that line runs on past the rule's ends, where the
@@ -506,10 +544,7 @@ cv::Mat inkBeside(const cv::Mat& ink, const RuleEdge& edge, int from, int to, bo
 // can, and never through the table's.
 void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegion>& regions)
 {
-    const cv::Mat& ink = raster.ink;
-    const cv::Mat& masks = raster.masks.across;
-    const cv::Rect page(0, 0, ink.cols, ink.rows);
-    const std::vector<cv::Rect> across = rulePieces(masks);
+    const cv::Rect page(0, 0, raster.ink.cols, raster.ink.rows);
     for (LayoutRegion& region : regions) {
         if (region.type != "table" || !hasSize(region.bbox)) {
             continue;
@@ -521,7 +556,7 @@ void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegi
                            static_cast<int>(std::ceil((box.y + box.height) * raster.scale)));
         const cv::Rect area = cv::Rect(from, to) & page;
         std::vector<cv::Rect> rules;
-        for (const cv::Rect& rule : across) {
+        for (const cv::Rect& rule : raster.across) {
             const int middle = rule.y + rule.height / 2;
             if (middle > area.y && middle < area.br().y && (rule & area).width >= kLineShare * area.width) {
                 rules.push_back(rule);
@@ -532,29 +567,8 @@ void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegi
         }
         const auto [upper, lower] = std::minmax_element(
             rules.begin(), rules.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
-        int top = area.y;
-        int bottom = area.br().y;
-        const cv::Mat over = inkBeside(ink, edgeOf(masks, *upper, true), area.y, upper->br().y, true);
-        const std::vector<std::pair<int, int>> overRows = textRowsOf(over);
-        for (auto row = overRows.rbegin(); row != overRows.rend(); ++row) {
-            if (runsPastRule(over, *row, *upper)) {
-                const cv::Mat inside = inkBeside(ink, edgeOf(masks, *upper, false), upper->y, area.br().y, false);
-                const std::vector<std::pair<int, int>> tableRows = textRowsOf(inside.colRange(upper->x, upper->br().x));
-                top = area.y + row->second;
-                top = tableRows.empty() ? top : std::min(top, upper->y + tableRows.front().first);
-                break;
-            }
-        }
-        const cv::Mat under = inkBeside(ink, edgeOf(masks, *lower, false), lower->y, area.br().y, false);
-        for (const std::pair<int, int>& row : textRowsOf(under)) {
-            if (runsPastRule(under, row, *lower)) {
-                const cv::Mat inside = inkBeside(ink, edgeOf(masks, *lower, true), area.y, lower->br().y, true);
-                const std::vector<std::pair<int, int>> tableRows = textRowsOf(inside.colRange(lower->x, lower->br().x));
-                bottom = lower->y + row.first;
-                bottom = tableRows.empty() ? bottom : std::max(bottom, area.y + tableRows.back().second);
-                break;
-            }
-        }
+        const int top = edgeBesideRule(raster, area, *upper, true);
+        const int bottom = edgeBesideRule(raster, area, *lower, false);
         if (top != area.y || bottom != area.br().y) {
             const double end = std::min(box.y + box.height, bottom / raster.scale);
             region.bbox.y = std::max(box.y, top / raster.scale);

@@ -110,6 +110,65 @@ Box withLettersUnderTheBox(const cv::Mat& pageInk, const cv::Rect& line, double 
             static_cast<double>(bottom - top)};
 }
 
+// Whether a line the layout left out right over or under a text region,
+// no further off than a line's own spacing, is that region's paragraph
+// going on: the upper line is a first line indented a few letters from the
+// lower and runs on to the lower one's right end, a line of words rather
+// than a chart's label (the first line over the rest of its paragraph, or
+// the rest under a first line); or the line starts where the last line of
+// a region of two lines or more does, that last line running on to the
+// region's right edge. Lines that start alike under a one-line region may
+// be a list's or a block's, and stay apart.
+bool goesOnWith(const cv::Mat& pageInk, const PageImage& page, const Box& line, const Box& region)
+{
+    const double across = std::min(boxRight(line), boxRight(region)) - std::max(line.x, region.x);
+    if (!hasSize(region) || across < 0.5 * std::min(line.width, region.width)) {
+        return false;
+    }
+    const bool over = boxBottom(line) <= region.y + 0.3 * line.height &&
+                      region.y - boxBottom(line) <= kParagraphGoesOn * line.height;
+    const bool under = line.y >= boxBottom(region) - 0.3 * line.height &&
+                       line.y - boxBottom(region) <= kParagraphGoesOn * line.height;
+    if (!over && !under) {
+        return false;
+    }
+    // The region's own line next to this one, as its ink lies.
+    const double nextTop = over ? region.y : boxBottom(region) - line.height;
+    const cv::Rect band = pixelsOf(page, {region.x, nextTop, region.width, line.height}) &
+                          cv::Rect(0, 0, pageInk.cols, pageInk.rows);
+    if (band.empty()) {
+        return false;
+    }
+    cv::Mat used;
+    cv::reduce(pageInk(band), used, 0, cv::REDUCE_MAX);
+    std::vector<cv::Point> inked;
+    cv::findNonZero(used, inked);
+    if (inked.empty()) {
+        return false;
+    }
+    // A chart's axis or a rule there is no line of words.
+    const cv::Mat extent = pageInk(band).colRange(inked.front().x, inked.back().x + 1);
+    cv::Mat rows;
+    cv::reduce(extent / 255, rows, 1, cv::REDUCE_SUM, CV_32S);
+    double most = 0.0;
+    cv::minMaxLoc(rows, nullptr, &most);
+    if (most > kRuleRow * extent.cols) {
+        return false;
+    }
+    const double nextLeft = band.x + inked.front().x;
+    const double nextRight = band.x + inked.back().x + 1.0;
+    const double upperRight = over ? boxRight(line) : nextRight;
+    const double lowerRight = over ? nextRight : boxRight(line);
+    const double upperLeft = over ? line.x : nextLeft;
+    const double lowerLeft = over ? nextLeft : line.x;
+    const double indent = upperLeft - lowerLeft;
+    const bool firstLine = indent >= 0.8 * line.height && indent <= 5.0 * line.height;
+    const bool blockGoesOn = under && std::fabs(indent) <= 0.5 * line.height && region.height >= 1.8 * line.height &&
+                             upperRight >= boxRight(region) - 1.5 * line.height;
+    return upperRight >= lowerRight - 1.5 * line.height && upperRight - upperLeft >= kFullLine * line.height &&
+           (firstLine || blockGoesOn);
+}
+
 } // namespace
 
 bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
@@ -265,11 +324,10 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         // The cut edge of a line a table or picture box runs through reads
         // as a few wrong letters on its own; it is left to that box, unless
         // the box is a table's none of whose cells holds the line.
-        const bool cut = piece.height < kSliver * dpi &&
-                         std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
-                             return hasSize(c) && intersects(touch, grow(c));
-                         });
-        if (cut) {
+        const bool againstCovered = std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
+            return hasSize(c) && intersects(touch, grow(c));
+        });
+        if (againstCovered && piece.height < kSliver * dpi) {
             const Box whole = withLettersUnderTheBox(pageInk, rect, kCutLineReach * dpi);
             const bool tablesOnly = std::all_of(covered.begin(), covered.end(), [&](const Box& c) {
                 return !hasSize(c) || !intersects(touch, grow(c)) ||
@@ -283,9 +341,6 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
                 grownFromSliver.push_back(true);
             }
         } else {
-            const bool againstCovered = std::any_of(covered.begin(), covered.end(), [&](const Box& c) {
-                return hasSize(c) && intersects(touch, grow(c));
-            });
             pieces.push_back(againstCovered ? withLettersUnderTheBox(pageInk, rect, kLineReach * rect.height)
                                             : piece);
             grownFromSliver.push_back(false);
@@ -327,69 +382,15 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
             }
         }
     }
-    // A line the layout left out right over or under a text region, no
-    // further off than a line's own spacing, is that region's paragraph
-    // going on where the upper line is a first line indented a few letters
-    // from the lower and runs on to the lower one's right end, a line of
-    // words rather than a chart's label: the first line over the rest of
-    // its paragraph, or the rest under a first line.
-    // The region takes it in and reads the paragraph whole. Lines that
-    // start alike may be a list's or a block's, and stay apart.
+    // A line left out next to a text region that goes on with its paragraph
+    // joins the region, which then reads the paragraph whole.
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const Box& line = pieces[i];
-        if (gone[i] || line.height > kMaxHeight * dpi / 2.0) {
+        if (gone[i] || pieces[i].height > kMaxHeight * dpi / 2.0) {
             continue;
         }
         for (Box& region : text) {
-            const double across = std::min(boxRight(line), boxRight(region)) - std::max(line.x, region.x);
-            if (!hasSize(region) || across < 0.5 * std::min(line.width, region.width)) {
-                continue;
-            }
-            const bool over = boxBottom(line) <= region.y + 0.3 * line.height &&
-                              region.y - boxBottom(line) <= kParagraphGoesOn * line.height;
-            const bool under = line.y >= boxBottom(region) - 0.3 * line.height &&
-                               line.y - boxBottom(region) <= kParagraphGoesOn * line.height;
-            if (!over && !under) {
-                continue;
-            }
-            // The region's own line next to this one, as its ink lies.
-            const double nextTop = over ? region.y : boxBottom(region) - line.height;
-            const cv::Rect band = pixelsOf(page, {region.x, nextTop, region.width, line.height}) & pageRect;
-            if (band.empty()) {
-                continue;
-            }
-            cv::Mat used;
-            cv::reduce(pageInk(band), used, 0, cv::REDUCE_MAX);
-            std::vector<cv::Point> inked;
-            cv::findNonZero(used, inked);
-            if (inked.empty()) {
-                continue;
-            }
-            const double nextLeft = band.x + inked.front().x;
-            const double nextRight = band.x + inked.back().x + 1.0;
-            // A chart's axis or a rule there is no line of words.
-            const cv::Mat extent = pageInk(band).colRange(inked.front().x, inked.back().x + 1);
-            cv::Mat rows;
-            cv::reduce(extent / 255, rows, 1, cv::REDUCE_SUM, CV_32S);
-            double most = 0.0;
-            cv::minMaxLoc(rows, nullptr, &most);
-            if (most > kRuleRow * extent.cols) {
-                continue;
-            }
-            const double upperRight = over ? boxRight(line) : nextRight;
-            const double lowerRight = over ? nextRight : boxRight(line);
-            const double upperLeft = over ? line.x : nextLeft;
-            const double lowerLeft = over ? nextLeft : line.x;
-            const double indent = upperLeft - lowerLeft;
-            const bool firstLine = indent >= 0.8 * line.height && indent <= 5.0 * line.height;
-            // Under a region of two lines or more whose last runs on to its
-            // right edge, a line starting where that one does goes on too.
-            const bool blockGoesOn = under && std::fabs(indent) <= 0.5 * line.height &&
-                                     region.height >= 1.8 * line.height &&
-                                     upperRight >= boxRight(region) - 1.5 * line.height;
-            if (upperRight >= lowerRight - 1.5 * line.height && upperRight - upperLeft >= kFullLine * line.height &&
-                (firstLine || blockGoesOn)) {
-                region = united(region, line);
+            if (goesOnWith(pageInk, page, pieces[i], region)) {
+                region = united(region, pieces[i]);
                 gone[i] = true;
                 break;
             }

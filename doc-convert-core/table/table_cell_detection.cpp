@@ -321,10 +321,9 @@ RuleMasks tableRuleMasks(const TableRuling& raster, const std::vector<Box>& boxe
 }
 
 // The table's text: its ink off the rules.
-cv::Mat tableTextInk(const TableRuling& raster, const std::vector<Box>& boxes)
+cv::Mat tableTextInk(const TableRuling& raster, const RuleMasks& masks)
 {
     cv::Mat text = raster.grey < kInkShare * raster.strokes.paper;
-    const RuleMasks masks = tableRuleMasks(raster, boxes);
     if (!masks.across.empty()) {
         text.setTo(0, masks.across);
         text.setTo(0, masks.down);
@@ -332,23 +331,33 @@ cv::Mat tableTextInk(const TableRuling& raster, const std::vector<Box>& boxes)
     return text;
 }
 
+cv::Mat tableTextInk(const TableRuling& raster, const std::vector<Box>& boxes)
+{
+    return tableTextInk(raster, tableRuleMasks(raster, boxes));
+}
+
+// A table's rules each whole: its masks' pieces across and down.
+struct RuleLines {
+    std::vector<cv::Rect> across;
+    std::vector<cv::Rect> down;
+};
+
 // Lines onto the rules they stand for: the boxes' edges lie off the rules
 // by up to a third of a narrow cell, and on a tilted scan a rule drifts
 // further from a line at the table's ends, more than a thin row's band
 // allows. A line moves to the middle of a rule running over half the table
 // when each is the other's nearest.
-void snapLinesToRules(const RuleMasks& masks, GridLines& lines, double originX, double originY)
+void snapLinesToRules(const RuleLines& pieces, GridLines& lines, double originX, double originY)
 {
     for (const bool vertical : {false, true}) {
-        const cv::Mat& mask = vertical ? masks.down : masks.across;
         std::vector<double>& targets = vertical ? lines.columns : lines.rows;
         const std::vector<double>& along = vertical ? lines.rows : lines.columns;
-        if (mask.empty() || targets.empty() || along.size() < 2) {
+        if (targets.empty() || along.size() < 2) {
             continue;
         }
         const double span = along.back() - along.front();
         std::vector<double> rules;
-        for (const cv::Rect& rule : rulePieces(mask)) {
+        for (const cv::Rect& rule : vertical ? pieces.down : pieces.across) {
             if ((vertical ? rule.height : rule.width) >= 0.5 * span) {
                 rules.push_back(vertical ? originX + rule.x + rule.width / 2.0 : originY + rule.y + rule.height / 2.0);
             }
@@ -379,19 +388,18 @@ void snapLinesToRules(const RuleMasks& masks, GridLines& lines, double originX, 
 // sides there (a form's two rows the detector gave no box, or one box).
 // Rules are the masks' pieces, whole on a tilted scan; one shorter than
 // a few times the row is tall (the column wide) is a letter's stroke.
-void addLinesAlongRules(const RuleMasks& masks, const cv::Mat& text, GridLines& lines, double originX,
+void addLinesAlongRules(const RuleLines& pieces, const cv::Mat& text, GridLines& lines, double originX,
                         double originY)
 {
     const cv::Rect bounds(0, 0, text.cols, text.rows);
     std::vector<double> added[2];
     for (const bool vertical : {false, true}) {
-        const cv::Mat& mask = vertical ? masks.down : masks.across;
         // Along: the lines the rule must cross; across: the lines it lies between.
         const std::vector<double>& along = vertical ? lines.rows : lines.columns;
         const std::vector<double>& across = vertical ? lines.columns : lines.rows;
         const double alongOrigin = vertical ? originY : originX;
         const double acrossOrigin = vertical ? originX : originY;
-        for (const cv::Rect& rule : rulePieces(mask)) {
+        for (const cv::Rect& rule : vertical ? pieces.down : pieces.across) {
             const double from = (vertical ? rule.y : rule.x) + alongOrigin;
             const double to = from + (vertical ? rule.height : rule.width);
             const double at = (vertical ? rule.x + rule.width / 2.0 : rule.y + rule.height / 2.0) + acrossOrigin;
@@ -586,13 +594,11 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     // line on its rule. A table ruled across and down takes its cells from
     // it; any other keeps the lines of the boxes, which its cells follow.
     GridLines drawn = detected;
+    const RuleLines pieces{rulePieces(masks.across), rulePieces(masks.down)};
     if (raster.strokes.paper >= 0 && drawn.columns.size() >= 2 && drawn.rows.size() >= 2) {
-        cv::Mat text = grey < kInkShare * raster.strokes.paper;
-        text.setTo(0, masks.across);
-        text.setTo(0, masks.down);
-        addLinesAlongRules(masks, text, drawn, originX, originY);
+        addLinesAlongRules(pieces, tableTextInk(raster, masks), drawn, originX, originY);
     }
-    snapLinesToRules(masks, drawn, originX, originY);
+    snapLinesToRules(pieces, drawn, originX, originY);
     struct RuledGrid {
         int rows = 0;
         int cols = 0;
