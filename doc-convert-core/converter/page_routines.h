@@ -63,6 +63,10 @@ bool isPeripheralAsideText(const LayoutRegion& region, const PageImage& page,
 // lines. Regions whose ink runs on without such a band stay as they are.
 void trimRegionsAtGutters(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<bool>& isText);
 
+// A line that does not end a sentence or clause: no full stop, question or
+// exclamation mark or semicolon, ASCII or full-width, at its end.
+bool endsOpen(std::string_view text);
+
 // Six hex digits whose largest channel exceeds the smallest by more than 32;
 // a pair that is not hexadecimal reads as 0.
 bool isChromaticColor(std::string_view color);

@@ -231,6 +231,55 @@ TEST(OcrStageTest, PiecesReadByTwoOverlappingRegionsAreKeptOnce)
     expectTexts(lines, {"Gnat per gram 13.65", "1 1", "1 1"});
 }
 
+// A paragraph's box that reaches into the top of the heading under it: its
+// crop holds a sliver of the heading, which the detector boxes mostly past
+// the crop and the recogniser misreads. The sliver goes when the heading's
+// own region read the line; with no such region it stays, as nothing else
+// holds that ink.
+TEST(OcrStageTest, SliversOfTheNextRegionsLineAreDropped)
+{
+    const PageImage page = testing::solidPage(1654, 1400, Rgb24, 255, 255, 255, 120.0);
+    LayoutRegion paragraph;
+    paragraph.bbox = {160, 500, 1330, 90};
+    LayoutRegion heading;
+    heading.bbox = {160, 585, 265, 34};
+    const std::string body = "\xE4\xB8\x8A\xEF\xBC\x8C\xE5\xB0\xB1\xE7\x94\xB2\xE6\x96\xB9";
+    const std::string sliver = "\xE6\x89\x80\xE6\x80\x95\xE5\xB1\xB1";
+    const std::string title = "\xE7\xAC\xAC\xE4\xB8\x80\xE6\x9D\xA1";
+    // Each crop starts 2 pixels and 18 of paper (0.15 inch at 120 dpi)
+    // before its region.
+    const auto inCrop = [](const LayoutRegion& region, std::vector<OcrLine> pieces) {
+        for (OcrLine& piece : pieces) {
+            piece.x -= region.bbox.x - 20;
+            piece.y -= region.bbox.y - 20;
+        }
+        return pieces;
+    };
+    struct Case {
+        const char* name;
+        std::vector<LayoutRegion> regions;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"the heading read by its own region", {paragraph, heading}, {body, title}},
+        {"no other region holds the heading", {paragraph}, {body, sliver}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOcrEngine ocr;
+        ocr.answer = [&](const PageImage&) {
+            if (ocr.rasters.size() == 1) {
+                // The sliver's box runs 15 of its 28 pixels past the crop.
+                return inCrop(paragraph, {ocrLine(body, 167, 507, 1321, 33), ocrLine(sliver, 160, 579, 261, 28)});
+            }
+            return inCrop(heading, {ocrLine(title, 158, 586, 264, 33)});
+        };
+        std::vector<OcrLine> lines;
+        ASSERT_EQ(recognizeTextRegions(page, c.regions, false, ocr, lines, nullptr).code, 0);
+        expectTexts(lines, c.texts);
+    }
+}
+
 // The letters and digits of a text, lower case: what a reading must keep
 // whatever it makes of spaces.
 std::string essentials(const std::string& text)
