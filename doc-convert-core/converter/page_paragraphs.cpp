@@ -19,9 +19,7 @@ namespace doc::convert {
 
 namespace {
 
-constexpr double kSameTypeSize = 1.3;   // line height ratio within one paragraph
-constexpr double kParagraphGoesOn = 0.8; // of a line's height: lines of one paragraph
-constexpr double kFullLine = 8.0;        // line heights: a paragraph's line, not a label
+constexpr double kSameTypeSize = 1.3; // line height ratio within one paragraph
 
 struct PageScale {
     double w = 1.0;
