@@ -62,6 +62,16 @@ void clampBox(Read& read, const Box& crop)
     }
 }
 
+// Share of a read's box that lies outside the crop the page gave.
+double shareCutOff(const OcrLine& line, const Box& crop)
+{
+    const double area = line.width * line.height;
+    if (area <= 0.0) {
+        return 0.0;
+    }
+    return 1.0 - intersectionArea({line.x, line.y, line.width, line.height}, crop) / area;
+}
+
 void clampLine(OcrLine& line, const Box& crop)
 {
     clampBox(line, crop);
@@ -75,23 +85,11 @@ double centreY(const OcrLine& line)
     return line.y + line.height / 2.0;
 }
 
-bool endsWith(std::string_view text, std::string_view tail)
-{
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 bool isLabel(const OcrLine& line, double pageWidth)
 {
     const bool colon = line.text.find(':') != std::string::npos ||
                        (line.text.size() >= 3 && line.text.find("\xEF\xBC\x9A") != std::string::npos);
     return colon && (pageWidth < 2.0 || line.width <= 0.55 * pageWidth);
-}
-
-bool endsOpen(const std::string& text)
-{
-    static constexpr std::string_view kClosers[] = {"!", ".", ";", "?", "\xE3\x80\x82", "\xEF\xBC\x81",
-                                                    "\xEF\xBC\x9F", "\xEF\xBC\x9B"};
-    return std::none_of(std::begin(kClosers), std::end(kClosers), [&](std::string_view c) { return endsWith(text, c); });
 }
 
 bool belongsToLine(const OcrLine& p, const OcrLine& l, double pageWidth)
@@ -291,6 +289,41 @@ void dropRepeats(std::vector<OcrLine>& lines, std::vector<Box>* regions)
     }
 }
 
+// A region's crop that takes in the top or foot of a line of the next
+// region reads that sliver as a line of its own, often with a good score and
+// a wrong text. Most of its box lies past the crop, where a line that is the
+// region's own lies mostly inside; the sliver goes when another region read
+// the line it was cut from.
+constexpr double kSliverCutOff = 0.4;
+
+void dropCutSlivers(std::vector<OcrLine>& lines, std::vector<Box>& regions, const std::vector<double>& cutOff)
+{
+    std::vector<bool> drop(lines.size(), false);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (cutOff[i] < kSliverCutOff || lines[i].width <= 0.0 || lines[i].height <= 0.0) {
+            continue;
+        }
+        for (std::size_t j = 0; j < lines.size() && !drop[i]; ++j) {
+            drop[i] = j != i && cutOff[j] < kSliverCutOff && !sameBox(regions[i], regions[j]) &&
+                      lines[j].width > 0.0 && lines[j].height > 0.0 &&
+                      intersectionOverSmaller(lines[i], lines[j]) >= kSameInkShare;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (drop[i]) {
+            continue;
+        }
+        if (kept != i) {
+            lines[kept] = std::move(lines[i]);
+            regions[kept] = regions[i];
+        }
+        ++kept;
+    }
+    lines.resize(kept);
+    regions.resize(kept);
+}
+
 } // namespace
 
 void dropRepeatedLines(std::vector<OcrLine>& lines)
@@ -322,6 +355,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     const int paper = std::max(0, static_cast<int>(std::lround(kCropPaperInches * std::min(page.dpiX, page.dpiY))));
     std::vector<OcrLine> found;
     std::vector<std::size_t> regionOf;
+    std::vector<double> cutOff;
     for (std::size_t index = 0; index < textRegions.size(); ++index) {
         const Box& r = textRegions[index].bbox;
         const double margin = std::max(2.0, 0.01 * std::min(r.width, r.height));
@@ -341,6 +375,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
         }
         for (OcrLine& line : read) {
             shiftLine(line, crop.originX, crop.originY);
+            cutOff.push_back(shareCutOff(line, bounds));
             clampLine(line, bounds);
             found.push_back(std::move(line));
             regionOf.push_back(index);
@@ -354,12 +389,16 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     tolerantStableSort(order.begin(), order.end(),
                        [&](std::size_t a, std::size_t b) { return ocrLineReadingOrderLess(found[a], found[b]); });
     std::vector<Box> lineRegions;
+    std::vector<double> orderedCutOff;
     lines.reserve(found.size());
     lineRegions.reserve(found.size());
+    orderedCutOff.reserve(found.size());
     for (const std::size_t i : order) {
         lines.push_back(std::move(found[i]));
         lineRegions.push_back(textRegions[regionOf[i]].bbox);
+        orderedCutOff.push_back(cutOff[i]);
     }
+    dropCutSlivers(lines, lineRegions, orderedCutOff);
     // Pieces read twice by overlapping regions go before the pieces are
     // joined: joined first, each region's reading of a row starts or ends
     // elsewhere and neither line repeats the other.

@@ -11,12 +11,15 @@
 #include "doc-convert-core/typography/typography_estimators.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
 namespace doc::convert {
 
 namespace {
+
+constexpr double kSameTypeSize = 1.3; // line height ratio within one paragraph
 
 struct PageScale {
     double w = 1.0;
@@ -363,6 +366,162 @@ std::vector<Paragraph> mergeByRegion(std::vector<Paragraph> paragraphs, const Pa
     return merged;
 }
 
+// The height of a line's type: its words' boxes as the detector turned them
+// with the line, so a long line on a tilted scan is no taller than a short
+// one; the line's upright box when no word has one.
+double typeHeight(const OcrLine& line)
+{
+    std::vector<double> heights;
+    for (const OcrWord& word : line.words) {
+        if (word.quad.size() == 4 && !word.text.empty() && !isBlank(word.text.front())) {
+            heights.push_back(std::hypot(word.quad[3].x - word.quad[0].x, word.quad[3].y - word.quad[0].y));
+        }
+    }
+    if (heights.empty()) {
+        return std::max(line.height, 1.0);
+    }
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return std::max(heights[heights.size() / 2], 1.0);
+}
+
+// A list's or a clause's marker at a line's start: "1." "2、" "(3)" "（四）"
+// "一、" "第五条" or a bullet. Such a line starts an item of its own.
+bool startsWithItemMarker(std::string_view text)
+{
+    static constexpr std::string_view kBullets[] = {"\xE2\x80\xA2", "\xC2\xB7", "\xE2\x97\x8F", "\xE2\x97\x8B",
+                                                    "\xE2\x96\xA0", "\xE2\x97\x86", "-", "*"};
+    static constexpr std::string_view kNumerals[] = {"\xE4\xB8\x80", "\xE4\xBA\x8C", "\xE4\xB8\x89",
+                                                     "\xE5\x9B\x9B", "\xE4\xBA\x94", "\xE5\x85\xAD",
+                                                     "\xE4\xB8\x83", "\xE5\x85\xAB", "\xE4\xB9\x9D",
+                                                     "\xE5\x8D\x81"};
+    constexpr std::string_view kChapter = "\xE7\xAC\xAC"; // 第
+    constexpr std::string_view kIdeographicComma = "\xE3\x80\x81";
+    if (std::any_of(std::begin(kBullets), std::end(kBullets), [&](std::string_view b) { return text.starts_with(b); }) ||
+        text.starts_with(kChapter) || text.starts_with("(") || text.starts_with("\xEF\xBC\x88")) {
+        return true;
+    }
+    std::size_t at = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        ++at;
+    }
+    if (at == 0) {
+        while (true) {
+            const auto numeral = std::find_if(std::begin(kNumerals), std::end(kNumerals),
+                                              [&](std::string_view n) { return text.substr(at).starts_with(n); });
+            if (numeral == std::end(kNumerals)) {
+                break;
+            }
+            at += numeral->size();
+        }
+        return at > 0 && text.substr(at).starts_with(kIdeographicComma);
+    }
+    const std::string_view rest = text.substr(at);
+    return rest.starts_with(".") || rest.starts_with(")") || rest.starts_with(kIdeographicComma) ||
+           rest.starts_with("\xEF\xBC\x89");
+}
+
+// Whether a sentence runs on from the end of one line to the start of the
+// next: the first ends no sentence, clause or label, and the next starts no
+// item. In Latin text the next line starts with a small letter and the first
+// ends in a word, a number, a comma or a hyphen: a capital, a command or a
+// bracket there starts a new entry of a list, a listing or a table as often
+// as a new sentence. In Chinese text a figure may carry on a sentence ("自"
+// then "2027年").
+bool sentenceGoesOn(const std::string& end, const std::string& start)
+{
+    if (end.empty() || start.empty() || !endsOpen(end) || end.ends_with(":") || end.ends_with("\xEF\xBC\x9A") ||
+        startsWithItemMarker(start)) {
+        return false;
+    }
+    const auto last = static_cast<unsigned char>(end.back());
+    const auto next = static_cast<unsigned char>(start.front());
+    const bool latinEnd = last < 0x80;
+    if (latinEnd && !std::isalnum(last) && last != ',' && last != '-') {
+        return false;
+    }
+    if (next >= 0x80) {
+        return true;
+    }
+    return std::islower(next) || (std::isdigit(next) && !latinEnd);
+}
+
+// Whether `lower`, the next text region's paragraph, is the rest of `upper`
+// that the layout cut into two regions: it starts right under upper's last
+// line, at its paragraph's left edge (or under an indented first line), in
+// type of one size, and that last line runs on to the right end of both
+// without ending its sentence. A last line that stops short or ends a
+// sentence, a marker that starts an item, or lines kept apart in either
+// region (a block, an address) leave the paragraphs as the layout drew them.
+bool continuesAcrossRegions(const Paragraph& upper, const Paragraph& lower, double columnRight)
+{
+    const auto fromTextRegion = [](const Paragraph& p) {
+        return isBodyLike(p.role) && p.roleEvidence.starts_with("layout_region:") && !p.lines.empty() &&
+               (p.lines.size() == 1 || !p.preserveLineBreaks);
+    };
+    if (!fromTextRegion(upper) || !fromTextRegion(lower)) {
+        return false;
+    }
+    const std::vector<OcrLine> upperLines = linesInReadingOrder(upper);
+    const std::vector<OcrLine> lowerLines = linesInReadingOrder(lower);
+    const Box last = lineBox(upperLines.back());
+    const Box first = lineBox(lowerLines.front());
+    if (!hasSize(last) || !hasSize(first)) {
+        return false;
+    }
+    const double lastType = typeHeight(upperLines.back());
+    const double firstType = typeHeight(lowerLines.front());
+    const double h = std::max(lastType, firstType);
+    if (h > kSameTypeSize * std::min(lastType, firstType)) {
+        return false;
+    }
+    const double gap = first.y - boxBottom(last);
+    if (gap < -0.3 * h || gap > kParagraphGoesOn * h) {
+        return false;
+    }
+    const ParagraphGeometry above = measureParagraphGeometry(upper);
+    const double left = upperLines.size() > 1 ? above.leftEdge : last.x;
+    const double indent = left - first.x;
+    const bool aligned = std::abs(indent) <= 0.5 * h;
+    const bool underFirstLine = upperLines.size() == 1 && indent >= 0.8 * h && indent <= 5.0 * h;
+    const double right = std::max({boxRight(above.textBox), boxRight(paragraphTextBox(lower)), columnRight});
+    if (!(aligned || underFirstLine) || boxRight(last) < right - 1.5 * h || last.width < kFullLine * h) {
+        return false;
+    }
+    return sentenceGoesOn(upperLines.back().text, lowerLines.front().text);
+}
+
+// Paragraphs the layout cut into two text regions, one after the other in
+// reading order, joined again. A line runs on to the right end of its column
+// when it reaches as far as the paragraphs that start where it does.
+void joinParagraphsSplitAcrossRegions(std::vector<Paragraph>& paragraphs)
+{
+    std::vector<std::pair<double, double>> spans; // left edge, right end
+    for (const Paragraph& p : paragraphs) {
+        const ParagraphGeometry g = measureParagraphGeometry(p);
+        spans.emplace_back(g.leftEdge, boxRight(g.textBox));
+    }
+    const auto columnRight = [&](const Paragraph& p) {
+        const ParagraphGeometry g = measureParagraphGeometry(p);
+        double right = 0.0;
+        for (const auto& [left, end] : spans) {
+            if (std::abs(left - g.leftEdge) <= 1.5 * g.medianLineHeight) {
+                right = std::max(right, end);
+            }
+        }
+        return right;
+    };
+    std::vector<Paragraph> joined;
+    joined.reserve(paragraphs.size());
+    for (Paragraph& p : paragraphs) {
+        if (!joined.empty() && continuesAcrossRegions(joined.back(), p, columnRight(joined.back()))) {
+            continueParagraph(joined.back(), p);
+        } else {
+            joined.push_back(std::move(p));
+        }
+    }
+    paragraphs = std::move(joined);
+}
+
 } // namespace
 
 std::vector<Paragraph> convertOcrLinesToParagraphs(const PageImage& page, const std::vector<LayoutRegion>& regions,
@@ -473,6 +632,7 @@ void reconstructPageParagraphs(std::vector<Paragraph> working, const PageImage& 
         });
     }
     analysis.paragraphs = mergeByRegion(std::move(working), page, textRegions);
+    joinParagraphsSplitAcrossRegions(analysis.paragraphs);
     promotePeripheralMarks(analysis.paragraphs, &analysis.visualObjects, page, extractVisuals,
                            lists.promotedPeripheralArtifacts);
     promotePeripheralLines(analysis.paragraphs, page, extractVisuals, analysis, lists.promotedPeripheralArtifacts);

@@ -162,6 +162,13 @@ bool isPeripheralAsideText(const LayoutRegion& region, const PageImage& page,
     return atEdge && narrow && tall && weak;
 }
 
+bool endsOpen(std::string_view text)
+{
+    static constexpr std::string_view kClosers[] = {"!", ".", ";", "?", "\xE3\x80\x82", "\xEF\xBC\x81",
+                                                    "\xEF\xBC\x9F", "\xEF\xBC\x9B"};
+    return std::none_of(std::begin(kClosers), std::end(kClosers), [&](std::string_view c) { return text.ends_with(c); });
+}
+
 bool isChromaticColor(std::string_view color)
 {
     if (color.size() != 6) {

@@ -63,6 +63,16 @@ bool isPeripheralAsideText(const LayoutRegion& region, const PageImage& page,
 // lines. Regions whose ink runs on without such a band stay as they are.
 void trimRegionsAtGutters(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<bool>& isText);
 
+// Lines of one paragraph stand no further apart than this share of a line's
+// height; a paragraph's line is kFullLine line heights long at least, where
+// a label or a chart's text is shorter.
+inline constexpr double kParagraphGoesOn = 0.8;
+inline constexpr double kFullLine = 8.0;
+
+// A line that does not end a sentence or clause: no full stop, question or
+// exclamation mark or semicolon, ASCII or full-width, at its end.
+bool endsOpen(std::string_view text);
+
 // Six hex digits whose largest channel exceeds the smallest by more than 32;
 // a pair that is not hexadecimal reads as 0.
 bool isChromaticColor(std::string_view color);

@@ -26,8 +26,6 @@ constexpr double kMaxFill = 0.6;       // printed strokes leave paper between th
 constexpr double kLineReach = 0.6;     // of a cut line's height: the letters a box took
 constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not letters
 constexpr double kCutLineReach = 0.2;  // a line of 14 pt type, grown from a sliver
-constexpr double kParagraphGoesOn = 0.8; // of a line's height: lines of one paragraph
-constexpr double kFullLine = 8.0;        // line heights: a paragraph's line, not a label
 // Ink is what is clearly darker than the paper: the 185-of-255 cut the
 // program uses elsewhere, taken relative to this page's paper.
 constexpr double kInkShare = 185.0 / 255.0;

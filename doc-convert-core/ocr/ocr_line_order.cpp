@@ -36,6 +36,11 @@ bool containsColon(const std::string& text)
     return text.find(':') != std::string::npos || text.find("\xEF\xBC\x9A") != std::string::npos;
 }
 
+bool endsWithColon(const std::string& text)
+{
+    return text.ends_with(':') || text.ends_with("\xEF\xBC\x9A");
+}
+
 bool isAsciiAlphanumeric(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -88,7 +93,10 @@ bool startsWithClosingPunctuation(const OcrLine& line)
 
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
 {
-    if (!last.text.empty() && !piece.text.empty() && !containsColon(last.text) &&
+    // Only a colon at the seam takes the value straight after it: a colon
+    // earlier in the line must not fuse the numbers of a row's later cells
+    // ("五、38" and "1,284.17" into "五、381,284.17").
+    if (!last.text.empty() && !piece.text.empty() && !endsWithColon(last.text) &&
         !startsWithClosingPunctuation(piece.text) && isAsciiAlphanumeric(last.text.back()) &&
         isAsciiAlphanumeric(piece.text.front())) {
         last.text += ' ';

@@ -253,23 +253,36 @@ bool linesFlow(const Paragraph& paragraph, const RegionMeasures& m)
 
 // Lines that flow lose their breaks; a break between two Latin words or
 // numbers becomes a space.
+void spaceAfterBreak(const OcrLine& previous, OcrLine& line)
+{
+    if (previous.text.empty() || line.text.empty() || !isAsciiAlnum(line.text.front())
+        || !(isAsciiAlnum(previous.text.back()) || endsLatinClause(previous.text.back()))) {
+        return;
+    }
+    line.text.insert(line.text.begin(), ' ');
+    if (!line.words.empty()) {
+        line.words.front().text.insert(line.words.front().text.begin(), ' ');
+    }
+}
+
 void joinFlowingLines(Paragraph& paragraph)
 {
     for (std::size_t k = 1; k < paragraph.lines.size(); ++k) {
-        const std::string& previous = paragraph.lines[k - 1].text;
-        OcrLine& line = paragraph.lines[k];
-        if (previous.empty() || line.text.empty() || !isAsciiAlnum(line.text.front())
-            || !(isAsciiAlnum(previous.back()) || endsLatinClause(previous.back()))) {
-            continue;
-        }
-        line.text.insert(line.text.begin(), ' ');
-        if (!line.words.empty()) {
-            line.words.front().text.insert(line.words.front().text.begin(), ' ');
-        }
+        spaceAfterBreak(paragraph.lines[k - 1], paragraph.lines[k]);
     }
 }
 
 } // namespace
+
+void continueParagraph(Paragraph& upper, const Paragraph& lower)
+{
+    const std::size_t seam = upper.lines.size();
+    mergeInto(upper, lower);
+    upper.preserveLineBreaks = false;
+    if (seam > 0 && seam < upper.lines.size()) {
+        spaceAfterBreak(upper.lines[seam - 1], upper.lines[seam]);
+    }
+}
 
 std::vector<OcrLine> linesInReadingOrder(const Paragraph& paragraph)
 {

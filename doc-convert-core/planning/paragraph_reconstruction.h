@@ -35,6 +35,10 @@ struct ParagraphGeometry {
 // space between Latin words that a flowing line break cut apart.
 std::vector<Paragraph> reconstructParagraphs(std::vector<Paragraph> paragraphs, const RegionSize& region);
 
+// Appends `lower`, the rest of `upper`'s paragraph held by another region,
+// to `upper`: the lines flow on, a space between Latin words the break cut.
+void continueParagraph(Paragraph& upper, const Paragraph& lower);
+
 // Copies of the paragraph's lines, top to bottom then left to right.
 std::vector<OcrLine> linesInReadingOrder(const Paragraph& paragraph);
 

@@ -189,6 +189,25 @@ TEST(OcrStageTest, RegionCropsComeBackInPageCoordinatesAndReadingOrder)
     EXPECT_EQ(ocr.rasters.size(), 1u);
 }
 
+LayoutRegion regionAt(const Box& box)
+{
+    LayoutRegion region;
+    region.bbox = box;
+    return region;
+}
+
+// Page lines as a region's crop gives them on a 120 dpi page: each crop
+// starts 2 pixels (1 % of its shorter side, 2 at least) and 18 pixels of
+// paper (0.15 inch) before its region, for regions under 200 pixels.
+std::vector<OcrLine> inCrop(const LayoutRegion& region, std::vector<OcrLine> pieces)
+{
+    for (OcrLine& piece : pieces) {
+        piece.x -= region.bbox.x - 20;
+        piece.y -= region.bbox.y - 20;
+    }
+    return pieces;
+}
+
 // A table's row read by the layout's box round the table and by a second
 // box inside it, as a formal table's page gave them: each word read twice is
 // kept once and the row comes back whole, not as two overlapping lines.
@@ -197,21 +216,9 @@ TEST(OcrStageTest, RegionCropsComeBackInPageCoordinatesAndReadingOrder)
 TEST(OcrStageTest, PiecesReadByTwoOverlappingRegionsAreKeptOnce)
 {
     const PageImage page = testing::solidPage(1654, 1400, Rgb24, 255, 255, 255, 120.0);
-    LayoutRegion outer;
-    outer.bbox = {700, 900, 440, 190};
-    LayoutRegion inner;
-    inner.bbox = {850, 950, 280, 130};
-    LayoutRegion beside;
-    beside.bbox = {1150, 1030, 100, 40};
-    // Each crop starts 2 pixels (1 % of its shorter side, 2 at least) and
-    // 18 pixels of paper (0.15 inch at 120 dpi) before its region.
-    const auto inCrop = [](const LayoutRegion& region, std::vector<OcrLine> pieces) {
-        for (OcrLine& piece : pieces) {
-            piece.x -= region.bbox.x - 20;
-            piece.y -= region.bbox.y - 20;
-        }
-        return pieces;
-    };
+    const LayoutRegion outer = regionAt({700, 900, 440, 190});
+    const LayoutRegion inner = regionAt({850, 950, 280, 130});
+    const LayoutRegion beside = regionAt({1150, 1030, 100, 40});
     FakeOcrEngine ocr;
     ocr.answer = [&](const PageImage&) {
         switch (ocr.rasters.size()) {
@@ -229,6 +236,44 @@ TEST(OcrStageTest, PiecesReadByTwoOverlappingRegionsAreKeptOnce)
     ASSERT_EQ(recognizeTextRegions(page, {outer, inner, beside}, false, ocr, lines, nullptr).code, 0);
     ASSERT_EQ(ocr.rasters.size(), 3u);
     expectTexts(lines, {"Gnat per gram 13.65", "1 1", "1 1"});
+}
+
+// A paragraph's box that reaches into the top of the heading under it: its
+// crop holds a sliver of the heading, which the detector boxes mostly past
+// the crop and the recogniser misreads. The sliver goes when the heading's
+// own region read the line; with no such region it stays, as nothing else
+// holds that ink.
+TEST(OcrStageTest, SliversOfTheNextRegionsLineAreDropped)
+{
+    const PageImage page = testing::solidPage(1654, 1400, Rgb24, 255, 255, 255, 120.0);
+    const LayoutRegion paragraph = regionAt({160, 500, 1330, 90});
+    const LayoutRegion heading = regionAt({160, 585, 265, 34});
+    const std::string body = "\xE4\xB8\x8A\xEF\xBC\x8C\xE5\xB0\xB1\xE7\x94\xB2\xE6\x96\xB9";
+    const std::string sliver = "\xE6\x89\x80\xE6\x80\x95\xE5\xB1\xB1";
+    const std::string title = "\xE7\xAC\xAC\xE4\xB8\x80\xE6\x9D\xA1";
+    struct Case {
+        const char* name;
+        std::vector<LayoutRegion> regions;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"the heading read by its own region", {paragraph, heading}, {body, title}},
+        {"no other region holds the heading", {paragraph}, {body, sliver}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOcrEngine ocr;
+        ocr.answer = [&](const PageImage&) {
+            if (ocr.rasters.size() == 1) {
+                // The sliver's box runs 15 of its 28 pixels past the crop.
+                return inCrop(paragraph, {ocrLine(body, 167, 507, 1321, 33), ocrLine(sliver, 160, 579, 261, 28)});
+            }
+            return inCrop(heading, {ocrLine(title, 158, 586, 264, 33)});
+        };
+        std::vector<OcrLine> lines;
+        ASSERT_EQ(recognizeTextRegions(page, c.regions, false, ocr, lines, nullptr).code, 0);
+        expectTexts(lines, c.texts);
+    }
 }
 
 // The letters and digits of a text, lower case: what a reading must keep

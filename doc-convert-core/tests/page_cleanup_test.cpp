@@ -287,6 +287,83 @@ TEST(ParagraphReconstructionTest, NoiseInsideLargerLinesAndWeakTitleFragmentsAre
     }
 }
 
+// Two text regions the layout made of one paragraph, one under the other in
+// a column 800 pixels wide: the upper one's last line and the lower one's
+// first, 30 pixels tall and 15 apart unless a case says otherwise.
+TEST(ParagraphReconstructionTest, AParagraphTheLayoutCutInTwoIsJoined)
+{
+    const std::string basis = "\xE5\x8F\x8C\xE6\x96\xB9\xE5\x9C\xA8\xE7\x9A\x84\xE5\x9F\xBA\xE7\xA1\x80"; // 双方在的基础
+    const std::string rest = "\xE4\xB8\x8A\xEF\xBC\x8C\xE5\xB0\xB1\xE7\x94\xB2\xE6\x96\xB9"                 // 上，就甲方
+                             "\xE9\x81\xB5\xE5\xAE\x88\xE3\x80\x82";                                      // 遵守。
+    struct Case {
+        const char* name;
+        std::string upper;
+        std::string lower;
+        double upperX = 100, upperWidth = 800, upperHeight = 30, lowerY = 445, lowerHeight = 30;
+        double wordHeight = 0; // a turned word's own height on a tilted scan
+        bool joined = true;
+        std::string seam = {}; // the lower line as joined, when not as read
+    };
+    const std::vector<Case> cases = {
+        {"a sentence runs on", basis, rest},
+        {"latin words run on", "which can take the values listed in", "the table below.", 100, 800, 30, 445, 30, 0,
+         true, " the table below."},
+        {"under an indented first line", basis, rest, 160, 740},
+        {"a long line on a tilted scan", basis, rest, 100, 800, 42, 457, 30, 30},
+        {"the sentence ends", basis + "\xE3\x80\x82", rest, 100, 800, 30, 445, 30, 0, false},
+        {"the line stops short", basis, rest, 100, 500, 30, 445, 30, 0, false},
+        {"an item starts", basis, "\xEF\xBC\x88\xE4\xBA\x8C\xEF\xBC\x89" + rest, 100, 800, 30, 445, 30, 0, false},
+        {"a numbered item starts", "which can take the values listed in", "2. the table below.", 100, 800, 30, 445,
+         30, 0, false},
+        {"a capital starts a new entry", "ABNT NBR 6023 Referencia Elaboracao", "ABNT NBR 6024 Numeracao", 100, 800,
+         30, 445, 30, 0, false},
+        {"a label ends the line", basis + "\xEF\xBC\x9A", rest, 100, 800, 30, 445, 30, 0, false},
+        {"larger type below", basis, rest, 100, 800, 30, 445, 45, 0, false},
+        {"a blank line between", basis, rest, 100, 800, 30, 460, 30, 0, false},
+    };
+    const PageImage page = whitePage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutRegion upperRegion;
+        upperRegion.type = "text";
+        upperRegion.bbox = {c.upperX - 5, 395, c.upperWidth + 10, c.upperHeight + 10};
+        LayoutRegion lowerRegion;
+        lowerRegion.type = "text";
+        lowerRegion.bbox = {95, c.lowerY - 5, 810, c.lowerHeight + 10};
+        // A paragraph further down that shows how wide the column is.
+        LayoutRegion belowRegion;
+        belowRegion.type = "text";
+        belowRegion.bbox = {95, 695, 810, 40};
+        Paragraph upper = lineParagraph(c.upper, c.upperX, 400, c.upperWidth, c.upperHeight, 0.9, 1,
+                                        "layout_region:text");
+        if (c.wordHeight > 0) {
+            const double x0 = c.upperX;
+            const double x1 = c.upperX + c.upperWidth;
+            const double drop = c.upperHeight - c.wordHeight;
+            upper.lines[0].words.push_back({c.upper, x0, 400, c.upperWidth, c.upperHeight,
+                                            {{x0, 400 + drop}, {x1, 400}, {x1, 400 + c.wordHeight},
+                                             {x0, 400 + drop + c.wordHeight}},
+                                            0.9});
+        }
+        std::vector<Paragraph> lines = {
+            upper, lineParagraph(c.lower, 100, c.lowerY, 400, c.lowerHeight, 0.9, 1, "layout_region:text"),
+            lineParagraph("The next paragraph runs the whole width of the column", 100, 700, 800, 30, 0.9, 1,
+                          "layout_region:text")};
+        PageAnalysis analysis;
+        ParagraphSideLists lists;
+        reconstructPageParagraphs(lines, page, {upperRegion, lowerRegion, belowRegion}, false, analysis, lists);
+        ASSERT_EQ(analysis.paragraphs.size(), c.joined ? 2u : 3u);
+        const Paragraph& first = analysis.paragraphs[0];
+        if (c.joined) {
+            ASSERT_EQ(first.lines.size(), 2u);
+            EXPECT_FALSE(first.preserveLineBreaks);
+            EXPECT_EQ(first.lines[1].text, c.seam.empty() ? c.lower : c.seam);
+        } else {
+            EXPECT_EQ(first.lines.size(), 1u);
+        }
+    }
+}
+
 TEST(ParagraphReconstructionTest, TableLinesAndCornerMarksLeaveTheText)
 {
     const PageImage page = whitePage();
