@@ -5,6 +5,7 @@
 #include "doc-convert-core/converter/seal_foreground.h"
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/perf/perf_stage.h"
+#include "doc-convert-core/planning/frame_words.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/planning/paragraph_reconstruction.h"
 #include "doc-convert-core/report/layout_feature_report.h"
@@ -179,11 +180,31 @@ void removeLinesInTables(std::vector<Paragraph>& paragraphs, const std::vector<R
     });
 }
 
+// Text that reads as words, two ideographs or a Latin word of three letters:
+// a head or a label, never a mark.
+bool readsAsWords(const std::string& text)
+{
+    int ideographs = 0;
+    int letters = 0;
+    for (const char32_t c : normalizeMatchText(text)) {
+        if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF)) {
+            ++ideographs;
+        }
+        const bool latin = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+        letters = latin ? letters + 1 : 0;
+        if (ideographs >= 2 || letters >= 3) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Small marks OCR reads at a top corner of a wide table (check marks, stamps
-// of a form's number box).
+// of a form's number box). A column's head set over a table's top rule, at
+// its corner, is text of the table and stays.
 bool isTableCornerMark(const Paragraph& p, const std::vector<RecognizedTable>& tables, const PageScale& s)
 {
-    if (!isBodyLike(p.role) || p.lines.size() != 1) {
+    if (!isBodyLike(p.role) || p.lines.size() != 1 || readsAsWords(p.lines.front().text)) {
         return false;
     }
     const Box b = hasSize(p.bbox) ? p.bbox : lineBox(p.lines.front());

@@ -29,6 +29,10 @@ namespace doc::convert {
 namespace {
 
 constexpr const char* kRecognitionSource = "detected_crop";
+constexpr float kCleanLinePaper = 1.0f; // pixels round a low line's crop
+constexpr float kSoftLinePaper = 3.0f;  // the same on a soft scan
+constexpr double kSoftScanEdge = 0.50;  // edge steepness under which a line is soft
+constexpr double kSoftLineSharpening = 0.7;
 
 TextDetectionOptions detectionOptions()
 {
@@ -88,14 +92,14 @@ cv::Size perspectiveCropSize(const std::array<cv::Point2f, 4>& q)
             nearestSide(std::max(distance(q[1], q[2]), distance(q[0], q[3])))};
 }
 
-// The region the recogniser reads: a line lower than its input with a pixel
-// of paper round it. The detector's box sits on the ink, and a tight crop
-// enlarged to the input height ran the words of whole lines together
-// ("fromthedistrictcourts") that the same box read with its spaces once a
-// pixel of paper surrounded it. Two pixels read some O as 0.
-TextRegion recognitionRegion(const TextRegion& region)
+// The region the recogniser reads: a line lower than its input with
+// `paper` pixels of paper round it. The detector's box sits on the ink, and a
+// tight crop enlarged to the input height ran the words of whole lines
+// together ("fromthedistrictcourts") that the same box read with its spaces
+// once a pixel of paper surrounded it. Two pixels read some O as 0 on clean
+// pages.
+TextRegion recognitionRegion(const TextRegion& region, float paper = kCleanLinePaper)
 {
-    constexpr float kPaper = 1.0f;
     if (region.quad.size() != 4) {
         return region;
     }
@@ -110,8 +114,8 @@ TextRegion recognitionRegion(const TextRegion& region)
     if (!(alongLength > 0.0f) || !(downLength > 0.0f)) {
         return region;
     }
-    along *= kPaper / alongLength;
-    down *= kPaper / downLength;
+    along *= paper / alongLength;
+    down *= paper / downLength;
     q[0] -= along + down;
     q[1] += along - down;
     q[2] += along + down;
@@ -121,6 +125,73 @@ TextRegion recognitionRegion(const TextRegion& region)
         grown.quad[i] = {q[i].x, q[i].y};
     }
     return grown;
+}
+
+// How steeply a line's ink meets its paper: the steepest edges' rise per
+// pixel as a share of the ink's contrast. Printed and clean rendered type
+// rises in about a pixel (0.5 and over); a soft scan's over two or three.
+double edgeSteepness(const cv::Mat& crop)
+{
+    cv::Mat grey;
+    cv::cvtColor(crop, grey, cv::COLOR_RGB2GRAY);
+    cv::Mat dx;
+    cv::Mat dy;
+    cv::Sobel(grey, dx, CV_16S, 1, 0, 3);
+    cv::Sobel(grey, dy, CV_16S, 0, 1, 3);
+    // Counted in histograms, levels by grey value and rises in quarters of a
+    // grey level per pixel (the Sobel kernel weighs eight pixels).
+    constexpr int kRiseSteps = 4;
+    std::array<int, 256> levels{};
+    std::vector<int> rises(kRiseSteps * 256, 0);
+    for (int y = 0; y < grey.rows; ++y) {
+        const uint8_t* g = grey.ptr<uint8_t>(y);
+        const int16_t* gx = dx.ptr<int16_t>(y);
+        const int16_t* gy = dy.ptr<int16_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            ++levels[g[x]];
+            const double rise = std::sqrt(static_cast<double>(gx[x] * gx[x] + gy[x] * gy[x])) / 8.0;
+            ++rises[std::min(rises.size() - 1, static_cast<std::size_t>(rise * kRiseSteps))];
+        }
+    }
+    const auto at = [](const auto& counts, double share) {
+        long total = 0;
+        for (const int count : counts) {
+            total += count;
+        }
+        const long rank = static_cast<long>(share * static_cast<double>(total - 1));
+        long seen = 0;
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            seen += counts[i];
+            if (seen > rank) {
+                return static_cast<double>(i);
+            }
+        }
+        return static_cast<double>(counts.size() - 1);
+    };
+    const double contrast = at(levels, 0.95) - at(levels, 0.05);
+    return contrast > 1.0 ? at(rises, 0.98) / kRiseSteps / contrast : 1.0;
+}
+
+// The crop the recogniser reads of one detected line. A line lower than the
+// recogniser's input from a soft scan loses the gaps between its words when
+// enlarged, and the recogniser runs them together ("42HarbourRoad,Leith"):
+// its crop takes more paper round it and its edges are sharpened (an unsharp
+// mask two input pixels wide). Clean lines read best as they are.
+cv::Mat lineCrop(const cv::Mat& source, const TextRegion& region)
+{
+    cv::Mat crop = cropTextRegion(source, recognitionRegion(region));
+    if (crop.empty() || crop.rows >= kRecognitionInputHeight || edgeSteepness(crop) >= kSoftScanEdge) {
+        return crop;
+    }
+    crop = cropTextRegion(source, recognitionRegion(region, kSoftLinePaper));
+    if (crop.empty()) {
+        return crop;
+    }
+    cv::Mat soft;
+    const double sigma = 2.0 * crop.rows / kRecognitionInputHeight;
+    cv::GaussianBlur(crop, soft, cv::Size(0, 0), sigma);
+    cv::addWeighted(crop, 1.0 + kSoftLineSharpening, soft, -kSoftLineSharpening, 0.0, crop);
+    return crop;
 }
 
 // The page described over an R, G, B raster of it (borrowed; the raster must outlive it).
@@ -162,7 +233,7 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
     work.cropSizes.assign(group.count, cv::Size());
     for (std::size_t m = 0; m < group.count; ++m) {
         const PerfStageTotal::Piece timed(&cropTotal);
-        crops[m] = cropTextRegion(source, recognitionRegion(regions[group.first + m]));
+        crops[m] = lineCrop(source, regions[group.first + m]);
         work.cropSizes[m] = crops[m].size();
     }
     work.results.assign(group.count, LineRecognition());

@@ -218,10 +218,15 @@ CtcRowScan scanCtcRow(const float* row, int64_t classes, bool plainCode)
 
 namespace {
 
+// A space the recogniser reads at either end of a line's text is the paper
+// round the crop. A reading of spaces alone stays as it is.
 LineRecognition fromDecoded(CtcDecoded decoded)
 {
     LineRecognition result;
-    result.text = std::move(decoded.text);
+    const std::size_t first = decoded.text.find_first_not_of(' ');
+    result.text = first == std::string::npos
+                      ? std::move(decoded.text)
+                      : decoded.text.substr(first, decoded.text.find_last_not_of(' ') - first + 1);
     result.confidence = decoded.confidence;
     if (result.text.empty()) {
         result.rejectReason = "empty_ctc_text";

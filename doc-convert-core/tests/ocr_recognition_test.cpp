@@ -249,6 +249,19 @@ TEST(CtcOutputSelectionTest, CandidatesAndErrorText)
     EXPECT_EQ(error, "OCR recognition model produced no CTC logits output; expected classes=3 outputs=softmax[1x2x3]");
 }
 
+// Spaces read at either end of a line are the paper round its crop; a
+// reading of spaces alone is left to the caller.
+TEST(CtcOutputSelectionTest, SpacesAtALinesEndsAreDropped)
+{
+    std::vector<float> values = probabilityRows({1, 2, 0, 1, 1, 2, 1, 2}, 3);
+    const std::vector<float> spaces = probabilityRows({1, 0, 1, 0, 0, 0, 0, 0}, 3);
+    values.insert(values.end(), spaces.begin(), spaces.end());
+    const std::vector<std::string> dictionary{" ", "x"};
+    const InferenceTensor output = floatOutput("softmax", {2, 8, 3}, values);
+    EXPECT_EQ(decodeBatchRow(output, 0, dictionary).text, "x x x");
+    EXPECT_EQ(decodeBatchRow(output, 1, dictionary).text, "  ");
+}
+
 TEST(CtcOutputSelectionTest, BatchRowsAreDecodedWithinTheData)
 {
     std::vector<float> values = probabilityRows({1, 0, 2}, 3);

@@ -5,6 +5,7 @@
 #include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <cctype>
 #include <string>
@@ -340,9 +341,18 @@ std::vector<std::string> wordsOf(const std::string& text)
     return words;
 }
 
+// A page as a soft scanner gives it: the ink's edges spread over a few
+// pixels (a Gaussian of `sigma` pixels).
+void soften(PageImage& page, double sigma)
+{
+    cv::Mat pixels(page.height, page.width, CV_8UC3, page.ownedPixels.data(), static_cast<std::size_t>(page.stride));
+    cv::GaussianBlur(pixels, pixels, cv::Size(0, 0), sigma);
+}
+
 // A paragraph of a page scanned at 150 or 200 dpi: its lines' crops, sampled
 // and stretched bilinearly to the recogniser's input height, blurred the gaps
 // between words, and the recogniser ran them together ("Anunknownencoding").
+// A soft scan's lines lost them too ("42HarbourRoad,Leith").
 TEST(OcrStageTest, ParagraphsOfCoarsePagesKeepTheSpacesBetweenTheirWords)
 {
     const std::vector<std::string> texts = {"An implementation may also get the type from the extended attribute.",
@@ -352,16 +362,25 @@ TEST(OcrStageTest, ParagraphsOfCoarsePagesKeepTheSpacesBetweenTheirWords)
         const char* family;
         double points;
         double dpi;
+        double softness = 0.0;
     };
-    const Case cases[] = {{"DejaVu Serif", 10.0, 150.0}, {"Liberation Sans", 11.0, 150.0}, {"Nimbus Roman", 10.0, 200.0}};
+    const Case cases[] = {{"DejaVu Serif", 10.0, 150.0},
+                          {"Liberation Sans", 11.0, 150.0},
+                          {"Nimbus Roman", 10.0, 200.0},
+                          {"Liberation Serif", 11.5, 150.0, 1.2},
+                          {"DejaVu Sans", 10.0, 150.0, 1.2}};
     CoreOnnxOcrEngine ocr;
     InferenceOptions options;
     options.intraOpThreads = 2;
     const Status ready = ocr.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
     ASSERT_EQ(ready.code, 0) << ready.message;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(static_cast<int>(c.dpi)) + " dpi");
-        const testing::RenderedTextPage drawn = testing::renderTextPage(texts, c.family, c.points, c.dpi);
+        SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(static_cast<int>(c.dpi)) + " dpi, softened " +
+                     std::to_string(c.softness));
+        testing::RenderedTextPage drawn = testing::renderTextPage(texts, c.family, c.points, c.dpi);
+        if (c.softness > 0.0) {
+            soften(drawn.image, c.softness);
+        }
         Box paragraph{drawn.lines.front().x, drawn.lines.front().y, 0.0, 0.0};
         for (const testing::DrawnLine& line : drawn.lines) {
             paragraph.width = std::max(paragraph.width, line.x + line.width - paragraph.x);

@@ -371,6 +371,7 @@ TEST(ParagraphReconstructionTest, TableLinesAndCornerMarksLeaveTheText)
     table.bbox = {100, 300, 800, 400};
     Paragraph zeroBox = lineParagraph("no box", 0, 0, 0, 0);
     zeroBox.lines[0] = ocrLine("no box", 400, 400, 100, 20);
+    const std::string head = "\xE4\xB8\x8A\xE6\x9C\x9F\xE9\x87\x91\xE9\xA2\x9D"; // 上期金额
     for (const bool visuals : {false, true}) {
         SCOPED_TRACE(visuals);
         PageAnalysis analysis;
@@ -379,11 +380,14 @@ TEST(ParagraphReconstructionTest, TableLinesAndCornerMarksLeaveTheText)
         reconstructPageParagraphs({lineParagraph("cell text", 200, 400, 200, 30),
                                    // 0.3 W left of the centre, on the table's top edge.
                                    lineParagraph("\xE2\x88\x9A", 175, 280, 50, 28), zeroBox,
+                                   // A column's head over the top rule, at the right corner.
+                                   lineParagraph(head, 780, 270, 110, 28),
                                    lineParagraph("Text below the table", 100, 800, 600, 30)},
                                   page, {}, visuals, analysis, lists);
-        ASSERT_EQ(lists.lineParagraphsBeforeCleanup.size(), 2u);
+        ASSERT_EQ(lists.lineParagraphsBeforeCleanup.size(), 3u);
         EXPECT_EQ(lists.lineParagraphsBeforeCleanup[0].lines[0].text, "no box");
-        EXPECT_EQ(lists.lineParagraphsBeforeCleanup[1].lines[0].text, "Text below the table");
+        EXPECT_EQ(lists.lineParagraphsBeforeCleanup[1].lines[0].text, head);
+        EXPECT_EQ(lists.lineParagraphsBeforeCleanup[2].lines[0].text, "Text below the table");
         ASSERT_EQ(analysis.visualObjects.size(), visuals ? 1u : 0u);
         if (visuals) {
             EXPECT_TRUE(endsWith(analysis.visualObjects[0].image.sourceId, "#mark"));
