@@ -223,6 +223,29 @@ bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
     return word;
 }
 
+// A letter's stroke right beside a text region, within its rows and no wider
+// than the region's line: a letter of the line the region's edge left out,
+// which falls apart into strokes thinner than any letter ("二" of a heading).
+// The region takes it in, and with it the letter. Wider strokes are rules.
+bool takenInAsStroke(std::vector<Box>& text, const cv::Rect& rect, double margin, double reach)
+{
+    const Box stroke{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
+                     static_cast<double>(rect.height)};
+    const auto beside = std::find_if(text.begin(), text.end(), [&](const Box& t) {
+        if (!hasSize(t) || stroke.width > t.height || stroke.y < t.y - margin ||
+            boxBottom(stroke) > boxBottom(t) + margin) {
+            return false;
+        }
+        const double gap = std::max(t.x - boxRight(stroke), stroke.x - boxRight(t));
+        return gap <= margin + reach && (boxRight(stroke) <= t.x + margin || stroke.x >= boxRight(t) - margin);
+    });
+    if (beside == text.end()) {
+        return false;
+    }
+    *beside = united(*beside, stroke);
+    return true;
+}
+
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
                                                    const std::vector<Box>& covered,
                                                    const std::vector<Box>& tableCells)
@@ -287,6 +310,9 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
             continue;
         }
         const cv::Rect rect = cv::Rect(cx * cell, cy * cell, cw * cell, ch * cell) & pageRect;
+        if (rect.area() > 0 && rect.height < kMinHeight * dpi && takenInAsStroke(text, rect, margin, 2.0 * cell)) {
+            continue;
+        }
         if (rect.area() <= 0 || rect.height < kMinHeight * dpi || rect.height > kMaxHeight * dpi ||
             rect.width < kMinWidth * dpi) {
             continue;

@@ -200,6 +200,30 @@ TEST(UncoveredTextTest, ALineARegionCutShortWidensTheRegion)
     EXPECT_NEAR(found[1].bbox.x + found[1].bbox.width, caption.x + caption.width, 0.05 * dpi);
 }
 
+// A region whose edge leaves out the first letter of its line: a letter of
+// strokes thinner than any letter ("=", or "\u4E8C" in Chinese) is taken in
+// stroke by stroke. A rule as long as a line beside a region is no letter.
+TEST(UncoveredTextTest, ALettersStrokesBesideARegionWidenIt)
+{
+    InchPage drawn(200, 255, 0);
+    const double dpi = drawn.dpi();
+    const Box line = drawn.text("= the sum of both parts", 1.0, 2.0, 14);
+    const Box equals = drawn.text("=", 1.0, 2.0, 14);
+    const Box rest{equals.x + equals.width + 0.03 * dpi, line.y - 2.0,
+                   line.x + line.width - (equals.x + equals.width + 0.03 * dpi), line.height + 4.0};
+    const Box ruled = drawn.text("Text after a rule", 3.0, 3.0, 14);
+    drawn.fill(1.0, 3.0 - 0.06, 1.98, 0.01);
+    std::vector<Box> text{rest, ruled};
+    findUncoveredTextRegions(drawn.page(), text, {});
+    ASSERT_EQ(text.size(), 2u);
+    EXPECT_LE(text[0].x, equals.x + 1.0);
+    EXPECT_GE(text[0].x, equals.x - 0.05 * dpi);
+    EXPECT_DOUBLE_EQ(text[0].y, rest.y);
+    EXPECT_DOUBLE_EQ(text[0].height, rest.height);
+    EXPECT_DOUBLE_EQ(text[1].x, ruled.x);
+    EXPECT_DOUBLE_EQ(text[1].width, ruled.width);
+}
+
 // A line under a table's last rule that the table's box reaches over (on
 // a tilted scan, the rule's low corner) is read whole, the letters the box
 // took included and the rule left out: when the box takes the tops of its
