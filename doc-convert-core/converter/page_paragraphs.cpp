@@ -489,12 +489,21 @@ bool continuesAcrossRegions(const Paragraph& upper, const Paragraph& lower, doub
     if (!hasSize(last) || !hasSize(first)) {
         return false;
     }
-    const double lastType = typeHeight(upperLines.back());
-    const double firstType = typeHeight(lowerLines.front());
-    const double h = std::max(lastType, firstType);
-    if (h > kSameTypeSize * std::min(lastType, firstType)) {
+    // A footnote mark raised over a line makes it taller than its type: a
+    // paragraph's type is that of its lowest line.
+    const auto bodyType = [](const std::vector<OcrLine>& lines) {
+        double lowest = typeHeight(lines.front());
+        for (const OcrLine& line : lines) {
+            lowest = std::min(lowest, typeHeight(line));
+        }
+        return lowest;
+    };
+    const double upperType = bodyType(upperLines);
+    const double lowerType = bodyType(lowerLines);
+    if (std::max(upperType, lowerType) > kSameTypeSize * std::min(upperType, lowerType)) {
         return false;
     }
+    const double h = std::max(typeHeight(upperLines.back()), typeHeight(lowerLines.front()));
     const double gap = first.y - boxBottom(last);
     if (gap < -0.3 * h || gap > kParagraphGoesOn * h) {
         return false;

@@ -303,6 +303,7 @@ TEST(ParagraphReconstructionTest, AParagraphTheLayoutCutInTwoIsJoined)
         double wordHeight = 0; // a turned word's own height on a tilted scan
         bool joined = true;
         std::string seam = {}; // the lower line as joined, when not as read
+        double nextLineHeight = 0; // a second line in the lower region, under the first
     };
     const std::vector<Case> cases = {
         {"a sentence runs on", basis, rest},
@@ -320,6 +321,8 @@ TEST(ParagraphReconstructionTest, AParagraphTheLayoutCutInTwoIsJoined)
         {"a label ends the line", basis + "\xEF\xBC\x9A", rest, 100, 800, 30, 445, 30, 0, false},
         {"larger type below", basis, rest, 100, 800, 30, 445, 45, 0, false},
         {"a blank line between", basis, rest, 100, 800, 30, 460, 30, 0, false},
+        // Its top raised 12 pixels by a footnote mark.
+        {"a footnote mark over the next line", basis, rest, 100, 800, 30, 433, 42, 0, true, {}, 30},
     };
     const PageImage page = whitePage();
     for (const Case& c : cases) {
@@ -329,7 +332,9 @@ TEST(ParagraphReconstructionTest, AParagraphTheLayoutCutInTwoIsJoined)
         upperRegion.bbox = {c.upperX - 5, 395, c.upperWidth + 10, c.upperHeight + 10};
         LayoutRegion lowerRegion;
         lowerRegion.type = "text";
-        lowerRegion.bbox = {95, c.lowerY - 5, 810, c.lowerHeight + 10};
+        const double nextLineY = c.lowerY + c.lowerHeight + 15;
+        lowerRegion.bbox = {95, c.lowerY - 5, 810,
+                            (c.nextLineHeight > 0 ? nextLineY + c.nextLineHeight - c.lowerY : c.lowerHeight) + 10};
         // A paragraph further down that shows how wide the column is.
         LayoutRegion belowRegion;
         belowRegion.type = "text";
@@ -349,13 +354,16 @@ TEST(ParagraphReconstructionTest, AParagraphTheLayoutCutInTwoIsJoined)
             upper, lineParagraph(c.lower, 100, c.lowerY, 400, c.lowerHeight, 0.9, 1, "layout_region:text"),
             lineParagraph("The next paragraph runs the whole width of the column", 100, 700, 800, 30, 0.9, 1,
                           "layout_region:text")};
+        if (c.nextLineHeight > 0) {
+            lines.push_back(lineParagraph(basis, 100, nextLineY, 400, c.nextLineHeight, 0.9, 1, "layout_region:text"));
+        }
         PageAnalysis analysis;
         ParagraphSideLists lists;
         reconstructPageParagraphs(lines, page, {upperRegion, lowerRegion, belowRegion}, false, analysis, lists);
         ASSERT_EQ(analysis.paragraphs.size(), c.joined ? 2u : 3u);
         const Paragraph& first = analysis.paragraphs[0];
         if (c.joined) {
-            ASSERT_EQ(first.lines.size(), 2u);
+            ASSERT_EQ(first.lines.size(), c.nextLineHeight > 0 ? 3u : 2u);
             EXPECT_FALSE(first.preserveLineBreaks);
             EXPECT_EQ(first.lines[1].text, c.seam.empty() ? c.lower : c.seam);
         } else {
