@@ -296,7 +296,7 @@ void dropRepeats(std::vector<OcrLine>& lines, std::vector<Box>* regions)
 // the line it was cut from.
 constexpr double kSliverCutOff = 0.4;
 
-void dropCutSlivers(std::vector<OcrLine>& lines, std::vector<Box>& regions, const std::vector<double>& cutOff)
+void dropCutSlivers(std::vector<OcrLine>& lines, std::vector<std::size_t>& regionOf, const std::vector<double>& cutOff)
 {
     std::vector<bool> drop(lines.size(), false);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -304,9 +304,8 @@ void dropCutSlivers(std::vector<OcrLine>& lines, std::vector<Box>& regions, cons
             continue;
         }
         for (std::size_t j = 0; j < lines.size() && !drop[i]; ++j) {
-            drop[i] = j != i && cutOff[j] < kSliverCutOff && !sameBox(regions[i], regions[j]) &&
-                      lines[j].width > 0.0 && lines[j].height > 0.0 &&
-                      intersectionOverSmaller(lines[i], lines[j]) >= kSameInkShare;
+            drop[i] = regionOf[j] != regionOf[i] && cutOff[j] < kSliverCutOff && lines[j].width > 0.0 &&
+                      lines[j].height > 0.0 && intersectionOverSmaller(lines[i], lines[j]) >= kSameInkShare;
         }
     }
     std::size_t kept = 0;
@@ -316,12 +315,12 @@ void dropCutSlivers(std::vector<OcrLine>& lines, std::vector<Box>& regions, cons
         }
         if (kept != i) {
             lines[kept] = std::move(lines[i]);
-            regions[kept] = regions[i];
+            regionOf[kept] = regionOf[i];
         }
         ++kept;
     }
     lines.resize(kept);
-    regions.resize(kept);
+    regionOf.resize(kept);
 }
 
 } // namespace
@@ -381,6 +380,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
             regionOf.push_back(index);
         }
     }
+    dropCutSlivers(found, regionOf, cutOff);
     // Sorted by index so each line keeps the region it was read from.
     std::vector<std::size_t> order(found.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -389,16 +389,12 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     tolerantStableSort(order.begin(), order.end(),
                        [&](std::size_t a, std::size_t b) { return ocrLineReadingOrderLess(found[a], found[b]); });
     std::vector<Box> lineRegions;
-    std::vector<double> orderedCutOff;
     lines.reserve(found.size());
     lineRegions.reserve(found.size());
-    orderedCutOff.reserve(found.size());
     for (const std::size_t i : order) {
         lines.push_back(std::move(found[i]));
         lineRegions.push_back(textRegions[regionOf[i]].bbox);
-        orderedCutOff.push_back(cutOff[i]);
     }
-    dropCutSlivers(lines, lineRegions, orderedCutOff);
     // Pieces read twice by overlapping regions go before the pieces are
     // joined: joined first, each region's reading of a row starts or ends
     // elsewhere and neither line repeats the other.

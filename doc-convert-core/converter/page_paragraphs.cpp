@@ -473,7 +473,8 @@ bool sentenceGoesOn(const std::string& end, const std::string& start)
 // without ending its sentence. A last line that stops short or ends a
 // sentence, a marker that starts an item, or lines kept apart in either
 // region (a block, an address) leave the paragraphs as the layout drew them.
-bool continuesAcrossRegions(const Paragraph& upper, const Paragraph& lower, double columnRight)
+bool continuesAcrossRegions(const Paragraph& upper, const Paragraph& lower,
+                            const std::vector<std::pair<double, double>>& spans)
 {
     const auto fromTextRegion = [](const Paragraph& p) {
         return isBodyLike(p.role) && p.roleEvidence.starts_with("layout_region:") && !p.lines.empty() &&
@@ -513,7 +514,14 @@ bool continuesAcrossRegions(const Paragraph& upper, const Paragraph& lower, doub
     const double indent = left - first.x;
     const bool aligned = std::abs(indent) <= 0.5 * h;
     const bool underFirstLine = upperLines.size() == 1 && indent >= 0.8 * h && indent <= 5.0 * h;
-    const double right = std::max({boxRight(above.textBox), boxRight(paragraphTextBox(lower)), columnRight});
+    // A line runs on to the right end of its column when it reaches as far
+    // as the paragraphs that start where it does.
+    double right = std::max(boxRight(above.textBox), boxRight(paragraphTextBox(lower)));
+    for (const auto& [start, end] : spans) {
+        if (std::abs(start - above.leftEdge) <= 1.5 * above.medianLineHeight) {
+            right = std::max(right, end);
+        }
+    }
     if (!(aligned || underFirstLine) || boxRight(last) < right - 1.5 * h || last.width < kFullLine * h) {
         return false;
     }
@@ -521,29 +529,19 @@ bool continuesAcrossRegions(const Paragraph& upper, const Paragraph& lower, doub
 }
 
 // Paragraphs the layout cut into two text regions, one after the other in
-// reading order, joined again. A line runs on to the right end of its column
-// when it reaches as far as the paragraphs that start where it does.
+// reading order, joined again.
 void joinParagraphsSplitAcrossRegions(std::vector<Paragraph>& paragraphs)
 {
     std::vector<std::pair<double, double>> spans; // left edge, right end
+    spans.reserve(paragraphs.size());
     for (const Paragraph& p : paragraphs) {
         const ParagraphGeometry g = measureParagraphGeometry(p);
         spans.emplace_back(g.leftEdge, boxRight(g.textBox));
     }
-    const auto columnRight = [&](const Paragraph& p) {
-        const ParagraphGeometry g = measureParagraphGeometry(p);
-        double right = 0.0;
-        for (const auto& [left, end] : spans) {
-            if (std::abs(left - g.leftEdge) <= 1.5 * g.medianLineHeight) {
-                right = std::max(right, end);
-            }
-        }
-        return right;
-    };
     std::vector<Paragraph> joined;
     joined.reserve(paragraphs.size());
     for (Paragraph& p : paragraphs) {
-        if (!joined.empty() && continuesAcrossRegions(joined.back(), p, columnRight(joined.back()))) {
+        if (!joined.empty() && continuesAcrossRegions(joined.back(), p, spans)) {
             continueParagraph(joined.back(), p);
         } else {
             joined.push_back(std::move(p));

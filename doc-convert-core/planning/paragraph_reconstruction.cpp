@@ -251,8 +251,8 @@ bool linesFlow(const Paragraph& paragraph, const RegionMeasures& m)
     return longLines >= std::max<std::size_t>((counted + 1) / 2, 1);
 }
 
-// Lines that flow lose their breaks; a break between two Latin words or
-// numbers becomes a space.
+// A break between two Latin words or numbers becomes a space at the start
+// of the line after it.
 void spaceAfterBreak(const OcrLine& previous, OcrLine& line)
 {
     if (previous.text.empty() || line.text.empty() || !isAsciiAlnum(line.text.front())
@@ -265,6 +265,7 @@ void spaceAfterBreak(const OcrLine& previous, OcrLine& line)
     }
 }
 
+// Lines that flow lose their breaks.
 void joinFlowingLines(Paragraph& paragraph)
 {
     for (std::size_t k = 1; k < paragraph.lines.size(); ++k) {
