@@ -235,6 +235,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         if (options.enableTables) {
             PerfStage stage("analysis.ruled_tables");
             takeInRuledTables(page, regions);
+            widenTablesOverCutInk(page, regions);
         }
     }
 
