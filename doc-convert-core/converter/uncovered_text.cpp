@@ -28,6 +28,7 @@ constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not l
 constexpr double kCutLineReach = 0.2;  // a line of 14 pt type, grown from a sliver
 constexpr double kTableEdgeReach = 0.25; // a head row or the last digits a table's box stops short of
 constexpr double kLetterGap = 0.03;      // between the letters of a word, the digits of a figure
+constexpr double kRuleAcross = 0.7;      // of a table's width: a rule, frame or filled row across it
 // Ink is what is clearly darker than the paper: the 185-of-255 cut the
 // program uses elsewhere, taken relative to this page's paper.
 constexpr double kInkShare = 185.0 / 255.0;
@@ -280,14 +281,33 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
                    (piece.x + piece.width == band.width && band.x + band.width < page.width) ||
                    (piece.y + piece.height == band.height && band.y + band.height < page.height);
         };
+        // Ink another region holds (a caption over the table) is read there.
+        const auto heldElsewhere = [&](const cv::Rect& piece) {
+            const cv::Rect onPage = piece + band.tl();
+            return std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& other) {
+                return other.type != "table" && 2 * (pixelsOf(page, other.bbox) & onPage).area() > onPage.area();
+            });
+        };
         std::vector<cv::Rect> pieces;
+        // The table's rules across, its frame or its filled head: what lies
+        // wholly over the top of them (a caption) or under their foot (a
+        // note) is not the table's.
+        int topRule = -1;
+        int bottomRule = -1;
         for (int i = 1; i < count; ++i) {
             const cv::Rect piece(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
                                  stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
-            if (!runsOn(piece)) {
+            if (piece.width >= kRuleAcross * box.width) {
+                topRule = topRule < 0 ? piece.y : std::min(topRule, piece.y);
+                bottomRule = std::max(bottomRule, piece.y + piece.height);
+            }
+            if (!runsOn(piece) && !heldElsewhere(piece)) {
                 pieces.push_back(piece);
             }
         }
+        std::erase_if(pieces, [&](const cv::Rect& piece) {
+            return topRule >= 0 && (piece.y + piece.height <= topRule || piece.y >= bottomRule);
+        });
         // Letter by letter: a piece taken in brings the next one a letter's
         // gap further within reach.
         cv::Rect grown = box - band.tl();

@@ -262,9 +262,9 @@ TEST(UncoveredTextTest, ALineUnderATablesBoxIsReadWhole)
 
 // A statement's table whose box the layout drew a little short: its right
 // edge runs through the last digits of the figures, its top through the
-// head row's letters. The box takes
-// them whole; the paragraph over the table and a rule running on from the
-// table's side across the page stay out, and a text region is not touched.
+// head row's letters. The box takes them whole; the paragraph over the
+// table, a rule running on from the table's side across the page and a
+// caption over a framed table stay out, and a text region is not touched.
 TEST(UncoveredTextTest, ATablesBoxTakesTheFiguresItCutsWhole)
 {
     for (const double dpi : {150.0, 200.0}) {
@@ -297,6 +297,18 @@ TEST(UncoveredTextTest, ATablesBoxTakesTheFiguresItCutsWhole)
         EXPECT_GT(table.y, paragraph.y + paragraph.height);
         EXPECT_GE(table.x, cut.x - 1.0);
         EXPECT_NEAR(regions[1].bbox.x, paragraph.x + 10.0, 1e-9);
+
+        // A caption right over a framed table, whose foot the box took: it
+        // lies wholly over the frame, and is read as text, not as a row.
+        const Box caption = drawn.text("Table 6: Throughput by input size", 2.0, 4.0, 11);
+        drawn.frame(1.0, 4.05, 5.5, 1.0);
+        drawn.text("Input size", 1.1, 4.3, 10);
+        std::vector<LayoutRegion> framed(1);
+        framed[0].type = "table";
+        framed[0].bbox = {1.0 * dpi, caption.y + 0.6 * caption.height, 5.5 * dpi, 5.05 * dpi - caption.y};
+        const Box given = framed[0].bbox;
+        widenTablesOverCutInk(drawn.page(), framed);
+        EXPECT_NEAR(framed[0].bbox.y, given.y, 1.0);
     }
 }
 
