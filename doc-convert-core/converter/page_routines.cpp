@@ -1,5 +1,6 @@
 #include "doc-convert-core/converter/page_routines.h"
 
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 
 #include <opencv2/imgproc.hpp>
@@ -58,6 +59,18 @@ double intersectionArea(const Box& a, const Box& b)
     const double w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
     const double h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
     return w > 0.0 && h > 0.0 ? w * h : 0.0;
+}
+
+Box cellsBox(const RecognizedTable& table)
+{
+    if (table.cells.empty()) {
+        return table.bbox;
+    }
+    Box held = table.cells.front().bbox;
+    for (const TableCell& cell : table.cells) {
+        uniteBox(held, cell.bbox);
+    }
+    return held;
 }
 
 PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string& suffix, int paper)

@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/layout/box.h"
 #include "doc-convert-core/layout/layout_region.h"
+#include "doc-convert-core/table/recognized_table.h"
 
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ PageRect pageRectOfBox(const PageImage& page, const Box& box);
 
 // The area two boxes share; 0 unless they overlap both ways.
 double intersectionArea(const Box& a, const Box& b);
+
+// What a recognised table holds: the box of its cells (its own box when it
+// has none). Its region's box can take in more, such as a caption it cut
+// into, which is text of the page and not the table's.
+Box cellsBox(const RecognizedTable& table);
 
 // A copy of a page rectangle and where its top-left pixel lies on the page.
 struct PageCrop {

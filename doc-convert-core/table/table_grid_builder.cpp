@@ -12,6 +12,7 @@ namespace {
 constexpr double kDefaultRowHeight = 28.0;
 constexpr double kDefaultColumnWidth = 80.0;
 constexpr double kEmptyCellConfidenceFactor = 0.7;
+constexpr double kOuterCellReach = 0.08; // inches: about a letter of body type
 
 // Sizes of the grid's rows (or columns): the given list when it has one entry
 // each, else per line the upper median of the single-span cells starting on it.
@@ -68,8 +69,22 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
         cell.bbox = {candidate.x, candidate.y, candidate.width, candidate.height};
 
         if (ocrEngine != nullptr && ocrEngine->isReady()) {
+            // A cell on the table's left or right side is read out to the
+            // region's edge, a little way: the detector's box can start on a
+            // row's first letter or end on its last digit.
+            Box reading = cell.bbox;
+            const double reach = kOuterCellReach * std::max(page.dpiX, page.dpiY);
+            if (cell.col == 0 && regionBox.x < reading.x) {
+                const double grow = std::min(reach, reading.x - regionBox.x);
+                reading.x -= grow;
+                reading.width += grow;
+            }
+            const double regionRight = regionBox.x + regionBox.width;
+            if (cell.col + cell.colSpan >= cols && regionRight > reading.x + reading.width) {
+                reading.width += std::min(reach, regionRight - (reading.x + reading.width));
+            }
             TableCellText text;
-            const Status status = recognizeTableCellText(page, cell.bbox, *ocrEngine, text);
+            const Status status = recognizeTableCellText(page, reading, *ocrEngine, text);
             if (!status.ok()) {
                 return {status, RecognizedTable{}};
             }
