@@ -70,7 +70,11 @@ Box cellsBox(const RecognizedTable& table)
     for (const TableCell& cell : table.cells) {
         uniteBox(held, cell.bbox);
     }
-    return held;
+    // Across, the table's own box: ink beside the cells is the table's
+    // (a chart's grid read as a table leaves its curves beside them).
+    const double top = std::max(held.y, table.bbox.y);
+    const double bottom = std::min(held.y + held.height, table.bbox.y + table.bbox.height);
+    return bottom > top ? Box{table.bbox.x, top, table.bbox.width, bottom - top} : table.bbox;
 }
 
 PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string& suffix, int paper)

@@ -29,9 +29,10 @@ PageRect pageRectOfBox(const PageImage& page, const Box& box);
 // The area two boxes share; 0 unless they overlap both ways.
 double intersectionArea(const Box& a, const Box& b);
 
-// What a recognised table holds: the box of its cells (its own box when it
-// has none). Its region's box can take in more, such as a caption it cut
-// into, which is text of the page and not the table's.
+// What a recognised table holds: its own box from the top of its cells to
+// their foot (its own box when it has none). Its region's box can reach
+// over or under them, into a caption it cut, which is text of the page
+// and not the table's.
 Box cellsBox(const RecognizedTable& table);
 
 // A copy of a page rectangle and where its top-left pixel lies on the page.
