@@ -145,9 +145,7 @@ TEST(TableGridBuilderTest, CellTextFromTheOcrEngine)
 TEST(TableGridBuilderTest, OuterCellsAreReadOutToTheRegionsSides)
 {
     CoreOnnxOcrEngine ocr;
-    InferenceOptions options;
-    options.intraOpThreads = 2;
-    const Status ready = ocr.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
+    const Status ready = testing::initializeWithInstalledModels(ocr);
     ASSERT_TRUE(ready.ok()) << ready.message;
     const double dpi = 200.0;
     testing::ensureGuiApplication();

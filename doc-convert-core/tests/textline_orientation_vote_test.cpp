@@ -50,9 +50,7 @@ bool samePixels(const PageImage& a, const PageImage& b)
 TEST(TextlineOrientationVoteTest, PlainPagesOfTextComeBackUpright)
 {
     DocumentPreprocessor preprocessor;
-    InferenceOptions options;
-    options.intraOpThreads = 2;
-    const Status ready = preprocessor.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
+    const Status ready = testing::initializeWithInstalledModels(preprocessor);
     ASSERT_TRUE(ready.ok()) << ready.message;
     struct Case {
         const char* family;
@@ -142,9 +140,7 @@ PageImage scoreTablePage(double dpi)
 TEST(TextlineOrientationVoteTest, AQuarterTurnOfAnUprightTablePageIsRefused)
 {
     TextlineOrientationVote vote;
-    InferenceOptions options;
-    options.intraOpThreads = 2;
-    const Status ready = vote.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
+    const Status ready = testing::initializeWithInstalledModels(vote);
     ASSERT_TRUE(ready.ok()) << ready.message;
     for (const double dpi : {150.0, 200.0}) {
         const PageImage upright = scoreTablePage(dpi);
