@@ -111,7 +111,7 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, const PageAna
     }
     std::vector<Box> cells;
     for (const RecognizedTable& table : analysis.tables) {
-        covered.push_back(table.bbox);
+        covered.push_back(cellsBox(table));
         for (const TableCell& cell : table.cells) {
             cells.push_back(cell.bbox);
         }
@@ -235,6 +235,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         if (options.enableTables) {
             PerfStage stage("analysis.ruled_tables");
             takeInRuledTables(page, regions);
+            widenTablesOverCutInk(page, regions);
         }
     }
 

@@ -176,7 +176,7 @@ void removeLinesInTables(std::vector<Paragraph>& paragraphs, const std::vector<R
         const double cx = p.bbox.x + p.bbox.width / 2.0;
         const double cy = p.bbox.y + p.bbox.height / 2.0;
         return std::any_of(tables.begin(), tables.end(),
-                           [&](const RecognizedTable& table) { return contains(table.bbox, cx, cy); });
+                           [&](const RecognizedTable& table) { return contains(cellsBox(table), cx, cy); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "doc-convert-core/converter/page_routines.h"
 
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 
 #include <opencv2/imgproc.hpp>
@@ -58,6 +59,22 @@ double intersectionArea(const Box& a, const Box& b)
     const double w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
     const double h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
     return w > 0.0 && h > 0.0 ? w * h : 0.0;
+}
+
+Box cellsBox(const RecognizedTable& table)
+{
+    if (table.cells.empty()) {
+        return table.bbox;
+    }
+    Box held = table.cells.front().bbox;
+    for (const TableCell& cell : table.cells) {
+        uniteBox(held, cell.bbox);
+    }
+    // Across, the table's own box: ink beside the cells is the table's
+    // (a chart's grid read as a table leaves its curves beside them).
+    const double top = std::max(held.y, table.bbox.y);
+    const double bottom = std::min(held.y + held.height, table.bbox.y + table.bbox.height);
+    return bottom > top ? Box{table.bbox.x, top, table.bbox.width, bottom - top} : table.bbox;
 }
 
 PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string& suffix, int paper)

@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/layout/box.h"
 #include "doc-convert-core/layout/layout_region.h"
+#include "doc-convert-core/table/recognized_table.h"
 
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ PageRect pageRectOfBox(const PageImage& page, const Box& box);
 
 // The area two boxes share; 0 unless they overlap both ways.
 double intersectionArea(const Box& a, const Box& b);
+
+// What a recognised table holds: its own box from the top of its cells to
+// their foot (its own box when it has none). Its region's box can reach
+// over or under them, into a caption it cut, which is text of the page
+// and not the table's.
+Box cellsBox(const RecognizedTable& table);
 
 // A copy of a page rectangle and where its top-left pixel lies on the page.
 struct PageCrop {

@@ -26,6 +26,9 @@ constexpr double kMaxFill = 0.6;       // printed strokes leave paper between th
 constexpr double kLineReach = 0.6;     // of a cut line's height: the letters a box took
 constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not letters
 constexpr double kCutLineReach = 0.2;  // a line of 14 pt type, grown from a sliver
+constexpr double kTableEdgeReach = 0.25; // a head row or the last digits a table's box stops short of
+constexpr double kLetterGap = 0.03;      // between the letters of a word, the digits of a figure
+constexpr double kRuleAcross = 0.7;      // of a table's width: a rule, frame or filled row across it
 // Ink is what is clearly darker than the paper: the 185-of-255 cut the
 // program uses elsewhere, taken relative to this page's paper.
 constexpr double kInkShare = 185.0 / 255.0;
@@ -244,6 +247,87 @@ bool takenInAsStroke(std::vector<Box>& text, const cv::Rect& rect, double margin
     }
     *beside = united(*beside, stroke);
     return true;
+}
+
+void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions)
+{
+    const double dpi = std::max(page.dpiX, page.dpiY);
+    if (!(dpi >= 30.0)) {
+        return;
+    }
+    const int reach = static_cast<int>(std::lround(kTableEdgeReach * dpi));
+    const int gap = std::max(1, static_cast<int>(std::lround(kLetterGap * dpi)));
+    const cv::Rect sheet(0, 0, page.width, page.height);
+    for (LayoutRegion& region : regions) {
+        if (region.type != "table") {
+            continue;
+        }
+        const cv::Rect box = pixelsOf(page, region.bbox);
+        if (box.empty()) {
+            continue;
+        }
+        const cv::Rect band = cv::Rect(box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach) & sheet;
+        const cv::Mat ink = inkOf(page, band);
+        if (ink.empty()) {
+            continue;
+        }
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centres;
+        const int count = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
+        // Pieces that reach the band's cut edge run on past the reach.
+        const auto runsOn = [&](const cv::Rect& piece) {
+            return (piece.x == 0 && band.x > 0) || (piece.y == 0 && band.y > 0) ||
+                   (piece.x + piece.width == band.width && band.x + band.width < page.width) ||
+                   (piece.y + piece.height == band.height && band.y + band.height < page.height);
+        };
+        // Ink another region holds (a caption over the table) is read there.
+        const auto heldElsewhere = [&](const cv::Rect& piece) {
+            const cv::Rect onPage = piece + band.tl();
+            return std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& other) {
+                return other.type != "table" && 2 * (pixelsOf(page, other.bbox) & onPage).area() > onPage.area();
+            });
+        };
+        std::vector<cv::Rect> pieces;
+        // The table's rules across, its frame or its filled head: what lies
+        // wholly over the top of them (a caption) or under their foot (a
+        // note) is not the table's.
+        int topRule = -1;
+        int bottomRule = -1;
+        for (int i = 1; i < count; ++i) {
+            const cv::Rect piece(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                                 stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+            if (piece.width >= kRuleAcross * box.width) {
+                topRule = topRule < 0 ? piece.y : std::min(topRule, piece.y);
+                bottomRule = std::max(bottomRule, piece.y + piece.height);
+            }
+            if (!runsOn(piece) && !heldElsewhere(piece)) {
+                pieces.push_back(piece);
+            }
+        }
+        std::erase_if(pieces, [&](const cv::Rect& piece) {
+            return topRule >= 0 && (piece.y + piece.height <= topRule || piece.y >= bottomRule);
+        });
+        // Letter by letter: a piece taken in brings the next one a letter's
+        // gap further within reach.
+        cv::Rect grown = box - band.tl();
+        for (bool more = true; more;) {
+            more = false;
+            const cv::Rect near(grown.x - gap, grown.y - gap, grown.width + 2 * gap, grown.height + 2 * gap);
+            for (const cv::Rect& piece : pieces) {
+                if ((piece & near).empty() || (piece & grown) == piece) {
+                    continue;
+                }
+                grown |= piece;
+                more = true;
+            }
+        }
+        if (grown != box - band.tl()) {
+            grown += band.tl();
+            region.bbox = {static_cast<double>(grown.x), static_cast<double>(grown.y), static_cast<double>(grown.width),
+                           static_cast<double>(grown.height)};
+        }
+    }
 }
 
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,

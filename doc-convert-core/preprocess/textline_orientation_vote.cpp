@@ -22,6 +22,8 @@ constexpr std::size_t kMaxPieces = 12;
 constexpr double kDetectionDpi = 300.0;
 // A piece as long as the input holds without squeezing its letters.
 constexpr double kPieceAspect = static_cast<double>(kInputWidth) / kInputHeight;
+// Lines lying down that make a page of text rather than a few stray marks.
+constexpr int kPageOfLines = 8;
 
 } // namespace
 
@@ -149,6 +151,23 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
         const int all = v.upright + v.upsideDown;
         return all > 0 ? static_cast<double>(upright ? v.upright : v.upsideDown) / all : 0.0;
     };
+    // Turned a quarter, the columns of a table of figures read as lines too,
+    // and some of those as clearly one way up: a quarter turn stands only
+    // where the page as it came does not read as clearly as a page of lines,
+    // with as many lying down.
+    if (correction % 180 != 0) {
+        const TextlineVotes given = vote(page);
+        result.detail += " given=" + std::to_string(given.upright) + "/" + std::to_string(given.upsideDown);
+        const bool clear = readsUpright(given) || readsUpsideDown(given);
+        if (clear && !readsSideways(given) && given.lying >= kPageOfLines && given.lying >= votes.lying &&
+            share(given, readsUpright(given)) >= share(votes, votes.upright >= votes.upsideDown)) {
+            result.decided = true;
+            result.share = share(given, readsUpright(given));
+            result.correction = readsUpright(given) ? 0 : 180;
+            result.changed = true;
+            return result;
+        }
+    }
     if (readsUpright(votes)) {
         result.decided = true;
         result.share = share(votes, true);
@@ -165,7 +184,7 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
         const TextlineVotes quarter = vote(rotatePageImage(page, quarterTurn));
         result.detail += " quarter=" + std::to_string(quarter.upright) + "/" + std::to_string(quarter.upsideDown);
         const bool clear = readsUpright(quarter) || readsUpsideDown(quarter);
-        if (clear && (readsSideways(votes) || quarter.lying >= 8)) {
+        if (clear && (readsSideways(votes) || quarter.lying >= kPageOfLines)) {
             result.decided = true;
             result.share = share(quarter, readsUpright(quarter));
             result.correction = readsUpright(quarter) ? quarterTurn : (quarterTurn + 180) % 360;

@@ -44,7 +44,10 @@ public:
     // clockwise turn that makes the page upright): they keep it when they
     // read upright or say nothing clear, give it the other half turn when
     // they read upside down, and when they stand on end (or next to none lie
-    // down) the quarter turn in which a page of lines reads clearly.
+    // down) the quarter turn in which a page of lines reads clearly. A
+    // quarter turn gives way to the page as it came (or its half turn) when
+    // that reads at least as clearly as a page of lines, with at least as
+    // many lying down.
     struct Check {
         int correction = 0;
         bool decided = false; // the lines read clearly, one way or the other

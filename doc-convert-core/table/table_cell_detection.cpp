@@ -972,11 +972,26 @@ SnappedCellGrid snapCellBoxesToGrid(const std::vector<Box>& boxes, const Box& re
 
     std::vector<TableCellCandidate> candidates;
     candidates.reserve(boxes.size());
+    // A box wider (taller) than one cluster of edges can be whose edges both
+    // come nearest to one line made a line of its own that was dropped as
+    // stray: it lies mostly on one side of the line left, and is a cell up to
+    // the next line that way. A narrower one is no cell.
+    const auto span = [&](const std::vector<double>& positions, double from, double length) {
+        int first = static_cast<int>(nearestLine(positions, from));
+        int last = static_cast<int>(nearestLine(positions, from + length));
+        if (first == last && length > 2.0 * lines.tolerance) {
+            const double line = positions[static_cast<std::size_t>(first)];
+            if (from + length - line > line - from && last + 1 < static_cast<int>(positions.size())) {
+                ++last;
+            } else if (from + length - line <= line - from && first > 0) {
+                --first;
+            }
+        }
+        return std::pair<int, int>(first, last);
+    };
     for (const Box& box : boxes) {
-        const int c0 = static_cast<int>(nearestLine(columnLines, box.x));
-        const int c1 = static_cast<int>(nearestLine(columnLines, box.x + box.width));
-        const int r0 = static_cast<int>(nearestLine(rowLines, box.y));
-        const int r1 = static_cast<int>(nearestLine(rowLines, box.y + box.height));
+        const auto [c0, c1] = span(columnLines, box.x, box.width);
+        const auto [r0, r1] = span(rowLines, box.y, box.height);
         if (c0 == c1 || r0 == r1) {
             continue;
         }

@@ -1,9 +1,13 @@
 #include "doc-convert-core/table/table_grid_builder.h"
 
 #include "doc-convert-core/table/cell_border_estimator.h"
+#include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/table_cell_text.h"
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
+#include <cmath>
 
 namespace doc::convert {
 
@@ -12,6 +16,11 @@ namespace {
 constexpr double kDefaultRowHeight = 28.0;
 constexpr double kDefaultColumnWidth = 80.0;
 constexpr double kEmptyCellConfidenceFactor = 0.7;
+constexpr double kOuterCellReach = 0.08; // inches: about a letter of body type
+// Ink is darker than this share of the cell's paper; a rule down a side is
+// inked over this share of it.
+constexpr double kSideInkShare = 0.6;
+constexpr double kSideRuleShare = 0.7;
 
 // Sizes of the grid's rows (or columns): the given list when it has one entry
 // each, else per line the upper median of the single-span cells starting on it.
@@ -41,6 +50,33 @@ std::vector<double> lineSizes(std::vector<double>&& given, int count, double fal
     return sizes;
 }
 
+// Whether ink lies on a cell's left (right) side, off any rule down it: a
+// letter the cell's box cuts through.
+bool inkOnSide(const PageImage& page, const Box& box, bool right)
+{
+    const int left = static_cast<int>(std::floor(box.x));
+    const int top = static_cast<int>(std::floor(box.y));
+    const int width = static_cast<int>(std::ceil(box.x + box.width)) - left;
+    const int height = static_cast<int>(std::ceil(box.y + box.height)) - top;
+    const cv::Rect cell = cv::Rect(left, top, width, height) & cv::Rect(0, 0, page.width, page.height);
+    if (cell.width < 4 || cell.height < 4) {
+        return false;
+    }
+    const cv::Mat grey = pageGreyImage(page, cell);
+    if (grey.empty()) {
+        return false;
+    }
+    const int paper = medianGrey(grey, 256, {}, 2);
+    const cv::Mat side = grey(cv::Rect(right ? grey.cols - 2 : 0, 0, 2, grey.rows)) < kSideInkShare * paper;
+    for (int x = 0; x < side.cols; ++x) {
+        const int inked = cv::countNonZero(side.col(x));
+        if (inked > 0 && inked < kSideRuleShare * side.rows) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBox,
@@ -68,8 +104,23 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
         cell.bbox = {candidate.x, candidate.y, candidate.width, candidate.height};
 
         if (ocrEngine != nullptr && ocrEngine->isReady()) {
+            // A cell on the table's left or right side is read out to the
+            // region's edge, a little way: the detector's box can start on a
+            // row's first letter or end on its last digit.
+            Box reading = cell.bbox;
+            const double reach = kOuterCellReach * std::max(page.dpiX, page.dpiY);
+            if (cell.col == 0 && regionBox.x < reading.x && inkOnSide(page, cell.bbox, false)) {
+                const double grow = std::min(reach, reading.x - regionBox.x);
+                reading.x -= grow;
+                reading.width += grow;
+            }
+            const double regionRight = regionBox.x + regionBox.width;
+            if (cell.col + cell.colSpan >= cols && regionRight > reading.x + reading.width &&
+                inkOnSide(page, cell.bbox, true)) {
+                reading.width += std::min(reach, regionRight - (reading.x + reading.width));
+            }
             TableCellText text;
-            const Status status = recognizeTableCellText(page, cell.bbox, *ocrEngine, text);
+            const Status status = recognizeTableCellText(page, reading, *ocrEngine, text);
             if (!status.ok()) {
                 return {status, RecognizedTable{}};
             }

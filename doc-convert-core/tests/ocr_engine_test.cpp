@@ -284,9 +284,7 @@ TEST(CoreOnnxOcrEngineTest, InstalledModelsReadPrintedEnglish)
     // The installed dictionary must match the installed recogniser's classes,
     // or every line fails; a printed line shows the whole chain works.
     CoreOnnxOcrEngine engine;
-    InferenceOptions options;
-    options.intraOpThreads = 2;
-    const Status init = engine.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
+    const Status init = testing::initializeWithInstalledModels(engine);
     ASSERT_EQ(init.code, 0) << init.message;
 
     cv::Mat raster(200, 1100, CV_8UC3, cv::Scalar(255, 255, 255));

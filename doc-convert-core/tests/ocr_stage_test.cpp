@@ -299,9 +299,7 @@ TEST(OcrStageTest, LinesInRegionsTightToTheirInkAreReadWhole)
                                             "Returns the number of octets written to the buffer"};
     const testing::RenderedTextPage drawn = testing::renderTextPage(texts, "DejaVu Sans", 10.0, 300.0);
     CoreOnnxOcrEngine ocr;
-    InferenceOptions options;
-    options.intraOpThreads = 2;
-    const Status ready = ocr.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
+    const Status ready = testing::initializeWithInstalledModels(ocr);
     ASSERT_EQ(ready.code, 0) << ready.message;
 
     std::vector<LayoutRegion> regions;
@@ -370,9 +368,7 @@ TEST(OcrStageTest, ParagraphsOfCoarsePagesKeepTheSpacesBetweenTheirWords)
                           {"Liberation Serif", 11.5, 150.0, 1.2},
                           {"DejaVu Sans", 10.0, 150.0, 1.2}};
     CoreOnnxOcrEngine ocr;
-    InferenceOptions options;
-    options.intraOpThreads = 2;
-    const Status ready = ocr.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
+    const Status ready = testing::initializeWithInstalledModels(ocr);
     ASSERT_EQ(ready.code, 0) << ready.message;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(static_cast<int>(c.dpi)) + " dpi, softened " +

@@ -404,6 +404,30 @@ TEST(ParagraphReconstructionTest, TableLinesAndCornerMarksLeaveTheText)
     }
 }
 
+// The layout's box of a table reached into the caption over it: the
+// caption's line lies in the table's box but over every cell, and stays
+// text; a line in a cell is the table's.
+TEST(ParagraphReconstructionTest, ACaptionTheTablesBoxCutIntoStaysText)
+{
+    const PageImage page = whitePage();
+    RecognizedTable table;
+    table.bbox = {100, 300, 800, 400};
+    TableCell left;
+    left.bbox = {100, 340, 400, 60};
+    TableCell right = left;
+    right.col = 1;
+    right.bbox.x = 500;
+    table.cells = {left, right};
+    PageAnalysis analysis;
+    analysis.tables = {table};
+    ParagraphSideLists lists;
+    reconstructPageParagraphs({lineParagraph("Table 6: Throughput by input size", 300, 295, 400, 30),
+                               lineParagraph("Input size", 120, 355, 200, 30)},
+                              page, {}, false, analysis, lists);
+    ASSERT_EQ(lists.lineParagraphsBeforeCleanup.size(), 1u);
+    EXPECT_EQ(lists.lineParagraphsBeforeCleanup[0].lines[0].text, "Table 6: Throughput by input size");
+}
+
 TEST(ParagraphReconstructionTest, ShortCodeAtTheFarRightOfAParagraphBecomesAMark)
 {
     const PageImage page = whitePage();

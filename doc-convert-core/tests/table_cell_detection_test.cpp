@@ -538,6 +538,22 @@ TEST(TableCellDetectionTest, ToleranceAndSkippedBoxes)
     const Box region{0, 0, 400, 200};
     const SnappedCellGrid grid = snapCellBoxesToGrid({{0, 0, 100, 100}, {100, 100, 100, 100}, {98, 0, 6, 100}}, region);
     EXPECT_EQ(grid.candidates.size(), 2u);
+
+    // A wide box whose inner edge made a line another box runs across (the
+    // label of a statement's row, under a row whose label runs into the next
+    // column) lies mostly on one side of the line left: it is a cell there,
+    // and its words are not dropped with it.
+    const Box statement{0, 0, 600, 300};
+    const SnappedCellGrid labels = snapCellBoxesToGrid(
+        {{0, 0, 600, 100}, {0, 100, 150, 100}, {350, 100, 250, 100}, {0, 200, 350, 100}, {350, 200, 250, 100}},
+        statement);
+    ASSERT_EQ(labels.cols, 2);
+    ASSERT_EQ(labels.candidates.size(), 5u);
+    const auto label = std::find_if(labels.candidates.begin(), labels.candidates.end(),
+                                     [](const TableCellCandidate& c) { return c.row == 1 && c.col == 0; });
+    ASSERT_NE(label, labels.candidates.end());
+    EXPECT_EQ(label->colSpan, 1);
+    EXPECT_NEAR(label->x, 0, 1.0);
 }
 
 } // namespace

@@ -1,9 +1,16 @@
 #include "doc-convert-core/table/table_grid_builder.h"
 
+#include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
+#include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 namespace doc::convert {
 namespace {
@@ -118,8 +125,8 @@ TEST(TableGridBuilderTest, CellTextFromTheOcrEngine)
         return std::vector<OcrLine>{ocrLine("cell " + std::to_string(ocr.rasters.size()), 14, 23, 40, 12)};
     };
     const TableBuildResult result = buildRecognizedTable(
-        page, {0, 0, 400, 200}, {cell(0, 0, 100, 50), cell(0, 1, 100, 50), cell(1, 0, 100, 50)}, 2, 2, 0.7, &ocr, {},
-        {});
+        page, {10, 10, 200, 100}, {cell(0, 0, 100, 50), cell(0, 1, 100, 50), cell(1, 0, 100, 50)}, 2, 2, 0.7, &ocr,
+        {}, {});
     ASSERT_EQ(result.status.code, 0);
     ASSERT_EQ(result.table.cells.size(), 3u);
     EXPECT_EQ(result.table.cells[0].text, "cell 1");
@@ -130,6 +137,48 @@ TEST(TableGridBuilderTest, CellTextFromTheOcrEngine)
     EXPECT_EQ(result.table.cells[1].text, "");
     EXPECT_DOUBLE_EQ(result.table.cells[1].confidence, 0.7 * 0.7);
     EXPECT_EQ(result.table.cells[2].text, "cell 3");
+}
+
+// The detector's boxes of a table's first and last columns start on a row's
+// first letter and end on its last digit: those cells are read out to the
+// region's sides, and the words come back whole. Inner sides stay as given.
+TEST(TableGridBuilderTest, OuterCellsAreReadOutToTheRegionsSides)
+{
+    CoreOnnxOcrEngine ocr;
+    const Status ready = testing::initializeWithInstalledModels(ocr);
+    ASSERT_TRUE(ready.ok()) << ready.message;
+    const double dpi = 200.0;
+    testing::ensureGuiApplication();
+    QImage image(1200, 300, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(static_cast<int>(11 * dpi / 72.0 + 0.5));
+    const QFontMetricsF metrics(font, &image);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QString name = QStringLiteral("Brennan");
+    const QString amount = QStringLiteral("122,000");
+    const QRectF nameInk = metrics.tightBoundingRect(name).translated(100, 150);
+    const QRectF amountInk = metrics.tightBoundingRect(amount).translated(1000 - metrics.horizontalAdvance(amount), 150);
+    painter.drawText(QPointF(100, 150), name);
+    painter.drawText(QPointF(1000 - metrics.horizontalAdvance(amount), 150), amount);
+    painter.end();
+    const PageImage page = testing::pageFromImage(image, dpi);
+    const double cut = 0.03 * dpi;
+    const double top = 100;
+    const double height = 70;
+    const std::vector<TableCellCandidate> cells = {
+        {nameInk.left() + cut, top, 500 - nameInk.left() - cut, height, 0, 0, 1, 1},
+        {500, top, amountInk.right() - cut - 500, height, 0, 1, 1, 1},
+    };
+    const Box region{nameInk.left() - 0.1 * dpi, top - 10, amountInk.right() - nameInk.left() + 0.2 * dpi, height + 20};
+    const TableBuildResult result = buildRecognizedTable(page, region, cells, 1, 2, 0.82, &ocr, {}, {});
+    ASSERT_TRUE(result.status.ok()) << result.status.message;
+    ASSERT_EQ(result.table.cells.size(), 2u);
+    EXPECT_EQ(result.table.cells[0].text, "Brennan");
+    EXPECT_EQ(result.table.cells[1].text, "122,000");
+    EXPECT_NEAR(result.table.cells[0].bbox.x, cells[0].x, 1e-9);
 }
 
 TEST(TableGridBuilderTest, OcrFailureAbandonsTheTable)

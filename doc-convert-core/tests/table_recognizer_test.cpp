@@ -271,9 +271,7 @@ std::map<std::pair<int, int>, const TableCell*> cellsByPosition(const Recognized
 TEST_F(TableRecognizerTest, DrawnTableThroughBothPathsWithRealOcr)
 {
     CoreOnnxOcrEngine ocr;
-    InferenceOptions options;
-    options.intraOpThreads = 2;
-    const Status ocrStatus = ocr.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
+    const Status ocrStatus = testing::initializeWithInstalledModels(ocr);
     ASSERT_EQ(ocrStatus.code, 0) << ocrStatus.message;
     const PageImage page = drawnTablePage();
     const std::vector<LayoutRegion> regions{tableRegion(kTableRegion)};

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/core/status.h"
+#include "doc-convert-core/inference/inference_types.h"
+#include "doc-convert-core/models/model_locator.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +22,16 @@ inline std::filesystem::path testDataPath(const std::string& name)
 inline std::filesystem::path installedModelsRoot()
 {
     return std::filesystem::path(QUILLO_TEST_MODELS_DIR);
+}
+
+// An engine (or anything initialised from a model folder) on the installed
+// models, with two threads.
+template <typename Engine>
+Status initializeWithInstalledModels(Engine& engine)
+{
+    InferenceOptions options;
+    options.intraOpThreads = 2;
+    return engine.initialize(ModelLocator(installedModelsRoot().wstring(), 1), options);
 }
 
 // A private folder under the system temporary directory, removed afterwards.

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPen>
+
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,9 +50,7 @@ bool samePixels(const PageImage& a, const PageImage& b)
 TEST(TextlineOrientationVoteTest, PlainPagesOfTextComeBackUpright)
 {
     DocumentPreprocessor preprocessor;
-    InferenceOptions options;
-    options.intraOpThreads = 2;
-    const Status ready = preprocessor.initialize(ModelLocator(testing::installedModelsRoot().wstring(), 1), options);
+    const Status ready = testing::initializeWithInstalledModels(preprocessor);
     ASSERT_TRUE(ready.ok()) << ready.message;
     struct Case {
         const char* family;
@@ -63,6 +65,92 @@ TEST(TextlineOrientationVoteTest, PlainPagesOfTextComeBackUpright)
             ASSERT_TRUE(result.status.ok()) << result.status.message;
             ASSERT_EQ(result.pages.size(), 1u);
             EXPECT_TRUE(samePixels(result.pages.front(), upright));
+        }
+    }
+}
+
+// An upright page of a ruled table of marks: a title, a line of who and
+// when, a grid of two-figure numbers under names, and a note.
+PageImage scoreTablePage(double dpi)
+{
+    testing::ensureGuiApplication();
+    const int width = static_cast<int>(8.27 * dpi + 0.5);
+    const int height = static_cast<int>(11.69 * dpi + 0.5);
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(static_cast<int>(14 * dpi / 72.0 + 0.5));
+    painter.setFont(font);
+    const double left = 0.8 * dpi;
+    const double right = width - 0.8 * dpi;
+    painter.drawText(QRectF(left, 0.5 * dpi, right - left, 0.4 * dpi), Qt::AlignCenter,
+                     QString::fromUtf8("高二（3）班期中考试成绩表"));
+    font.setPixelSize(static_cast<int>(9 * dpi / 72.0 + 0.5));
+    painter.setFont(font);
+    painter.drawText(QPointF(left, 1.1 * dpi), QString::fromUtf8("考试时间：2026年4月　　　　　　　　班主任：林老师"));
+    const char* const names[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨帆", "赵磊",
+                                 "黄敏", "周杰", "吴婷", "徐鹏", "孙悦", "马超", "朱琳"};
+    const char* const subjects[] = {"序号", "姓名", "语文", "数学", "英语", "物理", "化学",
+                                    "生物", "历史", "地理", "政治", "总分"};
+    const int columns = static_cast<int>(std::size(subjects));
+    const int rows = static_cast<int>(std::size(names)) + 1;
+    const double top = 1.2 * dpi;
+    const double rowHeight = 0.22 * dpi;
+    const double columnWidth = (right - left) / columns;
+    unsigned state = 11;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            QString cell;
+            if (r == 0) {
+                cell = QString::fromUtf8(subjects[c]);
+            } else if (c == 0) {
+                cell = QString::number(r);
+            } else if (c == 1) {
+                cell = QString::fromUtf8(names[r - 1]);
+            } else {
+                state = state * 1103515245u + 12345u;
+                cell = QString::number(c + 1 == columns ? 600 + (state >> 16) % 280 : 55 + (state >> 16) % 45);
+            }
+            painter.drawText(QRectF(left + c * columnWidth, top + r * rowHeight, columnWidth, rowHeight),
+                             Qt::AlignCenter, cell);
+        }
+    }
+    painter.setPen(QPen(Qt::darkGray, std::max(1.0, dpi / 150.0)));
+    for (int r = 0; r <= rows; ++r) {
+        painter.drawLine(QPointF(left, top + r * rowHeight), QPointF(right, top + r * rowHeight));
+    }
+    for (int c = 0; c <= columns; ++c) {
+        painter.drawLine(QPointF(left + c * columnWidth, top), QPointF(left + c * columnWidth, top + rows * rowHeight));
+    }
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(left, top + rows * rowHeight + 0.25 * dpi),
+                     QString::fromUtf8("注：成绩如有疑问，请于一周内向教务处提出复核申请。"));
+    painter.end();
+    return testing::pageFromImage(image, dpi);
+}
+
+// A page model that takes an upright page of a number table for one on its
+// side: the table's columns, turned, read as lines too, a few of them as
+// upside down ones. The page's own lines as it came read clearly, and more of
+// them lie down, so the quarter turn is not taken; the same page fed on its
+// side still gets it.
+TEST(TextlineOrientationVoteTest, AQuarterTurnOfAnUprightTablePageIsRefused)
+{
+    TextlineOrientationVote vote;
+    const Status ready = testing::initializeWithInstalledModels(vote);
+    ASSERT_TRUE(ready.ok()) << ready.message;
+    for (const double dpi : {150.0, 200.0}) {
+        const PageImage upright = scoreTablePage(dpi);
+        for (const int proposed : {90, 270}) {
+            SCOPED_TRACE(std::to_string(dpi) + " dpi, proposed " + std::to_string(proposed));
+            const TextlineOrientationVote::Check check = vote.check(upright, proposed);
+            EXPECT_EQ(check.correction, 0) << check.detail;
+            EXPECT_TRUE(check.decided);
+            const TextlineOrientationVote::Check turned = vote.check(rotatePageImage(upright, 360 - proposed), proposed);
+            EXPECT_EQ(turned.correction, proposed) << turned.detail;
         }
     }
 }

@@ -260,6 +260,58 @@ TEST(UncoveredTextTest, ALineUnderATablesBoxIsReadWhole)
     }
 }
 
+// A statement's table whose box the layout drew a little short: its right
+// edge runs through the last digits of the figures, its top through the
+// head row's letters. The box takes them whole; the paragraph over the
+// table, a rule running on from the table's side across the page and a
+// caption over a framed table stay out, and a text region is not touched.
+TEST(UncoveredTextTest, ATablesBoxTakesTheFiguresItCutsWhole)
+{
+    for (const double dpi : {150.0, 200.0}) {
+        SCOPED_TRACE(dpi);
+        InchPage drawn(dpi, 245, 20);
+        const Box paragraph = drawn.text("The figures below are in thousands of pounds.", 1.0, 1.5, 11);
+        Box head = drawn.text("Note", 4.2, 2.0, 10);
+        head = unite(head, drawn.text("2025", 6.35, 2.0, 10));
+        Box figures = drawn.text("Revenue", 1.0, 2.3, 10);
+        const char* const amounts[] = {"1,284,365", "(902,117)", "382,248", "46,905"};
+        for (int row = 0; row < 4; ++row) {
+            figures = unite(figures, drawn.text(amounts[row], 6.0, 2.3 + 0.25 * row, 10));
+        }
+        // A rule from the table's left side out across the page's margin.
+        drawn.fill(0.2, 2.9, 1.3, 0.01);
+        const double right = figures.x + figures.width;
+        const Box cut{0.95 * dpi, head.y + 0.4 * head.height, right - 0.06 * dpi - 0.95 * dpi,
+                      figures.y + figures.height + 0.05 * dpi - (head.y + 0.4 * head.height)};
+        std::vector<LayoutRegion> regions(2);
+        regions[0].type = "table";
+        regions[0].bbox = cut;
+        regions[1].type = "text";
+        regions[1].bbox = {paragraph.x + 10.0, paragraph.y + 2.0, paragraph.width - 20.0, paragraph.height - 4.0};
+        widenTablesOverCutInk(drawn.page(), regions);
+        const Box& table = regions[0].bbox;
+        EXPECT_GE(table.x + table.width, right - 1.0);
+        EXPECT_LE(table.x + table.width, right + 0.05 * dpi);
+        EXPECT_LE(table.y, head.y + 1.0);
+        EXPECT_GE(table.y, head.y - 0.05 * dpi);
+        EXPECT_GT(table.y, paragraph.y + paragraph.height);
+        EXPECT_GE(table.x, cut.x - 1.0);
+        EXPECT_NEAR(regions[1].bbox.x, paragraph.x + 10.0, 1e-9);
+
+        // A caption right over a framed table, whose foot the box took: it
+        // lies wholly over the frame, and is read as text, not as a row.
+        const Box caption = drawn.text("Table 6: Throughput by input size", 2.0, 4.0, 11);
+        drawn.frame(1.0, 4.05, 5.5, 1.0);
+        drawn.text("Input size", 1.1, 4.3, 10);
+        std::vector<LayoutRegion> framed(1);
+        framed[0].type = "table";
+        framed[0].bbox = {1.0 * dpi, caption.y + 0.6 * caption.height, 5.5 * dpi, 5.05 * dpi - caption.y};
+        const Box given = framed[0].bbox;
+        widenTablesOverCutInk(drawn.page(), framed);
+        EXPECT_NEAR(framed[0].bbox.y, given.y, 1.0);
+    }
+}
+
 // A paragraph's indented first line that the layout left out over the
 // region of its second line, or its second line left out under the region
 // of its first, joins that region: the paragraph is read whole, not as two.

@@ -511,6 +511,33 @@ def numbered_listing(rng, ink, close, x0, x1, cy, bottom, size, colour):
     return cy + int(size * rng.uniform(0.6, 1.4))
 
 
+def _sheet(rng, width, shapes):
+    """A blank page `width` wide (600 to 900 pixels when not given), its
+    height `width` times one of `shapes`, and how to close a region: returns
+    (image, draw, ink, regions, close) with close(cls) adding the box of the
+    ink drawn since the last close as a region of that class."""
+    w = int(width) if width else int(rng.integers(600, 900))
+    h = int(w * rng.choice(shapes))
+    paper = tuple(int(c) for c in np.clip(paper_colour(rng), 215, 255))
+    img = Image.new("RGB", (w, h), paper)
+    draw = ImageDraw.Draw(img)
+    ink = Ink(draw)
+    regions = []
+
+    def close(cls):
+        box = ink.reset()
+        if box is not None:
+            regions.append((cls, *box))
+
+    return img, draw, ink, regions, close
+
+
+def _region_rows(regions, w, h):
+    out = np.array(regions, np.float32).reshape(-1, 5)
+    out[:, 1:] = np.clip(out[:, 1:], 0, [w, h, w, h])
+    return out
+
+
 def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures=0.0, tight_signatures=0.0,
                 close_lists=0.0, numbered_listings=0.0):
     """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2); type,
@@ -525,19 +552,8 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
     `numbered_listings` the share of code listings set with line numbers
     and empty rows (numbered_listing); without them the pages are drawn as
     before."""
-    w = int(width) if width else int(rng.integers(600, 900))
-    h = int(w * rng.choice([1.414, 1.294, 1.414]))
-    paper = tuple(int(c) for c in np.clip(paper_colour(rng), 215, 255))
-    img = Image.new("RGB", (w, h), paper)
-    draw = ImageDraw.Draw(img)
-    ink = Ink(draw)
-    regions = []
-
-    def close(cls):
-        box = ink.reset()
-        if box is not None:
-            regions.append((cls, *box))
-
+    img, draw, ink, regions, close = _sheet(rng, width, [1.414, 1.294, 1.414])
+    w, h = img.size
     cjk = rng.random() < 0.5
     colour = ink_colour(rng) if rng.random() < 0.3 else (int(rng.uniform(0, 50)),) * 3
     margin_x = int(w * rng.uniform(0.07, 0.13))
@@ -787,6 +803,217 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
         cx = int(rng.uniform(w * 0.45, w - margin_x - r))
         cy = int(rng.uniform(h * 0.5, h - margin_y - r))
         regions.append((SEAL, *_seal(rng, img, regions, cx, cy, r)))
-    out = np.array(regions, np.float32).reshape(-1, 5)
-    out[:, 1:] = np.clip(out[:, 1:], 0, [w, h, w, h])
-    return np.asarray(img), out
+    return np.asarray(img), _region_rows(regions, w, h)
+
+
+# ---------------------------------------------------------------- business tables
+
+def _amount(rng, decimals):
+    v = rng.uniform(0, 10 ** rng.uniform(2, 9))
+    s = f"{v:,.{decimals}f}"
+    r = rng.random()
+    return f"({s})" if r < 0.12 else "-" + s if r < 0.2 else s
+
+
+def document_table(rng, ink, x0, y0, width, height_limit, size, cjk, colour):
+    """A table as statements, registers and forms set it, wider and longer
+    than a paper's: a label column (indented items, section rows, totals),
+    a note column and right-aligned amounts with thousands separators, or
+    columns of one kind each (index, names, dates, figures), every column
+    aligned alike. Ruled in full, under its head only, as three rules, a
+    rule under every row, banded or not at all. Returns the table box."""
+    draw = ink.draw
+    style = rng.choice(["ruled", "head", "booktabs", "rows", "banded", "bare"],
+                       p=[0.2, 0.25, 0.15, 0.12, 0.1, 0.18])
+    fnt = font(rng, size, cjk)
+    th = fnt.getbbox("Hg国")[3]
+    pad = max(3, size // 3)
+    statement = rng.random() < 0.55
+    if statement:
+        kinds = ["label"] + (["note"] if rng.random() < 0.5 else []) + ["amount"] * int(rng.integers(1, 5))
+        weights = [rng.uniform(2.2, 4.0)] + [rng.uniform(0.5, 0.8) if k == "note" else rng.uniform(1.0, 1.5)
+                                             for k in kinds[1:]]
+    else:
+        kinds = (["index"] if rng.random() < 0.4 else []) + ["words"]
+        kinds += [rng.choice(["words", "amount", "short", "count"]) for _ in range(int(rng.integers(1, 6)))]
+        weights = [{"index": 0.4, "words": 1.6, "amount": 1.1, "short": 0.8, "count": 0.6}[k] * rng.uniform(0.8, 1.3)
+                   for k in kinds]
+    xs = (x0 + np.concatenate([[0], np.cumsum(np.array(weights) / sum(weights) * width)])).astype(int)
+    pitch = int(size * rng.uniform(1.35, 2.2))
+    head_h = pitch * (2 if rng.random() < 0.25 else 1)
+    rows = int(min(rng.integers(5, 36), max(2, (height_limit - head_h) // pitch)))
+    ys = [y0, y0 + head_h] + [y0 + head_h + pitch * (k + 1) for k in range(rows)]
+    line = tuple(int(v) for v in (np.array(colour) * rng.uniform(0.4, 1.0)))
+    lw = int(rng.integers(1, 3))
+    head_fill = None
+    if style in ("ruled", "banded") and rng.random() < 0.6:
+        dark = style == "banded" and rng.random() < 0.5
+        head_fill = tuple(int(c) for c in (rng.uniform(30, 110, 3) if dark else rng.uniform(185, 235, 3)))
+        draw.rectangle([xs[0], ys[0], xs[-1], ys[1]], fill=head_fill)
+    if style == "banded":
+        band = tuple(int(c) for c in rng.uniform(215, 248, 3))
+        for r in range(1, rows, 2):
+            draw.rectangle([xs[0], ys[r + 1], xs[-1], ys[r + 2] - 1], fill=band)
+    head_ink = (250, 250, 250) if head_fill is not None and sum(head_fill) < 350 else colour
+    decimals = int(rng.choice([0, 2], p=[0.3, 0.7]))
+
+    def put(s, c, y_top, y_bot, align, indent=0, fill=colour):
+        bx0, bx1 = xs[c] + pad + indent, xs[c + 1] - pad
+        while s and draw.textlength(s, font=fnt) > bx1 - bx0:
+            s = s[:-1]
+        if not s:
+            return
+        tw = draw.textlength(s, font=fnt)
+        x = bx0 if align == "left" else bx1 - tw if align == "right" else (bx0 + bx1 - tw) / 2
+        ink.text((x, (y_top + y_bot - th) / 2), s, fnt, fill)
+
+    # Head: the column names (a year over its unit in two-line heads).
+    for c, kind in enumerate(kinds):
+        align = "right" if kind in ("amount", "count") and rng.random() < 0.6 else "left" if c == 0 else "centre"
+        name = ("附注" if cjk else "Note") if kind == "note" else ("序号" if cjk else "No.") if kind == "index" \
+            else _text(rng, cjk, int(rng.integers(1, 3)))
+        if head_h > pitch and kind == "amount":
+            put(str(int(rng.integers(2015, 2027))), c, ys[0], ys[0] + pitch, align, fill=head_ink)
+            put(("元" if cjk else rng.choice(["£000", "$m", "EUR"])), c, ys[0] + pitch, ys[1], align, fill=head_ink)
+        elif not (statement and c == 0 and rng.random() < 0.3):
+            put(name, c, ys[0], ys[1], align, fill=head_ink)
+        if style == "bare" and rng.random() < 0.7:  # each head underlined
+            draw.line([xs[c] + pad, ys[1] - 2, xs[c + 1] - pad, ys[1] - 2], fill=line, width=1)
+    # Body.
+    totals = []
+    for r in range(rows):
+        y_top, y_bot = ys[r + 1], ys[r + 2]
+        section = statement and rng.random() < 0.12
+        total = statement and not section and rng.random() < 0.1
+        for c, kind in enumerate(kinds):
+            if kind == "label":
+                s = _text(rng, cjk, int(rng.integers(1, 6)))
+                if section:
+                    s = (s[:8] + "：") if cjk else s.split(" ")[0].capitalize() + ":"
+                indent = 0 if section or total or rng.random() < 0.35 else int(size * rng.integers(1, 3))
+                put(s, c, y_top, y_bot, "left", indent)
+            elif section:
+                continue
+            elif kind == "note":
+                if rng.random() < 0.6:
+                    put(f"{rng.choice(['五、', '七、', '']) if cjk else ''}{int(rng.integers(1, 40))}", c, y_top,
+                        y_bot, "centre")
+            elif kind == "amount":
+                s = "-" if rng.random() < 0.05 else _amount(rng, decimals)
+                while len(s) > 2 and draw.textlength(s, font=fnt) > xs[c + 1] - xs[c] - 2 * pad:
+                    s = _amount(rng, decimals)[:len(s) - 1]  # a smaller figure that fits, never a cut one
+                put(s, c, y_top, y_bot, "right")
+            elif kind == "count":
+                put(str(int(rng.integers(1, 500))), c, y_top, y_bot, "right")
+            elif kind == "index":
+                put(str(r + 1), c, y_top, y_bot, "centre")
+            elif kind == "short":
+                put(f"{int(rng.integers(2015, 2027))}-{int(rng.integers(1, 13)):02d}-{int(rng.integers(1, 29)):02d}"
+                    if rng.random() < 0.5 else _text(rng, cjk, 1), c, y_top, y_bot, "left")
+            else:
+                put(_text(rng, cjk, int(rng.integers(1, 4))), c, y_top, y_bot, "left")
+        if total:
+            totals.append(r)
+    # Rules.
+    left, right, top, foot = xs[0], xs[-1], ys[0], ys[-1]
+    if style == "ruled":
+        for x in xs:
+            draw.line([x, top, x, foot], fill=line, width=lw)
+        for y in ys:
+            draw.line([left, y, right, y], fill=line, width=lw)
+    elif style == "head":
+        if rng.random() < 0.7:
+            draw.line([left, top, right, top], fill=line, width=lw)
+        draw.line([left, ys[1], right, ys[1]], fill=line, width=lw)
+        if rng.random() < 0.5:
+            draw.line([left, foot, right, foot], fill=line, width=lw)
+    elif style == "booktabs":
+        draw.line([left, top, right, top], fill=line, width=lw + 1)
+        draw.line([left, ys[1], right, ys[1]], fill=line, width=1)
+        draw.line([left, foot, right, foot], fill=line, width=lw + 1)
+    elif style == "rows":
+        light = tuple(int(v) for v in rng.uniform(120, 200, 3))
+        draw.line([left, ys[1], right, ys[1]], fill=line, width=lw + 1)
+        for y in ys[2:]:
+            draw.line([left, y, right, y], fill=light, width=1)
+    if style in ("head", "bare") and statement:
+        # A total's figures under a short rule of their own.
+        for r in totals:
+            for c, kind in enumerate(kinds):
+                if kind == "amount":
+                    draw.line([xs[c] + pad * 2, ys[r + 1] + 1, xs[c + 1] - pad, ys[r + 1] + 1], fill=line, width=1)
+    ink.reset()
+    return int(left), int(top), int(right) + 1, int(foot) + 1
+
+
+def table_page(rng, width=None):
+    """A page built round business tables: a title, a line or two of who and
+    when, a table as document_table draws it (sometimes a second), notes and
+    the signers under it. Returns (RGB array, regions [N, 5])."""
+    img, draw, ink, regions, close = _sheet(rng, width, [1.414, 1.294, 0.707])
+    w, h = img.size
+    cjk = rng.random() < 0.6
+    colour = (int(rng.uniform(0, 50)),) * 3 if rng.random() < 0.85 else ink_colour(rng)
+    margin_x = int(w * rng.uniform(0.05, 0.12))
+    margin_y = int(h * rng.uniform(0.05, 0.09))
+    size = int(w * rng.uniform(0.014, 0.022))
+    small = max(8, int(size * 0.85))
+    spacing = int(size * rng.uniform(0.25, 0.6))
+    x0, x1 = margin_x, w - margin_x
+    bottom = h - margin_y - size * 2
+    if rng.random() < 0.4:
+        ink.text((x0, margin_y * 0.45), _text(rng, cjk, int(rng.integers(2, 6))), font(rng, small, cjk), colour)
+        close(HEADER)
+    if rng.random() < 0.5:
+        f = font(rng, small, False)
+        s = str(int(rng.integers(1, 400)))
+        ink.text(((w - draw.textlength(s, font=f)) / 2, h - margin_y * 0.45 - small), s, f, colour)
+        close(NUMBER)
+    y = margin_y
+    if rng.random() < 0.85:
+        f = font(rng, int(size * rng.uniform(1.3, 2.0)), cjk)
+        y = ink.wrapped(_text(rng, cjk, int(rng.integers(2, 6))), x0, x1, y, h // 4, f, colour, cjk, spacing,
+                        align="centre" if rng.random() < 0.75 else "left")
+        close(DOC_TITLE)
+        y += int(size * rng.uniform(0.4, 1.0))
+    body = font(rng, small, cjk)
+    if rng.random() < 0.5:  # a date centred under the title
+        y = ink.wrapped(_text(rng, cjk, 2), x0, x1, y, h // 3, body, colour, cjk, spacing, align="centre")
+        close(TEXT)
+        y += int(size * 0.3)
+    if rng.random() < 0.6:  # who made it on the left, the unit on the right
+        ink.text((x0, y), _text(rng, cjk, int(rng.integers(2, 6))), body, colour)
+        close(TEXT)
+        s = _text(rng, cjk, int(rng.integers(1, 4)))
+        ink.text((x1 - draw.textlength(s, font=body), y), s, body, colour)
+        close(TEXT)
+        y += body.getbbox("Hg国")[3] + int(size * rng.uniform(0.3, 0.8))
+    elif rng.random() < 0.4:
+        y = ink.wrapped(_text(rng, cjk, int(rng.integers(15, 60))), x0, x1, y, h // 3, body, colour, cjk, spacing)
+        close(TEXT)
+        y += int(size * rng.uniform(0.6, 1.2))
+    for k in range(2 if rng.random() < 0.2 else 1):
+        if bottom - y < size * 8:
+            break
+        tw = int((x1 - x0) * (1.0 if rng.random() < 0.7 else rng.uniform(0.75, 1.0)))
+        tx = x0 + (x1 - x0 - tw) // 2
+        limit = (bottom - y) if k else int((bottom - y) * rng.uniform(0.55, 1.0))
+        box = document_table(rng, ink, tx, y, tw, limit, max(8, int(size * rng.uniform(0.8, 1.0))), cjk, colour)
+        regions.append((TABLE, *box))
+        y = box[3] + int(size * rng.uniform(0.6, 1.5))
+        if k == 0 and rng.random() < 0.3 and bottom - y > size * 10:
+            f = font(rng, int(size * 1.15), cjk)
+            y = ink.wrapped(_text(rng, cjk, int(rng.integers(2, 5))), x0, x1, y, bottom, f, colour, cjk, spacing)
+            close(HEADING)
+            y += int(size * 0.5)
+    if y < bottom and rng.random() < 0.5:  # notes under the table
+        y = ink.wrapped(_text(rng, cjk, int(rng.integers(8, 50))), x0, x1, y, bottom, body, colour, cjk, spacing)
+        close(TEXT)
+        y += int(size * rng.uniform(0.6, 1.5))
+    if y + size * 2 < bottom and rng.random() < 0.6:  # the signers spread along one line
+        n = int(rng.integers(2, 4))
+        for k in range(n):
+            s = _text(rng, cjk, int(rng.integers(1, 3))) + ("：" if cjk else ": ")
+            ink.text((x0 + (x1 - x0) * k / n, y), s, body, colour)
+            close(TEXT)
+    return np.asarray(img), _region_rows(regions, w, h)

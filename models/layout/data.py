@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import pages  # noqa: E402
 from detector import augment, program_square  # noqa: E402
-from layouts import CLASSES, HEADING, TEXT, layout_page  # noqa: E402
+from layouts import CLASSES, HEADING, TEXT, layout_page, table_page  # noqa: E402
 # The manual blocks are in the pixels of the RENDERED dpi renders; each page is rendered at FINER too.
 from pdf_blocks import DPI as RENDERED, FINER, TEXLIVE, rules  # noqa: E402
 
@@ -71,6 +71,12 @@ CLOSE_LISTS = 0.5
 # pages and did not. 0 draws the pages as before; runs 42 and 43 drew 0.5
 # and 0.6 (train.py --listings).
 NUMBERED_LISTINGS = 0.0
+# Of the generated pages, the share drawn round a business table
+# (layouts.table_page): statements and registers ruled under their head
+# only, banded or bare, wider and longer than a paper's, which the net
+# scored under the program's cut. 0 draws the pages as before
+# (train.py --tables).
+TABLE_PAGES = 0.0
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines); truth 3 also
@@ -713,6 +719,8 @@ def sample(rng, real_share=REAL_SHARE, side=SIDE):
             f = rng.uniform(0.75, 1.0)
             img = cv2.resize(img, None, fx=f, fy=f, interpolation=cv2.INTER_AREA)
             regions = regions * [1, f, f, f, f]
+    elif TABLE_PAGES and rng.random() < TABLE_PAGES:
+        img, regions = table_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))))
     else:
         # Page widths of 75 to 300 dpi A4 scans, drawn at that size.
         img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))), close_set=CLOSE_SET,

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Trains the layout detector; run again to resume (see models/README.md).
     nice -n 10 /usr/bin/python3 train.py --minutes 50 --steps 3000 [--truth 3] [--truth5 names] [--listings 0.5]
+        [--tables 0.15]
 `--truth N` trains on manual truth N (default data.TRUTH); `--truth5 RULES`
 (a comma list) takes only those of truth 5's rules (default data.TRUTH5);
 `--listings SHARE` draws that share of the generated code listings
-line-numbered with empty rows (default data.NUMBERED_LISTINGS)."""
+line-numbered with empty rows (default data.NUMBERED_LISTINGS); `--tables
+SHARE` draws that share of the generated pages round a business table
+(default data.TABLE_PAGES)."""
 import os
 import sys
 
@@ -25,14 +28,15 @@ if __name__ == "__main__":
         k = sys.argv.index("--truth5")
         data.TRUTH5 = data.truth5_rules(sys.argv[k + 1])
         del sys.argv[k:k + 2]
-    if "--listings" in sys.argv:
-        k = sys.argv.index("--listings")
-        try:
-            share = float(sys.argv[k + 1])
-        except (IndexError, ValueError):
-            share = -1.0
-        if not 0.0 <= share <= 1.0:
-            sys.exit("--listings takes a share from 0 to 1")
-        data.NUMBERED_LISTINGS = share
-        del sys.argv[k:k + 2]
+    for option, name in (("--listings", "NUMBERED_LISTINGS"), ("--tables", "TABLE_PAGES")):
+        if option in sys.argv:
+            k = sys.argv.index(option)
+            try:
+                share = float(sys.argv[k + 1])
+            except (IndexError, ValueError):
+                share = -1.0
+            if not 0.0 <= share <= 1.0:
+                sys.exit(f"{option} takes a share from 0 to 1")
+            setattr(data, name, share)
+            del sys.argv[k:k + 2]
     main(HERE, sample, CLASSES, SIDE, SEED, edge_weight=EDGE_WEIGHT, fine=FINE, inside=INSIDE)
