@@ -26,7 +26,7 @@ constexpr double kMaxFill = 0.6;       // printed strokes leave paper between th
 constexpr double kLineReach = 0.6;     // of a cut line's height: the letters a box took
 constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not letters
 constexpr double kCutLineReach = 0.2;  // a line of 14 pt type, grown from a sliver
-constexpr double kTableEdgeReach = 0.25; // a head row or the last digits a table's box stops short of
+constexpr double kTableEdgeReach = 0.5;  // a head row or the last figures a table's box stops short of
 constexpr double kLetterGap = 0.03;      // between the letters of a word, the digits of a figure
 constexpr double kRuleAcross = 0.7;      // of a table's width: a rule, frame or filled row across it
 // Ink is what is clearly darker than the paper: the 185-of-255 cut the

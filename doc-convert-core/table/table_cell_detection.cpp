@@ -30,6 +30,11 @@ constexpr double kInkShare = 0.6;
 constexpr int kRuleThinnerThan = 15;
 // Grids of more slots than this are left as the detector gave them.
 constexpr int kMaxCheckedSlots = 4096;
+// A column line in a row's text moves into the paper this share of the
+// table's width away at most.
+constexpr double kLineOffTextReach = 0.015;
+// A rule down a third of the table's height draws a column line.
+constexpr double kRuledLineShare = 1.0 / 3.0;
 // A slot with this much ink besides rules holds text (a full stop at 200 dpi).
 constexpr int kSlotInkPixels = 8;
 // A rule drawing a line the boxes left out is this many times as long as
@@ -832,6 +837,80 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
         const double y1 = edge(lines.rows, rows, box.y + box.height);
         if (x1 > x0 && y1 > y0) {
             box = {x0, y0, x1 - x0, y1 - y0};
+        }
+    }
+    return boxes;
+}
+
+std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, std::vector<Box> boxes,
+                                           const Box& region)
+{
+    if (raster.grey.empty() || raster.strokes.paper < 0 || boxes.size() < 2) {
+        return boxes;
+    }
+    const GridLines lines = gridLinesOf(boxes, region);
+    const RuleMasks masks = tableRuleMasks(raster, boxes);
+    cv::Mat text = tableTextInk(raster, masks);
+    // Light or thin rules under the rows that the masks leave: no text.
+    cv::Mat across;
+    cv::morphologyEx(text, across, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_RECT, {std::max(8, text.cols / 4), 1}));
+    text.setTo(0, across);
+    cv::Mat used;
+    cv::reduce(text, used, 0, cv::REDUCE_MAX);
+    cv::Mat ruled;
+    cv::reduce(masks.down / 255, ruled, 0, cv::REDUCE_SUM, CV_32S);
+    const int reach = static_cast<int>(std::lround(kLineOffTextReach * region.width));
+    const int gutterWidth = std::max(3, static_cast<int>(std::lround(lines.tolerance)));
+    // A line a rule runs down (a merged cell's text crossing it where the
+    // rule stops) is where the table is drawn; it stays.
+    const auto ruledAt = [&](int x) {
+        for (int i = std::max(0, x - reach); i <= std::min(ruled.cols - 1, x + reach); ++i) {
+            if (ruled.at<int>(0, i) >= kRuledLineShare * text.rows) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto blank = [&](int x) { return x >= 0 && x < used.cols && used.at<std::uint8_t>(0, x) == 0; };
+    std::vector<double> moved = lines.columns;
+    for (std::size_t c = 1; c + 1 < lines.columns.size(); ++c) {
+        const int x = static_cast<int>(std::lround(lines.columns[c] - originX));
+        if (x < 0 || x >= used.cols || blank(x) || ruledAt(x)) {
+            continue;
+        }
+        // The paper before the text first: a column's text starts at its
+        // line. Paper counts when it is a gutter, wider than the gaps
+        // between the letters of a word.
+        const auto gutter = [&](int from, int step) {
+            int run = 0;
+            while (blank(from + step * run) && run < gutterWidth) {
+                ++run;
+            }
+            return run >= gutterWidth;
+        };
+        for (const int step : {-1, 1}) {
+            int d = 1;
+            while (d <= reach && !blank(x + step * d)) {
+                ++d;
+            }
+            if (d <= reach && gutter(x + step * d, step)) {
+                moved[c] = originX + x + step * d;
+                break;
+            }
+        }
+    }
+    if (moved == lines.columns) {
+        return boxes;
+    }
+    for (Box& box : boxes) {
+        const std::size_t left = nearestLine(lines.columns, box.x);
+        const std::size_t right = nearestLine(lines.columns, box.x + box.width);
+        const double x0 = moved[left] != lines.columns[left] ? moved[left] : box.x;
+        const double x1 = moved[right] != lines.columns[right] ? moved[right] : box.x + box.width;
+        if (x1 > x0) {
+            box.x = x0;
+            box.width = x1 - x0;
         }
     }
     return boxes;

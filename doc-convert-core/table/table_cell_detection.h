@@ -63,6 +63,16 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
 std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                      const Box& region);
 
+// The cell boxes with each inner column line that runs through the rows'
+// text moved into the paper just beside it (a gutter as wide as a line's
+// tolerance, not the gap between two letters), the side before it first, at
+// most 1.5 % of the region's width away: the detector's columns of an
+// unruled table can start a few pixels into their text, which then reads
+// without its first letter and gives that letter to the column before.
+// Lines with no paper within reach (a head spanning them) stay.
+std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, std::vector<Box> boxes,
+                                           const Box& region);
+
 // The cell boxes and a box for each slot of their grid that none covers and
 // that holds ink besides rules: text the detector gave no cell (a row of a
 // table ruled only at its head and foot) is read in a cell of its own

@@ -527,6 +527,56 @@ TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
     EXPECT_EQ(withInkedSlotsFilled(tableRulingOf(cut), 0, 0, body, region).size(), body.size());
 }
 
+// An unruled table of three columns whose words start right at their
+// column (rows 40 high, words as dark bars): the detector's boxes of the
+// last two columns start a few pixels into the words, which would lose
+// their first letters to the column before. The lines move into the paper
+// before the words. Where rules run down the lines and only a merged row's
+// text crosses them below the rules, the lines stay.
+TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
+{
+    const std::vector<Box> detected = {
+        {10, 10, 134, 40}, {144, 10, 142, 40}, {286, 10, 124, 40},
+        {10, 50, 134, 40}, {144, 50, 142, 40}, {286, 50, 124, 40},
+    };
+    const Box region{0, 0, 420, 100};
+    for (const bool ruled : {false, true}) {
+        SCOPED_TRACE(ruled ? "ruled" : "unruled");
+        cv::Mat rgb(100, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+        const auto word = [&](int x, int row) {
+            cv::rectangle(rgb, cv::Rect(x, 10 + 40 * row + 12, 90, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+        };
+        for (const int x : {14, 140, 282}) {
+            word(ruled ? x + 10 : x, 0);
+            word(x, 1);
+        }
+        if (ruled) {
+            for (const int x : {144, 286}) {
+                cv::line(rgb, {x, 10}, {x, 50}, cv::Scalar(30, 30, 30), 2);
+            }
+        }
+        const std::vector<Box> moved = withColumnLinesOffTheText(tableRulingOf(rgb), 0, detected, region);
+        ASSERT_EQ(moved.size(), detected.size());
+        for (int row = 0; row < 2; ++row) {
+            const Box& first = moved[3 * row];
+            const Box& middle = moved[3 * row + 1];
+            const Box& last = moved[3 * row + 2];
+            EXPECT_NEAR(first.x, 10, 1e-9);
+            if (ruled) {
+                EXPECT_NEAR(middle.x, 144, 1e-9);
+                EXPECT_NEAR(last.x, 286, 1e-9);
+            } else {
+                EXPECT_LT(middle.x, 140);
+                EXPECT_GT(middle.x, 104);
+                EXPECT_LT(last.x, 282);
+                EXPECT_GT(last.x, 230);
+                EXPECT_NEAR(first.x + first.width, middle.x, 1e-9);
+                EXPECT_NEAR(middle.x + middle.width, last.x, 1e-9);
+            }
+        }
+    }
+}
+
 TEST(TableCellDetectionTest, ToleranceAndSkippedBoxes)
 {
     // At 1000 x 800 the tolerance is 12: edges 12 apart share a line, 13 apart do not.
