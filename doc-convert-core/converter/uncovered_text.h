@@ -28,12 +28,12 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
 // Widens each "table" region over the ink its box cuts through or stops a
 // letter's gap short of (the layout's box can end inside a right-aligned
 // column's last digits or the head row's letters, or inside a filled head),
-// as long as that ink ends within half an inch of the box: the
-// table is read from its box alone, and a figure cut short is a wrong
-// figure. Ink running on further (a rule across the page, the next block)
-// is left out, and so is ink lying mostly in another region, which is read
-// there, or wholly over the table's top rule (frame, filled head) or under
-// its bottom one (a caption, a note).
+// as long as that ink ends within half an inch of the box: the table is
+// read from its box alone, and a figure cut short is a wrong figure. Ink
+// running on further (a rule across the page, the next block) is left out,
+// and so is ink lying mostly in another region, which is read there, or
+// wholly over the table's top rule (frame, filled head) or under its bottom
+// one (a caption, a note).
 void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions);
 
 // Whether the ink inside the box is lines of letters and nothing else: no

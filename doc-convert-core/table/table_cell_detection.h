@@ -69,7 +69,8 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
 // most 1.5 % of the region's width away: the detector's columns of an
 // unruled table can start a few pixels into their text, which then reads
 // without its first letter and gives that letter to the column before.
-// Lines with no paper within reach (a head spanning them) stay.
+// Lines with no paper within reach (a head spanning them) and lines a rule
+// runs down stay.
 std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, std::vector<Box> boxes,
                                            const Box& region);
 
