@@ -169,14 +169,18 @@ void removeLinesInTables(std::vector<Paragraph>& paragraphs, const std::vector<R
     if (tables.empty()) {
         return;
     }
+    std::vector<Box> held;
+    held.reserve(tables.size());
+    for (const RecognizedTable& table : tables) {
+        held.push_back(cellsBox(table));
+    }
     std::erase_if(paragraphs, [&](const Paragraph& p) {
         if (!hasSize(p.bbox)) {
             return false;
         }
         const double cx = p.bbox.x + p.bbox.width / 2.0;
         const double cy = p.bbox.y + p.bbox.height / 2.0;
-        return std::any_of(tables.begin(), tables.end(),
-                           [&](const RecognizedTable& table) { return contains(cellsBox(table), cx, cy); });
+        return std::any_of(held.begin(), held.end(), [&](const Box& box) { return contains(box, cx, cy); });
     });
 }
 

@@ -282,12 +282,17 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
                    (piece.y + piece.height == band.height && band.y + band.height < page.height);
         };
         // Ink another region holds (a caption over the table) is read there.
+        std::vector<cv::Rect> others;
+        for (const LayoutRegion& other : regions) {
+            if (other.type != "table") {
+                others.push_back(pixelsOf(page, other.bbox) - band.tl());
+            }
+        }
         const auto heldElsewhere = [&](const cv::Rect& piece) {
-            const cv::Rect onPage = piece + band.tl();
-            return std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& other) {
-                return other.type != "table" && 2 * (pixelsOf(page, other.bbox) & onPage).area() > onPage.area();
-            });
+            return std::any_of(others.begin(), others.end(),
+                               [&](const cv::Rect& other) { return 2 * (other & piece).area() > piece.area(); });
         };
+        const cv::Rect given = box - band.tl();
         std::vector<cv::Rect> pieces;
         // The table's rules across, its frame or its filled head: what lies
         // wholly over the top of them (a caption) or under their foot (a
@@ -301,7 +306,8 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
                 topRule = topRule < 0 ? piece.y : std::min(topRule, piece.y);
                 bottomRule = std::max(bottomRule, piece.y + piece.height);
             }
-            if (!runsOn(piece) && !heldElsewhere(piece)) {
+            // Ink inside the box already is the table's.
+            if ((piece & given) != piece && !runsOn(piece) && !heldElsewhere(piece)) {
                 pieces.push_back(piece);
             }
         }
@@ -310,7 +316,7 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
         });
         // Letter by letter: a piece taken in brings the next one a letter's
         // gap further within reach.
-        cv::Rect grown = box - band.tl();
+        cv::Rect grown = given;
         for (bool more = true; more;) {
             more = false;
             const cv::Rect near(grown.x - gap, grown.y - gap, grown.width + 2 * gap, grown.height + 2 * gap);
@@ -322,7 +328,7 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
                 more = true;
             }
         }
-        if (grown != box - band.tl()) {
+        if (grown != given) {
             grown += band.tl();
             region.bbox = {static_cast<double>(grown.x), static_cast<double>(grown.y), static_cast<double>(grown.width),
                            static_cast<double>(grown.height)};

@@ -55,6 +55,28 @@ std::size_t nearestLine(const std::vector<double>& lines, double value)
     return best;
 }
 
+// The boxes with each edge on a moved line moved with it (lines `columnsFrom`
+// now at `columnsTo`, `rowsFrom` at `rowsTo`); the other edges stay where
+// they are.
+void moveEdgesWithLines(std::vector<Box>& boxes, const std::vector<double>& columnsFrom,
+                        const std::vector<double>& columnsTo, const std::vector<double>& rowsFrom,
+                        const std::vector<double>& rowsTo)
+{
+    const auto edge = [](const std::vector<double>& from, const std::vector<double>& to, double at) {
+        const std::size_t line = nearestLine(from, at);
+        return to[line] != from[line] ? to[line] : at;
+    };
+    for (Box& box : boxes) {
+        const double x0 = edge(columnsFrom, columnsTo, box.x);
+        const double x1 = edge(columnsFrom, columnsTo, box.x + box.width);
+        const double y0 = edge(rowsFrom, rowsTo, box.y);
+        const double y1 = edge(rowsFrom, rowsTo, box.y + box.height);
+        if (x1 > x0 && y1 > y0) {
+            box = {x0, y0, x1 - x0, y1 - y0};
+        }
+    }
+}
+
 // Whether a rule runs along `at` over the other side of box `index`, the
 // neighbouring lines `room` away or more.
 using RuleAlongBox = std::function<bool(std::size_t index, double at, double room)>;
@@ -825,20 +847,7 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
     if (columns == lines.columns && rows == lines.rows) {
         return boxes;
     }
-    // An edge on a moved line goes with it; the others stay where they are.
-    const auto edge = [](const std::vector<double>& from, const std::vector<double>& to, double at) {
-        const std::size_t line = nearestLine(from, at);
-        return to[line] != from[line] ? to[line] : at;
-    };
-    for (Box& box : boxes) {
-        const double x0 = edge(lines.columns, columns, box.x);
-        const double x1 = edge(lines.columns, columns, box.x + box.width);
-        const double y0 = edge(lines.rows, rows, box.y);
-        const double y1 = edge(lines.rows, rows, box.y + box.height);
-        if (x1 > x0 && y1 > y0) {
-            box = {x0, y0, x1 - x0, y1 - y0};
-        }
-    }
+    moveEdgesWithLines(boxes, lines.columns, columns, lines.rows, rows);
     return boxes;
 }
 
@@ -873,22 +882,22 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
         return false;
     };
     const auto blank = [&](int x) { return x >= 0 && x < used.cols && used.at<std::uint8_t>(0, x) == 0; };
+    // Paper counts when it is a gutter, wider than the gaps between the
+    // letters of a word.
+    const auto gutter = [&](int from, int step) {
+        int run = 0;
+        while (blank(from + step * run) && run < gutterWidth) {
+            ++run;
+        }
+        return run >= gutterWidth;
+    };
     std::vector<double> moved = lines.columns;
     for (std::size_t c = 1; c + 1 < lines.columns.size(); ++c) {
         const int x = static_cast<int>(std::lround(lines.columns[c] - originX));
         if (x < 0 || x >= used.cols || blank(x) || ruledAt(x)) {
             continue;
         }
-        // The paper before the text first: a column's text starts at its
-        // line. Paper counts when it is a gutter, wider than the gaps
-        // between the letters of a word.
-        const auto gutter = [&](int from, int step) {
-            int run = 0;
-            while (blank(from + step * run) && run < gutterWidth) {
-                ++run;
-            }
-            return run >= gutterWidth;
-        };
+        // The paper before the text first: a column's text starts at its line.
         for (const int step : {-1, 1}) {
             int d = 1;
             while (d <= reach && !blank(x + step * d)) {
@@ -900,19 +909,7 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
             }
         }
     }
-    if (moved == lines.columns) {
-        return boxes;
-    }
-    for (Box& box : boxes) {
-        const std::size_t left = nearestLine(lines.columns, box.x);
-        const std::size_t right = nearestLine(lines.columns, box.x + box.width);
-        const double x0 = moved[left] != lines.columns[left] ? moved[left] : box.x;
-        const double x1 = moved[right] != lines.columns[right] ? moved[right] : box.x + box.width;
-        if (x1 > x0) {
-            box.x = x0;
-            box.width = x1 - x0;
-        }
-    }
+    moveEdgesWithLines(boxes, lines.columns, moved, lines.rows, lines.rows);
     return boxes;
 }
 

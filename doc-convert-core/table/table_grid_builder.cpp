@@ -1,7 +1,7 @@
 #include "doc-convert-core/table/table_grid_builder.h"
 
-#include "doc-convert-core/table/cell_border_estimator.h"
 #include "doc-convert-core/raster/page_pixels.h"
+#include "doc-convert-core/table/cell_border_estimator.h"
 #include "doc-convert-core/table/table_cell_text.h"
 
 #include <opencv2/core.hpp>
@@ -77,6 +77,27 @@ bool inkOnSide(const PageImage& page, const Box& box, bool right)
     return false;
 }
 
+// What a cell is read from: its box, and for a cell on the table's left or
+// right side out to the region's edge, a little way, where ink lies on that
+// side: the detector's box can start on a row's first letter or end on its
+// last digit.
+Box readingBox(const PageImage& page, const Box& regionBox, const TableCell& cell, int cols)
+{
+    Box reading = cell.bbox;
+    const double reach = kOuterCellReach * std::max(page.dpiX, page.dpiY);
+    if (cell.col == 0 && regionBox.x < reading.x && inkOnSide(page, cell.bbox, false)) {
+        const double grow = std::min(reach, reading.x - regionBox.x);
+        reading.x -= grow;
+        reading.width += grow;
+    }
+    const double regionRight = regionBox.x + regionBox.width;
+    if (cell.col + cell.colSpan >= cols && regionRight > reading.x + reading.width &&
+        inkOnSide(page, cell.bbox, true)) {
+        reading.width += std::min(reach, regionRight - (reading.x + reading.width));
+    }
+    return reading;
+}
+
 } // namespace
 
 TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBox,
@@ -104,23 +125,9 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
         cell.bbox = {candidate.x, candidate.y, candidate.width, candidate.height};
 
         if (ocrEngine != nullptr && ocrEngine->isReady()) {
-            // A cell on the table's left or right side is read out to the
-            // region's edge, a little way: the detector's box can start on a
-            // row's first letter or end on its last digit.
-            Box reading = cell.bbox;
-            const double reach = kOuterCellReach * std::max(page.dpiX, page.dpiY);
-            if (cell.col == 0 && regionBox.x < reading.x && inkOnSide(page, cell.bbox, false)) {
-                const double grow = std::min(reach, reading.x - regionBox.x);
-                reading.x -= grow;
-                reading.width += grow;
-            }
-            const double regionRight = regionBox.x + regionBox.width;
-            if (cell.col + cell.colSpan >= cols && regionRight > reading.x + reading.width &&
-                inkOnSide(page, cell.bbox, true)) {
-                reading.width += std::min(reach, regionRight - (reading.x + reading.width));
-            }
             TableCellText text;
-            const Status status = recognizeTableCellText(page, reading, *ocrEngine, text);
+            const Status status =
+                recognizeTableCellText(page, readingBox(page, regionBox, cell, cols), *ocrEngine, text);
             if (!status.ok()) {
                 return {status, RecognizedTable{}};
             }
