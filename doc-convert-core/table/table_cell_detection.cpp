@@ -31,14 +31,17 @@ constexpr int kRuleThinnerThan = 15;
 // Grids of more slots than this are left as the detector gave them.
 constexpr int kMaxCheckedSlots = 4096;
 // A column line in a row's text moves into the paper this share of the
-// table's width away at most.
+// table's width away at most, or this share of a row's height where that is
+// more: a narrow table's bold head's first letter is wider than the share
+// of its width.
 constexpr double kLineOffTextReach = 0.015;
+constexpr double kLineOffTextRowShare = 0.5;
 // A rule down a third of the table's height draws a column line.
 constexpr double kRuledLineShare = 1.0 / 3.0;
 // A slot with this much ink besides rules holds text (a full stop at 200 dpi).
 constexpr int kSlotInkPixels = 8;
 // A rule drawing a line the boxes left out is this many times as long as
-// the row it parts is tall.
+// a row is tall.
 constexpr double kRuleOverSlot = 2.5;
 
 std::size_t nearestLine(const std::vector<double>& lines, double value)
@@ -126,6 +129,20 @@ std::vector<double> withoutStrayLines(const std::vector<double>& lines,
 double lineTolerance(const Box& region)
 {
     return std::max(0.015 * std::min(region.width, region.height), 5.0);
+}
+
+// The median gap between neighbouring lines (a row's height); 0 without two lines.
+double medianGap(const std::vector<double>& lines)
+{
+    std::vector<double> gaps;
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        gaps.push_back(lines[k + 1] - lines[k]);
+    }
+    if (gaps.empty()) {
+        return 0.0;
+    }
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return gaps[gaps.size() / 2];
 }
 
 struct GridLines {
@@ -409,16 +426,69 @@ void snapLinesToRules(const RuleLines& pieces, GridLines& lines, double originX,
     }
 }
 
+// The lines of a table whose rules run whole: where its rules over half the
+// table's length, with an open side's outer line of the boxes, are as many
+// as the boxes' lines one way or more, those are the lines that way. The
+// detector's edges on a wide table of many columns lie off the rules by
+// more than their gaps, and it cuts columns where a wide cell's words end;
+// nearness alone pairs them wrongly. A box's outer line a good part of a
+// column beyond the outer rule is an open side's and stays.
+void takeLinesFromWholeRules(const RuleLines& pieces, GridLines& lines, double originX, double originY)
+{
+    const GridLines boxes = lines;
+    for (const bool vertical : {false, true}) {
+        const std::vector<double>& along = vertical ? boxes.rows : boxes.columns;
+        std::vector<double>& targets = vertical ? lines.columns : lines.rows;
+        if (along.size() < 2 || targets.size() < 2) {
+            continue;
+        }
+        const double span = along.back() - along.front();
+        std::vector<double> found;
+        for (const cv::Rect& rule : vertical ? pieces.down : pieces.across) {
+            if ((vertical ? rule.height : rule.width) >= 0.5 * span) {
+                found.push_back(vertical ? originX + rule.x + rule.width / 2.0 : originY + rule.y + rule.height / 2.0);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        // A rule broken where a span crosses it is one line.
+        std::vector<double> rules;
+        for (const double at : found) {
+            if (rules.empty() || at - rules.back() >= lines.tolerance) {
+                rules.push_back(at);
+            }
+        }
+        if (rules.size() < 2) {
+            continue;
+        }
+        const double firstOpen = std::max(lines.tolerance, 0.3 * (rules[1] - rules[0]));
+        const double lastOpen = std::max(lines.tolerance, 0.3 * (rules.back() - rules[rules.size() - 2]));
+        std::vector<double> taken;
+        if (targets.front() < rules.front() - firstOpen) {
+            taken.push_back(targets.front());
+        }
+        taken.insert(taken.end(), rules.begin(), rules.end());
+        if (targets.back() > rules.back() + lastOpen) {
+            taken.push_back(targets.back());
+        }
+        if (taken.size() >= targets.size()) {
+            targets = std::move(taken);
+        }
+    }
+}
+
 // Lines the boxes left out where the table's rules draw them: a rule
 // across (down) lying inside a row (column) of the grid, clear of its
 // lines, over at least one slot from side to side, with text on both of its
 // sides there (a form's two rows the detector gave no box, or one box).
 // Rules are the masks' pieces, whole on a tilted scan; one shorter than
-// a few times the row is tall (the column wide) is a letter's stroke.
+// a few times a row is tall is a letter's stroke. A rule down is measured
+// against the rows, not the column it parts: a short table's wide columns
+// are wider than its rules are long.
 void addLinesAlongRules(const RuleLines& pieces, const cv::Mat& text, GridLines& lines, double originX,
                         double originY)
 {
     const cv::Rect bounds(0, 0, text.cols, text.rows);
+    const double rowHeight = medianGap(lines.rows);
     std::vector<double> added[2];
     for (const bool vertical : {false, true}) {
         // Along: the lines the rule must cross; across: the lines it lies between.
@@ -438,7 +508,8 @@ void addLinesAlongRules(const RuleLines& pieces, const cv::Mat& text, GridLines&
             const double low = *(slot - 1);
             const double high = *slot;
             const double clear = std::max(lines.tolerance, 0.2 * (high - low));
-            if (at - low < clear || high - at < clear || to - from < kRuleOverSlot * (high - low)) {
+            const double stroke = vertical ? rowHeight : high - low;
+            if (at - low < clear || high - at < clear || to - from < kRuleOverSlot * stroke) {
                 continue;
             }
             // The slots the rule runs over from side to side.
@@ -622,6 +693,7 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     // it; any other keeps the lines of the boxes, which its cells follow.
     GridLines drawn = detected;
     const RuleLines pieces{rulePieces(masks.across), rulePieces(masks.down)};
+    takeLinesFromWholeRules(pieces, drawn, originX, originY);
     if (raster.strokes.paper >= 0 && drawn.columns.size() >= 2 && drawn.rows.size() >= 2) {
         addLinesAlongRules(pieces, tableTextInk(raster, masks), drawn, originX, originY);
     }
@@ -869,7 +941,8 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
     cv::reduce(text, used, 0, cv::REDUCE_MAX);
     cv::Mat ruled;
     cv::reduce(masks.down / 255, ruled, 0, cv::REDUCE_SUM, CV_32S);
-    const int reach = static_cast<int>(std::lround(kLineOffTextReach * region.width));
+    const int reach = static_cast<int>(
+        std::lround(std::max(kLineOffTextReach * region.width, kLineOffTextRowShare * medianGap(lines.rows))));
     const int gutterWidth = std::max(3, static_cast<int>(std::lround(lines.tolerance)));
     // A line a rule runs down (a merged cell's text crossing it where the
     // rule stops) is where the table is drawn; it stays.
@@ -899,11 +972,12 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
         }
         // The paper before the text first: a column's text starts at its line.
         for (const int step : {-1, 1}) {
+            // Past the gaps between the letters of the word it runs through.
             int d = 1;
-            while (d <= reach && !blank(x + step * d)) {
+            while (d <= reach && !(blank(x + step * d) && gutter(x + step * d, step))) {
                 ++d;
             }
-            if (d <= reach && gutter(x + step * d, step)) {
+            if (d <= reach) {
                 moved[c] = originX + x + step * d;
                 break;
             }

@@ -66,9 +66,10 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
 // The cell boxes with each inner column line that runs through the rows'
 // text moved into the paper just beside it (a gutter as wide as a line's
 // tolerance, not the gap between two letters), the side before it first, at
-// most 1.5 % of the region's width away: the detector's columns of an
-// unruled table can start a few pixels into their text, which then reads
-// without its first letter and gives that letter to the column before.
+// most 1.5 % of the region's width or half a row's height away: the
+// detector's columns of an unruled table can start a few pixels into their
+// text, which then reads without its first letter and gives that letter to
+// the column before.
 // Lines with no paper within reach (a head spanning them) and lines a rule
 // runs down stay.
 std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, std::vector<Box> boxes,

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -328,6 +329,32 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         boxes.erase(boxes.begin() + 1, boxes.begin() + 3);
         return boxes;
     };
+    // Columns 1 and 2 given as one box in every row they are parted in: no
+    // box's edge on the rule between them, which is shorter than the two
+    // columns are wide.
+    const Detected columnsJoined = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes;
+        for (const auto& cell : t.cells) {
+            if (cell[0] == 1 && cell[2] == 1) {
+                boxes.push_back(cellBox({1, cell[1], 2, cell[3]}, shift));
+            } else if (cell[0] != 2) {
+                boxes.push_back(cellBox(cell, shift));
+            }
+        }
+        return boxes;
+    };
+    // A wide table's edges off its rules by different amounts, one nearer
+    // the next column's rule than its own (the page's x 210 given at 262).
+    const Detected unevenlyOff = [&](const SpannedTable& t, double) {
+        const std::map<int, double> at = {{110, 118}, {210, 262}, {310, 300}, {410, 445}, {510, 515}};
+        std::vector<Box> boxes;
+        for (const auto& cell : t.cells) {
+            const Box box = cellBox(cell);
+            const double left = at.at(static_cast<int>(box.x));
+            boxes.push_back({left, box.y, at.at(static_cast<int>(box.x + box.width)) - left, box.height});
+        }
+        return boxes;
+    };
     const Detected givenTwice = [&](const SpannedTable& t, double shift) {
         std::vector<Box> boxes = all(t, shift);
         boxes.push_back(cellBox({1, 3, 2, 1}, shift));
@@ -356,6 +383,8 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"ruled down only, a group name missed", true, false, 0.0, 0.0, groupMissed, false, false},
         {"a form, its values cut at the columns they span", true, false, 0.0, 0.0, formCut, true, true, &kForm},
         {"an invoice's two rows given no box", true, false, 0.0, 0.0, namesMissed, true, true, &kInvoice},
+        {"two columns joined in every row", true, false, 0.0, 4.0, columnsJoined, true},
+        {"edges off the rules unevenly", true, false, 0.0, 0.0, unevenlyOff, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -574,6 +603,36 @@ TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
                 EXPECT_NEAR(middle.x + middle.width, last.x, 1e-9);
             }
         }
+    }
+}
+
+// A narrow table's head wider than the figures under it: the last column's
+// line runs 16 pixels into its bold head, whose first letter stands 2
+// pixels off the rest. The line moves past the letter into the paper
+// before the head, further than 1.5 % of the width: half a row's height.
+TEST(TableCellDetectionTest, AHeadWiderThanItsFiguresKeepsItsFirstLetter)
+{
+    const std::vector<Box> detected = {
+        {10, 10, 134, 40}, {144, 10, 142, 40}, {286, 10, 124, 40},
+        {10, 50, 134, 40}, {144, 50, 142, 40}, {286, 50, 124, 40},
+    };
+    const Box region{0, 0, 420, 100};
+    cv::Mat rgb(100, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+    const cv::Scalar ink(30, 30, 30);
+    for (const cv::Rect& word : {cv::Rect(14, 22, 90, 16), cv::Rect(150, 22, 90, 16), cv::Rect(270, 22, 10, 16),
+                                 cv::Rect(282, 22, 98, 16), cv::Rect(14, 62, 90, 16), cv::Rect(190, 62, 50, 16),
+                                 cv::Rect(330, 62, 50, 16)}) {
+        cv::rectangle(rgb, word, ink, cv::FILLED);
+    }
+    const std::vector<Box> moved = withColumnLinesOffTheText(tableRulingOf(rgb), 0, detected, region);
+    ASSERT_EQ(moved.size(), detected.size());
+    for (int row = 0; row < 2; ++row) {
+        const Box& middle = moved[3 * row + 1];
+        const Box& last = moved[3 * row + 2];
+        EXPECT_GT(last.x, 240);
+        EXPECT_LT(last.x, 270);
+        EXPECT_NEAR(middle.x + middle.width, last.x, 1e-9);
+        EXPECT_NEAR(middle.x, 144, 1e-9);
     }
 }
 
