@@ -24,6 +24,9 @@ constexpr double kMinimumCellSide = 4.0;
 constexpr double kRuleShare = 0.7;
 // Boxes beyond the outer rules spanning less of the table than this are a caption.
 constexpr double kCaptionShare = 0.6;
+// Unless they are this many boxes or more, each standing on the columns of
+// the boxes between the rules: a head row the detector gave a box short.
+constexpr int kHeadRowBoxes = 3;
 // Ink is darker than this share of the paper's grey.
 constexpr double kInkShare = 0.6;
 // A rule is thinner than this many pixels.
@@ -557,6 +560,69 @@ int rootOf(std::vector<int>& parent, int slot)
     return slot;
 }
 
+// The cells of a table ruled across and not down whose rows its whole rules
+// give (see takeLinesFromWholeRules) and not the boxes: the detector's boxes
+// on such a table can take two rows in one or stop half a row off the
+// rules, and a row's words then go to the row beside it. Each slot between
+// the rules and the boxes' column lines is a cell, joined with the slot
+// under it where no rule parts them (a group name over rows) and with the
+// slot beside it where a box runs over that column line through most of
+// the row (a head over two columns). A cell of another shape than a
+// rectangle leaves the boxes as they were.
+std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridLines& lines,
+                                      const std::vector<SlotSide>& sides)
+{
+    const int rows = static_cast<int>(lines.rows.size()) - 1;
+    const int cols = static_cast<int>(lines.columns.size()) - 1;
+    std::vector<int> parent(static_cast<std::size_t>(rows * cols));
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        parent[slot] = slot;
+    }
+    const auto join = [&](int a, int b) { parent[rootOf(parent, a)] = rootOf(parent, b); };
+    for (const SlotSide& side : sides) {
+        if (side.b == side.a + cols && !side.ruled) {
+            join(side.a, side.b);
+        }
+    }
+    for (const Box& box : boxes) {
+        const std::size_t first = nearestLine(lines.columns, box.x);
+        const std::size_t last = nearestLine(lines.columns, box.x + box.width);
+        for (int r = 0; r < rows; ++r) {
+            const double height = lines.rows[r + 1] - lines.rows[r];
+            const double over = std::min(box.y + box.height, lines.rows[r + 1]) - std::max(box.y, lines.rows[r]);
+            for (std::size_t c = first; over >= 0.5 * height && c + 1 < last; ++c) {
+                join(r * cols + static_cast<int>(c), r * cols + static_cast<int>(c) + 1);
+            }
+        }
+    }
+    std::vector<int> firstRow(parent.size(), rows);
+    std::vector<int> lastRow(parent.size(), -1);
+    std::vector<int> firstCol(parent.size(), cols);
+    std::vector<int> lastCol(parent.size(), -1);
+    std::vector<int> slots(parent.size(), 0);
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        const int root = rootOf(parent, slot);
+        firstRow[root] = std::min(firstRow[root], slot / cols);
+        lastRow[root] = std::max(lastRow[root], slot / cols);
+        firstCol[root] = std::min(firstCol[root], slot % cols);
+        lastCol[root] = std::max(lastCol[root], slot % cols);
+        ++slots[root];
+    }
+    std::vector<Box> cells;
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        if (rootOf(parent, slot) != slot) {
+            continue;
+        }
+        if (slots[slot] != (lastRow[slot] - firstRow[slot] + 1) * (lastCol[slot] - firstCol[slot] + 1)) {
+            return boxes;
+        }
+        const double left = lines.columns[firstCol[slot]];
+        const double top = lines.rows[firstRow[slot]];
+        cells.push_back({left, top, lines.columns[lastCol[slot] + 1] - left, lines.rows[lastRow[slot] + 1] - top});
+    }
+    return cells;
+}
+
 } // namespace
 
 std::vector<InferenceTensor> makeCellDetectorInputs(const cv::Mat& rgb)
@@ -637,27 +703,43 @@ std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, 
         right = std::max(right, box.x + box.width);
     }
     const double tolerance = 2.0;
+    const auto beyond = [&](const Box& box, bool above) {
+        return above ? box.y + box.height <= rules.front().second + tolerance : box.y >= rules.back().first - tolerance;
+    };
+    // A caption's pieces do not stand on the table's columns.
+    const double onLine = lineTolerance(region);
+    const auto onColumns = [&](const Box& box) {
+        bool from = false;
+        bool to = false;
+        for (const Box& inner : boxes) {
+            if (beyond(inner, true) || beyond(inner, false)) {
+                continue;
+            }
+            from = from || std::fabs(inner.x - box.x) <= onLine;
+            to = to || std::fabs(inner.x + inner.width - (box.x + box.width)) <= onLine;
+        }
+        return from && to;
+    };
     const auto outside = [&](bool above) {
         double span = 0.0;
-        bool any = false;
+        int count = 0;
+        bool aligned = true;
         for (const Box& box : boxes) {
-            if (above ? box.y + box.height <= rules.front().second + tolerance
-                      : box.y >= rules.back().first - tolerance) {
+            if (beyond(box, above)) {
                 span += box.width;
-                any = true;
+                ++count;
+                aligned = aligned && onColumns(box);
             }
         }
-        return any && span < kCaptionShare * (right - left);
+        return count > 0 && span < kCaptionShare * (right - left) && !(aligned && count >= kHeadRowBoxes);
     };
     const bool captionAbove = outside(true);
     const bool captionBelow = outside(false);
     if (!captionAbove && !captionBelow) {
         return boxes;
     }
-    std::erase_if(boxes, [&](const Box& box) {
-        return (captionAbove && box.y + box.height <= rules.front().second + tolerance) ||
-               (captionBelow && box.y >= rules.back().first - tolerance);
-    });
+    std::erase_if(boxes,
+                  [&](const Box& box) { return (captionAbove && beyond(box, true)) || (captionBelow && beyond(box, false)); });
     const double top = captionAbove ? std::max(region.y, rules.front().first - tolerance) : region.y;
     const double bottom = captionBelow ? std::min(region.y + region.height, rules.back().second + 1.0 + tolerance)
                                        : region.y + region.height;
@@ -801,6 +883,20 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     };
     RuledGrid grid = assess(drawn);
     const bool fromRules = grid.down && grid.across;
+    const auto moved = [&](const std::vector<double>& a, const std::vector<double>& b) {
+        if (a.size() != b.size()) {
+            return true;
+        }
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            if (std::fabs(a[k] - b[k]) > detected.tolerance) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!fromRules && grid.across && moved(drawn.rows, detected.rows) && !moved(drawn.columns, detected.columns)) {
+        return cellsBetweenRowRules(boxes, drawn, grid.sides);
+    }
     if (!fromRules) {
         grid = assess(detected);
     }

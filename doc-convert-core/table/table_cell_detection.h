@@ -36,8 +36,10 @@ TableRuling tableRulingOf(const cv::Mat& rgb);
 // rows), the boxes wholly above the top rule, or wholly below the bottom
 // one, are dropped if together they span under 60 % of the width all boxes
 // span: a caption's pieces, where a header row set above a lone rule spans
-// the table. The region is cut to the rule on each side whose boxes were
-// dropped, so the caption is not the table's.
+// the table. Three boxes or more each on the columns of the boxes between
+// the rules stay: a head row the detector gave a box short. The region is
+// cut to the rule on each side whose boxes were dropped, so the caption is
+// not the table's.
 std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, std::vector<Box> boxes, Box& region);
 
 // The cell boxes of a table ruled across and down made to follow its rules

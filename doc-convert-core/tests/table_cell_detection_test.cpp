@@ -171,7 +171,8 @@ void addRow(RuledTable& table, double y, std::vector<int> columns)
 
 // Boxes beyond the outer rules that span under 60 % of the table are a
 // caption the region took in: they go, and the region is cut at the rule.
-// A header row above a lone rule spans the table and stays.
+// A header row above a lone rule spans the table and stays, as does one
+// short of a box whose boxes stand on the table's columns.
 TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
 {
     struct Case {
@@ -208,6 +209,20 @@ TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
         EXPECT_NEAR(box.y, c.top, 1.0);
         EXPECT_NEAR(box.y + box.height, c.bottom, 1.0);
     }
+
+    // A head row over a rule the detector gave without its widest column's
+    // box: three boxes standing on the columns below, under 60 % of the
+    // width together. It is the table's.
+    RuledTable table = ruledTable({40, 160});
+    const std::vector<double> columns = {10, 150, 210, 270, 330, 390};
+    for (const double y : {0.0, 42.0, 82.0}) {
+        for (std::size_t c = y == 0.0 ? 1 : 0; c < (y == 0.0 ? 4u : 5u); ++c) {
+            table.boxes.push_back({columns[c], 50.0 + y, columns[c + 1] - columns[c], 40.0});
+        }
+    }
+    Box box = region;
+    EXPECT_EQ(withoutCaptionBoxes(tableRulingOf(table.rgb), region.y, table.boxes, box).size(), table.boxes.size());
+    EXPECT_NEAR(box.y, region.y, 1e-9);
 }
 
 // A ruled table of 4 columns and 5 rows (columns 100 wide from x 10, rows
@@ -279,7 +294,9 @@ SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt, bo
 // The cells of a table ruled across and down follow its rules: spans the
 // detector missed or cut are made whole, a cell it gave twice is one. A
 // table ruled one way keeps the detector's boxes, plus a cell it missed
-// between two rules, unless text runs over the unruled side (a span).
+// between two rules, unless text runs over the unruled side (a span); but
+// where the boxes run two rows ruled across into one, the rows are the
+// rules'.
 TEST(TableCellDetectionTest, CellsFollowTheRules)
 {
     const auto all = [](const SpannedTable& table, double shift = 0.0) {
@@ -355,6 +372,18 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         }
         return boxes;
     };
+    // Rows 2 and 3 given as one box in each column right of the group name.
+    const Detected rowsJoined = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes;
+        for (const auto& cell : t.cells) {
+            if (cell[0] > 0 && cell[1] == 2) {
+                boxes.push_back(cellBox({cell[0], 2, 1, 2}, shift));
+            } else if (cell[0] == 0 || cell[1] != 3) {
+                boxes.push_back(cellBox(cell, shift));
+            }
+        }
+        return boxes;
+    };
     const Detected givenTwice = [&](const SpannedTable& t, double shift) {
         std::vector<Box> boxes = all(t, shift);
         boxes.push_back(cellBox({1, 3, 2, 1}, shift));
@@ -379,6 +408,7 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"a shaded header", true, true, 0.0, 0.0, headerMissed, true},
         {"a scan turned 0.6 degrees", true, false, 0.6, 0.0, groupCut, true},
         {"ruled across only", false, false, 0.0, 0.0, headerMissed, false},
+        {"ruled across only, two rows given as one", false, false, 0.0, 0.0, rowsJoined, true},
         {"ruled down only, a cell missed", true, false, 0.0, 0.0, plainMissed, true, false},
         {"ruled down only, a group name missed", true, false, 0.0, 0.0, groupMissed, false, false},
         {"a form, its values cut at the columns they span", true, false, 0.0, 0.0, formCut, true, true, &kForm},
