@@ -718,16 +718,17 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
                     cy += int(size * (rng.uniform(0.1, 0.4) if tight else 0.5))
                 if bottom - cy < size * 5:
                     break
-                tsize = max(8, int(size * rng.uniform(0.8, 1.0)))
                 if doc_tables and rng.random() < doc_tables:
                     # A small table of a paper or report in its column: a few
                     # rows at about the line spacing, three rules or none.
                     tw = int(col_w * rng.uniform(0.45, 1.0))
                     tx = x0 + (col_w - tw) // 2
+                    tsize = max(8, int(size * rng.uniform(0.8, 1.0)))
                     box = document_table(rng, ink, tx, cy, tw, min(bottom - cy, int(h * 0.3)), tsize, cjk, colour)
                 else:
                     tw = int(col_w * (rng.uniform(0.35, 0.85) if tight else rng.uniform(0.7, 1.0)))
                     tx = x0 + (col_w - tw) // 2
+                    tsize = max(8, int(size * rng.uniform(0.8, 1.0)))
                     box, _, _ = draw_table(rng, ink, tx, cy, tw, min(bottom - cy, int(h * 0.45)), tsize, cjk,
                                            tight=tight)
                     ink.reset()
