@@ -41,6 +41,9 @@ constexpr double kLineOffTextReach = 0.015;
 constexpr double kLineOffTextRowShare = 0.5;
 // A rule down a third of the table's height draws a column line.
 constexpr double kRuledLineShare = 1.0 / 3.0;
+// Text at a region's edge this share of a line of the table's text tall or
+// more is a whole line, not the foot of a caption the edge cut.
+constexpr double kWholeLine = 0.8;
 // A slot with this much ink besides rules holds text (a full stop at 200 dpi).
 constexpr int kSlotInkPixels = 8;
 // A rule drawing a line the boxes left out is this many times as long as
@@ -1096,10 +1099,33 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
     // Text off the rules: a rule under a header is no word running on.
     const cv::Mat ink = tableTextInk(raster, boxes);
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
+    // The height of a line of the table's text: the median height of the
+    // ink of its rows.
+    std::vector<double> heights;
+    cv::Mat across;
+    cv::reduce(ink, across, 1, cv::REDUCE_MAX);
+    for (std::size_t k = 0; k + 1 < lines.rows.size(); ++k) {
+        const int from = std::clamp(static_cast<int>(std::ceil(lines.rows[k] - originY)), 0, ink.rows);
+        const int to = std::clamp(static_cast<int>(std::floor(lines.rows[k + 1] - originY)), from, ink.rows);
+        int first = -1;
+        int last = -1;
+        for (int y = from; y < to; ++y) {
+            if (across.at<std::uint8_t>(y, 0) != 0) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        }
+        if (first >= 0) {
+            heights.push_back(last - first + 1);
+        }
+    }
+    std::sort(heights.begin(), heights.end());
+    const double lineHeight = heights.empty() ? 0.0 : heights[heights.size() / 2];
     // Text of the region beyond the boxes' outermost lines (a header row
     // the detector gave no box) is a row (column) of slots of its own;
     // not text the region's edge cuts through, which lies mostly outside
-    // it (a caption over the table).
+    // it (a caption over the table). Text at the region's top or foot that
+    // is a whole line tall, the region's edge on its ink, is the table's.
     const auto inked = [&](double x0, double y0, double x1, double y1, int edge) {
         const cv::Point from(static_cast<int>(std::ceil(x0 - originX)), static_cast<int>(std::ceil(y0 - originY)));
         const cv::Point to(static_cast<int>(std::floor(x1 - originX)), static_cast<int>(std::floor(y1 - originY)));
@@ -1111,7 +1137,22 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
                              : edge == 1 ? cv::Rect(area.x, area.br().y - 2, area.width, 2)
                              : edge == 2 ? cv::Rect(area.x, area.y, 2, area.height)
                                          : cv::Rect(area.br().x - 2, area.y, 2, area.height);
-        return cv::countNonZero(ink(rim)) == 0;
+        if (cv::countNonZero(ink(rim)) == 0) {
+            return true;
+        }
+        if (edge > 1 || lineHeight <= 0.0) {
+            return false;
+        }
+        // The inked rows running in from the edge.
+        int run = 0;
+        for (int k = 0; k < area.height; ++k) {
+            const int y = edge == 0 ? area.y + k : area.br().y - 1 - k;
+            if (cv::countNonZero(ink(cv::Rect(area.x, y, area.width, 1))) == 0) {
+                break;
+            }
+            ++run;
+        }
+        return run >= kWholeLine * lineHeight;
     };
     const double right = region.x + region.width;
     const double bottom = region.y + region.height;

@@ -530,7 +530,8 @@ TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
 // short of where the last column's begin, the sliver between is closed at
 // the blank between the columns' words; a header the detector boxed only
 // left of a column line is one cell with the rest of its word, and one it
-// gave no box is read in a row of its own, unless the region's edge cuts it.
+// gave no box is read in a row of its own, unless the region's edge cuts it
+// (a sliver of a line at the edge; a whole line on it is a row).
 TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
 {
     cv::Mat rgb(140, 420, CV_8UC3, cv::Scalar(250, 250, 250));
@@ -584,6 +585,14 @@ TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
     cut(cv::Rect(0, 0, 420, 50)).setTo(cv::Scalar(250, 250, 250));
     cv::rectangle(cut, cv::Rect(120, 0, 180, 8), cv::Scalar(30, 30, 30), cv::FILLED);
     EXPECT_EQ(withInkedSlotsFilled(tableRulingOf(cut), 0, 0, body, region).size(), body.size());
+
+    // The header's words whole, with the region's top edge right on their
+    // ink (a narrow table's region drawn tight): still a row of cells.
+    cv::Mat tight = rgb.clone();
+    tight(cv::Rect(0, 0, 420, 50)).setTo(cv::Scalar(250, 250, 250));
+    cv::rectangle(tight, cv::Rect(100, 0, 80, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+    cv::rectangle(tight, cv::Rect(330, 0, 60, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+    EXPECT_EQ(withInkedSlotsFilled(tableRulingOf(tight), 0, 0, body, region).size(), body.size() + 2);
 }
 
 // An unruled table of three columns whose words start right at their
