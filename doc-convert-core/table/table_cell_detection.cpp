@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace doc::convert {
@@ -392,6 +393,19 @@ struct RuleLines {
     std::vector<cv::Rect> down;
 };
 
+// The middles of a table's rules down (across) running over half of `span`,
+// on the page, in the order the masks give them.
+std::vector<double> rulesOverHalf(const RuleLines& pieces, bool vertical, double span, double originX, double originY)
+{
+    std::vector<double> rules;
+    for (const cv::Rect& rule : vertical ? pieces.down : pieces.across) {
+        if ((vertical ? rule.height : rule.width) >= 0.5 * span) {
+            rules.push_back(vertical ? originX + rule.x + rule.width / 2.0 : originY + rule.y + rule.height / 2.0);
+        }
+    }
+    return rules;
+}
+
 // Lines onto the rules they stand for: the boxes' edges lie off the rules
 // by up to a third of a narrow cell, and on a tilted scan a rule drifts
 // further from a line at the table's ends, more than a thin row's band
@@ -405,13 +419,7 @@ void snapLinesToRules(const RuleLines& pieces, GridLines& lines, double originX,
         if (targets.empty() || along.size() < 2) {
             continue;
         }
-        const double span = along.back() - along.front();
-        std::vector<double> rules;
-        for (const cv::Rect& rule : vertical ? pieces.down : pieces.across) {
-            if ((vertical ? rule.height : rule.width) >= 0.5 * span) {
-                rules.push_back(vertical ? originX + rule.x + rule.width / 2.0 : originY + rule.y + rule.height / 2.0);
-            }
-        }
+        const std::vector<double> rules = rulesOverHalf(pieces, vertical, along.back() - along.front(), originX, originY);
         const auto nearest = [](const std::vector<double>& values, double at) {
             std::size_t best = 0;
             for (std::size_t k = 1; k < values.size(); ++k) {
@@ -448,13 +456,7 @@ void takeLinesFromWholeRules(const RuleLines& pieces, GridLines& lines, double o
         if (along.size() < 2 || targets.size() < 2) {
             continue;
         }
-        const double span = along.back() - along.front();
-        std::vector<double> found;
-        for (const cv::Rect& rule : vertical ? pieces.down : pieces.across) {
-            if ((vertical ? rule.height : rule.width) >= 0.5 * span) {
-                found.push_back(vertical ? originX + rule.x + rule.width / 2.0 : originY + rule.y + rule.height / 2.0);
-            }
-        }
+        std::vector<double> found = rulesOverHalf(pieces, vertical, along.back() - along.front(), originX, originY);
         std::sort(found.begin(), found.end());
         // A rule broken where a span crosses it is one line.
         std::vector<double> rules;
@@ -563,6 +565,38 @@ int rootOf(std::vector<int>& parent, int slot)
     return slot;
 }
 
+// The cells of a grid whose slots are joined in `parent`: each the
+// rectangle of its slots; none when a cell is of another shape.
+std::optional<std::vector<Box>> cellsOfJoinedSlots(std::vector<int>& parent, int rows, int cols, const GridLines& lines)
+{
+    std::vector<int> firstRow(parent.size(), rows);
+    std::vector<int> lastRow(parent.size(), -1);
+    std::vector<int> firstCol(parent.size(), cols);
+    std::vector<int> lastCol(parent.size(), -1);
+    std::vector<int> slots(parent.size(), 0);
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        const int root = rootOf(parent, slot);
+        firstRow[root] = std::min(firstRow[root], slot / cols);
+        lastRow[root] = std::max(lastRow[root], slot / cols);
+        firstCol[root] = std::min(firstCol[root], slot % cols);
+        lastCol[root] = std::max(lastCol[root], slot % cols);
+        ++slots[root];
+    }
+    std::vector<Box> cells;
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        if (rootOf(parent, slot) != slot) {
+            continue;
+        }
+        if (slots[slot] != (lastRow[slot] - firstRow[slot] + 1) * (lastCol[slot] - firstCol[slot] + 1)) {
+            return std::nullopt;
+        }
+        const double left = lines.columns[firstCol[slot]];
+        const double top = lines.rows[firstRow[slot]];
+        cells.push_back({left, top, lines.columns[lastCol[slot] + 1] - left, lines.rows[lastRow[slot] + 1] - top});
+    }
+    return cells;
+}
+
 // The cells of a table ruled across and not down whose rows its whole rules
 // give (see takeLinesFromWholeRules) and not the boxes: the detector's boxes
 // on such a table can take two rows in one or stop half a row off the
@@ -598,32 +632,7 @@ std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridL
             }
         }
     }
-    std::vector<int> firstRow(parent.size(), rows);
-    std::vector<int> lastRow(parent.size(), -1);
-    std::vector<int> firstCol(parent.size(), cols);
-    std::vector<int> lastCol(parent.size(), -1);
-    std::vector<int> slots(parent.size(), 0);
-    for (int slot = 0; slot < rows * cols; ++slot) {
-        const int root = rootOf(parent, slot);
-        firstRow[root] = std::min(firstRow[root], slot / cols);
-        lastRow[root] = std::max(lastRow[root], slot / cols);
-        firstCol[root] = std::min(firstCol[root], slot % cols);
-        lastCol[root] = std::max(lastCol[root], slot % cols);
-        ++slots[root];
-    }
-    std::vector<Box> cells;
-    for (int slot = 0; slot < rows * cols; ++slot) {
-        if (rootOf(parent, slot) != slot) {
-            continue;
-        }
-        if (slots[slot] != (lastRow[slot] - firstRow[slot] + 1) * (lastCol[slot] - firstCol[slot] + 1)) {
-            return boxes;
-        }
-        const double left = lines.columns[firstCol[slot]];
-        const double top = lines.rows[firstRow[slot]];
-        cells.push_back({left, top, lines.columns[lastCol[slot] + 1] - left, lines.rows[lastRow[slot] + 1] - top});
-    }
-    return cells;
+    return cellsOfJoinedSlots(parent, rows, cols, lines).value_or(boxes);
 }
 
 } // namespace
@@ -929,34 +938,9 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
             join(side.a, side.b);
         }
     }
-    // Each cell is the rectangle of its slots; a cell of another shape means
-    // the rules were misread, and the boxes stay as they were.
-    std::vector<int> firstRow(parent.size(), rows);
-    std::vector<int> lastRow(parent.size(), -1);
-    std::vector<int> firstCol(parent.size(), cols);
-    std::vector<int> lastCol(parent.size(), -1);
-    std::vector<int> slots(parent.size(), 0);
-    for (int slot = 0; slot < rows * cols; ++slot) {
-        const int root = rootOf(parent, slot);
-        firstRow[root] = std::min(firstRow[root], slot / cols);
-        lastRow[root] = std::max(lastRow[root], slot / cols);
-        firstCol[root] = std::min(firstCol[root], slot % cols);
-        lastCol[root] = std::max(lastCol[root], slot % cols);
-        ++slots[root];
-    }
-    std::vector<Box> cells;
-    for (int slot = 0; slot < rows * cols; ++slot) {
-        if (rootOf(parent, slot) != slot) {
-            continue;
-        }
-        if (slots[slot] != (lastRow[slot] - firstRow[slot] + 1) * (lastCol[slot] - firstCol[slot] + 1)) {
-            return boxes;
-        }
-        const double left = lines.columns[firstCol[slot]];
-        const double top = lines.rows[firstRow[slot]];
-        cells.push_back({left, top, lines.columns[lastCol[slot] + 1] - left, lines.rows[lastRow[slot] + 1] - top});
-    }
-    return cells;
+    // A cell of another shape than a rectangle means the rules were misread,
+    // and the boxes stay as they were.
+    return cellsOfJoinedSlots(parent, rows, cols, lines).value_or(boxes);
 }
 
 std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
