@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace doc::convert {
@@ -24,6 +25,9 @@ constexpr double kMinimumCellSide = 4.0;
 constexpr double kRuleShare = 0.7;
 // Boxes beyond the outer rules spanning less of the table than this are a caption.
 constexpr double kCaptionShare = 0.6;
+// Unless they are this many boxes or more, each standing on the columns of
+// the boxes between the rules: a head row the detector gave a box short.
+constexpr int kHeadRowBoxes = 3;
 // Ink is darker than this share of the paper's grey.
 constexpr double kInkShare = 0.6;
 // A rule is thinner than this many pixels.
@@ -31,14 +35,20 @@ constexpr int kRuleThinnerThan = 15;
 // Grids of more slots than this are left as the detector gave them.
 constexpr int kMaxCheckedSlots = 4096;
 // A column line in a row's text moves into the paper this share of the
-// table's width away at most.
+// table's width away at most, or this share of a row's height where that is
+// more: a narrow table's bold head's first letter is wider than the share
+// of its width.
 constexpr double kLineOffTextReach = 0.015;
+constexpr double kLineOffTextRowShare = 0.5;
 // A rule down a third of the table's height draws a column line.
 constexpr double kRuledLineShare = 1.0 / 3.0;
+// Text at a region's edge this share of a line of the table's text tall or
+// more is a whole line, not the foot of a caption the edge cut.
+constexpr double kWholeLine = 0.8;
 // A slot with this much ink besides rules holds text (a full stop at 200 dpi).
 constexpr int kSlotInkPixels = 8;
 // A rule drawing a line the boxes left out is this many times as long as
-// the row it parts is tall.
+// a row is tall.
 constexpr double kRuleOverSlot = 2.5;
 
 std::size_t nearestLine(const std::vector<double>& lines, double value)
@@ -126,6 +136,20 @@ std::vector<double> withoutStrayLines(const std::vector<double>& lines,
 double lineTolerance(const Box& region)
 {
     return std::max(0.015 * std::min(region.width, region.height), 5.0);
+}
+
+// The median gap between neighbouring lines (a row's height); 0 without two lines.
+double medianGap(const std::vector<double>& lines)
+{
+    std::vector<double> gaps;
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        gaps.push_back(lines[k + 1] - lines[k]);
+    }
+    if (gaps.empty()) {
+        return 0.0;
+    }
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return gaps[gaps.size() / 2];
 }
 
 struct GridLines {
@@ -369,6 +393,19 @@ struct RuleLines {
     std::vector<cv::Rect> down;
 };
 
+// The middles of a table's rules down (across) running over half of `span`,
+// on the page, in the order the masks give them.
+std::vector<double> rulesOverHalf(const RuleLines& pieces, bool vertical, double span, double originX, double originY)
+{
+    std::vector<double> rules;
+    for (const cv::Rect& rule : vertical ? pieces.down : pieces.across) {
+        if ((vertical ? rule.height : rule.width) >= 0.5 * span) {
+            rules.push_back(vertical ? originX + rule.x + rule.width / 2.0 : originY + rule.y + rule.height / 2.0);
+        }
+    }
+    return rules;
+}
+
 // Lines onto the rules they stand for: the boxes' edges lie off the rules
 // by up to a third of a narrow cell, and on a tilted scan a rule drifts
 // further from a line at the table's ends, more than a thin row's band
@@ -382,13 +419,7 @@ void snapLinesToRules(const RuleLines& pieces, GridLines& lines, double originX,
         if (targets.empty() || along.size() < 2) {
             continue;
         }
-        const double span = along.back() - along.front();
-        std::vector<double> rules;
-        for (const cv::Rect& rule : vertical ? pieces.down : pieces.across) {
-            if ((vertical ? rule.height : rule.width) >= 0.5 * span) {
-                rules.push_back(vertical ? originX + rule.x + rule.width / 2.0 : originY + rule.y + rule.height / 2.0);
-            }
-        }
+        const std::vector<double> rules = rulesOverHalf(pieces, vertical, along.back() - along.front(), originX, originY);
         const auto nearest = [](const std::vector<double>& values, double at) {
             std::size_t best = 0;
             for (std::size_t k = 1; k < values.size(); ++k) {
@@ -409,16 +440,63 @@ void snapLinesToRules(const RuleLines& pieces, GridLines& lines, double originX,
     }
 }
 
+// The lines of a table whose rules run whole: where its rules over half the
+// table's length, with an open side's outer line of the boxes, are as many
+// as the boxes' lines one way or more, those are the lines that way. The
+// detector's edges on a wide table of many columns lie off the rules by
+// more than their gaps, and it cuts columns where a wide cell's words end;
+// nearness alone pairs them wrongly. A box's outer line a good part of a
+// column beyond the outer rule is an open side's and stays.
+void takeLinesFromWholeRules(const RuleLines& pieces, GridLines& lines, double originX, double originY)
+{
+    const GridLines boxes = lines;
+    for (const bool vertical : {false, true}) {
+        const std::vector<double>& along = vertical ? boxes.rows : boxes.columns;
+        std::vector<double>& targets = vertical ? lines.columns : lines.rows;
+        if (along.size() < 2 || targets.size() < 2) {
+            continue;
+        }
+        std::vector<double> found = rulesOverHalf(pieces, vertical, along.back() - along.front(), originX, originY);
+        std::sort(found.begin(), found.end());
+        // A rule broken where a span crosses it is one line.
+        std::vector<double> rules;
+        for (const double at : found) {
+            if (rules.empty() || at - rules.back() >= lines.tolerance) {
+                rules.push_back(at);
+            }
+        }
+        if (rules.size() < 2) {
+            continue;
+        }
+        const double firstOpen = std::max(lines.tolerance, 0.3 * (rules[1] - rules[0]));
+        const double lastOpen = std::max(lines.tolerance, 0.3 * (rules.back() - rules[rules.size() - 2]));
+        std::vector<double> taken;
+        if (targets.front() < rules.front() - firstOpen) {
+            taken.push_back(targets.front());
+        }
+        taken.insert(taken.end(), rules.begin(), rules.end());
+        if (targets.back() > rules.back() + lastOpen) {
+            taken.push_back(targets.back());
+        }
+        if (taken.size() >= targets.size()) {
+            targets = std::move(taken);
+        }
+    }
+}
+
 // Lines the boxes left out where the table's rules draw them: a rule
 // across (down) lying inside a row (column) of the grid, clear of its
 // lines, over at least one slot from side to side, with text on both of its
 // sides there (a form's two rows the detector gave no box, or one box).
 // Rules are the masks' pieces, whole on a tilted scan; one shorter than
-// a few times the row is tall (the column wide) is a letter's stroke.
+// a few times a row is tall is a letter's stroke. A rule down is measured
+// against the rows, not the column it parts: a short table's wide columns
+// are wider than its rules are long.
 void addLinesAlongRules(const RuleLines& pieces, const cv::Mat& text, GridLines& lines, double originX,
                         double originY)
 {
     const cv::Rect bounds(0, 0, text.cols, text.rows);
+    const double rowHeight = medianGap(lines.rows);
     std::vector<double> added[2];
     for (const bool vertical : {false, true}) {
         // Along: the lines the rule must cross; across: the lines it lies between.
@@ -438,7 +516,8 @@ void addLinesAlongRules(const RuleLines& pieces, const cv::Mat& text, GridLines&
             const double low = *(slot - 1);
             const double high = *slot;
             const double clear = std::max(lines.tolerance, 0.2 * (high - low));
-            if (at - low < clear || high - at < clear || to - from < kRuleOverSlot * (high - low)) {
+            const double stroke = vertical ? rowHeight : high - low;
+            if (at - low < clear || high - at < clear || to - from < kRuleOverSlot * stroke) {
                 continue;
             }
             // The slots the rule runs over from side to side.
@@ -484,6 +563,76 @@ int rootOf(std::vector<int>& parent, int slot)
         slot = parent[slot];
     }
     return slot;
+}
+
+// The cells of a grid whose slots are joined in `parent`: each the
+// rectangle of its slots; none when a cell is of another shape.
+std::optional<std::vector<Box>> cellsOfJoinedSlots(std::vector<int>& parent, int rows, int cols, const GridLines& lines)
+{
+    std::vector<int> firstRow(parent.size(), rows);
+    std::vector<int> lastRow(parent.size(), -1);
+    std::vector<int> firstCol(parent.size(), cols);
+    std::vector<int> lastCol(parent.size(), -1);
+    std::vector<int> slots(parent.size(), 0);
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        const int root = rootOf(parent, slot);
+        firstRow[root] = std::min(firstRow[root], slot / cols);
+        lastRow[root] = std::max(lastRow[root], slot / cols);
+        firstCol[root] = std::min(firstCol[root], slot % cols);
+        lastCol[root] = std::max(lastCol[root], slot % cols);
+        ++slots[root];
+    }
+    std::vector<Box> cells;
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        if (rootOf(parent, slot) != slot) {
+            continue;
+        }
+        if (slots[slot] != (lastRow[slot] - firstRow[slot] + 1) * (lastCol[slot] - firstCol[slot] + 1)) {
+            return std::nullopt;
+        }
+        const double left = lines.columns[firstCol[slot]];
+        const double top = lines.rows[firstRow[slot]];
+        cells.push_back({left, top, lines.columns[lastCol[slot] + 1] - left, lines.rows[lastRow[slot] + 1] - top});
+    }
+    return cells;
+}
+
+// The cells of a table ruled across and not down whose rows its whole rules
+// give (see takeLinesFromWholeRules) and not the boxes: the detector's boxes
+// on such a table can take two rows in one or stop half a row off the
+// rules, and a row's words then go to the row beside it. Each slot between
+// the rules and the boxes' column lines is a cell, joined with the slot
+// under it where no rule parts them (a group name over rows) and with the
+// slot beside it where a box runs over that column line through most of
+// the row (a head over two columns). A cell of another shape than a
+// rectangle leaves the boxes as they were.
+std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridLines& lines,
+                                      const std::vector<SlotSide>& sides)
+{
+    const int rows = static_cast<int>(lines.rows.size()) - 1;
+    const int cols = static_cast<int>(lines.columns.size()) - 1;
+    std::vector<int> parent(static_cast<std::size_t>(rows * cols));
+    for (int slot = 0; slot < rows * cols; ++slot) {
+        parent[slot] = slot;
+    }
+    const auto join = [&](int a, int b) { parent[rootOf(parent, a)] = rootOf(parent, b); };
+    for (const SlotSide& side : sides) {
+        if (side.b == side.a + cols && !side.ruled) {
+            join(side.a, side.b);
+        }
+    }
+    for (const Box& box : boxes) {
+        const std::size_t first = nearestLine(lines.columns, box.x);
+        const std::size_t last = nearestLine(lines.columns, box.x + box.width);
+        for (int r = 0; r < rows; ++r) {
+            const double height = lines.rows[r + 1] - lines.rows[r];
+            const double over = std::min(box.y + box.height, lines.rows[r + 1]) - std::max(box.y, lines.rows[r]);
+            for (std::size_t c = first; over >= 0.5 * height && c + 1 < last; ++c) {
+                join(r * cols + static_cast<int>(c), r * cols + static_cast<int>(c) + 1);
+            }
+        }
+    }
+    return cellsOfJoinedSlots(parent, rows, cols, lines).value_or(boxes);
 }
 
 } // namespace
@@ -566,27 +715,43 @@ std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, 
         right = std::max(right, box.x + box.width);
     }
     const double tolerance = 2.0;
+    const auto beyond = [&](const Box& box, bool above) {
+        return above ? box.y + box.height <= rules.front().second + tolerance : box.y >= rules.back().first - tolerance;
+    };
+    // A caption's pieces do not stand on the table's columns.
+    const double onLine = lineTolerance(region);
+    const auto onColumns = [&](const Box& box) {
+        bool from = false;
+        bool to = false;
+        for (const Box& inner : boxes) {
+            if (beyond(inner, true) || beyond(inner, false)) {
+                continue;
+            }
+            from = from || std::fabs(inner.x - box.x) <= onLine;
+            to = to || std::fabs(inner.x + inner.width - (box.x + box.width)) <= onLine;
+        }
+        return from && to;
+    };
     const auto outside = [&](bool above) {
         double span = 0.0;
-        bool any = false;
+        int count = 0;
+        bool aligned = true;
         for (const Box& box : boxes) {
-            if (above ? box.y + box.height <= rules.front().second + tolerance
-                      : box.y >= rules.back().first - tolerance) {
+            if (beyond(box, above)) {
                 span += box.width;
-                any = true;
+                ++count;
+                aligned = aligned && onColumns(box);
             }
         }
-        return any && span < kCaptionShare * (right - left);
+        return count > 0 && span < kCaptionShare * (right - left) && !(aligned && count >= kHeadRowBoxes);
     };
     const bool captionAbove = outside(true);
     const bool captionBelow = outside(false);
     if (!captionAbove && !captionBelow) {
         return boxes;
     }
-    std::erase_if(boxes, [&](const Box& box) {
-        return (captionAbove && box.y + box.height <= rules.front().second + tolerance) ||
-               (captionBelow && box.y >= rules.back().first - tolerance);
-    });
+    std::erase_if(boxes,
+                  [&](const Box& box) { return (captionAbove && beyond(box, true)) || (captionBelow && beyond(box, false)); });
     const double top = captionAbove ? std::max(region.y, rules.front().first - tolerance) : region.y;
     const double bottom = captionBelow ? std::min(region.y + region.height, rules.back().second + 1.0 + tolerance)
                                        : region.y + region.height;
@@ -622,6 +787,7 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     // it; any other keeps the lines of the boxes, which its cells follow.
     GridLines drawn = detected;
     const RuleLines pieces{rulePieces(masks.across), rulePieces(masks.down)};
+    takeLinesFromWholeRules(pieces, drawn, originX, originY);
     if (raster.strokes.paper >= 0 && drawn.columns.size() >= 2 && drawn.rows.size() >= 2) {
         addLinesAlongRules(pieces, tableTextInk(raster, masks), drawn, originX, originY);
     }
@@ -729,6 +895,20 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     };
     RuledGrid grid = assess(drawn);
     const bool fromRules = grid.down && grid.across;
+    const auto moved = [&](const std::vector<double>& a, const std::vector<double>& b) {
+        if (a.size() != b.size()) {
+            return true;
+        }
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            if (std::fabs(a[k] - b[k]) > detected.tolerance) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!fromRules && grid.across && moved(drawn.rows, detected.rows) && !moved(drawn.columns, detected.columns)) {
+        return cellsBetweenRowRules(boxes, drawn, grid.sides);
+    }
     if (!fromRules) {
         grid = assess(detected);
     }
@@ -758,34 +938,9 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
             join(side.a, side.b);
         }
     }
-    // Each cell is the rectangle of its slots; a cell of another shape means
-    // the rules were misread, and the boxes stay as they were.
-    std::vector<int> firstRow(parent.size(), rows);
-    std::vector<int> lastRow(parent.size(), -1);
-    std::vector<int> firstCol(parent.size(), cols);
-    std::vector<int> lastCol(parent.size(), -1);
-    std::vector<int> slots(parent.size(), 0);
-    for (int slot = 0; slot < rows * cols; ++slot) {
-        const int root = rootOf(parent, slot);
-        firstRow[root] = std::min(firstRow[root], slot / cols);
-        lastRow[root] = std::max(lastRow[root], slot / cols);
-        firstCol[root] = std::min(firstCol[root], slot % cols);
-        lastCol[root] = std::max(lastCol[root], slot % cols);
-        ++slots[root];
-    }
-    std::vector<Box> cells;
-    for (int slot = 0; slot < rows * cols; ++slot) {
-        if (rootOf(parent, slot) != slot) {
-            continue;
-        }
-        if (slots[slot] != (lastRow[slot] - firstRow[slot] + 1) * (lastCol[slot] - firstCol[slot] + 1)) {
-            return boxes;
-        }
-        const double left = lines.columns[firstCol[slot]];
-        const double top = lines.rows[firstRow[slot]];
-        cells.push_back({left, top, lines.columns[lastCol[slot] + 1] - left, lines.rows[lastRow[slot] + 1] - top});
-    }
-    return cells;
+    // A cell of another shape than a rectangle means the rules were misread,
+    // and the boxes stay as they were.
+    return cellsOfJoinedSlots(parent, rows, cols, lines).value_or(boxes);
 }
 
 std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
@@ -869,7 +1024,8 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
     cv::reduce(text, used, 0, cv::REDUCE_MAX);
     cv::Mat ruled;
     cv::reduce(masks.down / 255, ruled, 0, cv::REDUCE_SUM, CV_32S);
-    const int reach = static_cast<int>(std::lround(kLineOffTextReach * region.width));
+    const int reach = static_cast<int>(
+        std::lround(std::max(kLineOffTextReach * region.width, kLineOffTextRowShare * medianGap(lines.rows))));
     const int gutterWidth = std::max(3, static_cast<int>(std::lround(lines.tolerance)));
     // A line a rule runs down (a merged cell's text crossing it where the
     // rule stops) is where the table is drawn; it stays.
@@ -899,11 +1055,12 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
         }
         // The paper before the text first: a column's text starts at its line.
         for (const int step : {-1, 1}) {
+            // Past the gaps between the letters of the word it runs through.
             int d = 1;
-            while (d <= reach && !blank(x + step * d)) {
+            while (d <= reach && !(blank(x + step * d) && gutter(x + step * d, step))) {
                 ++d;
             }
-            if (d <= reach && gutter(x + step * d, step)) {
+            if (d <= reach) {
                 moved[c] = originX + x + step * d;
                 break;
             }
@@ -926,10 +1083,33 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
     // Text off the rules: a rule under a header is no word running on.
     const cv::Mat ink = tableTextInk(raster, boxes);
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
+    // The height of a line of the table's text: the median height of the
+    // ink of its rows.
+    std::vector<double> heights;
+    cv::Mat across;
+    cv::reduce(ink, across, 1, cv::REDUCE_MAX);
+    for (std::size_t k = 0; k + 1 < lines.rows.size(); ++k) {
+        const int from = std::clamp(static_cast<int>(std::ceil(lines.rows[k] - originY)), 0, ink.rows);
+        const int to = std::clamp(static_cast<int>(std::floor(lines.rows[k + 1] - originY)), from, ink.rows);
+        int first = -1;
+        int last = -1;
+        for (int y = from; y < to; ++y) {
+            if (across.at<std::uint8_t>(y, 0) != 0) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        }
+        if (first >= 0) {
+            heights.push_back(last - first + 1);
+        }
+    }
+    std::sort(heights.begin(), heights.end());
+    const double lineHeight = heights.empty() ? 0.0 : heights[heights.size() / 2];
     // Text of the region beyond the boxes' outermost lines (a header row
     // the detector gave no box) is a row (column) of slots of its own;
     // not text the region's edge cuts through, which lies mostly outside
-    // it (a caption over the table).
+    // it (a caption over the table). Text at the region's top or foot that
+    // is a whole line tall, the region's edge on its ink, is the table's.
     const auto inked = [&](double x0, double y0, double x1, double y1, int edge) {
         const cv::Point from(static_cast<int>(std::ceil(x0 - originX)), static_cast<int>(std::ceil(y0 - originY)));
         const cv::Point to(static_cast<int>(std::floor(x1 - originX)), static_cast<int>(std::floor(y1 - originY)));
@@ -941,7 +1121,22 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
                              : edge == 1 ? cv::Rect(area.x, area.br().y - 2, area.width, 2)
                              : edge == 2 ? cv::Rect(area.x, area.y, 2, area.height)
                                          : cv::Rect(area.br().x - 2, area.y, 2, area.height);
-        return cv::countNonZero(ink(rim)) == 0;
+        if (cv::countNonZero(ink(rim)) == 0) {
+            return true;
+        }
+        if (edge > 1 || lineHeight <= 0.0) {
+            return false;
+        }
+        // The inked rows running in from the edge.
+        int run = 0;
+        for (int k = 0; k < area.height; ++k) {
+            const int y = edge == 0 ? area.y + k : area.br().y - 1 - k;
+            if (cv::countNonZero(ink(cv::Rect(area.x, y, area.width, 1))) == 0) {
+                break;
+            }
+            ++run;
+        }
+        return run >= kWholeLine * lineHeight;
     };
     const double right = region.x + region.width;
     const double bottom = region.y + region.height;

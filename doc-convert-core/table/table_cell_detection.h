@@ -36,8 +36,10 @@ TableRuling tableRulingOf(const cv::Mat& rgb);
 // rows), the boxes wholly above the top rule, or wholly below the bottom
 // one, are dropped if together they span under 60 % of the width all boxes
 // span: a caption's pieces, where a header row set above a lone rule spans
-// the table. The region is cut to the rule on each side whose boxes were
-// dropped, so the caption is not the table's.
+// the table. Three boxes or more each on the columns of the boxes between
+// the rules stay: a head row the detector gave a box short. The region is
+// cut to the rule on each side whose boxes were dropped, so the caption is
+// not the table's.
 std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, std::vector<Box> boxes, Box& region);
 
 // The cell boxes of a table ruled across and down made to follow its rules
@@ -66,9 +68,10 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
 // The cell boxes with each inner column line that runs through the rows'
 // text moved into the paper just beside it (a gutter as wide as a line's
 // tolerance, not the gap between two letters), the side before it first, at
-// most 1.5 % of the region's width away: the detector's columns of an
-// unruled table can start a few pixels into their text, which then reads
-// without its first letter and gives that letter to the column before.
+// most 1.5 % of the region's width or half a row's height away: the
+// detector's columns of an unruled table can start a few pixels into their
+// text, which then reads without its first letter and gives that letter to
+// the column before.
 // Lines with no paper within reach (a head spanning them) and lines a rule
 // runs down stay.
 std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, std::vector<Box> boxes,

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,7 +171,8 @@ void addRow(RuledTable& table, double y, std::vector<int> columns)
 
 // Boxes beyond the outer rules that span under 60 % of the table are a
 // caption the region took in: they go, and the region is cut at the rule.
-// A header row above a lone rule spans the table and stays.
+// A header row above a lone rule spans the table and stays, as does one
+// short of a box whose boxes stand on the table's columns.
 TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
 {
     struct Case {
@@ -207,6 +209,20 @@ TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
         EXPECT_NEAR(box.y, c.top, 1.0);
         EXPECT_NEAR(box.y + box.height, c.bottom, 1.0);
     }
+
+    // A head row over a rule the detector gave without its widest column's
+    // box: three boxes standing on the columns below, under 60 % of the
+    // width together. It is the table's.
+    RuledTable table = ruledTable({40, 160});
+    const std::vector<double> columns = {10, 150, 210, 270, 330, 390};
+    for (const double y : {0.0, 42.0, 82.0}) {
+        for (std::size_t c = y == 0.0 ? 1 : 0; c < (y == 0.0 ? 4u : 5u); ++c) {
+            table.boxes.push_back({columns[c], 50.0 + y, columns[c + 1] - columns[c], 40.0});
+        }
+    }
+    Box box = region;
+    EXPECT_EQ(withoutCaptionBoxes(tableRulingOf(table.rgb), region.y, table.boxes, box).size(), table.boxes.size());
+    EXPECT_NEAR(box.y, region.y, 1e-9);
 }
 
 // A ruled table of 4 columns and 5 rows (columns 100 wide from x 10, rows
@@ -278,7 +294,9 @@ SpannedTable spannedTable(bool verticalRules, bool shadedHeader, double tilt, bo
 // The cells of a table ruled across and down follow its rules: spans the
 // detector missed or cut are made whole, a cell it gave twice is one. A
 // table ruled one way keeps the detector's boxes, plus a cell it missed
-// between two rules, unless text runs over the unruled side (a span).
+// between two rules, unless text runs over the unruled side (a span); but
+// where the boxes run two rows ruled across into one, the rows are the
+// rules'.
 TEST(TableCellDetectionTest, CellsFollowTheRules)
 {
     const auto all = [](const SpannedTable& table, double shift = 0.0) {
@@ -328,6 +346,44 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         boxes.erase(boxes.begin() + 1, boxes.begin() + 3);
         return boxes;
     };
+    // Columns 1 and 2 given as one box in every row they are parted in: no
+    // box's edge on the rule between them, which is shorter than the two
+    // columns are wide.
+    const Detected columnsJoined = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes;
+        for (const auto& cell : t.cells) {
+            if (cell[0] == 1 && cell[2] == 1) {
+                boxes.push_back(cellBox({1, cell[1], 2, cell[3]}, shift));
+            } else if (cell[0] != 2) {
+                boxes.push_back(cellBox(cell, shift));
+            }
+        }
+        return boxes;
+    };
+    // A wide table's edges off its rules by different amounts, one nearer
+    // the next column's rule than its own (the page's x 210 given at 262).
+    const Detected unevenlyOff = [&](const SpannedTable& t, double) {
+        const std::map<int, double> at = {{110, 118}, {210, 262}, {310, 300}, {410, 445}, {510, 515}};
+        std::vector<Box> boxes;
+        for (const auto& cell : t.cells) {
+            const Box box = cellBox(cell);
+            const double left = at.at(static_cast<int>(box.x));
+            boxes.push_back({left, box.y, at.at(static_cast<int>(box.x + box.width)) - left, box.height});
+        }
+        return boxes;
+    };
+    // Rows 2 and 3 given as one box in each column right of the group name.
+    const Detected rowsJoined = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes;
+        for (const auto& cell : t.cells) {
+            if (cell[0] > 0 && cell[1] == 2) {
+                boxes.push_back(cellBox({cell[0], 2, 1, 2}, shift));
+            } else if (cell[0] == 0 || cell[1] != 3) {
+                boxes.push_back(cellBox(cell, shift));
+            }
+        }
+        return boxes;
+    };
     const Detected givenTwice = [&](const SpannedTable& t, double shift) {
         std::vector<Box> boxes = all(t, shift);
         boxes.push_back(cellBox({1, 3, 2, 1}, shift));
@@ -352,10 +408,13 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"a shaded header", true, true, 0.0, 0.0, headerMissed, true},
         {"a scan turned 0.6 degrees", true, false, 0.6, 0.0, groupCut, true},
         {"ruled across only", false, false, 0.0, 0.0, headerMissed, false},
+        {"ruled across only, two rows given as one", false, false, 0.0, 0.0, rowsJoined, true},
         {"ruled down only, a cell missed", true, false, 0.0, 0.0, plainMissed, true, false},
         {"ruled down only, a group name missed", true, false, 0.0, 0.0, groupMissed, false, false},
         {"a form, its values cut at the columns they span", true, false, 0.0, 0.0, formCut, true, true, &kForm},
         {"an invoice's two rows given no box", true, false, 0.0, 0.0, namesMissed, true, true, &kInvoice},
+        {"two columns joined in every row", true, false, 0.0, 4.0, columnsJoined, true},
+        {"edges off the rules unevenly", true, false, 0.0, 0.0, unevenlyOff, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,7 +530,8 @@ TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
 // short of where the last column's begin, the sliver between is closed at
 // the blank between the columns' words; a header the detector boxed only
 // left of a column line is one cell with the rest of its word, and one it
-// gave no box is read in a row of its own, unless the region's edge cuts it.
+// gave no box is read in a row of its own, unless the region's edge cuts it
+// (a sliver of a line at the edge; a whole line on it is a row).
 TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
 {
     cv::Mat rgb(140, 420, CV_8UC3, cv::Scalar(250, 250, 250));
@@ -525,6 +585,14 @@ TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
     cut(cv::Rect(0, 0, 420, 50)).setTo(cv::Scalar(250, 250, 250));
     cv::rectangle(cut, cv::Rect(120, 0, 180, 8), cv::Scalar(30, 30, 30), cv::FILLED);
     EXPECT_EQ(withInkedSlotsFilled(tableRulingOf(cut), 0, 0, body, region).size(), body.size());
+
+    // The header's words whole, with the region's top edge right on their
+    // ink (a narrow table's region drawn tight): still a row of cells.
+    cv::Mat tight = rgb.clone();
+    tight(cv::Rect(0, 0, 420, 50)).setTo(cv::Scalar(250, 250, 250));
+    cv::rectangle(tight, cv::Rect(100, 0, 80, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+    cv::rectangle(tight, cv::Rect(330, 0, 60, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+    EXPECT_EQ(withInkedSlotsFilled(tableRulingOf(tight), 0, 0, body, region).size(), body.size() + 2);
 }
 
 // An unruled table of three columns whose words start right at their
@@ -574,6 +642,36 @@ TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
                 EXPECT_NEAR(middle.x + middle.width, last.x, 1e-9);
             }
         }
+    }
+}
+
+// A narrow table's head wider than the figures under it: the last column's
+// line runs 16 pixels into its bold head, whose first letter stands 2
+// pixels off the rest. The line moves past the letter into the paper
+// before the head, further than 1.5 % of the width: half a row's height.
+TEST(TableCellDetectionTest, AHeadWiderThanItsFiguresKeepsItsFirstLetter)
+{
+    const std::vector<Box> detected = {
+        {10, 10, 134, 40}, {144, 10, 142, 40}, {286, 10, 124, 40},
+        {10, 50, 134, 40}, {144, 50, 142, 40}, {286, 50, 124, 40},
+    };
+    const Box region{0, 0, 420, 100};
+    cv::Mat rgb(100, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+    const cv::Scalar ink(30, 30, 30);
+    for (const cv::Rect& word : {cv::Rect(14, 22, 90, 16), cv::Rect(150, 22, 90, 16), cv::Rect(270, 22, 10, 16),
+                                 cv::Rect(282, 22, 98, 16), cv::Rect(14, 62, 90, 16), cv::Rect(190, 62, 50, 16),
+                                 cv::Rect(330, 62, 50, 16)}) {
+        cv::rectangle(rgb, word, ink, cv::FILLED);
+    }
+    const std::vector<Box> moved = withColumnLinesOffTheText(tableRulingOf(rgb), 0, detected, region);
+    ASSERT_EQ(moved.size(), detected.size());
+    for (int row = 0; row < 2; ++row) {
+        const Box& middle = moved[3 * row + 1];
+        const Box& last = moved[3 * row + 2];
+        EXPECT_GT(last.x, 240);
+        EXPECT_LT(last.x, 270);
+        EXPECT_NEAR(middle.x + middle.width, last.x, 1e-9);
+        EXPECT_NEAR(middle.x, 144, 1e-9);
     }
 }
 

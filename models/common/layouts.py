@@ -539,7 +539,7 @@ def _region_rows(regions, w, h):
 
 
 def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures=0.0, tight_signatures=0.0,
-                close_lists=0.0, numbered_listings=0.0):
+                close_lists=0.0, numbered_listings=0.0, doc_tables=0.0):
     """Returns (RGB array, regions [N, 5] as class, x1, y1, x2, y2); type,
     margins and spacing scale with `width` (600 to 900 pixels when not given).
     `close_set` also draws what manuals set close together and a reader
@@ -550,8 +550,9 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
     tight as its `tight` says; `close_lists` the share of lists set with a
     hanging label and items a fifth of a line apart (close_list);
     `numbered_listings` the share of code listings set with line numbers
-    and empty rows (numbered_listing); without them the pages are drawn as
-    before."""
+    and empty rows (numbered_listing); `doc_tables` the share of tables set
+    as statements and lists are (document_table), from half the column's
+    width to all of it; without them the pages are drawn as before."""
     img, draw, ink, regions, close = _sheet(rng, width, [1.414, 1.294, 1.414])
     w, h = img.size
     cjk = rng.random() < 0.5
@@ -717,12 +718,20 @@ def layout_page(rng, width=None, close_set=False, tight_tables=False, signatures
                     cy += int(size * (rng.uniform(0.1, 0.4) if tight else 0.5))
                 if bottom - cy < size * 5:
                     break
-                tw = int(col_w * (rng.uniform(0.35, 0.85) if tight else rng.uniform(0.7, 1.0)))
-                tx = x0 + (col_w - tw) // 2
-                tsize = max(8, int(size * rng.uniform(0.8, 1.0)))
-                box, _, _ = draw_table(rng, ink, tx, cy, tw, min(bottom - cy, int(h * 0.45)), tsize, cjk,
-                                       tight=tight)
-                ink.reset()
+                if doc_tables and rng.random() < doc_tables:
+                    # A small table of a paper or report in its column: a few
+                    # rows at about the line spacing, three rules or none.
+                    tw = int(col_w * rng.uniform(0.45, 1.0))
+                    tx = x0 + (col_w - tw) // 2
+                    tsize = max(8, int(size * rng.uniform(0.8, 1.0)))
+                    box = document_table(rng, ink, tx, cy, tw, min(bottom - cy, int(h * 0.3)), tsize, cjk, colour)
+                else:
+                    tw = int(col_w * (rng.uniform(0.35, 0.85) if tight else rng.uniform(0.7, 1.0)))
+                    tx = x0 + (col_w - tw) // 2
+                    tsize = max(8, int(size * rng.uniform(0.8, 1.0)))
+                    box, _, _ = draw_table(rng, ink, tx, cy, tw, min(bottom - cy, int(h * 0.45)), tsize, cjk,
+                                           tight=tight)
+                    ink.reset()
                 regions.append((TABLE, *box))
                 cy = box[3] + int(size * 0.6)
                 if not caption_first and cy < bottom:
@@ -946,10 +955,12 @@ def document_table(rng, ink, x0, y0, width, height_limit, size, cjk, colour):
     return int(left), int(top), int(right) + 1, int(foot) + 1
 
 
-def table_page(rng, width=None):
+def table_page(rng, width=None, narrow=0.0):
     """A page built round business tables: a title, a line or two of who and
     when, a table as document_table draws it (sometimes a second), notes and
-    the signers under it. Returns (RGB array, regions [N, 5])."""
+    the signers under it; `narrow` is the share of tables set at a third to
+    three quarters of the text's width (price lists, short registers).
+    Returns (RGB array, regions [N, 5])."""
     img, draw, ink, regions, close = _sheet(rng, width, [1.414, 1.294, 0.707])
     w, h = img.size
     cjk = rng.random() < 0.6
@@ -995,7 +1006,10 @@ def table_page(rng, width=None):
     for k in range(2 if rng.random() < 0.2 else 1):
         if bottom - y < size * 8:
             break
-        tw = int((x1 - x0) * (1.0 if rng.random() < 0.7 else rng.uniform(0.75, 1.0)))
+        if narrow and rng.random() < narrow:
+            tw = int((x1 - x0) * rng.uniform(0.35, 0.75))
+        else:
+            tw = int((x1 - x0) * (1.0 if rng.random() < 0.7 else rng.uniform(0.75, 1.0)))
         tx = x0 + (x1 - x0 - tw) // 2
         limit = (bottom - y) if k else int((bottom - y) * rng.uniform(0.55, 1.0))
         box = document_table(rng, ink, tx, y, tw, limit, max(8, int(size * rng.uniform(0.8, 1.0))), cjk, colour)

@@ -77,6 +77,12 @@ NUMBERED_LISTINGS = 0.0
 # scored under the program's cut. 0 draws the pages as before
 # (train.py --tables).
 TABLE_PAGES = 0.0
+# Of the generated tables, the share set as document_table sets them inside
+# a text column (a paper's small three-rule table, a short bare list), and of
+# the business-table pages the share with a table narrower than the text:
+# both were scored under the program's cut after run 45. 0 draws the pages as
+# before (train.py --doc-tables).
+DOC_TABLES = 0.0
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines); truth 3 also
@@ -720,13 +726,13 @@ def sample(rng, real_share=REAL_SHARE, side=SIDE):
             img = cv2.resize(img, None, fx=f, fy=f, interpolation=cv2.INTER_AREA)
             regions = regions * [1, f, f, f, f]
     elif TABLE_PAGES and rng.random() < TABLE_PAGES:
-        img, regions = table_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))))
+        img, regions = table_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))), narrow=DOC_TABLES)
     else:
         # Page widths of 75 to 300 dpi A4 scans, drawn at that size.
         img, regions = layout_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))), close_set=CLOSE_SET,
                                    tight_tables=TIGHT_TABLES, signatures=SIGNATURES,
                                    tight_signatures=TIGHT_SIGNATURES, close_lists=CLOSE_LISTS,
-                                   numbered_listings=NUMBERED_LISTINGS)
+                                   numbered_listings=NUMBERED_LISTINGS, doc_tables=DOC_TABLES)
     img = augment(rng, img, fast=True)
     img, boxes = program_square(img, regions[:, 1:], INPUT, side)
     return img, boxes, regions[:, 0]
