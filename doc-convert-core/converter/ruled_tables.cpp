@@ -39,6 +39,9 @@ constexpr double kLineShare = 0.5;
 constexpr double kTableOverlap = 0.3;
 constexpr double kTextInside = 0.6;
 constexpr double kInPicture = 0.5;
+// Paper at least this tall between a grid's frame and text beyond it (a
+// note, the signers' line) parts the text from the grid.
+constexpr double kApartFromGrid = 0.015;
 // Formal tables: the ends of rules in line lie this close (inches); a text
 // row is this many pixels tall at least; rows are set this many row heights
 // close to their rules at most; a column gap is this many row heights wide;
@@ -577,6 +580,61 @@ void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegi
     }
 }
 
+// A table region the layout drew on past a ruled grid's frame over a line
+// set apart under it or over it (the signers of a payroll, a note) ends at
+// the frame: a grid's cells all lie within its rules, and that line read as
+// the table's last row lands in its cells. Ink set right against the frame
+// (a filled head the rules do not close) stays the table's.
+void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::Rect>& grids,
+                                std::vector<LayoutRegion>& regions)
+{
+    const cv::Rect page(0, 0, raster.ink.cols, raster.ink.rows);
+    const int apart = std::max(2, static_cast<int>(std::lround(kApartFromGrid * raster.dpi)));
+    for (LayoutRegion& region : regions) {
+        if (region.type != "table" || !hasSize(region.bbox)) {
+            continue;
+        }
+        const Box& box = region.bbox;
+        const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(std::floor(box.x * raster.scale)),
+                                                 static_cast<int>(std::floor(box.y * raster.scale))),
+                                       cv::Point(static_cast<int>(std::ceil((box.x + box.width) * raster.scale)),
+                                                 static_cast<int>(std::ceil((box.y + box.height) * raster.scale)))) &
+                              page;
+        cv::Rect frame;
+        for (const cv::Rect& grid : grids) {
+            if ((grid & area).area() >= kTableOverlap * std::min(grid.area(), area.area())) {
+                frame = frame.empty() ? grid : (frame | grid);
+            }
+        }
+        if (frame.empty()) {
+            continue;
+        }
+        // Whether the region's rows beyond the frame, over it or under it,
+        // hold ink set apart from the frame by paper `apart` tall.
+        const auto setApart = [&](int from, int to) {
+            const cv::Rect beyond = cv::Rect(cv::Point(area.x, from), cv::Point(area.br().x, to)) & page;
+            // A pixel next to the frame is the rule's own edge.
+            if (beyond.height <= apart + 1) {
+                return false;
+            }
+            const cv::Rect near = from == frame.br().y ? cv::Rect(beyond.x, beyond.y + 1, beyond.width, apart)
+                                                       : cv::Rect(beyond.x, beyond.br().y - 1 - apart, beyond.width, apart);
+            // Blank paper alone beyond the frame is left as the layout drew it.
+            return cv::countNonZero(raster.ink(near)) == 0 && cv::countNonZero(raster.ink(beyond)) > 0;
+        };
+        double top = box.y;
+        double bottom = box.y + box.height;
+        if (area.y < frame.y && setApart(area.y, frame.y)) {
+            top = frame.y / raster.scale;
+        }
+        if (area.br().y > frame.br().y && setApart(frame.br().y, area.br().y)) {
+            bottom = frame.br().y / raster.scale;
+        }
+        region.bbox.y = top;
+        region.bbox.height = bottom - top;
+    }
+}
+
 } // namespace
 
 std::vector<Box> findRuledGrids(const PageImage& page)
@@ -617,6 +675,7 @@ void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions
     }
     keepTablesWithinTheirRules(raster, regions);
     std::vector<cv::Rect> found = gridsOf(raster);
+    keepTablesWithinTheirGrids(raster, found, regions);
     const std::vector<cv::Rect> bands = bandsOf(raster, found);
     found.insert(found.end(), bands.begin(), bands.end());
     std::sort(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });

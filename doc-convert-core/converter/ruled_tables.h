@@ -32,8 +32,10 @@ std::vector<Box> findRuledBands(const PageImage& page);
 // their words. One inside a picture region (a chart's grid lines) is left
 // alone. A table region drawn over a line of text next to the table that
 // runs on past the ends of the table's outer rule ends at that rule, so the
-// line is read as text and not as the table's first or last row. Reading
-// order is renumbered when a region came or went.
+// line is read as text and not as the table's first or last row; one drawn
+// on past a ruled grid's frame over a line set apart beyond it (the
+// signers, a note) ends at the frame. Reading order is renumbered when a
+// region came or went.
 void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions);
 
 } // namespace doc::convert

@@ -331,6 +331,33 @@ TEST(RuledTablesTest, RegionsTakeTheGridsIn)
     }
 }
 
+// A table region the layout drew on past a grid's frame ends at the frame
+// where a line is set apart beyond it (a title over a payroll, the signers
+// under it), and keeps what lies right against the frame (a filled band).
+TEST(RuledTablesTest, TableRegionsEndAtTheirGridsFrame)
+{
+    const double dpi = 150.0;
+    for (const bool band : {false, true}) {
+        SCOPED_TRACE(band ? "a filled band over the frame" : "a title over the frame");
+        RuledPage drawn(dpi);
+        drawn.table(1.0, 2.0, 5, {1.2, 0.9, 0.9, 1.5});
+        drawn.text(QStringLiteral("Prepared by: J. Okafor    Checked by:"), 1.1, 3.75);
+        if (band) {
+            for (int k = 0; k < 10; ++k) {
+                drawn.across(1.0, 1.9 + 0.01 * k, 4.5);
+            }
+        } else {
+            drawn.text(QStringLiteral("Payroll for May"), 1.1, 1.85);
+        }
+        std::vector<LayoutRegion> regions = {region("table", 1.0, 1.6, 4.5, 2.2, 0, dpi)};
+        takeInRuledTables(drawn.page(), regions);
+        ASSERT_EQ(regions.size(), 1u);
+        const double top = band ? 1.6 : 2.0;
+        EXPECT_TRUE(near(regions[0].bbox, dpi, 1.0, top, 4.5, 3.5 - top))
+            << regions[0].bbox.y / dpi << " " << (regions[0].bbox.y + regions[0].bbox.height) / dpi;
+    }
+}
+
 // A table ruled across every row, as a bank's statement sets it, from
 // x 1.5 to 5.5 inches, its top rule at y 3.0 and its bottom rule at 4.8.
 void statement(RuledPage& p)
