@@ -73,9 +73,11 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
 // text, which then reads without its first letter and gives that letter to
 // the column before.
 // Lines with no paper within reach (a head spanning them) and lines a rule
-// runs down stay.
-std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, std::vector<Box> boxes,
-                                           const Box& region);
+// runs down stay, but for a line through a head set over the boxes' rows
+// that ends about where the right-aligned figures under it end: that line
+// moves into the paper before the head, however far.
+std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, double originY,
+                                           std::vector<Box> boxes, const Box& region);
 
 // The cell boxes and a box for each slot of their grid that none covers and
 // that holds ink besides rules: text the detector gave no cell (a row of a

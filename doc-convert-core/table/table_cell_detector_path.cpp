@@ -35,7 +35,7 @@ TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegi
                 decodeCellDetections(*output, raster.rgb.cols, raster.rgb.rows, raster.left, raster.top), tableBox);
             boxes = cellBoxesAlongRules(ruling, raster.left, raster.top, std::move(boxes), tableBox);
             boxes = withoutBlankSlivers(ruling, raster.left, raster.top, std::move(boxes), tableBox);
-            boxes = withColumnLinesOffTheText(ruling, raster.left, std::move(boxes), tableBox);
+            boxes = withColumnLinesOffTheText(ruling, raster.left, raster.top, std::move(boxes), tableBox);
             boxes = withInkedSlotsFilled(ruling, raster.left, raster.top, std::move(boxes), tableBox);
             grid = snapCellBoxesToGrid(boxes, tableBox);
         } else {

@@ -623,7 +623,7 @@ TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
                 cv::line(rgb, {x, 10}, {x, 50}, cv::Scalar(30, 30, 30), 2);
             }
         }
-        const std::vector<Box> moved = withColumnLinesOffTheText(tableRulingOf(rgb), 0, detected, region);
+        const std::vector<Box> moved = withColumnLinesOffTheText(tableRulingOf(rgb), 0, 0, detected, region);
         ASSERT_EQ(moved.size(), detected.size());
         for (int row = 0; row < 2; ++row) {
             const Box& first = moved[3 * row];
@@ -663,7 +663,7 @@ TEST(TableCellDetectionTest, AHeadWiderThanItsFiguresKeepsItsFirstLetter)
                                  cv::Rect(330, 62, 50, 16)}) {
         cv::rectangle(rgb, word, ink, cv::FILLED);
     }
-    const std::vector<Box> moved = withColumnLinesOffTheText(tableRulingOf(rgb), 0, detected, region);
+    const std::vector<Box> moved = withColumnLinesOffTheText(tableRulingOf(rgb), 0, 0, detected, region);
     ASSERT_EQ(moved.size(), detected.size());
     for (int row = 0; row < 2; ++row) {
         const Box& middle = moved[3 * row + 1];
@@ -672,6 +672,42 @@ TEST(TableCellDetectionTest, AHeadWiderThanItsFiguresKeepsItsFirstLetter)
         EXPECT_LT(last.x, 270);
         EXPECT_NEAR(middle.x + middle.width, last.x, 1e-9);
         EXPECT_NEAR(middle.x, 144, 1e-9);
+    }
+}
+
+// A price list's head over right-aligned figures, in a row the detector
+// gave no box: the head of the prices runs from x 180 to 390 with a bracket's
+// gap of 8 pixels in it, the figures end at 392, and the boxes' column line
+// at 250 runs through the head, 70 pixels from the paper before it. The line
+// moves into that paper. A head running on past the figures' end (a head
+// over left-aligned text) leaves the line where it is.
+TEST(TableCellDetectionTest, ALineThroughAWideHeadMovesBeforeIt)
+{
+    const std::vector<Box> detected = {{10, 50, 240, 40}, {250, 50, 160, 40}, {10, 90, 240, 40}, {250, 90, 160, 40}};
+    const Box region{0, 0, 420, 140};
+    for (const bool aligned : {true, false}) {
+        SCOPED_TRACE(aligned ? "the head ends where the figures end" : "the head runs on past them");
+        cv::Mat rgb(140, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+        const cv::Scalar ink(30, 30, 30);
+        const int figuresEnd = aligned ? 392 : 360;
+        for (const cv::Rect& word : {cv::Rect(14, 15, 46, 16), cv::Rect(180, 15, 100, 16), cv::Rect(288, 15, 102, 16),
+                                     cv::Rect(14, 62, 86, 16), cv::Rect(figuresEnd - 62, 62, 62, 16),
+                                     cv::Rect(14, 102, 70, 16), cv::Rect(figuresEnd - 50, 102, 50, 16)}) {
+            cv::rectangle(rgb, word, ink, cv::FILLED);
+        }
+        const std::vector<Box> moved = withColumnLinesOffTheText(tableRulingOf(rgb), 0, 0, detected, region);
+        ASSERT_EQ(moved.size(), detected.size());
+        for (int row = 0; row < 2; ++row) {
+            const Box& left = moved[2 * row];
+            const Box& right = moved[2 * row + 1];
+            if (aligned) {
+                EXPECT_GT(right.x, 160);
+                EXPECT_LT(right.x, 180);
+            } else {
+                EXPECT_NEAR(right.x, 250, 1e-9);
+            }
+            EXPECT_NEAR(left.x + left.width, right.x, 1e-9);
+        }
     }
 }
 
