@@ -323,6 +323,10 @@ TEST_F(FacadeMaterializationTest, AFailedPageIsMaterialisedAgainWhenItIsAskedFor
     // The file goes away while its pages are materialised, and comes back.
     const QString path = opened.sourcePath;
     ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away")));
+    // The fifth page waits until an output asks for it: asked for now, it is
+    // read while the file is gone, however far the pages near the current
+    // one had got before.
+    EXPECT_TRUE(facade->prepareSelectedOutputPages({pageIds[4]}).ok);
     const auto failed = [this] {
         int count = 0;
         for (const PageRecord& page : snapshot().pages) {
