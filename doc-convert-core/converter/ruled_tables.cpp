@@ -420,6 +420,16 @@ Box pageBox(const cv::Rect& rect, double scale)
     return {rect.x / scale, rect.y / scale, rect.width / scale, rect.height / scale};
 }
 
+// The raster's pixels a page box covers, whole, within the raster.
+cv::Rect rasterRect(const RuleRaster& raster, const Box& box)
+{
+    const cv::Point from(static_cast<int>(std::floor(box.x * raster.scale)),
+                         static_cast<int>(std::floor(box.y * raster.scale)));
+    const cv::Point to(static_cast<int>(std::ceil((box.x + box.width) * raster.scale)),
+                       static_cast<int>(std::ceil((box.y + box.height) * raster.scale)));
+    return cv::Rect(from, to) & cv::Rect(0, 0, raster.ink.cols, raster.ink.rows);
+}
+
 // Whether a text row's ink runs on past a rule's ends: from its ink over
 // the rule, across gaps no wider than the row is tall, further out than half
 // that height. A table's own rows stop within its rules.
@@ -547,17 +557,12 @@ int edgeBesideRule(const RuleRaster& raster, const cv::Rect& area, const cv::Rec
 // can, and never through the table's.
 void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegion>& regions)
 {
-    const cv::Rect page(0, 0, raster.ink.cols, raster.ink.rows);
     for (LayoutRegion& region : regions) {
         if (region.type != "table" || !hasSize(region.bbox)) {
             continue;
         }
         const Box& box = region.bbox;
-        const cv::Point from(static_cast<int>(std::floor(box.x * raster.scale)),
-                             static_cast<int>(std::floor(box.y * raster.scale)));
-        const cv::Point to(static_cast<int>(std::ceil((box.x + box.width) * raster.scale)),
-                           static_cast<int>(std::ceil((box.y + box.height) * raster.scale)));
-        const cv::Rect area = cv::Rect(from, to) & page;
+        const cv::Rect area = rasterRect(raster, box);
         std::vector<cv::Rect> rules;
         for (const cv::Rect& rule : raster.across) {
             const int middle = rule.y + rule.height / 2;
@@ -588,18 +593,13 @@ void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegi
 void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::Rect>& grids,
                                 std::vector<LayoutRegion>& regions)
 {
-    const cv::Rect page(0, 0, raster.ink.cols, raster.ink.rows);
     const int apart = std::max(2, static_cast<int>(std::lround(kApartFromGrid * raster.dpi)));
     for (LayoutRegion& region : regions) {
         if (region.type != "table" || !hasSize(region.bbox)) {
             continue;
         }
         const Box& box = region.bbox;
-        const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(std::floor(box.x * raster.scale)),
-                                                 static_cast<int>(std::floor(box.y * raster.scale))),
-                                       cv::Point(static_cast<int>(std::ceil((box.x + box.width) * raster.scale)),
-                                                 static_cast<int>(std::ceil((box.y + box.height) * raster.scale)))) &
-                              page;
+        const cv::Rect area = rasterRect(raster, box);
         cv::Rect frame;
         for (const cv::Rect& grid : grids) {
             if ((grid & area).area() >= kTableOverlap * std::min(grid.area(), area.area())) {
@@ -611,23 +611,24 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
         }
         // Whether the region's rows beyond the frame, over it or under it,
         // hold ink set apart from the frame by paper `apart` tall.
-        const auto setApart = [&](int from, int to) {
-            const cv::Rect beyond = cv::Rect(cv::Point(area.x, from), cv::Point(area.br().x, to)) & page;
+        const auto setApart = [&](bool over) {
+            const cv::Rect beyond = over ? cv::Rect(cv::Point(area.x, area.y), cv::Point(area.br().x, frame.y))
+                                         : cv::Rect(cv::Point(area.x, frame.br().y), cv::Point(area.br().x, area.br().y));
             // A pixel next to the frame is the rule's own edge.
             if (beyond.height <= apart + 1) {
                 return false;
             }
-            const cv::Rect near = from == frame.br().y ? cv::Rect(beyond.x, beyond.y + 1, beyond.width, apart)
-                                                       : cv::Rect(beyond.x, beyond.br().y - 1 - apart, beyond.width, apart);
+            const cv::Rect near = over ? cv::Rect(beyond.x, beyond.br().y - 1 - apart, beyond.width, apart)
+                                       : cv::Rect(beyond.x, beyond.y + 1, beyond.width, apart);
             // Blank paper alone beyond the frame is left as the layout drew it.
             return cv::countNonZero(raster.ink(near)) == 0 && cv::countNonZero(raster.ink(beyond)) > 0;
         };
         double top = box.y;
         double bottom = box.y + box.height;
-        if (area.y < frame.y && setApart(area.y, frame.y)) {
+        if (area.y < frame.y && setApart(true)) {
             top = frame.y / raster.scale;
         }
-        if (area.br().y > frame.br().y && setApart(frame.br().y, area.br().y)) {
+        if (area.br().y > frame.br().y && setApart(false)) {
             bottom = frame.br().y / raster.scale;
         }
         region.bbox.y = top;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -612,9 +613,7 @@ std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridL
     const int rows = static_cast<int>(lines.rows.size()) - 1;
     const int cols = static_cast<int>(lines.columns.size()) - 1;
     std::vector<int> parent(static_cast<std::size_t>(rows * cols));
-    for (int slot = 0; slot < rows * cols; ++slot) {
-        parent[slot] = slot;
-    }
+    std::iota(parent.begin(), parent.end(), 0);
     const auto join = [&](int a, int b) { parent[rootOf(parent, a)] = rootOf(parent, b); };
     for (const SlotSide& side : sides) {
         if (side.b == side.a + cols && !side.ruled) {
@@ -633,6 +632,82 @@ std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridL
         }
     }
     return cellsOfJoinedSlots(parent, rows, cols, lines).value_or(boxes);
+}
+
+// Column lines through a head set over the boxes' rows (a row the detector
+// gave no box) that is wider than the right-aligned figures under it and
+// ends about where they end: such a line moves into the paper before the head,
+// however far, as long as no other text lies between. A full-width bracket
+// leaves a gap wider than a gutter inside the head, so the head's ink is
+// followed across gaps up to twice a gutter.
+std::vector<double> withLinesBeforeWideHeads(const cv::Mat& text, const GridLines& lines, std::vector<double> moved,
+                                             double originX, double originY, int gutterWidth)
+{
+    const int headFoot = static_cast<int>(std::floor(lines.rows.front() - lines.tolerance - originY));
+    const int bodyTop = static_cast<int>(std::ceil(lines.rows.front() - originY));
+    if (headFoot <= 0 || bodyTop >= text.rows) {
+        return moved;
+    }
+    cv::Mat head;
+    cv::reduce(text.rowRange(0, headFoot), head, 0, cv::REDUCE_MAX);
+    cv::Mat body;
+    cv::reduce(text.rowRange(std::max(0, bodyTop), text.rows), body, 0, cv::REDUCE_MAX);
+    const auto inked = [](const cv::Mat& columns, int at) {
+        return at >= 0 && at < columns.cols && columns.at<std::uint8_t>(0, at) != 0;
+    };
+    for (std::size_t c = 1; c + 1 < lines.columns.size(); ++c) {
+        const int x = static_cast<int>(std::lround(moved[c] - originX));
+        const int next = std::min(text.cols - 1, static_cast<int>(std::lround(lines.columns[c + 1] - originX)));
+        if (x <= 0 || x >= text.cols || inked(body, x)) {
+            continue;
+        }
+        // The figures' right end in the column after the line.
+        int figures = -1;
+        for (int at = x + 1; at <= next; ++at) {
+            figures = inked(body, at) ? at : figures;
+        }
+        if (figures < 0) {
+            continue;
+        }
+        // The head ending within two gutters of it (a full-width bracket's
+        // ink stops short of its advance), followed back to its start.
+        int end = -1;
+        for (int at = figures + 2 * gutterWidth; at >= figures - 2 * gutterWidth; --at) {
+            if (inked(head, at)) {
+                end = at;
+                break;
+            }
+        }
+        bool ends = end >= 0;
+        for (int at = end + 1; ends && at <= end + 2 * gutterWidth; ++at) {
+            ends = !inked(head, at);
+        }
+        if (!ends) {
+            continue;
+        }
+        int start = end;
+        for (int gap = 0, at = end - 1; at >= 0 && gap <= 2 * gutterWidth; --at) {
+            if (inked(head, at)) {
+                start = at;
+                gap = 0;
+            } else {
+                ++gap;
+            }
+        }
+        // Only a line the head runs over moves, into paper a gutter wide
+        // that no other text of the table crosses.
+        if (start >= x) {
+            continue;
+        }
+        bool clear = true;
+        for (int at = start - gutterWidth; at <= x && clear; ++at) {
+            clear = at >= 0 && !inked(body, at) && (at >= start || !inked(head, at));
+        }
+        if (clear) {
+            moved[c] = originX + start - gutterWidth / 2.0;
+        }
+    }
+    return moved;
 }
 
 } // namespace
@@ -922,9 +997,7 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     const bool down = grid.down;
     const bool across = grid.across;
     std::vector<int> parent(static_cast<std::size_t>(rows * cols));
-    for (int slot = 0; slot < rows * cols; ++slot) {
-        parent[slot] = slot;
-    }
+    std::iota(parent.begin(), parent.end(), 0);
     if (!down && !across) {
         return boxes;
     }
@@ -1004,82 +1077,6 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
     }
     moveEdgesWithLines(boxes, lines.columns, columns, lines.rows, rows);
     return boxes;
-}
-
-// Column lines through a head set over the boxes' rows (a row the detector
-// gave no box) that is wider than the right-aligned figures under it and
-// ends about where they end: such a line moves into the paper before the head,
-// however far, as long as no other text lies between. A full-width bracket
-// leaves a gap wider than a gutter inside the head, so the head's ink is
-// followed across gaps up to twice a gutter.
-std::vector<double> withLinesBeforeWideHeads(const cv::Mat& text, const GridLines& lines, std::vector<double> moved,
-                                             double originX, double originY, int gutterWidth)
-{
-    const int headFoot = static_cast<int>(std::floor(lines.rows.front() - lines.tolerance - originY));
-    const int bodyTop = static_cast<int>(std::ceil(lines.rows.front() - originY));
-    if (headFoot <= 0 || bodyTop >= text.rows) {
-        return moved;
-    }
-    cv::Mat head;
-    cv::reduce(text.rowRange(0, headFoot), head, 0, cv::REDUCE_MAX);
-    cv::Mat body;
-    cv::reduce(text.rowRange(std::max(0, bodyTop), text.rows), body, 0, cv::REDUCE_MAX);
-    const auto inked = [](const cv::Mat& columns, int at) {
-        return at >= 0 && at < columns.cols && columns.at<std::uint8_t>(0, at) != 0;
-    };
-    for (std::size_t c = 1; c + 1 < lines.columns.size(); ++c) {
-        const int x = static_cast<int>(std::lround(moved[c] - originX));
-        const int next = std::min(text.cols - 1, static_cast<int>(std::lround(lines.columns[c + 1] - originX)));
-        if (x <= 0 || x >= text.cols || inked(body, x)) {
-            continue;
-        }
-        // The figures' right end in the column after the line.
-        int figures = -1;
-        for (int at = x + 1; at <= next; ++at) {
-            figures = inked(body, at) ? at : figures;
-        }
-        if (figures < 0) {
-            continue;
-        }
-        // The head ending within two gutters of it (a full-width bracket's
-        // ink stops short of its advance), followed back to its start.
-        int end = -1;
-        for (int at = figures + 2 * gutterWidth; at >= figures - 2 * gutterWidth; --at) {
-            if (inked(head, at)) {
-                end = at;
-                break;
-            }
-        }
-        bool ends = end >= 0;
-        for (int at = end + 1; ends && at <= end + 2 * gutterWidth; ++at) {
-            ends = !inked(head, at);
-        }
-        if (!ends) {
-            continue;
-        }
-        int start = end;
-        for (int gap = 0, at = end - 1; at >= 0 && gap <= 2 * gutterWidth; --at) {
-            if (inked(head, at)) {
-                start = at;
-                gap = 0;
-            } else {
-                ++gap;
-            }
-        }
-        // Only a line the head runs over moves, into paper a gutter wide
-        // that no other text of the table crosses.
-        if (start >= x) {
-            continue;
-        }
-        bool clear = true;
-        for (int at = start - gutterWidth; at <= x && clear; ++at) {
-            clear = at >= 0 && !inked(body, at) && (at >= start || !inked(head, at));
-        }
-        if (clear) {
-            moved[c] = originX + start - gutterWidth / 2.0;
-        }
-    }
-    return moved;
 }
 
 std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, double originY,
