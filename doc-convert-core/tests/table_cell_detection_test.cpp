@@ -645,6 +645,87 @@ TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
     }
 }
 
+// The same table with its head row set in light words on a dark band, as a
+// report's styled table is: the band is paper to the text, its words the
+// text's ink, and the lines move off the head's words as off the body's.
+TEST(TableCellDetectionTest, ALightHeadOnADarkBandIsReadAsText)
+{
+    const std::vector<Box> detected = {
+        {10, 10, 134, 40}, {144, 10, 142, 40}, {286, 10, 124, 40},
+        {10, 50, 134, 40}, {144, 50, 142, 40}, {286, 50, 124, 40},
+    };
+    const Box region{0, 0, 420, 100};
+    cv::Mat rgb(100, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+    cv::rectangle(rgb, cv::Rect(10, 10, 400, 40), cv::Scalar(68, 114, 196), cv::FILLED);
+    for (const int x : {14, 140, 282}) {
+        cv::rectangle(rgb, cv::Rect(x, 22, 90, 16), cv::Scalar(250, 250, 250), cv::FILLED);
+        cv::rectangle(rgb, cv::Rect(x, 62, 90, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+    }
+    const std::vector<Box> moved = withColumnLinesOffTheText(tableRulingOf(rgb), 0, 0, detected, region);
+    ASSERT_EQ(moved.size(), detected.size());
+    for (int row = 0; row < 2; ++row) {
+        const Box& middle = moved[3 * row + 1];
+        const Box& last = moved[3 * row + 2];
+        EXPECT_LT(middle.x, 140);
+        EXPECT_GT(middle.x, 104);
+        EXPECT_LT(last.x, 282);
+        EXPECT_GT(last.x, 230);
+    }
+}
+
+// An invoice's descriptions cut by the detector into two columns, its
+// second (x 150 to 250) holding no text of its own: only the ends of
+// descriptions running on across its line, through a word or at a space
+// between words (5 pixels, under half a line's height). The line goes and
+// the first column reaches on to the figures' line. A column with a word
+// of its own in some row stays, and so does one whose words the run-on
+// row's rule parts from the column before.
+TEST(TableCellDetectionTest, AColumnOfWordsRunOnFromTheOneBeforeGoes)
+{
+    enum class Case { cut, ownWord, ruled };
+    for (const Case c : {Case::cut, Case::ownWord, Case::ruled}) {
+        SCOPED_TRACE(c == Case::cut ? "cut" : c == Case::ownWord ? "a word of its own" : "a rule parts them");
+        std::vector<Box> detected;
+        for (int row = 0; row < 4; ++row) {
+            detected.push_back({10, 10.0 + 40 * row, 140, 40});
+            detected.push_back({250, 10.0 + 40 * row, 160, 40});
+        }
+        detected.push_back({150, 50, 100, 40});
+        const Box region{0, 0, 420, 170};
+        cv::Mat rgb(170, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+        const auto word = [&](int from, int to, int row) {
+            cv::rectangle(rgb, cv::Rect(from, 22 + 40 * row, to - from, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+        };
+        for (int row = 0; row < 4; ++row) {
+            word(330, 400, row);
+        }
+        word(14, 60, 0);
+        word(65, 120, 0);
+        word(14, 100, 1);
+        word(14, 140, 2);
+        word(145, 175, 2);
+        word(14, 80, 3);
+        if (c == Case::ruled) {
+            word(105, 146, 1);
+            cv::line(rgb, {149, 50}, {149, 90}, cv::Scalar(30, 30, 30), 2);
+            word(153, 180, 1);
+        } else {
+            word(105, 180, 1);
+        }
+        if (c == Case::ownWord) {
+            word(190, 230, 0);
+        }
+        const std::vector<Box> result = withColumnLinesOffTheText(tableRulingOf(rgb), 0, 0, detected, region);
+        const double end = c == Case::cut ? 250 : 150;
+        ASSERT_EQ(result.size(), detected.size() - (c == Case::cut ? 1 : 0));
+        for (const Box& box : result) {
+            if (box.x == 10) {
+                EXPECT_NEAR(box.x + box.width, end, 1e-9);
+            }
+        }
+    }
+}
+
 // A narrow table's head wider than the figures under it: the last column's
 // line runs 16 pixels into its bold head, whose first letter stands 2
 // pixels off the rest. The line moves past the letter into the paper
