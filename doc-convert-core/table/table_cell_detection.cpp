@@ -886,6 +886,21 @@ std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, 
     return boxes;
 }
 
+// Whether a rule runs along a line of the boxes' grid, for keeping a line
+// the boxes alone would drop as stray. The detector's edges lie up to a
+// third of a narrow cell off the rule; a tilted scan's rule drifts a
+// hundredth of its length more. The band looked in stops short of the
+// neighbouring lines' rules.
+RuleProbe rulesProbe(const RuleMasks& masks, const Box& region, double originX, double originY)
+{
+    const double tolerance = lineTolerance(region);
+    return [&masks, tolerance, originX, originY](bool vertical, double at, double from, double to, double room) {
+        const double band = std::min(std::max(tolerance, 0.3 * room) + 0.01 * (to - from), 0.45 * room);
+        return ruledBetween(masks, vertical, at - (vertical ? originX : originY), from - (vertical ? originY : originX),
+                            to - (vertical ? originY : originX), band);
+    };
+}
+
 std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                      const Box& region)
 {
@@ -897,18 +912,8 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     if (masks.across.empty()) {
         return boxes;
     }
-    // The detector's edges lie up to a third of a narrow cell off the rule;
-    // a tilted scan's rule drifts a hundredth of its length more. The band
-    // stops short of the neighbouring lines' rules.
-    const double tolerance = lineTolerance(region);
-    const auto band = [&](double from, double to, double room) {
-        return std::min(std::max(tolerance, 0.3 * room) + 0.01 * (to - from), 0.45 * room);
-    };
-    const RuleProbe stray = [&](bool vertical, double at, double from, double to, double room) {
-        return ruledBetween(masks, vertical, at - (vertical ? originX : originY), from - (vertical ? originY : originX),
-                            to - (vertical ? originY : originX), band(from, to, room));
-    };
-    GridLines detected = gridLinesOf(boxes, region, stray);
+    const RuleProbe ruledAlong = rulesProbe(masks, region, originX, originY);
+    GridLines detected = gridLinesOf(boxes, region, ruledAlong);
     // The grid as the rules draw it: lines the boxes left out added, every
     // line on its rule. A table ruled across and down takes its cells from
     // it; any other keeps the lines of the boxes, which its cells follow.
@@ -971,17 +976,12 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
                         continue;
                     }
                     const bool rule =
-                        vertical
-                            ? ruledBetween(masks, true, lines.columns[c + 1] - originX, lines.rows[r] - originY,
-                                           lines.rows[r + 1] - originY,
-                                           band(lines.rows[r], lines.rows[r + 1],
-                                                std::min(lines.columns[c + 1] - lines.columns[c],
-                                                         lines.columns[c + 2] - lines.columns[c + 1])))
-                            : ruledBetween(masks, false, lines.rows[r + 1] - originY, lines.columns[c] - originX,
-                                           lines.columns[c + 1] - originX,
-                                           band(lines.columns[c], lines.columns[c + 1],
-                                                std::min(lines.rows[r + 1] - lines.rows[r],
-                                                         lines.rows[r + 2] - lines.rows[r + 1])));
+                        vertical ? ruledAlong(true, lines.columns[c + 1], lines.rows[r], lines.rows[r + 1],
+                                              std::min(lines.columns[c + 1] - lines.columns[c],
+                                                       lines.columns[c + 2] - lines.columns[c + 1]))
+                                 : ruledAlong(false, lines.rows[r + 1], lines.columns[c], lines.columns[c + 1],
+                                              std::min(lines.rows[r + 1] - lines.rows[r],
+                                                       lines.rows[r + 2] - lines.rows[r + 1]));
                     sides.push_back({slot, next, rule});
                     ++checked[vertical ? 0 : 1];
                     ruled[vertical ? 0 : 1] += rule ? 1 : 0;
@@ -1308,12 +1308,15 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
     if (raster.grey.empty() || raster.strokes.paper < 0 || boxes.empty()) {
         return boxes;
     }
-    GridLines lines = gridLinesOf(boxes, region);
+    // A line a rule runs along stays though the boxes only start at it: the
+    // rule under a head spanning columns whose box the detector left out.
+    const RuleMasks masks = tableRuleMasks(raster, boxes);
+    GridLines lines = gridLinesOf(boxes, region, rulesProbe(masks, region, originX, originY));
     if (lines.columns.size() < 2 || lines.rows.size() < 2) {
         return boxes;
     }
     // Text off the rules: a rule under a header is no word running on.
-    const cv::Mat ink = tableTextInk(raster, boxes);
+    const cv::Mat ink = tableTextInk(raster, masks);
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
     const double lineHeight = textLineHeight(ink, lines, originY);
     // Text of the region beyond the boxes' outermost lines (a header row

@@ -87,6 +87,9 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
 // that holds ink besides rules: text the detector gave no cell (a row of a
 // table ruled only at its head and foot) is read in a cell of its own
 // rather than lost with the table's region. Slots without ink stay empty.
+// The grid keeps a line that a rule runs along though the boxes only start
+// at it (the short rule under a head spanning columns the detector gave no
+// box), so that head gets slots, and one cell across them.
 std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                       const Box& region);
 
