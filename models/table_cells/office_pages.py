@@ -4,8 +4,9 @@ conversion core as the program exports them, and scored by the cells read
 exactly right: a sales list with a two-level head, a grade sheet, an invoice
 ruled under its head only, an application form, a spreadsheet printout in a
 light grid, a paper's three-rule table with a spanned head, a report's two
-striped tables with a light head on a dark band, and a timetable ruled
-across only. Each is written as HTML, set by LibreOffice (Writer) into a PDF
+striped tables with a light head on a dark band, a timetable ruled across
+only, and a Chinese paper's three-line table whose heads span two columns
+over a short rule. Each is written as HTML, set by LibreOffice (Writer) into a PDF
 and drawn at 200 dpi; each also as a scan (turned 0.4 degrees, blurred, lit
 unevenly, noisy, a 150 dpi JPEG). The cells' truth comes from the HTML. A
 page's table is matched to the workbook's sheet and offset that hold most of
@@ -32,8 +33,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from program_build import LAYOUT, driver  # noqa: E402
 
-def cell(text, rs=1, cs=1, head=False, align=None):
-    return dict(t=text, rs=rs, cs=cs, h=head, a=align)
+def cell(text, rs=1, cs=1, head=False, align=None, style=''):
+    return dict(t=text, rs=rs, cs=cs, h=head, a=align, s=style)
 
 
 def grid_of(rows):
@@ -64,7 +65,7 @@ def table_html(rows, style, cellstyle='', headstyle='', rowstyles=None):
         out.append('<tr>')
         for x in row:
             tag = 'th' if x['h'] else 'td'
-            st = cellstyle + (headstyle if x['h'] else '') + rowstyle
+            st = cellstyle + (headstyle if x['h'] else '') + rowstyle + x['s']
             if x['a']:
                 st += f'text-align:{x["a"]};'
             span = (f' rowspan="{x["rs"]}"' if x['rs'] > 1 else '') + (f' colspan="{x["cs"]}"' if x['cs'] > 1 else '')
@@ -227,6 +228,23 @@ def make_pages(out):
     body += '<p>节假日班次另行公布。如遇道路施工，时刻可能延误。</p>'
     page(out, 'p8_bus', body, 'Nimbus Sans Narrow', 9)
     pages['p8_bus'] = [grid_of(rows)]
+
+    # 9. Chinese paper, three-line table, heads spanning two columns over a short rule.
+    under = 'border-bottom:0.75px solid #000;'
+    rows = [[cell('方法', 2, head=True), cell('准确率（%）', 1, 2, head=True, style=under),
+             cell('召回率（%）', 1, 2, head=True, style=under), cell('参数量', 2, head=True)],
+            [cell(h, head=True) for h in ['训练集', '测试集', '训练集', '测试集']]]
+    for m in ['支持向量机', '随机森林', '卷积网络', '本文方法']:
+        rows.append([cell(m)] + [cell(f'{random.uniform(80, 99):.2f}') for _ in range(4)] +
+                    [cell(f'{random.uniform(0.5, 30):.1f}M')])
+    rs = ['border-top:1.5px solid #000;', 'border-bottom:0.75px solid #000;'] + [''] * 3 + ['border-bottom:1.5px solid #000;']
+    para = '为验证所提方法的有效性，本节在公开数据集上与几种常用方法进行比较，各方法均采用相同的数据划分与预处理流程。'
+    body = '<h3>3 实验结果与分析</h3>' + f'<p>{para * 3}</p>'
+    body += '<p style="text-align:center">表 3 不同方法的分类性能比较</p>'
+    body += table_html(rows, 'margin:auto;width:85%;', 'padding:3px 6px;text-align:center;', '', rs)
+    body += f'<p>{para * 2}</p>'
+    page(out, 'p9_paper_cn', body, 'Noto Serif CJK SC', 10.5)
+    pages['p9_paper_cn'] = [grid_of(rows)]
     return pages
 
 
