@@ -639,8 +639,10 @@ TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
 // column (rows 40 high, words as dark bars): the detector's boxes of the
 // last two columns start a few pixels into the words, which would lose
 // their first letters to the column before. The lines move into the paper
-// before the words. Where rules run down the lines and only a merged row's
-// text crosses them below the rules, the lines stay.
+// before the words, also where the head row is set in light words on a
+// dark band (a report's styled table: the band is paper to the text, its
+// words the text's ink). Where rules run down the lines and only a merged
+// row's text crosses them below the rules, the lines stay.
 TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
 {
     const std::vector<Box> detected = {
@@ -648,11 +650,18 @@ TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
         {10, 50, 134, 40}, {144, 50, 142, 40}, {286, 50, 124, 40},
     };
     const Box region{0, 0, 420, 100};
-    for (const bool ruled : {false, true}) {
-        SCOPED_TRACE(ruled ? "ruled" : "unruled");
+    enum class Case { unruled, darkHead, ruled };
+    for (const Case c : {Case::unruled, Case::darkHead, Case::ruled}) {
+        const bool ruled = c == Case::ruled;
+        SCOPED_TRACE(ruled ? "ruled" : c == Case::darkHead ? "a light head on a dark band" : "unruled");
         cv::Mat rgb(100, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+        if (c == Case::darkHead) {
+            cv::rectangle(rgb, cv::Rect(10, 10, 400, 40), cv::Scalar(68, 114, 196), cv::FILLED);
+        }
         const auto word = [&](int x, int row) {
-            cv::rectangle(rgb, cv::Rect(x, 10 + 40 * row + 12, 90, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+            const bool light = c == Case::darkHead && row == 0;
+            cv::rectangle(rgb, cv::Rect(x, 10 + 40 * row + 12, 90, 16),
+                          light ? cv::Scalar(250, 250, 250) : cv::Scalar(30, 30, 30), cv::FILLED);
         };
         for (const int x : {14, 140, 282}) {
             word(ruled ? x + 10 : x, 0);
@@ -682,34 +691,6 @@ TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
                 EXPECT_NEAR(middle.x + middle.width, last.x, 1e-9);
             }
         }
-    }
-}
-
-// The same table with its head row set in light words on a dark band, as a
-// report's styled table is: the band is paper to the text, its words the
-// text's ink, and the lines move off the head's words as off the body's.
-TEST(TableCellDetectionTest, ALightHeadOnADarkBandIsReadAsText)
-{
-    const std::vector<Box> detected = {
-        {10, 10, 134, 40}, {144, 10, 142, 40}, {286, 10, 124, 40},
-        {10, 50, 134, 40}, {144, 50, 142, 40}, {286, 50, 124, 40},
-    };
-    const Box region{0, 0, 420, 100};
-    cv::Mat rgb(100, 420, CV_8UC3, cv::Scalar(250, 250, 250));
-    cv::rectangle(rgb, cv::Rect(10, 10, 400, 40), cv::Scalar(68, 114, 196), cv::FILLED);
-    for (const int x : {14, 140, 282}) {
-        cv::rectangle(rgb, cv::Rect(x, 22, 90, 16), cv::Scalar(250, 250, 250), cv::FILLED);
-        cv::rectangle(rgb, cv::Rect(x, 62, 90, 16), cv::Scalar(30, 30, 30), cv::FILLED);
-    }
-    const std::vector<Box> moved = withColumnLinesOffTheText(tableRulingOf(rgb), 0, 0, detected, region);
-    ASSERT_EQ(moved.size(), detected.size());
-    for (int row = 0; row < 2; ++row) {
-        const Box& middle = moved[3 * row + 1];
-        const Box& last = moved[3 * row + 2];
-        EXPECT_LT(middle.x, 140);
-        EXPECT_GT(middle.x, 104);
-        EXPECT_LT(last.x, 282);
-        EXPECT_GT(last.x, 230);
     }
 }
 
