@@ -236,6 +236,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             PerfStage stage("analysis.ruled_tables");
             takeInRuledTables(page, regions);
             widenTablesOverCutInk(page, regions);
+            keepTablesOffCutLines(page, regions);
         }
     }
 

@@ -336,6 +336,79 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
     }
 }
 
+void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions)
+{
+    const double dpi = std::max(page.dpiX, page.dpiY);
+    if (!(dpi >= 30.0)) {
+        return;
+    }
+    const int reach = static_cast<int>(std::lround(kCutLineReach * dpi));
+    const int beside = static_cast<int>(std::lround(kTableEdgeReach * dpi));
+    const int gap = std::max(1, static_cast<int>(std::lround(kWordJoin * dpi)));
+    const cv::Rect sheet(0, 0, page.width, page.height);
+    for (LayoutRegion& region : regions) {
+        if (region.type != "table") {
+            continue;
+        }
+        for (const bool over : {true, false}) {
+            const cv::Rect box = pixelsOf(page, region.bbox);
+            if (box.height <= 2 * reach) {
+                break;
+            }
+            const int edge = over ? box.y : box.br().y;
+            const cv::Rect band = cv::Rect(box.x - beside, edge - reach, box.width + 2 * beside, 2 * reach) & sheet;
+            const cv::Mat ink = inkOf(page, band);
+            if (ink.empty() || edge <= band.y || edge >= band.br().y) {
+                continue;
+            }
+            const cv::Rect inside(box.x - band.x, 0, box.width, band.height);
+            cv::Mat rows;
+            cv::reduce(ink(inside & cv::Rect(0, 0, band.width, band.height)), rows, 1, cv::REDUCE_MAX);
+            const auto inked = [&](int y) { return y >= 0 && y < rows.rows && rows.at<std::uint8_t>(y, 0) != 0; };
+            // The run of inked rows the edge cuts, and its part beyond the edge.
+            const int e = edge - band.y;
+            if (!inked(e - 1) || !inked(e)) {
+                continue;
+            }
+            int top = e - 1;
+            while (inked(top - 1)) {
+                --top;
+            }
+            int bottom = e + 1;
+            while (inked(bottom)) {
+                ++bottom;
+            }
+            const int height = bottom - top;
+            const int beyond = over ? e - top : bottom - e;
+            if (top == 0 || bottom == rows.rows || 2 * beyond <= height || height < kMinHeight * dpi) {
+                continue;
+            }
+            // How far the line runs on past the region's sides, word by word.
+            cv::Mat columns;
+            cv::reduce(ink.rowRange(top, bottom), columns, 0, cv::REDUCE_MAX);
+            const auto reachOut = [&](int from, int step) {
+                int x = from;
+                for (int paper = 0; x + step >= 0 && x + step < columns.cols && paper <= gap; x += step) {
+                    paper = columns.at<std::uint8_t>(0, x + step) != 0 ? 0 : paper + 1;
+                }
+                return std::abs(x - from);
+            };
+            const bool runsOn = reachOut(inside.x, -1) > height || reachOut(inside.br().x - 1, 1) > height;
+            if (!runsOn) {
+                continue;
+            }
+            const double cut = over ? band.y + bottom : band.y + top;
+            const double end = region.bbox.y + region.bbox.height;
+            if (over) {
+                region.bbox.y = cut;
+                region.bbox.height = end - cut;
+            } else {
+                region.bbox.height = cut - region.bbox.y;
+            }
+        }
+    }
+}
+
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
                                                    const std::vector<Box>& covered,
                                                    const std::vector<Box>& tableCells)

@@ -36,6 +36,16 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
 // one (a caption, a note).
 void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions);
 
+// Ends each "table" region before a line of text its top or foot edge cuts
+// through, when the line lies mostly beyond that edge, is set apart by paper
+// from the ink inside, and runs on past the region's side by more than its
+// own height: the paragraph set right under a table (or over it), whose
+// words read as the table's last row fall into its columns garbled while
+// only the line's ends outside the region are read as text. The line is
+// then read whole as text. A line that runs on from the table's own ink, or
+// lies mostly inside, stays the table's.
+void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions);
+
 // Whether the ink inside the box is lines of letters and nothing else: no
 // stroke or shape taller than three letters, none filled solid. A layout
 // detector can take a short line of large type for a picture, and a picture

@@ -1,6 +1,7 @@
 #include "doc-convert-core/table/table_cell_detection.h"
 
 #include "doc-convert-core/raster/model_input.h"
+#include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/table_grid.h"
 #include "doc-convert-core/table/table_rules.h"
 
@@ -33,6 +34,11 @@ constexpr int kHeadRowBoxes = 3;
 constexpr double kInkShare = 0.6;
 // A rule is thinner than this many pixels.
 constexpr int kRuleThinnerThan = 15;
+// A filled band of a table is ink over this share of its box at least, a
+// line's letters being far from so dense, with letters lighter than the
+// fill over this share of it.
+constexpr double kBandFill = 0.6;
+constexpr double kBandLetters = 0.01;
 // Grids of more slots than this are left as the detector gave them.
 constexpr int kMaxCheckedSlots = 4096;
 // A column line in a row's text moves into the paper this share of the
@@ -46,6 +52,10 @@ constexpr double kRuledLineShare = 1.0 / 3.0;
 // Text at a region's edge this share of a line of the table's text tall or
 // more is a whole line, not the foot of a caption the edge cut.
 constexpr double kWholeLine = 0.8;
+// The space between words is narrower than this share of a line's height.
+constexpr double kWordSpace = 0.5;
+// Text ink is this many pixels tall somewhere; a rule's flat remnant is not.
+constexpr int kTallInk = 4;
 // A slot with this much ink besides rules holds text (a full stop at 200 dpi).
 constexpr int kSlotInkPixels = 8;
 // A rule drawing a line the boxes left out is this many times as long as
@@ -372,10 +382,52 @@ RuleMasks tableRuleMasks(const TableRuling& raster, const std::vector<Box>& boxe
     return ruleMasksOf(raster.grey, raster.strokes, shortest(widths, 0.6), shortest(heights, 0.7));
 }
 
+// A band filled dark enough to count as ink (a head row set in light
+// letters on a dark fill) is no text: its fill is taken as paper, and the
+// letters set in it, lighter or darker than the fill, as the text's ink.
+// Otherwise the band is one block of ink and a column line through its
+// letters finds no gutter to move into.
+void readFilledBands(const cv::Mat& grey, int paper, cv::Mat& text)
+{
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(text, labels, stats, centroids, 8, CV_32S);
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        if (box.height < kRuleThinnerThan || box.width < 2 * box.height ||
+            stats.at<int>(i, cv::CC_STAT_AREA) < kBandFill * box.area()) {
+            continue;
+        }
+        const cv::Mat band = labels(box) == i;
+        const int fill = medianGrey(grey(box), 256, band);
+        if (fill < 0) {
+            continue;
+        }
+        // The band's holes: what the fill closes round, the paper beyond it left out.
+        cv::Mat around;
+        cv::copyMakeBorder(band, around, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
+        cv::floodFill(around, cv::Point(0, 0), 128);
+        const cv::Mat shade = grey(box);
+        const cv::Mat light =
+            (around(cv::Rect(1, 1, box.width, box.height)) == 0) & (shade > fill + (paper - fill) / 2);
+        // A block of ink with no letters set in it (a bar, a word's blot) is left as it is.
+        if (cv::countNonZero(light) < kBandLetters * box.area()) {
+            continue;
+        }
+        cv::Mat own = text(box);
+        own.setTo(0, band);
+        own.setTo(255, light);
+        own.setTo(255, band & (shade < fill / 2));
+    }
+}
+
 // The table's text: its ink off the rules.
 cv::Mat tableTextInk(const TableRuling& raster, const RuleMasks& masks)
 {
     cv::Mat text = raster.grey < kInkShare * raster.strokes.paper;
+    readFilledBands(raster.grey, raster.strokes.paper, text);
     if (!masks.across.empty()) {
         text.setTo(0, masks.across);
         text.setTo(0, masks.down);
@@ -834,6 +886,21 @@ std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, 
     return boxes;
 }
 
+// Whether a rule runs along a line of the boxes' grid, for keeping a line
+// the boxes alone would drop as stray. The detector's edges lie up to a
+// third of a narrow cell off the rule; a tilted scan's rule drifts a
+// hundredth of its length more. The band looked in stops short of the
+// neighbouring lines' rules.
+RuleProbe rulesProbe(const RuleMasks& masks, const Box& region, double originX, double originY)
+{
+    const double tolerance = lineTolerance(region);
+    return [&masks, tolerance, originX, originY](bool vertical, double at, double from, double to, double room) {
+        const double band = std::min(std::max(tolerance, 0.3 * room) + 0.01 * (to - from), 0.45 * room);
+        return ruledBetween(masks, vertical, at - (vertical ? originX : originY), from - (vertical ? originY : originX),
+                            to - (vertical ? originY : originX), band);
+    };
+}
+
 std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                      const Box& region)
 {
@@ -845,18 +912,8 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     if (masks.across.empty()) {
         return boxes;
     }
-    // The detector's edges lie up to a third of a narrow cell off the rule;
-    // a tilted scan's rule drifts a hundredth of its length more. The band
-    // stops short of the neighbouring lines' rules.
-    const double tolerance = lineTolerance(region);
-    const auto band = [&](double from, double to, double room) {
-        return std::min(std::max(tolerance, 0.3 * room) + 0.01 * (to - from), 0.45 * room);
-    };
-    const RuleProbe stray = [&](bool vertical, double at, double from, double to, double room) {
-        return ruledBetween(masks, vertical, at - (vertical ? originX : originY), from - (vertical ? originY : originX),
-                            to - (vertical ? originY : originX), band(from, to, room));
-    };
-    GridLines detected = gridLinesOf(boxes, region, stray);
+    const RuleProbe ruledAlong = rulesProbe(masks, region, originX, originY);
+    GridLines detected = gridLinesOf(boxes, region, ruledAlong);
     // The grid as the rules draw it: lines the boxes left out added, every
     // line on its rule. A table ruled across and down takes its cells from
     // it; any other keeps the lines of the boxes, which its cells follow.
@@ -919,17 +976,12 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
                         continue;
                     }
                     const bool rule =
-                        vertical
-                            ? ruledBetween(masks, true, lines.columns[c + 1] - originX, lines.rows[r] - originY,
-                                           lines.rows[r + 1] - originY,
-                                           band(lines.rows[r], lines.rows[r + 1],
-                                                std::min(lines.columns[c + 1] - lines.columns[c],
-                                                         lines.columns[c + 2] - lines.columns[c + 1])))
-                            : ruledBetween(masks, false, lines.rows[r + 1] - originY, lines.columns[c] - originX,
-                                           lines.columns[c + 1] - originX,
-                                           band(lines.columns[c], lines.columns[c + 1],
-                                                std::min(lines.rows[r + 1] - lines.rows[r],
-                                                         lines.rows[r + 2] - lines.rows[r + 1])));
+                        vertical ? ruledAlong(true, lines.columns[c + 1], lines.rows[r], lines.rows[r + 1],
+                                              std::min(lines.columns[c + 1] - lines.columns[c],
+                                                       lines.columns[c + 2] - lines.columns[c + 1]))
+                                 : ruledAlong(false, lines.rows[r + 1], lines.columns[c], lines.columns[c + 1],
+                                              std::min(lines.rows[r + 1] - lines.rows[r],
+                                                       lines.rows[r + 2] - lines.rows[r + 1]));
                     sides.push_back({slot, next, rule});
                     ++checked[vertical ? 0 : 1];
                     ruled[vertical ? 0 : 1] += rule ? 1 : 0;
@@ -1079,6 +1131,88 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
     return boxes;
 }
 
+namespace {
+
+// The height of a line of the table's text: the median height of the ink
+// of its rows.
+double textLineHeight(const cv::Mat& ink, const GridLines& lines, double originY)
+{
+    std::vector<double> heights;
+    cv::Mat across;
+    cv::reduce(ink, across, 1, cv::REDUCE_MAX);
+    for (std::size_t k = 0; k + 1 < lines.rows.size(); ++k) {
+        const int from = std::clamp(static_cast<int>(std::ceil(lines.rows[k] - originY)), 0, ink.rows);
+        const int to = std::clamp(static_cast<int>(std::floor(lines.rows[k + 1] - originY)), from, ink.rows);
+        int first = -1;
+        int last = -1;
+        for (int y = from; y < to; ++y) {
+            if (across.at<std::uint8_t>(y, 0) != 0) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        }
+        if (first >= 0) {
+            heights.push_back(last - first + 1);
+        }
+    }
+    std::sort(heights.begin(), heights.end());
+    return heights.empty() ? 0.0 : heights[heights.size() / 2];
+}
+
+// What column `c`, between the (moved) lines `c` and `c + 1`, holds: text
+// of its own in some row (ink set apart by `apart` of paper, wider than the
+// space between words, from the words that run on into it across line
+// `c` where no rule parts them), and in how many rows words run on into it.
+struct ColumnText {
+    bool own = false;
+    int runOn = 0;  // rows
+    int rows = 0;   // rows with text
+};
+
+ColumnText columnTextOf(const cv::Mat& text, const cv::Mat& down, const GridLines& lines, std::size_t c,
+                        const std::vector<double>& moved, double originX, double originY, int apart)
+{
+    ColumnText found;
+    // Only ink some pixels tall is text of its own: a tilted rule's flat
+    // pieces left in the rows are not.
+    cv::Mat tall;
+    cv::morphologyEx(text, tall, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {1, kTallInk}));
+    const int from = std::clamp(static_cast<int>(std::lround(moved[c] - originX)), 0, text.cols - 1);
+    const int to = std::clamp(static_cast<int>(std::lround(moved[c + 1] - originX)), from, text.cols);
+    for (std::size_t r = 0; r + 1 < lines.rows.size() && !found.own; ++r) {
+        const int top = std::clamp(static_cast<int>(std::lround(lines.rows[r] - originY)), 0, text.rows);
+        const int bottom = std::clamp(static_cast<int>(std::lround(lines.rows[r + 1] - originY)), top, text.rows);
+        if (bottom <= top) {
+            continue;
+        }
+        cv::Mat used;
+        cv::Mat own;
+        cv::reduce(text.rowRange(top, bottom), used, 0, cv::REDUCE_MAX);
+        cv::reduce(tall.rowRange(top, bottom), own, 0, cv::REDUCE_MAX);
+        const auto inked = [&](int x) { return used.at<std::uint8_t>(0, x) != 0; };
+        // Words run on across the line end where paper `apart` wide
+        // follows; none run on with no ink just before the line, or
+        // across a rule down in the row.
+        const int nearFrom = std::max(0, from - apart);
+        const cv::Rect near(nearFrom, top, std::min(text.cols, from + apart + 1) - nearFrom, bottom - top);
+        const bool ruled = !down.empty() && cv::countNonZero(down(near)) > 0;
+        int x = from;
+        int paper = ruled || cv::countNonZero(used.colRange(nearFrom, from + 1)) == 0 ? apart : 0;
+        bool ranOn = false;
+        while (x < to && paper < apart) {
+            paper = inked(x) ? 0 : paper + 1;
+            ranOn = ranOn || (paper == 0 && x > from);
+            ++x;
+        }
+        found.runOn += ranOn ? 1 : 0;
+        found.rows += cv::countNonZero(used) > 0 ? 1 : 0;
+        found.own = x < to && cv::countNonZero(own.colRange(x, to)) > 0;
+    }
+    return found;
+}
+
+} // namespace
+
 std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, double originY,
                                            std::vector<Box> boxes, const Box& region)
 {
@@ -1140,6 +1274,30 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
         }
     }
     moved = withLinesBeforeWideHeads(text, lines, std::move(moved), originX, originY, gutterWidth);
+    // A line that opens a column with no text of its own, only the ends of
+    // words run on from the column before it (a long description the
+    // detector cut in two, in its text or at a space), parts nothing: it
+    // goes, and the column before it reaches on to the next line. Words are
+    // set apart by less than half a line's height, columns by more.
+    const int wordSpace = std::max(3, static_cast<int>(std::lround(kWordSpace * textLineHeight(text, lines, originY))));
+    std::vector<std::pair<double, double>> dropped;
+    for (std::size_t c = lines.columns.size() - 1; c-- > 1;) {
+        const int x = static_cast<int>(std::lround(moved[c] - originX));
+        if (x < 0 || x >= used.cols || ruledAt(x)) {
+            continue;
+        }
+        const ColumnText column = columnTextOf(text, masks.down, lines, c, moved, originX, originY, wordSpace);
+        if (column.runOn > 0 && 2 * column.runOn <= column.rows && !column.own) {
+            dropped.emplace_back(lines.columns[c], lines.columns[c + 1]);
+            moved[c] = moved[c + 1];
+        }
+    }
+    std::erase_if(boxes, [&](const Box& box) {
+        return std::any_of(dropped.begin(), dropped.end(), [&](const std::pair<double, double>& column) {
+            return std::fabs(box.x - column.first) <= lines.tolerance &&
+                   std::fabs(box.x + box.width - column.second) <= lines.tolerance;
+        });
+    });
     moveEdgesWithLines(boxes, lines.columns, moved, lines.rows, lines.rows);
     return boxes;
 }
@@ -1150,35 +1308,17 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
     if (raster.grey.empty() || raster.strokes.paper < 0 || boxes.empty()) {
         return boxes;
     }
-    GridLines lines = gridLinesOf(boxes, region);
+    // A line a rule runs along stays though the boxes only start at it: the
+    // rule under a head spanning columns whose box the detector left out.
+    const RuleMasks masks = tableRuleMasks(raster, boxes);
+    GridLines lines = gridLinesOf(boxes, region, rulesProbe(masks, region, originX, originY));
     if (lines.columns.size() < 2 || lines.rows.size() < 2) {
         return boxes;
     }
     // Text off the rules: a rule under a header is no word running on.
-    const cv::Mat ink = tableTextInk(raster, boxes);
+    const cv::Mat ink = tableTextInk(raster, masks);
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
-    // The height of a line of the table's text: the median height of the
-    // ink of its rows.
-    std::vector<double> heights;
-    cv::Mat across;
-    cv::reduce(ink, across, 1, cv::REDUCE_MAX);
-    for (std::size_t k = 0; k + 1 < lines.rows.size(); ++k) {
-        const int from = std::clamp(static_cast<int>(std::ceil(lines.rows[k] - originY)), 0, ink.rows);
-        const int to = std::clamp(static_cast<int>(std::floor(lines.rows[k + 1] - originY)), from, ink.rows);
-        int first = -1;
-        int last = -1;
-        for (int y = from; y < to; ++y) {
-            if (across.at<std::uint8_t>(y, 0) != 0) {
-                first = first < 0 ? y : first;
-                last = y;
-            }
-        }
-        if (first >= 0) {
-            heights.push_back(last - first + 1);
-        }
-    }
-    std::sort(heights.begin(), heights.end());
-    const double lineHeight = heights.empty() ? 0.0 : heights[heights.size() / 2];
+    const double lineHeight = textLineHeight(ink, lines, originY);
     // Text of the region beyond the boxes' outermost lines (a header row
     // the detector gave no box) is a row (column) of slots of its own;
     // not text the region's edge cuts through, which lies mostly outside

@@ -75,7 +75,11 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
 // Lines with no paper within reach (a head spanning them) and lines a rule
 // runs down stay, but for a line through a head set over the boxes' rows
 // that ends about where the right-aligned figures under it end: that line
-// moves into the paper before the head, however far.
+// moves into the paper before the head, however far. A line opening a
+// column with no text of its own, only words run on into it from the column
+// before (across no rule, in at most half the rows with text), goes with
+// the boxes of that column alone: the column before reaches on. A head row
+// on a dark band counts its light letters as text.
 std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, double originY,
                                            std::vector<Box> boxes, const Box& region);
 
@@ -83,6 +87,9 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
 // that holds ink besides rules: text the detector gave no cell (a row of a
 // table ruled only at its head and foot) is read in a cell of its own
 // rather than lost with the table's region. Slots without ink stay empty.
+// The grid keeps a line that a rule runs along though the boxes only start
+// at it (the short rule under a head spanning columns the detector gave no
+// box), so that head gets slots, and one cell across them.
 std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                       const Box& region);
 

@@ -525,6 +525,46 @@ TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
     }
 }
 
+// A paper's table whose head spans two columns over a short rule under it
+// (x 155 to 345 at y 50), the detector having boxed the columns' own heads
+// under the rule and the heads beside it down through both head rows, but
+// not the spanning head. The rule keeps the line the boxes only start at,
+// and the head is read in one cell over both columns; without the rule
+// the line is one box's edge and no slot lies over the two heads.
+TEST(TableCellDetectionTest, AHeadOverARuleSpanningColumnsIsACell)
+{
+    for (const bool ruled : {true, false}) {
+        SCOPED_TRACE(ruled ? "a rule under the spanning head" : "no rule");
+        cv::Mat rgb(150, 460, CV_8UC3, cv::Scalar(250, 250, 250));
+        const cv::Scalar ink(30, 30, 30);
+        cv::line(rgb, {10, 8}, {450, 8}, ink, 2);
+        cv::line(rgb, {10, 132}, {450, 132}, ink, 2);
+        if (ruled) {
+            cv::line(rgb, {155, 50}, {345, 50}, ink, 1);
+        }
+        // The spanning head letter by letter, the others as bars.
+        for (int x = 166; x < 330; x += 16) {
+            cv::rectangle(rgb, cv::Rect(x, 22, 8, 16), ink, cv::FILLED);
+        }
+        for (const cv::Rect& word : {cv::Rect(20, 42, 60, 16), cv::Rect(170, 64, 50, 16),
+                                     cv::Rect(270, 64, 50, 16), cv::Rect(370, 42, 60, 16), cv::Rect(20, 102, 80, 16),
+                                     cv::Rect(190, 102, 40, 16), cv::Rect(290, 102, 40, 16),
+                                     cv::Rect(380, 102, 40, 16)}) {
+            cv::rectangle(rgb, word, ink, cv::FILLED);
+        }
+        const std::vector<Box> detected = {{10, 10, 140, 80},  {150, 50, 100, 40}, {250, 50, 100, 40},
+                                           {350, 10, 100, 80}, {10, 90, 140, 40},  {150, 90, 100, 40},
+                                           {250, 90, 100, 40}, {350, 90, 100, 40}};
+        const std::vector<Box> cells =
+            withInkedSlotsFilled(tableRulingOf(rgb), 0, 0, detected, Box{0, 0, 460, 150});
+        const bool spanning = std::any_of(cells.begin(), cells.end(), [](const Box& b) {
+            return std::fabs(b.x - 150) < 2 && std::fabs(b.x + b.width - 350) < 2 && std::fabs(b.y - 10) < 2 &&
+                   std::fabs(b.y + b.height - 50) < 2;
+        });
+        EXPECT_EQ(spanning, ruled);
+    }
+}
+
 // An unruled table of three columns and three rows (rows 40 high from y 10,
 // words as dark bars): where the detector's boxes of the middle column end
 // short of where the last column's begin, the sliver between is closed at
@@ -599,8 +639,10 @@ TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
 // column (rows 40 high, words as dark bars): the detector's boxes of the
 // last two columns start a few pixels into the words, which would lose
 // their first letters to the column before. The lines move into the paper
-// before the words. Where rules run down the lines and only a merged row's
-// text crosses them below the rules, the lines stay.
+// before the words, also where the head row is set in light words on a
+// dark band (a report's styled table: the band is paper to the text, its
+// words the text's ink). Where rules run down the lines and only a merged
+// row's text crosses them below the rules, the lines stay.
 TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
 {
     const std::vector<Box> detected = {
@@ -608,11 +650,18 @@ TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
         {10, 50, 134, 40}, {144, 50, 142, 40}, {286, 50, 124, 40},
     };
     const Box region{0, 0, 420, 100};
-    for (const bool ruled : {false, true}) {
-        SCOPED_TRACE(ruled ? "ruled" : "unruled");
+    enum class Case { unruled, darkHead, ruled };
+    for (const Case c : {Case::unruled, Case::darkHead, Case::ruled}) {
+        const bool ruled = c == Case::ruled;
+        SCOPED_TRACE(ruled ? "ruled" : c == Case::darkHead ? "a light head on a dark band" : "unruled");
         cv::Mat rgb(100, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+        if (c == Case::darkHead) {
+            cv::rectangle(rgb, cv::Rect(10, 10, 400, 40), cv::Scalar(68, 114, 196), cv::FILLED);
+        }
         const auto word = [&](int x, int row) {
-            cv::rectangle(rgb, cv::Rect(x, 10 + 40 * row + 12, 90, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+            const bool light = c == Case::darkHead && row == 0;
+            cv::rectangle(rgb, cv::Rect(x, 10 + 40 * row + 12, 90, 16),
+                          light ? cv::Scalar(250, 250, 250) : cv::Scalar(30, 30, 30), cv::FILLED);
         };
         for (const int x : {14, 140, 282}) {
             word(ruled ? x + 10 : x, 0);
@@ -640,6 +689,59 @@ TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
                 EXPECT_GT(last.x, 230);
                 EXPECT_NEAR(first.x + first.width, middle.x, 1e-9);
                 EXPECT_NEAR(middle.x + middle.width, last.x, 1e-9);
+            }
+        }
+    }
+}
+
+// An invoice's descriptions cut by the detector into two columns, its
+// second (x 150 to 250) holding no text of its own: only the ends of
+// descriptions running on across its line, through a word or at a space
+// between words (5 pixels, under half a line's height). The line goes and
+// the first column reaches on to the figures' line. A column with a word
+// of its own in some row stays, and so does one whose words the run-on
+// row's rule parts from the column before.
+TEST(TableCellDetectionTest, AColumnOfWordsRunOnFromTheOneBeforeGoes)
+{
+    enum class Case { cut, ownWord, ruled };
+    for (const Case c : {Case::cut, Case::ownWord, Case::ruled}) {
+        SCOPED_TRACE(c == Case::cut ? "cut" : c == Case::ownWord ? "a word of its own" : "a rule parts them");
+        std::vector<Box> detected;
+        for (int row = 0; row < 4; ++row) {
+            detected.push_back({10, 10.0 + 40 * row, 140, 40});
+            detected.push_back({250, 10.0 + 40 * row, 160, 40});
+        }
+        detected.push_back({150, 50, 100, 40});
+        const Box region{0, 0, 420, 170};
+        cv::Mat rgb(170, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+        const auto word = [&](int from, int to, int row) {
+            cv::rectangle(rgb, cv::Rect(from, 22 + 40 * row, to - from, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+        };
+        for (int row = 0; row < 4; ++row) {
+            word(330, 400, row);
+        }
+        word(14, 60, 0);
+        word(65, 120, 0);
+        word(14, 100, 1);
+        word(14, 140, 2);
+        word(145, 175, 2);
+        word(14, 80, 3);
+        if (c == Case::ruled) {
+            word(105, 146, 1);
+            cv::line(rgb, {149, 50}, {149, 90}, cv::Scalar(30, 30, 30), 2);
+            word(153, 180, 1);
+        } else {
+            word(105, 180, 1);
+        }
+        if (c == Case::ownWord) {
+            word(190, 230, 0);
+        }
+        const std::vector<Box> result = withColumnLinesOffTheText(tableRulingOf(rgb), 0, 0, detected, region);
+        const double end = c == Case::cut ? 250 : 150;
+        ASSERT_EQ(result.size(), detected.size() - (c == Case::cut ? 1 : 0));
+        for (const Box& box : result) {
+            if (box.x == 10) {
+                EXPECT_NEAR(box.x + box.width, end, 1e-9);
             }
         }
     }

@@ -312,6 +312,64 @@ TEST(UncoveredTextTest, ATablesBoxTakesTheFiguresItCutsWhole)
     }
 }
 
+// A table's box the layout drew over part of the line next to it: the
+// paragraph set right under the table (or over it), its edge through the
+// line's upper third (lower third), the line running on past the box's
+// sides. The box ends before that line, which is then read whole as text.
+// A line mostly inside the box, and the table's own last row (which stops
+// within the box's sides), stay the table's.
+TEST(UncoveredTextTest, ATablesBoxEndsBeforeTheLineItsEdgeCuts)
+{
+    struct Case {
+        const char* name;
+        bool over;        // the line over the table, not under it
+        bool wide;        // the line runs on past the box's sides
+        double cutShare;  // of the line's height inside the box
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a paragraph under, a third inside", false, true, 0.35, true},
+        {"a paragraph over, a third inside", true, true, 0.35, true},
+        {"a paragraph under, mostly inside", false, true, 0.7, false},
+        {"the table's last row", false, false, 0.35, false},
+    };
+    for (const double dpi : {150.0, 200.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi));
+            InchPage drawn(dpi, 245, 20);
+            const double first = c.over ? 2.4 : 2.0;
+            Box rows = drawn.text("Quarter", 1.6, first, 10);
+            for (int row = 0; row < 4; ++row) {
+                rows = unite(rows, drawn.text("4,677", 5.8, first + 0.25 * row, 10));
+            }
+            const double next = c.over ? first - 0.22 : first + 0.75 + 0.22;
+            const Box line = c.wide ? drawn.text("Revenue grew in every quarter of the year under review.", 1.0, next, 11)
+                                    : drawn.text("Total 18,204", 2.0, next, 10);
+            const double inside = c.cutShare * line.height;
+            const double top = c.over ? line.y + line.height - inside : rows.y - 0.05 * dpi;
+            const double bottom = c.over ? rows.y + rows.height + 0.05 * dpi : line.y + inside;
+            std::vector<LayoutRegion> regions(1);
+            regions[0].type = "table";
+            regions[0].bbox = {1.5 * dpi, top, 5.0 * dpi, bottom - top};
+            const Box given = regions[0].bbox;
+            keepTablesOffCutLines(drawn.page(), regions);
+            const Box& table = regions[0].bbox;
+            if (!c.cut) {
+                EXPECT_NEAR(table.y, given.y, 1e-9);
+                EXPECT_NEAR(table.height, given.height, 1e-9);
+            } else if (c.over) {
+                EXPECT_GE(table.y, line.y + line.height - 1.0);
+                EXPECT_LE(table.y, rows.y);
+                EXPECT_NEAR(table.y + table.height, given.y + given.height, 1e-9);
+            } else {
+                EXPECT_LE(table.y + table.height, line.y + 1.0);
+                EXPECT_GE(table.y + table.height, rows.y + rows.height);
+                EXPECT_NEAR(table.y, given.y, 1e-9);
+            }
+        }
+    }
+}
+
 // A paragraph's indented first line that the layout left out over the
 // region of its second line, or its second line left out under the region
 // of its first, joins that region: the paragraph is read whole, not as two.

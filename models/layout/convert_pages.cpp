@@ -1,8 +1,10 @@
 // Exports page images to Word through the conversion core as the program
-// does (orientation, layout and tables on), each page to a DOCX of its own,
-// with the models of the folder given: end_to_end.py builds and runs it to
-// see how much of a page's text a layout graph lets through.
-//     convert_pages <models folder> <dpi> <page.png> <out.docx> [<page.png> <out.docx> ...]
+// does (orientation, layout and tables on), each page to a DOCX of its own
+// (a workbook where the output's name ends in .xlsx), with the models of
+// the folder given: end_to_end.py builds and runs it to see how much of a
+// page's text a layout graph lets through, office_pages.py to see how a
+// page's tables come out in Excel.
+//     convert_pages <models folder> <dpi> <page.png> <out.docx> [<page.png> <out.docx|out.xlsx> ...]
 // With EVIDENCE_DIR set, each page's analysis evidence (layout regions, the
 // OCR's lines and candidates, ink bands no line covers) is written to
 // EVIDENCE_DIR/<out.docx's name>/, to see where a region loses its text.
@@ -40,7 +42,9 @@ int main(int argc, char** argv)
                 std::filesystem::path(evidence) / std::filesystem::path(argv[i + 1]).stem();
             std::filesystem::create_directories(options.diagnosticsDirectory);
         }
-        const auto result = converter.convertDocx({page}, argv[i + 1], options);
+        const std::string output = argv[i + 1];
+        const auto result = output.ends_with(".xlsx") ? converter.convertXlsx({page}, output, options)
+                                                      : converter.convertDocx({page}, output, options);
         if (!result.status.ok()) {
             std::fprintf(stderr, "%s: %s\n", argv[i], result.status.message.c_str());
             ++failed;

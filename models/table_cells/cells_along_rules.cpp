@@ -31,9 +31,11 @@ int main()
         if (!rgb.empty()) {
             cv::cvtColor(rgb, rgb, cv::COLOR_BGR2RGB);
             const doc::convert::TableRuling ruling = doc::convert::tableRulingOf(rgb);
-            const Box region{0.0, 0.0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)};
+            Box region{0.0, 0.0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)};
+            boxes = doc::convert::withoutCaptionBoxes(ruling, 0.0, boxes, region);
             boxes = doc::convert::cellBoxesAlongRules(ruling, 0.0, 0.0, boxes, region);
             boxes = doc::convert::withoutBlankSlivers(ruling, 0.0, 0.0, boxes, region);
+            boxes = doc::convert::withColumnLinesOffTheText(ruling, 0.0, 0.0, boxes, region);
             boxes = doc::convert::withInkedSlotsFilled(ruling, 0.0, 0.0, boxes, region);
         }
         std::printf("%zu\n", boxes.size());

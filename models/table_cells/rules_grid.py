@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The cell detector's boxes through the program's grid steps on the table's
-rules and ink (cellBoxesAlongRules, withoutBlankSlivers, withInkedSlotsFilled,
+rules and ink (the steps the program runs after the detector, in its order,
 built here from cells_along_rules.cpp against the program's build): cell F1
 at IoU 0.5 and tables with every cell right, before and after, on the
 held-out tables of each style.
