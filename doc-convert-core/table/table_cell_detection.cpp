@@ -54,6 +54,9 @@ constexpr double kRuledLineShare = 1.0 / 3.0;
 constexpr double kWholeLine = 0.8;
 // The space between words is narrower than this share of a line's height.
 constexpr double kWordSpace = 0.5;
+// A head's words stand no further apart than a line's height (a full-width
+// bracket's blank before it included).
+constexpr double kHeadGap = 1.0;
 // Text ink is this many pixels tall somewhere; a rule's flat remnant is not.
 constexpr int kTallInk = 4;
 // A slot with this much ink besides rules holds text (a full stop at 200 dpi).
@@ -363,6 +366,28 @@ bool textCrosses(const cv::Mat& ink, double x, int y0, int y1)
         return to > from && cv::countNonZero(used.colRange(from, to)) > 0;
     };
     return anyInk(line - reach, line) && anyInk(line, line + reach + 1);
+}
+
+// The paper across a vertical line at `x` in rows y0 to y1 of the ink: from
+// the last inked column before it to the first after it; the raster's
+// width where either side has none.
+double inkGapAt(const cv::Mat& ink, double x, int y0, int y1)
+{
+    const int line = std::clamp(static_cast<int>(std::lround(x)), 0, ink.cols);
+    if (y1 <= y0) {
+        return ink.cols;
+    }
+    cv::Mat used;
+    cv::reduce(ink.rowRange(std::max(0, y0), std::min(ink.rows, y1)), used, 0, cv::REDUCE_MAX);
+    int before = line - 1;
+    while (before >= 0 && used.at<std::uint8_t>(0, before) == 0) {
+        --before;
+    }
+    int after = line;
+    while (after < used.cols && used.at<std::uint8_t>(0, after) == 0) {
+        ++after;
+    }
+    return before < 0 || after >= used.cols ? ink.cols : after - before - 1;
 }
 
 // The table's rules: strokes as long as a share of its narrowest (lowest)
@@ -1302,6 +1327,57 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
     return boxes;
 }
 
+namespace {
+
+// A head in the table's first two rows set over a short rule that runs
+// under it and no further across the table (a paper's head over the columns
+// it groups), no rule running down between, is one cell across the boxes
+// side by side over that rule,
+// though the detector cut it at a column line or its words stand a
+// full-width bracket's blank apart there: no more than a line's height.
+// Heads of neighbouring groups over one run of rules stand further apart.
+void joinHeadsOverShortRules(std::vector<Box>& boxes, const cv::Mat& ink, const RuleProbe& ruledAlong,
+                             const GridLines& lines, double originX, double originY, double lineHeight)
+{
+    if (lines.rows.size() < 3 || lines.columns.size() < 3 || !(lineHeight > 0.0)) {
+        return;
+    }
+    const double tolerance = lines.tolerance;
+    const auto same = [tolerance](double a, double b) { return std::fabs(a - b) <= tolerance; };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < boxes.size() && !joined; ++i) {
+            for (std::size_t j = 0; j < boxes.size() && !joined; ++j) {
+                Box& a = boxes[i];
+                const Box& b = boxes[j];
+                const double bottom = a.y + a.height;
+                if (i == j || a.y > lines.rows[2] + tolerance || !same(a.x + a.width, b.x) || !same(a.y, b.y) ||
+                    !same(bottom, b.y + b.height)) {
+                    continue;
+                }
+                // A rule down between them is looked for close by the line:
+                // further off, a letter's stem would pass for one.
+                const double room = std::min(a.height, b.height);
+                if (!ruledAlong(false, bottom, a.x, b.x + b.width, room) ||
+                    ruledAlong(false, bottom, lines.columns.front(), lines.columns.back(), room) ||
+                    ruledAlong(true, b.x, a.y, bottom, 2.0 * tolerance)) {
+                    continue;
+                }
+                const int top = static_cast<int>(std::ceil(a.y - originY)) + 2;
+                const int foot = static_cast<int>(std::floor(bottom - originY)) - 2;
+                if (inkGapAt(ink, b.x - originX, top, foot) > kHeadGap * lineHeight) {
+                    continue;
+                }
+                a.width = b.x + b.width - a.x;
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+        }
+    }
+}
+
+} // namespace
+
 std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                       const Box& region)
 {
@@ -1311,7 +1387,8 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
     // A line a rule runs along stays though the boxes only start at it: the
     // rule under a head spanning columns whose box the detector left out.
     const RuleMasks masks = tableRuleMasks(raster, boxes);
-    GridLines lines = gridLinesOf(boxes, region, rulesProbe(masks, region, originX, originY));
+    const RuleProbe ruledAlong = rulesProbe(masks, region, originX, originY);
+    GridLines lines = gridLinesOf(boxes, region, ruledAlong);
     if (lines.columns.size() < 2 || lines.rows.size() < 2) {
         return boxes;
     }
@@ -1439,6 +1516,7 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
             filledBefore = left == &boxes.back() || (left == nullptr && right == nullptr) ? c : -2;
         }
     }
+    joinHeadsOverShortRules(boxes, ink, ruledAlong, lines, originX, originY, lineHeight);
     return boxes;
 }
 

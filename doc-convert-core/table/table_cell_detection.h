@@ -89,7 +89,11 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
 // rather than lost with the table's region. Slots without ink stay empty.
 // The grid keeps a line that a rule runs along though the boxes only start
 // at it (the short rule under a head spanning columns the detector gave no
-// box), so that head gets slots, and one cell across them.
+// box), so that head gets slots. A head in the first two rows over a short
+// rule that runs under it and no further across the table, with no rule
+// down between its boxes, is one cell across the boxes side by side over
+// the rule when its words stand at most a line's height apart at their
+// shared line (the detector cut it there, or a full-width bracket's blank).
 std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                       const Box& region);
 

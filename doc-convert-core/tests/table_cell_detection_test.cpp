@@ -526,42 +526,52 @@ TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
 }
 
 // A paper's table whose head spans two columns over a short rule under it
-// (x 155 to 345 at y 50), the detector having boxed the columns' own heads
-// under the rule and the heads beside it down through both head rows, but
-// not the spanning head. The rule keeps the line the boxes only start at,
-// and the head is read in one cell over both columns; without the rule
-// the line is one box's edge and no slot lies over the two heads.
+// (x 155 to 345 at y 50), its two words 14 pixels apart across the column
+// line at 250 (a full-width bracket's blank), the columns' own heads boxed
+// under the rule and the heads beside it boxed down through both head
+// rows. Whether the detector gave the spanning head no box or cut it in two
+// at the line, the head is one cell over both columns; without the rule the
+// line under it is one box's edge and the two halves stay apart.
 TEST(TableCellDetectionTest, AHeadOverARuleSpanningColumnsIsACell)
 {
-    for (const bool ruled : {true, false}) {
-        SCOPED_TRACE(ruled ? "a rule under the spanning head" : "no rule");
+    struct Case {
+        const char* name;
+        bool rule;
+        bool headBoxed;
+    };
+    for (const Case& c : {Case{"a rule, no box", true, false}, Case{"a rule, the head cut in two", true, true},
+                          Case{"no rule, the head cut in two", false, true}}) {
+        SCOPED_TRACE(c.name);
         cv::Mat rgb(150, 460, CV_8UC3, cv::Scalar(250, 250, 250));
         const cv::Scalar ink(30, 30, 30);
         cv::line(rgb, {10, 8}, {450, 8}, ink, 2);
         cv::line(rgb, {10, 132}, {450, 132}, ink, 2);
-        if (ruled) {
+        if (c.rule) {
             cv::line(rgb, {155, 50}, {345, 50}, ink, 1);
         }
         // The spanning head letter by letter, the others as bars.
-        for (int x = 166; x < 330; x += 16) {
+        for (const int x : {170, 182, 194, 206, 218, 230, 252, 264, 276, 288, 300, 312}) {
             cv::rectangle(rgb, cv::Rect(x, 22, 8, 16), ink, cv::FILLED);
         }
-        for (const cv::Rect& word : {cv::Rect(20, 42, 60, 16), cv::Rect(170, 64, 50, 16),
-                                     cv::Rect(270, 64, 50, 16), cv::Rect(370, 42, 60, 16), cv::Rect(20, 102, 80, 16),
-                                     cv::Rect(190, 102, 40, 16), cv::Rect(290, 102, 40, 16),
-                                     cv::Rect(380, 102, 40, 16)}) {
+        for (const cv::Rect& word : {cv::Rect(20, 42, 60, 16), cv::Rect(170, 64, 50, 16), cv::Rect(270, 64, 50, 16),
+                                     cv::Rect(370, 42, 60, 16), cv::Rect(20, 102, 80, 16), cv::Rect(190, 102, 40, 16),
+                                     cv::Rect(290, 102, 40, 16), cv::Rect(380, 102, 40, 16)}) {
             cv::rectangle(rgb, word, ink, cv::FILLED);
         }
-        const std::vector<Box> detected = {{10, 10, 140, 80},  {150, 50, 100, 40}, {250, 50, 100, 40},
-                                           {350, 10, 100, 80}, {10, 90, 140, 40},  {150, 90, 100, 40},
-                                           {250, 90, 100, 40}, {350, 90, 100, 40}};
+        std::vector<Box> detected = {{10, 10, 140, 80},  {150, 50, 100, 40}, {250, 50, 100, 40},
+                                     {350, 10, 100, 80}, {10, 90, 140, 40},  {150, 90, 100, 40},
+                                     {250, 90, 100, 40}, {350, 90, 100, 40}};
+        if (c.headBoxed) {
+            detected.push_back({150, 10, 100, 40});
+            detected.push_back({250, 10, 100, 40});
+        }
         const std::vector<Box> cells =
             withInkedSlotsFilled(tableRulingOf(rgb), 0, 0, detected, Box{0, 0, 460, 150});
         const bool spanning = std::any_of(cells.begin(), cells.end(), [](const Box& b) {
             return std::fabs(b.x - 150) < 2 && std::fabs(b.x + b.width - 350) < 2 && std::fabs(b.y - 10) < 2 &&
                    std::fabs(b.y + b.height - 50) < 2;
         });
-        EXPECT_EQ(spanning, ruled);
+        EXPECT_EQ(spanning, c.rule);
     }
 }
 
