@@ -915,7 +915,7 @@ std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, 
 // the boxes alone would drop as stray. The detector's edges lie up to a
 // third of a narrow cell off the rule; a tilted scan's rule drifts a
 // hundredth of its length more. The band looked in stops short of the
-// neighbouring lines' rules.
+// neighbouring lines' rules. The probe reads `masks`, which must outlive it.
 RuleProbe rulesProbe(const RuleMasks& masks, const Box& region, double originX, double originY)
 {
     const double tolerance = lineTolerance(region);
@@ -1331,11 +1331,11 @@ namespace {
 
 // A head in the table's first two rows set over a short rule that runs
 // under it and no further across the table (a paper's head over the columns
-// it groups), no rule running down between, is one cell across the boxes
-// side by side over that rule,
-// though the detector cut it at a column line or its words stand a
-// full-width bracket's blank apart there: no more than a line's height.
-// Heads of neighbouring groups over one run of rules stand further apart.
+// it groups), with no rule down between its boxes, is one cell across the
+// boxes side by side over that rule: the detector cut it at a column line,
+// or its words stand a full-width bracket's blank apart there, no more than
+// a line's height. Heads of neighbouring groups over one run of rules stand
+// further apart.
 void joinHeadsOverShortRules(std::vector<Box>& boxes, const cv::Mat& ink, const RuleProbe& ruledAlong,
                              const GridLines& lines, double originX, double originY, double lineHeight)
 {
