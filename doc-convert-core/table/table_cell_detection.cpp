@@ -1279,10 +1279,25 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
         }
         return run >= gutterWidth;
     };
+    // Words are set apart by less than half a line's height, columns by
+    // more: a line in the blank between two letters, or two words, of one
+    // row's text is in that text all the same.
+    const int wordSpace = std::max(3, static_cast<int>(std::lround(kWordSpace * textLineHeight(text, lines, originY))));
+    const auto onPaper = [&](int x) {
+        int left = 0;
+        while (left < wordSpace && blank(x - left)) {
+            ++left;
+        }
+        int right = 0;
+        while (left + right < wordSpace && blank(x + 1 + right)) {
+            ++right;
+        }
+        return left > 0 && (left + right >= wordSpace || x - left < 0 || x + 1 + right >= used.cols);
+    };
     std::vector<double> moved = lines.columns;
     for (std::size_t c = 1; c + 1 < lines.columns.size(); ++c) {
         const int x = static_cast<int>(std::lround(lines.columns[c] - originX));
-        if (x < 0 || x >= used.cols || blank(x) || ruledAt(x)) {
+        if (x < 0 || x >= used.cols || onPaper(x) || ruledAt(x)) {
             continue;
         }
         // The paper before the text first: a column's text starts at its line.
@@ -1302,9 +1317,7 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
     // A line that opens a column with no text of its own, only the ends of
     // words run on from the column before it (a long description the
     // detector cut in two, in its text or at a space), parts nothing: it
-    // goes, and the column before it reaches on to the next line. Words are
-    // set apart by less than half a line's height, columns by more.
-    const int wordSpace = std::max(3, static_cast<int>(std::lround(kWordSpace * textLineHeight(text, lines, originY))));
+    // goes, and the column before it reaches on to the next line.
     std::vector<std::pair<double, double>> dropped;
     for (std::size_t c = lines.columns.size() - 1; c-- > 1;) {
         const int x = static_cast<int>(std::lround(moved[c] - originX));
