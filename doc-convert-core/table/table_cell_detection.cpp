@@ -915,7 +915,7 @@ std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, 
 // the boxes alone would drop as stray. The detector's edges lie up to a
 // third of a narrow cell off the rule; a tilted scan's rule drifts a
 // hundredth of its length more. The band looked in stops short of the
-// neighbouring lines' rules.
+// neighbouring lines' rules. The probe reads `masks`, which must outlive it.
 RuleProbe rulesProbe(const RuleMasks& masks, const Box& region, double originX, double originY)
 {
     const double tolerance = lineTolerance(region);
@@ -1279,10 +1279,25 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
         }
         return run >= gutterWidth;
     };
+    // Words are set apart by less than half a line's height, columns by
+    // more: a line in the blank between two letters, or two words, of one
+    // row's text is in that text all the same.
+    const int wordSpace = std::max(3, static_cast<int>(std::lround(kWordSpace * textLineHeight(text, lines, originY))));
+    const auto onPaper = [&](int x) {
+        int left = 0;
+        while (left < wordSpace && blank(x - left)) {
+            ++left;
+        }
+        int right = 0;
+        while (left + right < wordSpace && blank(x + 1 + right)) {
+            ++right;
+        }
+        return left > 0 && (left + right >= wordSpace || x - left < 0 || x + 1 + right >= used.cols);
+    };
     std::vector<double> moved = lines.columns;
     for (std::size_t c = 1; c + 1 < lines.columns.size(); ++c) {
         const int x = static_cast<int>(std::lround(lines.columns[c] - originX));
-        if (x < 0 || x >= used.cols || blank(x) || ruledAt(x)) {
+        if (x < 0 || x >= used.cols || onPaper(x) || ruledAt(x)) {
             continue;
         }
         // The paper before the text first: a column's text starts at its line.
@@ -1302,9 +1317,7 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
     // A line that opens a column with no text of its own, only the ends of
     // words run on from the column before it (a long description the
     // detector cut in two, in its text or at a space), parts nothing: it
-    // goes, and the column before it reaches on to the next line. Words are
-    // set apart by less than half a line's height, columns by more.
-    const int wordSpace = std::max(3, static_cast<int>(std::lround(kWordSpace * textLineHeight(text, lines, originY))));
+    // goes, and the column before it reaches on to the next line.
     std::vector<std::pair<double, double>> dropped;
     for (std::size_t c = lines.columns.size() - 1; c-- > 1;) {
         const int x = static_cast<int>(std::lround(moved[c] - originX));
@@ -1331,11 +1344,11 @@ namespace {
 
 // A head in the table's first two rows set over a short rule that runs
 // under it and no further across the table (a paper's head over the columns
-// it groups), no rule running down between, is one cell across the boxes
-// side by side over that rule,
-// though the detector cut it at a column line or its words stand a
-// full-width bracket's blank apart there: no more than a line's height.
-// Heads of neighbouring groups over one run of rules stand further apart.
+// it groups), with no rule down between its boxes, is one cell across the
+// boxes side by side over that rule: the detector cut it at a column line,
+// or its words stand a full-width bracket's blank apart there, no more than
+// a line's height. Heads of neighbouring groups over one run of rules stand
+// further apart.
 void joinHeadsOverShortRules(std::vector<Box>& boxes, const cv::Mat& ink, const RuleProbe& ruledAlong,
                              const GridLines& lines, double originX, double originY, double lineHeight)
 {

@@ -71,7 +71,8 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
 // most 1.5 % of the region's width or half a row's height away: the
 // detector's columns of an unruled table can start a few pixels into their
 // text, which then reads without its first letter and gives that letter to
-// the column before.
+// the column before. A line in a blank narrower than half a line's height
+// (between two letters, or two words, of a row) counts as in the text.
 // Lines with no paper within reach (a head spanning them) and lines a rule
 // runs down stay, but for a line through a head set over the boxes' rows
 // that ends about where the right-aligned figures under it end: that line

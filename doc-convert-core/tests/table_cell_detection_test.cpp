@@ -651,7 +651,8 @@ TEST(TableCellDetectionTest, UnruledGridsCloseSliversAndJoinCutHeaders)
 // their first letters to the column before. The lines move into the paper
 // before the words, also where the head row is set in light words on a
 // dark band (a report's styled table: the band is paper to the text, its
-// words the text's ink). Where rules run down the lines and only a merged
+// words the text's ink) and where a line falls in the gap between two
+// letters of a word. Where rules run down the lines and only a merged
 // row's text crosses them below the rules, the lines stay.
 TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
 {
@@ -660,10 +661,13 @@ TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
         {10, 50, 134, 40}, {144, 50, 142, 40}, {286, 50, 124, 40},
     };
     const Box region{0, 0, 420, 100};
-    enum class Case { unruled, darkHead, ruled };
-    for (const Case c : {Case::unruled, Case::darkHead, Case::ruled}) {
+    enum class Case { unruled, darkHead, letterGap, ruled };
+    for (const Case c : {Case::unruled, Case::darkHead, Case::letterGap, Case::ruled}) {
         const bool ruled = c == Case::ruled;
-        SCOPED_TRACE(ruled ? "ruled" : c == Case::darkHead ? "a light head on a dark band" : "unruled");
+        SCOPED_TRACE(ruled                ? "ruled"
+                     : c == Case::darkHead  ? "a light head on a dark band"
+                     : c == Case::letterGap ? "a line in the gap between two letters"
+                                            : "unruled");
         cv::Mat rgb(100, 420, CV_8UC3, cv::Scalar(250, 250, 250));
         if (c == Case::darkHead) {
             cv::rectangle(rgb, cv::Rect(10, 10, 400, 40), cv::Scalar(68, 114, 196), cv::FILLED);
@@ -676,6 +680,10 @@ TEST(TableCellDetectionTest, ColumnLinesInTheWordsMoveOntoThePaper)
         for (const int x : {14, 140, 282}) {
             word(ruled ? x + 10 : x, 0);
             word(x, 1);
+        }
+        if (c == Case::letterGap) {
+            // The middle column's words parted at the line by 4 pixels, less than a word's space.
+            cv::rectangle(rgb, cv::Rect(144, 10, 4, 80), cv::Scalar(250, 250, 250), cv::FILLED);
         }
         if (ruled) {
             for (const int x : {144, 286}) {
