@@ -451,8 +451,7 @@ void readFilledBands(const cv::Mat& grey, int paper, cv::Mat& text)
 // The table's text: its ink off the rules.
 cv::Mat tableTextInk(const TableRuling& raster, const RuleMasks& masks)
 {
-    cv::Mat text = raster.grey < kInkShare * raster.strokes.paper;
-    readFilledBands(raster.grey, raster.strokes.paper, text);
+    cv::Mat text = raster.ink.clone();
     if (!masks.across.empty()) {
         text.setTo(0, masks.across);
         text.setTo(0, masks.down);
@@ -836,6 +835,8 @@ TableRuling tableRulingOf(const cv::Mat& rgb)
     }
     cv::cvtColor(rgb, raster.grey, cv::COLOR_RGB2GRAY);
     raster.strokes = findRuleStrokes(raster.grey, kRuleThinnerThan);
+    raster.ink = raster.grey < kInkShare * raster.strokes.paper;
+    readFilledBands(raster.grey, raster.strokes.paper, raster.ink);
     return raster;
 }
 
@@ -1194,14 +1195,12 @@ struct ColumnText {
     int rows = 0;   // rows with text
 };
 
-ColumnText columnTextOf(const cv::Mat& text, const cv::Mat& down, const GridLines& lines, std::size_t c,
-                        const std::vector<double>& moved, double originX, double originY, int apart)
+// `tall` is the text's ink some pixels tall, the only ink that is text of
+// its own: a tilted rule's flat pieces left in the rows are not.
+ColumnText columnTextOf(const cv::Mat& text, const cv::Mat& tall, const cv::Mat& down, const GridLines& lines,
+                        std::size_t c, const std::vector<double>& moved, double originX, double originY, int apart)
 {
     ColumnText found;
-    // Only ink some pixels tall is text of its own: a tilted rule's flat
-    // pieces left in the rows are not.
-    cv::Mat tall;
-    cv::morphologyEx(text, tall, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {1, kTallInk}));
     const int from = std::clamp(static_cast<int>(std::lround(moved[c] - originX)), 0, text.cols - 1);
     const int to = std::clamp(static_cast<int>(std::lround(moved[c + 1] - originX)), from, text.cols);
     for (std::size_t r = 0; r + 1 < lines.rows.size() && !found.own; ++r) {
@@ -1318,13 +1317,15 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
     // words run on from the column before it (a long description the
     // detector cut in two, in its text or at a space), parts nothing: it
     // goes, and the column before it reaches on to the next line.
+    cv::Mat tall;
+    cv::morphologyEx(text, tall, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {1, kTallInk}));
     std::vector<std::pair<double, double>> dropped;
     for (std::size_t c = lines.columns.size() - 1; c-- > 1;) {
         const int x = static_cast<int>(std::lround(moved[c] - originX));
         if (x < 0 || x >= used.cols || ruledAt(x)) {
             continue;
         }
-        const ColumnText column = columnTextOf(text, masks.down, lines, c, moved, originX, originY, wordSpace);
+        const ColumnText column = columnTextOf(text, tall, masks.down, lines, c, moved, originX, originY, wordSpace);
         if (column.runOn > 0 && 2 * column.runOn <= column.rows && !column.own) {
             dropped.emplace_back(lines.columns[c], lines.columns[c + 1]);
             moved[c] = moved[c + 1];

@@ -21,11 +21,13 @@ std::vector<InferenceTensor> makeCellDetectorInputs(const cv::Mat& rgb);
 std::vector<Box> decodeCellDetections(const InferenceTensor& output, int rasterWidth, int rasterHeight,
                                       double originX, double originY);
 
-// A table's raster in grey and its thin dark strokes, found once for the
+// A table's raster in grey, its thin dark strokes and its ink (a dark
+// band's light letters read as ink, its fill as paper), found once for the
 // caption and the rules steps below.
 struct TableRuling {
     cv::Mat grey;
     RuleStrokes strokes;
+    cv::Mat ink;
 };
 
 TableRuling tableRulingOf(const cv::Mat& rgb);

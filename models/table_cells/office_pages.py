@@ -81,7 +81,10 @@ body {{ font-family: '{font}'; font-size: {size}pt; }}
 p {{ margin: 0.3em 0; text-align: justify; }}
 th {{ font-weight: bold; }}
 </style></head><body>{body}</body></html>'''
-    open(os.path.join(out, name + '.html'), 'w').write(doc)
+    # Rewritten only when it changes, so a page drawn before is drawn again just then.
+    path = os.path.join(out, name + '.html')
+    if not os.path.exists(path) or open(path).read() != doc:
+        open(path, 'w').write(doc)
 
 
 def money(value):
@@ -344,7 +347,8 @@ def main():
     pages = make_pages(work)
     rng = np.random.default_rng(3)
     for name in pages:
-        if not os.path.exists(os.path.join(work, name + ".png")):
+        png = os.path.join(work, name + ".png")
+        if not os.path.exists(png) or os.path.getmtime(png) < os.path.getmtime(os.path.join(work, name + ".html")):
             render(work, name)
     scans = {name: scan(os.path.join(work, name + ".png"), rng) for name in pages}
     binary = driver(build, work, "convert_pages", LAYOUT)
