@@ -8,7 +8,7 @@ if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 packages=(
     python3-torch python3-onnx python3-opencv python3-pil python3-numpy
     poppler-utils fonts-noto-cjk fonts-dejavu-core fonts-liberation2
-    fonts-urw-base35 fonts-droid-fallback
+    fonts-urw-base35 fonts-droid-fallback fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei
     r-doc-pdf asymptote-doc gnuplot-doc octave-doc debian-reference-zh-cn pari-doc
     texlive-latex-recommended-doc texlive-humanities-doc texlive-science-doc texlive-publishers-doc
     bacula-doc debian-reference-en developers-reference maint-guide
