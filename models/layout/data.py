@@ -83,6 +83,13 @@ TABLE_PAGES = 0.0
 # both were scored under the program's cut after run 45. 0 draws the pages as
 # before (train.py --doc-tables).
 DOC_TABLES = 0.0
+# Of the training pages, the share that are office documents set by
+# LibreOffice (office_draws.py), their author's blocks as the truth: letters,
+# notices, reports and the like in Chinese and English, paragraphs parted by
+# an indent alone or by a gap, the kind of page users export to Word. Taken
+# from the generated pages' share. 0 draws the pages as before (train.py
+# --office).
+OFFICE_SHARE = 0.0
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines); truth 3 also
@@ -702,24 +709,50 @@ class RealPages:
         return regions
 
 
+class OfficePages(RealPages):
+    """The office documents office_draws.py set: each as likely as any
+    other, their blocks as written (none of the manuals' truths applies)."""
+
+    def __init__(self):
+        super().__init__("office")
+
+    def weights(self):
+        return np.full(len(self.files), 1.0 / max(len(self.files), 1))
+
+    def regions(self, path, dpi=RENDERED, truth=None):
+        with open(path) as f:
+            regions = np.array(json.load(f), np.float32).reshape(-1, 5)
+        regions[:, 1:] *= dpi / RENDERED
+        return regions
+
+
 _real = None
+_office = None
 
 
 def sample(rng, real_share=REAL_SHARE, side=SIDE):
     """(image [side, side, 3], boxes [N, 4], classes [N]) for training."""
-    global _real
+    global _real, _office
     if _real is None:
         _real = RealPages("train")
-    if _real.files and rng.random() < real_share:
+        _office = OfficePages()
+    draw = rng.random()
+    if OFFICE_SHARE and _office.files and real_share <= draw < real_share + OFFICE_SHARE:
+        pages = _office
+    elif _real.files and draw < real_share:
+        pages = _real
+    else:
+        pages = None
+    if pages is not None:
         # Pages come to the program rendered or scanned at 200 to 300 dpi and
         # squashed to its square, where thin strokes alias: the manuals are
         # rendered at those resolutions too, not enlarged from 100 dpi.
         dpi = (RENDERED, *FINER)[rng.integers(len(FINER) + 1)]
-        path = _real.pick(rng)
+        path = pages.pick(rng)
         try:
-            img, regions = _real.load(path, dpi)
+            img, regions = pages.load(path, dpi)
         except FileNotFoundError:  # a page pdftoppm could not render finer
-            img, regions = _real.load(path)
+            img, regions = pages.load(path)
         if rng.random() < 0.3:
             # Resolutions between the renders' (150 dpi, 250 dpi scans).
             f = rng.uniform(0.75, 1.0)

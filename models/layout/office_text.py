@@ -22,17 +22,13 @@ block's letters and little else: difflib's ratio 0.85 or more).
 Without a checkpoint, the shipped one; each is scored through the trim and exported with it. Needs LibreOffice (soffice), pdftotext and pdftoppm.
 """
 import argparse
-import collections
 import difflib
-import html
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import unicodedata
 import xml.etree.ElementTree as ET
 import zipfile
 
@@ -43,10 +39,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, os.path.join(HERE, "..", "table_cells"))
-from layouts import DOC_TITLE, FOOTER, HEADER, HEADING, NUMBER, TEXT, TEXT_CLASSES  # noqa: E402
 from end_to_end import models_folder  # noqa: E402
 from export import MENDED, graph, trim_options  # noqa: E402
+from layouts import DOC_TITLE, FOOTER, HEADER, HEADING, NUMBER, TEXT, TEXT_CLASSES  # noqa: E402
 from office_pages import scan  # noqa: E402
+from office_set import (PartlyFound, block, columns, items, letters, page_count, set_documents, truth_blocks,  # noqa: E402
+                        truth_boxes)
 from program_build import driver  # noqa: E402
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -58,23 +56,6 @@ KEPT_RATIO = 0.85
 
 
 # --- the documents -----------------------------------------------------------------------------------------
-
-def block(label, text, style="", tag="p"):
-    """One block of the truth: a paragraph (lines parted by "\n" are set with
-    line breaks inside it)."""
-    return {"label": label, "parts": [text], "style": style, "tag": tag}
-
-
-def items(label, texts, spaced, ordered=False, style=""):
-    """A list: one block when its items are set without a gap, else a block per item."""
-    return {"label": label, "parts": list(texts), "style": style, "list": "ol" if ordered else "ul",
-            "spaced": spaced}
-
-
-def columns(*blocks):
-    """Blocks set in two columns (LibreOffice's multicol section)."""
-    return {"columns": list(blocks)}
-
 
 ZH_BODY = "margin-top:0cm;margin-bottom:0cm;text-indent:2em;line-height:150%;text-align:justify;"
 ZH_FLAT = "margin-top:0cm;margin-bottom:0cm;text-indent:0cm;"
@@ -394,58 +375,7 @@ DOCUMENTS = (notice_zh, letter_en, article_en, report_zh, minutes_en, manual_zh,
              contract_zh, release_en)
 
 
-# --- writing and setting -----------------------------------------------------------------------------------
-
-def truth_blocks(doc):
-    """The document's blocks in reading order, the header first and the
-    footer last: (label, texts), a list's items one entry when the list is
-    tight."""
-    out = []
-
-    def add(b):
-        if "columns" in b:
-            for inner in b["columns"]:
-                add(inner)
-        elif "list" in b and not b["spaced"]:
-            out.append((b["label"], b["parts"]))
-        elif "list" in b:
-            out.extend((b["label"], [part]) for part in b["parts"])
-        else:
-            out.append((b["label"], [b["parts"][0].replace("\n", " ")]))
-
-    if "header" in doc:
-        add(doc["header"])
-    for b in doc["blocks"]:
-        add(b)
-    if "footer" in doc:
-        add(doc["footer"])
-    return out
-
-
-def block_html(b):
-    if "columns" in b:
-        return '<multicol cols="2" gutter="24">' + "".join(block_html(x) for x in b["columns"]) + "</multicol>"
-    if "list" in b:
-        tag = b["list"]
-        lis = "".join(f'<li><p style="{b["style"]}">{html.escape(t)}</p></li>' for t in b["parts"])
-        return f"<{tag}>{lis}</{tag}>"
-    text = "<br/>".join(html.escape(t) for t in b["parts"][0].split("\n"))
-    return f'<{b["tag"]} style="{b["style"]}">{text}</{b["tag"]}>'
-
-
-def document_html(doc):
-    parts = []
-    if "header" in doc:
-        parts.append(f'<div title="header">{block_html(doc["header"])}</div>')
-    parts += [block_html(b) for b in doc["blocks"]]
-    if "footer" in doc:
-        parts.append(f'<div title="footer">{block_html(doc["footer"])}</div>')
-    text = (f'<html><head><meta charset="utf-8"><style>@page {{ size: 21cm 29.7cm; margin: {doc["margins"]}; }}'
-            f"</style></head><body style=\"font-family:'{doc['font']}';font-size:{doc['size']}pt\">"
-            + "\n".join(parts) + "</body></html>")
-    # Writer's HTML import drops lengths in em: in points of the body's size.
-    return re.sub(r"(\d+(?:\.\d+)?)em\b", lambda m: f"{float(m.group(1)) * doc['size']:g}pt", text)
-
+# --- setting -----------------------------------------------------------------------------------------------
 
 def set_pages(work):
     """Writes, sets and draws every document (again only when its HTML
@@ -454,15 +384,8 @@ def set_pages(work):
     for make in DOCUMENTS:
         doc = make()
         stem = os.path.join(work, doc["name"])
-        text = document_html(doc)
-        fresh = not os.path.exists(stem + ".html") or open(stem + ".html", encoding="utf-8").read() != text
-        if fresh:
-            with open(stem + ".html", "w", encoding="utf-8") as f:
-                f.write(text)
-            subprocess.run(["soffice", "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf",
-                            "--outdir", work, stem + ".html"], check=True, capture_output=True)
-        pages = subprocess.run(["pdfinfo", stem + ".pdf"], capture_output=True, text=True, check=True).stdout
-        if re.search(r"^Pages:\s+1$", pages, re.M) is None:
+        fresh = bool(set_documents([doc], work))
+        if page_count(stem + ".pdf") != 1:
             raise SystemExit(f"{doc['name']}: set on more than one page; shorten it")
         for dpi in DPIS:
             png = f"{stem}-{dpi}.png"
@@ -478,92 +401,6 @@ def set_pages(work):
 def rotation(w, h):
     """The turn office_pages.scan gives a page of w x h."""
     return cv2.getRotationMatrix2D((w / 2, h / 2), 0.4, 1.0)
-
-
-# --- the truth -----------------------------------------------------------------------------------------------
-
-def letters(text):
-    """The letters and digits of a text, NFKC, case folded: what is compared."""
-    return [c for c in unicodedata.normalize("NFKC", text).casefold() if c.isalnum()]
-
-
-def pdf_words(pdf):
-    """[(x1, y1, x2, y2, text)] of the page's words in points, in pdftotext's order."""
-    out = subprocess.run(["pdftotext", "-bbox-layout", "-f", "1", "-l", "1", pdf, "-"], capture_output=True,
-                         text=True, check=True).stdout
-    ns = "{http://www.w3.org/1999/xhtml}"
-    words = []
-    for w in ET.fromstring(out).iter(ns + "word"):
-        words.append((float(w.get("xMin")), float(w.get("yMin")), float(w.get("xMax")), float(w.get("yMax")),
-                      w.text or ""))
-    return words
-
-
-def truth_boxes(doc, pdf):
-    """[(label, x1, y1, x2, y2)] in points: each block the union of the PDF's
-    words that hold its letters. Blocks are aligned one at a time, longest
-    first, against the letters no block has taken yet: pdftotext reads two
-    columns' headings on one row together, so the PDF's order is not the
-    document's."""
-    blocks = truth_blocks(doc)
-    words = pdf_words(pdf)
-    got, word_of = [], []
-    for i, w in enumerate(words):
-        chars = letters(w[4])
-        got += chars
-        word_of += [i] * len(chars)
-    owner = np.full(len(got), -1)
-    order = sorted(range(len(blocks)), key=lambda k: -len(letters(" ".join(blocks[k][1]))))
-    for k in order:
-        want = letters(" ".join(blocks[k][1]))
-        free = [c if owner[i] < 0 else "\0" for i, c in enumerate(got)]
-        matcher = difflib.SequenceMatcher(None, want, free, autojunk=False)
-        run = min(3, len(want))
-        for a, b, n in matcher.get_matching_blocks():
-            if n >= run:
-                owner[b:b + n] = k
-    word_of = np.array(word_of, int)
-    chosen = []
-    for i in range(len(words)):
-        mine = [k for k in owner[word_of == i] if k >= 0]
-        chosen.append(max(set(mine), key=mine.count) if mine else -1)
-    # Words of one or two letters (a signature line's 年 月 日, a paragraph's
-    # last line) are too short to align alone: each goes to the nearest block
-    # that still misses those letters.
-    wants = [collections.Counter(letters(" ".join(texts))) for _, texts in blocks]
-    for i, w in enumerate(words):
-        if chosen[i] >= 0:
-            continue
-        need = collections.Counter(got[j] for j in np.flatnonzero(word_of == i))
-        best = None
-        for k in range(len(blocks)):
-            have = collections.Counter(got[j] for j in np.flatnonzero(owner == k))
-            if not need or need - (wants[k] - have):
-                continue
-            ks = [j for j in range(len(words)) if chosen[j] == k]
-            if not ks:
-                continue
-            gap = min(max(words[j][0] - w[2], w[0] - words[j][2], 0) + max(words[j][1] - w[3], w[1] - words[j][3], 0)
-                      for j in ks)
-            best = min(best or (gap, k), (gap, k))
-        if best:
-            chosen[i] = best[1]
-            owner[word_of == i] = best[1]
-    boxes = [None] * len(blocks)
-    for w, k in zip(words, chosen):
-        if k < 0:
-            continue
-        b = boxes[k]
-        boxes[k] = list(w[:4]) if b is None else [min(b[0], w[0]), min(b[1], w[1]), max(b[2], w[2]), max(b[3], w[3])]
-    out = []
-    for k, ((label, texts), box) in enumerate(zip(blocks, boxes)):
-        total = len(letters(" ".join(texts)))
-        found = int((owner == k).sum())
-        if box is None or found < 0.9 * total:
-            raise SystemExit(f"{doc['name']}: block {k} ({texts[0][:20]}...) found in the PDF only in part "
-                             f"({found} of {total} letters)")
-        out.append((label, *box))
-    return out
 
 
 def scaled(boxes, dpi, scanned=False, size=None):
@@ -672,7 +509,10 @@ def main():
     docs = set_pages(args.work)
     renditions = []
     for doc, pdf in docs:
-        boxes = truth_boxes(doc, pdf)
+        try:
+            boxes = truth_boxes(doc, pdf)
+        except PartlyFound as e:
+            raise SystemExit(str(e))
         for dpi in DPIS:
             renditions.append((f"{dpi} dpi", f"{pdf[:-4]}-{dpi}.png", scaled(boxes, dpi)))
         scan_path = pdf[:-4] + "-200_scan.jpg"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Trains the layout detector; run again to resume (see models/README.md).
     nice -n 10 /usr/bin/python3 train.py --minutes 50 --steps 3000 [--truth 3] [--truth5 names] [--listings 0.5]
-        [--tables 0.15] [--doc-tables 0.3]
+        [--tables 0.15] [--doc-tables 0.3] [--office 0.2]
 `--truth N` trains on manual truth N (default data.TRUTH); `--truth5 RULES`
 (a comma list) takes only those of truth 5's rules (default data.TRUTH5);
 `--listings SHARE` draws that share of the generated code listings
@@ -9,7 +9,10 @@ line-numbered with empty rows (default data.NUMBERED_LISTINGS); `--tables
 SHARE` draws that share of the generated pages round a business table
 (default data.TABLE_PAGES); `--doc-tables SHARE` sets that share of the
 generated tables as statements and lists are, in a text column, and of the
-business tables narrower than the text (default data.DOC_TABLES)."""
+business tables narrower than the text (default data.DOC_TABLES); `--office
+SHARE` draws that share of the training pages from the office documents
+office_draws.py set, out of the generated pages' share (default
+data.OFFICE_SHARE)."""
 import os
 import sys
 
@@ -31,7 +34,7 @@ if __name__ == "__main__":
         data.TRUTH5 = data.truth5_rules(sys.argv[k + 1])
         del sys.argv[k:k + 2]
     for option, name in (("--listings", "NUMBERED_LISTINGS"), ("--tables", "TABLE_PAGES"),
-                         ("--doc-tables", "DOC_TABLES")):
+                         ("--doc-tables", "DOC_TABLES"), ("--office", "OFFICE_SHARE")):
         if option in sys.argv:
             k = sys.argv.index(option)
             try:
