@@ -9,7 +9,8 @@ FreeSerif, Open Sans, Lato); never the typefaces office_text.py measures
 with. The author's blocks are the truth (common/office_set.py), in the
 pixels of the 100 dpi drawing, each page drawn at 200 and 300 dpi too, as
 the manual pages are: <cache>/blocks/office/<name>.png and .json, and
-200/ and 300/ beside them. Resumes where it stopped.
+200/ and 300/ beside them (the documents themselves in docs/). Resumes
+where it stopped.
     /usr/bin/python3 office_draws.py [pages, 1500] [--workers 6]
 """
 import argparse
@@ -285,7 +286,7 @@ def draw(name):
     target = os.path.join(FOLDER, name + ".json")
     if os.path.exists(target):
         return name
-    with open(os.path.join(FOLDER, name + ".doc.json")) as f:
+    with open(os.path.join(FOLDER, "docs", name + ".json")) as f:
         doc = json.load(f)
     if page_count(pdf) != 1:
         return None
@@ -308,12 +309,12 @@ def main():
     ap.add_argument("pages", nargs="?", type=int, default=1500)
     ap.add_argument("--workers", type=int, default=6)
     args = ap.parse_args()
-    os.makedirs(FOLDER, exist_ok=True)
+    os.makedirs(os.path.join(FOLDER, "docs"), exist_ok=True)
     docs = []
     for k in range(args.pages):
         name = f"office-{k:05d}"
         doc = document(np.random.default_rng([SEED, k]), name)
-        with open(os.path.join(FOLDER, name + ".doc.json"), "w") as f:
+        with open(os.path.join(FOLDER, "docs", name + ".json"), "w") as f:
             json.dump(doc, f, ensure_ascii=False)
         docs.append(doc)
     for start in range(0, len(docs), 60 * args.workers):
@@ -324,7 +325,7 @@ def main():
             longer = [d for d in batch if page_count(os.path.join(FOLDER, d["name"] + ".pdf")) > 1]
             for d in longer:
                 shortened(d)
-                with open(os.path.join(FOLDER, d["name"] + ".doc.json"), "w") as f:
+                with open(os.path.join(FOLDER, "docs", d["name"] + ".json"), "w") as f:
                     json.dump(d, f, ensure_ascii=False)
             set_documents(longer, FOLDER, args.workers)
         print("set", start + len(batch), flush=True)
