@@ -15,8 +15,10 @@ them.
 Scored two ways: the layout graph's text blocks at IoU 0.5 (every text
 label one group, as evaluate.py scores them), and through the conversion
 core's export to Word (convert_pages.cpp): the share of the blocks that come
-out as one paragraph of the DOCX (the best matching paragraph holds the
-block's letters and little else: difflib's ratio 0.85 or more).
+out as one paragraph of the DOCX, its running header and footer included
+(the best matching paragraph holds the block's letters and little else:
+difflib's ratio 0.85 or more); page numbers are not counted, as the export
+leaves the numbering to the word processor.
     /usr/bin/python3 office_text.py [checkpoint.pt ...] [--build ../../build] [--work folder]
         [--trim steps] [--no-export] [--draw folder]
 Without a checkpoint, the shipped one; each is scored through the trim and exported with it. Needs LibreOffice (soffice), pdftotext and pdftoppm.
@@ -25,6 +27,7 @@ import argparse
 import difflib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -452,9 +455,13 @@ def layout_scores(model, renditions, draw=""):
 
 
 def docx_paragraphs(path):
+    """The paragraphs of a DOCX's body and of its running headers and footers."""
     ns = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
-    root = ET.fromstring(zipfile.ZipFile(path).read("word/document.xml"))
-    return ["".join(t.text or "" for t in p.iter(ns + "t")) for p in root.iter(ns + "p")]
+    book = zipfile.ZipFile(path)
+    parts = ["word/document.xml"] + sorted(n for n in book.namelist()
+                                           if re.match(r"word/(header|footer)\d*\.xml$", n))
+    return ["".join(t.text or "" for t in p.iter(ns + "t"))
+            for part in parts for p in ET.fromstring(book.read(part)).iter(ns + "p")]
 
 
 def kept(blocks, paragraphs):
@@ -482,7 +489,8 @@ def export_scores(build, graph_path, docs, work):
         subprocess.run([binary, models, str(dpi), *jobs], check=True, env=dict(os.environ, OMP_NUM_THREADS="2"))
         per = {}
         for (doc, _), docx in zip(docs, jobs[1::2]):
-            blocks = truth_blocks(doc)
+            # Page numbers are left to the word processor's own numbering.
+            blocks = [b for b in truth_blocks(doc) if b[0] != NUMBER]
             per[doc["name"]] = (kept(blocks, docx_paragraphs(docx)), len(blocks))
         out[kind] = per
     shutil.rmtree(models)
