@@ -12,6 +12,10 @@ packages=(
     r-doc-pdf asymptote-doc gnuplot-doc octave-doc debian-reference-zh-cn pari-doc
     texlive-latex-recommended-doc texlive-humanities-doc texlive-science-doc texlive-publishers-doc
     bacula-doc debian-reference-en developers-reference maint-guide
+    debian-refcard live-manual-pdf installation-guide-amd64 krb5-doc glpk-doc xorg-docs graphviz-doc nut-doc
+    debmake-doc packaging-tutorial libsystemc-doc genometools-doc dynare-doc auto-multiple-choice-doc-pdf
+    clips-doc yacas-doc smlnj-doc therion-doc gnu-standards db5.3-doc python-biopython-doc
+    fonts-crosextra-carlito fonts-crosextra-caladea fonts-freefont-ttf fonts-open-sans fonts-lato
 )
 missing=()
 for p in "${packages[@]}"; do

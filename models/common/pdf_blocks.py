@@ -625,6 +625,11 @@ def write_lines(stem, lines, ext=".lines"):
     os.replace(stem + ext + ".part", stem + ext)
 
 
+def manual_pages(cache):
+    """The block files of the manuals' pages (the cache's other folders hold pages of other sources)."""
+    return [p for split in ("train", "heldout") for p in glob.glob(os.path.join(cache, "blocks", split, "*.json"))]
+
+
 def relabel(cache, tmp, lines=False, missing=False, types=False):
     """Writes the blocks of every page already rendered again (after the
     block rules change), leaving the renders as they are; a manual's pages
@@ -633,7 +638,7 @@ def relabel(cache, tmp, lines=False, missing=False, types=False):
     `types`: their line_types instead; with `missing` only where a page
     has none yet (rendered before they were kept: rendering writes them)."""
     wanted = {}
-    for path in glob.glob(os.path.join(cache, "blocks", "*", "*.json")):
+    for path in manual_pages(cache):
         if missing and os.path.exists(path[:-5] + (".types" if types else ".lines")):
             continue
         stem, page = os.path.basename(path)[:-5].rsplit("-", 1)
@@ -799,7 +804,7 @@ def main():
         for name, count, done in pool.imap(added_manual, jobs):
             print(name, count, done, flush=True)
         pages = []
-        for path in sorted(glob.glob(os.path.join(cache, "blocks", "*", "*.json"))):
+        for path in sorted(manual_pages(cache)):
             pdf = pdfs.get((os.path.basename(os.path.dirname(path)), os.path.basename(path)[:-5].rsplit("-", 1)[0]))
             # A cache carried over from a machine with other manuals installed.
             if pdf is None:

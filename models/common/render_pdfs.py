@@ -26,6 +26,29 @@ SKIP = ("refcard-legal.pdf", "refcard-letter.pdf", "pixel.pdf")
 # pages included.
 ADDED = ("/usr/share/doc/texlive-doc/", "/usr/share/doc/bacula-doc/", "/usr/share/debian-reference/debian-reference.en.pdf",
          "/usr/share/developers-reference/", "/usr/share/doc/maint-guide/")
+# Program manuals of more kinds (API references, guides set by DocBook,
+# Sphinx, Texinfo and LaTeX, reference cards, slides), for the layout
+# detector: a few languages of the translated ones, the manuals' PDFs and
+# not their figures.
+DOC = "/usr/share/doc/"
+ADDED += tuple(DOC + f for f in (
+    *(f"debian-refcard/refcard-{lang}-a4.pdf" for lang in ("en", "de", "fr", "ru", "ja", "zh_CN")),
+    "live-manual/pdf/live-manual.portrait.en.a4.pdf", "live-manual/pdf/live-manual.portrait.de.a4.pdf",
+    *(f"installation-guide-amd64/{lang}/install.{lang}.pdf" for lang in ("en", "de", "zh_CN")),
+    "krb5-doc/", "glpk-doc/glpk.pdf", "glpk-doc/gmpl.pdf", "glpk-doc/graphs.pdf", "glpk-doc/cnfsat.pdf", "xorg-docs/",
+    *(f"graphviz/pdf/{name}.pdf" for name in ("dotguide", "neatoguide", "libguide", "leftyguide", "dottyguide",
+                                             "Agraph", "dot.1", "gvpr.1", "cgraph.3")),
+    "nut-doc/", "debmake-doc/debmake-doc.en.pdf", "debmake-doc/debmake-doc.de.pdf", "debmake-doc/debmake-doc.zh-cn.pdf",
+    "packaging-tutorial/packaging-tutorial.pdf", "packaging-tutorial/packaging-tutorial.zh_CN.pdf",
+    "libsystemc/examples/tlm/lt/docs/", "libsystemc/examples/sysc/simple_bus/SLIDES.pdf", "genometools/", "dynare/",
+    "auto-multiple-choice/auto-multiple-choice.en.pdf", "auto-multiple-choice/auto-multiple-choice.fr.pdf",
+    "clips-doc/", "yacas-doc/", "smlnj/", "therion/thbook.pdf", "gnu-standards/", "db5.3-doc/",
+    "python-biopython-doc/Doc/Tutorial.pdf", "python-biopython-doc/Doc/biopdb_faq.pdf"))
+# Folders of later packages whose PDFs no manual above is (figures, samples, font specimens).
+LATER_ONLY = tuple(DOC + f for f in ("debian-refcard/", "live-manual/", "installation-guide-amd64/", "glpk-doc/",
+                                     "graphviz/", "debmake-doc/", "packaging-tutorial/", "libsystemc/",
+                                     "auto-multiple-choice/", "therion/", "python-biopython-doc/", "smlnj-doc/",
+                                     "debian-handbook/", "gretl/", "fonts-arphic-ukai/", "fonts-arphic-uming/"))
 # The TeX Live documentation holds hundreds of package manuals: a fixed
 # share of them, chosen by a hash of the file's path, keeps renders bounded.
 TEXLIVE_SHARE = 0.12
@@ -42,6 +65,12 @@ def page_count(path):
 def added(source):
     real = os.path.realpath(source)
     return any(real.startswith(place) or source.startswith(place) for place in ADDED)
+
+
+def later_only(source):
+    """A PDF of a later package that is no manual taken (a figure, a sample, another language)."""
+    real = os.path.realpath(source)
+    return not added(source) and any(real.startswith(p) or source.startswith(p) for p in LATER_ONLY)
 
 
 def chosen(source):
@@ -61,7 +90,7 @@ def manuals(tmp, later=False):
                      glob.glob("/usr/share/doc/**/*.pdf.gz", recursive=True))
     seen = set()
     for source in sources:
-        if added(source) != later or (later and not chosen(source)):
+        if added(source) != later or (later and not chosen(source)) or later_only(source):
             continue
         # Documentation folders link to one another's files.
         if os.path.realpath(source) in seen:
