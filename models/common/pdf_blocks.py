@@ -49,6 +49,7 @@ HELDOUT_PAGES = 30
 # package manual, since there are many of them).
 ADDED_PAGES, ADDED_TEXLIVE_PAGES = 40, 4
 TEXLIVE = "texlive-"
+MANUAL_SPLITS = ("train", "heldout", "heldout2")
 FINER = (200, 300)
 WORKERS = len(os.sched_getaffinity(0))
 
@@ -627,7 +628,7 @@ def write_lines(stem, lines, ext=".lines"):
 
 def manual_pages(cache):
     """The block files of the manuals' pages (the cache's other folders hold pages of other sources)."""
-    return [p for split in ("train", "heldout") for p in glob.glob(os.path.join(cache, "blocks", split, "*.json"))]
+    return [p for split in MANUAL_SPLITS for p in glob.glob(os.path.join(cache, "blocks", split, "*.json"))]
 
 
 def relabel(cache, tmp, lines=False, missing=False, types=False):
@@ -727,8 +728,8 @@ def upright(path):
 def added_manual(job):
     """Tops up one manual of the packages added later, from a random stream
     of its own, so its picks depend on nothing else installed."""
-    cache, name, path = job
-    folder = os.path.join(cache, "blocks", "train")
+    cache, name, path, split = job
+    folder = os.path.join(cache, "blocks", split)
     count = page_count(path)
     if count == 0 or not upright(path):
         return name, count, 0
@@ -792,12 +793,13 @@ def main():
         first_jobs.append((name, count, (folder, stem, path, pages,
                                          HELDOUT_PAGES if split == "heldout" else per_manual)))
     jobs = []
-    for name, path, _ in manuals(tmp, later=True):
+    for name, path, split in manuals(tmp, later=True):
         stem = added_stem(name, path)
         # Manuals of one name in two packages: the first only, so no page is overwritten.
-        if ("train", stem) not in pdfs and ("heldout", stem) not in pdfs:
-            pdfs[("train", stem)] = path
-            jobs.append((cache, name, path))
+        if not any((s, stem) in pdfs for s in MANUAL_SPLITS):
+            pdfs[(split, stem)] = path
+            os.makedirs(os.path.join(cache, "blocks", split), exist_ok=True)
+            jobs.append((cache, name, path, split))
     with multiprocessing.Pool(WORKERS) as pool:
         for name, count, done in pool.imap(first_manual, first_jobs):
             print(name, count, done, flush=True)

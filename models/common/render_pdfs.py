@@ -44,6 +44,11 @@ ADDED += tuple(DOC + f for f in (
     "auto-multiple-choice/auto-multiple-choice.en.pdf", "auto-multiple-choice/auto-multiple-choice.fr.pdf",
     "clips-doc/", "yacas-doc/", "smlnj/", "therion/thbook.pdf", "gnu-standards/", "db5.3-doc/",
     "python-biopython-doc/Doc/Tutorial.pdf", "python-biopython-doc/Doc/biopdb_faq.pdf"))
+# Of those, the packages whose manuals are held out: a second set of manuals
+# no training draws, of other tools and typesetters than the first held-out
+# set (Sphinx, DocBook, AsciiDoc, LaTeX; English and Chinese).
+HELDOUT_LATER = tuple(DOC + f for f in ("krb5-doc/", "xorg-docs/", "installation-guide-amd64/", "nut-doc/",
+                                        "yacas-doc/", "dynare/"))
 # Folders of later packages whose PDFs no manual above is (figures, samples, font specimens).
 LATER_ONLY = tuple(DOC + f for f in ("debian-refcard/", "live-manual/", "installation-guide-amd64/", "glpk-doc/",
                                      "graphviz/", "debmake-doc/", "packaging-tutorial/", "libsystemc/",
@@ -85,7 +90,8 @@ def chosen(source):
 def manuals(tmp, later=False):
     """(file name, readable path, split) of every PDF manual under
     /usr/share/doc; gzipped ones are unpacked into tmp. `later`: the
-    chosen manuals of the packages added later instead (all train)."""
+    chosen manuals of the packages added later instead (train, or
+    heldout2 for HELDOUT_LATER's)."""
     sources = sorted(glob.glob("/usr/share/doc/**/*.pdf", recursive=True) +
                      glob.glob("/usr/share/doc/**/*.pdf.gz", recursive=True))
     seen = set()
@@ -107,7 +113,10 @@ def manuals(tmp, later=False):
         if name in SKIP or not os.path.exists(path):
             continue
         held_out = name in HELDOUT or os.path.basename(os.path.dirname(source)) in HELDOUT_FOLDERS
-        yield name, path, "heldout" if held_out else "train"
+        if later:
+            yield name, path, "heldout2" if source.startswith(HELDOUT_LATER) else "train"
+        else:
+            yield name, path, "heldout" if held_out else "train"
 
 
 def main():
