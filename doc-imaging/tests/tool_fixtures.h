@@ -26,7 +26,12 @@ inline QImage textPage(int width, int height, unsigned seed = 11)
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // Named faces, both installed by the bootstrap: fontconfig's own fallback
+    // for the CJK words moves with whatever other fonts a machine has, and
+    // pinned outputs were taken with these two (the fallback on a machine
+    // with only the bootstrap's fonts).
     QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
     const int pixelSize = std::max(8, height / 80);
     font.setPixelSize(pixelSize);
     painter.setFont(font);
