@@ -135,18 +135,24 @@ class Tally:
         return out
 
 
+def found(model, img):
+    """(rows, boxes) the graph keeps on a page, best first: its rows from
+    MIN_SCORE, and their boxes in the page's pixels."""
+    h, w = img.shape[:2]
+    with torch.no_grad():
+        rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
+    rows = rows[rows[:, 1] >= MIN_SCORE]
+    rows = rows[np.argsort(-rows[:, 1])]
+    return rows, rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
+
+
 def evaluate(model, pages):
     """Scores pages of (image, regions); pages of (image, {name: regions})
     score the same found boxes against each, {name: scores}."""
     tallies = {}
     for img, truths, *one_line in pages:
-        h, w = img.shape[:2]
         page_ink = ink(img)
-        with torch.no_grad():
-            rows = model(program_input(img, INPUT), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
-        rows = rows[rows[:, 1] >= MIN_SCORE]
-        rows = rows[np.argsort(-rows[:, 1])]
-        boxes = rows[:, 2:6] * [w / INPUT, h / INPUT, w / INPUT, h / INPUT]
+        rows, boxes = found(model, img)
         for name, regions in (truths.items() if isinstance(truths, dict) else [(None, truths)]):
             tallies.setdefault(name, Tally()).add(rows, boxes, regions, page_ink, *one_line)
     if set(tallies) <= {None}:

@@ -45,14 +45,14 @@ sys.path.insert(0, os.path.join(HERE, "..", "table_cells"))
 from end_to_end import models_folder  # noqa: E402
 from export import MENDED, graph, trim_options  # noqa: E402
 from layouts import DOC_TITLE, FOOTER, HEADER, HEADING, NUMBER, TEXT, TEXT_CLASSES  # noqa: E402
-from office_pages import scan  # noqa: E402
+from office_pages import scan, scan_turn  # noqa: E402
 from office_set import (PartlyFound, block, columns, items, letters, page_count, set_documents, truth_blocks,  # noqa: E402
                         truth_boxes)
 from program_build import driver  # noqa: E402
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 # The shipped graph is this checkpoint exported with the trim.
-SHIPPED = os.path.join(HERE, "runs", "step39900.pt")
+SHIPPED = os.path.join(HERE, "runs", "step41100.pt")
 DPIS = (100, 200, 300)
 SCAN_DPI = 150
 KEPT_RATIO = 0.85
@@ -401,11 +401,6 @@ def set_pages(work):
     return out
 
 
-def rotation(w, h):
-    """The turn office_pages.scan gives a page of w x h."""
-    return cv2.getRotationMatrix2D((w / 2, h / 2), 0.4, 1.0)
-
-
 def scaled(boxes, dpi, scanned=False, size=None):
     """Boxes in points to the pixels of a drawing at dpi (the scan: turned as
     it was, from its 200 dpi source, then reduced to 150 dpi)."""
@@ -415,7 +410,7 @@ def scaled(boxes, dpi, scanned=False, size=None):
         return np.column_stack([labels, rows * dpi / 72.0])
     rows = rows * 200 / 72.0
     w, h = size
-    m = rotation(w, h)
+    m = scan_turn(w, h)
     out = []
     for x1, y1, x2, y2 in rows:
         corners = np.array([[x1, y1, 1], [x2, y1, 1], [x1, y2, 1], [x2, y2, 1]]) @ m.T
@@ -428,17 +423,14 @@ def scaled(boxes, dpi, scanned=False, size=None):
 def layout_scores(model, renditions, draw=""):
     """Text blocks found at IoU 0.5 per rendition: {name: (hits, found, truth)};
     with `draw`, each rendition drawn there: the truth green (missed red), found text blue."""
-    import torch
-    from detector import matched, program_input
+    from detector import matched
+    from evaluate import found
     out = {}
     for name, path, truth in renditions:
         img = cv2.cvtColor(cv2.imread(path, cv2.IMREAD_COLOR), cv2.COLOR_BGR2RGB)
-        h, w = img.shape[:2]
-        with torch.no_grad():
-            rows = model(program_input(img, 800), torch.tensor([[h * 1.0, w * 1.0]]), torch.ones(1, 2)).numpy()
-        rows = rows[rows[:, 1] >= 0.3]
-        rows = rows[np.argsort(-rows[:, 1])]
-        text = rows[np.isin(rows[:, 0], TEXT_CLASSES)][:, 2:6] * [w / 800, h / 800, w / 800, h / 800]
+        w = img.shape[1]
+        rows, boxes = found(model, img)
+        text = boxes[np.isin(rows[:, 0], TEXT_CLASSES)]
         t = truth[np.isin(truth[:, 0], TEXT_CLASSES)][:, 1:]
         hit = matched(text, t)
         out[name] = (int(hit.sum()), len(text), len(t))

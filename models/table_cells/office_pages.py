@@ -258,11 +258,16 @@ def render(out, name):
                     os.path.join(out, name + ".pdf"), os.path.join(out, name)], check=True)
 
 
+def scan_turn(w, h):
+    """The turn `scan` gives a page of w x h pixels, as an affine matrix."""
+    return cv2.getRotationMatrix2D((w / 2, h / 2), 0.4, 1.0)
+
+
 def scan(path, rng):
     """A scan-like copy of a 200 dpi page: turned, blurred, lit unevenly, noisy, a 150 dpi JPEG."""
     img = cv2.imread(path, cv2.IMREAD_GRAYSCALE).astype(np.float32)
     h, w = img.shape
-    img = cv2.warpAffine(img, cv2.getRotationMatrix2D((w / 2, h / 2), 0.4, 1.0), (w, h), borderValue=255)
+    img = cv2.warpAffine(img, scan_turn(w, h), (w, h), borderValue=255)
     img = cv2.GaussianBlur(img, (0, 0), 0.9)
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
     img = img * (0.86 + 0.12 * (xx / w) + 0.04 * np.sin(yy / h * 3.1)) + rng.normal(0, 6, img.shape)
