@@ -12,6 +12,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <functional>
+
 #include <algorithm>
 
 using doc::app::CaptureItem;
@@ -30,6 +32,15 @@ void deleteFiles(const QStringList& files)
 {
     for (const QString& file : files) {
         QFile::remove(file);
+    }
+}
+
+// Pool threads never look at a coordinator's guard: a QPointer is read on
+// the thread that may destroy its object, so the check runs on arrival.
+void postToGuiThread(std::function<void()> work)
+{
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
     }
 }
 
@@ -376,16 +387,11 @@ bool CaptureSaveCoordinator::saveAsync(const QList<CaptureItem>& items, QString*
         CaptureWriteResult result;
         result.ok = writeCaptureImageFiles(saveFolder, QStringLiteral("page"), extension, format, writerFormat.constData(),
                                            items, &result.files, &result.error, &result.createdFiles);
-        if (guard) {
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, generation, result] {
-                    if (guard) {
-                        guard->finishListSave(generation, result);
-                    }
-                },
-                Qt::QueuedConnection);
-        }
+        postToGuiThread([guard, generation, result] {
+            if (guard) {
+                guard->finishListSave(generation, result);
+            }
+        });
     });
     return true;
 }
@@ -494,27 +500,33 @@ bool CaptureSaveCoordinator::saveSessionAsync(QString* error, bool automatic)
         completion.pages = pageCount;
         completion.sessionId = sessionText;
         completion.startedAtMs = startedAtMs;
-        completion.result.ok = writeStoredImageFilesIncrementally(saveFolder, QStringLiteral("page"), extension, format,
-                                                                  writerFormat.constData(), pages, published,
-                                                                  &completion.result);
-        if (guard) {
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, completion] {
-                    if (guard) {
-                        guard->finishSessionSave(completion);
-                    }
-                },
-                Qt::QueuedConnection);
-        }
+        // Only staged here: the targets change on the GUI thread, and only
+        // while this save is still the current one.
+        completion.result.ok = stageStoredImageFiles(saveFolder, QStringLiteral("page"), extension, format,
+                                                     writerFormat.constData(), pages, published, &completion.result);
+        postToGuiThread([guard, completion]() mutable {
+            if (guard) {
+                guard->finishSessionSave(completion);
+            } else {
+                discardStagedCaptureFiles(&completion.result);
+            }
+        });
     });
     return true;
 }
 
-void CaptureSaveCoordinator::finishSessionSave(const SessionCompletion& completion)
+void CaptureSaveCoordinator::finishSessionSave(SessionCompletion& completion)
 {
     saving_ = false;
-    const CaptureWriteResult& result = completion.result;
+    CaptureWriteResult& result = completion.result;
+    const bool current = completion.generation == generation_;
+    if (!current) {
+        discardStagedCaptureFiles(&result);
+    } else if (result.ok) {
+        result.ok = publishStagedCaptureFiles(&result);
+    } else {
+        discardStagedCaptureFiles(&result);
+    }
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - completion.startedAtMs;
     qInfo().noquote() << QStringLiteral("[PERF][capture.save] end generation=%1 session=%2 pages=%3 elapsedMs=%4 ok=%5 "
                                         "incremental=%6 encoded=%7 reused=%8 relocated=%9 removed=%10 readMs=%11 "
@@ -533,10 +545,9 @@ void CaptureSaveCoordinator::finishSessionSave(const SessionCompletion& completi
                              .arg(result.encodeMs)
                              .arg(result.publishMs)
                              .arg(result.encodingWorkers);
-    if (completion.generation != generation_) {
-        // Overtaken by a new output or another session: only what this save
-        // created goes; the files the last successful save published stay.
-        deleteFiles(result.createdFiles);
+    if (!current) {
+        // Overtaken by a new output or another session before it published:
+        // the files of the last successful save were never touched.
         startPendingSave();
         return;
     }

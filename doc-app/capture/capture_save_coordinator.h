@@ -4,6 +4,7 @@
 #include "doc-app/capture/capture_session_repository.h"
 #include "doc-app/capture/capture_types.h"
 #include "doc-app/images/image_read_result.h"
+#include "doc-fileio/document/output_file_transaction.h"
 #include "doc-integration/resources/image_resource_governor.h"
 
 #include <QHash>
@@ -19,6 +20,7 @@
 namespace doc::fileio {
 class ImageAssetLease;
 class ImageAssetStore;
+class PublicationNote;
 }
 
 // Where and how captured pages are saved; the output bar builds it.
@@ -74,6 +76,14 @@ struct CaptureWriteResult {
     int encodingWorkers = 1;
     bool incremental = false;
     bool keepFilesOnFailure = false;
+    // Between staging and publication: the stage of every page that needs
+    // a new file, the files of the last save that this one no longer names,
+    // and each page's fingerprint; the note keeps the folder known to the
+    // start-up recovery while stage files lie in it.
+    doc::fileio::OutputFileTransaction staged;
+    QStringList staleFiles;
+    QHash<QUuid, QString> fingerprints;
+    std::shared_ptr<doc::fileio::PublicationNote> note;
 };
 
 QString expandCaptureFileNameTemplate(const QString& fileNameTemplate);
@@ -89,7 +99,16 @@ bool writeCaptureImageFiles(const QString& directory, const QString& baseName, c
                             CaptureOutputFormat format, const char* writerFormat, const QList<doc::app::CaptureItem>& items,
                             QStringList* files, QString* error, QStringList* createdFiles = nullptr);
 // Writes a session's final pages, doing only the work that changed since the
-// previous successful save; every file is staged and published by rename.
+// previous successful save: staging writes every new file beside its
+// target and touches no target; publication then replaces all targets in
+// one transaction (all or none) and removes the stale files. A save that
+// was overtaken in between discards its stages instead.
+bool stageStoredImageFiles(const QString& directory, const QString& baseName, const QString& extension,
+                           CaptureOutputFormat format, const char* writerFormat, const StoredCapturePages& pages,
+                           const QHash<QUuid, CapturePublishedRasterPageState>& published, CaptureWriteResult* result);
+bool publishStagedCaptureFiles(CaptureWriteResult* result);
+void discardStagedCaptureFiles(CaptureWriteResult* result);
+// Both steps at once.
 bool writeStoredImageFilesIncrementally(const QString& directory, const QString& baseName, const QString& extension,
                                         CaptureOutputFormat format, const char* writerFormat,
                                         const StoredCapturePages& pages,
@@ -144,7 +163,7 @@ private:
     // path (reported) when no folder could be claimed.
     QString openTrackingPeriod(int* generation, QString* error);
     void finishListSave(int generation, const CaptureWriteResult& result);
-    void finishSessionSave(const SessionCompletion& completion);
+    void finishSessionSave(SessionCompletion& completion);
     void resetStatistics();
     // Ends the tracking period without deleting anything; a running save is superseded.
     void forgetTracking();

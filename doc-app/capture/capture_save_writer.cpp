@@ -2,6 +2,8 @@
 
 #include "doc-app/images/image_read_service.h"
 #include "doc-fileio/assets/image_asset_store.h"
+#include "doc-fileio/document/output_file_transaction.h"
+#include "doc-fileio/document/publication_recovery.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
 
 #include <QCoreApplication>
@@ -149,11 +151,9 @@ bool writeCaptureImageFiles(const QString& directory, const QString& baseName, c
     return true;
 }
 
-bool writeStoredImageFilesIncrementally(const QString& directory, const QString& baseName, const QString& extension,
-                                        CaptureOutputFormat format, const char* writerFormat,
-                                        const StoredCapturePages& pages,
-                                        const QHash<QUuid, CapturePublishedRasterPageState>& published,
-                                        CaptureWriteResult* result)
+bool stageStoredImageFiles(const QString& directory, const QString& baseName, const QString& extension,
+                           CaptureOutputFormat format, const char* writerFormat, const StoredCapturePages& pages,
+                           const QHash<QUuid, CapturePublishedRasterPageState>& published, CaptureWriteResult* result)
 {
     result->incremental = true;
     result->keepFilesOnFailure = true;
@@ -164,6 +164,8 @@ bool writeStoredImageFilesIncrementally(const QString& directory, const QString&
                             .arg(directory);
         return false;
     }
+    // Stage files left by a kill before publication are found at the next start.
+    result->note = std::make_shared<doc::fileio::PublicationNote>(QStringList{QFileInfo(directory).absoluteFilePath()});
     const int quality = jpegQualityFor(writerFormat);
 
     // Planning: which pages keep their file, which need a staged one.
@@ -178,17 +180,23 @@ bool writeStoredImageFilesIncrementally(const QString& directory, const QString&
         expected.insert(finalPath);
         result->files.append(finalPath);
         result->output.pagePaths.insert(page.summary.pageId, finalPath);
+        result->fingerprints.insert(page.summary.pageId, fingerprint);
         const auto previous = published.constFind(page.summary.pageId);
         if (previous != published.cend() && previous->fingerprint == fingerprint && isPublishedPageIntact(*previous)
             && QFileInfo(previous->filePath).absoluteFilePath() == finalPath) {
             ++result->reused;
             continue;
         }
-        const QString stage = QFileInfo(finalPath).dir().filePath(
-            QStringLiteral(".%1-%2.part")
-                .arg(QFileInfo(finalPath).fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        staging.append({stage, finalPath});
+        staging.append({doc::fileio::OutputFileTransaction::stagePathFor(finalPath), finalPath});
         pending.append(i);
+    }
+    QSet<QString> stale;
+    for (auto it = published.cbegin(); it != published.cend(); ++it) {
+        const QString path = it->filePath.isEmpty() ? QString() : QFileInfo(it->filePath).absoluteFilePath();
+        if (!path.isEmpty() && !expected.contains(path) && !stale.contains(path)) {
+            stale.insert(path);
+            result->staleFiles.append(path);
+        }
     }
 
     qint64 largest = 0;
@@ -255,11 +263,9 @@ bool writeStoredImageFilesIncrementally(const QString& directory, const QString&
         step.error = writeError;
         return step;
     };
-    const auto removeStaging = [&staging](qsizetype from) {
-        for (qsizetype i = from; i < staging.size(); ++i) {
-            QFile::remove(staging.at(i).first);
-        }
-    };
+    for (const auto& [stage, finalPath] : std::as_const(staging)) {
+        result->staged.append(stage, finalPath);
+    }
 
     for (qsizetype start = 0; start < pending.size(); start += workers) {
         QList<EncodeResult> batch;
@@ -287,86 +293,71 @@ bool writeStoredImageFilesIncrementally(const QString& directory, const QString&
             }
         }
         if (!result->error.isEmpty()) {
-            removeStaging(0);
+            discardStagedCaptureFiles(result);
             return false;
         }
     }
+    return true;
+}
 
-    // Publication, in page order, each target replaced in one step.
+void discardStagedCaptureFiles(CaptureWriteResult* result)
+{
+    result->staged.discardStaged();
+    result->staged = doc::fileio::OutputFileTransaction();
+    result->note.reset();
+}
+
+bool publishStagedCaptureFiles(CaptureWriteResult* result)
+{
     QElapsedTimer publishTimer;
     publishTimer.start();
-    for (qsizetype i = 0; i < staging.size(); ++i) {
-        const auto& [stage, finalPath] = staging.at(i);
-        const bool existed = QFileInfo::exists(finalPath);
-        QFile source(stage);
-        QSaveFile target(finalPath);
-        QString failure;
-        if (!source.open(QIODevice::ReadOnly)) {
-            failure = QCoreApplication::translate("Quillo::doc-app/capture/capture_save_coordinator",
-                                                  "无法发布保存暂存文件：%1")
-                          .arg(source.errorString());
-        } else if (!target.open(QIODevice::WriteOnly)) {
-            failure = QCoreApplication::translate("Quillo::doc-app/capture/capture_save_coordinator",
-                                                  "无法发布保存暂存文件：%1")
-                          .arg(target.errorString());
-        } else {
-            QByteArray buffer(1 << 20, Qt::Uninitialized);
-            for (;;) {
-                const qint64 read = source.read(buffer.data(), buffer.size());
-                if (read == 0) {
-                    break;
-                }
-                if (read < 0 || target.write(buffer.constData(), read) != read) {
-                    failure = QCoreApplication::translate("Quillo::doc-app/capture/capture_save_coordinator",
-                                                          "发布保存暂存文件失败：%1")
-                                  .arg(read < 0 ? source.errorString() : target.errorString());
-                    target.cancelWriting();
-                    break;
-                }
-            }
-            source.close();
-            if (failure.isEmpty() && !target.commit()) {
-                failure = QCoreApplication::translate("Quillo::doc-app/capture/capture_save_coordinator",
-                                                      "无法原子替换最终文件：%1")
-                              .arg(target.errorString());
-            }
-        }
-        source.close();
-        QFile::remove(stage);
-        if (!failure.isEmpty()) {
-            result->error = failure;
-            removeStaging(i + 1);
-            return false;
-        }
-        if (!existed) {
-            result->createdFiles.append(finalPath);
+    QStringList created;
+    for (const doc::fileio::OutputFileTransaction::Entry& entry : result->staged.entries()) {
+        if (!QFileInfo::exists(entry.targetPath)) {
+            created.append(entry.targetPath);
         }
     }
+    // Every target is replaced, or none: a failure leaves the last save's files as they were.
+    QString failure;
+    const bool published = result->staged.isEmpty() || result->staged.publish(&failure);
+    result->staged = doc::fileio::OutputFileTransaction();
+    result->note.reset();
+    if (!published) {
+        result->error = QCoreApplication::translate("Quillo::doc-app/capture/capture_save_coordinator",
+                                                    "无法发布保存暂存文件：%1")
+                            .arg(failure);
+        return false;
+    }
+    result->createdFiles = created;
     result->publishMs = publishTimer.elapsed();
 
-    QSet<QString> deleted;
-    for (auto it = published.cbegin(); it != published.cend(); ++it) {
-        const QString stale = it->filePath.isEmpty() ? QString() : QFileInfo(it->filePath).absoluteFilePath();
-        if (!stale.isEmpty() && !expected.contains(stale) && !deleted.contains(stale) && QFileInfo::exists(stale)
-            && QFile::remove(stale)) {
-            deleted.insert(stale);
+    for (const QString& stale : std::as_const(result->staleFiles)) {
+        if (QFileInfo::exists(stale) && QFile::remove(stale)) {
             ++result->removed;
         }
     }
 
-    for (const CaptureSessionPage& page : pages.pages) {
-        const QString path = result->output.pagePaths.value(page.summary.pageId);
-        const QFileInfo info(path);
+    for (auto it = result->output.pagePaths.cbegin(); it != result->output.pagePaths.cend(); ++it) {
+        const QFileInfo info(it.value());
         if (!info.exists() || !info.isFile()) {
             result->error = QCoreApplication::translate("Quillo::doc-app/capture/capture_save_coordinator",
                                                         "保存结果未生成：%1")
-                                .arg(path);
+                                .arg(it.value());
             return false;
         }
-        result->publishedPages.insert(page.summary.pageId,
-                                      CapturePublishedRasterPageState{storedPageFingerprint(page),
-                                                                      info.absoluteFilePath(), info.size(),
-                                                                      info.lastModified().toMSecsSinceEpoch()});
+        result->publishedPages.insert(it.key(), CapturePublishedRasterPageState{result->fingerprints.value(it.key()),
+                                                                                info.absoluteFilePath(), info.size(),
+                                                                                info.lastModified().toMSecsSinceEpoch()});
     }
     return true;
+}
+
+bool writeStoredImageFilesIncrementally(const QString& directory, const QString& baseName, const QString& extension,
+                                        CaptureOutputFormat format, const char* writerFormat,
+                                        const StoredCapturePages& pages,
+                                        const QHash<QUuid, CapturePublishedRasterPageState>& published,
+                                        CaptureWriteResult* result)
+{
+    return stageStoredImageFiles(directory, baseName, extension, format, writerFormat, pages, published, result)
+           && publishStagedCaptureFiles(result);
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using doc::app::CaptureItem;
@@ -97,11 +99,11 @@ protected:
         }
     }
 
-    static QByteArray digest(const QString& path)
+    static std::string digest(const QString& path)
     {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
     }
 };
 
@@ -162,7 +164,7 @@ TEST_F(CaptureSaveTest, ASessionSaveWritesItsPagesAndOnlyWhatChangedAfterwards)
     EXPECT_EQ(saver.lastSave().encoded, 0);
 
     // Page 2 goes: page 3 moves into page-002 by a copy, page-003 goes.
-    const QByteArray third = digest(succeeded.at(2));
+    const std::string third = digest(succeeded.at(2));
     ASSERT_TRUE(repository->removePage(session, recorded.pages.at(1).summary.pageId));
     ASSERT_TRUE(saver.saveAsync({}, &error, false));
     ASSERT_TRUE(waitIdle());
@@ -172,9 +174,7 @@ TEST_F(CaptureSaveTest, ASessionSaveWritesItsPagesAndOnlyWhatChangedAfterwards)
     EXPECT_EQ(saver.lastSave().removed, 1);
     EXPECT_EQ(digest(succeeded.at(1)), third);
     EXPECT_FALSE(QFile::exists(recorded.pagePaths.value(recorded.pages.at(2).summary.pageId)));
-    EXPECT_TRUE(QDir(QFileInfo(succeeded.first()).absolutePath())
-                    .entryList(QStringList{QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden)
-                    .isEmpty());
+    EXPECT_EQ(QDir(QFileInfo(succeeded.first()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST_F(CaptureSaveTest, AnAutomaticSaveNeverRemovesAPublishedFile)
@@ -205,34 +205,64 @@ TEST_F(CaptureSaveTest, AnAutomaticSaveNeverRemovesAPublishedFile)
     EXPECT_EQ(error, QStringLiteral("没有可保存的页面"));
 }
 
-// Regression: a save overtaken by a new output period deleted every file it
-// named, the ones the last successful save had published among them.
+// Regression: a save overtaken by a new output period or another session
+// went on relocating pages over the files of the last successful save and
+// deleting "stale" ones, so the earlier output and the session's record of
+// it no longer matched. It now publishes nothing once overtaken.
 TEST_F(CaptureSaveTest, AnOvertakenSaveLeavesTheEarlierOutputsIntact)
 {
-    capture(3);
-    saver.setCaptureSession(repository, session);
-    QString error;
-    ASSERT_TRUE(saver.saveAsync({}, &error, false));
-    ASSERT_TRUE(waitIdle());
-    const QStringList earlier = succeeded;
-    QList<QByteArray> digests;
-    for (const QString& file : earlier) {
-        digests.append(digest(file));
+    struct Case {
+        const char* what;
+        std::function<void()> overtake;
+    };
+    const Case cases[] = {
+        {"a new output", [this] { saver.resetOutputTracking(); }},
+        {"another session", [this] { saver.setCaptureSession(repository, repository->createSession(1).sessionId); }},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        session = repository->createSession(1).sessionId;
+        CaptureOutputSettings settings = saver.outputSettings();
+        settings.outputDirectory = QDir(outputRoot.path()).filePath(QStringLiteral("run%1").arg(run++));
+        saver.setOutputSettings(settings);
+        capture(3);
+        saver.setCaptureSession(repository, session);
+        QString error;
+        ASSERT_TRUE(saver.saveAsync({}, &error, false)) << c.what;
+        ASSERT_TRUE(waitIdle()) << c.what;
+        const QStringList earlier = succeeded;
+        ASSERT_EQ(earlier.size(), 3) << c.what;
+        QList<std::string> digests;
+        for (const QString& file : earlier) {
+            digests.append(digest(file));
+        }
+        // Page 1 goes and a page 4 comes: pages 2 and 3 would be relocated
+        // over page-001 and page-002, page-004 created and nothing removed.
+        ASSERT_TRUE(repository->removePage(session, repository->sessionSnapshot(session).pages.first().summary.pageId));
+        ASSERT_TRUE(repository->commitCapturedPages(session, 4, {item(4, 4)}, 3).succeeded());
+        succeeded.clear();
+        ASSERT_TRUE(saver.saveAsync({}, &error, false)) << c.what;
+        c.overtake();
+        ASSERT_TRUE(waitIdle()) << c.what;
+        EXPECT_TRUE(succeeded.isEmpty()) << c.what;
+        EXPECT_TRUE(failures.isEmpty()) << c.what;
+        for (qsizetype i = 0; i < earlier.size(); ++i) {
+            ASSERT_TRUE(QFile::exists(earlier.at(i))) << c.what << earlier.at(i).toStdString();
+            EXPECT_EQ(digest(earlier.at(i)), digests.at(i)) << c.what << " " << earlier.at(i).toStdString();
+        }
+        const QDir folder(QFileInfo(earlier.first()).absolutePath());
+        EXPECT_FALSE(folder.exists(QStringLiteral("page-004.png"))) << c.what;
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 3) << c.what << ": stage files left";
+        // What the session says of its files still holds.
+        const CaptureSessionRepository::Session recorded = repository->sessionSnapshot(session);
+        for (const CaptureSessionPage& page : recorded.pages) {
+            const QString path = recorded.pagePaths.value(page.summary.pageId);
+            if (!path.isEmpty()) {
+                EXPECT_TRUE(asset_test::samePixels(QImage(path), store->read(page.imageAsset)))
+                    << c.what << " " << path.toStdString();
+            }
+        }
     }
-    // One more page, and the user asks for a new output while it is saved.
-    ASSERT_TRUE(repository->commitCapturedPages(session, 4, {item(4, 4)}, 3).succeeded());
-    succeeded.clear();
-    ASSERT_TRUE(saver.saveAsync({}, &error, false));
-    saver.resetOutputTracking();
-    ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(succeeded.isEmpty());
-    EXPECT_TRUE(failures.isEmpty());
-    for (qsizetype i = 0; i < earlier.size(); ++i) {
-        ASSERT_TRUE(QFile::exists(earlier.at(i))) << earlier.at(i).toStdString();
-        EXPECT_EQ(digest(earlier.at(i)), digests.at(i));
-    }
-    // The page that save alone created is gone again.
-    EXPECT_FALSE(QFile::exists(QDir(QFileInfo(earlier.first()).absolutePath()).filePath(QStringLiteral("page-004.png"))));
 }
 
 TEST_F(CaptureSaveTest, BindingAnotherSessionWhileSavingSupersedesTheSave)
@@ -274,8 +304,8 @@ TEST_F(CaptureSaveTest, TheWriterSwapsPagesThroughStagingAndStopsCleanlyOnAFailu
                                                    CaptureOutputFormat::Png, "PNG", pages, {}, &first))
         << first.error.toStdString();
     EXPECT_EQ(first.createdFiles, first.files);
-    const QByteArray one = digest(first.files.at(0));
-    const QByteArray two = digest(first.files.at(1));
+    const std::string one = digest(first.files.at(0));
+    const std::string two = digest(first.files.at(1));
 
     // Swapped pages are both copied from the old files before either is replaced.
     pages.pages.swapItemsAt(0, 1);
@@ -289,9 +319,9 @@ TEST_F(CaptureSaveTest, TheWriterSwapsPagesThroughStagingAndStopsCleanlyOnAFailu
     EXPECT_EQ(digest(swapped.files.at(0)), two);
     EXPECT_EQ(digest(swapped.files.at(1)), one);
 
-    // The third target cannot be replaced: the first two are published, the
-    // third keeps what it held, and no staging file is left.
-    const QByteArray third = digest(swapped.files.at(2));
+    // The third target cannot be replaced: no target changes, and no
+    // staging file is left.
+    const std::string third = digest(swapped.files.at(2));
     pages.pages.swapItemsAt(0, 1);
     pages.pages.move(2, 0);
     const QString blocked = swapped.files.at(2) + QStringLiteral(".blocked");
@@ -303,9 +333,10 @@ TEST_F(CaptureSaveTest, TheWriterSwapsPagesThroughStagingAndStopsCleanlyOnAFailu
                                                     &failed));
     EXPECT_TRUE(failed.error.startsWith(QStringLiteral("无法发布保存暂存文件"))) << failed.error.toStdString();
     EXPECT_TRUE(failed.keepFilesOnFailure);
-    EXPECT_EQ(digest(failed.files.at(0)), third);
+    EXPECT_EQ(digest(failed.files.at(0)), two);
+    EXPECT_EQ(digest(failed.files.at(1)), one);
     EXPECT_EQ(digest(blocked), third);
-    EXPECT_TRUE(QDir(folder).entryList(QStringList{QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST_F(CaptureSaveTest, JpegOutputCopiesStoredJpegPagesByteForByte)
