@@ -163,14 +163,22 @@ int main(int argc, char** argv)
     std::shared_ptr<doc::app::CaptureSessionRepository> repository = std::make_shared<doc::app::CaptureSessionRepository>(
         QDir(workspaceRoot).filePath(QStringLiteral("capture-sessions")), assetStore, readService);
     // Only now does the store count the images of every kept capture
-    // session; what it holds beyond them was left by earlier runs.
-    QThreadPool::globalInstance()->start([store = assetStore] {
-        const doc::fileio::ImageAssetSweepResult swept = store->sweepUnreferenced();
-        qCInfo(lcQuilloApp).noquote() << QStringLiteral("[AssetStore] sweep removedAssets=%1 removedStageFiles=%2 error=%3")
-                                             .arg(swept.removedAssets)
-                                             .arg(swept.removedStageFiles)
-                                             .arg(swept.error);
-    });
+    // session; what it holds beyond them was left by earlier runs, unless a
+    // manifest could not be read: its images look unclaimed but are not.
+    const QStringList unreadManifests = repository->unreadManifests();
+    if (!unreadManifests.isEmpty()) {
+        qCWarning(lcQuilloApp).noquote() << QStringLiteral("[AssetStore] sweep skipped unreadCaptureManifests=%1 first=%2")
+                                                .arg(unreadManifests.size())
+                                                .arg(unreadManifests.first());
+    } else {
+        QThreadPool::globalInstance()->start([store = assetStore] {
+            const doc::fileio::ImageAssetSweepResult swept = store->sweepUnreferenced();
+            qCInfo(lcQuilloApp).noquote() << QStringLiteral("[AssetStore] sweep removedAssets=%1 removedStageFiles=%2 error=%3")
+                                                 .arg(swept.removedAssets)
+                                                 .arg(swept.removedStageFiles)
+                                                 .arg(swept.error);
+        });
+    }
 
     // Editor composition; a failure here still runs the exit sequence.
     int exitCode = 1;

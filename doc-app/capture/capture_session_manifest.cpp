@@ -12,10 +12,32 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
 
 namespace doc::app {
 
 using doc::domain::ImageAssetRef;
+
+namespace {
+
+// Pixel sizes and resolutions beyond these are damage, not pages.
+constexpr int kMaxSide = 1 << 20;
+constexpr int kMaxDpi = 100000;
+
+int bounded(const QJsonValue& value, int fallback, int low, int high)
+{
+    const int number = value.toInt(fallback);
+    return number < low || number > high ? fallback : number;
+}
+
+// JSON numbers that overflow arrive as infinities, which JSON cannot write back.
+double finiteNumber(const QJsonValue& value)
+{
+    const double number = value.toDouble(0.0);
+    return std::isfinite(number) ? number : 0.0;
+}
+
+} // namespace
 
 CaptureItem makeCaptureItem(const CapturePageSummary& summary)
 {
@@ -78,7 +100,7 @@ QPolygonF CaptureSessionRepository::readPointListJson(const QJsonArray& array)
     for (const QJsonValue& value : array) {
         const QJsonArray pair = value.toArray();
         if (value.isArray() && pair.size() == 2) {
-            points.append(QPointF(pair.at(0).toDouble(0.0), pair.at(1).toDouble(0.0)));
+            points.append(QPointF(finiteNumber(pair.at(0)), finiteNumber(pair.at(1))));
         }
     }
     return points;
@@ -101,8 +123,9 @@ ImageAssetRef CaptureSessionRepository::readAssetJson(const QJsonObject& object)
     ImageAssetRef ref;
     ref.hash = object.value(QStringLiteral("hash")).toString();
     ref.path = object.value(QStringLiteral("path")).toString();
-    ref.size = QSize(object.value(QStringLiteral("width")).toInt(0), object.value(QStringLiteral("height")).toInt(0));
-    ref.dpi = object.value(QStringLiteral("dpi")).toInt(300);
+    ref.size = QSize(bounded(object.value(QStringLiteral("width")), 0, 0, kMaxSide),
+                     bounded(object.value(QStringLiteral("height")), 0, 0, kMaxSide));
+    ref.dpi = bounded(object.value(QStringLiteral("dpi")), 300, 1, kMaxDpi);
     return ref;
 }
 
@@ -154,14 +177,21 @@ CapturePageSummary CaptureSessionRepository::readPageJson(const QJsonObject& obj
     const auto integer = [&object](const char* key, int fallback) {
         return object.value(QLatin1String(key)).toInt(fallback);
     };
+    const auto side = [&object](const char* key) { return bounded(object.value(QLatin1String(key)), 0, 0, kMaxSide); };
     CapturePageSummary summary;
     summary.pageId = QUuid::fromString(object.value(QStringLiteral("pageId")).toString());
     summary.sequence = integer("sequence", -1);
     summary.source = integer("source", 0);
-    summary.dpi = integer("dpi", 0);
-    summary.size = QSize(integer("width", 0), integer("height", 0));
+    summary.dpi = bounded(object.value(QStringLiteral("dpi")), 0, 0, kMaxDpi);
+    summary.size = QSize(side("width"), side("height"));
     summary.state = integer("state", 0);
     summary.excluded = object.value(QStringLiteral("excluded")).toBool(false);
+    if (summary.state < static_cast<int>(CapturePageState::Pending)
+        || summary.state > static_cast<int>(CapturePageState::Failed)) {
+        // A state this build does not know is not trusted to be ready.
+        summary.state = static_cast<int>(CapturePageState::Failed);
+        summary.excluded = true;
+    }
     summary.taskId = object.value(QStringLiteral("taskId")).toString();
     summary.status = object.value(QStringLiteral("status")).toString();
     summary.thumbnail = object.value(QStringLiteral("thumbnail")).toString();
@@ -173,7 +203,7 @@ CapturePageSummary CaptureSessionRepository::readPageJson(const QJsonObject& obj
     summary.bookGeometry.spine = readPointListJson(book.value(QStringLiteral("spine")).toArray());
     summary.bookGeometry.left = readPointListJson(book.value(QStringLiteral("left")).toArray());
     summary.bookGeometry.right = readPointListJson(book.value(QStringLiteral("right")).toArray());
-    summary.bookGeometry.confidence = book.value(QStringLiteral("confidence")).toDouble(0.0);
+    summary.bookGeometry.confidence = finiteNumber(book.value(QStringLiteral("confidence")));
     summary.bookGeometry.manuallyAdjusted = book.value(QStringLiteral("manuallyAdjusted")).toBool(false);
     for (const QJsonValue& warning : object.value(QStringLiteral("warnings")).toArray()) {
         summary.warnings.append(warning.toString());
@@ -182,10 +212,10 @@ CapturePageSummary CaptureSessionRepository::readPageJson(const QJsonObject& obj
         const QJsonObject code = value.toObject();
         summary.barcodes.append(CaptureBarcode{code.value(QStringLiteral("text")).toString(),
                                                code.value(QStringLiteral("format")).toString(),
-                                               code.value(QStringLiteral("x")).toDouble(0.0),
-                                               code.value(QStringLiteral("y")).toDouble(0.0),
-                                               code.value(QStringLiteral("width")).toDouble(0.0),
-                                               code.value(QStringLiteral("height")).toDouble(0.0)});
+                                               finiteNumber(code.value(QStringLiteral("x"))),
+                                               finiteNumber(code.value(QStringLiteral("y"))),
+                                               finiteNumber(code.value(QStringLiteral("width"))),
+                                               finiteNumber(code.value(QStringLiteral("height")))});
     }
     return summary;
 }
@@ -225,10 +255,16 @@ QJsonObject manifestObject(const CaptureSessionRepository::Session& session)
     };
 }
 
+// A time outside years 1970 to 9999 is damage: read as no time at all,
+// which never makes a session expire.
 QDateTime readTime(const QJsonObject& object, const char* key)
 {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(object.value(QLatin1String(key)).toDouble(0.0)),
-                                          QTimeZone::utc());
+    constexpr double kLastMs = 253402300799999.0;
+    const double ms = object.value(QLatin1String(key)).toDouble(0.0);
+    if (!(ms >= 0.0 && ms <= kLastMs)) {
+        return {};
+    }
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc());
 }
 
 // A retry file is trusted only straight inside our own spool folder, and
@@ -262,7 +298,7 @@ bool CaptureSessionRepository::writeManifest(const Session& session, QString* er
         }
         return false;
     }
-    const QByteArray json = QJsonDocument(manifestObject(session)).toJson(QJsonDocument::Compact);
+    const QByteArray json = manifestJson(session);
     if (file.write(json) != json.size() || !file.commit()) {
         if (error) {
             *error = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest",
@@ -274,13 +310,53 @@ bool CaptureSessionRepository::writeManifest(const Session& session, QString* er
     return true;
 }
 
-std::shared_ptr<CaptureSessionRepository::Session> CaptureSessionRepository::readManifest(const QString& filePath)
+QByteArray CaptureSessionRepository::manifestJson(const Session& session)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+    return QJsonDocument(manifestObject(session)).toJson(QJsonDocument::Compact);
+}
+
+namespace {
+
+// Confinement compares what the file system resolves, so that no link,
+// "..", or second spelling of a path leads out of a folder.
+QString canonicalFolder(const QString& folder)
+{
+    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+}
+
+// An existing file, not a link, whose real path lies inside one of the folders.
+bool isConfinedFile(const QString& path, std::initializer_list<QString> folders)
+{
+    if (path.isEmpty() || QFileInfo(path).isSymLink()) {
+        return false;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty()) {
+        return false;
+    }
+    return std::any_of(folders.begin(), folders.end(), [&canonical](const QString& folder) {
+        const QString real = canonicalFolder(folder);
+        return !real.isEmpty() && canonical.startsWith(real + QLatin1Char('/'));
+    });
+}
+
+// The editor writes edited pages over these files: only a file, not a link,
+// straight inside a save folder this program recorded for the session.
+bool isInSaveFolder(const QString& path, const QSet<QString>& saveFolders)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || QFileInfo(path).isSymLink()) {
+        return false;
+    }
+    const QString parent = canonicalFolder(QFileInfo(path).absolutePath());
+    return !parent.isEmpty() && saveFolders.contains(parent);
+}
+
+} // namespace
+
+std::shared_ptr<CaptureSessionRepository::Session>
+CaptureSessionRepository::parseManifest(const QByteArray& json, const ManifestContext& context)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
     const QJsonObject object = document.object();
     if (!document.isObject() || object.value(QStringLiteral("version")).toInt(0) != 1) {
         return {};
@@ -290,29 +366,41 @@ std::shared_ptr<CaptureSessionRepository::Session> CaptureSessionRepository::rea
     if (session->sessionId.isNull()) {
         return {};
     }
-    session->revision = static_cast<quint64>(qMax(0.0, object.value(QStringLiteral("revision")).toDouble(0.0)));
-    session->source = object.value(QStringLiteral("source")).toInt(0);
+    // Revisions are whole numbers that a double holds exactly; anything else is damage.
+    const double revision = object.value(QStringLiteral("revision")).toDouble(0.0);
+    if (!(revision >= 0.0 && revision <= 9007199254740992.0) || revision != std::floor(revision)) {
+        return {};
+    }
+    session->revision = static_cast<quint64>(revision);
+    session->source = bounded(object.value(QStringLiteral("source")), 0, 0, 1);
     session->frozen = object.value(QStringLiteral("frozen")).toBool(false);
     const QString outputDirectory = object.value(QStringLiteral("outputDirectory")).toString();
     if (QDir::isAbsolutePath(outputDirectory)) {
         session->outputDirectory = outputDirectory;
     }
+    const QSet<QString> saveFolders = context.saveFolders.value(session->sessionId);
     const QJsonObject outputFiles = object.value(QStringLiteral("outputFiles")).toObject();
     const QString documentPath = outputFiles.value(QStringLiteral("documentPath")).toString();
-    if (!documentPath.isEmpty() && QDir::isAbsolutePath(documentPath)) {
-        session->documentPath = documentPath;
+    if (!documentPath.isEmpty()) {
+        if (isInSaveFolder(documentPath, saveFolders)) {
+            session->documentPath = documentPath;
+        }
     } else {
         const QJsonObject pagePaths = outputFiles.value(QStringLiteral("pagePaths")).toObject();
         for (auto it = pagePaths.constBegin(); it != pagePaths.constEnd(); ++it) {
             const QUuid pageId = QUuid::fromString(it.key());
             const QString path = it.value().toString();
-            if (!pageId.isNull() && !path.isEmpty() && QDir::isAbsolutePath(path)) {
+            if (!pageId.isNull() && isInSaveFolder(path, saveFolders)) {
                 session->pagePaths.insert(pageId, path);
             }
         }
     }
     session->createdAt = readTime(object, "createdAt");
     session->updatedAt = readTime(object, "updatedAt");
+    const QString thumbnails =
+        context.root.isEmpty()
+            ? QString()
+            : QDir(context.root).filePath(QStringLiteral("thumbnails/") + session->sessionId.toString(QUuid::WithoutBraces));
     for (const QJsonValue& value : object.value(QStringLiteral("pages")).toArray()) {
         const QJsonObject entry = value.toObject();
         CaptureSessionPage page;
@@ -323,6 +411,45 @@ std::shared_ptr<CaptureSessionRepository::Session> CaptureSessionRepository::rea
         page.imageAsset = readAssetJson(entry.value(QStringLiteral("imageAsset")).toObject());
         page.originalAsset = readAssetJson(entry.value(QStringLiteral("originalAsset")).toObject());
         page.retryEntrancePath = trustedRetryPath(entry.value(QStringLiteral("retryEntrancePath")).toString());
+        // The store names its files by hash; the manifest's copy of the path is not trusted.
+        for (ImageAssetRef* ref : {&page.imageAsset, &page.originalAsset}) {
+            if (ref->isValid()) {
+                ref->path = context.assetPath ? context.assetPath(*ref) : QString();
+            }
+        }
+        // Thumbnails live in the session's folder or in the store's own
+        // thumbnail folder beside the page image; removing the page deletes them.
+        const QString assetThumbnails =
+            page.imageAsset.isValid() && !page.imageAsset.path.isEmpty()
+                ? QDir(QFileInfo(page.imageAsset.path).absolutePath()).filePath(QStringLiteral(".thumbnails"))
+                : QString();
+        if (!isConfinedFile(page.summary.thumbnail, {thumbnails, assetThumbnails})) {
+            page.summary.thumbnail.clear();
+        }
+        session->pages.append(page);
+    }
+    return session;
+}
+
+std::shared_ptr<CaptureSessionRepository::Session> CaptureSessionRepository::readManifest(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxManifestBytes) {
+        return {};
+    }
+    const QByteArray json = file.read(kMaxManifestBytes + 1);
+    if (json.size() > kMaxManifestBytes) {
+        return {};
+    }
+    ManifestContext context;
+    context.root = root_;
+    context.assetPath = [this](const ImageAssetRef& ref) { return assetStore_->filePath(ref); };
+    context.saveFolders = saveFolders_;
+    const std::shared_ptr<Session> session = parseManifest(json, context);
+    if (!session) {
+        return {};
+    }
+    for (CaptureSessionPage& page : session->pages) {
         QString adoptError;
         if (page.imageAsset.isValid() && !assetStore_->adoptExisting(page.imageAsset, &adoptError)) {
             page.imageAsset = ImageAssetRef();
@@ -334,77 +461,64 @@ std::shared_ptr<CaptureSessionRepository::Session> CaptureSessionRepository::rea
             page.originalAsset = ImageAssetRef();
             page.summary.hasOriginalAsset = false;
         }
-        session->pages.append(page);
     }
-    confineLoadedPaths(*session);
     return session;
 }
 
-namespace {
-
-QString cleanAbsolute(const QString& path)
+QString CaptureSessionRepository::saveFolderLedgerPath() const
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return QDir(root_).filePath(QStringLiteral("save-folders.ledger"));
 }
 
-bool isInside(const QString& path, const QString& directory)
+void CaptureSessionRepository::loadSaveFolders()
 {
-    if (directory.isEmpty()) {
-        return false;
+    QFile file(saveFolderLedgerPath());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxManifestBytes) {
+        return;
     }
-    const QString folder = cleanAbsolute(directory);
-    return cleanAbsolute(path).startsWith(folder + QLatin1Char('/'));
-}
-
-// A file the session may delete or hand on: no link, and in one of its folders.
-bool isConfinedFile(const QString& path, std::initializer_list<QString> folders)
-{
-    if (path.isEmpty() || QFileInfo(path).isSymLink()) {
-        return false;
+    const QJsonObject object = QJsonDocument::fromJson(file.read(kMaxManifestBytes)).object();
+    if (object.value(QStringLiteral("version")).toInt(0) != 1) {
+        return;
     }
-    return std::any_of(folders.begin(), folders.end(), [&path](const QString& folder) {
-        return isInside(path, folder);
-    });
-}
-
-} // namespace
-
-void CaptureSessionRepository::confineLoadedPaths(Session& session) const
-{
-    const QString thumbnails = QDir(root_).filePath(QStringLiteral("thumbnails/") + session.sessionId.toString(QUuid::WithoutBraces));
-    for (CaptureSessionPage& page : session.pages) {
-        // The store names its files by hash; the manifest's copy of the path is not trusted.
-        for (ImageAssetRef* ref : {&page.imageAsset, &page.originalAsset}) {
-            if (ref->isValid()) {
-                ref->path = assetStore_->filePath(*ref);
+    const QJsonObject sessions = object.value(QStringLiteral("sessions")).toObject();
+    for (auto it = sessions.constBegin(); it != sessions.constEnd(); ++it) {
+        const QUuid id = QUuid::fromString(it.key());
+        if (id.isNull()) {
+            continue;
+        }
+        QSet<QString> folders;
+        for (const QJsonValue& folder : it.value().toArray()) {
+            if (QDir::isAbsolutePath(folder.toString())) {
+                folders.insert(folder.toString());
             }
         }
-        // Thumbnails live in the session's folder or in the store's own
-        // thumbnail folder beside the page image.
-        const QString assetThumbnails =
-            page.imageAsset.isValid() && !page.imageAsset.path.isEmpty()
-                ? QDir(QFileInfo(page.imageAsset.path).absolutePath()).filePath(QStringLiteral(".thumbnails"))
-                : QString();
-        if (!isConfinedFile(page.summary.thumbnail, {thumbnails, assetThumbnails})) {
-            page.summary.thumbnail.clear();
+        if (!folders.isEmpty()) {
+            saveFolders_.insert(id, folders);
         }
     }
-    // The editor writes edited pages over these files: only the save folders
-    // of the session's own output folder qualify.
-    const auto inOutput = [&session](const QString& path) {
-        if (session.outputDirectory.isEmpty() || QFileInfo(path).isSymLink()) {
-            return false;
+}
+
+bool CaptureSessionRepository::writeSaveFolders(QString* error) const
+{
+    QJsonObject sessions;
+    for (auto it = saveFolders_.cbegin(); it != saveFolders_.cend(); ++it) {
+        QStringList folders(it.value().cbegin(), it.value().cend());
+        folders.sort();
+        sessions.insert(it.key().toString(QUuid::WithoutBraces), QJsonArray::fromStringList(folders));
+    }
+    QSaveFile file(saveFolderLedgerPath());
+    const QByteArray json =
+        QJsonDocument(QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("sessions"), sessions}})
+            .toJson(QJsonDocument::Compact);
+    if (!ensureRoot() || !file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+        if (error) {
+            *error = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_manifest",
+                                                 "无法记录采集保存文件夹：%1")
+                         .arg(file.errorString());
         }
-        const QString folder = cleanAbsolute(session.outputDirectory);
-        const QString parent = QFileInfo(cleanAbsolute(path)).absolutePath();
-        return parent == folder || QFileInfo(parent).absolutePath() == folder;
-    };
-    if (!session.documentPath.isEmpty() && !inOutput(session.documentPath)) {
-        session.documentPath.clear();
+        return false;
     }
-    for (auto it = session.pagePaths.begin(); it != session.pagePaths.end();) {
-        it = inOutput(it.value()) ? std::next(it) : session.pagePaths.erase(it);
-    }
+    return true;
 }
 
 bool CaptureSessionRepository::loadSessions(QString* error)
@@ -424,12 +538,14 @@ bool CaptureSessionRepository::loadSessions(QString* error)
         }
         return false;
     }
+    loadSaveFolders();
     QList<QUuid> expired;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QFileInfoList files = QDir(root_).entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Unsorted);
     for (const QFileInfo& info : files) {
         const std::shared_ptr<Session> session = readManifest(info.absoluteFilePath());
         if (!session) {
+            unreadManifests_.append(info.absoluteFilePath());
             continue;
         }
         // Two manifests naming one session: the one read last counts, and

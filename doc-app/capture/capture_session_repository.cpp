@@ -445,6 +445,12 @@ bool CaptureSessionRepository::removeSession(const QUuid& sessionId, QString* er
             QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository", "无法删除采集会话清单"),
             false);
     }
+    {
+        const QMutexLocker lock(&mutex_);
+        if (saveFolders_.remove(sessionId) > 0) {
+            writeSaveFolders(nullptr);
+        }
+    }
     QDir(QDir(root_).filePath(QStringLiteral("thumbnails/") + withoutBraces(sessionId))).removeRecursively();
     for (const CaptureSessionPage& page : std::as_const(session->pages)) {
         if (!page.retryEntrancePath.isEmpty()) {

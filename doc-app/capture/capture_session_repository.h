@@ -84,6 +84,10 @@ public:
     CaptureSessionRepository& operator=(const CaptureSessionRepository&) = delete;
 
     QString root() const { return root_; }
+    // The manifests loading could not read (damaged, from a newer build) and
+    // left on disk: the images they name are unknown, so nothing may treat
+    // the store's unclaimed images as garbage while they are there.
+    QStringList unreadManifests() const { return unreadManifests_; }
 
     // The free bytes of the volume holding a folder, or nothing when it
     // cannot be read; the volume's own figure unless replaced (tests).
@@ -165,14 +169,34 @@ public:
     static QJsonArray writePointListJson(const QPolygonF& points);
     static QPolygonF readPointListJson(const QJsonArray& array);
 
+    // A manifest larger than this is not read.
+    static constexpr qint64 kMaxManifestBytes = 64LL * 1024 * 1024;
+    // What a manifest's paths are checked against, known apart from it.
+    struct ManifestContext {
+        // The repository root; thumbnails lie in its "thumbnails/<session id>".
+        QString root;
+        // Where the asset store keeps an image.
+        std::function<QString(const doc::domain::ImageAssetRef&)> assetPath;
+        // The real paths of the save folders recorded for each session.
+        QHash<QUuid, QSet<QString>> saveFolders;
+    };
+    // A session as the manifest's text describes it, with every path it
+    // names confined; null for text that is not a manifest of this version
+    // or whose numbers are out of range. Adopts no asset.
+    static std::shared_ptr<Session> parseManifest(const QByteArray& json, const ManifestContext& context);
+    static QByteArray manifestJson(const Session& session);
+
 private:
     bool loadSessions(QString* error);
     // Called with mutex_ held.
     bool writeManifest(const Session& session, QString* error) const;
     std::shared_ptr<Session> readManifest(const QString& filePath);
-    // Paths read from a manifest are trusted only inside the session's own
-    // folders, since removing a page deletes them and the editor writes to them.
-    void confineLoadedPaths(Session& session) const;
+    // The save folders each session's output files were recorded in, kept
+    // beside the manifests: a manifest alone can never name a folder the
+    // editor may write into. Called with mutex_ held, or while loading.
+    QString saveFolderLedgerPath() const;
+    void loadSaveFolders();
+    bool writeSaveFolders(QString* error) const;
     // What a change made of the session it was given.
     enum class Mutation { Refused, Unchanged, Changed };
     // The mutation protocol around `change`: under the mutex, on a copy that
@@ -199,6 +223,8 @@ private:
     mutable QMutex mutex_;
     QHash<QUuid, std::shared_ptr<Session>> sessions_;
     QSet<QUuid> pendingThumbnailIds_;
+    QStringList unreadManifests_;
+    QHash<QUuid, QSet<QString>> saveFolders_;
 };
 
 // A consistent copy of one session handed to another component, with one

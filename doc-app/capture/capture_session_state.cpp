@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace doc::app {
 
@@ -72,9 +73,26 @@ bool CaptureSessionRepository::recordOutputFiles(const QUuid& sessionId, const C
                         false);
         }
     }
-    return mutateSession(sessionId, error, [&files](Session& session) {
+    return mutateSession(sessionId, error, [this, &files, error](Session& session) {
         if (session.documentPath == files.documentPath && session.pagePaths == files.pagePaths && !session.saving) {
             return Mutation::Unchanged;
+        }
+        // The folders are recorded before the manifest names files in them;
+        // an extra folder left by a failed manifest write allows nothing new.
+        QStringList paths = files.pagePaths.values();
+        if (!files.documentPath.isEmpty()) {
+            paths.append(files.documentPath);
+        }
+        QSet<QString>& recorded = saveFolders_[session.sessionId];
+        const qsizetype known = recorded.size();
+        for (const QString& path : std::as_const(paths)) {
+            const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+            if (!folder.isEmpty()) {
+                recorded.insert(folder);
+            }
+        }
+        if (recorded.size() != known && !writeSaveFolders(error)) {
+            return Mutation::Refused;
         }
         session.documentPath = files.documentPath;
         session.pagePaths = files.pagePaths;

@@ -287,58 +287,92 @@ TEST_F(CaptureSessionPagesTest, AScanFileTheSessionCouldNotRecordIsNotKept)
 // Regression: the thumbnail, asset and output paths of a manifest were
 // trusted as written, so an edited manifest could make removing a page
 // delete any file, or have the editor write its pages anywhere.
+// Regression: the manifest's own "outputDirectory" decided which page files
+// the editor may write over ("/" let it keep /etc/hosts), and thumbnails were
+// compared as cleaned paths, so a link under the session's thumbnail folder
+// let removing a page delete a file outside the cache.
 TEST_F(CaptureSessionPagesTest, PathsReadFromAManifestStayInsideTheSessionsFolders)
 {
     captureThree();
-    const QString outside = dir.filePath(QStringLiteral("precious.txt"));
-    {
-        QFile file(outside);
+    const QString outside = dir.filePath(QStringLiteral("elsewhere/precious.txt"));
+    QDir().mkpath(QFileInfo(outside).path());
+    for (const QString& path : {outside, dir.filePath(QStringLiteral("elsewhere/page-001.jpg"))}) {
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("keep me");
     }
-    const QString output = dir.filePath(QStringLiteral("out"));
-    const QString saveFolder = QDir(output).filePath(QStringLiteral("采集件"));
-    QJsonObject object = manifest(*repository, id);
-    QJsonArray pages = object.value(QStringLiteral("pages")).toArray();
-    QJsonObject pagePaths;
-    QStringList ids;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        QJsonObject page = pages.at(i).toObject();
+    const QString idText = id.toString(QUuid::WithoutBraces);
+    const QString saveFolder = dir.filePath(QStringLiteral("out/采集件"));
+    QDir().mkpath(saveFolder);
+    capture_test::recordSaveFolder(dir.filePath(QStringLiteral("sessions")), idText, saveFolder);
+    const QString thumbnails = dir.filePath(QStringLiteral("sessions/thumbnails/") + idText);
+    QDir().mkpath(thumbnails);
+    const QString thumbnail = QDir(thumbnails).filePath(QStringLiteral("own.jpg"));
+    ASSERT_TRUE(asset_test::patternImage(8, 8, 1).save(thumbnail));
+    ASSERT_TRUE(QFile::link(QFileInfo(outside).path(), QDir(thumbnails).filePath(QStringLiteral("linked"))));
+    ASSERT_TRUE(QFile::link(QFileInfo(outside).path(), dir.filePath(QStringLiteral("out/linked"))));
+    ASSERT_TRUE(QFile::link(saveFolder, dir.filePath(QStringLiteral("alias"))));
+    ASSERT_TRUE(QFile::link(outside, QDir(saveFolder).filePath(QStringLiteral("page-002.jpg"))));
+    const QJsonObject original = manifest(*repository, id);
+
+    struct Case {
+        const char* what;
+        QString outputDirectory;
+        QString pagePath;
+        QString thumbnail;
+        bool kept;
+    };
+    const QString home = QDir::homePath();
+    const Case cases[] = {
+        {"the root as output folder", QStringLiteral("/"), QStringLiteral("/etc/hosts"), outside, false},
+        {"the home folder as output folder", home, QDir(home).filePath(QStringLiteral(".profile")),
+         thumbnails + QStringLiteral("/../../../elsewhere/precious.txt"), false},
+        {"the manifest's own output folder, never recorded", dir.filePath(QStringLiteral("out")),
+         dir.filePath(QStringLiteral("out/other/page-001.jpg")), QDir(thumbnails).filePath(QStringLiteral("linked/precious.txt")),
+         false},
+        {"a linked folder inside the output folder", dir.filePath(QStringLiteral("out")),
+         dir.filePath(QStringLiteral("out/linked/page-001.jpg")), QString(), false},
+        {"a page file that is a link", dir.filePath(QStringLiteral("out")),
+         QDir(saveFolder).filePath(QStringLiteral("page-002.jpg")), QString(), false},
+        {"the recorded save folder", QStringLiteral("/"), QDir(saveFolder).filePath(QStringLiteral("page-001.jpg")),
+         thumbnail, true},
+        {"the recorded save folder through a link to it", dir.filePath(QStringLiteral("out")),
+         dir.filePath(QStringLiteral("alias/page-001.jpg")), thumbnail, true},
+    };
+    for (const Case& c : cases) {
+        QJsonObject object = original;
+        QJsonArray pages = object.value(QStringLiteral("pages")).toArray();
+        QJsonObject page = pages.at(0).toObject();
         QJsonObject summary = page.value(QStringLiteral("summary")).toObject();
-        summary.insert(QStringLiteral("thumbnail"), outside);
+        summary.insert(QStringLiteral("thumbnail"), c.thumbnail);
         page.insert(QStringLiteral("summary"), summary);
         QJsonObject asset = page.value(QStringLiteral("imageAsset")).toObject();
         asset.insert(QStringLiteral("path"), outside);
         page.insert(QStringLiteral("imageAsset"), asset);
-        pages[i] = page;
-        ids.append(summary.value(QStringLiteral("pageId")).toString());
-    }
-    pagePaths.insert(ids.at(0), QDir(saveFolder).filePath(QStringLiteral("page-001.jpg")));
-    pagePaths.insert(ids.at(1), outside);
-    pagePaths.insert(ids.at(2), QStringLiteral("/etc/hosts"));
-    object.insert(QStringLiteral("pages"), pages);
-    object.insert(QStringLiteral("outputDirectory"), output);
-    object.insert(QStringLiteral("outputFiles"), QJsonObject{{QStringLiteral("documentPath"), QString()},
-                                                             {QStringLiteral("pagePaths"), pagePaths}});
-    repository.reset();
-    writeManifest(id.toString(QUuid::WithoutBraces) + QStringLiteral(".json"), object);
-    store = makeStore();
-    repository = makeRepository();
+        pages[0] = page;
+        object.insert(QStringLiteral("pages"), pages);
+        object.insert(QStringLiteral("outputDirectory"), c.outputDirectory);
+        const QJsonObject pagePaths{{summary.value(QStringLiteral("pageId")).toString(), c.pagePath}};
+        object.insert(QStringLiteral("outputFiles"), QJsonObject{{QStringLiteral("documentPath"), QString()},
+                                                                 {QStringLiteral("pagePaths"), pagePaths}});
+        repository.reset();
+        writeManifest(idText + QStringLiteral(".json"), object);
+        store = makeStore();
+        repository = makeRepository();
 
-    const CaptureSessionRepository::Session loaded = snapshot();
-    ASSERT_EQ(loaded.pages.size(), 3);
-    EXPECT_EQ(loaded.pagePaths.size(), 1);
-    EXPECT_EQ(loaded.pagePaths.value(loaded.pages.first().summary.pageId),
-              QDir(saveFolder).filePath(QStringLiteral("page-001.jpg")));
-    for (const CaptureSessionPage& page : loaded.pages) {
-        EXPECT_TRUE(page.summary.thumbnail.isEmpty());
-        EXPECT_NE(page.imageAsset.path, outside);
-        EXPECT_TRUE(QFile::exists(page.imageAsset.path));
+        const CaptureSessionRepository::Session loaded = snapshot();
+        ASSERT_EQ(loaded.pages.size(), 3) << c.what;
+        const CaptureSessionPage& first = loaded.pages.first();
+        EXPECT_EQ(loaded.pagePaths.value(first.summary.pageId), c.kept ? c.pagePath : QString()) << c.what;
+        EXPECT_EQ(first.summary.thumbnail, c.kept ? c.thumbnail : QString()) << c.what;
+        EXPECT_NE(first.imageAsset.path, outside) << c.what;
+        EXPECT_TRUE(QFile::exists(first.imageAsset.path)) << c.what;
     }
     QString error;
-    ASSERT_TRUE(repository->removePage(id, loaded.pages.first().summary.pageId, &error));
+    ASSERT_TRUE(repository->removePage(id, snapshot().pages.first().summary.pageId, &error));
     ASSERT_TRUE(repository->clearPages(id, &error));
     EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("elsewhere/page-001.jpg"))));
 }
 
 } // namespace

@@ -76,6 +76,26 @@ protected:
     }
 };
 
+// Records `folder` as a save folder of the session, as the repository does
+// when a save's files are recorded.
+inline void recordSaveFolder(const QString& root, const QString& sessionId, const QString& folder)
+{
+    QFile file(QDir(root).filePath(QStringLiteral("save-folders.ledger")));
+    QJsonObject ledger;
+    if (file.open(QIODevice::ReadOnly)) {
+        ledger = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+    }
+    QJsonObject sessions = ledger.value(QStringLiteral("sessions")).toObject();
+    QJsonArray folders = sessions.value(sessionId).toArray();
+    folders.append(QFileInfo(folder).canonicalFilePath());
+    sessions.insert(sessionId, folders);
+    ledger.insert(QStringLiteral("version"), 1);
+    ledger.insert(QStringLiteral("sessions"), sessions);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(ledger).toJson(QJsonDocument::Compact));
+}
+
 // Rewrites a session manifest as a finished capture leaves it: frozen unless
 // told otherwise, the first `published` pages with an output file in
 // `folder`. Every page's file is written with `pixels(index)`; the files come
@@ -106,6 +126,8 @@ inline QStringList publishManifest(const QString& manifestPath, const QString& f
                                                              {QStringLiteral("pagePaths"), pagePaths}});
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    recordSaveFolder(QFileInfo(manifestPath).absolutePath(), object.value(QStringLiteral("sessionId")).toString(),
+                     folder);
     return files;
 }
 

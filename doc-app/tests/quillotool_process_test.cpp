@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -347,15 +348,10 @@ QString putAsset(const QString& workspace, int seed)
     return hash;
 }
 
-// Images no capture session names are swept at start; those a kept session
-// names stay, because the sessions adopt theirs first.
-TEST_F(QuilloToolProcess, StartSweepsOnlyImagesNoCaptureSessionKeeps)
+// A session manifest naming one image of the asset store.
+QByteArray manifestNaming(const QString& hash, int version)
 {
-    ToolHome home(dir(QStringLiteral("user")));
-    const QString kept = putAsset(home.workspace(), 10);
-    const QString leftover = putAsset(home.workspace(), 200);
-    const QString session = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QJsonObject asset{{QStringLiteral("hash"), kept}, {QStringLiteral("path"), QString()},
+    const QJsonObject asset{{QStringLiteral("hash"), hash}, {QStringLiteral("path"), QString()},
                             {QStringLiteral("width"), 40}, {QStringLiteral("height"), 30},
                             {QStringLiteral("dpi"), 300}};
     const QJsonObject page{{QStringLiteral("summary"),
@@ -363,28 +359,67 @@ TEST_F(QuilloToolProcess, StartSweepsOnlyImagesNoCaptureSessionKeeps)
                                         {QStringLiteral("state"), 1}}},
                            {QStringLiteral("imageAsset"), asset},
                            {QStringLiteral("originalAsset"), QJsonObject()}};
-    const QJsonObject manifest{{QStringLiteral("version"), 1}, {QStringLiteral("sessionId"), session},
+    const QJsonObject manifest{{QStringLiteral("version"), version},
+                               {QStringLiteral("sessionId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
                                {QStringLiteral("revision"), 2}, {QStringLiteral("source"), 1},
                                {QStringLiteral("pages"), QJsonArray{page}}};
-    const QString manifestPath = home.workspace() + QStringLiteral("/capture-sessions/") + session + ".json";
-    QDir().mkpath(QFileInfo(manifestPath).path());
-    QFile file(manifestPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(manifest).toJson(QJsonDocument::Compact));
-    file.close();
-    home.setSetting(QStringLiteral("privacy/clearTempCacheOnExit"), false);
+    return QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+}
 
-    const QString a = home.file(QStringLiteral("a.png"));
-    QProcess* tool = home.start({a});
-    ASSERT_TRUE(home.waitUntilServing(a));
-    ASSERT_TRUE(home.waitForLog(QStringLiteral("[AssetStore] sweep"))) << home.log().toStdString();
-    const auto assetFile = [&home](const QString& hash) {
-        return home.workspace() + QStringLiteral("/assets/") + hash.left(2) + QLatin1Char('/') + hash + ".png";
+// Images no capture session names are swept at start; those a kept session
+// names stay, because the sessions adopt theirs first. A manifest that cannot
+// be read (from a newer build, or cut short) may name any image, so then
+// nothing is swept.
+TEST_F(QuilloToolProcess, StartSweepsOnlyImagesNoCaptureSessionKeeps)
+{
+    struct Case {
+        const char* what;
+        std::function<QByteArray(const QString& hash)> unreadable;
     };
-    EXPECT_TRUE(QFileInfo::exists(assetFile(kept)));
-    EXPECT_FALSE(QFileInfo::exists(assetFile(leftover)));
-    EXPECT_TRUE(home.log().contains(QStringLiteral("removedAssets=1"))) << home.log().toStdString();
-    EXPECT_TRUE(stop(tool));
+    const Case cases[] = {
+        {"every manifest readable", nullptr},
+        {"a manifest of a newer build", [](const QString& hash) { return manifestNaming(hash, 2); }},
+        {"a manifest cut short", [](const QString& hash) { return manifestNaming(hash, 1).chopped(3); }},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        ToolHome home(dir(QStringLiteral("user%1").arg(run++)));
+        const QString kept = putAsset(home.workspace(), 10);
+        const QString leftover = putAsset(home.workspace(), 200);
+        const QString unknown = putAsset(home.workspace(), 120);
+        const QString sessions = home.workspace() + QStringLiteral("/capture-sessions/");
+        QDir().mkpath(sessions);
+        const auto put = [&sessions](const QByteArray& bytes) {
+            QFile file(sessions + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".json");
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        put(manifestNaming(kept, 1));
+        if (c.unreadable) {
+            put(c.unreadable(unknown));
+        }
+        home.setSetting(QStringLiteral("privacy/clearTempCacheOnExit"), false);
+
+        const QString a = home.file(QStringLiteral("a.png"));
+        QProcess* tool = home.start({a});
+        ASSERT_TRUE(home.waitUntilServing(a)) << c.what;
+        ASSERT_TRUE(home.waitForLog(QStringLiteral("[AssetStore] sweep"))) << c.what << home.log().toStdString();
+        const auto assetFile = [&home](const QString& hash) {
+            return home.workspace() + QStringLiteral("/assets/") + hash.left(2) + QLatin1Char('/') + hash + ".png";
+        };
+        EXPECT_TRUE(QFileInfo::exists(assetFile(kept))) << c.what;
+        if (c.unreadable) {
+            EXPECT_TRUE(QFileInfo::exists(assetFile(unknown))) << c.what;
+            EXPECT_TRUE(QFileInfo::exists(assetFile(leftover))) << c.what;
+            EXPECT_TRUE(home.log().contains(QStringLiteral("[AssetStore] sweep skipped unreadCaptureManifests=1")))
+                << c.what << home.log().toStdString();
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(assetFile(leftover))) << c.what;
+            EXPECT_FALSE(QFileInfo::exists(assetFile(unknown))) << c.what;
+            EXPECT_TRUE(home.log().contains(QStringLiteral("removedAssets=2"))) << c.what << home.log().toStdString();
+        }
+        EXPECT_TRUE(stop(tool)) << c.what;
+    }
 }
 
 // Bad frames from a local client are dropped one by one; the running program
