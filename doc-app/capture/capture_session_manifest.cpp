@@ -34,7 +34,8 @@ int bounded(const QJsonValue& value, int fallback, int low, int high)
 double finiteNumber(const QJsonValue& value)
 {
     const double number = value.toDouble(0.0);
-    return std::isfinite(number) ? number : 0.0;
+    // Adding zero also turns -0 into 0, which writes back the same.
+    return std::isfinite(number) ? number + 0.0 : 0.0;
 }
 
 } // namespace
@@ -222,6 +223,12 @@ CapturePageSummary CaptureSessionRepository::readPageJson(const QJsonObject& obj
 
 namespace {
 
+// A time that could not be read stays unknown (-1) rather than becoming the epoch.
+double writeTime(const QDateTime& time)
+{
+    return time.isValid() ? static_cast<double>(time.toMSecsSinceEpoch()) : -1.0;
+}
+
 QJsonObject manifestObject(const CaptureSessionRepository::Session& session)
 {
     QJsonObject pagePaths;
@@ -249,8 +256,8 @@ QJsonObject manifestObject(const CaptureSessionRepository::Session& session)
         {QStringLiteral("outputFiles"),
          QJsonObject{{QStringLiteral("documentPath"), session.documentPath},
                      {QStringLiteral("pagePaths"), pagePaths}}},
-        {QStringLiteral("createdAt"), static_cast<double>(session.createdAt.toMSecsSinceEpoch())},
-        {QStringLiteral("updatedAt"), static_cast<double>(session.updatedAt.toMSecsSinceEpoch())},
+        {QStringLiteral("createdAt"), writeTime(session.createdAt)},
+        {QStringLiteral("updatedAt"), writeTime(session.updatedAt)},
         {QStringLiteral("pages"), pages},
     };
 }

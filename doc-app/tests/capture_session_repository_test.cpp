@@ -1,3 +1,4 @@
+#include "doc-app/capture/capture_save_coordinator.h"
 #include "doc-app/capture/capture_session_repository.h"
 #include "doc-app/tests/capture_test_support.h"
 #include "doc-fileio/assets/image_asset_lease.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -190,6 +192,98 @@ TEST_F(CaptureSessionRepositoryTest, LoadingSkipsForeignFilesAndExpiresOldFrozen
     EXPECT_TRUE(notJson.exists());
 }
 
+// Regression: "revision": 1e300 was cast to an integer (undefined
+// behaviour), times likewise, and a manifest was read whole however large.
+// Numbers out of range now refuse the manifest or fall back field by field.
+TEST_F(CaptureSessionRepositoryTest, ManifestNumbersOutOfRangeAndOversizedManifestsAreRefused)
+{
+    const auto base = [] {
+        const QJsonObject page{{QStringLiteral("pageId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                               {QStringLiteral("state"), 1}, {QStringLiteral("dpi"), 300},
+                               {QStringLiteral("width"), 40}, {QStringLiteral("height"), 30}};
+        return QJsonObject{{QStringLiteral("version"), 1},
+                           {QStringLiteral("sessionId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {QStringLiteral("revision"), 3},
+                           {QStringLiteral("frozen"), true},
+                           {QStringLiteral("updatedAt"), static_cast<double>(QDateTime::currentMSecsSinceEpoch())},
+                           {QStringLiteral("pages"), QJsonArray{QJsonObject{{QStringLiteral("summary"), page}}}}};
+    };
+    const auto withPage = [](QJsonObject object, const char* key, const QJsonValue& value) {
+        QJsonArray pages = object.value(QStringLiteral("pages")).toArray();
+        QJsonObject entry = pages.at(0).toObject();
+        QJsonObject summary = entry.value(QStringLiteral("summary")).toObject();
+        summary.insert(QLatin1String(key), value);
+        entry.insert(QStringLiteral("summary"), summary);
+        pages[0] = entry;
+        object.insert(QStringLiteral("pages"), pages);
+        return object;
+    };
+    using Check = std::function<void(const CaptureSessionRepository::Session&)>;
+    struct Case {
+        const char* what;
+        QJsonObject manifest;
+        bool loads;
+        Check check;
+    };
+    const auto set = [](QJsonObject object, const char* key, const QJsonValue& value) {
+        object.insert(QLatin1String(key), value);
+        return object;
+    };
+    const Case cases[] = {
+        {"a huge revision", set(base(), "revision", 1e300), false, {}},
+        {"a negative revision", set(base(), "revision", -1), false, {}},
+        {"a fractional revision", set(base(), "revision", 2.5), false, {}},
+        {"the largest exact revision", set(base(), "revision", 9007199254740992.0), true,
+         [](const auto& s) { EXPECT_EQ(s.revision, 9007199254740992ULL); }},
+        {"a huge update time", set(base(), "updatedAt", 1e300), true,
+         [](const auto& s) { EXPECT_FALSE(s.updatedAt.isValid()); }},
+        {"a time before 1970", set(base(), "createdAt", -5.0), true,
+         [](const auto& s) { EXPECT_FALSE(s.createdAt.isValid()); }},
+        {"an unknown source", set(base(), "source", 7), true, [](const auto& s) { EXPECT_EQ(s.source, 0); }},
+        {"a huge page resolution", withPage(base(), "dpi", 1e9), true,
+         [](const auto& s) { EXPECT_EQ(s.pages.at(0).summary.dpi, 0); }},
+        {"a negative page width", withPage(base(), "width", -40), true,
+         [](const auto& s) { EXPECT_EQ(s.pages.at(0).summary.size, QSize(0, 30)); }},
+        {"an unknown page state", withPage(base(), "state", 7), true,
+         [](const auto& s) {
+             EXPECT_EQ(s.pages.at(0).summary.state, static_cast<int>(doc::app::CapturePageState::Failed));
+             EXPECT_TRUE(s.pages.at(0).summary.excluded);
+         }},
+    };
+    for (const Case& c : cases) {
+        const QUuid id = QUuid::fromString(c.manifest.value(QStringLiteral("sessionId")).toString());
+        writeManifest(id.toString(QUuid::WithoutBraces) + QStringLiteral(".json"), c.manifest);
+        const auto repository = makeRepository();
+        const CaptureSessionRepository::Session loaded = repository->sessionSnapshot(id);
+        EXPECT_EQ(!loaded.sessionId.isNull(), c.loads) << c.what;
+        EXPECT_EQ(repository->unreadManifests().contains(repository->manifestPath(id)), !c.loads) << c.what;
+        if (c.loads && !loaded.sessionId.isNull()) {
+            c.check(loaded);
+        }
+        // A refused manifest stays on disk for a build that can read it.
+        EXPECT_TRUE(QFile::exists(repository->manifestPath(id))) << c.what;
+        QFile::remove(repository->manifestPath(id));
+    }
+
+    // A readable manifest padded past 64 MiB is not read at all.
+    const QJsonObject padded = base();
+    const QUuid id = QUuid::fromString(padded.value(QStringLiteral("sessionId")).toString());
+    writeManifest(id.toString(QUuid::WithoutBraces) + QStringLiteral(".json"), padded);
+    {
+        QFile file(dir.filePath(QStringLiteral("sessions/") + id.toString(QUuid::WithoutBraces) + ".json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size()));
+        // Spaces, so that the padded text is still a valid manifest.
+        const QByteArray spaces(1 << 20, ' ');
+        while (file.size() <= CaptureSessionRepository::kMaxManifestBytes) {
+            ASSERT_EQ(file.write(spaces), spaces.size());
+        }
+    }
+    const auto repository = makeRepository();
+    EXPECT_TRUE(repository->sessionSnapshot(id).sessionId.isNull());
+    EXPECT_EQ(repository->unreadManifests().size(), 1);
+}
+
 TEST_F(CaptureSessionRepositoryTest, APageWhoseImageIsGoneLoadsFailedAndExcluded)
 {
     auto repository = makeRepository();
@@ -348,6 +442,97 @@ TEST_F(CaptureEditSaveTest, OnlyAFinishedSessionWithPublishedFilesTakesEdits)
     publish(1, true);
     EXPECT_EQ(repository->saveEditedPages(request({1})).error, QStringLiteral("采集页面身份或已发布输出路径不匹配"));
     EXPECT_TRUE(repository->saveEditedPages(request({0})).succeeded());
+}
+
+} // namespace
+
+namespace {
+
+// The manifests the program writes for the kinds of capture it makes, read
+// back as the next start reads them: the same text comes out again. With
+// QUILLO_WRITE_FUZZ_SEEDS=1 they also become the manifest fuzzer's seeds.
+TEST_F(CaptureSessionRepositoryTest, TheProgramsOwnManifestsReadBackUnchanged)
+{
+    auto repository = makeRepository();
+    QMap<QString, QUuid> kinds;
+
+    const QUuid single = repository->createSession(1).sessionId;
+    QUuid placeholder;
+    ASSERT_TRUE(repository->appendPage(single, item(1, 0), &placeholder));
+    repository->requestThumbnail(placeholder);
+    ASSERT_TRUE(repository->commitCapturedPages(single, 1, {item(1, 1)}, 1).succeeded());
+    kinds.insert(QStringLiteral("single"), single);
+
+    const QUuid duplex = repository->createSession(1).sessionId;
+    const QImage sheet = asset_test::patternImage(90, 60, 3);
+    QList<CaptureItem> sides{item(1, 2, sheet), item(1, 3, sheet)};
+    for (CaptureItem& side : sides) {
+        side.taskId = QStringLiteral("camera.duplex.side");
+        side.warnings = {QStringLiteral("未找到可靠边界，已保留完整画面")};
+    }
+    ASSERT_TRUE(repository->commitCapturedPages(duplex, 1, sides, 2).succeeded());
+    kinds.insert(QStringLiteral("duplex"), duplex);
+
+    const QUuid book = repository->createSession(1).sessionId;
+    const QImage spread = asset_test::patternImage(120, 80, 4);
+    QList<CaptureItem> pages{item(1, 4, spread), item(1, 5, spread)};
+    for (int i = 0; i < 2; ++i) {
+        pages[i].taskId = QStringLiteral("camera.book");
+        pages[i].bookSide = i + 1;
+        pages[i].bookSelection = 3;
+        pages[i].hasBookGeometry = true;
+        pages[i].bookGeometry.spine = QPolygonF({QPointF(60.5, 2), QPointF(59.25, 78)});
+        pages[i].bookGeometry.left = QPolygonF({QPointF(1, 2), QPointF(60, 2), QPointF(59, 78), QPointF(2, 77)});
+        pages[i].bookGeometry.right = QPolygonF({QPointF(60, 2), QPointF(118, 3), QPointF(117, 78), QPointF(59, 78)});
+        pages[i].bookGeometry.confidence = 0.875;
+        pages[i].barcodes = {doc::app::CaptureBarcode{QStringLiteral("ISBN 978-7-111"), QStringLiteral("EAN-13"), 3.5,
+                                                      4, 40, 12.25}};
+    }
+    ASSERT_TRUE(repository->commitCapturedPages(book, 1, pages, 3).succeeded());
+    kinds.insert(QStringLiteral("book"), book);
+
+    // Saved as the save coordinator leaves a finished capture.
+    const QUuid saved = repository->createSession(0).sessionId;
+    for (int sequence = 1; sequence <= 2; ++sequence) {
+        CaptureItem scanned = item(sequence, sequence + 5);
+        scanned.taskId = QStringLiteral("scanner.capture");
+        ASSERT_TRUE(repository->commitCapturedPages(saved, sequence, {scanned}, 3).succeeded());
+    }
+    const QString output = dir.filePath(QStringLiteral("out"));
+    const doc::app::CaptureSessionHandoff handoff = repository->createHandoff(saved);
+    StoredCapturePages stored;
+    stored.pages = handoff.session.pages;
+    stored.assetStore = store;
+    stored.assetLease = handoff.lease;
+    CaptureWriteResult written;
+    ASSERT_TRUE(writeStoredImageFilesIncrementally(QDir(output).filePath(QStringLiteral("采集件")),
+                                                   QStringLiteral("page"), QStringLiteral("png"),
+                                                   CaptureOutputFormat::Png, "PNG", stored, {}, &written));
+    ASSERT_TRUE(repository->setOutputDirectory(saved, output));
+    ASSERT_TRUE(repository->recordOutputFiles(saved, written.output));
+    ASSERT_TRUE(repository->freezeSession(saved));
+    kinds.insert(QStringLiteral("saved"), saved);
+
+    repository.reset();
+    store = makeStore();
+    repository = makeRepository();
+    const bool writeSeeds = qEnvironmentVariableIntValue("QUILLO_WRITE_FUZZ_SEEDS") == 1;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        QFile file(repository->manifestPath(it.value()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << it.key().toStdString();
+        const QByteArray onDisk = file.readAll();
+        const CaptureSessionRepository::Session loaded = repository->sessionSnapshot(it.value());
+        ASSERT_FALSE(loaded.sessionId.isNull()) << it.key().toStdString();
+        EXPECT_EQ(CaptureSessionRepository::manifestJson(loaded), onDisk) << it.key().toStdString();
+        if (writeSeeds) {
+            QFile seed(QStringLiteral(QUILLO_TEST_SOURCE_DIR "/doc-app/fuzz/capture_manifest_seeds/%1.json").arg(it.key()));
+            ASSERT_TRUE(seed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            seed.write(onDisk);
+        }
+    }
+    const CaptureSessionRepository::Session reloaded = repository->sessionSnapshot(saved);
+    EXPECT_EQ(reloaded.pagePaths.size(), 2);
+    EXPECT_FALSE(repository->sessionSnapshot(single).pages.first().summary.thumbnail.isEmpty());
 }
 
 } // namespace
