@@ -137,11 +137,15 @@ QImage applyCaptureCustomOptions(const QImage& input, const CaptureJobRequest& r
             image = filled;
         }
     }
+    // A stored angle outside -180..180 names the same turn wrapped, never a
+    // clamped one: 270 is a quarter turn back, not a half turn.
+    const int degrees = ((custom.rotationDegrees % 360) + 540) % 360 - 180;
+    const int turn = degrees == -180 ? 180 : degrees;
     if (!image.isNull() && allowed(request, CaptureOptionKind::Rotation) && custom.rotationEnabled
-        && (custom.rotationDegrees != 0 || custom.flipHorizontal || custom.flipVertical)) {
+        && (turn != 0 || custom.flipHorizontal || custom.flipVertical)) {
         QTransform transform;
         transform.scale(custom.flipHorizontal ? -1 : 1, custom.flipVertical ? -1 : 1);
-        transform.rotate(std::clamp(custom.rotationDegrees, -180, 180));
+        transform.rotate(turn);
         image = image.transformed(transform, Qt::SmoothTransformation);
     }
     if (!image.isNull() && allowed(request, CaptureOptionKind::ProfessionalCrop) && custom.professionalCrop) {

@@ -507,7 +507,25 @@ void CaptureSessionCoordinator::persistCaptureJob(const std::shared_ptr<JobConte
             result.pages.clear();
         }
     }
-    persistJobResult(result, job->repository, job->sessionId, job->request.quality);
+    // The worker's barrier again: a throw while storing still ends the job
+    // with its one result, and its placeholders fail with it.
+    try {
+        persistJobResult(result, job->repository, job->sessionId, job->request.quality);
+    } catch (...) {
+        const QString message =
+            QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator", "采集结果写入会话缓存失败");
+        result = makeFailedCaptureJobResult(job->requestId, job->request, static_cast<int>(CaptureJobStatus::Failed),
+                                            message);
+        result.sourceImage = QImage();
+        try {
+            if (job->repository) {
+                job->repository->markTaskPagesFailed(job->sessionId, job->request.sequence, message);
+            }
+        } catch (...) {
+            qWarning().noquote() << QStringLiteral("[capture] cannot mark the pages of a failed job sequence=%1")
+                                        .arg(job->request.sequence);
+        }
+    }
     const qint64 persistEndNs = steadyNs();
     const doc::integration::ScannerPageDescriptor& scanned = job->request.scannerPage;
     if (result.persistedPages.isEmpty() && result.status > 1 && scanned.file && !scanned.file->path.isEmpty()

@@ -14,24 +14,11 @@
 namespace doc::app {
 
 using capture_repository::fail;
+using capture_repository::findPage;
 using capture_repository::pageMissing;
 using capture_repository::resetError;
 using capture_repository::sessionMissing;
 using doc::domain::ImageAssetRef;
-
-namespace {
-
-CaptureSessionPage* findPage(CaptureSessionRepository::Session& session, const QUuid& pageId)
-{
-    for (CaptureSessionPage& page : session.pages) {
-        if (page.summary.pageId == pageId) {
-            return &page;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 CaptureSessionRepository::Mutation CaptureSessionRepository::refuse(QString* error, const QString& message)
 {
@@ -71,7 +58,7 @@ CaptureSessionPage CaptureSessionRepository::page(const QUuid& sessionId, const 
     if (!session) {
         return fail<CaptureSessionPage>(error, sessionMissing());
     }
-    const CaptureSessionPage* found = findPage(*session, pageId);
+    const CaptureSessionPage* found = findPage(std::as_const(*session), pageId);
     if (!found) {
         return fail<CaptureSessionPage>(error, pageMissing());
     }
@@ -134,14 +121,13 @@ bool CaptureSessionRepository::removePage(const QUuid& sessionId, const QUuid& p
     resetError(error);
     CaptureSessionPage removed;
     const bool done = mutateSession(sessionId, error, [&](Session& session) {
-        const auto stored = std::find_if(session.pages.cbegin(), session.pages.cend(),
-                                         [&pageId](const CaptureSessionPage& p) { return p.summary.pageId == pageId; });
-        if (stored == session.pages.cend()) {
+        const CaptureSessionPage* stored = findPage(std::as_const(session), pageId);
+        if (!stored) {
             return refuse(error, pageMissing());
         }
         removed = *stored;
         pendingThumbnailIds_.remove(pageId);
-        session.pages.removeAt(stored - session.pages.cbegin());
+        session.pages.removeAt(stored - session.pages.constData());
         return Mutation::Changed;
     });
     if (!done) {

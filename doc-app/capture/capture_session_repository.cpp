@@ -19,6 +19,7 @@ namespace doc::app {
 
 using doc::domain::ImageAssetRef;
 using capture_repository::fail;
+using capture_repository::findPage;
 using capture_repository::resetError;
 using capture_repository::sessionMissing;
 
@@ -557,16 +558,6 @@ void releaseStagedAssets(doc::fileio::ImageAssetStore& store, QList<StagedEdited
     staged.clear();
 }
 
-const CaptureSessionPage* findPage(const CaptureSessionRepository::Session& session, const QUuid& pageId)
-{
-    for (const CaptureSessionPage& page : session.pages) {
-        if (page.summary.pageId == pageId) {
-            return &page;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const CaptureEditSaveRequest& request)
@@ -612,7 +603,8 @@ CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const Captu
         }
         QSet<QUuid> seen;
         for (const CaptureEditedPage& edited : request.pages) {
-            const CaptureSessionPage* page = edited.pageId.isNull() ? nullptr : findPage(*session, edited.pageId);
+            const CaptureSessionPage* page =
+                edited.pageId.isNull() ? nullptr : findPage(std::as_const(*session), edited.pageId);
             const QString published = session->pagePaths.value(edited.pageId);
             // Only the file published for this very page may be read back into it.
             if (page == nullptr || seen.contains(edited.pageId) || published.isEmpty()
@@ -669,11 +661,9 @@ CaptureSessionCommitResult CaptureSessionRepository::saveEditedPages(const Captu
         }
         const Session kept = *session;
         for (const StagedEditedPage& entry : std::as_const(staged)) {
-            auto page =
-                std::find_if(session->pages.begin(), session->pages.end(),
-                             [&entry](const CaptureSessionPage& p) { return p.summary.pageId == entry.pageId; });
+            CaptureSessionPage* page = findPage(*session, entry.pageId);
             const QString published = session->pagePaths.value(entry.pageId);
-            if (page == session->pages.end() || published.isEmpty()
+            if (page == nullptr || published.isEmpty()
                 || cleanAbsolutePath(entry.filePath) != cleanAbsolutePath(published)) {
                 *session = kept;
                 return failLocked(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_repository",

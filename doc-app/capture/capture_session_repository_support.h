@@ -1,7 +1,11 @@
 #pragma once
 
+#include "doc-app/capture/capture_session_repository.h"
+
 #include <QCoreApplication>
 #include <QString>
+
+#include <algorithm>
 
 // Helpers shared by the repository's source files.
 namespace doc::app::capture_repository {
@@ -22,6 +26,15 @@ inline void resetError(QString* error)
     if (error && !error->isNull()) {
         *error = QString();
     }
+}
+
+// The page with that id in the session, or null.
+template <typename SessionT>
+auto findPage(SessionT& session, const QUuid& pageId) -> decltype(session.pages.data())
+{
+    const auto found = std::find_if(session.pages.begin(), session.pages.end(),
+                                    [&pageId](const CaptureSessionPage& page) { return page.summary.pageId == pageId; });
+    return found == session.pages.end() ? nullptr : &*found;
 }
 
 template <typename T>

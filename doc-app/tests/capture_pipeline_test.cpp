@@ -75,12 +75,28 @@ TEST(CaptureSteps, CustomOptionsTurnCropAndPlaceThePage)
     CaptureJobRequest request = plainRequest(CaptureMode::Original, page);
     request.custom.rotationEnabled = true;
     EXPECT_EQ(applyCaptureCustomOptions(page, request).cacheKey(), page.cacheKey());
-    request.custom.rotationDegrees = 90;
-    const QImage turned = applyCaptureCustomOptions(page, request);
-    EXPECT_EQ(turned.size(), QSize(60, 100));
-    EXPECT_EQ(qRed(turned.pixel(59, 0)), 255);
-    request.custom.rotationDegrees = 270;
-    EXPECT_EQ(applyCaptureCustomOptions(page, request).size(), QSize(100, 60));
+    // Regression: angles beyond -180..180 were clamped, so a stored 270 turned
+    // the page upside down. Where the red top-left corner lands, per angle:
+    struct Turn {
+        int degrees;
+        QSize size;
+        QPoint red;
+    };
+    const Turn turns[] = {
+        {90, QSize(60, 100), QPoint(59, 0)},  {270, QSize(60, 100), QPoint(0, 99)},
+        {-90, QSize(60, 100), QPoint(0, 99)}, {450, QSize(60, 100), QPoint(59, 0)},
+        {-270, QSize(60, 100), QPoint(59, 0)}, {180, QSize(100, 60), QPoint(99, 59)},
+        {-180, QSize(100, 60), QPoint(99, 59)}, {540, QSize(100, 60), QPoint(99, 59)},
+    };
+    for (const Turn& t : turns) {
+        request.custom.rotationDegrees = t.degrees;
+        const QImage turned = applyCaptureCustomOptions(page, request);
+        EXPECT_EQ(turned.size(), t.size) << t.degrees;
+        EXPECT_EQ(qRed(turned.pixel(t.red)), 255) << t.degrees;
+    }
+    // A whole turn is no turn: the page is not even resampled.
+    request.custom.rotationDegrees = 360;
+    EXPECT_EQ(applyCaptureCustomOptions(page, request).cacheKey(), page.cacheKey());
     request.custom.rotationEnabled = false;
 
     request.custom.professionalCrop = true;

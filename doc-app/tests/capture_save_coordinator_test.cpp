@@ -1,6 +1,7 @@
 #include "doc-app/capture/capture_save_coordinator.h"
 #include "doc-app/tests/capture_test_support.h"
 #include "doc-fileio/assets/image_asset_lease.h"
+#include "doc-fileio/document/publication_recovery.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -350,6 +351,25 @@ TEST_F(CaptureSaveTest, JpegOutputCopiesStoredJpegPagesByteForByte)
     EXPECT_EQ(result.encoded, 0);
     QString error;
     EXPECT_EQ(digest(result.files.first()), digest(store->verifiedFilePath(pages.pages.first().imageAsset, &error)));
+}
+
+// Regression: stage files were named ".page-001.png-<uuid>.part", which
+// nothing ever cleaned up, so a kill before publication left them in the
+// user's output folder. They now carry the names the start-up recovery
+// removes.
+TEST_F(CaptureSaveTest, StageFilesLeftByAKillAreRecoveredAtTheNextStart)
+{
+    capture(2);
+    const QString folder = QDir(outputRoot.path()).filePath(QStringLiteral("killed"));
+    CaptureWriteResult staged;
+    ASSERT_TRUE(stageStoredImageFiles(folder, QStringLiteral("page"), QStringLiteral("png"), CaptureOutputFormat::Png,
+                                      "PNG", storedPages(*repository, session), {}, &staged));
+    // Killed here: nothing published, the stages lie beside their targets.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    const doc::fileio::PublicationRecoveryReport report =
+        doc::fileio::recoverPublicationLeftovers(folder, QDateTime::currentDateTime().addSecs(60));
+    EXPECT_EQ(report.removed.size(), 2);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
+#include <optional>
 
 namespace {
 
@@ -300,6 +302,34 @@ TEST_F(CaptureSessionCoordinatorTest, ASmallerKeepOriginalPhotoIsEnlargedToTheCh
     ASSERT_EQ(page.barcodes.size(), 1);
     EXPECT_DOUBLE_EQ(page.barcodes.first().x, 37.5);
     EXPECT_DOUBLE_EQ(page.barcodes.first().height, 150.0);
+}
+
+// Regression: a throw while the persistence pool stored a job's pages left
+// the pool's thread, which ends the program, instead of failing that job.
+TEST_F(CaptureSessionCoordinatorTest, AThrowWhileStoringFailsTheJobAndItsPlaceholder)
+{
+    struct ThrowingStore : asset_test::ForwardingAssetStore {
+        using ForwardingAssetStore::ForwardingAssetStore;
+        doc::fileio::ImageAssetPutResult put(const QImage&, const doc::fileio::ImageAssetMetadata&) override
+        {
+            throw std::bad_alloc();
+        }
+    };
+    auto throwing = std::make_shared<CaptureSessionRepository>(dir.filePath(QStringLiteral("throwing")),
+                                                               std::make_shared<ThrowingStore>(store), nullptr);
+    throwing->setFreeSpaceProbe([](const QString&) { return std::optional<qint64>(1LL << 40); });
+    const QUuid id = throwing->createSession(1).sessionId;
+    QUuid placeholder;
+    ASSERT_TRUE(throwing->appendPage(id, item(1, 0), &placeholder));
+    coordinator->setCaptureSession(throwing, id);
+    ASSERT_NE(coordinator->submit(photo(asset_test::patternImage(64, 48, 2), 1)), 0U);
+    ASSERT_TRUE(waitForFinished(1));
+    EXPECT_EQ(finished.first().status, static_cast<int>(CaptureJobStatus::Failed));
+    EXPECT_EQ(finished.first().message, QStringLiteral("采集结果写入会话缓存失败"));
+    EXPECT_TRUE(finished.first().persistedPages.isEmpty());
+    const doc::app::CapturePageSummary page = throwing->page(id, placeholder).summary;
+    EXPECT_EQ(page.state, static_cast<int>(doc::app::CapturePageState::Failed));
+    EXPECT_TRUE(page.excluded);
 }
 
 TEST_F(CaptureSessionCoordinatorTest, AScannedPageIsDecodedOnTheWorkerOrKeptForARetry)
