@@ -466,6 +466,12 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
         if (lines.decided) {
             result.confidence = lines.changed ? lines.share : std::max(result.confidence, lines.share);
             result.correctionAngle = lines.correction;
+        } else {
+            // No clear lines behind an unsure vote: a page without text (a
+            // black scan, a photograph, an empty sheet), where the vote is
+            // near chance, stays as it came.
+            result.correctionAngle = 0;
+            result.confidence = 0.0;
         }
         qInfo().noquote() << QStringLiteral("[auto-orient] text lines %1 decided=%2 correctionAngle=%3 confidence=%4")
                                  .arg(QString::fromStdString(lines.detail))
@@ -544,7 +550,7 @@ QImage AutoOrient::orientImage(const QImage& source, double minConfidence, Strat
     if (angle < 0) {
         angle += 360;
     }
-    const bool rotate = angle != 0 && minConfidence <= result.confidence;
+    const bool rotate = turns(result, minConfidence);
     qInfo().noquote() << QStringLiteral("[auto-orient] decision method=%1 correctionAngle=%2 confidence=%3 "
                                         "minConfidence=%4 action=%5")
                              .arg(result.method)
@@ -555,6 +561,11 @@ QImage AutoOrient::orientImage(const QImage& source, double minConfidence, Strat
         return source.copy();
     }
     return rotateImage(source, angle);
+}
+
+bool AutoOrient::turns(const AutoOrientResult& result, double minConfidence)
+{
+    return result.correctionAngle % 360 != 0 && std::max(minConfidence, kMinTurnConfidence) <= result.confidence;
 }
 
 QImage AutoOrient::rotateImage(const QImage& image, int angle) const

@@ -32,8 +32,19 @@ public:
     AutoOrient(const QString& modelRoot, QObject* parent);
 
     AutoOrientResult detect(const QImage& source, Strategy strategy) const;
+    // Turns the page only on a decision of at least minConfidence and never
+    // below kMinTurnConfidence.
     QImage orientImage(const QImage& source, double minConfidence, Strategy strategy,
                        AutoOrientResult* detection = nullptr) const;
+    // Whether orientImage turns the page for this decision.
+    static bool turns(const AutoOrientResult& result, double minConfidence);
+
+    // Under this share of the four-way vote (chance is a quarter) a turn is a
+    // guess. Measured with the shipped classifier: pages without text (solid
+    // black, noise, an empty desk, a blank sheet photographed) drew votes of
+    // 0.29 to 0.63, turned typed pages 0.70 to 0.98 where their lines could
+    // not be asked.
+    static constexpr double kMinTurnConfidence = 0.65;
     QImage rotateImage(const QImage& image, int angle) const;
 
     static QString strategyName(Strategy strategy);

@@ -398,6 +398,26 @@ TEST(AutoOrient, VoteWeighsEachViewByInkAndMargin)
     EXPECT_NEAR(result.confidence, weighted[0] / total, 1e-4);
 }
 
+// Without the text-line models to ask, a vote near chance never turns a
+// page, whatever the caller's own threshold; a turn of 0 is never applied.
+TEST(AutoOrient, OnlyAVoteAboveTheFloorTurnsThePage)
+{
+    struct Case {
+        int angle;
+        double confidence;
+        double minConfidence;
+        bool turns;
+    };
+    for (const Case c : {Case{90, 0.30, 0.0, false}, Case{90, 0.64, 0.0, false}, Case{180, 0.65, 0.0, true},
+                         Case{270, 0.70, 0.8, false}, Case{270, 0.90, 0.8, true}, Case{0, 1.0, 0.0, false},
+                         Case{360, 1.0, 0.0, false}}) {
+        AutoOrientResult result;
+        result.correctionAngle = c.angle;
+        result.confidence = c.confidence;
+        EXPECT_EQ(AutoOrient::turns(result, c.minConfidence), c.turns) << c.angle << " at " << c.confidence;
+    }
+}
+
 TEST(AutoOrient, RotateImageTurnsClockwise)
 {
     QImage image(30, 20, QImage::Format_RGB32);

@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 using namespace doc::imaging;
 using namespace doc::imaging::testing;
@@ -228,13 +230,10 @@ TEST(ShippedModels, OrientationTurnsTheOcrPagesUpright)
     }
 }
 
-// A typed page of plain prose: lines from the top margin down to two inches
-// above the foot, the lower part of the sheet left blank.
-QImage plainProsePage(const QString& family, double points, double dpi)
+// A typed page of prose made of the words: lines from the top margin down to
+// two inches above the foot, the lower part of the sheet left blank.
+QImage prosePage(const QString& family, double points, double dpi, const QStringList& words, const QString& space)
 {
-    static const char* const words[] = {"the",  "archive", "received", "boxes",  "of",    "records", "this",
-                                        "year", "most",    "came",     "from",   "court", "and",     "land",
-                                        "were", "scanned", "on",       "arrival", "rooms", "opened",  "asked"};
     QImage page(int(8.27 * dpi), int(11.69 * dpi), QImage::Format_RGB888);
     page.fill(Qt::white);
     QPainter painter(&page);
@@ -248,8 +247,7 @@ QImage plainProsePage(const QString& family, double points, double dpi)
         QString line;
         while (true) {
             state = state * 1103515245u + 12345u;
-            const QString next = (line.isEmpty() ? QString() : line + QLatin1Char(' ')) +
-                                 QString::fromLatin1(words[(state >> 16) % std::size(words)]);
+            const QString next = (line.isEmpty() ? QString() : line + space) + words.at((state >> 16) % words.size());
             if (metrics.horizontalAdvance(next) > page.width() - 2 * dpi) {
                 break;
             }
@@ -258,6 +256,77 @@ QImage plainProsePage(const QString& family, double points, double dpi)
         painter.drawText(QPointF(dpi, y + metrics.ascent()), line);
     }
     return page;
+}
+
+QImage plainProsePage(const QString& family, double points, double dpi)
+{
+    static const QStringList words = QStringLiteral("the archive received boxes of records this year most came from "
+                                                    "court and land were scanned on arrival rooms opened asked")
+                                         .split(QLatin1Char(' '));
+    return prosePage(family, points, dpi, words, QStringLiteral(" "));
+}
+
+QImage chineseProsePage(double points, double dpi)
+{
+    static const QStringList words = QStringLiteral("档案 馆 今年 收到 一批 法院 和 土地 记录 大多 在 到达 时 扫描 入库 "
+                                                    "工作人员 核对 目录 并 归档")
+                                         .split(QLatin1Char(' '));
+    return prosePage(QStringLiteral("Noto Sans CJK SC"), points, dpi, words, QString());
+}
+
+// Regression: automatic orientation turned pages that hold no text at all
+// (a solid black scan went a quarter turn on a vote of 0.30, barely above
+// the four-way chance of 0.25). Pages without text stay as they are, however
+// they come; turned text pages of both scripts are still turned back.
+TEST(ShippedModels, OrientationKeepsPagesWithoutTextAndTurnsTextPagesBack)
+{
+    const QString installed = QString::fromStdString(std::filesystem::path(QUILLO_TEST_MODELS_DIR).string());
+    const AutoOrient orient(installed, nullptr);
+    const QSize a4(1240, 1754);
+    const auto filled = [&a4](QColor colour) {
+        QImage page(a4, QImage::Format_RGB888);
+        page.fill(colour);
+        return page;
+    };
+    QImage noise(a4, QImage::Format_RGB888);
+    std::mt19937 random(3);
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar* row = noise.scanLine(y);
+        for (int x = 0; x < noise.width() * 3; ++x) {
+            row[x] = uchar(random() & 0xff);
+        }
+    }
+    SceneOptions blankSheet;
+    blankSheet.textFraction = 0.0;
+    struct Page {
+        const char* name;
+        QImage image;
+        bool text;
+    };
+    const Page pages[] = {
+        {"blank", filled(Qt::white), false},
+        {"solid black", filled(Qt::black), false},
+        {"noise", noise, false},
+        {"empty desk photo", makeDesk(QSize(1600, 1200), 3), false},
+        {"blank sheet photo", makePagePhoto(rotatedRect(800, 600, 620, 880, 3), blankSheet), false},
+        {"latin prose", plainProsePage(QStringLiteral("DejaVu Sans"), 11, 150), true},
+        {"chinese prose", chineseProsePage(11, 150), true},
+    };
+    for (const Page& page : pages) {
+        for (const int turned : {0, 90, 180, 270}) {
+            const QImage input = orient.rotateImage(page.image, turned);
+            AutoOrientResult decision;
+            const QImage output = orient.orientImage(input, 0.0, AutoOrient::ModelOnly, &decision);
+            std::printf("[orientation table] %-18s turned=%3d method=%s correction=%3d confidence=%.4f\n", page.name,
+                        turned, qPrintable(decision.method), decision.correctionAngle, decision.confidence);
+            if (page.text) {
+                EXPECT_EQ(decision.correctionAngle, (360 - turned) % 360) << page.name << " turned " << turned;
+                EXPECT_EQ(output.size(), page.image.size()) << page.name << " turned " << turned;
+            } else {
+                EXPECT_EQ(output.convertToFormat(input.format()), input) << page.name << " turned " << turned;
+            }
+        }
+    }
 }
 
 // With the OCR's models beside it (as the program installs them), the

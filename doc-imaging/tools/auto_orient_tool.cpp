@@ -46,7 +46,7 @@ QImage orient(const QString& engineId, const QImage& image, const QVariantMap& p
         angle += 360;
     }
     QTransform transform;
-    if (angle != 0 && decision.confidence >= minConfidence) {
+    if (AutoOrient::turns(decision, minConfidence)) {
         transform = QImage::trueMatrix(QTransform().rotate(angle), image.width(), image.height());
     }
     const GeometryMapping built =
