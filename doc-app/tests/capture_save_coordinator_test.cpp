@@ -6,10 +6,13 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSignalSpy>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +267,32 @@ TEST_F(CaptureSaveTest, AnOvertakenSaveLeavesTheEarlierOutputsIntact)
             }
         }
     }
+}
+
+// A save whose coordinator went away while it ran (the page closed) is not
+// published: no page file appears that no session records, no stage stays.
+TEST_F(CaptureSaveTest, ASaveOfADestroyedCoordinatorLeavesNothingBehind)
+{
+    capture(2);
+    const QString folder = QDir(outputRoot.path()).filePath(QStringLiteral("gone"));
+    {
+        CaptureSaveCoordinator doomed;
+        CaptureOutputSettings settings = saver.outputSettings();
+        settings.outputDirectory = folder;
+        doomed.setOutputSettings(settings);
+        doomed.setCaptureSession(repository, session);
+        QString error;
+        ASSERT_TRUE(doomed.saveAsync({}, &error, false)) << error.toStdString();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    // The task ends on its own; its completion finds no coordinator.
+    while (QThreadPool::globalInstance()->activeThreadCount() > 0 && timer.elapsed() < 30000) {
+        QThread::msleep(10);
+    }
+    QCoreApplication::processEvents();
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(files.hasNext()) << files.next().toStdString();
 }
 
 TEST_F(CaptureSaveTest, BindingAnotherSessionWhileSavingSupersedesTheSave)
