@@ -30,6 +30,12 @@ int bounded(const QJsonValue& value, int fallback, int low, int high)
     return number < low || number > high ? fallback : number;
 }
 
+// A path with a NUL in it names no file: the file system is never asked.
+bool isUsablePath(const QString& path)
+{
+    return !path.isEmpty() && !path.contains(QChar(0));
+}
+
 // JSON numbers that overflow arrive as infinities, which JSON cannot write back.
 double finiteNumber(const QJsonValue& value)
 {
@@ -278,7 +284,7 @@ QDateTime readTime(const QJsonObject& object, const char* key)
 // never through a link, since removing the session deletes it.
 QString trustedRetryPath(const QString& path)
 {
-    if (path.isEmpty() || QFileInfo(path).isSymLink()) {
+    if (!isUsablePath(path) || QFileInfo(path).isSymLink()) {
         return {};
     }
     const QString spool = QDir::cleanPath(doc::integration::scannerSpoolDirectory());
@@ -334,7 +340,7 @@ QString canonicalFolder(const QString& folder)
 // An existing file, not a link, whose real path lies inside one of the folders.
 bool isConfinedFile(const QString& path, std::initializer_list<QString> folders)
 {
-    if (path.isEmpty() || QFileInfo(path).isSymLink()) {
+    if (!isUsablePath(path) || QFileInfo(path).isSymLink()) {
         return false;
     }
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -351,7 +357,7 @@ bool isConfinedFile(const QString& path, std::initializer_list<QString> folders)
 // straight inside a save folder this program recorded for the session.
 bool isInSaveFolder(const QString& path, const QSet<QString>& saveFolders)
 {
-    if (path.isEmpty() || !QDir::isAbsolutePath(path) || QFileInfo(path).isSymLink()) {
+    if (!isUsablePath(path) || !QDir::isAbsolutePath(path) || QFileInfo(path).isSymLink()) {
         return false;
     }
     const QString parent = canonicalFolder(QFileInfo(path).absolutePath());
@@ -382,7 +388,7 @@ CaptureSessionRepository::parseManifest(const QByteArray& json, const ManifestCo
     session->source = bounded(object.value(QStringLiteral("source")), 0, 0, 1);
     session->frozen = object.value(QStringLiteral("frozen")).toBool(false);
     const QString outputDirectory = object.value(QStringLiteral("outputDirectory")).toString();
-    if (QDir::isAbsolutePath(outputDirectory)) {
+    if (isUsablePath(outputDirectory) && QDir::isAbsolutePath(outputDirectory)) {
         session->outputDirectory = outputDirectory;
     }
     const QSet<QString> saveFolders = context.saveFolders.value(session->sessionId);
