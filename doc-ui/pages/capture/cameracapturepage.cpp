@@ -185,6 +185,7 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
                 waitingToConfirm_ = false;
                 finishAndStartNew();
             }
+            completeHandOverIfIdle();
         });
     });
     connect(coordinator_, &CaptureSessionCoordinator::saveFailed, this, [this](const QString& error) {
@@ -202,6 +203,7 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
                 showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前采集保存失败，已保留页面队列：%1").arg(error), true);
                 updateSessionActions();
             }
+            completeHandOverIfIdle();
         });
     });
     coordinator_->setOutputSettings(outputBar_->settings());

@@ -299,6 +299,9 @@ private:
     // Sessions, saving and hand-over.
     void startNewCaptureSession();
     bool freezeSession(doc::app::CaptureSessionToken* token);
+    // After a hand-over: freezes the session again once nothing runs and
+    // tells the editor of the pages.
+    void completeHandOverIfIdle();
     void onItemsChanged();
     // What an automatic save would write; equal fingerprints need no save.
     QByteArray computeSaveFingerprint() const;

@@ -212,6 +212,16 @@ void CameraCapturePage::settleRetakes()
 
 bool CameraCapturePage::createCapturePlaceholder()
 {
+    // A session handed to the editor is frozen; a new shot reopens it, so
+    // the editor sees the page arrive.
+    if (repository_ && !sessionId_.isNull()) {
+        QString error;
+        if (!repository_->unfreezeSession(sessionId_, &error)) {
+            pendingInsertRow_ = -1;
+            showStatusMessage(error, true);
+            return false;
+        }
+    }
     CaptureItem placeholder;
     placeholder.source = 1;
     placeholder.dpi = 200;
@@ -219,15 +229,21 @@ bool CameraCapturePage::createCapturePlaceholder()
     placeholder.pending = true;
     placeholder.taskId = QStringLiteral("camera.capturing");
     placeholder.size = lastFrameSize_;
-    const int row = queue_->insertItem(pendingInsertRow_ < 0 ? queue_->count() : pendingInsertRow_, placeholder);
+    QString error;
+    const int row =
+        queue_->insertItem(pendingInsertRow_ < 0 ? queue_->count() : pendingInsertRow_, placeholder, &error);
     pendingInsertRow_ = -1;
     if (row < 0) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "无法创建拍照处理占位，请检查缓存磁盘空间。"), true);
+        showStatusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "无法创建拍照处理占位，请检查缓存磁盘空间。") : error, true);
+        completeHandOverIfIdle();
         return false;
     }
     placeholderSequence_ = placeholder.sequence;
     shotSessionId_ = sessionId_;
     stillPending_ = true;
+    if (repository_ && !sessionId_.isNull()) {
+        emit captureSessionUpdated(currentSession());
+    }
     return true;
 }
 
@@ -241,10 +257,12 @@ void CameraCapturePage::handleStillImageCaptured(const QImage& image, bool usedS
     capturing_ = false;
     if (image.isNull()) {
         failPendingCapture(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪静态拍照没有返回图像"));
+        completeHandOverIfIdle();
         return;
     }
     if (shotSessionId_ != sessionId_) {
         failPendingCapture(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "拍照所属会话已变更，未将照片写入新的采集会话。"));
+        completeHandOverIfIdle();
         return;
     }
     if (captureSoundEnabled_) {
@@ -255,6 +273,7 @@ void CameraCapturePage::handleStillImageCaptured(const QImage& image, bool usedS
         camera_->closeDevice();
         deviceOpen_ = false;
     }
+    completeHandOverIfIdle();
 }
 
 bool CameraCapturePage::submitCapturedImage(const QImage& image)

@@ -228,6 +228,7 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
         }
     }
     requestSave();
+    completeHandOverIfIdle();
 }
 
 void CameraCapturePage::readBackDuplexSide(quint64 requestId, const CaptureJobResult& result)

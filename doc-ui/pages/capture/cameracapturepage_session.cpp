@@ -10,6 +10,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 
 void CameraCapturePage::startNewCaptureSession()
@@ -286,9 +287,33 @@ void CameraCapturePage::leaveInsertMode()
 
 void CameraCapturePage::handleSessionHandedOver(const QUuid& sessionId)
 {
-    if (!sessionId.isNull() && sessionId == sessionId_) {
-        handedOver_ = true;
+    if (sessionId.isNull() || sessionId != sessionId_) {
+        return;
     }
+    handedOver_ = true;
+    // Page-turn shots would keep adding pages to a document the user is editing.
+    if (optionBoxes_.size() > 6) {
+        optionBoxes_.at(6)->setChecked(false);
+    }
+    completeHandOverIfIdle();
+}
+
+void CameraCapturePage::completeHandOverIfIdle()
+{
+    if (!handedOver_ || capturing_ || inFlight_ > 0 || stillPending_ || placeholderSequence_ >= 0 || saving_) {
+        return;
+    }
+    // Frozen again once idle, so the editor takes the pages as they stand;
+    // the next shot reopens the session.
+    if (repository_ && !sessionId_.isNull()) {
+        QString error;
+        if (!repository_->freezeSession(sessionId_, &error)) {
+            showStatusMessage(error, true);
+            return;
+        }
+        emit captureSessionUpdated(currentSession());
+    }
+    updateShutterButton(false);
 }
 
 void CameraCapturePage::handleSessionCleared(const QUuid& sessionId)
