@@ -21,6 +21,8 @@
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtCore/QThread>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -740,6 +742,54 @@ TEST_F(CameraCapturePageTest, ARetakeThatFailsKeepsThePage)
             ASSERT_TRUE(page->resultQueue()->removeRow(1, &error)) << error.toStdString();
         }
     }
+}
+
+// Insert mode while a shot is still processing, after earlier shots: the
+// earlier session keeps its pages, the running job is dropped, and the
+// insertion holds only what is shot from then on.
+TEST_F(CameraCapturePageTest, InsertModeStartsAFreshSessionAndDropsTheRunningJob)
+{
+    std::atomic<bool> hold = false;
+    std::atomic<bool> release = false;
+    showPage(int(CaptureMode::Document));
+    page->coordinator()->setJobProcessor(
+        [&](quint64 requestId, const CaptureJobRequest& request, const auto& state, const auto&) {
+            while (hold && !release && !state->cancelled) {
+                QThread::msleep(5);
+            }
+            return processedPage(requestId, request);
+        });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    hold = true;
+    shoot();
+    ASSERT_TRUE(waitFor([&] { return page->jobsInFlight() == 1 && page->resultQueue()->count() == 2; }));
+    const QUuid earlier = page->currentSession().sessionId;
+
+    page->enterInsertMode(0);
+    EXPECT_EQ(page->jobsInFlight(), 0);
+    EXPECT_EQ(page->resultQueue()->count(), 0);
+    const QUuid fresh = page->currentSession().sessionId;
+    EXPECT_NE(fresh, earlier);
+    EXPECT_TRUE(repository->sessionSnapshot(earlier).frozen);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("cameraInsertModeLabel"))->text(),
+              QStringLiteral("插入模式：采集页将插入当前文档第 1 页后，同时按输出设置保存。"));
+    release = true;
+    QTest::qWait(200);
+    EXPECT_EQ(page->resultQueue()->count(), 0) << "the dropped job's answer stays out";
+
+    hold = false;
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    auto* insert = page->findChild<QPushButton*>(QStringLiteral("cameraInsertButton"));
+    ASSERT_TRUE(insert->isVisible());
+    ASSERT_TRUE(insert->isEnabled());
+    QSignalSpy inserted(page.get(), &CameraCapturePage::insertCapturedSessionRequested);
+    insert->click();
+    ASSERT_EQ(inserted.size(), 1);
+    const auto token = inserted.first().at(0).value<doc::app::CaptureSessionToken>();
+    EXPECT_EQ(token.sessionId, fresh);
+    EXPECT_EQ(repository->sessionSnapshot(fresh).pages.size(), 1);
 }
 
 } // namespace

@@ -466,4 +466,29 @@ TEST_F(MainWindowCameraTest, AShotAfterOpeningInTheEditorFollowsTheSessionThere)
     EXPECT_EQ(QImage(camera()->outputBar()->sessionOutputFiles().at(row)).size(), QSize(80, 60));
 }
 
+// Inserting from the camera twice: each time the shot becomes a page and
+// "插入当前文档" puts only that page into the open document.
+TEST_F(MainWindowCameraTest, AShotAfterAnInsertIsANewPageToInsert)
+{
+    const QString pdf = pdfOfPages(2);
+    window->openExternalPath(pdf);
+    ASSERT_TRUE(showsDocument(pdf));
+    ready();
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        window->edit()->insertCameraRequested(anchorAt(1));
+        ASSERT_EQ(window->currentPage(), MainWindow::CameraCapturePageId);
+        ASSERT_TRUE(camera()->isInsertMode());
+        ASSERT_TRUE(shoot(1)) << camera()->statusText().toStdString();
+        QPushButton* insert = button("cameraInsertButton");
+        ASSERT_TRUE(insert->isEnabled());
+        QTest::mouseClick(insert, Qt::LeftButton);
+        EXPECT_EQ(window->currentPage(), MainWindow::EditPageId);
+        ASSERT_TRUE(waitFor([&] { return activePresenter()->state().pages.size() == 2 + round; }))
+            << status().toStdString();
+        const doc::ui::EditViewState state = ready();
+        EXPECT_EQ(state.pages.at(1).pixelSize, QSize(60, 80));
+    }
+}
+
 } // namespace

@@ -266,13 +266,47 @@ void CameraCapturePage::finishAndStartNew()
 void CameraCapturePage::enterInsertMode(int insertIndex)
 {
     insertIndex_ = qMax(0, insertIndex);
-    // Inserted pages make a session of their own.
+    // Inserted pages make a session of their own: whatever still runs for
+    // the earlier one is dropped, and its pages stay out of the insertion.
+    coordinator_->cancelAll();
+    if (!repository_) {
+        coordinator_->startNewOutputFile();
+    }
     pendingCaptures_.clear();
+    retakes_.clear();
+    inFlight_ = 0;
+    captureSequence_ = 0;
+    capturing_ = false;
+    stillPending_ = false;
+    placeholderSequence_ = -1;
+    shotSessionId_ = QUuid();
+    saving_ = false;
+    savePending_ = false;
+    waitingToConfirm_ = false;
+    lastSavedFingerprint_.clear();
+    pendingInsertRow_ = -1;
+    autoShotPending_ = false;
+    contourTracker_.reset();
+    resetPageTurnTracking();
+    resetAutoCaptureTracking();
+    resetDuplexState();
+    if (repository_) {
+        if (!sessionId_.isNull()) {
+            repository_->freezeSession(sessionId_);
+        }
+        startNewCaptureSession();
+    } else {
+        queue_->clear();
+    }
+    outputBar_->setSessionOutputFiles({});
+    outputBar_->setSaveStatus(QString(), false);
     if (insertModeLabel_) {
         insertModeLabel_->setText(
-            QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。").arg(insertIndex_));
+            QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。").arg(qMax(1, insertIndex_)));
         insertModeLabel_->show();
     }
+    updateShutterButton(false);
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "插入模式已开启，高拍仪采集后可插入当前文档。"), false);
     updateSessionActions();
 }
 
