@@ -1,11 +1,14 @@
+#include "doc-app/capture/capture_pipeline.h"
 #include "doc-app/capture/capture_session_coordinator.h"
 #include "doc-app/tests/capture_test_support.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-integration/camera/camera_capture_service.h"
 #include "doc-integration/camera/camera_permission.h"
 #include "doc-integration/tests/camera_test_support.h"
+#include "doc-imaging/geometry/page_geometry.h"
 #include "doc-imaging/tests/mask_file_segmenter.h"
 #include "doc-ui/dialogs/bookcorrectiondialog.h"
+#include "doc-recognition/models/model_directory.h"
 #include "doc-recognition/tests/barcode_test_support.h"
 #include "doc-ui/pages/capture/cameracapturepage.h"
 #include "doc-ui/pages/capture/camerainterpolation.h"
@@ -790,6 +793,33 @@ TEST_F(CameraCapturePageTest, InsertModeStartsAFreshSessionAndDropsTheRunningJob
     const auto token = inserted.first().at(0).value<doc::app::CaptureSessionToken>();
     EXPECT_EQ(token.sessionId, fresh);
     EXPECT_EQ(repository->sessionSnapshot(fresh).pages.size(), 1);
+}
+
+// "平整单张" without the page geometry model: the live view says that the
+// outline and page-turn capture are off, and the shot, kept whole, says so
+// on its queue item, in its stored page and in the banner.
+TEST_F(CameraCapturePageTest, AFlatShotThatCouldNotBeCroppedIsMarked)
+{
+    QTemporaryDir noModels;
+    showPage(int(CaptureMode::Document));
+    if (!doc::imaging::isPageGeometryModelPresent(cachedModelDirectory())) {
+        EXPECT_TRUE(waitFor([&] { return page->statusText().contains(QStringLiteral("实时轮廓和翻页自动拍摄已关闭")); }))
+            << page->statusText().toStdString();
+    }
+    page->coordinator()->setJobProcessor(
+        [models = noModels.path()](quint64 requestId, CaptureJobRequest request, const auto& state, const auto& segmenter) {
+            request.modelsRoot = models;
+            return processCaptureJob(requestId, request, state, segmenter);
+        });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    const QString warning = QStringLiteral("未裁剪：缺少页面几何模型，已保留整幅画面");
+    const CaptureItem item = page->resultQueue()->itemAt(0);
+    EXPECT_EQ(item.status, QStringLiteral("未裁剪（已保留整幅画面）"));
+    EXPECT_TRUE(item.warnings.contains(warning)) << item.warnings.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(item.excluded) << "the whole frame is still saved";
+    EXPECT_EQ(storedPage(0).status, item.status);
+    EXPECT_EQ(page->statusText(), QStringLiteral("已拍照，但未裁剪：缺少页面几何模型，已保留整幅画面。"));
 }
 
 } // namespace

@@ -11,6 +11,22 @@
 #include <QtCore/QDebug>
 #include <QtWidgets/QCheckBox>
 
+namespace {
+
+// The banner of a processed shot: a page kept whole although a crop was
+// asked for says why.
+QString processedShotMessage(const CaptureJobResult& result, const QString& done)
+{
+    for (const CaptureJobPage& page : result.pages) {
+        if (!page.notCroppedReason.isEmpty()) {
+            return QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照，但未裁剪：%1，已保留整幅画面。").arg(page.notCroppedReason);
+        }
+    }
+    return done;
+}
+
+} // namespace
+
 void CameraCapturePage::recordCameraAudit(const PendingCameraCapture& pending, bool success, int physicalPages,
                                           const QString& outcome, const QString& errorCode,
                                           const QString& errorMessage, const QList<QImage>& images,
@@ -148,7 +164,7 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
         if (result.status == 0) {
             recordCameraAudit(pending, true, 1, QStringLiteral("SUCCESS"), {}, {}, {}, result.persistedPages);
             showStatusMessage(pending.mode == int(CaptureMode::Book) ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "书籍页面已完成处理并安全落盘。")
-                                                                     : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并写入采集会话"),
+                                                                     : processedShotMessage(result, QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并写入采集会话")),
                               false);
         } else {
             recordCameraAudit(pending, false, 1,
@@ -175,7 +191,9 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
             item.sequence = i == 0 ? pending.sequence : captureSequence_++;
             item.taskId = pending.mode == int(CaptureMode::Book) ? QStringLiteral("camera.book")
                                                                  : QStringLiteral("camera.capture");
-            item.status = page.warnings.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已保存") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "需检查");
+            item.status = !page.notCroppedReason.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未裁剪（已保留整幅画面）")
+                          : page.warnings.isEmpty()            ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已保存")
+                                                               : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "需检查");
             item.warnings = page.warnings;
             item.barcodes = page.barcodes;
             items.append(item);
@@ -193,7 +211,7 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
             }
             recordCameraAudit(pending, true, 1, QStringLiteral("SUCCESS"), {}, {}, images);
             updateShutterButton(false);
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并自动保存"), false);
+            showStatusMessage(processedShotMessage(result, QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并自动保存")), false);
         }
     } else {
         const bool boundaryLost = result.status == int(CaptureJobStatus::BoundaryNotFound) && !original.isNull();
