@@ -822,4 +822,39 @@ TEST_F(CameraCapturePageTest, AFlatShotThatCouldNotBeCroppedIsMarked)
     EXPECT_EQ(page->statusText(), QStringLiteral("已拍照，但未裁剪：缺少页面几何模型，已保留整幅画面。"));
 }
 
+// A document camera whose largest format is too slow for the preview: the
+// preview runs lower, while shots are taken at the chosen capture
+// resolution, or at the device's largest size.
+TEST_F(CameraCapturePageTest, ShotsAreTakenAtTheCaptureResolutionNotThePreviewSize)
+{
+    FakeCameraSetup camera = doc::integration::testing::fakeCamera(
+        "/dev/video7", {doc::integration::testing::jpeg(3264, 2448, 5), doc::integration::testing::jpeg(1920, 1080, 30)},
+        {2.0, 30.0});
+    camera.photoResolutions = {QSize(3264, 2448)};
+    camera.source = deskWithSheet(QSize(1600, 1200));
+    FakeCameraRig::instance().setDevices({camera});
+    AppConfig::instance().setCaptureValue(previewResolutionSettingsKey(doc::integration::testing::idOf(camera)), QVariant());
+    showPage(int(CaptureMode::Document));
+    std::mutex mutex;
+    QList<QSize> sources;
+    page->coordinator()->setJobProcessor(
+        [&](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+            const std::lock_guard lock(mutex);
+            sources.append(request.image.size());
+            return oneJobPage(requestId, request, request.image, 200);
+        });
+    ASSERT_TRUE(waitFor([&] { return page->workspacePanel()->cameraFrame().size() == QSize(1920, 1080); }, 15000))
+        << "the preview is lowered for its frame rate";
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    EXPECT_EQ(page->resultQueue()->itemAt(0).size, QSize(3264, 2448));
+
+    page->onPreviewResolutionChangeRequested(QSize(1920, 1080));
+    shoot();
+    ASSERT_TRUE(queueSettled(2)) << page->statusText().toStdString();
+    EXPECT_EQ(page->resultQueue()->itemAt(1).size, QSize(1920, 1080));
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(sources, (QList<QSize>{QSize(3264, 2448), QSize(1920, 1080)}));
+}
+
 } // namespace

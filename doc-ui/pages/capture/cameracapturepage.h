@@ -172,6 +172,8 @@ public:
     QList<QSize> offeredPreviewResolutions() const;
     QSize resolveOpenResolution(const QSize& selected) const;
     QSize selectedPreviewResolution() const { return selectedPreviewResolution_; }
+    // The size a shot in `mode` asks the camera for.
+    QSize stillResolution(int mode) const;
     void showDeviceInfoPopover();
     void onPreviewResolutionChangeRequested(const QSize& resolution);
     // The camera settings popover over the preview: reads the device's

@@ -128,10 +128,10 @@ void CameraCapturePage::triggerCapture()
     // An interpolated size: the camera delivers its native size and the
     // keep-original page is stored enlarged to the chosen one.
     shotTargetSize_ = QSize();
+    const QSize still = stillResolution(mode);
     if (mode == int(CaptureMode::Original)) {
         const QSize open = resolveOpenResolution(selectedPreviewResolution_);
-        if (open != selectedPreviewResolution_
-            && (!open.isValid() || open == lastFrameSize_ || open.transposed() == lastFrameSize_)) {
+        if (open != selectedPreviewResolution_ && (!open.isValid() || open == still || open.transposed() == still)) {
             shotTargetSize_ = selectedPreviewResolution_;
         }
     }
@@ -145,7 +145,7 @@ void CameraCapturePage::triggerCapture()
     capturing_ = true;
     updateShutterButton(true);
     showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在拍照…"), false);
-    camera_->captureStillImage();
+    camera_->captureStillImage(still);
 }
 
 void CameraCapturePage::captureAtInsertPosition(int row)
@@ -249,7 +249,6 @@ bool CameraCapturePage::createCapturePlaceholder()
 
 void CameraCapturePage::handleStillImageCaptured(const QImage& image, bool usedStillCapture)
 {
-    Q_UNUSED(usedStillCapture);
     if (!stillPending_) {
         return;
     }
@@ -268,7 +267,9 @@ void CameraCapturePage::handleStillImageCaptured(const QImage& image, bool usedS
     if (captureSoundEnabled_) {
         soundPlayer_->play();
     }
-    submitCapturedImage(image);
+    if (submitCapturedImage(image) && !usedStillCapture) {
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "设备无法单独拍照，已使用当前画面。"), false);
+    }
     if (!isVisible()) {
         camera_->closeDevice();
         deviceOpen_ = false;
