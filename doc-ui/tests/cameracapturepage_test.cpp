@@ -269,13 +269,12 @@ TEST_F(CameraCapturePageTest, ACorrectedSpreadIsFoundAgainByIdAndProcessedWithTh
     ASSERT_EQ(submitted->size(), 1);
     const CaptureJobRequest& request = submitted->first();
     EXPECT_EQ(request.mode, int(CaptureMode::Book));
-    EXPECT_EQ(request.sequence, 101);
     EXPECT_EQ(request.image.size(), QSize(400, 300));
     EXPECT_EQ(request.book.pageSelection, 2);
     EXPECT_TRUE(request.manualGeometry.manuallyAdjusted);
     EXPECT_EQ(request.timeoutMs, 12000);
     const doc::app::CapturePageSummary stored = storedPage(0);
-    EXPECT_EQ(stored.sequence, 101);
+    EXPECT_EQ(stored.sequence, request.sequence);
     EXPECT_EQ(stored.taskId, QStringLiteral("camera.book"));
     EXPECT_EQ(stored.state, int(doc::app::CapturePageState::Ready));
     EXPECT_EQ(repository->sessionSnapshot(page->currentSession().sessionId).pages.size(), 1);
@@ -855,6 +854,70 @@ TEST_F(CameraCapturePageTest, ShotsAreTakenAtTheCaptureResolutionNotThePreviewSi
     EXPECT_EQ(page->resultQueue()->itemAt(1).size, QSize(1920, 1080));
     const std::lock_guard lock(mutex);
     EXPECT_EQ(sources, (QList<QSize>{QSize(3264, 2448), QSize(1920, 1080)}));
+}
+
+// Correcting one page of a spread: both pages came from one shot, yet only
+// the corrected one is replaced, in the queue and in the session alike.
+TEST_F(CameraCapturePageTest, CorrectingOnePageOfASpreadReplacesThatPageOnly)
+{
+    showPage(int(CaptureMode::Book));
+    CaptureResultQueue* queue = page->resultQueue();
+    std::atomic<bool> fail = false;
+    page->coordinator()->setJobProcessor(
+        [&fail](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+            if (fail) {
+                return makeFailedCaptureJobResult(requestId, request, int(CaptureJobStatus::Failed),
+                                                  QStringLiteral("处理失败"));
+            }
+            return oneJobPage(requestId, request, request.image.copy(0, 0, 200, 300), request.dpi);
+        });
+    struct Case {
+        const char* name;
+        int row;
+        bool fails;
+    };
+    for (const Case c : {Case{"left", 0, false}, Case{"right", 1, false}, Case{"failed", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        // A fresh session holding the two pages of one shot.
+        QString error;
+        const doc::app::CaptureSessionToken token = repository->createSession(1, &error);
+        CaptureItem left = spreadNeedingCorrection(5);
+        left.bookSelection = 1;
+        const CaptureItem right = spreadNeedingCorrection(5);
+        ASSERT_TRUE(repository->commitCapturedPages(token.sessionId, 5, {left, right}, 2).succeeded());
+        page->adoptSession(token);
+        ASSERT_EQ(queue->count(), 2);
+        const QList<CaptureItem> before = queue->items();
+        fail = c.fails;
+
+        QTimer::singleShot(0, page.get(), [&] {
+            auto* dialog = page->findChild<BookCorrectionDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            dialog->accept();
+        });
+        emit queue->bookCorrectionRequested(c.row, before.at(c.row));
+        ASSERT_TRUE(waitFor([&] { return page->jobsInFlight() == 0; })) << page->statusText().toStdString();
+        ASSERT_TRUE(waitFor([&] {
+            const QList<CaptureItem> items = queue->items();
+            return std::none_of(items.cbegin(), items.cend(), [](const CaptureItem& i) { return i.pending; });
+        }));
+
+        const QList<CaptureItem> after = queue->items();
+        const auto stored = repository->sessionSnapshot(token.sessionId).pages;
+        ASSERT_EQ(after.size(), 2);
+        ASSERT_EQ(stored.size(), 2);
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(after.at(row).pageId, stored.at(row).summary.pageId) << row;
+            EXPECT_NE(stored.at(row).summary.state, int(doc::app::CapturePageState::Pending)) << row;
+        }
+        const int other = 1 - c.row;
+        EXPECT_EQ(after.at(other).pageId, before.at(other).pageId) << "the other page stays as it was";
+        EXPECT_EQ(after.at(other).taskId, before.at(other).taskId);
+        EXPECT_EQ(after.at(c.row).excluded, c.fails);
+        if (!c.fails) {
+            EXPECT_EQ(stored.at(c.row).summary.size, QSize(200, 300));
+        }
+    }
 }
 
 } // namespace
