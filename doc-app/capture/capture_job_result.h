@@ -33,6 +33,9 @@ struct CaptureJobPage {
     int rectifyStatus = 0;
     QStringList warnings;
     QList<CaptureBarcode> barcodes;
+    // Why a page meant to be cropped was kept whole; empty when it was cropped
+    // or no crop was asked for.
+    QString notCroppedReason;
 };
 
 // The one outcome of an accepted capture job.

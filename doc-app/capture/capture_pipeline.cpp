@@ -102,10 +102,15 @@ CaptureJobResult processDocument(quint64 requestId, const CaptureJobRequest& req
     qint64 geometryMs = 0;
     qint64 orientationMs = 0;
     bool geometryApplied = false;
+    // A page kept whole when a crop was asked for says so, or the user finds
+    // the desk around it only in the saved file.
+    QString notCropped;
     if (request.postProcess.autoCrop && !doc::imaging::isPageGeometryModelPresent(request.modelsRoot)) {
         // The run would only detect the orientation, which the step below
         // detects again, and hand the page back unchanged.
         qInfo().noquote() << "[capture] document geometry skipped; retaining source: page geometry model is missing";
+        notCropped = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator",
+                                                 "缺少页面几何模型");
     } else if (request.postProcess.autoCrop) {
         stage.restart();
         const bool keepOrientation = !request.postProcess.autoOrient;
@@ -119,6 +124,8 @@ CaptureJobResult processDocument(quint64 requestId, const CaptureJobRequest& req
         image = geometry.image;
         if (geometry.status == doc::imaging::PageGeometrySkipped) {
             qInfo().noquote() << "[capture] document geometry skipped; retaining source:" << geometry.message;
+            notCropped = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator",
+                                                     "未能确定页面边界");
         }
         geometryApplied = geometry.status == doc::imaging::PageGeometryApplied;
         orientationMs = geometry.orientationMs;
@@ -193,7 +200,14 @@ CaptureJobResult processDocument(quint64 requestId, const CaptureJobRequest& req
     const QImage page = applyCaptureCustomOptions(post.image, request);
     CaptureJobPage jobPage;
     if (!page.isNull()) {
-        jobPage = makePage(page, post.warnings, request);
+        QStringList warnings = post.warnings;
+        if (!notCropped.isEmpty()) {
+            warnings.prepend(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator",
+                                                         "未裁剪：%1，已保留整幅画面")
+                                 .arg(notCropped));
+        }
+        jobPage = makePage(page, warnings, request);
+        jobPage.notCroppedReason = notCropped;
     }
     const qint64 customMs = stage.elapsed();
     if (interrupted()) {

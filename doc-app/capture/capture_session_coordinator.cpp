@@ -612,7 +612,10 @@ void CaptureSessionCoordinator::persistJobResult(CaptureJobResult& result,
                           : book                                                    ? QStringLiteral("camera.book")
                           : duplex ? QStringLiteral("camera.duplex.side")
                                    : QStringLiteral("camera.capture");
-            item.status = page.warnings.isEmpty()
+            item.status = !page.notCroppedReason.isEmpty()
+                              ? QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator",
+                                                            "未裁剪（已保留整幅画面）")
+                          : page.warnings.isEmpty()
                               ? QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator",
                                                             "已保存")
                               : QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator",

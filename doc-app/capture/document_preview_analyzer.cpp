@@ -98,6 +98,7 @@ DocumentPreviewAnalysisResult analyzeDocumentPreview(const QImage& frame, const 
         if (!doc::imaging::isPageGeometryModelPresent(modelDirectory)) {
             result.status = 6;
             result.error = QStringLiteral("page geometry model is missing");
+            result.modelMissing = true;
             result.totalMs = timer.elapsed();
             result.completedAtMs = steadyMs();
             return result;

@@ -24,6 +24,8 @@ struct DocumentPreviewAnalysisResult {
     QString error;
     // The boundary is backed by visible contrast.
     bool edgeEvidence = false;
+    // No outline can come while the page geometry model is missing.
+    bool modelMissing = false;
     qint64 inferenceMs = 0;
     qint64 totalMs = 0;
     qint64 completedAtMs = 0;

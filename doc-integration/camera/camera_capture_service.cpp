@@ -496,7 +496,7 @@ void CameraCaptureService::deliverMailboxFrame()
                       << "currentGeneration=" + QString::number(openGeneration) << "size=" + cameraSizeText(frame.size());
 }
 
-void CameraCaptureService::captureStillImage()
+void CameraCaptureService::captureStillImage(const QSize& resolution)
 {
     if (stillCapturePending) {
         emit cameraError(QCoreApplication::translate("Quillo::doc-integration/camera/camera_capture_service",
@@ -504,16 +504,17 @@ void CameraCaptureService::captureStillImage()
         return;
     }
     stillCapturePending = true;
-    requestedStillSize = lastPreviewFrame.size();
-    if (requestedStillSize.isEmpty()) {
+    // The device must be streaming: its frame is also the fallback photo.
+    if (lastPreviewFrame.size().isEmpty()) {
         stillCapturePending = false;
         emit cameraError(QCoreApplication::translate("Quillo::doc-integration/camera/camera_capture_service",
                                                      "当前没有可用于拍照的预览画面"));
         return;
     }
-    qInfo().noquote() << "[CameraCaptureService] still resolution follows preview: preview="
-                             + cameraSizeText(requestedStillSize)
-                      << "previewFallback=true";
+    requestedStillSize = resolution;
+    qInfo().noquote() << "[CameraCaptureService] still resolution requested: still="
+                             + (resolution.isValid() ? cameraSizeText(resolution) : QStringLiteral("largest"))
+                      << "preview=" + cameraSizeText(lastPreviewFrame.size());
     const quint64 generation = ++stillGeneration;
     QTimer::singleShot(kStillTimeoutMs, this, [this, generation] { handleStillTimeout(generation); });
     QPointer<CameraCaptureService> self(this);
@@ -607,7 +608,7 @@ void CameraCaptureService::handleStillImage(quint64 generation, const QImage& im
     const QSize requested = requestedStillSize;
     stillCapturePending = false;
     requestedStillSize = QSize();
-    if (!sameSizeIgnoringOrientation(requested, image.size())) {
+    if (requested.isValid() && !sameSizeIgnoringOrientation(requested, image.size())) {
         emit cameraError(QCoreApplication::translate("Quillo::doc-integration/camera/camera_capture_service",
                                                      "高拍仪拍照尺寸与当前预览不一致：预览 %1×%2，实际 %3×%4。请重新连接设备后重试。")
                              .arg(requested.width())

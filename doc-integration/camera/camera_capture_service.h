@@ -42,7 +42,9 @@ public:
     void closeDevice();
     void refreshCameraControls();
     void applyCameraControls(const CameraControlSettings& settings);
-    void captureStillImage();
+    // A photo at `resolution`; invalid takes the device's largest format.
+    // Without one the current preview frame is delivered instead.
+    void captureStillImage(const QSize& resolution = QSize());
 
 signals:
     void devicesFound(QList<doc::integration::CameraDevice> devices);

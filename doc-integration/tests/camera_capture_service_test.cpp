@@ -98,7 +98,7 @@ TEST_F(CameraCaptureServiceTest, PreviewFramesReachThePageNewestFirst)
     EXPECT_GE(frameSequence(frames.at(before).at(0).value<QImage>()), seen + 5);
 }
 
-TEST_F(CameraCaptureServiceTest, AStillFollowsThePreview)
+TEST_F(CameraCaptureServiceTest, AStillNeedsAStreamingDeviceAndOneRequestAtATime)
 {
     const FakeCameraSetup setup = fakeCamera("cam", {jpeg(640, 480, 30)});
     CameraCaptureService& camera = service({setup});
@@ -119,6 +119,36 @@ TEST_F(CameraCaptureServiceTest, AStillFollowsThePreview)
     EXPECT_EQ(stills.at(0).at(0).value<QImage>().size(), QSize(640, 480));
     EXPECT_TRUE(stills.at(0).at(1).toBool());
     EXPECT_EQ(FakeCameraRig::instance().state(setup.nativeId).format.resolution, QSize(640, 480));
+}
+
+// A document camera whose largest format is too slow for the preview: the
+// preview runs lower, the photo is still taken at the largest size or at
+// the size asked for, by switching the format for one frame.
+TEST_F(CameraCaptureServiceTest, AStillIsTakenAtTheAskedSizeNotAtTheLoweredPreviews)
+{
+    FakeCameraSetup setup = fakeCamera("cam", {jpeg(3264, 2448, 5), jpeg(2592, 1944, 5), jpeg(1920, 1080, 30)},
+                                       {2.0, 2.0, 30.0});
+    setup.photoResolutions = {QSize(3264, 2448)};
+    CameraCaptureService& camera = service({setup});
+    QSignalSpy frames(&camera, &CameraCaptureService::frameReady);
+    QSignalSpy stills(&camera, &CameraCaptureService::stillImageCaptured);
+    ASSERT_TRUE(openAndStream(camera, setup, frames));
+    ASSERT_TRUE(waitFor([&] { return frames.last().at(0).value<QImage>().size() == QSize(1920, 1080); }, 15000));
+    struct Case {
+        QSize asked;
+        QSize photo;
+    };
+    for (const Case c : {Case{QSize(), QSize(3264, 2448)}, Case{QSize(2592, 1944), QSize(2592, 1944)},
+                         Case{QSize(1920, 1080), QSize(1920, 1080)}}) {
+        SCOPED_TRACE(::testing::Message() << c.asked.width() << "x" << c.asked.height());
+        const qsizetype before = stills.size();
+        camera.captureStillImage(c.asked);
+        ASSERT_TRUE(waitFor([&] { return stills.size() > before; }, 9000));
+        EXPECT_EQ(stills.last().at(0).value<QImage>().size(), c.photo);
+        EXPECT_TRUE(stills.last().at(1).toBool()) << "not the preview frame";
+        // The preview goes back to its own size.
+        EXPECT_TRUE(waitFor([&] { return FakeCameraRig::instance().state(setup.nativeId).format.resolution == QSize(1920, 1080); }));
+    }
 }
 
 // A still that misses the time-out ends in the preview frame; its photo,

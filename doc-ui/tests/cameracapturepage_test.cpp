@@ -1,11 +1,14 @@
+#include "doc-app/capture/capture_pipeline.h"
 #include "doc-app/capture/capture_session_coordinator.h"
 #include "doc-app/tests/capture_test_support.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-integration/camera/camera_capture_service.h"
 #include "doc-integration/camera/camera_permission.h"
 #include "doc-integration/tests/camera_test_support.h"
+#include "doc-imaging/geometry/page_geometry.h"
 #include "doc-imaging/tests/mask_file_segmenter.h"
 #include "doc-ui/dialogs/bookcorrectiondialog.h"
+#include "doc-recognition/models/model_directory.h"
 #include "doc-recognition/tests/barcode_test_support.h"
 #include "doc-ui/pages/capture/cameracapturepage.h"
 #include "doc-ui/pages/capture/camerainterpolation.h"
@@ -21,6 +24,8 @@
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtCore/QThread>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -264,13 +269,12 @@ TEST_F(CameraCapturePageTest, ACorrectedSpreadIsFoundAgainByIdAndProcessedWithTh
     ASSERT_EQ(submitted->size(), 1);
     const CaptureJobRequest& request = submitted->first();
     EXPECT_EQ(request.mode, int(CaptureMode::Book));
-    EXPECT_EQ(request.sequence, 101);
     EXPECT_EQ(request.image.size(), QSize(400, 300));
     EXPECT_EQ(request.book.pageSelection, 2);
     EXPECT_TRUE(request.manualGeometry.manuallyAdjusted);
     EXPECT_EQ(request.timeoutMs, 12000);
     const doc::app::CapturePageSummary stored = storedPage(0);
-    EXPECT_EQ(stored.sequence, 101);
+    EXPECT_EQ(stored.sequence, request.sequence);
     EXPECT_EQ(stored.taskId, QStringLiteral("camera.book"));
     EXPECT_EQ(stored.state, int(doc::app::CapturePageState::Ready));
     EXPECT_EQ(repository->sessionSnapshot(page->currentSession().sessionId).pages.size(), 1);
@@ -738,6 +742,180 @@ TEST_F(CameraCapturePageTest, ARetakeThatFailsKeepsThePage)
             EXPECT_TRUE(page->resultQueue()->itemAt(1).excluded);
             QString error;
             ASSERT_TRUE(page->resultQueue()->removeRow(1, &error)) << error.toStdString();
+        }
+    }
+}
+
+// Insert mode while a shot is still processing, after earlier shots: the
+// earlier session keeps its pages, the running job is dropped, and the
+// insertion holds only what is shot from then on.
+TEST_F(CameraCapturePageTest, InsertModeStartsAFreshSessionAndDropsTheRunningJob)
+{
+    std::atomic<bool> hold = false;
+    std::atomic<bool> release = false;
+    showPage(int(CaptureMode::Document));
+    page->coordinator()->setJobProcessor(
+        [&](quint64 requestId, const CaptureJobRequest& request, const auto& state, const auto&) {
+            while (hold && !release && !state->cancelled) {
+                QThread::msleep(5);
+            }
+            return processedPage(requestId, request);
+        });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    hold = true;
+    shoot();
+    ASSERT_TRUE(waitFor([&] { return page->jobsInFlight() == 1 && page->resultQueue()->count() == 2; }));
+    const QUuid earlier = page->currentSession().sessionId;
+
+    page->enterInsertMode(0);
+    EXPECT_EQ(page->jobsInFlight(), 0);
+    EXPECT_EQ(page->resultQueue()->count(), 0);
+    const QUuid fresh = page->currentSession().sessionId;
+    EXPECT_NE(fresh, earlier);
+    EXPECT_TRUE(repository->sessionSnapshot(earlier).frozen);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("cameraInsertModeLabel"))->text(),
+              QStringLiteral("插入模式：采集页将插入当前文档第 1 页后，同时按输出设置保存。"));
+    release = true;
+    QTest::qWait(200);
+    EXPECT_EQ(page->resultQueue()->count(), 0) << "the dropped job's answer stays out";
+
+    hold = false;
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    auto* insert = page->findChild<QPushButton*>(QStringLiteral("cameraInsertButton"));
+    ASSERT_TRUE(insert->isVisible());
+    ASSERT_TRUE(insert->isEnabled());
+    QSignalSpy inserted(page.get(), &CameraCapturePage::insertCapturedSessionRequested);
+    insert->click();
+    ASSERT_EQ(inserted.size(), 1);
+    const auto token = inserted.first().at(0).value<doc::app::CaptureSessionToken>();
+    EXPECT_EQ(token.sessionId, fresh);
+    EXPECT_EQ(repository->sessionSnapshot(fresh).pages.size(), 1);
+}
+
+// "平整单张" without the page geometry model: the live view says that the
+// outline and page-turn capture are off, and the shot, kept whole, says so
+// on its queue item, in its stored page and in the banner.
+TEST_F(CameraCapturePageTest, AFlatShotThatCouldNotBeCroppedIsMarked)
+{
+    QTemporaryDir noModels;
+    showPage(int(CaptureMode::Document));
+    if (!doc::imaging::isPageGeometryModelPresent(cachedModelDirectory())) {
+        EXPECT_TRUE(waitFor([&] { return page->statusText().contains(QStringLiteral("实时轮廓和翻页自动拍摄已关闭")); }))
+            << page->statusText().toStdString();
+    }
+    page->coordinator()->setJobProcessor(
+        [models = noModels.path()](quint64 requestId, CaptureJobRequest request, const auto& state, const auto& segmenter) {
+            request.modelsRoot = models;
+            return processCaptureJob(requestId, request, state, segmenter);
+        });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    const QString warning = QStringLiteral("未裁剪：缺少页面几何模型，已保留整幅画面");
+    const CaptureItem item = page->resultQueue()->itemAt(0);
+    EXPECT_EQ(item.status, QStringLiteral("未裁剪（已保留整幅画面）"));
+    EXPECT_TRUE(item.warnings.contains(warning)) << item.warnings.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(item.excluded) << "the whole frame is still saved";
+    EXPECT_EQ(storedPage(0).status, item.status);
+    EXPECT_EQ(page->statusText(), QStringLiteral("已拍照，但未裁剪：缺少页面几何模型，已保留整幅画面。"));
+}
+
+// A document camera whose largest format is too slow for the preview: the
+// preview runs lower, while shots are taken at the chosen capture
+// resolution, or at the device's largest size.
+TEST_F(CameraCapturePageTest, ShotsAreTakenAtTheCaptureResolutionNotThePreviewSize)
+{
+    FakeCameraSetup camera = doc::integration::testing::fakeCamera(
+        "/dev/video7", {doc::integration::testing::jpeg(3264, 2448, 5), doc::integration::testing::jpeg(1920, 1080, 30)},
+        {2.0, 30.0});
+    camera.photoResolutions = {QSize(3264, 2448)};
+    camera.source = deskWithSheet(QSize(1600, 1200));
+    FakeCameraRig::instance().setDevices({camera});
+    AppConfig::instance().setCaptureValue(previewResolutionSettingsKey(doc::integration::testing::idOf(camera)), QVariant());
+    showPage(int(CaptureMode::Document));
+    std::mutex mutex;
+    QList<QSize> sources;
+    page->coordinator()->setJobProcessor(
+        [&](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+            const std::lock_guard lock(mutex);
+            sources.append(request.image.size());
+            return oneJobPage(requestId, request, request.image, 200);
+        });
+    ASSERT_TRUE(waitFor([&] { return page->workspacePanel()->cameraFrame().size() == QSize(1920, 1080); }, 15000))
+        << "the preview is lowered for its frame rate";
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    EXPECT_EQ(page->resultQueue()->itemAt(0).size, QSize(3264, 2448));
+
+    page->onPreviewResolutionChangeRequested(QSize(1920, 1080));
+    shoot();
+    ASSERT_TRUE(queueSettled(2)) << page->statusText().toStdString();
+    EXPECT_EQ(page->resultQueue()->itemAt(1).size, QSize(1920, 1080));
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(sources, (QList<QSize>{QSize(3264, 2448), QSize(1920, 1080)}));
+}
+
+// Correcting one page of a spread: both pages came from one shot, yet only
+// the corrected one is replaced, in the queue and in the session alike.
+TEST_F(CameraCapturePageTest, CorrectingOnePageOfASpreadReplacesThatPageOnly)
+{
+    showPage(int(CaptureMode::Book));
+    CaptureResultQueue* queue = page->resultQueue();
+    std::atomic<bool> fail = false;
+    page->coordinator()->setJobProcessor(
+        [&fail](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+            if (fail) {
+                return makeFailedCaptureJobResult(requestId, request, int(CaptureJobStatus::Failed),
+                                                  QStringLiteral("处理失败"));
+            }
+            return oneJobPage(requestId, request, request.image.copy(0, 0, 200, 300), request.dpi);
+        });
+    struct Case {
+        const char* name;
+        int row;
+        bool fails;
+    };
+    for (const Case c : {Case{"left", 0, false}, Case{"right", 1, false}, Case{"failed", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        // A fresh session holding the two pages of one shot.
+        QString error;
+        const doc::app::CaptureSessionToken token = repository->createSession(1, &error);
+        CaptureItem left = spreadNeedingCorrection(5);
+        left.bookSelection = 1;
+        const CaptureItem right = spreadNeedingCorrection(5);
+        ASSERT_TRUE(repository->commitCapturedPages(token.sessionId, 5, {left, right}, 2).succeeded());
+        page->adoptSession(token);
+        ASSERT_EQ(queue->count(), 2);
+        const QList<CaptureItem> before = queue->items();
+        fail = c.fails;
+
+        QTimer::singleShot(0, page.get(), [&] {
+            auto* dialog = page->findChild<BookCorrectionDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            dialog->accept();
+        });
+        emit queue->bookCorrectionRequested(c.row, before.at(c.row));
+        ASSERT_TRUE(waitFor([&] { return page->jobsInFlight() == 0; })) << page->statusText().toStdString();
+        ASSERT_TRUE(waitFor([&] {
+            const QList<CaptureItem> items = queue->items();
+            return std::none_of(items.cbegin(), items.cend(), [](const CaptureItem& i) { return i.pending; });
+        }));
+
+        const QList<CaptureItem> after = queue->items();
+        const auto stored = repository->sessionSnapshot(token.sessionId).pages;
+        ASSERT_EQ(after.size(), 2);
+        ASSERT_EQ(stored.size(), 2);
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(after.at(row).pageId, stored.at(row).summary.pageId) << row;
+            EXPECT_NE(stored.at(row).summary.state, int(doc::app::CapturePageState::Pending)) << row;
+        }
+        const int other = 1 - c.row;
+        EXPECT_EQ(after.at(other).pageId, before.at(other).pageId) << "the other page stays as it was";
+        EXPECT_EQ(after.at(other).taskId, before.at(other).taskId);
+        EXPECT_EQ(after.at(c.row).excluded, c.fails);
+        if (!c.fails) {
+            EXPECT_EQ(stored.at(c.row).summary.size, QSize(200, 300));
         }
     }
 }

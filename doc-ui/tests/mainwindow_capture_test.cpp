@@ -4,7 +4,12 @@
 #include "doc-ui/tests/shell_test_support.h"
 #include "doc-ui/pages/capture/cameracapturepage.h"
 #include "doc-ui/pages/capture/scannercapturepage.h"
+#include "doc-ui/widgets/captureoutputbar.h"
+#include "doc-ui/widgets/captureresultqueue.h"
 
+#include "doc-integration/tests/camera_test_support.h"
+
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -96,6 +101,9 @@ TEST_F(MainWindowCaptureTest, ASessionOpensInTheEmptyEditorAtTheAskedPage)
     EXPECT_FALSE(window->scannerCapture()->isSessionHandedOver());
 
     // New pages of the shown session reach the editor; the same session again opens without a question.
+    // Handed over and idle, the page keeps the session frozen; a shot reopens it first.
+    EXPECT_TRUE(sessions->sessionSnapshot(token.sessionId).frozen);
+    ASSERT_TRUE(sessions->unfreezeSession(token.sessionId));
     QList<doc::app::CaptureItem> more(1);
     more[0].sequence = 2;
     more[0].image = asset_test::patternImage(60, 90, 9);
@@ -353,66 +361,134 @@ TEST_F(MainWindowFinishedCaptureTest, EditsOfAnOpenedSessionAreSavedBackIntoIt)
     EXPECT_TRUE(saved.pages.at(1).summary.status.isEmpty());
 }
 
-// The whole road: pages captured through the coordinator, the session
-// frozen and saved to page files, opened in the editor, a later capture
-// passed on to it, and the editor's changes saved back into the session.
-TEST_F(MainWindowCaptureTest, ACaptureRunReachesTheEditorAndTakesItsEditsBack)
+// The window's own camera page looking through the fake camera; its jobs
+// give a 60 x 80 page without the models behind the real processing.
+class MainWindowCameraTest : public MainWindowCaptureTest {
+protected:
+    QTemporaryDir output;
+
+    void SetUp() override
+    {
+        qputenv("QUILLO_CAMERA_BACKEND", "fake");
+        qputenv("QUILLO_CAMERA_PREVIEW_PATH", "image");
+        for (const char* key : {"camera/pageMode", "camera/custom/barcodeRecognition", "camera/custom/pageTurnAutoCapture"}) {
+            AppConfig::instance().setCaptureValue(QLatin1String(key), QVariant());
+        }
+        AppConfig::instance().setCaptureValue(QStringLiteral("captureOutput/dir"), output.path());
+        using namespace doc::integration::testing;
+        doc::integration::FakeCameraRig::instance().setDevices({fakeCamera("/dev/video7", {jpeg(960, 720, 30)})});
+        MainWindowCaptureTest::SetUp();
+        camera()->coordinator()->setJobProcessor(
+            [](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+                CaptureJobResult result;
+                result.requestId = requestId;
+                result.sequence = request.sequence;
+                result.mode = request.mode;
+                result.dpi = 200;
+                CaptureJobPage page;
+                page.image = request.image.scaled(60, 80);
+                result.pages = {page};
+                return result;
+            });
+    }
+
+    void TearDown() override
+    {
+        MainWindowCaptureTest::TearDown();
+        doc::integration::FakeCameraRig::instance().setDevices({});
+        qunsetenv("QUILLO_CAMERA_BACKEND");
+        qunsetenv("QUILLO_CAMERA_PREVIEW_PATH");
+    }
+
+    CameraCapturePage* camera() const { return window->cameraCapture(); }
+
+    QPushButton* button(const char* name) const
+    {
+        return camera()->findChild<QPushButton*>(QLatin1String(name));
+    }
+
+    // Presses the shutter once the camera streams and waits until the queue
+    // holds `pages` finished pages.
+    bool shoot(int pages)
+    {
+        QPushButton* shutter = button("CameraPrimaryAction");
+        if (!waitFor([&] { return shutter->isEnabled(); }, 15000)) {
+            return false;
+        }
+        QTest::mouseClick(shutter, Qt::LeftButton);
+        return waitFor(
+            [&] {
+                const QList<doc::app::CaptureItem> items = camera()->resultQueue()->items();
+                return items.size() == pages && camera()->jobsInFlight() == 0
+                    && std::none_of(items.cbegin(), items.cend(), [](const doc::app::CaptureItem& i) { return i.pending; });
+            },
+            15000);
+    }
+};
+
+// The whole road: pages shot on the camera page and saved to page files,
+// opened in the editor, a later shot after going back to the camera passed
+// on to it, and the editor's changes saved back into the session.
+TEST_F(MainWindowCameraTest, AShotAfterOpeningInTheEditorFollowsTheSessionThere)
 {
-    CaptureSessionCoordinator coordinator;
-    QList<CaptureJobResult> finished;
-    QObject::connect(&coordinator, &CaptureSessionCoordinator::jobFinished, &coordinator,
-                     [&finished](const CaptureJobResult& result) { finished.append(result); });
-    QStringList saved;
-    QObject::connect(&coordinator, &CaptureSessionCoordinator::saveSucceeded, &coordinator,
-                     [&saved](const QStringList& files) { saved = files; });
-    QString error;
-    const QUuid sessionId = sessions->createSession(1, &error).sessionId;
-    ASSERT_FALSE(sessionId.isNull()) << error.toStdString();
-    window->cameraCapture()->adoptSession({sessionId, 1});
-    coordinator.setCaptureSession(sessions, sessionId);
-    CaptureOutputSettings output;
-    output.outputDirectory = dir.filePath(QStringLiteral("captures"));
-    output.format = CaptureOutputFormat::Png;
-    coordinator.setOutputSettings(output);
-    const auto shoot = [&](int sequence) {
-        CaptureJobRequest request;
-        request.mode = static_cast<int>(CaptureMode::Original);
-        request.image = asset_test::patternImage(60, 80, sequence);
-        request.sequence = sequence;
-        request.postProcess.autoOrient = false;
-        request.postProcess.detectBlank = false;
-        EXPECT_NE(coordinator.submit(request), 0U);
-    };
-    shoot(1);
-    shoot(2);
-    ASSERT_TRUE(waitFor([&] { return finished.size() == 2; }));
-    ASSERT_TRUE(sessions->freezeSession(sessionId, &error));
-    ASSERT_TRUE(coordinator.saveAsync({}, &error, false)) << error.toStdString();
-    ASSERT_TRUE(waitFor([&] { return saved.size() == 2; }));
+    window->enterCameraCapture();
+    ASSERT_TRUE(shoot(1)) << camera()->statusText().toStdString();
+    ASSERT_TRUE(shoot(2)) << camera()->statusText().toStdString();
+    const QUuid sessionId = camera()->currentSession().sessionId;
+    ASSERT_TRUE(waitFor([&] { return camera()->outputBar()->sessionOutputFiles().size() == 2; }, 15000));
 
-    CaptureSessionToken token{sessionId, sessions->sessionSnapshot(sessionId).revision};
-    window->cameraCapture()->openCapturedSessionRequested(token, {});
+    QTest::mouseClick(button("cameraOpenEditorButton"), Qt::LeftButton);
     ASSERT_TRUE(showsSession(sessionId, 2)) << status().toStdString();
+    EXPECT_TRUE(camera()->isSessionHandedOver());
 
-    // One more shot while the editor shows the session: it follows there.
-    ASSERT_TRUE(sessions->unfreezeSession(sessionId));
-    shoot(3);
-    ASSERT_TRUE(waitFor([&] { return finished.size() == 3; }));
-    ASSERT_TRUE(sessions->freezeSession(sessionId));
-    ASSERT_TRUE(coordinator.saveAsync({}, &error, false));
-    ASSERT_TRUE(waitFor([&] { return saved.size() == 3; }));
-    token.revision = sessions->sessionSnapshot(sessionId).revision;
-    window->cameraCapture()->captureSessionUpdated(token);
+    // Back through the top navigation: the next shot is a new page of the
+    // same session, and the editor shows it once it is processed.
+    window->enterCameraCapture();
+    ASSERT_TRUE(shoot(3)) << camera()->statusText().toStdString();
+    EXPECT_EQ(camera()->currentSession().sessionId, sessionId);
+    EXPECT_EQ(sessions->sessionSnapshot(sessionId).pages.size(), 3);
     ASSERT_TRUE(showsSession(sessionId, 3)) << status().toStdString();
+    EXPECT_TRUE(waitFor([&] { return sessions->sessionSnapshot(sessionId).frozen; }))
+        << "idle again, the session is handed back frozen";
+    ASSERT_TRUE(waitFor([&] { return camera()->outputBar()->sessionOutputFiles().size() == 3; }, 15000));
 
-    rotateCurrentPage();
+    QTest::mouseClick(button("cameraOpenEditorButton"), Qt::LeftButton);
+    ASSERT_EQ(window->currentPage(), MainWindow::EditPageId);
+    const QUuid edited = rotateCurrentPage().currentPageId.uuid;
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return !window->edit()->hasUnsavedChanges(); })) << status().toStdString();
-    const doc::app::CaptureSessionRepository::Session back = sessions->sessionSnapshot(sessionId);
-    EXPECT_EQ(back.revision, token.revision + 1);
-    EXPECT_EQ(back.pages.at(0).summary.status, QStringLiteral("已保存编辑"));
-    EXPECT_EQ(back.pages.at(0).summary.size, QSize(80, 60));
-    EXPECT_EQ(QImage(saved.at(0)).size(), QSize(80, 60));
+    const QList<QUuid> ids = pageIds(sessionId);
+    const qsizetype row = ids.indexOf(edited);
+    ASSERT_GE(row, 0);
+    const doc::app::CapturePageSummary back = sessions->sessionSnapshot(sessionId).pages.at(row).summary;
+    EXPECT_EQ(back.status, QStringLiteral("已保存编辑"));
+    EXPECT_EQ(back.size, QSize(80, 60));
+    EXPECT_EQ(QImage(camera()->outputBar()->sessionOutputFiles().at(row)).size(), QSize(80, 60));
+}
+
+// Inserting from the camera twice: each time the shot becomes a page and
+// "插入当前文档" puts only that page into the open document.
+TEST_F(MainWindowCameraTest, AShotAfterAnInsertIsANewPageToInsert)
+{
+    const QString pdf = pdfOfPages(2);
+    window->openExternalPath(pdf);
+    ASSERT_TRUE(showsDocument(pdf));
+    ready();
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        window->edit()->insertCameraRequested(anchorAt(1));
+        ASSERT_EQ(window->currentPage(), MainWindow::CameraCapturePageId);
+        ASSERT_TRUE(camera()->isInsertMode());
+        ASSERT_TRUE(shoot(1)) << camera()->statusText().toStdString();
+        QPushButton* insert = button("cameraInsertButton");
+        ASSERT_TRUE(insert->isEnabled());
+        QTest::mouseClick(insert, Qt::LeftButton);
+        EXPECT_EQ(window->currentPage(), MainWindow::EditPageId);
+        ASSERT_TRUE(waitFor([&] { return activePresenter()->state().pages.size() == 2 + round; }))
+            << status().toStdString();
+        const doc::ui::EditViewState state = ready();
+        EXPECT_EQ(state.pages.at(1).pixelSize, QSize(60, 80));
+    }
 }
 
 } // namespace

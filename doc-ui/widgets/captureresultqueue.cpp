@@ -371,11 +371,11 @@ bool CaptureResultQueue::persistItem(CaptureItem& item, QString* error)
     return true;
 }
 
-int CaptureResultQueue::insertItem(int row, const CaptureItem& item)
+int CaptureResultQueue::insertItem(int row, const CaptureItem& item, QString* error)
 {
     CaptureItem copy = item;
     QString ignored;
-    if (!persistItem(copy, &ignored)) {
+    if (!persistItem(copy, error ? error : &ignored)) {
         return -1;
     }
     const int r = qBound(0, row, count());

@@ -148,7 +148,7 @@ public:
 
     void bindSession(std::shared_ptr<doc::app::CaptureSessionRepository> repository, const QUuid& sessionId);
     void setClearEnabled(bool enabled);
-    int insertItem(int row, const CaptureItem& item);
+    int insertItem(int row, const CaptureItem& item, QString* error = nullptr);
     bool replaceItem(int row, const CaptureItem& item);
     CaptureItem itemAt(int row) const;
     bool replaceBySequence(int sequence, const CaptureItem& item);

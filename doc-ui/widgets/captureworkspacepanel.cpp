@@ -318,7 +318,7 @@ QWidget* CaptureWorkspacePanel::buildCameraPage()
     selectionOverlay_->hide();
 
     settingsButton_ = new QPushButton(previewSurface_);
-    settingsButton_->setObjectName(QStringLiteral("cameraSettingsButton"));
+    settingsButton_->setObjectName(QStringLiteral("cameraPreviewSettingsButton"));
     settingsButton_->setFixedSize(40, 40);
     settingsButton_->setIcon(makeStateIcon(QStringLiteral("settings"), 19, Qt::white));
     settingsButton_->setIconSize(QSize(19, 19));
@@ -327,10 +327,10 @@ QWidget* CaptureWorkspacePanel::buildCameraPage()
     settingsButton_->setCursor(Qt::PointingHandCursor);
     settingsButton_->setEnabled(false);
     settingsButton_->setStyleSheet(QStringLiteral(
-        "QPushButton#cameraSettingsButton{background:#B20F172A;border:1px solid #5CFFFFFF;border-radius:9px;}"
-        "QPushButton#cameraSettingsButton:hover{background:#DC0F172A;border-color:#A0FFFFFF;}"
-        "QPushButton#cameraSettingsButton:focus{border:2px solid #60A5FA;}"
-        "QPushButton#cameraSettingsButton:disabled{background:#5A64748B;border-color:#2DFFFFFF;}"));
+        "QPushButton#cameraPreviewSettingsButton{background:#B20F172A;border:1px solid #5CFFFFFF;border-radius:9px;}"
+        "QPushButton#cameraPreviewSettingsButton:hover{background:#DC0F172A;border-color:#A0FFFFFF;}"
+        "QPushButton#cameraPreviewSettingsButton:focus{border:2px solid #60A5FA;}"
+        "QPushButton#cameraPreviewSettingsButton:disabled{background:#5A64748B;border-color:#2DFFFFFF;}"));
     connect(settingsButton_, &QPushButton::clicked, this, &CaptureWorkspacePanel::cameraSettingsRequested);
     return page;
 }

@@ -185,6 +185,7 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
                 waitingToConfirm_ = false;
                 finishAndStartNew();
             }
+            completeHandOverIfIdle();
         });
     });
     connect(coordinator_, &CaptureSessionCoordinator::saveFailed, this, [this](const QString& error) {
@@ -202,6 +203,7 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
                 showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前采集保存失败，已保留页面队列：%1").arg(error), true);
                 updateSessionActions();
             }
+            completeHandOverIfIdle();
         });
     });
     coordinator_->setOutputSettings(outputBar_->settings());
@@ -641,6 +643,12 @@ void CameraCapturePage::onDocumentAnalysis(const DocumentPreviewAnalysisResult& 
         return;
     }
     documentClock_.start();
+    if (result.modelMissing && !liveDocumentOffShown_ && !capturing_) {
+        // Said once per mode: without an outline neither the live contour nor
+        // page-turn capture can work, and shots keep the whole frame.
+        liveDocumentOffShown_ = true;
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照将保留整幅画面。"), false);
+    }
     if (result.status != 0 || result.boundary.size() < 3) {
         liveDocumentStable_ = 0;
         liveDocumentAccepted_ = false;
@@ -682,6 +690,7 @@ void CameraCapturePage::resetAutoCaptureTracking()
         panel_->clearLiveContour();
     }
     liveDocumentTime_ = 0;
+    liveDocumentOffShown_ = false;
 }
 
 void CameraCapturePage::onFaceAnalysis(const FacePreviewAnalysisResult& result)

@@ -172,6 +172,8 @@ public:
     QList<QSize> offeredPreviewResolutions() const;
     QSize resolveOpenResolution(const QSize& selected) const;
     QSize selectedPreviewResolution() const { return selectedPreviewResolution_; }
+    // The size a shot in `mode` asks the camera for.
+    QSize stillResolution(int mode) const;
     void showDeviceInfoPopover();
     void onPreviewResolutionChangeRequested(const QSize& resolution);
     // The camera settings popover over the preview: reads the device's
@@ -299,6 +301,9 @@ private:
     // Sessions, saving and hand-over.
     void startNewCaptureSession();
     bool freezeSession(doc::app::CaptureSessionToken* token);
+    // After a hand-over: freezes the session again once nothing runs and
+    // tells the editor of the pages.
+    void completeHandOverIfIdle();
     void onItemsChanged();
     // What an automatic save would write; equal fingerprints need no save.
     QByteArray computeSaveFingerprint() const;
@@ -380,6 +385,8 @@ private:
     int liveDocumentStable_ = 0;
     bool liveDocumentAccepted_ = false;
     qint64 liveDocumentTime_ = 0;
+    // The banner said that the live outline is off for want of its model.
+    bool liveDocumentOffShown_ = false;
     PreviewDocumentQuads liveDetection_;
     QList<QPolygonF> liveOutlines_;
     int selectedOutline_ = -1;

@@ -63,7 +63,10 @@ void CameraCapturePage::handleBookCorrectionRequest(int index, const CaptureItem
     const CaptureItem before = queue_->itemAt(row);
     BookCaptureSettings options = settings_.book;
     options.pageSelection = item.bookSelection;
-    const int sequence = item.sequence >= 0 ? item.sequence : captureSequence_++;
+    // Both pages of a spread carry their shot's sequence, and a result
+    // replaces every page of its sequence: the corrected page takes a
+    // sequence of its own, so its result replaces it and not its neighbour.
+    const int sequence = captureSequence_++;
     CaptureItem placeholder = before;
     placeholder.sequence = sequence;
     placeholder.pending = true;
@@ -71,11 +74,31 @@ void CameraCapturePage::handleBookCorrectionRequest(int index, const CaptureItem
     placeholder.taskId = QStringLiteral("camera.book.correcting");
     placeholder.status.clear();
     placeholder.warnings.clear();
+    doc::app::CaptureSessionPage stored;
+    if (repository_ && !sessionId_.isNull() && !before.pageId.isNull()) {
+        stored = repository_->page(sessionId_, before.pageId);
+        doc::app::CaptureSessionPage marked = stored;
+        marked.summary.sequence = sequence;
+        marked.summary.state = int(doc::app::CapturePageState::Pending);
+        marked.summary.excluded = false;
+        marked.summary.taskId = placeholder.taskId;
+        marked.summary.status.clear();
+        marked.summary.warnings.clear();
+        QString error;
+        if (stored.summary.pageId.isNull() || !repository_->updatePage(sessionId_, marked, &error)) {
+            showStatusMessage(error, true);
+            return;
+        }
+        placeholder = doc::app::makeCaptureItem(marked.summary);
+    }
     if (!queue_->replaceItem(row, placeholder)) {
         return;
     }
     if (!resubmitManualCorrection(image, dialog.correctedGeometry(), options, sequence)) {
         // The page goes back to what it was, so it can be corrected again.
+        if (!stored.summary.pageId.isNull()) {
+            repository_->updatePage(sessionId_, stored);
+        }
         const int placeholderRow = currentRowOf(*queue_, placeholder);
         if (placeholderRow >= 0) {
             queue_->replaceItem(placeholderRow, before);

@@ -2,11 +2,7 @@
 
 #include "doc-app/capture/capture_session_coordinator.h"
 #include "doc-app/capture/capture_session_repository.h"
-#include "doc-app/images/image_read_service.h"
-#include "doc-audit/device_audit_manager.h"
-#include "doc-domain/records/value_rules.h"
 #include "doc-integration/camera/camera_capture_service.h"
-#include "doc-integration/resources/image_pixel_lease.h"
 #include "doc-recognition/models/model_directory.h"
 #include "doc-ui/widgets/captureoutputbar.h"
 #include "doc-ui/widgets/captureresultqueue.h"
@@ -14,12 +10,8 @@
 #include "doc-ui/widgets/captureworkspacepanel.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QCryptographicHash>
-#include <QtCore/QDataStream>
 #include <QtCore/QDebug>
-#include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QLabel>
 
 namespace {
 
@@ -136,10 +128,10 @@ void CameraCapturePage::triggerCapture()
     // An interpolated size: the camera delivers its native size and the
     // keep-original page is stored enlarged to the chosen one.
     shotTargetSize_ = QSize();
+    const QSize still = stillResolution(mode);
     if (mode == int(CaptureMode::Original)) {
         const QSize open = resolveOpenResolution(selectedPreviewResolution_);
-        if (open != selectedPreviewResolution_
-            && (!open.isValid() || open == lastFrameSize_ || open.transposed() == lastFrameSize_)) {
+        if (open != selectedPreviewResolution_ && (!open.isValid() || open == still || open.transposed() == still)) {
             shotTargetSize_ = selectedPreviewResolution_;
         }
     }
@@ -153,7 +145,7 @@ void CameraCapturePage::triggerCapture()
     capturing_ = true;
     updateShutterButton(true);
     showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在拍照…"), false);
-    camera_->captureStillImage();
+    camera_->captureStillImage(still);
 }
 
 void CameraCapturePage::captureAtInsertPosition(int row)
@@ -220,6 +212,16 @@ void CameraCapturePage::settleRetakes()
 
 bool CameraCapturePage::createCapturePlaceholder()
 {
+    // A session handed to the editor is frozen; a new shot reopens it, so
+    // the editor sees the page arrive.
+    if (repository_ && !sessionId_.isNull()) {
+        QString error;
+        if (!repository_->unfreezeSession(sessionId_, &error)) {
+            pendingInsertRow_ = -1;
+            showStatusMessage(error, true);
+            return false;
+        }
+    }
     CaptureItem placeholder;
     placeholder.source = 1;
     placeholder.dpi = 200;
@@ -227,21 +229,26 @@ bool CameraCapturePage::createCapturePlaceholder()
     placeholder.pending = true;
     placeholder.taskId = QStringLiteral("camera.capturing");
     placeholder.size = lastFrameSize_;
-    const int row = queue_->insertItem(pendingInsertRow_ < 0 ? queue_->count() : pendingInsertRow_, placeholder);
+    QString error;
+    const int row =
+        queue_->insertItem(pendingInsertRow_ < 0 ? queue_->count() : pendingInsertRow_, placeholder, &error);
     pendingInsertRow_ = -1;
     if (row < 0) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "无法创建拍照处理占位，请检查缓存磁盘空间。"), true);
+        showStatusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "无法创建拍照处理占位，请检查缓存磁盘空间。") : error, true);
+        completeHandOverIfIdle();
         return false;
     }
     placeholderSequence_ = placeholder.sequence;
     shotSessionId_ = sessionId_;
     stillPending_ = true;
+    if (repository_ && !sessionId_.isNull()) {
+        emit captureSessionUpdated(currentSession());
+    }
     return true;
 }
 
 void CameraCapturePage::handleStillImageCaptured(const QImage& image, bool usedStillCapture)
 {
-    Q_UNUSED(usedStillCapture);
     if (!stillPending_) {
         return;
     }
@@ -249,20 +256,25 @@ void CameraCapturePage::handleStillImageCaptured(const QImage& image, bool usedS
     capturing_ = false;
     if (image.isNull()) {
         failPendingCapture(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪静态拍照没有返回图像"));
+        completeHandOverIfIdle();
         return;
     }
     if (shotSessionId_ != sessionId_) {
         failPendingCapture(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "拍照所属会话已变更，未将照片写入新的采集会话。"));
+        completeHandOverIfIdle();
         return;
     }
     if (captureSoundEnabled_) {
         soundPlayer_->play();
     }
-    submitCapturedImage(image);
+    if (submitCapturedImage(image) && !usedStillCapture) {
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "设备无法单独拍照，已使用当前画面。"), false);
+    }
     if (!isVisible()) {
         camera_->closeDevice();
         deviceOpen_ = false;
     }
+    completeHandOverIfIdle();
 }
 
 bool CameraCapturePage::submitCapturedImage(const QImage& image)
@@ -504,709 +516,4 @@ void CameraCapturePage::failPendingCapture(const QString& message)
     }
     updateShutterButton(false);
     showStatusMessage(message, true);
-}
-
-void CameraCapturePage::recordCameraAudit(const PendingCameraCapture& pending, bool success, int physicalPages,
-                                          const QString& outcome, const QString& errorCode,
-                                          const QString& errorMessage, const QList<QImage>& images,
-                                          const QList<CaptureSessionPage>& pages)
-{
-    using namespace doc::audit;
-    DeviceAuditManager& audit = DeviceAuditManager::instance();
-    if (!audit.isBound()) {
-        return;
-    }
-    AuditEvent event;
-    event.clientEventId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    event.eventType = AuditEventType::SCAN;
-    event.result = success ? AuditResult::SUCCESS : AuditResult::FAILED;
-    event.clientOccurredAt = pending.capturedAt.isValid() ? pending.capturedAt : QDateTime::currentDateTimeUtc();
-    event.outcomeDetail = outcome;
-    event.errorCode = errorCode;
-    event.errorMessage = errorMessage;
-    event.physicalPageCount = qMax(0, physicalPages);
-    QString name;
-    for (const doc::integration::CameraDevice& device : devices_) {
-        if (device.id == deviceId_) {
-            name = device.description;
-        }
-    }
-    event.externalDevice = QJsonObject{{QStringLiteral("type"), QStringLiteral("CAMERA")},
-                                       {QStringLiteral("name"), name},
-                                       {QStringLiteral("deviceId"), deviceId_},
-                                       {QStringLiteral("source"), QStringLiteral("HIGH_CAMERA")}};
-    event.parameters = QJsonObject{{QStringLiteral("processingMode"), pending.mode}, {QStringLiteral("dpi"), pending.dpi}};
-    if (pending.mode == int(CaptureMode::Region)) {
-        event.parameters.insert(QStringLiteral("regionSelectionCount"), pending.regionCount);
-    }
-    QList<AuditPageImage> auditPages;
-    for (const QImage& image : images) {
-        auditPages.append({image, pending.dpi, QString(), QSize()});
-    }
-    for (const CaptureSessionPage& page : pages) {
-        if (doc::domain::isNonBlank(page.imageAsset.hash)) {
-            auditPages.append({QImage(), qMax(1, page.summary.dpi), page.imageAsset.path, page.imageAsset.size});
-        }
-    }
-    QString error;
-    if (!audit.submitEvent(event, auditPages, &error)) {
-        qWarning().noquote() << "[CameraCapturePage] audit event not recorded:" << error;
-    }
-}
-
-bool CameraCapturePage::markPageTerminal(int sequence, const QString& status, const QString& taskId,
-                                         const QStringList& warnings)
-{
-    if (!queue_) {
-        return false;
-    }
-    QString error;
-    if (queue_->markSequenceTerminal(sequence, status, taskId, warnings, &error)) {
-        return true;
-    }
-    if (!error.isEmpty()) {
-        qWarning().noquote() << "[CameraCapturePage] terminal page update failed:" << sequence << error;
-        showStatusMessage(error, true);
-    }
-    return false;
-}
-
-void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
-{
-    if (result.requestId == 0 || !pendingCaptures_.contains(result.requestId)) {
-        return;
-    }
-    const PendingCameraCapture pending = pendingCaptures_.value(result.requestId);
-    if (pending.mode == int(CaptureMode::Duplex) && result.status == 0 && !result.persistedPages.isEmpty()
-        && repository_ && (result.pages.isEmpty() || result.pages.first().image.isNull())) {
-        readBackDuplexSide(result.requestId, result);
-        return;
-    }
-    pendingCaptures_.remove(result.requestId);
-    const QUuid sessionId = sessionId_;
-    if (inFlight_ > 0) {
-        --inFlight_;
-    }
-    const QImage original = !result.sourceImage.isNull() ? result.sourceImage : pending.stillImage;
-    const auto problemItem = [&](const QString& taskId, const QString& status, const QString& warning) {
-        CaptureItem item;
-        item.image = original;
-        item.thumbnailImage = original.isNull() ? QImage() : scaledCaptureThumbnail(original, captureThumbnailSize());
-        item.source = 1;
-        item.dpi = result.dpi >= 1 ? result.dpi : pending.dpi;
-        item.sequence = pending.sequence;
-        item.excluded = true;
-        item.taskId = taskId;
-        item.status = status;
-        if (!warning.trimmed().isEmpty()) {
-            item.warnings.append(warning);
-        }
-        return item;
-    };
-    const auto storeFailure = [](const QString& message) {
-        return message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "图像写入会话缓存失败") : message;
-    };
-    // A shot the session could not store leaves its placeholder failed and
-    // stops auto capture, which would only fail again.
-    const auto failStoringShot = [&](const QString& message) {
-        markPageTerminal(pending.sequence, storeFailure(message), {}, {});
-        if (optionBoxes_.size() > 6) {
-            optionBoxes_.at(6)->setChecked(false);
-        }
-        updateShutterButton(false);
-        showStatusMessage(message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "图像写盘失败，已停止自动拍摄；此前页面仍已保留。") : message,
-                          true);
-    };
-    if (pending.mode == int(CaptureMode::Duplex)) {
-        applyDuplexSide(pending, result);
-    } else if (result.blankPage) {
-        QString error;
-        const bool removed = queue_->removeBySequence(pending.sequence, &error);
-        recordCameraAudit(pending, false, 1, QStringLiteral("BLANK_PAGE_EXCLUDED"), QStringLiteral("CAMERA_BLANK_PAGE"),
-                          QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪采集到的页面被当前规则判定为空白页"), {});
-        updateShutterButton(false);
-        if (removed) {
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "检测到空白页，已从页面队列中删除。"), false);
-        } else {
-            showStatusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "空白页删除失败，原页面仍保留在队列中。") : error, true);
-        }
-    } else if (!result.persistedPages.isEmpty()) {
-        QList<CaptureItem> items;
-        for (const CaptureSessionPage& page : result.persistedPages) {
-            items.append(doc::app::makeCaptureItem(page.summary));
-        }
-        if (items.size() == 1) {
-            queue_->replaceBySequence(pending.sequence, items.first());
-        } else {
-            queue_->replaceSequenceWithItems(pending.sequence, items);
-        }
-        if (result.status == 0) {
-            recordCameraAudit(pending, true, 1, QStringLiteral("SUCCESS"), {}, {}, {}, result.persistedPages);
-            showStatusMessage(pending.mode == int(CaptureMode::Book) ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "书籍页面已完成处理并安全落盘。")
-                                                                     : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并写入采集会话"),
-                              false);
-        } else {
-            recordCameraAudit(pending, false, 1,
-                              result.needsCorrection ? QStringLiteral("MANUAL_CORRECTION_REQUIRED")
-                                                     : QStringLiteral("PROCESSING_FAILED"),
-                              result.needsCorrection ? QStringLiteral("CAMERA_NEEDS_CORRECTION")
-                                                     : QStringLiteral("CAMERA_PROCESSING_FAILED"),
-                              result.message, {});
-            const QString message = result.needsCorrection ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "书籍画面已保留，请在队列中点击校正。") : result.message;
-            showStatusMessage(message, result.status != 2 && result.status != 4);
-        }
-        updateShutterButton(false);
-    } else if (result.status == int(CaptureJobStatus::Failed) && repository_ && !sessionId.isNull()) {
-        failStoringShot(result.message);
-    } else if (result.status == 0 && !result.pages.isEmpty()) {
-        QList<CaptureItem> items;
-        for (int i = 0; i < result.pages.size(); ++i) {
-            const CaptureJobPage& page = result.pages.at(i);
-            CaptureItem item;
-            item.image = page.image;
-            item.thumbnailImage = scaledCaptureThumbnail(page.image, captureThumbnailSize());
-            item.source = 1;
-            item.dpi = result.dpi;
-            item.sequence = i == 0 ? pending.sequence : captureSequence_++;
-            item.taskId = pending.mode == int(CaptureMode::Book) ? QStringLiteral("camera.book")
-                                                                 : QStringLiteral("camera.capture");
-            item.status = page.warnings.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已保存") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "需检查");
-            item.warnings = page.warnings;
-            item.barcodes = page.barcodes;
-            items.append(item);
-        }
-        QString error;
-        if (!queue_->replaceSequenceWithItems(pending.sequence, items, &error)) {
-            // The session kept only the placeholder: the shot failed, not succeeded.
-            recordCameraAudit(pending, false, 1, QStringLiteral("PROCESSING_FAILED"),
-                              QStringLiteral("CAMERA_PROCESSING_FAILED"), storeFailure(error), {});
-            failStoringShot(error);
-        } else {
-            QList<QImage> images;
-            for (const CaptureJobPage& page : result.pages) {
-                images.append(page.image);
-            }
-            recordCameraAudit(pending, true, 1, QStringLiteral("SUCCESS"), {}, {}, images);
-            updateShutterButton(false);
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并自动保存"), false);
-        }
-    } else {
-        const bool boundaryLost = result.status == int(CaptureJobStatus::BoundaryNotFound) && !original.isNull();
-        const bool timedOut = result.status == int(CaptureJobStatus::TimedOut) && !original.isNull();
-        CaptureItem item;
-        if (boundaryLost) {
-            item = problemItem(QStringLiteral("camera.autocrop.failed"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "边界未识别（原图已保存）"),
-                               QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未识别到文档边界，已保存原图，请在编辑中检查或裁剪"));
-        } else if (timedOut) {
-            item = problemItem(QStringLiteral("camera.processing.timeout"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "处理超时（原图已保存）"), result.message);
-        } else {
-            item = problemItem(QStringLiteral("camera.processing.failed"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "处理失败（未保存）"), result.message);
-        }
-        // A kept original takes part in saving.
-        if (boundaryLost || timedOut) {
-            item.excluded = false;
-        }
-        queue_->replaceBySequence(pending.sequence, item);
-        recordCameraAudit(pending, false, 1, QStringLiteral("PROCESSING_FAILED"), QStringLiteral("CAMERA_PROCESSING_FAILED"),
-                          result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪采集处理失败") : result.message, {});
-        updateShutterButton(false);
-        if (boundaryLost) {
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未识别到文档边界，已保存原图，可在编辑中继续处理。"), false);
-        } else {
-            showStatusMessage(result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "采集处理失败") : result.message, true);
-        }
-    }
-    if (repository_ && !sessionId.isNull()) {
-        const doc::app::CaptureSessionRepository::Session snapshot = repository_->sessionSnapshot(sessionId);
-        if (!snapshot.sessionId.isNull()) {
-            emit captureSessionUpdated({snapshot.sessionId, snapshot.revision});
-        }
-    }
-    requestSave();
-}
-
-void CameraCapturePage::readBackDuplexSide(quint64 requestId, const CaptureJobResult& result)
-{
-    const doc::domain::ImageAssetRef asset = result.persistedPages.first().imageAsset;
-    const QUuid sessionId = sessionId_;
-    const auto service = doc::app::ImageReadService::forStore(repository_->assetStore());
-    const auto apply = [this, requestId, sessionId, result](const doc::app::ImageReadResult& read) {
-        if (sessionId_ != sessionId || !pendingCaptures_.contains(requestId)) {
-            return;
-        }
-        CaptureJobResult copy = result;
-        if (!read.pixels || read.image().isNull()) {
-            copy.status = int(CaptureJobStatus::Failed);
-            copy.message = read.error;
-        } else {
-            (pendingCaptures_.value(requestId).duplexFront ? duplexFrontLease_ : duplexBackLease_) = read.pixels;
-            if (copy.pages.isEmpty()) {
-                copy.pages.append(CaptureJobPage());
-            }
-            copy.pages.first().image = read.image();
-        }
-        handleCaptureJobResult(copy);
-    };
-    // A stored page without an image (a placeholder) has nothing to read back.
-    const quint64 ticket = service && asset.isValid() ? service->requestOriginal(asset, this, apply) : 0;
-    if (ticket == 0) {
-        // A refused read never calls back: the side fails now instead of
-        // holding its place in the shots in flight for good.
-        doc::app::ImageReadResult refused;
-        refused.error = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "双面单页读取失败");
-        apply(refused);
-    }
-}
-
-void CameraCapturePage::applyDuplexSide(const PendingCameraCapture& pending, const CaptureJobResult& result)
-{
-    const bool front = pending.duplexFront;
-    const bool failed = result.status != 0 || (result.pages.isEmpty() && result.persistedPages.isEmpty());
-    if (failed) {
-        const QString message = result.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "双面单页处理失败") : result.message;
-        if (!result.persistedPages.isEmpty()) {
-            queue_->replaceBySequence(pending.sequence, doc::app::makeCaptureItem(result.persistedPages.first().summary));
-        }
-        markPageTerminal(pending.sequence, QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "处理失败（未保存）"), QStringLiteral("camera.duplex.failed"), {message});
-        duplexFailed_ = true;
-        (front ? duplexFrontReady_ : duplexBackReady_) = true;
-    } else {
-        CaptureItem item;
-        if (!result.persistedPages.isEmpty()) {
-            item = doc::app::makeCaptureItem(result.persistedPages.first().summary);
-        } else {
-            item.image = result.pages.first().image;
-            item.thumbnailImage = scaledCaptureThumbnail(item.image, captureThumbnailSize());
-            item.source = 1;
-            item.dpi = result.dpi >= 1 ? result.dpi : pending.dpi;
-            item.sequence = pending.sequence;
-        }
-        item.pending = true;
-        item.taskId = QStringLiteral("camera.duplex.waiting");
-        item.warnings = result.pages.isEmpty() ? QStringList() : result.pages.first().warnings;
-        queue_->replaceBySequence(pending.sequence, item);
-        const QImage side = result.pages.isEmpty() ? QImage() : result.pages.first().image;
-        if (front) {
-            duplexFrontImage_ = side;
-            duplexFrontReady_ = true;
-        } else {
-            duplexBackImage_ = side;
-            duplexBackReady_ = true;
-        }
-        for (const QString& warning : item.warnings) {
-            if (!duplexWarnings_.contains(warning)) {
-                duplexWarnings_.append(warning);
-            }
-        }
-    }
-    const auto pairFailure = [this, &pending] {
-        for (int sequence : {duplexFrontSequence_, duplexBackSequence_}) {
-            for (const CaptureItem& item : queue_->items()) {
-                if (item.sequence == sequence && sequence >= 0 && item.pending) {
-                    markPageTerminal(sequence, QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "双面合成未完成"), QStringLiteral("camera.duplex.incomplete"),
-                                     {QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "另一面处理失败或合成结果未保存")});
-                    break;
-                }
-            }
-        }
-        resetDuplexState();
-        recordCameraAudit(pending, false, 2, QStringLiteral("DUPLEX_PROCESSING_FAILED"),
-                          QStringLiteral("CAMERA_DUPLEX_FAILED"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪正反面处理未能完成"), {});
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "双面合成失败，已成功落盘的页面仍保留，请检查后重试。"), true);
-    };
-    if (duplexFrontSequence_ < 0 || duplexBackSequence_ < 0 || !duplexFrontReady_) {
-        if (duplexFailed_ && duplexBackSequence_ < 0) {
-            resetDuplexState();
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正面处理失败，请检查页面状态后重新拍摄。"), true);
-        } else if (duplexBackSequence_ < 0) {
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正面已进入队列，请继续拍摄反面。"), false);
-        } else {
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正反面正在后台处理。"), false);
-        }
-    } else if (!duplexBackReady_) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正反面正在后台处理。"), false);
-    } else if (duplexFailed_) {
-        pairFailure();
-    } else {
-        const int effective = qMin(duplexSheetEffectiveDpi(duplexFrontImage_.size(), duplexPairOptions_),
-                                   duplexSheetEffectiveDpi(duplexBackImage_.size(), duplexPairOptions_));
-        if (effective > 0 && effective < int(std::lround(duplexPairOptions_.outputPpi * 0.85))) {
-            const QString warning = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "原图像素不足，合成后的有效精度约为 %1 PPI").arg(effective);
-            if (!duplexWarnings_.contains(warning)) {
-                duplexWarnings_.append(warning);
-            }
-        }
-        const QImage sheet = composeDuplexSheet(duplexFrontImage_, duplexBackImage_, duplexPairOptions_);
-        CaptureItem item;
-        item.image = sheet;
-        item.thumbnailImage = sheet.isNull() ? QImage() : scaledCaptureThumbnail(sheet, captureThumbnailSize());
-        item.source = 1;
-        item.dpi = duplexPairOptions_.outputPpi;
-        item.sequence = duplexFrontSequence_;
-        item.taskId = QStringLiteral("camera.duplex");
-        item.status = duplexWarnings_.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已保存") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "需检查");
-        item.warnings = duplexWarnings_;
-        if (sheet.isNull() || !queue_->replaceBySequence(duplexFrontSequence_, item)) {
-            pairFailure();
-        } else {
-            queue_->removeBySequence(duplexBackSequence_);
-            recordCameraAudit(pending, true, 2, QStringLiteral("SUCCESS"), {}, {}, {sheet});
-            resetDuplexState();
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正反面已完成合成。"), false);
-        }
-    }
-    updateShutterButton(false);
-}
-
-void CameraCapturePage::resetDuplexState()
-{
-    duplexFrontSequence_ = -1;
-    duplexBackSequence_ = -1;
-    duplexFrontReady_ = false;
-    duplexBackReady_ = false;
-    duplexFailed_ = false;
-    duplexFrontImage_ = QImage();
-    duplexBackImage_ = QImage();
-    duplexWarnings_.clear();
-    duplexPairOptions_ = settings_.duplex;
-    duplexFrontLease_.reset();
-    duplexBackLease_.reset();
-}
-
-void CameraCapturePage::clearDuplexComposition()
-{
-    // The waiting front is stored as a pending page: it must end as a
-    // finished page with its reason, not stay pending in the session.
-    if (duplexFrontSequence_ >= 0 && queue_) {
-        markPageTerminal(duplexFrontSequence_, QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "双面合成已取消"), QStringLiteral("camera.duplex.cancelled"),
-                         {QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "仅有单面，未加入自动保存")});
-    }
-    resetDuplexState();
-    applyCaptureMode();
-    updateShutterButton(capturing_);
-    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已清空双面合成，请重新拍摄正面。"), false);
-}
-
-// --- sessions, saving and hand-over ---
-
-void CameraCapturePage::startNewCaptureSession()
-{
-    if (!repository_) {
-        return;
-    }
-    QString error;
-    const doc::app::CaptureSessionToken token = repository_->createSession(1, &error);
-    if (token.sessionId.isNull()) {
-        if (!error.isEmpty()) {
-            showStatusMessage(error, true);
-        }
-        return;
-    }
-    adoptSession(token);
-}
-
-void CameraCapturePage::adoptSession(const doc::app::CaptureSessionToken& token)
-{
-    sessionId_ = token.sessionId;
-    retakes_.clear();
-    handedOver_ = false;
-    clearPending_ = false;
-    captureSequence_ = 0;
-    coordinator_->setCaptureSession(repository_, sessionId_);
-    queue_->bindSession(repository_, sessionId_);
-    for (const CaptureItem& item : queue_->items()) {
-        captureSequence_ = qMax(captureSequence_, item.sequence + 1);
-    }
-    updateSessionActions();
-}
-
-doc::app::CaptureSessionToken CameraCapturePage::currentSession() const
-{
-    if (!repository_ || sessionId_.isNull()) {
-        return {};
-    }
-    const auto snapshot = repository_->sessionSnapshot(sessionId_);
-    return {snapshot.sessionId, snapshot.revision};
-}
-
-bool CameraCapturePage::freezeSession(doc::app::CaptureSessionToken* token)
-{
-    if (!repository_ || sessionId_.isNull() || !repository_->freezeSession(sessionId_)) {
-        return false;
-    }
-    *token = currentSession();
-    return !token->sessionId.isNull();
-}
-
-void CameraCapturePage::onItemsChanged()
-{
-    settleRetakes();
-    updateSessionActions();
-    updateShutterButton(capturing_);
-    // Reordering, removing or rotating pages changes what the saved folder
-    // must hold; the fingerprint keeps unchanged queues from saving again.
-    requestSave();
-}
-
-QByteArray CameraCapturePage::computeSaveFingerprint() const
-{
-    if (!coordinator_) {
-        return {};
-    }
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    const CaptureOutputSettings output = coordinator_->outputSettings();
-    out << output.outputDirectory.trimmed() << qint32(output.format) << output.fileNameTemplate.trimmed()
-        << qint32(output.assetQuality);
-    const doc::app::CaptureSessionRepository::Session session =
-        repository_ && !sessionId_.isNull() ? repository_->sessionSnapshot(sessionId_)
-                                            : doc::app::CaptureSessionRepository::Session();
-    if (!session.sessionId.isNull()) {
-        for (const CaptureSessionPage& page : session.pages) {
-            if (page.summary.state == int(doc::app::CapturePageState::Ready) && !page.summary.excluded
-                && doc::domain::isNonBlank(page.imageAsset.hash)) {
-                out << qint8(1) << page.summary.pageId << page.imageAsset.hash << qint32(page.summary.dpi);
-            }
-        }
-    } else {
-        for (const CaptureItem& item : queue_->items()) {
-            if (!item.pending && !item.excluded && (!item.pageId.isNull() || !item.image.isNull())) {
-                out << qint8(2) << item.pageId << qint32(item.sequence) << qint32(item.dpi) << item.size
-                    << qint64(item.image.cacheKey());
-            }
-        }
-    }
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-void CameraCapturePage::requestSave()
-{
-    if (!queue_ || clearPending_) {
-        return;
-    }
-    const QList<CaptureItem> items = queue_->items();
-    const bool savable = std::any_of(items.cbegin(), items.cend(), [](const CaptureItem& item) {
-        return !item.pending && !item.excluded && (!item.pageId.isNull() || !item.image.isNull());
-    });
-    if (!savable) {
-        // Files of pages the user has since removed must not stay behind.
-        lastSavedFingerprint_.clear();
-        coordinator_->discardOutputFiles();
-        saving_ = false;
-        savePending_ = false;
-        waitingToConfirm_ = false;
-        outputBar_->setSessionOutputFiles({});
-        outputBar_->setSaveStatus(QString(), false);
-        updateSessionActions();
-        return;
-    }
-    if (saving_) {
-        savePending_ = true;
-        return;
-    }
-    const QByteArray fingerprint = computeSaveFingerprint();
-    if (!fingerprint.isEmpty() && fingerprint == lastSavedFingerprint_) {
-        return;
-    }
-    QString error;
-    if (coordinator_->saveAsync(queue_->items(), &error, true)) {
-        lastSavedFingerprint_ = fingerprint;
-    } else if (!error.isEmpty()) {
-        outputBar_->setSaveStatus(error, true);
-    }
-}
-
-void CameraCapturePage::openSessionInEditor()
-{
-    doc::app::CaptureSessionToken token;
-    if (!freezeSession(&token)) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "采集会话暂不可用。"), true);
-        return;
-    }
-    emit openCapturedSessionRequested(token, queue_->itemAt(qMax(0, queue_->currentRow())).pageId);
-}
-
-void CameraCapturePage::onEditRequested()
-{
-    if (!isInsertMode() && queue_ && queue_->count() > 0) {
-        openSessionInEditor();
-    } else {
-        emit editRequested();
-    }
-}
-
-void CameraCapturePage::openPageInEditor(int row)
-{
-    if (isInsertMode() || row < 0 || row >= queue_->count()) {
-        return;
-    }
-    const CaptureItem item = queue_->itemAt(row);
-    if (item.excluded || item.pending) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前页未参与保存，暂时不能打开编辑。"), true);
-        return;
-    }
-    doc::app::CaptureSessionToken token;
-    if (!freezeSession(&token)) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "采集会话暂不可用。"), true);
-        return;
-    }
-    emit openCapturedSessionRequested(token, item.pageId);
-}
-
-void CameraCapturePage::insertSessionIntoDocument()
-{
-    const bool readyPage = std::any_of(queue_->items().cbegin(), queue_->items().cend(),
-                                       [](const CaptureItem& item) { return !item.pending; });
-    if (!isInsertMode() || !readyPage || capturing_ || inFlight_ > 0 || duplexFrontSequence_ >= 0) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "没有可插入的页面。"), true);
-        return;
-    }
-    doc::app::CaptureSessionToken token;
-    if (!freezeSession(&token)) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "没有可插入的页面。"), true);
-        return;
-    }
-    emit insertCapturedSessionRequested(token, insertIndex_);
-}
-
-void CameraCapturePage::onQueueClearRequested()
-{
-    if (queue_->count() == 0) {
-        return;
-    }
-    if (capturing_ || inFlight_ > 0 || saving_) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "仍有拍摄、处理或保存任务，请完成后再清空。"), false);
-        return;
-    }
-    doc::app::CaptureSessionToken token;
-    if (!freezeSession(&token)) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前采集会话不可用，无法安全清空。"), true);
-        return;
-    }
-    requestClearSession();
-}
-
-void CameraCapturePage::requestClearSession()
-{
-    if (sessionId_.isNull() || clearPending_) {
-        return;
-    }
-    clearPending_ = true;
-    const doc::app::CaptureSessionToken token = currentSession();
-    // A session the store no longer holds is still named, so the window can say so.
-    emit clearCaptureSessionRequested(token.sessionId.isNull() ? doc::app::CaptureSessionToken{sessionId_, 0} : token);
-}
-
-void CameraCapturePage::finishAndStartNew()
-{
-    if (capturing_) {
-        return;
-    }
-    if (inFlight_ > 0 || duplexFrontSequence_ >= 0) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "仍有页面正在处理，请等待队列完成后新建。"), false);
-        return;
-    }
-    if (saving_) {
-        waitingToConfirm_ = true;
-        outputBar_->setSaveStatus(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在保存最新页面，完成后将显示保存结果…"), false);
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已接收完成操作，正在等待当前采集件保存。"), false);
-        updateSessionActions();
-        return;
-    }
-    if (outputBar_->sessionOutputFiles().isEmpty()) {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前采集尚未成功保存，请先检查保存位置。"), true);
-        return;
-    }
-    const int choice = outputBar_->showSavedDialog(queue_->count());
-    if (choice == 2) {
-        if (repository_ && !sessionId_.isNull()) {
-            repository_->freezeSession(sessionId_);
-        }
-        coordinator_->startNewOutputFile();
-        startNewCaptureSession();
-        outputBar_->setSessionOutputFiles({});
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已保留上一份文件，继续拍照会生成新的输出文件。"), false);
-        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已开始新的采集文件"));
-    } else if (choice == 1) {
-        if (outputBar_->revealSavedOutput()) {
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已在系统文件管理器中打开保存位置，当前采集文件保持不变。"), false);
-        } else {
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "无法打开系统文件管理器，当前采集文件保持不变。"), true);
-        }
-    } else {
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前采集文件已保存，可以继续采集。"), false);
-    }
-}
-
-void CameraCapturePage::enterInsertMode(int insertIndex)
-{
-    insertIndex_ = qMax(0, insertIndex);
-    // Inserted pages make a session of their own.
-    pendingCaptures_.clear();
-    if (insertModeLabel_) {
-        insertModeLabel_->setText(
-            QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "插入模式：采集页将插入当前文档第 %1 页后，同时按输出设置保存。").arg(insertIndex_));
-        insertModeLabel_->show();
-    }
-    updateSessionActions();
-}
-
-void CameraCapturePage::leaveInsertMode()
-{
-    insertIndex_ = -1;
-    if (insertModeLabel_) {
-        insertModeLabel_->hide();
-    }
-    updateSessionActions();
-}
-
-void CameraCapturePage::handleSessionHandedOver(const QUuid& sessionId)
-{
-    if (!sessionId.isNull() && sessionId == sessionId_) {
-        handedOver_ = true;
-    }
-}
-
-void CameraCapturePage::handleSessionCleared(const QUuid& sessionId)
-{
-    if (!sessionId.isNull() && sessionId == sessionId_) {
-        clearPending_ = false;
-        if (repository_) {
-            repository_->unfreezeSession(sessionId_);
-        }
-    }
-}
-
-bool CameraCapturePage::clearCaptureSession(const doc::app::CaptureSessionToken& token, QString* error)
-{
-    const auto refuse = [error](const QString& message) {
-        if (error) {
-            *error = message;
-        }
-        return false;
-    };
-    if (!repository_ || token.sessionId.isNull() || token.sessionId != sessionId_) {
-        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "待清空的采集会话已经失效"));
-    }
-    const auto snapshot = repository_->sessionSnapshot(token.sessionId);
-    if (snapshot.sessionId.isNull()) {
-        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "待清空的采集会话已经失效"));
-    }
-    // The user confirmed what the session held at that revision, not later pages.
-    if (snapshot.revision != token.revision) {
-        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "待清空的采集会话已经变化"));
-    }
-    coordinator_->discardOutputFiles();
-    QString removeError;
-    if (!repository_->removeSession(token.sessionId, &removeError)) {
-        return refuse(removeError);
-    }
-    resetDuplexState();
-    startNewCaptureSession();
-    outputBar_->setSessionOutputFiles({});
-    if (sessionId_ == token.sessionId) {
-        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "无法创建新的采集文档"));
-    }
-    return true;
 }

@@ -41,6 +41,35 @@ QSize CameraCapturePage::resolveOpenResolution(const QSize& selected) const
     return plan.outputSizes.contains(selected) ? plan.nativeSize : selected;
 }
 
+QSize CameraCapturePage::stillResolution(int mode) const
+{
+    // The chosen capture resolution, else the device's largest size; the
+    // preview may run lower to keep its frame rate, the photo does not.
+    QList<QSize> candidates;
+    if (selectedPreviewResolution_.isValid()) {
+        candidates.append(resolveOpenResolution(selectedPreviewResolution_));
+    } else if (const CameraDevice* device = findDevice(devices_, deviceId_)) {
+        candidates = device->stillResolutions + device->previewResolutions;
+    }
+    // Outlines and selections drawn on the preview map onto a photo of the
+    // same shape only.
+    const bool keepShape = mode == int(CaptureMode::IdCard) || mode == int(CaptureMode::Duplex)
+                           || mode == int(CaptureMode::Region);
+    const auto sameShape = [this](const QSize& size) {
+        const double preview = double(lastFrameSize_.width()) / qMax(1, lastFrameSize_.height());
+        const double still = double(size.width()) / qMax(1, size.height());
+        return std::abs(preview - still) <= 0.01 * preview;
+    };
+    QSize best;
+    for (const QSize& size : std::as_const(candidates)) {
+        if (!size.isEmpty() && (!keepShape || sameShape(size))
+            && qint64(size.width()) * size.height() > qint64(best.width()) * best.height()) {
+            best = size;
+        }
+    }
+    return best.isValid() ? best : lastFrameSize_;
+}
+
 void CameraCapturePage::chooseStoredPreviewResolution()
 {
     selectedPreviewResolution_ = QSize();
