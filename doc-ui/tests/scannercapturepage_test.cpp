@@ -860,9 +860,10 @@ TEST(ScannerScanChoicesTest, TheOptionsFollowWhatTheDeviceReported)
         // Nothing read yet: every mode and source, the usual resolutions.
         {1, 0, {}, allModes, allSources, {200, 300, 600}, true, false},
         {1, 2, caps({QStringLiteral("gray")}, {75, 150, 300, 300, 2400}, {QStringLiteral("flatbed")}),
-         {QStringLiteral("gray")}, {QStringLiteral("flatbed")}, {300, 2400}, true, false},
+         {QStringLiteral("gray")}, {QStringLiteral("flatbed")}, {75, 150, 300, 2400}, true, false},
         {1, 2, caps({QStringLiteral("RGB")}, {75, 150}, {QStringLiteral("adf_duplex")}), {QStringLiteral("Color")},
-         {QStringLiteral("adf_front"), QStringLiteral("adf_duplex")}, {200, 300, 600}, true, false},
+         {QStringLiteral("adf_front"), QStringLiteral("adf_duplex")}, {75, 150}, true, false},
+        {1, 2, caps({}, {0, -5}, {}), allModes, {}, {200, 300, 600}, true, false},
         // Read incompletely: all sources offered, nothing changeable, the note shown.
         {1, 3, caps({}, {}, {QStringLiteral("flatbed")}), allModes, allSources, {200, 300, 600}, false, true},
         {1, 4, {}, allModes, {}, {200, 300, 600}, false, false},
@@ -1020,5 +1021,8 @@ TEST_F(ScannerCapturePageTest, PageFilesAppearWhileTheRunGoesOn)
     // The feeder of the test device runs dry after its pages.
     ASSERT_TRUE(waitFor([&] { return page.outputBar()->sessionOutputFiles().size() == page.queueCount(); }, 30000))
         << page.statusText().toStdString();
-    EXPECT_GT(page.queueCount(), 1);
+    EXPECT_EQ(page.queueCount(), 10);
+    // The empty feeder is the run's normal end, not a warning.
+    EXPECT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描完成，共 10 页，已自动保存")); }))
+        << page.statusText().toStdString();
 }

@@ -853,7 +853,7 @@ ScannerScanChoices scannerScanChoices(int availability, int capabilityState, con
     }
 
     // Until the device's sources are known every source is offered; the
-    // scan itself reports one the device lacks.
+    // scan itself refuses one the device lacks.
     const QList<ScannerScanSource> sources =
         choices.incompleteNote || capabilityState == ScannerCapabilityNotRead
             ? QList<ScannerScanSource>{ScannerScanSource::Auto, ScannerScanSource::Flatbed, ScannerScanSource::AdfFront,
@@ -869,9 +869,10 @@ ScannerScanChoices scannerScanChoices(int availability, int capabilityState, con
         choices.sources.append({QCoreApplication::translate(context, sourceLabels[kind]), scanSourceKey(source)});
     }
 
-    // Below 200 dpi a page is too coarse to read back.
+    // The device's own resolutions: one it does not have would be rounded
+    // by the device, and the page would not be what was chosen.
     for (int dpi : capabilities.dpiValues) {
-        if (dpi >= 200 && !choices.resolutions.contains(dpi)) {
+        if (dpi >= 1 && !choices.resolutions.contains(dpi)) {
             choices.resolutions.append(dpi);
         }
     }
