@@ -17,6 +17,7 @@
 #include "doc-integration/scanner/scanner_raster_writer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -150,6 +151,12 @@ int main(int argc, char** argv)
         if (file.open(QIODevice::WriteOnly)) {
             file.write(arguments.join(QLatin1Char('\n')).toUtf8());
         }
+    }
+    // Each run leaves a file named by its process id, so a test can tell
+    // whether the run was ended.
+    if (const QString pidDir = qEnvironmentVariable("QUILLO_FAKE_PROBE_PID_DIR"); !pidDir.isEmpty()) {
+        QFile file(QDir(pidDir).filePath(QString::number(QCoreApplication::applicationPid())));
+        file.open(QIODevice::WriteOnly);
     }
     if (const QByteArray text = qgetenv("QUILLO_FAKE_PROBE_STDERR"); !text.isEmpty()) {
         std::fprintf(stderr, "%s\n", text.constData());
