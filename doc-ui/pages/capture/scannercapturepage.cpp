@@ -150,6 +150,8 @@ void ScannerCapturePage::onScanStatusChanged(const QString& status)
 
 void ScannerCapturePage::onScanEnded(const QString& text, bool failed)
 {
+    // A retake that brought no page keeps the page it was to replace.
+    retakenPage.reset();
     sessionCoordinator->setAcquisitionActive(false);
     scanRunFinished = true;
     if (failed) {
@@ -206,6 +208,13 @@ bool ScannerCapturePage::startPreconditions()
         showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪尚未就绪，请等待检测完成或选择其它可用设备。"), true);
         return false;
     }
+    // Pages that could not be saved are not worth scanning.
+    QString error;
+    if (!sessionCoordinator->ensureOutputDirectory(&error)) {
+        showStatusBanner(error, true);
+        outputBarWidget->setSaveStatus(error, true);
+        return false;
+    }
     return true;
 }
 
@@ -243,6 +252,7 @@ void ScannerCapturePage::toggleScan()
     if (!reopenCaptureSession()) {
         return;
     }
+    saveSettings();
     runDpi = settings.dpi;
     runStartedAt = QDateTime::currentDateTimeUtc();
     runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -263,37 +273,37 @@ void ScannerCapturePage::toggleScan()
     scannerService->startScan(settings);
 }
 
-// The page is removed only once the scan that replaces it can start.
+// The page stays until its replacement has arrived: a retake whose scan
+// cannot start, fails, is cancelled or finds no paper leaves the queue and
+// the session as they were.
 void ScannerCapturePage::retakePage(int row)
 {
     if (scanInProgress || row < 0 || row >= resultQueue->count()) {
         return;
     }
-    if (!startPreconditions()) {
-        return;
-    }
-    const CaptureItem item = resultQueue->itemAt(row);
-    QString error;
-    {
-        const QSignalBlocker quiet(resultQueue);
-        const bool bound = sessionRepository && !sessionId.isNull() && !item.pageId.isNull();
-        // A capture split into several pages shares its sequence: only the
-        // row's own page goes.
-        const bool removed = bound ? sessionRepository->removePage(sessionId, item.pageId, &error)
-                                   : resultQueue->removeBySequence(item.sequence, &error);
-        if (!removed) {
-            showStatusBanner(error, true);
-            return;
-        }
-        if (bound) {
-            resultQueue->bindSession(sessionRepository, sessionId);
-        }
-    }
-    updateSessionActions();
-    emitSessionUpdated();
+    retakenPage = resultQueue->itemAt(row);
     nextInsertPosition = row;
     toggleScan();
-    autoSave();
+    if (!scanInProgress) {
+        retakenPage.reset();
+        nextInsertPosition = -1;
+    }
+}
+
+bool ScannerCapturePage::dropRetakenPage(QString* error)
+{
+    const CaptureItem item = *retakenPage;
+    retakenPage.reset();
+    const QSignalBlocker quiet(resultQueue);
+    const bool bound = sessionRepository && !sessionId.isNull() && !item.pageId.isNull();
+    // A capture split into several pages shares its sequence: only the
+    // row's own page goes.
+    const bool removed = bound ? sessionRepository->removePage(sessionId, item.pageId, error)
+                               : resultQueue->removeBySequence(item.sequence, error);
+    if (removed && bound) {
+        resultQueue->bindSession(sessionRepository, sessionId);
+    }
+    return removed;
 }
 
 void ScannerCapturePage::scanAtQueuePosition(int row)

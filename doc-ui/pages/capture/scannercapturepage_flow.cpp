@@ -166,6 +166,14 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
     if (!page.file || page.file->path.isEmpty()) {
         return;
     }
+    if (retakenPage) {
+        QString error;
+        if (!dropRetakenPage(&error)) {
+            // The replacement goes beside the old page rather than be lost.
+            qWarning().noquote() << "[ScannerCapturePage] retaken page stays:" << error;
+        }
+        emitSessionUpdated();
+    }
     const int sequence = pageSequence++;
     ++pendingJobCount;
     ++runPagesSubmitted;
