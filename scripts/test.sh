@@ -6,3 +6,6 @@ build=${QUILLO_BUILD_DIR:-$root/build}
 bash "$root/scripts/bootstrap.sh"
 bash "$root/scripts/build.sh"
 ctest --test-dir "$build" -j "${QUILLO_JOBS:-$(nproc)}" --output-on-failure --timeout 300 "$@"
+# Every fuzz harness for a few seconds over its seeds, in a clang build of
+# only the harnesses and what they link (build-fuzz/); any finding fails.
+bash "$root/scripts/fuzz.sh" "${QUILLO_CI_FUZZ_SECONDS:-5}"

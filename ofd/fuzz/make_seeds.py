@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes a few small OFD packages as a starting corpus for the fuzz target."""
+"""Writes a few small OFD packages as a starting corpus for the fuzz target
+(committed in ofd_seeds/: python3 make_seeds.py ofd_seeds)."""
 import io
 import struct
 import sys

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -39,8 +40,20 @@ struct Scratch {
         fs::create_directories(directory);
         input = directory / "input.ofd";
         unpacked = directory / "package";
-        if (const char* fonts = std::getenv("OFD_FUZZ_FONTS"))
+        if (const char* fonts = std::getenv("OFD_FUZZ_FONTS")) {
             fontDirectories.emplace_back(fonts);
+        } else {
+            // One small font under the name the seeds use, so glyph drawing
+            // is fuzzed too.
+            const fs::path dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+            std::error_code ec;
+            if (fs::exists(dejaVu, ec)) {
+                const fs::path fonts = directory / "fonts";
+                fs::create_directories(fonts, ec);
+                fs::create_symlink(dejaVu, fonts / "unifont.ttf", ec);
+                fontDirectories.push_back(fonts);
+            }
+        }
     }
     ~Scratch()
     {
