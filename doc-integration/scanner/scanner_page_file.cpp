@@ -85,9 +85,9 @@ std::shared_ptr<ImageResourceGovernor::Lease> reserveDecode(const QSize& size)
                                                       ImageResourceGovernor::estimateImageBytes(size, 4));
 }
 
-QImage loadEncodedPage(const QString& path, QString* error)
+QImage loadEncodedPage(QIODevice& device, QString* error)
 {
-    QImageReader reader(path);
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     const std::shared_ptr<ImageResourceGovernor::Lease> reservation = reserveDecode(reader.size());
     QImage image = reader.read();
@@ -97,12 +97,11 @@ QImage loadEncodedPage(const QString& path, QString* error)
     return image;
 }
 
-QImage loadRawPage(const ScannerPageDescriptor& descriptor, QString* error)
+QImage loadRawPage(QIODevice& file, const ScannerPageDescriptor& descriptor, QString* error)
 {
-    QFile file(descriptor.file->path);
     ScannerRasterLayout layout;
     QString headerError;
-    if (!file.open(QIODevice::ReadOnly) || !readScannerRasterHeader(file, &layout, &headerError)) {
+    if (!readScannerRasterHeader(file, &layout, &headerError)) {
         return fail<QImage>(error, headerError);
     }
     const QSize size(layout.width, layout.height);
@@ -268,11 +267,26 @@ QImage loadScannerPageImage(const ScannerPageDescriptor& descriptor, QString* er
     if (!descriptor.file || descriptor.file->path.isEmpty()) {
         return fail<QImage>(error, QStringLiteral("扫描入口无效"));
     }
+    if (descriptor.encoding != 0 && descriptor.encoding != 1) {
+        return fail<QImage>(error, QStringLiteral("未知扫描入口类型"));
+    }
+    QFile file(descriptor.file->path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fail<QImage>(error, file.errorString());
+    }
+    return decodeScannerPageImage(file, descriptor, error);
+}
+
+QImage decodeScannerPageImage(QIODevice& device, const ScannerPageDescriptor& descriptor, QString* error)
+{
+    if (error) {
+        *error = QString();
+    }
     if (descriptor.encoding == 0) {
-        return loadEncodedPage(descriptor.file->path, error);
+        return loadEncodedPage(device, error);
     }
     if (descriptor.encoding == 1) {
-        return loadRawPage(descriptor, error);
+        return loadRawPage(device, descriptor, error);
     }
     return fail<QImage>(error, QStringLiteral("未知扫描入口类型"));
 }

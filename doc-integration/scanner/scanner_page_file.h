@@ -61,6 +61,9 @@ QString validateScannerRasterLayout(const ScannerRasterLayout& layout, bool allo
 bool readScannerRasterHeader(QIODevice& device, ScannerRasterLayout* layout, QString* error = nullptr);
 // Decodes an encoded or raw page file; a null image with the reason on failure.
 QImage loadScannerPageImage(const ScannerPageDescriptor& descriptor, QString* error = nullptr);
+// The same from an open device holding the file's bytes (the descriptor's
+// encoding and size are used, its file is not).
+QImage decodeScannerPageImage(QIODevice& device, const ScannerPageDescriptor& descriptor, QString* error = nullptr);
 
 } // namespace doc::integration
 
