@@ -1,5 +1,7 @@
 #include "doc-integration/scanner/scanner_entrance.h"
 
+#include "doc-integration/scanner/scanner_failure.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -76,15 +78,6 @@ void measure(EntranceState& state, bool forced)
         state.measured = true;
         state.bytesSinceMeasurement = 0;
     }
-}
-
-template <typename T>
-T fail(QString* error, const QString& message, T result)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-    return result;
 }
 
 bool grant(EntranceState& state, quint64 bytes)

@@ -51,6 +51,11 @@ struct ScannerPageDescriptor {
     ScannerRasterLayout raster;
 };
 
+// The fixed header of a raw "DRS1" page file, and the most pixel bytes one
+// may hold.
+constexpr qint64 kScannerRasterHeaderBytes = 1088;
+constexpr qint64 kScannerRasterMaxPixelBytes = 2'147'482'560;
+
 // Bytes of one row without padding.
 qint64 scannerRasterRowBytes(const ScannerRasterLayout& layout);
 // Writes the 1088-byte "DRS1" header at the device's start.

@@ -166,11 +166,11 @@ void pageFile(const QByteArray& bytes, int encoding)
     }
     QBuffer rewritten;
     rewritten.open(QIODevice::ReadWrite);
-    const qint64 pixels = bytes.size() - 1088;
+    const qint64 pixels = bytes.size() - kScannerRasterHeaderBytes;
     if (!writeScannerRasterHeader(rewritten, layout, pixels)) {
         mismatch("6");
     }
-    rewritten.write(bytes.constData() + 1088, pixels);
+    rewritten.write(bytes.constData() + kScannerRasterHeaderBytes, pixels);
     rewritten.seek(0);
     ScannerRasterLayout reread;
     if (!readScannerRasterHeader(rewritten, &reread, &error) || !sameRaster(reread, layout)) {

@@ -513,12 +513,11 @@ bool SaneWrapper::applySettings(const ScannerScanSettings& settings)
             return false;
         }
         // SANE brightness runs over the option's own range; -100..100 maps onto it.
-        const SANE_Option_Descriptor* option = sane_get_option_descriptor(d->handle, brightness);
         double value = settings.brightness;
-        if (option->constraint_type == SANE_CONSTRAINT_RANGE) {
-            const bool fixed = option->type == SANE_TYPE_FIXED;
-            const double min = fixed ? SANE_UNFIX(option->constraint.range->min) : option->constraint.range->min;
-            const double max = fixed ? SANE_UNFIX(option->constraint.range->max) : option->constraint.range->max;
+        double min = 0;
+        double max = 0;
+        double quant = 0;
+        if (d->range(brightness, &min, &max, &quant)) {
             const double middle = (min + max) / 2.0;
             value = middle + settings.brightness / 100.0 * (max - middle);
         }

@@ -3,6 +3,7 @@
 #include "doc-integration/scanner/platform/twain_interface.h"
 #include "doc-integration/scanner/scan_settings.h"
 #include "doc-integration/scanner/scanner_entrance.h"
+#include "doc-integration/scanner/scanner_failure.h"
 #include "doc-integration/scanner/scanner_raster_writer.h"
 
 #include <QAbstractNativeEventFilter>
@@ -55,15 +56,6 @@ TW_HANDLE parentWindowHandle()
         }
     }
     return nullptr;
-}
-
-template <typename T>
-T fail(QString* error, const QString& message, T result)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-    return result;
 }
 
 } // namespace
