@@ -15,6 +15,7 @@
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 #include "doc-fileio/document/publication_recovery.h"
 #include "doc-imaging/cv_engine.h"
+#include "doc-integration/scanner/scanner_entrance.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 #include "doc-ui/shell/mainwindow.h"
 #include "quillotool/platform/termination_signals.h"
@@ -162,6 +163,9 @@ int main(int argc, char** argv)
     std::shared_ptr<doc::app::ImageReadService> readService = doc::app::ImageReadService::forStore(assetStore);
     std::shared_ptr<doc::app::CaptureSessionRepository> repository = std::make_shared<doc::app::CaptureSessionRepository>(
         QDir(workspaceRoot).filePath(QStringLiteral("capture-sessions")), assetStore, readService);
+    // No scan runs yet: what a crashed run left in the scanner spool goes,
+    // except the page files kept for a retry.
+    doc::integration::sweepScannerSpool(repository->keptRetryFiles());
     // Only now does the store count the images of every kept capture
     // session; what it holds beyond them was left by earlier runs, unless a
     // manifest could not be read: its images look unclaimed but are not.

@@ -135,6 +135,20 @@ bool CaptureSessionRepository::ensureRoot() const
     return !root_.isEmpty() && QDir().mkpath(root_);
 }
 
+QSet<QString> CaptureSessionRepository::keptRetryFiles() const
+{
+    const QMutexLocker lock(&mutex_);
+    QSet<QString> kept;
+    for (const std::shared_ptr<Session>& session : sessions_) {
+        for (const CaptureSessionPage& page : session->pages) {
+            if (!page.retryEntrancePath.isEmpty()) {
+                kept.insert(QDir::cleanPath(page.retryEntrancePath));
+            }
+        }
+    }
+    return kept;
+}
+
 QString CaptureSessionRepository::manifestPath(const QUuid& sessionId) const
 {
     return QDir(root_).filePath(withoutBraces(sessionId) + QStringLiteral(".json"));

@@ -110,6 +110,8 @@ public:
     // Deletes a session with its manifest, thumbnails, retry files and
     // asset references.
     bool removeSession(const QUuid& sessionId, QString* error = nullptr);
+    // The scanned page files the sessions keep for a retry.
+    QSet<QString> keptRetryFiles() const;
 
     // Single pages. A failed lookup gives a page with a null id.
     CaptureSessionPage page(const QUuid& sessionId, const QUuid& pageId, QString* error = nullptr) const;

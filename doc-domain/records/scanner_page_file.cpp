@@ -4,8 +4,7 @@
 
 namespace doc::domain {
 
-ScannerPageFile::ScannerPageFile(const QString& filePath,
-                                 std::shared_ptr<doc::integration::ScannerEntranceReservation>& entranceReservation)
+ScannerPageFile::ScannerPageFile(const QString& filePath, std::shared_ptr<void> entranceReservation)
     : path(filePath)
     , reservation(std::move(entranceReservation))
 {

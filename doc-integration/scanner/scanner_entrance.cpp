@@ -1,5 +1,7 @@
 #include "doc-integration/scanner/scanner_entrance.h"
 
+#include "doc-integration/scanner/scanner_failure.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUuid>
 
@@ -58,7 +61,7 @@ quint64 measureFreeBytes(const EntranceState& state)
     if (state.freeSpaceProbe) {
         return state.freeSpaceProbe();
     }
-    const QStorageInfo storage(QDir::tempPath());
+    const QStorageInfo storage(QFileInfo(scannerSpoolDirectory()).absolutePath());
     if (!storage.isValid() || !storage.isReady()) {
         return 0;
     }
@@ -75,15 +78,6 @@ void measure(EntranceState& state, bool forced)
         state.measured = true;
         state.bytesSinceMeasurement = 0;
     }
-}
-
-template <typename T>
-T fail(QString* error, const QString& message, T result)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-    return result;
 }
 
 bool grant(EntranceState& state, quint64 bytes)
@@ -171,15 +165,24 @@ QString scannerEntranceStoppedMessage()
 
 QString scannerSpoolDirectory()
 {
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("QuilloTool-scanner-spool-%1").arg(static_cast<qulonglong>(::geteuid())));
+    // A name of our own in the shared temporary folder could be taken first
+    // by another user; the user's runtime folder (private by its rules) or
+    // cache folder cannot. Both programs run as the user and find the same.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (runtime.startsWith('/') && ::lstat(runtime.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0) {
+        return QDir(QFile::decodeName(runtime)).filePath(QStringLiteral("QuilloTool-scanner-spool"));
+    }
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(QStringLiteral("QuilloTool-scanner-spool"));
 }
 
 bool ensureScannerSpoolDirectory(QString* error)
 {
     const QString path = scannerSpoolDirectory();
     const QByteArray native = QFile::encodeName(path);
-    QDir().mkpath(QDir::tempPath());
+    QDir().mkpath(QFileInfo(path).absolutePath());
     // mkdir never follows a link that is already there, and a folder it
     // creates is private from the first moment.
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
@@ -197,6 +200,25 @@ bool ensureScannerSpoolDirectory(QString* error)
         return fail(error, QCoreApplication::translate("Quillo::doc-integration/scanner/scanner_service", "扫描入口暂存目录不属于当前用户，已拒绝使用"), false);
     }
     return true;
+}
+
+int sweepScannerSpool(const QSet<QString>& kept)
+{
+    const QString spool = scannerSpoolDirectory();
+    // Nothing is removed from a folder that is not ours.
+    if (!QFileInfo::exists(spool) || !ensureScannerSpoolDirectory()) {
+        return 0;
+    }
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(spool).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (!kept.contains(QDir::cleanPath(entry.absoluteFilePath())) && QFile::remove(entry.absoluteFilePath())) {
+            ++removed;
+        }
+    }
+    qInfo().noquote() << "[ScannerServiceBackend] spool sweep removed=" << removed << "kept=" << kept.size();
+    return removed;
 }
 
 QString makeScannerSpoolPagePath(const QString& suffix)

@@ -2,6 +2,7 @@
 
 #include "doc-integration/scanner/scanner_page_file.h"
 
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -31,21 +32,25 @@ private:
 };
 
 // Admission of scanned pages that wait on disk: a budget from the free space
-// of the temporary directory's volume and at most 2000 pages alive. Null
+// of the spool's volume and at most 2000 pages alive. Null
 // when the entrance has no room.
 std::shared_ptr<ScannerEntranceReservation> reserveScannerEntrance(quint64 bytes);
 // Raises a reservation to `total` bytes; true when it already holds as much.
 bool growScannerEntranceReservation(ScannerEntranceReservation& reservation, quint64 total);
 
 QString scannerEntranceStoppedMessage();
-// "QuilloTool-scanner-spool-<user id>" in the temporary directory: the
-// temporary directory is shared by every user of the machine, so each user
-// spools into a folder of their own.
+// "QuilloTool-scanner-spool" in the user's runtime folder, or in the user's
+// cache folder when there is no private runtime folder: never in the
+// temporary folder every user of the machine shares.
 QString scannerSpoolDirectory();
 // Creates the spool folder (mode 0700) and checks that it is a folder, not a
 // link, and owned by this user; anything else is refused, as pages written
 // there could be read or redirected by another user.
 bool ensureScannerSpoolDirectory(QString* error = nullptr);
+// Removes what a crashed program or probe left in the spool: stage files
+// and pages nobody holds, all but `kept` (the files capture sessions keep
+// for a retry). Only at start, while no scan runs; the number removed.
+int sweepScannerSpool(const QSet<QString>& kept);
 // A fresh page path "page-<uuid>.<suffix>" in the spool folder.
 QString makeScannerSpoolPagePath(const QString& suffix);
 // Admits an encoded page file into the spool, renaming it when it lies on the

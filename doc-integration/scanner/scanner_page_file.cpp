@@ -2,6 +2,7 @@
 
 #include "doc-integration/resources/image_resource_governor.h"
 #include "doc-integration/scanner/scanner_entrance.h"
+#include "doc-integration/scanner/scanner_failure.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -14,8 +15,6 @@ namespace doc::integration {
 namespace {
 
 constexpr quint32 kMagic = 0x44525331;
-constexpr qint64 kHeaderSize = 1088;
-constexpr qint64 kMaxPixelBytes = 2'147'482'560;
 constexpr qint64 kMaxPixels = 536'870'912;
 
 int bitsPerPixel(int format)
@@ -68,15 +67,6 @@ QList<QRgb> colourTable(const ScannerRasterLayout& layout)
     return table;
 }
 
-template <typename T>
-T fail(QString* error, const QString& message, T result = T())
-{
-    if (error) {
-        *error = message;
-    }
-    return result;
-}
-
 // Decode memory is admitted before the pixels exist, at 4 bytes a pixel
 // whatever the stored format.
 std::shared_ptr<ImageResourceGovernor::Lease> reserveDecode(const QSize& size)
@@ -85,9 +75,9 @@ std::shared_ptr<ImageResourceGovernor::Lease> reserveDecode(const QSize& size)
                                                       ImageResourceGovernor::estimateImageBytes(size, 4));
 }
 
-QImage loadEncodedPage(const QString& path, QString* error)
+QImage loadEncodedPage(QIODevice& device, QString* error)
 {
-    QImageReader reader(path);
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     const std::shared_ptr<ImageResourceGovernor::Lease> reservation = reserveDecode(reader.size());
     QImage image = reader.read();
@@ -97,12 +87,11 @@ QImage loadEncodedPage(const QString& path, QString* error)
     return image;
 }
 
-QImage loadRawPage(const ScannerPageDescriptor& descriptor, QString* error)
+QImage loadRawPage(QIODevice& file, const ScannerPageDescriptor& descriptor, QString* error)
 {
-    QFile file(descriptor.file->path);
     ScannerRasterLayout layout;
     QString headerError;
-    if (!file.open(QIODevice::ReadOnly) || !readScannerRasterHeader(file, &layout, &headerError)) {
+    if (!readScannerRasterHeader(file, &layout, &headerError)) {
         return fail<QImage>(error, headerError);
     }
     const QSize size(layout.width, layout.height);
@@ -123,7 +112,7 @@ QImage loadRawPage(const ScannerPageDescriptor& descriptor, QString* error)
         const int destination = layout.bottomUp ? layout.height - 1 - r : r;
         uchar* row = image.scanLine(destination);
         char* target = layout.normalizeLineart ? lineart.data() : reinterpret_cast<char*>(row);
-        if (!file.seek(kHeaderSize + r * layout.rowStride) || file.read(target, bytes) != bytes) {
+        if (!file.seek(kScannerRasterHeaderBytes + r * layout.rowStride) || file.read(target, bytes) != bytes) {
             return fail<QImage>(error, QStringLiteral("扫描栅格读取失败"));
         }
         if (layout.normalizeLineart) {
@@ -187,12 +176,12 @@ bool writeScannerRasterHeader(QIODevice& device, const ScannerRasterLayout& layo
     stream.setByteOrder(QDataStream::BigEndian);
     const qint32 flags = (layout.bottomUp ? 1 : 0) + (layout.normalizeLineart ? 2 : 0);
     const qint32 entries = static_cast<qint32>(std::min<qsizetype>(layout.palette.size(), 256));
-    stream << kMagic << qint32(1) << qint32(kHeaderSize) << layout.width << layout.height << layout.pixelFormat
+    stream << kMagic << qint32(1) << qint32(kScannerRasterHeaderBytes) << layout.width << layout.height << layout.pixelFormat
            << layout.rowStride << layout.dpi << flags << entries << qint32(0) << pixelLength << qint64(0);
     for (int i = 0; i < 256; ++i) {
         stream << quint32(i < entries ? layout.palette.at(i) : 0);
     }
-    return stream.status() == QDataStream::Ok && device.pos() == kHeaderSize;
+    return stream.status() == QDataStream::Ok && device.pos() == kScannerRasterHeaderBytes;
 }
 
 QString validateScannerRasterLayout(const ScannerRasterLayout& layout, bool allowZeroHeight)
@@ -206,8 +195,8 @@ QString validateScannerRasterLayout(const ScannerRasterLayout& layout, bool allo
     if (!metadataOk) {
         return QStringLiteral("扫描栅格元数据无效");
     }
-    const bool sizeOk = layout.rowStride >= rowBytes(layout) && layout.rowStride <= kMaxPixelBytes
-                        && (layout.height == 0 || layout.height <= kMaxPixelBytes / layout.rowStride)
+    const bool sizeOk = layout.rowStride >= rowBytes(layout) && layout.rowStride <= kScannerRasterMaxPixelBytes
+                        && (layout.height == 0 || layout.height <= kScannerRasterMaxPixelBytes / layout.rowStride)
                         && static_cast<qint64>(layout.width) * std::max(layout.height, 1) <= kMaxPixels;
     if (!sizeOk) {
         return QStringLiteral("扫描栅格长度或行跨度超出入口限制");
@@ -230,7 +219,7 @@ bool readScannerRasterHeader(QIODevice& device, ScannerRasterLayout* layout, QSt
     ScannerRasterLayout read;
     stream >> magic >> version >> headerSize >> read.width >> read.height >> read.pixelFormat >> read.rowStride
         >> read.dpi >> flags >> paletteCount >> reserved32 >> pixelLength >> reserved64;
-    if (stream.status() != QDataStream::Ok || magic != kMagic || version != 1 || headerSize != kHeaderSize
+    if (stream.status() != QDataStream::Ok || magic != kMagic || version != 1 || headerSize != kScannerRasterHeaderBytes
         || read.width < 0 || read.height < 0 || read.dpi < 0 || flags < 0 || flags > 3 || paletteCount < 0
         || paletteCount > 256 || reserved32 != 0 || reserved64 != 0) {
         return fail(error, QStringLiteral("扫描栅格版本头损坏或不受支持"), false);
@@ -251,7 +240,7 @@ bool readScannerRasterHeader(QIODevice& device, ScannerRasterLayout* layout, QSt
     if (!invalid.isEmpty()) {
         return fail(error, invalid, false);
     }
-    if (static_cast<qint64>(read.height) * read.rowStride != pixelLength || device.size() != pixelLength + kHeaderSize) {
+    if (static_cast<qint64>(read.height) * read.rowStride != pixelLength || device.size() != pixelLength + kScannerRasterHeaderBytes) {
         return fail(error, QStringLiteral("扫描栅格被截断或包含多余行"), false);
     }
     if (layout) {
@@ -268,11 +257,26 @@ QImage loadScannerPageImage(const ScannerPageDescriptor& descriptor, QString* er
     if (!descriptor.file || descriptor.file->path.isEmpty()) {
         return fail<QImage>(error, QStringLiteral("扫描入口无效"));
     }
+    if (descriptor.encoding != 0 && descriptor.encoding != 1) {
+        return fail<QImage>(error, QStringLiteral("未知扫描入口类型"));
+    }
+    QFile file(descriptor.file->path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fail<QImage>(error, file.errorString());
+    }
+    return decodeScannerPageImage(file, descriptor, error);
+}
+
+QImage decodeScannerPageImage(QIODevice& device, const ScannerPageDescriptor& descriptor, QString* error)
+{
+    if (error) {
+        *error = QString();
+    }
     if (descriptor.encoding == 0) {
-        return loadEncodedPage(descriptor.file->path, error);
+        return loadEncodedPage(device, error);
     }
     if (descriptor.encoding == 1) {
-        return loadRawPage(descriptor, error);
+        return loadRawPage(device, descriptor, error);
     }
     return fail<QImage>(error, QStringLiteral("未知扫描入口类型"));
 }

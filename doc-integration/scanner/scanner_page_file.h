@@ -51,6 +51,11 @@ struct ScannerPageDescriptor {
     ScannerRasterLayout raster;
 };
 
+// The fixed header of a raw "DRS1" page file, and the most pixel bytes one
+// may hold.
+constexpr qint64 kScannerRasterHeaderBytes = 1088;
+constexpr qint64 kScannerRasterMaxPixelBytes = 2'147'482'560;
+
 // Bytes of one row without padding.
 qint64 scannerRasterRowBytes(const ScannerRasterLayout& layout);
 // Writes the 1088-byte "DRS1" header at the device's start.
@@ -61,6 +66,9 @@ QString validateScannerRasterLayout(const ScannerRasterLayout& layout, bool allo
 bool readScannerRasterHeader(QIODevice& device, ScannerRasterLayout* layout, QString* error = nullptr);
 // Decodes an encoded or raw page file; a null image with the reason on failure.
 QImage loadScannerPageImage(const ScannerPageDescriptor& descriptor, QString* error = nullptr);
+// The same from an open device holding the file's bytes (the descriptor's
+// encoding and size are used, its file is not).
+QImage decodeScannerPageImage(QIODevice& device, const ScannerPageDescriptor& descriptor, QString* error = nullptr);
 
 } // namespace doc::integration
 

@@ -1,6 +1,7 @@
 #include "doc-integration/scanner/scanner_raster_writer.h"
 
 #include "doc-integration/scanner/scanner_entrance.h"
+#include "doc-integration/scanner/scanner_failure.h"
 
 #include <QDebug>
 #include <QDir>
@@ -9,22 +10,6 @@
 #include <QUuid>
 
 namespace doc::integration {
-
-namespace {
-
-constexpr qint64 kHeaderSize = 1088;
-constexpr qint64 kMaxPixelBytes = 2'147'482'560;
-
-template <typename T>
-T fail(QString* error, const QString& message, T result)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-    return result;
-}
-
-} // namespace
 
 struct ScannerRasterWriter::Private {
     ScannerRasterLayout layout;
@@ -77,7 +62,7 @@ bool ScannerRasterWriter::begin(QString* error)
             return fail(error, scannerEntranceStoppedMessage(), false);
         }
     }
-    const quint64 needed = static_cast<quint64>(d->layout.height > 0 ? d->expectedBytes() + kHeaderSize : kHeaderSize);
+    const quint64 needed = static_cast<quint64>(d->layout.height > 0 ? d->expectedBytes() + kScannerRasterHeaderBytes : kScannerRasterHeaderBytes);
     if (!growScannerEntranceReservation(*d->reservation, needed)) {
         return fail(error, scannerEntranceStoppedMessage(), false);
     }
@@ -105,13 +90,13 @@ bool ScannerRasterWriter::begin(QString* error)
 bool ScannerRasterWriter::append(const char* data, qint64 length, QString* error)
 {
     const bool refused = !d->file || !d->file->isOpen() || length < 0 || d->closed
-                         || (data == nullptr && length > 0) || d->written + length > kMaxPixelBytes
+                         || (data == nullptr && length > 0) || d->written + length > kScannerRasterMaxPixelBytes
                          || (d->layout.height > 0 && d->written + length > d->expectedBytes());
     if (refused) {
         d->closed = true;
         return fail(error, QStringLiteral("扫描入口超过长度限制"), false);
     }
-    if (!growScannerEntranceReservation(*d->reservation, static_cast<quint64>(d->written + length + kHeaderSize))) {
+    if (!growScannerEntranceReservation(*d->reservation, static_cast<quint64>(d->written + length + kScannerRasterHeaderBytes))) {
         d->closed = true;
         return fail(error, scannerEntranceStoppedMessage(), false);
     }
@@ -171,7 +156,7 @@ ScannerPageDescriptor ScannerRasterWriter::finish(QString* error)
     descriptor.file = makeScannerPageFile(path, std::move(d->reservation));
     descriptor.size = QSize(d->layout.width, d->layout.height);
     descriptor.dpi = d->layout.dpi;
-    descriptor.byteCount = d->written + kHeaderSize;
+    descriptor.byteCount = d->written + kScannerRasterHeaderBytes;
     descriptor.encoding = 1;
     descriptor.raster = d->layout;
     return descriptor;

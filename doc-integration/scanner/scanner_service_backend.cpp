@@ -89,6 +89,20 @@ ScannerServiceBackend::~ScannerServiceBackend()
     discoveryLease_.reset();
 }
 
+bool ScannerServiceBackend::wiaPresent()
+{
+#if defined(Q_OS_WIN)
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool ScannerServiceBackend::twainManagerPresent()
+{
+    return !twainDsmLibraryPath().isEmpty();
+}
+
 QString ScannerServiceBackend::scannerNoPagesMessage(const QString& backend)
 {
     if (backend == QLatin1String("wia") || backend == QLatin1String("twain") || backend == QLatin1String("sane")) {
@@ -194,11 +208,15 @@ void ScannerServiceBackend::enumerateDevices(int policy)
     published_.clear();
     discoveryErrors_.clear();
 
-    wiaPending_ = true;
-    ++pending_;
-    inventoryClient_->begin(generation_, WiaEnumerate, QStringLiteral("wia-inventory"), QString());
-    ++pending_;
-    inventoryClient_->begin(generation_, TwainEnumerate, QStringLiteral("twain-inventory"), QString());
+    if (options_.wiaInventory) {
+        wiaPending_ = true;
+        ++pending_;
+        inventoryClient_->begin(generation_, WiaEnumerate, QStringLiteral("wia-inventory"), QString());
+    }
+    if (options_.twainInventory) {
+        ++pending_;
+        inventoryClient_->begin(generation_, TwainEnumerate, QStringLiteral("twain-inventory"), QString());
+    }
     beginSaneInventory();
     if (pending_ > 0) {
         deadlineTimer_->start(deadlineMs_);
@@ -216,7 +234,13 @@ void ScannerServiceBackend::beginSaneInventory()
         QList<ScannerDevice> devices;
         for (const SaneWrapper::Device& found : SaneWrapper::listDevices(&error)) {
             const QString name = found.model.isEmpty() ? found.name : found.model;
-            devices.append(discoveredDevice(QStringLiteral("sane"), found.name, name, found.vendor));
+            ScannerDevice device = discoveredDevice(QStringLiteral("sane"), found.name, name, found.vendor);
+            // The page offers only what the device has; one that cannot be
+            // read now is still listed and tried at scan start.
+            if (SaneWrapper::readCapabilities(found.name, &device.capabilities)) {
+                device.capabilityState = ScannerCapabilityRead;
+            }
+            devices.append(device);
         }
         postToGui([backend, generation, devices, error] {
             if (backend) {
@@ -524,7 +548,7 @@ void ScannerServiceBackend::runSaneScanTask(QPointer<ScannerServiceBackend> back
         } else if (canceled) {
             emit backend->scanError(canceledMessage());
         } else if (pages > 0) {
-            emit backend->scanCompleted(reason);
+            emit backend->scanCompleted(QString());
         } else {
             emit backend->scanCompleted(reason.isEmpty() ? scannerNoPagesMessage(QStringLiteral("sane")) : reason);
         }

@@ -39,7 +39,16 @@ public:
         int twainStartTimeoutMs = 30000;
         int twainCancelGraceMs = 15000;
         int twainInactivityTimeoutMs = 120000;
+        // Which inventory probes a discovery starts: only for a platform
+        // interface that exists here, as the others can find nothing.
+        bool wiaInventory = wiaPresent();
+        bool twainInventory = twainManagerPresent();
     };
+
+    // WIA exists only on Windows; this build reaches scanners through SANE.
+    static bool wiaPresent();
+    // A TWAIN data source manager the probe would load.
+    static bool twainManagerPresent();
 
     explicit ScannerServiceBackend(Options options, QObject* parent = nullptr);
     ~ScannerServiceBackend() override;

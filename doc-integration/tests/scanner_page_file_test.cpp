@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <QFileInfo>
@@ -168,28 +169,65 @@ TEST(ScannerEntrance, TheBudgetIsHalfOfTheFreeSpaceAboveTheReserve)
     detail::setScannerEntranceFreeSpaceProbe({});
 }
 
-// The spool lives in the shared temporary folder: each test gets its own.
+// The spool lives in the user's runtime folder: each test gets its own,
+// and a temporary folder of its own as well.
 class ScannerSpoolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         previous = qgetenv("TMPDIR");
+        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const QString runtime = temp.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        ::chmod(QFile::encodeName(runtime).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
-    void TearDown() override { qputenv("TMPDIR", previous); }
+    void TearDown() override
+    {
+        qputenv("TMPDIR", previous);
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    }
 
     QTemporaryDir temp;
     QByteArray previous;
+    QByteArray previousRuntime;
 };
 
 TEST_F(ScannerSpoolTest, TheSpoolIsAPrivateFolderOfThisUser)
 {
+    // A folder of the old name in the shared temporary folder, made first by
+    // another user, blocks nothing: the spool is not there.
+    const QString taken = temp.filePath(QStringLiteral("QuilloTool-scanner-spool-%1").arg(::geteuid()));
+    ASSERT_TRUE(QDir().mkpath(taken));
+    ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
     const QString spool = scannerSpoolDirectory();
-    EXPECT_TRUE(spool.endsWith(QStringLiteral("QuilloTool-scanner-spool-%1").arg(::geteuid())));
-    ASSERT_TRUE(ensureScannerSpoolDirectory());
+    EXPECT_EQ(spool, temp.filePath(QStringLiteral("runtime/QuilloTool-scanner-spool")));
+    QString error;
+    ASSERT_TRUE(ensureScannerSpoolDirectory(&error)) << error.toStdString();
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(spool).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    {
+        ScannerRasterLayout layout;
+        layout.width = 4;
+        layout.height = 1;
+        layout.rowStride = 12;
+        ScannerRasterWriter writer(layout, nullptr);
+        ASSERT_TRUE(writer.begin(&error)) << error.toStdString();
+        ASSERT_TRUE(writer.append(QByteArray(12, '\0').constData(), 12, &error));
+        const ScannerPageDescriptor page = writer.finish(&error);
+        ASSERT_TRUE(page.file) << error.toStdString();
+        EXPECT_EQ(QFileInfo(page.file->path).absolutePath(), spool);
+    }
+
+    // Without a private runtime folder the user's cache folder holds it.
+    ::chmod(QFile::encodeName(temp.filePath(QStringLiteral("runtime"))).constData(), 0755);
+    EXPECT_EQ(scannerSpoolDirectory(),
+              QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                  .filePath(QStringLiteral("QuilloTool-scanner-spool")));
+    ::chmod(QFile::encodeName(temp.filePath(QStringLiteral("runtime"))).constData(), 0700);
 
     // A wider folder of ours is narrowed; a link planted in its place is refused.
     ::chmod(QFile::encodeName(spool).constData(), 0777);
@@ -199,7 +237,6 @@ TEST_F(ScannerSpoolTest, TheSpoolIsAPrivateFolderOfThisUser)
     QDir(spool).removeRecursively();
     QDir().mkpath(temp.filePath(QStringLiteral("elsewhere")));
     ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("elsewhere")), spool));
-    QString error;
     EXPECT_FALSE(ensureScannerSpoolDirectory(&error));
     EXPECT_EQ(error, QStringLiteral("扫描入口暂存目录不属于当前用户，已拒绝使用"));
     ScannerRasterLayout layout;

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,16 +151,27 @@ TEST_F(ScannerProbeClientTest, FailuresBecomeRepliesThatAreNotOk)
     EXPECT_TRUE(outcome.reply.error.startsWith(QStringLiteral("无法启动扫描仪检测程序：")));
 }
 
-TEST_F(ScannerProbeClientTest, CanceledRequestsReportNothing)
+// The fake answers after about a second; the test watches past that, so a
+// cancel that ended nothing would show as an answer or a live child.
+TEST_F(ScannerProbeClientTest, CanceledRequestsEndTheirProbesAndReportNothing)
 {
-    qputenv("QUILLO_FAKE_PROBE_SLEEP_MS", "5000");
+    QTemporaryDir pids;
+    qputenv("QUILLO_FAKE_PROBE_SLEEP_MS", "1200");
+    qputenv("QUILLO_FAKE_PROBE_PID_DIR", QFile::encodeName(pids.path()));
     ScannerProbeClient client(nullptr, fakeProbe());
     QSignalSpy finished(&client, &ScannerProbeClient::operationFinished);
     client.begin(1, WiaEnumerate, QStringLiteral("wia"), QString());
     client.begin(1, TwainEnumerate, QStringLiteral("twain"), QString());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return QDir(pids.path()).entryList(QDir::Files).size() == 2; }, 5000));
     client.cancel();
-    waitFor([] { return false; }, 300);
+    // Ended and reaped well before the fake would have answered.
+    const QStringList started = QDir(pids.path()).entryList(QDir::Files);
+    EXPECT_TRUE(waitFor([&] {
+        return std::none_of(started.cbegin(), started.cend(),
+                            [](const QString& pid) { return QFileInfo::exists(QStringLiteral("/proc/") + pid); });
+    }, 600));
+    waitFor([] { return false; }, 1500);
+    qunsetenv("QUILLO_FAKE_PROBE_PID_DIR");
     EXPECT_EQ(finished.count(), 0);
 }
 

@@ -1,9 +1,11 @@
 #include "doc-integration/scanner/scanner_service.h"
+#include "doc-integration/scanner/platform/sanewrapper.h"
 #include "doc-integration/scanner/scanner_service_backend.h"
 #include "scanner_test_support.h"
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -93,6 +96,8 @@ protected:
     {
         ScannerServiceBackend::Options options;
         options.probeProgramPath = fakeProbe();
+        options.wiaInventory = true;
+        options.twainInventory = true;
         return options;
     }
 
@@ -182,37 +187,147 @@ TEST_F(ScannerDiscoveryTest, AHangingProbeIsCutAtTheDeadline)
     EXPECT_FALSE(updated.last().value(0).value<QList<ScannerDevice>>().isEmpty());
 }
 
-TEST_F(ScannerDiscoveryTest, TheSaneTestDeviceScansRealPages)
+// Settings unlike the test device's defaults (Gray, 50 dpi), so a mode or
+// resolution that never reached the device shows.
+TEST_F(ScannerDiscoveryTest, TheSaneTestDeviceScansInTheAskedModeAndResolution)
+{
+    ScannerService service;
+    struct Case {
+        const char* mode;
+        int dpi;
+        QImage::Format format;
+    } cases[] = {{"Color", 75, QImage::Format_RGB888},  {"Color", 150, QImage::Format_RGB888},
+                 {"Color", 300, QImage::Format_RGB888}, {"Gray", 75, QImage::Format_Grayscale8},
+                 {"Gray", 150, QImage::Format_Grayscale8}, {"Gray", 300, QImage::Format_Grayscale8}};
+    for (const Case& c : cases) {
+        ScannerScanSettings settings;
+        settings.source = QStringLiteral("flatbed");
+        settings.duplex = false;
+        settings.dpi = c.dpi;
+        settings.colorMode = QString::fromLatin1(c.mode);
+        const ServiceScan scan = scanThrough(service, QStringLiteral("sane"), QStringLiteral("test:0"), settings);
+        const std::string label = std::string(c.mode) + " " + std::to_string(c.dpi);
+        ASSERT_TRUE(scan.ended) << label;
+        ASSERT_EQ(scan.error, QString()) << label;
+        ASSERT_EQ(scan.pages.size(), 1) << label;
+        QString error;
+        const QImage image = loadScannerPageImage(scan.pages[0], &error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        // The test device's default area is 80 x 100 mm.
+        EXPECT_NEAR(image.width(), 80 / 25.4 * c.dpi, 2) << label;
+        EXPECT_NEAR(image.height(), 100 / 25.4 * c.dpi, 2) << label;
+        EXPECT_EQ(image.format(), c.format) << label;
+        EXPECT_EQ(scan.pages[0].dpi, c.dpi) << label;
+    }
+}
+
+// A feeder run ends when the feeder is empty: that is the normal end, not
+// a warning.
+TEST_F(ScannerDiscoveryTest, AFeederRunEndsWithoutAWarning)
 {
     ScannerService service;
     ScannerScanSettings settings;
     settings.source = QStringLiteral("adf_front");
     settings.duplex = false;
-    settings.dpi = 50;
-    settings.colorMode = QStringLiteral("Gray");
-    settings.maxPages = 3;
+    settings.dpi = 30;
     ServiceScan scan = scanThrough(service, QStringLiteral("sane"), QStringLiteral("test:0"), settings);
     ASSERT_TRUE(scan.ended);
-    ASSERT_EQ(scan.error, QString());
+    EXPECT_EQ(scan.error, QString());
     EXPECT_EQ(scan.completed, QString());
-    ASSERT_EQ(scan.pages.size(), 3);
-    for (const ScannerPageDescriptor& page : scan.pages) {
-        QString error;
-        const QImage image = loadScannerPageImage(page, &error);
-        ASSERT_FALSE(image.isNull()) << error.toStdString();
-        // The test device's default area is 80 x 100 mm.
-        EXPECT_NEAR(image.width(), 80 / 25.4 * 50, 2);
-        EXPECT_NEAR(image.height(), 100 / 25.4 * 50, 2);
-        EXPECT_EQ(image.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(scan.pages.size(), 10);
+
+    // The same run's wrapper reports nothing about paper either.
+    SaneWrapper wrapper;
+    ASSERT_TRUE(wrapper.open(QStringLiteral("test:0")));
+    EXPECT_EQ(wrapper.scanAll(settings), 10);
+    EXPECT_EQ(wrapper.statusText(), QString());
+    EXPECT_EQ(wrapper.errorText(), QString());
+}
+
+// Only the device's own sources are offered; one it lacks is refused,
+// never replaced by another.
+TEST_F(ScannerDiscoveryTest, OnlyTheDevicesSourcesAreOfferedAndAMissingOneIsRefused)
+{
+    ScannerServiceBackend backend(options());
+    const Discovery discovery = discover(backend);
+    ASSERT_EQ(discovery.found.size(), 1);
+    ScannerDevice test;
+    for (const ScannerDevice& device : discovery.found[0]) {
+        if (device.key == QLatin1String("sane:test:0")) {
+            test = device;
+        }
+    }
+    EXPECT_EQ(test.capabilityState, ScannerCapabilityRead);
+    EXPECT_EQ(test.capabilities.sources, (QStringList{QStringLiteral("flatbed"), QStringLiteral("adf_front")}));
+    EXPECT_EQ(test.capabilities.colorModes, (QStringList{QStringLiteral("Gray"), QStringLiteral("Color")}));
+    EXPECT_TRUE(test.capabilities.dpiValues.contains(150));
+    EXPECT_TRUE(test.capabilities.dpiValues.contains(300));
+    EXPECT_FALSE(test.capabilities.supportsDuplex);
+
+    ScannerService service;
+    struct Case {
+        const char* source;
+        int pages;
+        const char* error;
+    } cases[] = {{"adf_back", 0, "当前扫描仪没有所选的扫描来源，请选择设备实际支持的来源。"},
+                 {"adf_duplex", 0, "当前扫描仪没有所选的扫描来源，请选择设备实际支持的来源。"},
+                 {"flatbed", 1, ""}};
+    for (const Case& c : cases) {
+        ScannerScanSettings settings;
+        settings.source = QString::fromLatin1(c.source);
+        settings.duplex = settings.source == QLatin1String("adf_duplex");
+        settings.dpi = 30;
+        const ServiceScan scan = scanThrough(service, QStringLiteral("sane"), QStringLiteral("test:0"), settings);
+        ASSERT_TRUE(scan.ended) << c.source;
+        EXPECT_EQ(scan.pages.size(), c.pages) << c.source;
+        EXPECT_EQ(scan.error, QString::fromUtf8(c.error)) << c.source;
+    }
+}
+
+// A device that rounds the resolution to its own steps: each page says the
+// resolution it was scanned at, so its size on paper stays right.
+TEST(SaneQuantisedResolutions, PagesCarryTheResolutionTheDeviceUsed)
+{
+    if (!inChildTest()) {
+        QTemporaryDir sane;
+        QProcessEnvironment environment;
+        useSaneTestBackend(sane, "resolution_min 1.0\nresolution_max 1200.0\nresolution_quant 100.0\n");
+        environment.insert(QStringLiteral("SANE_CONFIG_DIR"), sane.path());
+        ASSERT_EQ(runChildTest(environment), 0);
+        return;
+    }
+    ServiceScan scan;
+    ScannerService service;
+    struct Case {
+        int asked;
+        int used;
+    } cases[] = {{250, 201}, {200, 201}, {300, 301}, {150, 101}};
+    for (const Case& c : cases) {
+        ScannerScanSettings settings;
+        settings.source = QStringLiteral("flatbed");
+        settings.duplex = false;
+        settings.dpi = c.asked;
+        settings.colorMode = QStringLiteral("Color");
+        scan = scanThrough(service, QStringLiteral("sane"), QStringLiteral("test:0"), settings);
+        ASSERT_EQ(scan.error, QString()) << c.asked;
+        ASSERT_EQ(scan.pages.size(), 1) << c.asked;
+        const ScannerPageDescriptor& page = scan.pages[0];
+        const double widthInches = 80 / 25.4;
+        std::printf("asked %d dpi: used %d dpi, page %d x %d px, %.1f x %.1f mm\n", c.asked, page.dpi,
+                    page.size.width(), page.size.height(), page.size.width() * 25.4 / page.dpi,
+                    page.size.height() * 25.4 / page.dpi);
+        EXPECT_EQ(page.dpi, c.used) << c.asked;
+        EXPECT_EQ(page.raster.dpi, c.used) << c.asked;
+        EXPECT_NEAR(page.size.width() / widthInches, page.dpi, 1.0) << c.asked;
+        EXPECT_NEAR(page.size.height() * 25.4 / page.dpi, 100.0, 0.5) << c.asked;
     }
 
-    // Flatbed gives one page.
-    settings.source = QStringLiteral("flatbed");
-    settings.maxPages = 0;
-    scan = scanThrough(service, QStringLiteral("sane"), QStringLiteral("test:0"), settings);
-    ASSERT_TRUE(scan.ended);
-    EXPECT_EQ(scan.error, QString());
-    EXPECT_EQ(scan.pages.size(), 1);
+    // The device's own steps are what is offered.
+    ScannerCapabilities capabilities;
+    ASSERT_TRUE(SaneWrapper::readCapabilities(QStringLiteral("test:0"), &capabilities));
+    EXPECT_EQ(capabilities.dpiValues.first(), 1);
+    EXPECT_TRUE(capabilities.dpiValues.contains(201));
+    EXPECT_FALSE(capabilities.dpiValues.contains(200));
 }
 
 TEST_F(ScannerDiscoveryTest, ABackendThatWasDeletedIsMadeAgain)
@@ -225,6 +340,63 @@ TEST_F(ScannerDiscoveryTest, ABackendThatWasDeletedIsMadeAgain)
     service.cancelScan();
     EXPECT_NE(service.findChild<ScannerServiceBackend*>(QStringLiteral("scanner-service-backend")), nullptr);
     EXPECT_EQ(errors.value(0).value(0).toString(), QStringLiteral("当前扫描方式暂不支持取消。"));
+}
+
+// Where neither WIA nor a TWAIN manager exists, a discovery asks only
+// SANE: no probe program is started, and no scanner is no error.
+TEST(ScannerDiscoveryWithoutScanners, NothingFoundIsNoErrorAndStartsNoProbe)
+{
+    QTemporaryDir dir;
+    if (!inChildTest()) {
+        QFile empty(dir.filePath(QStringLiteral("dll.conf")));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("SANE_CONFIG_DIR"), dir.path());
+        environment.insert(QStringLiteral("QUILLO_CHILD_DIR"), dir.path());
+        environment.insert(QStringLiteral("QUILLO_TWAIN_DSM"), QString());
+        ASSERT_EQ(runChildTest(environment), 0);
+        return;
+    }
+    const QString childStarted = QDir(qEnvironmentVariable("QUILLO_CHILD_DIR")).filePath(QStringLiteral("probe-started"));
+    qputenv("QUILLO_FAKE_PROBE_ARGS_FILE", QFile::encodeName(childStarted));
+    ScannerServiceBackend::Options options;
+    options.probeProgramPath = fakeProbe();
+    ScannerServiceBackend backend(options);
+    QSignalSpy found(&backend, &ScannerServiceBackend::devicesFound);
+    QSignalSpy finished(&backend, &ScannerServiceBackend::deviceRefreshFinished);
+    backend.enumerateDevices(1);
+    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(finished.value(0).value(0).toString(), QString());
+    EXPECT_TRUE(found.value(0).value(0).value<QList<ScannerDevice>>().isEmpty());
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(childStarted));
+}
+
+// A frame is taken only when each line holds what its pixels need: the
+// conversion reads that much of every line.
+TEST(SaneFrameCheck, ALineShorterThanItsPixelsIsRefused)
+{
+    struct Case {
+        bool rgb;
+        int depth;
+        int bytesPerLine;
+        bool usable;
+    } cases[] = {
+        // 10 pixels a line.
+        {false, 1, 1, false}, {false, 1, 2, true},  {false, 1, 4, true},
+        {false, 8, 9, false}, {false, 8, 10, true}, {false, 8, 12, true},
+        {false, 16, 19, false}, {false, 16, 20, true}, {false, 16, 24, true},
+        {true, 8, 29, false}, {true, 8, 30, true},  {true, 8, 32, true},
+        {true, 16, 59, false}, {true, 16, 60, true}, {true, 16, 64, true},
+        {true, 1, 4, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(detail::saneFrameUsable(c.rgb, !c.rgb, true, c.depth, 10, c.bytesPerLine), c.usable)
+            << "rgb=" << c.rgb << " depth=" << c.depth << " bytes=" << c.bytesPerLine;
+    }
+    EXPECT_FALSE(detail::saneFrameUsable(false, true, false, 8, 10, 10));
+    EXPECT_FALSE(detail::saneFrameUsable(false, true, true, 8, 0, 10));
 }
 
 // A back end's reader thread asks for asynchronous cancellation through the

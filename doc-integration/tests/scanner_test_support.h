@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -52,14 +55,53 @@ inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QB
     return path;
 }
 
-// A SANE configuration that loads only the "test" back end, read when the
+// A SANE configuration that loads only the "test" back end, with
+// `testConf` as the test device's own settings when given; read when the
 // process first initialises SANE.
-inline void useSaneTestBackend(const QTemporaryDir& dir)
+inline void useSaneTestBackend(const QTemporaryDir& dir, const QByteArray& testConf = {})
 {
     QFile config(dir.filePath(QStringLiteral("dll.conf")));
     config.open(QIODevice::WriteOnly);
     config.write("test\n");
+    if (!testConf.isEmpty()) {
+        QFile test(dir.filePath(QStringLiteral("test.conf")));
+        test.open(QIODevice::WriteOnly);
+        test.write(testConf);
+    }
     qputenv("SANE_CONFIG_DIR", QFile::encodeName(dir.path()));
+}
+
+// True in the child that runChildTest starts.
+inline bool inChildTest()
+{
+    return qEnvironmentVariableIsSet("QUILLO_CHILD_TEST");
+}
+
+// Runs the current test again in a child process (SANE reads its
+// configuration once per process), with `environment` added; its output
+// goes to this test's output and its exit code is returned.
+inline int runChildTest(const QProcessEnvironment& environment, QProcess* started = nullptr, int timeoutMs = 60000)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess local;
+    QProcess& child = started != nullptr ? *started : local;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(environment);
+    env.insert(QStringLiteral("QUILLO_CHILD_TEST"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(info->test_suite_name()),
+                                                             QString::fromLatin1(info->name()))});
+    if (started != nullptr) {
+        return 0;
+    }
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
 }
 
 // One scan of `deviceId` through the service, waited for: the pages it

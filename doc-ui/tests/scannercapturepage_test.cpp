@@ -335,22 +335,6 @@ TEST_F(ScannerCapturePageTest, ARefusedSheetIsNamedAndTheScanStops)
     EXPECT_TRUE(page.statusText().contains(QStringLiteral("从第 2 页起重新放入")));
 }
 
-TEST_F(ScannerCapturePageTest, ARetakeThatCannotStartKeepsThePage)
-{
-    ScannerCapturePage page(nullptr, repository);
-    page.coordinator()->setJobProcessor(pagesPerSequence({}));
-    emit page.service()->scanPageReady(spooledPage());
-    ASSERT_TRUE(waitFor([&] {
-        return repository->sessionSnapshot(page.currentSession().sessionId).pages.size() == 1;
-    }));
-    ASSERT_EQ(page.queueCount(), 1);
-    // No scanner is selected: the scan cannot start, so the page stays.
-    page.retakePage(0);
-    EXPECT_EQ(page.queueCount(), 1);
-    EXPECT_EQ(page.statusText(), QStringLiteral("请先选择扫描仪设备。"));
-    EXPECT_EQ(repository->sessionSnapshot(page.currentSession().sessionId).pages.size(), 1);
-}
-
 // One row of a capture that became two pages is opened and deleted on
 // its own: the other page of that capture stays, in the list and stored.
 TEST_F(ScannerCapturePageTest, OnePageOfTheQueueOpensInTheEditorOrGoesAlone)
@@ -826,6 +810,115 @@ TEST_F(ScannerCapturePageTest, TheDeviceListPicksTheDeviceAndSaysWhenThereIsNone
     config.resetGroups(AppConfig::ResetScope::ScannerCapture);
 }
 
+// A retake keeps its page until the replacement has arrived: every way a
+// retake can stop without a page leaves the queue and the session as they
+// were; a good one replaces the page in its row.
+TEST_F(ScannerCapturePageTest, ARetakeNeverLosesItsPage)
+{
+    QTemporaryDir sane;
+    scanner_test::useSaneTestBackend(sane);
+    enum class Stop { NoDevice, ClearPending, SessionGone, OpenFails, Canceled, EmptyFeeder, Replaced };
+    struct Case {
+        Stop stop;
+        const char* what;
+    } cases[] = {{Stop::NoDevice, "no device chosen"},     {Stop::ClearPending, "a clear is pending"},
+                 {Stop::SessionGone, "session cannot reopen"}, {Stop::OpenFails, "the device does not open"},
+                 {Stop::Canceled, "cancelled"},            {Stop::EmptyFeeder, "no paper"},
+                 {Stop::Replaced, "a good retake"}};
+    const auto rows = [this](ScannerCapturePage& page) {
+        QList<QPair<QUuid, QString>> out;
+        for (const auto& stored : repository->sessionSnapshot(page.currentSession().sessionId).pages) {
+            out.append({stored.summary.pageId, stored.imageAsset.hash});
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        ScannerCapturePage page(nullptr, repository);
+        page.coordinator()->setJobProcessor(pagesPerSequence({}));
+        for (int i = 0; i < 3; ++i) {
+            emit page.service()->scanPageReady(spooledPage());
+        }
+        emit page.service()->scanCompleted(QString());
+        ASSERT_TRUE(waitFor([&] { return rows(page).size() == 3 && page.queueCount() == 3; })) << c.what;
+        ASSERT_TRUE(waitFor([&] {
+            return page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"))->text() == QStringLiteral("开始扫描");
+        })) << c.what;
+        const auto before = rows(page);
+        QList<ScannerDevice> devices{listedDevice("missing")};
+        devices.prepend(listedDevice("test:0"));
+        if (c.stop != Stop::NoDevice) {
+            emit page.service()->devicesUpdated(devices);
+            auto* list = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+            const bool good = c.stop == Stop::Replaced;
+            list->setCurrentIndex(list->findData(good ? QStringLiteral("sane:test:0") : QStringLiteral("sane:missing"),
+                                                 kDeviceKeyRole));
+            if (good) {
+                scanOption(page, "ScannerSourceBox", QStringLiteral("flatbed"))->click();
+            }
+        }
+        if (c.stop == Stop::ClearPending) {
+            page.requestClearSession();
+        }
+        // A frozen session whose manifest cannot be rewritten cannot reopen.
+        const QString manifest = dir.filePath(QStringLiteral("sessions/%1.json")
+                                                  .arg(page.currentSession().sessionId.toString(QUuid::WithoutBraces)));
+        if (c.stop == Stop::SessionGone) {
+            ASSERT_TRUE(repository->freezeSession(page.currentSession().sessionId));
+            ASSERT_TRUE(QFile::remove(manifest));
+            ASSERT_TRUE(QDir().mkpath(manifest + QStringLiteral("/blocked")));
+        }
+        page.retakePage(1);
+        if (c.stop == Stop::Canceled) {
+            emit page.service()->scanError(QStringLiteral("扫描已取消"));
+        } else if (c.stop == Stop::EmptyFeeder) {
+            emit page.service()->scanCompleted(QStringLiteral("没有扫描到页面，请确认已放好纸张后重试。"));
+        }
+        auto* scan = page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"));
+        ASSERT_TRUE(waitFor([&] { return scan->text() == QStringLiteral("开始扫描"); })) << c.what;
+        // The open failure and the replacement arrive from the pool.
+        waitFor([] { return false; }, c.stop == Stop::Replaced ? 1500 : 300);
+        ASSERT_TRUE(waitFor([&] { return scan->text() == QStringLiteral("开始扫描"); })) << c.what;
+        if (c.stop == Stop::SessionGone) {
+            QDir(manifest).removeRecursively();
+        }
+        const auto after = rows(page);
+        ASSERT_EQ(after.size(), 3) << c.what;
+        EXPECT_EQ(page.queueCount(), 3) << c.what;
+        if (c.stop == Stop::Replaced) {
+            EXPECT_EQ(after[0], before[0]);
+            EXPECT_NE(after[1].first, before[1].first);
+            EXPECT_EQ(after[2], before[2]);
+        } else {
+            EXPECT_EQ(after, before) << c.what;
+        }
+    }
+}
+
+// A scan whose pages could not be saved does not start: the output folder
+// is checked first, in the banner and in red on the output bar.
+TEST_F(ScannerCapturePageTest, AScanIsRefusedWhenTheOutputFolderCannotBeMade)
+{
+    QTemporaryDir sane;
+    scanner_test::useSaneTestBackend(sane);
+    QFile blocker(dir.filePath(QStringLiteral("a-file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = dir.filePath(QStringLiteral("a-file/out"));
+    AppConfig::instance().setCaptureValue(QStringLiteral("captureOutput/dir"), folder);
+    ScannerCapturePage page(nullptr, repository);
+    QSignalSpy pages(page.service(), &ScannerService::scanPageReady);
+    emit page.service()->devicesUpdated({listedDevice("test:0")});
+    page.toggleScan();
+    const QString expected = QStringLiteral("保存位置不可创建：%1").arg(folder);
+    EXPECT_EQ(page.statusText(), expected);
+    auto* path = page.outputBar()->findChild<QLabel*>(QStringLiteral("CaptureOutputPathLabel"));
+    EXPECT_EQ(path->toolTip(), expected);
+    EXPECT_TRUE(path->styleSheet().contains(QStringLiteral("#B42318")));
+    EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"))->text(), QStringLiteral("开始扫描"));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(pages.count(), 0);
+}
+
 TEST(ScannerScanChoicesTest, TheOptionsFollowWhatTheDeviceReported)
 {
     const auto values = [](const QList<ScanSettingOption>& options) {
@@ -860,9 +953,10 @@ TEST(ScannerScanChoicesTest, TheOptionsFollowWhatTheDeviceReported)
         // Nothing read yet: every mode and source, the usual resolutions.
         {1, 0, {}, allModes, allSources, {200, 300, 600}, true, false},
         {1, 2, caps({QStringLiteral("gray")}, {75, 150, 300, 300, 2400}, {QStringLiteral("flatbed")}),
-         {QStringLiteral("gray")}, {QStringLiteral("flatbed")}, {300, 2400}, true, false},
+         {QStringLiteral("gray")}, {QStringLiteral("flatbed")}, {75, 150, 300, 2400}, true, false},
         {1, 2, caps({QStringLiteral("RGB")}, {75, 150}, {QStringLiteral("adf_duplex")}), {QStringLiteral("Color")},
-         {QStringLiteral("adf_front"), QStringLiteral("adf_duplex")}, {200, 300, 600}, true, false},
+         {QStringLiteral("adf_front"), QStringLiteral("adf_duplex")}, {75, 150}, true, false},
+        {1, 2, caps({}, {0, -5}, {}), allModes, {}, {200, 300, 600}, true, false},
         // Read incompletely: all sources offered, nothing changeable, the note shown.
         {1, 3, caps({}, {}, {QStringLiteral("flatbed")}), allModes, allSources, {200, 300, 600}, false, true},
         {1, 4, {}, allModes, {}, {200, 300, 600}, false, false},
@@ -1020,5 +1114,8 @@ TEST_F(ScannerCapturePageTest, PageFilesAppearWhileTheRunGoesOn)
     // The feeder of the test device runs dry after its pages.
     ASSERT_TRUE(waitFor([&] { return page.outputBar()->sessionOutputFiles().size() == page.queueCount(); }, 30000))
         << page.statusText().toStdString();
-    EXPECT_GT(page.queueCount(), 1);
+    EXPECT_EQ(page.queueCount(), 10);
+    // The empty feeder is the run's normal end, not a warning.
+    EXPECT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描完成，共 10 页，已自动保存")); }))
+        << page.statusText().toStdString();
 }

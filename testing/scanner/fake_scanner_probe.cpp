@@ -15,12 +15,11 @@
 // Scans through a TWAIN source are run by the real probe program.
 
 #include "doc-integration/scanner/scanner_raster_writer.h"
+#include "scanner-probe/scanner_probe_wire.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QThread>
 
 #include <cstdio>
@@ -31,42 +30,20 @@ using namespace doc::integration;
 
 namespace {
 
-void writeLine(const QJsonObject& object)
+void writeLine(const QByteArray& document)
 {
-    const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    const QByteArray line = document + '\n';
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     std::fflush(stdout);
 }
 
-QJsonObject event(const char* type)
+// The probe's own encoder writes the event, so the fake follows any change.
+QByteArray pageEvent(const ScannerPageDescriptor& page)
 {
-    return QJsonObject{{QStringLiteral("version"), 2}, {QStringLiteral("type"), QLatin1String(type)}};
-}
-
-QJsonObject pageEvent(const ScannerPageDescriptor& page, qint64 bytes)
-{
-    QJsonArray palette;
-    for (quint32 entry : page.raster.palette) {
-        palette.append(QString::number(entry, 16));
-    }
-    QJsonObject raster{{QStringLiteral("width"), page.raster.width},
-                       {QStringLiteral("height"), page.raster.height},
-                       {QStringLiteral("dpi"), page.raster.dpi},
-                       {QStringLiteral("rowStride"), QString::number(page.raster.rowStride)},
-                       {QStringLiteral("format"), page.raster.pixelFormat},
-                       {QStringLiteral("bottomUp"), page.raster.bottomUp},
-                       {QStringLiteral("normalizeLineart"), page.raster.normalizeLineart},
-                       {QStringLiteral("palette"), palette}};
-    QJsonObject fields{{QStringLiteral("path"), page.file->path},
-                       {QStringLiteral("bytes"), QString::number(bytes)},
-                       {QStringLiteral("width"), page.size.width()},
-                       {QStringLiteral("height"), page.size.height()},
-                       {QStringLiteral("dpi"), page.dpi},
-                       {QStringLiteral("encoding"), page.encoding},
-                       {QStringLiteral("raster"), raster}};
-    QJsonObject line = event("page");
-    line.insert(QStringLiteral("page"), fields);
-    return line;
+    TwainScanEvent event;
+    event.type = TwainScanEventType::Page;
+    event.page = page;
+    return doc::probe::encodeScanEvent(event);
 }
 
 ScannerPageDescriptor writePage(int shade)
@@ -125,7 +102,7 @@ int runScript(const QString& path)
                 QFile::resize(page.file->path, bytes);
             }
             // The event still names the full size: the file was cut after it was announced.
-            writeLine(pageEvent(page, page.byteCount));
+            writeLine(pageEvent(page));
         } else if (line.startsWith("@sleep")) {
             QThread::msleep(line.mid(7).trimmed().toULong());
         } else if (line == "@wait-cancel") {
@@ -150,6 +127,12 @@ int main(int argc, char** argv)
         if (file.open(QIODevice::WriteOnly)) {
             file.write(arguments.join(QLatin1Char('\n')).toUtf8());
         }
+    }
+    // Each run leaves a file named by its process id, so a test can tell
+    // whether the run was ended.
+    if (const QString pidDir = qEnvironmentVariable("QUILLO_FAKE_PROBE_PID_DIR"); !pidDir.isEmpty()) {
+        QFile file(QDir(pidDir).filePath(QString::number(QCoreApplication::applicationPid())));
+        file.open(QIODevice::WriteOnly);
     }
     if (const QByteArray text = qgetenv("QUILLO_FAKE_PROBE_STDERR"); !text.isEmpty()) {
         std::fprintf(stderr, "%s\n", text.constData());

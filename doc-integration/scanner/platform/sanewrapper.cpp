@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <dlfcn.h>
@@ -93,36 +95,40 @@ bool isFeederSource(const QString& value)
            || text.contains(QLatin1String("automatic document")) || text.contains(QLatin1String("duplex"));
 }
 
-// The source value that matches a source key, empty when the device has
-// none; a duplex request falls back to the plain feeder.
+// The source key a SANE source name stands for; Auto for a name that is
+// none of ours (a transparency unit, say).
+ScannerScanSource sourceOfValue(const QString& value)
+{
+    const QString v = value.toLower();
+    if (v.contains(QLatin1String("flatbed")) || v.contains(QLatin1String("platen"))) {
+        return ScannerScanSource::Flatbed;
+    }
+    if (!isFeederSource(v)) {
+        return ScannerScanSource::Auto;
+    }
+    if (v.contains(QLatin1String("duplex"))) {
+        return ScannerScanSource::AdfDuplex;
+    }
+    return v.contains(QLatin1String("back")) ? ScannerScanSource::AdfBack : ScannerScanSource::AdfFront;
+}
+
+// The device's own value for a source key, empty when it has none: a
+// missing source is never replaced by another, so a duplex request never
+// scans fronts only.
 QString pickSource(const QStringList& values, ScannerScanSource source)
 {
-    const auto find = [&values](auto accept) {
-        for (const QString& value : values) {
-            if (accept(value.toLower())) {
-                return value;
-            }
+    for (const QString& value : values) {
+        if (sourceOfValue(value) == source) {
+            return value;
         }
-        return QString();
-    };
-    const auto plainFeeder = [](const QString& v) {
-        return isFeederSource(v) && !v.contains(QLatin1String("duplex")) && !v.contains(QLatin1String("back"));
-    };
-    switch (source) {
-    case ScannerScanSource::Flatbed:
-        return find([](const QString& v) { return v.contains(QLatin1String("flatbed")) || v.contains(QLatin1String("platen")); });
-    case ScannerScanSource::AdfFront:
-        return find(plainFeeder);
-    case ScannerScanSource::AdfBack:
-        return find([](const QString& v) { return v.contains(QLatin1String("back")); });
-    case ScannerScanSource::AdfDuplex: {
-        const QString duplex = find([](const QString& v) { return v.contains(QLatin1String("duplex")); });
-        return duplex.isEmpty() ? find(plainFeeder) : duplex;
-    }
-    case ScannerScanSource::Auto:
-        break;
     }
     return {};
+}
+
+QString missingSourceMessage()
+{
+    return QCoreApplication::translate("Quillo::doc-integration/scanner/platform/sanewrapper",
+                                       "当前扫描仪没有所选的扫描来源，请选择设备实际支持的来源。");
 }
 
 QString pickMode(const QStringList& values, const QString& colorMode)
@@ -146,7 +152,67 @@ QString pickMode(const QStringList& values, const QString& colorMode)
     return {};
 }
 
+// Our name of a SANE mode value, empty for one we do not scan in.
+QString modeOfValue(const QString& value)
+{
+    for (const char* mode : {"Color", "Gray", "Lineart"}) {
+        if (pickMode({value}, QLatin1String(mode)) == value) {
+            return QLatin1String(mode);
+        }
+    }
+    return {};
+}
+
+// The resolutions a device takes exactly. A range offers the usual steps it
+// holds, or its own steps when it holds none of them.
+QList<int> offeredResolutions(const QList<double>& list, double min, double max, double quant)
+{
+    QList<int> values;
+    const auto add = [&values](double dpi) {
+        const int rounded = static_cast<int>(std::lround(dpi));
+        if (rounded >= 1 && std::abs(dpi - rounded) < 1e-6 && !values.contains(rounded)) {
+            values.append(rounded);
+        }
+    };
+    if (!list.isEmpty()) {
+        for (double dpi : list) {
+            add(dpi);
+        }
+    } else if (max >= min) {
+        const auto holds = [&](double dpi) {
+            return dpi >= min && dpi <= max && (quant <= 0 || std::abs(std::remainder(dpi - min, quant)) < 1e-6);
+        };
+        for (int dpi : {75, 100, 150, 200, 300, 400, 600, 1200}) {
+            if (holds(dpi)) {
+                add(dpi);
+            }
+        }
+        if (values.isEmpty() && quant > 0) {
+            for (double dpi = min; dpi <= max + 1e-6 && values.size() < 64; dpi += quant) {
+                add(dpi);
+            }
+        }
+    }
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
 } // namespace
+
+namespace detail {
+
+bool saneFrameUsable(bool rgb, bool gray, bool lastFrame, int depth, int pixelsPerLine, int bytesPerLine)
+{
+    if (!(rgb || gray) || !lastFrame || (rgb && depth == 1) || (depth != 1 && depth != 8 && depth != 16)
+        || pixelsPerLine < 1 || bytesPerLine < 1) {
+        return false;
+    }
+    // A line shorter than its pixels would have the conversion read past it.
+    const qint64 bits = static_cast<qint64>(pixelsPerLine) * (rgb ? 3 : 1) * depth;
+    return bytesPerLine >= (bits + 7) / 8;
+}
+
+} // namespace detail
 
 struct SaneWrapper::Private {
     SANE_Handle handle = nullptr;
@@ -197,19 +263,100 @@ struct SaneWrapper::Private {
         return QString::fromUtf8(bytes.constData());
     }
 
+    // The option's range in its own unit (fixed point unfixed); false
+    // without one.
+    bool range(int index, double* min, double* max, double* quant) const
+    {
+        const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, index);
+        if (option == nullptr || option->constraint_type != SANE_CONSTRAINT_RANGE) {
+            return false;
+        }
+        const SANE_Range* r = option->constraint.range;
+        const bool fixed = option->type == SANE_TYPE_FIXED;
+        *min = fixed ? SANE_UNFIX(r->min) : r->min;
+        *max = fixed ? SANE_UNFIX(r->max) : r->max;
+        *quant = fixed ? SANE_UNFIX(r->quant) : r->quant;
+        return true;
+    }
+
+    // The values of a word-list option in its own unit.
+    QList<double> numberChoices(int index) const
+    {
+        QList<double> values;
+        const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, index);
+        if (option != nullptr && option->constraint_type == SANE_CONSTRAINT_WORD_LIST) {
+            const bool fixed = option->type == SANE_TYPE_FIXED;
+            for (SANE_Int i = 1; i <= option->constraint.word_list[0]; ++i) {
+                const SANE_Word word = option->constraint.word_list[i];
+                values.append(fixed ? SANE_UNFIX(word) : word);
+            }
+        }
+        return values;
+    }
+
     // Sets an int or fixed-point option, clamped into its range.
     bool setNumber(int index, double value)
     {
         const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, index);
-        if (option->constraint_type == SANE_CONSTRAINT_RANGE) {
-            const SANE_Range* range = option->constraint.range;
-            const bool fixed = option->type == SANE_TYPE_FIXED;
-            const double min = fixed ? SANE_UNFIX(range->min) : range->min;
-            const double max = fixed ? SANE_UNFIX(range->max) : range->max;
+        double min = 0;
+        double max = 0;
+        double quant = 0;
+        if (range(index, &min, &max, &quant)) {
             value = std::clamp(value, min, max);
         }
         SANE_Word word = option->type == SANE_TYPE_FIXED ? SANE_FIX(value) : static_cast<SANE_Word>(std::lround(value));
         return sane_control_option(handle, index, SANE_ACTION_SET_VALUE, &word, nullptr) == SANE_STATUS_GOOD;
+    }
+
+    // The option's value as the device holds it, which may differ from what
+    // was set: a device rounds to the values it has.
+    std::optional<double> readNumber(int index) const
+    {
+        const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, index);
+        if (option == nullptr || option->size < static_cast<SANE_Int>(sizeof(SANE_Word))
+            || (option->type != SANE_TYPE_INT && option->type != SANE_TYPE_FIXED)) {
+            return std::nullopt;
+        }
+        std::vector<SANE_Word> words(static_cast<size_t>(option->size) / sizeof(SANE_Word) + 1);
+        if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, words.data(), nullptr) != SANE_STATUS_GOOD) {
+            return std::nullopt;
+        }
+        return option->type == SANE_TYPE_FIXED ? SANE_UNFIX(words[0]) : static_cast<double>(words[0]);
+    }
+
+    ScannerCapabilities capabilities() const
+    {
+        ScannerCapabilities caps;
+        caps.probed = true;
+        if (const int source = optionIndex(SANE_NAME_SCAN_SOURCE); source > 0) {
+            for (const QString& value : stringChoices(source)) {
+                const ScannerScanSource kind = sourceOfValue(value);
+                if (kind != ScannerScanSource::Auto && !caps.sources.contains(scanSourceKey(kind))) {
+                    caps.sources.append(scanSourceKey(kind));
+                }
+            }
+            caps.supportsBackSide = caps.sources.contains(scanSourceKey(ScannerScanSource::AdfBack));
+            caps.supportsDuplex = caps.sources.contains(scanSourceKey(ScannerScanSource::AdfDuplex));
+        } else {
+            // A device without a source choice scans from its one glass.
+            caps.sources.append(scanSourceKey(ScannerScanSource::Flatbed));
+        }
+        if (const int mode = optionIndex(SANE_NAME_SCAN_MODE); mode > 0) {
+            for (const QString& value : stringChoices(mode)) {
+                if (const QString ours = modeOfValue(value); !ours.isEmpty() && !caps.colorModes.contains(ours)) {
+                    caps.colorModes.append(ours);
+                }
+            }
+        }
+        if (const int resolution = optionIndex(SANE_NAME_SCAN_RESOLUTION); resolution > 0) {
+            double min = 0;
+            double max = -1;
+            double quant = 0;
+            range(resolution, &min, &max, &quant);
+            caps.dpiValues = offeredResolutions(numberChoices(resolution), min, max, quant);
+        }
+        caps.supportsBrightness = optionIndex(SANE_NAME_BRIGHTNESS) > 0;
+        return caps;
     }
 };
 
@@ -248,6 +395,21 @@ QList<SaneWrapper::Device> SaneWrapper::listDevices(QString* error)
         devices.append(device);
     }
     return devices;
+}
+
+bool SaneWrapper::readCapabilities(const QString& deviceId, ScannerCapabilities* capabilities)
+{
+    QMutexLocker lock(&saneLock());
+    SANE_Handle handle = nullptr;
+    const QByteArray name = deviceId.toUtf8();
+    if (deviceId.isEmpty() || !ensureSaneInitialised() || sane_open(name.constData(), &handle) != SANE_STATUS_GOOD) {
+        return false;
+    }
+    Private reader;
+    reader.handle = handle;
+    *capabilities = reader.capabilities();
+    sane_close(handle);
+    return true;
 }
 
 bool SaneWrapper::open(const QString& deviceId)
@@ -306,8 +468,18 @@ void SaneWrapper::reportError(const QString& error)
 
 bool SaneWrapper::applySettings(const ScannerScanSettings& settings)
 {
+    usedDpi_ = settings.dpi;
     if (const int resolution = d->optionIndex(SANE_NAME_SCAN_RESOLUTION); resolution > 0) {
         d->setNumber(resolution, settings.dpi);
+        // Pages carry what the device will scan at, which is not always the
+        // request: a device rounds to its own steps.
+        const std::optional<double> used = d->readNumber(resolution);
+        if (used && *used >= 1 && *used <= 100000) {
+            usedDpi_ = static_cast<int>(std::lround(*used));
+        }
+        if (usedDpi_ != settings.dpi) {
+            qInfo() << "[Sane] resolution asked=" << settings.dpi << "used=" << usedDpi_ << "device=" << d->deviceId;
+        }
     }
     if (const int mode = d->optionIndex(SANE_NAME_SCAN_MODE); mode > 0) {
         const QString value = pickMode(d->stringChoices(mode), settings.colorMode);
@@ -315,12 +487,21 @@ bool SaneWrapper::applySettings(const ScannerScanSettings& settings)
             d->setString(mode, value);
         }
     }
+    const ScannerScanSource wanted = scanSourceFromKey(settings.source);
     if (const int source = d->optionIndex(SANE_NAME_SCAN_SOURCE); source > 0) {
-        const QString value = pickSource(d->stringChoices(source), scanSourceFromKey(settings.source));
-        if (!value.isEmpty()) {
-            d->setString(source, value);
+        if (wanted != ScannerScanSource::Auto) {
+            const QString value = pickSource(d->stringChoices(source), wanted);
+            if (value.isEmpty() || !d->setString(source, value)) {
+                qWarning() << "[Sane] source refused device=" << d->deviceId << "source=" << settings.source;
+                reportError(missingSourceMessage());
+                return false;
+            }
         }
         d->feeder = isFeederSource(d->readString(source));
+    } else if (wanted == ScannerScanSource::AdfBack || wanted == ScannerScanSource::AdfDuplex) {
+        // Without a source choice there is no back side to ask for.
+        reportError(missingSourceMessage());
+        return false;
     } else {
         d->feeder = false;
     }
@@ -332,12 +513,11 @@ bool SaneWrapper::applySettings(const ScannerScanSettings& settings)
             return false;
         }
         // SANE brightness runs over the option's own range; -100..100 maps onto it.
-        const SANE_Option_Descriptor* option = sane_get_option_descriptor(d->handle, brightness);
         double value = settings.brightness;
-        if (option->constraint_type == SANE_CONSTRAINT_RANGE) {
-            const bool fixed = option->type == SANE_TYPE_FIXED;
-            const double min = fixed ? SANE_UNFIX(option->constraint.range->min) : option->constraint.range->min;
-            const double max = fixed ? SANE_UNFIX(option->constraint.range->max) : option->constraint.range->max;
+        double min = 0;
+        double max = 0;
+        double quant = 0;
+        if (d->range(brightness, &min, &max, &quant)) {
             const double middle = (min + max) / 2.0;
             value = middle + settings.brightness / 100.0 * (max - middle);
         }
@@ -359,11 +539,12 @@ int SaneWrapper::scanAll(const ScannerScanSettings& settings, const std::shared_
     }
     int pages = 0;
     bool stop = false;
+    feederEmpty_ = false;
     while (!stop) {
         if (cancel && cancel->load()) {
             break;
         }
-        const ScannerPageDescriptor page = scanPage(cancel, normalized.dpi, &stop);
+        const ScannerPageDescriptor page = scanPage(cancel, usedDpi_, &stop);
         if (!page.file) {
             break;
         }
@@ -375,7 +556,10 @@ int SaneWrapper::scanAll(const ScannerScanSettings& settings, const std::shared_
     }
     QMutexLocker lock(&saneLock());
     sane_cancel(d->handle);
-    if (pages == 0 && statusText_ == QLatin1String("no-documents")) {
+    // The empty feeder that ends every feeder run is no news; only before
+    // the first page does it need a word.
+    if (feederEmpty_ && pages == 0) {
+        statusText_ = QStringLiteral("no-documents");
         qInfo() << "[Sane] feeder empty before the first page device=" << d->deviceId;
     }
     qInfo() << "[Sane] scan completed device=" << d->deviceId << "feeder=" << d->feeder << "pages=" << pages;
@@ -387,8 +571,7 @@ ScannerPageDescriptor SaneWrapper::scanPage(const std::shared_ptr<std::atomic<bo
     *stop = true;
     SANE_Status status = sane_start(d->handle);
     if (status == SANE_STATUS_NO_DOCS) {
-        // An empty feeder ends a batch; before any page it is worth a word.
-        statusText_ = QStringLiteral("no-documents");
+        feederEmpty_ = true;
         return {};
     }
     SANE_Parameters parameters{};
@@ -404,8 +587,8 @@ ScannerPageDescriptor SaneWrapper::scanPage(const std::shared_ptr<std::atomic<bo
     const bool rgb = parameters.format == SANE_FRAME_RGB;
     const bool gray = parameters.format == SANE_FRAME_GRAY;
     const int depth = parameters.depth;
-    if (!(rgb || gray) || !parameters.last_frame || (rgb && depth == 1) || (depth != 1 && depth != 8 && depth != 16)
-        || parameters.pixels_per_line < 1 || parameters.bytes_per_line < 1) {
+    if (!detail::saneFrameUsable(rgb, gray, parameters.last_frame != SANE_FALSE, depth, parameters.pixels_per_line,
+                                 parameters.bytes_per_line)) {
         qWarning() << "[Sane] unsupported frame format=" << parameters.format << "depth=" << depth;
         reportError(QCoreApplication::translate("Quillo::doc-integration/scanner/platform/sanewrapper",
                                                 "扫描仪返回了不支持的图像格式。"));

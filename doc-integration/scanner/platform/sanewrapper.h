@@ -13,8 +13,11 @@
 namespace doc::integration {
 
 // Scanners through SANE, in process. Created on the thread that scans
-// (a pool thread of the back end's task); every SANE call of the process
-// goes through one lock, as SANE back ends are not made for concurrent use.
+// (a pool thread of the back end's task). SANE back ends are not made for
+// concurrent use: listing, opening, capability reads, closing and the end of
+// a run take one process-wide lock; a run's own option, start and read calls
+// go without it, as they only touch the open handle and the page refuses
+// discovery while a scan runs.
 class SaneWrapper : public QObject {
     Q_OBJECT
 
@@ -31,12 +34,16 @@ public:
 
     // The devices SANE knows, scanners only (cameras left out).
     static QList<Device> listDevices(QString* error = nullptr);
+    // Opens the device for a moment and reads what it offers: its sources,
+    // modes and resolutions; false when it cannot be opened.
+    static bool readCapabilities(const QString& deviceId, ScannerCapabilities* capabilities);
 
     bool open(const QString& deviceId);
     // Remembers the settings for the next scanAll; always 0.
     int setScanSettings(const ScannerScanSettings& settings);
     // Pages delivered; a flatbed gives one, a feeder until it is empty or
-    // `maxPages` is reached.
+    // `maxPages` is reached. Each page carries the resolution the device
+    // used. A source the device lacks is refused, never swapped.
     int scanAll(const ScannerScanSettings& settings, const std::shared_ptr<std::atomic<bool>>& cancel = {});
     void close();
 
@@ -60,6 +67,16 @@ private:
     ScannerScanSettings settings_;
     QString errorText_;
     QString statusText_;
+    int usedDpi_ = 300;
+    bool feederEmpty_ = false;
 };
+
+namespace detail {
+
+// Whether a SANE frame can be taken: one pass of grey or RGB at 1 (grey
+// only), 8 or 16 bits, with lines at least as long as their pixels need.
+bool saneFrameUsable(bool rgb, bool gray, bool lastFrame, int depth, int pixelsPerLine, int bytesPerLine);
+
+} // namespace detail
 
 } // namespace doc::integration

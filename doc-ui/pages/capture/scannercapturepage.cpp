@@ -150,6 +150,8 @@ void ScannerCapturePage::onScanStatusChanged(const QString& status)
 
 void ScannerCapturePage::onScanEnded(const QString& text, bool failed)
 {
+    // A retake that brought no page keeps the page it was to replace.
+    retakenPage.reset();
     sessionCoordinator->setAcquisitionActive(false);
     scanRunFinished = true;
     if (failed) {
@@ -206,6 +208,13 @@ bool ScannerCapturePage::startPreconditions()
         showStatusBanner(QCoreApplication::translate("Quillo::doc-ui/pages/capture/scannercapturepage", "扫描仪尚未就绪，请等待检测完成或选择其它可用设备。"), true);
         return false;
     }
+    // Pages that could not be saved are not worth scanning.
+    QString error;
+    if (!sessionCoordinator->ensureOutputDirectory(&error)) {
+        showStatusBanner(error, true);
+        outputBarWidget->setSaveStatus(error, true);
+        return false;
+    }
     return true;
 }
 
@@ -243,6 +252,7 @@ void ScannerCapturePage::toggleScan()
     if (!reopenCaptureSession()) {
         return;
     }
+    saveSettings();
     runDpi = settings.dpi;
     runStartedAt = QDateTime::currentDateTimeUtc();
     runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -263,37 +273,37 @@ void ScannerCapturePage::toggleScan()
     scannerService->startScan(settings);
 }
 
-// The page is removed only once the scan that replaces it can start.
+// The page stays until its replacement has arrived: a retake whose scan
+// cannot start, fails, is cancelled or finds no paper leaves the queue and
+// the session as they were.
 void ScannerCapturePage::retakePage(int row)
 {
     if (scanInProgress || row < 0 || row >= resultQueue->count()) {
         return;
     }
-    if (!startPreconditions()) {
-        return;
-    }
-    const CaptureItem item = resultQueue->itemAt(row);
-    QString error;
-    {
-        const QSignalBlocker quiet(resultQueue);
-        const bool bound = sessionRepository && !sessionId.isNull() && !item.pageId.isNull();
-        // A capture split into several pages shares its sequence: only the
-        // row's own page goes.
-        const bool removed = bound ? sessionRepository->removePage(sessionId, item.pageId, &error)
-                                   : resultQueue->removeBySequence(item.sequence, &error);
-        if (!removed) {
-            showStatusBanner(error, true);
-            return;
-        }
-        if (bound) {
-            resultQueue->bindSession(sessionRepository, sessionId);
-        }
-    }
-    updateSessionActions();
-    emitSessionUpdated();
+    retakenPage = resultQueue->itemAt(row);
     nextInsertPosition = row;
     toggleScan();
-    autoSave();
+    if (!scanInProgress) {
+        retakenPage.reset();
+        nextInsertPosition = -1;
+    }
+}
+
+bool ScannerCapturePage::dropRetakenPage(QString* error)
+{
+    const CaptureItem item = *retakenPage;
+    retakenPage.reset();
+    const QSignalBlocker quiet(resultQueue);
+    const bool bound = sessionRepository && !sessionId.isNull() && !item.pageId.isNull();
+    // A capture split into several pages shares its sequence: only the
+    // row's own page goes.
+    const bool removed = bound ? sessionRepository->removePage(sessionId, item.pageId, error)
+                               : resultQueue->removeBySequence(item.sequence, error);
+    if (removed && bound) {
+        resultQueue->bindSession(sessionRepository, sessionId);
+    }
+    return removed;
 }
 
 void ScannerCapturePage::scanAtQueuePosition(int row)
@@ -853,7 +863,7 @@ ScannerScanChoices scannerScanChoices(int availability, int capabilityState, con
     }
 
     // Until the device's sources are known every source is offered; the
-    // scan itself reports one the device lacks.
+    // scan itself refuses one the device lacks.
     const QList<ScannerScanSource> sources =
         choices.incompleteNote || capabilityState == ScannerCapabilityNotRead
             ? QList<ScannerScanSource>{ScannerScanSource::Auto, ScannerScanSource::Flatbed, ScannerScanSource::AdfFront,
@@ -869,9 +879,10 @@ ScannerScanChoices scannerScanChoices(int availability, int capabilityState, con
         choices.sources.append({QCoreApplication::translate(context, sourceLabels[kind]), scanSourceKey(source)});
     }
 
-    // Below 200 dpi a page is too coarse to read back.
+    // The device's own resolutions: one it does not have would be rounded
+    // by the device, and the page would not be what was chosen.
     for (int dpi : capabilities.dpiValues) {
-        if (dpi >= 200 && !choices.resolutions.contains(dpi)) {
+        if (dpi >= 1 && !choices.resolutions.contains(dpi)) {
             choices.resolutions.append(dpi);
         }
     }

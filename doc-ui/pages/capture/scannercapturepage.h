@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "doc-app/capture/capture_job_result.h"
 #include "doc-app/capture/capture_session_records.h"
 #include "doc-audit/audit_event.h"
@@ -222,6 +224,7 @@ private:
     void finishSessionState();
     bool reopenCaptureSession();
     void emitSessionUpdated();
+    bool dropRetakenPage(QString* error);
     int rowOfSequence(int sequence) const;
     // Removes a capture's rows from the queue and its pages from the session.
     bool removeSequence(int sequence, QString* error);
@@ -286,6 +289,9 @@ private:
     int runPagesSubmitted = 0;
     int runBlankPagesRemoved = 0;
     int nextInsertPosition = -1;
+    // The page a retake replaces: it leaves only once the first page of
+    // its replacement has arrived.
+    std::optional<doc::app::CaptureItem> retakenPage;
     int pageSequence = 0;
     int runDpi = 200;
     QDateTime runStartedAt;

@@ -166,11 +166,20 @@ void ScannerCapturePage::onScanPageReady(const ScannerPageDescriptor& page)
     if (!page.file || page.file->path.isEmpty()) {
         return;
     }
+    if (retakenPage) {
+        QString error;
+        if (!dropRetakenPage(&error)) {
+            // The replacement goes beside the old page rather than be lost.
+            qWarning().noquote() << "[ScannerCapturePage] retaken page stays:" << error;
+        }
+        emitSessionUpdated();
+    }
     const int sequence = pageSequence++;
     ++pendingJobCount;
     ++runPagesSubmitted;
     const int sheet = runPagesSubmitted;
-    const int dpi = runDpi >= 1 ? runDpi : 300;
+    // The device may have scanned at another resolution than the one asked.
+    const int dpi = page.dpi >= 1 ? page.dpi : runDpi >= 1 ? runDpi : 300;
     const int count = resultQueue->count();
     const int row = nextInsertPosition < 0 ? count : std::clamp(nextInsertPosition, 0, count);
     // The placeholder holds the page's place in the session, so pages keep
