@@ -122,7 +122,7 @@ double number(const QString& text, const QString& name)
 // Every page of a dual-layer output is its source page: the same size in
 // points, its picture at one resolution across and down (not stretched over
 // an A4 sheet), and the invisible text over the words as drawn.
-TEST(DualLayerPageSize, PagesKeepTheirSourceSize)
+TEST(DualLayerSources, PagesKeepTheirSourceSize)
 {
     const Source sources[] = {
         {"letter.pdf", Kind::ScanPdf, {850, 1100}, {612, 792}, 0},
@@ -194,5 +194,71 @@ TEST(DualLayerPageSize, PagesKeepTheirSourceSize)
             EXPECT_NEAR(middle, word.center().y(), word.height() * 0.4) << "drawn at " << word.y() << "+" << word.height();
             EXPECT_NEAR(number(box, QStringLiteral("xMin")), word.left(), word.height() * 0.5);
         }
+    }
+}
+
+// A born-digital page keeps its own text in a dual-layer output: a PDF
+// copies the page as it is (its text exact, no picture added), an OFD takes
+// its text and positions; only the scanned page is recognised.
+TEST(DualLayerSources, BornDigitalPagesKeepTheirOwnText)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("text.pdf"));
+    ASSERT_FALSE(generated_pdf::write(text, QPageSize::A4, 1, 18, [](QPainter& painter, int) {
+                     painter.drawText(QPointF(72, 120), QStringLiteral("MIME-info lIl1 O0o rnm"));
+                     painter.drawText(QPointF(72, 160), QStringLiteral("Invoice total 4711.00"));
+                 }).isEmpty());
+    Source scanned{"scan.pdf", Kind::ScanPdf, {850, 1100}, {612, 792}, 0};
+    QRectF word;
+    const QString scan = writeSource(dir.path(), scanned, &word);
+    ASSERT_FALSE(scan.isEmpty());
+    const QString mixed = dir.filePath(QStringLiteral("mixed.pdf"));
+    int code = 0;
+    runTool(QStringLiteral("qpdf"),
+            {QStringLiteral("--empty"), QStringLiteral("--pages"), text, scan, QStringLiteral("--"), mixed}, &code);
+    ASSERT_EQ(code, 0);
+
+    CoreStructuredSourceExporter exporter;
+    for (const char* format : {"dual_pdf", "dual_ofd"}) {
+        SCOPED_TRACE(format);
+        CoreStructuredSourceExporter::Request request;
+        request.sourcePath = mixed;
+        request.format = *doc::structure::ExportFormatRegistry::find(QLatin1String(format));
+        request.outputPath = dir.filePath(QStringLiteral("out") + request.format.extension);
+        QString error;
+        ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
+        if (request.format.id == QLatin1String("dual_ofd")) {
+            const QString first = QString::fromUtf8(unzipped(request.outputPath, "Doc_0/Pages/Page_0/*.xml"));
+            EXPECT_TRUE(first.contains(QStringLiteral(">MIME-info lIl1 O0o rnm<"))) << first.toStdString();
+            // Drawn from 72 points (25.4 mm) across, its baseline 120 points down.
+            const QRegularExpressionMatch placed = QRegularExpression(
+                QStringLiteral("Boundary=\"([0-9.]+) ([0-9.]+) [0-9.]+ ([0-9.]+)\"[^>]*>\\s*<ofd:TextCode[^>]*>MIME"))
+                                                        .match(first);
+            ASSERT_TRUE(placed.hasMatch());
+            EXPECT_NEAR(placed.captured(1).toDouble(), 25.4, 1.0);
+            EXPECT_NEAR(placed.captured(2).toDouble() + placed.captured(3).toDouble(), 120 * kMmPerInch / 72, 2.0);
+            EXPECT_TRUE(first.contains(QStringLiteral(">Invoice total 4711.00<"))) << first.toStdString();
+            const QString second = QString::fromUtf8(unzipped(request.outputPath, "Doc_0/Pages/Page_1/*.xml"));
+            EXPECT_TRUE(second.contains(QStringLiteral("2021"))) << second.toStdString();
+            continue;
+        }
+        EXPECT_EQ(output_test::pdfPageText(request.outputPath, 1).toStdString(),
+                  output_test::pdfPageText(mixed, 1).toStdString());
+        const QStringList images
+            = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), request.outputPath}, &code)
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(images.size(), 3) << images.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(images.last().simplified().startsWith(QStringLiteral("2 "))) << images.last().toStdString();
+        EXPECT_TRUE(output_test::pdfPageText(request.outputPath, 2).contains(QStringLiteral("2021")));
+        const QString uncompressed = runTool(
+            QStringLiteral("qpdf"),
+            {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), request.outputPath, QStringLiteral("-")},
+            &code);
+        EXPECT_TRUE(uncompressed.contains(QStringLiteral(" 3 Tr")));
+        // One file per page copies the page too.
+        request.outputMode = 1;
+        ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
+        EXPECT_EQ(output_test::pdfPageText(dir.filePath(QStringLiteral("out_001.pdf")), 1).toStdString(),
+                  output_test::pdfPageText(mixed, 1).toStdString());
     }
 }
