@@ -293,6 +293,76 @@ TEST(BrowseBatchStructuredTest, FolderFilesExportThroughRecognition)
               (QStringList{QStringLiteral("booklet.docx"), QStringLiteral("memo.docx")}));
 }
 
+// Files that cannot be read (a truncated PDF, a text file named .jpg, an
+// empty TIFF) are left out of every kind of batch: the good files' pages
+// are all exported and the summary names each file left out with its
+// reason.
+TEST(BrowseBatchBrokenFilesTest, UnreadableFilesAreSkippedAndNamed)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(in);
+    QStringList files;
+    for (const char* name : {"a.png", "b.jpg"}) {
+        files.append(QDir(in).filePath(QLatin1String(name)));
+        ASSERT_TRUE(batch_fixture::textPage(400 + 40 * int(files.size()), int(files.size())).save(files.last()));
+    }
+    const QString booklet = QDir(in).filePath(QStringLiteral("c.pdf"));
+    ASSERT_TRUE(batch_fixture::writeQtPdf(booklet, {300, 340}));
+    files.append(booklet);
+    QFile whole(booklet);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray start = whole.read(300);
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(QDir(in).filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        files.append(file.fileName());
+    };
+    write("truncated.pdf", start);
+    write("notes.jpg", "These are my notes, not a picture.\n");
+    write("empty.tiff", QByteArray());
+    const QMap<QString, QByteArray> before = digests(files);
+
+    struct Case {
+        const char* name;
+        QString toolId;
+        QString formatId;
+        QVariantMap options;
+        bool perFile;
+        int outputs;
+    };
+    const QString merged = dir.filePath(QStringLiteral("merged/all.pdf"));
+    const Case cases[] = {
+        {"merged", {}, QStringLiteral("pdf"), {{QStringLiteral("mergeOutputPath"), merged}}, false, 1},
+        {"merged dual-layer", {}, QStringLiteral("dual_pdf"),
+         {{QStringLiteral("mergeOutputPath"), dir.filePath(QStringLiteral("dual/all.pdf"))}}, false, 1},
+        {"per file", {}, QStringLiteral("pdf"), {}, true, 3},
+        {"page by page", {}, QStringLiteral("pdf"), {{QStringLiteral("exportMode"), QStringLiteral("split")}}, false,
+         4},
+        {"tool batch", QStringLiteral("document-enhance"), {}, {}, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir.filePath(QString::fromLatin1(c.name));
+        const BrowseBatchProcessResult result = runBatch(files, c.toolId, c.toolId.isEmpty() ? QVariantMap() : kGray,
+                                                         c.formatId, c.options, c.perFile, out);
+        ASSERT_EQ(result.outputPaths.size(), c.outputs) << result.summary.toStdString();
+        int pages = 0;
+        for (const QString& output : result.outputPaths) {
+            pages += pagesOf(output);
+        }
+        EXPECT_EQ(pages, 4) << result.summary.toStdString();
+        EXPECT_TRUE(result.hasFailure);
+        for (const char* name : {"truncated.pdf", "notes.jpg", "empty.tiff"}) {
+            EXPECT_TRUE(result.summary.contains(QRegularExpression(QLatin1String(name) + QStringLiteral("（[^）]+）"))))
+                << name << " in " << result.summary.toStdString();
+        }
+        EXPECT_FALSE(result.summary.contains(QStringLiteral("c.pdf（"))) << result.summary.toStdString();
+    }
+    EXPECT_EQ(digests(files), before);
+}
+
 TEST(BrowseBatchNamesTest, UniqueNamesDeriveFromTheWantedNameAndNeverRepeat)
 {
     QTemporaryDir dir;
