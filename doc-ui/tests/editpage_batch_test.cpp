@@ -43,6 +43,18 @@ protected:
         return nullptr;
     }
 
+    // A page browsing folder "f" (made here), with the batch runner.
+    void makeBrowsingPage()
+    {
+        makePage();
+        ASSERT_TRUE(workspace()->installFolderBrowse(
+            std::make_unique<doc::app::LocalFolderBrowseDirectoryProvider>(10),
+            std::make_shared<doc::app::SourceFolderPreviewLoader>(),
+            std::make_unique<doc::app::QtFolderPreviewTaskExecutor>()));
+        ASSERT_TRUE(workspace()->installBrowseBatch(std::make_unique<FileBatchCoordinator>()));
+        QDir().mkpath(dir.filePath(QStringLiteral("f")));
+    }
+
     // Presses the batch tab's export entry and picks a format in the popover.
     ExportPreviewDialog* exportPreviewFor(const QString& format)
     {
@@ -250,12 +262,7 @@ TEST_F(EditPageBatchTest, BatchPrintHandsTheCheckedPagesToThePrinter)
 // merged into one file named as typed, with the suffix added.
 TEST_F(EditPageBatchTest, TickedFolderFilesExportThroughThePreview)
 {
-    makePage();
-    ASSERT_TRUE(workspace()->installFolderBrowse(std::make_unique<doc::app::LocalFolderBrowseDirectoryProvider>(10),
-                                                 std::make_shared<doc::app::SourceFolderPreviewLoader>(),
-                                                 std::make_unique<doc::app::QtFolderPreviewTaskExecutor>()));
-    ASSERT_TRUE(workspace()->installBrowseBatch(std::make_unique<FileBatchCoordinator>()));
-    QDir().mkpath(dir.filePath(QStringLiteral("f")));
+    ASSERT_NO_FATAL_FAILURE(makeBrowsingPage());
     writeImage(QStringLiteral("f/a.png"));
     pdfOfPages(2, QStringLiteral("f/b.pdf"));
     ASSERT_TRUE(page->openFolder(dir.filePath(QStringLiteral("f")), QString()));
@@ -284,12 +291,7 @@ TEST_F(EditPageBatchTest, TickedFolderFilesExportThroughThePreview)
 // files, the page explains that and starts nothing: no file is rewritten.
 TEST_F(EditPageBatchTest, BlankDetectionOverFolderFilesOnlyExplains)
 {
-    makePage();
-    ASSERT_TRUE(workspace()->installFolderBrowse(std::make_unique<doc::app::LocalFolderBrowseDirectoryProvider>(10),
-                                                 std::make_shared<doc::app::SourceFolderPreviewLoader>(),
-                                                 std::make_unique<doc::app::QtFolderPreviewTaskExecutor>()));
-    ASSERT_TRUE(workspace()->installBrowseBatch(std::make_unique<FileBatchCoordinator>()));
-    QDir().mkpath(dir.filePath(QStringLiteral("f")));
+    ASSERT_NO_FATAL_FAILURE(makeBrowsingPage());
     const QStringList files{writeImage(QStringLiteral("f/a.jpg")), pdfOfPages(2, QStringLiteral("f/b.pdf"))};
     QList<QByteArray> before;
     for (const QString& file : files) {
