@@ -103,6 +103,7 @@ public:
             request.format = *structuredFormat;
             request.textEncoding = options.value(QStringLiteral("encoding"), QStringLiteral("utf8")).toString();
             request.cancel = [this] { return cancelled(); };
+            request.notice = [this](const QString& notice) { missingModels = notice; };
             ok = structured->exportProvidedPages(request, &writeError, nullptr);
         } else {
             ok = writeBatchPages(format, static_cast<int>(refs.size()), provide, path, options,
@@ -137,6 +138,9 @@ public:
     // go through recognition instead of the raster writers.
     CoreStructuredSourceExporter* structured = nullptr;
     const doc::structure::ExportOutputFormat* structuredFormat = nullptr;
+    // What recognition left out for want of a model; named once in the
+    // summary, however many files said so.
+    mutable QString missingModels;
 };
 
 QList<BrowseExportPageRef> refsOfSource(const BrowseExportPlan& plan, int sourceIndex)
@@ -160,13 +164,17 @@ bool sameFile(const QString& a, const QString& b)
     return left.exists() && right.exists() && left.canonicalFilePath() == right.canonicalFilePath();
 }
 
+void appendNotice(QString* summary, const QString& notice)
+{
+    if (!notice.isEmpty()) {
+        *summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "；%1").arg(notice);
+    }
+}
+
 // The summary goes on with the files (or pages) left out, and why.
 void appendSkipped(QString* summary, const QList<BrowseSkippedSource>& skipped)
 {
-    const QString described = describeSkippedSources(skipped);
-    if (!described.isEmpty()) {
-        *summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "；%1").arg(described);
-    }
+    appendNotice(summary, describeSkippedSources(skipped));
 }
 
 QString pageFileName(const QFileInfo& source, int pageIndex, int pageCount, const QString& extension)
@@ -382,6 +390,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 request.renderDpi = dpi_;
                 request.progress = [&](int, const QString& stage, const QString&) { progress(i, n, stage, file.fileName()); };
                 request.cancel = [&context] { return context.cancelled(); };
+                request.notice = [&context](const QString& notice) { context.missingModels = notice; };
                 QDir().mkpath(outputDirectory_);
                 ok = structured->exportFile(request, &error);
                 if (ok) {
@@ -436,6 +445,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
         }
         result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "（共 %1 个源文件）").arg(n);
         appendSkipped(&result.summary, plan.skipped);
+        appendNotice(&result.summary, context.missingModels);
         result.hasFailure = result.failCount > 0 || context.cancelled();
         return result;
     }
@@ -527,6 +537,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                              .arg(pageCount)
                              .arg(result.outputPaths.size());
         appendSkipped(&result.summary, skipped);
+        appendNotice(&result.summary, context.missingModels);
         return result;
     }
     result.failCount = n;
@@ -536,6 +547,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                          .arg(n)
                          .arg(pageCount);
     appendSkipped(&result.summary, skipped);
+    appendNotice(&result.summary, context.missingModels);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "doc-app/document/core_structured_source_exporter.h"
 
+#include "doc-app/document/missing_models.h"
 #include "doc-app/document/own_text_pages.h"
 #include "doc-app/document/page_recognition_pipeline.h"
 
@@ -39,6 +40,7 @@ using doc::structure::ExportOutputFormat;
 using ProvidedPage = CoreStructuredSourceExporter::ProvidedPage;
 using Progress = CoreStructuredSourceExporter::Progress;
 using Cancel = std::function<bool()>;
+using ModelSkipped = std::function<void(const doc::convert::SkippedModel&)>;
 
 bool fail(QString* error, const QString& message)
 {
@@ -188,9 +190,11 @@ std::function<void(const doc::convert::ProgressUpdate&)> progressAdapter(const P
     };
 }
 
-doc::convert::ConversionOptions optionsFor(const Cancel& cancel, const Progress& progress, unsigned base, unsigned span)
+doc::convert::ConversionOptions optionsFor(const Cancel& cancel, const Progress& progress, unsigned base, unsigned span,
+                                           const ModelSkipped& skipped)
 {
     doc::convert::ConversionOptions options = defaultExportAnalyzeOptions();
+    options.modelSkipped = skipped;
     options.isCancelled = [cancel] {
         return cancel ? cancel() : false;
     };
@@ -388,10 +392,10 @@ recognitionPipeline(const std::vector<doc::convert::DocumentConverter*>& convert
 DocEngine::PositionedPageProvider recognisedPages(const std::vector<doc::convert::DocumentConverter*>& converters,
                                                   std::size_t pageCount, const doc::convert::PageProvider& pageProvider,
                                                   const Cancel& cancel, const Progress& progress,
-                                                  const OwnTextPages* own)
+                                                  const OwnTextPages* own, const ModelSkipped& skipped)
 {
     doc::convert::DocumentConverter* converter = converters.front();
-    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85);
+    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85, skipped);
     std::shared_ptr<doc::app::PageRecognitionPipeline> pipeline;
     if (converters.size() > 1 && pageCount > 1) {
         pipeline = recognitionPipeline(converters, pageCount, pageProvider, options, cancel, progress, own);
@@ -425,14 +429,14 @@ bool writeCoreOutput(const std::vector<doc::convert::DocumentConverter*>& conver
                      const doc::convert::PageProvider& pageProvider, const QString& outputPath,
                      const ExportOutputFormat& format, const QString& textEncoding, const Cancel& cancel,
                      const Progress& progress, QString* error, const DocEngine::KeptPageJpeg& keptJpeg,
-                     OwnTextPages* own)
+                     OwnTextPages* own, const ModelSkipped& skipped)
 {
     if (!isDualFormat(format.id)) {
         return writeOfficeOrText(converters.front(), nullptr, pageCount, pageProvider, outputPath, format,
-                                 textEncoding, optionsFor(cancel, progress, 5, 85), error);
+                                 textEncoding, optionsFor(cancel, progress, 5, 85, skipped), error);
     }
     const DocEngine::PositionedPageProvider layerPage
-        = recognisedPages(converters, pageCount, pageProvider, cancel, progress, own);
+        = recognisedPages(converters, pageCount, pageProvider, cancel, progress, own, skipped);
     return format.id == QLatin1String("dual_pdf")
         ? DocEngine::DualPdfExporter::exportToFile(pageCount, layerPage, outputPath, error, keptJpeg,
                                                    [own](std::size_t index) { return own ? own->take(index) : DocEngine::CopiedPdfPage(); })
@@ -551,7 +555,8 @@ bool writeProvidedPagesMergeTransactionally(const std::vector<doc::convert::Docu
     };
     QString writeError;
     if (!writeCoreOutput(converters, std::size_t(request.pageCount), provider, stage, request.format,
-                         request.textEncoding, request.cancel, request.progress, &writeError, keptJpeg, &own)) {
+                         request.textEncoding, request.cancel, request.progress, &writeError, keptJpeg, &own,
+                         request.modelSkipped)) {
         transaction.discardStaged();
         return fail(error, transaction.namedForTargets(writeError));
     }
@@ -586,7 +591,8 @@ bool writeProvidedPagesPerPageTransactionally(const std::vector<doc::convert::Do
     const doc::convert::PageProvider provider
         = conversionPagesOf(request, dual ? &kept : nullptr, dual ? &own : nullptr);
     const DocEngine::PositionedPageProvider layerPages
-        = dual ? recognisedPages(converters, std::size_t(count), provider, request.cancel, request.progress, &own)
+        = dual ? recognisedPages(converters, std::size_t(count), provider, request.cancel, request.progress, &own,
+                                 request.modelSkipped)
                : DocEngine::PositionedPageProvider();
     for (int i = 0; i < count; ++i) {
         if (cancelled(request.cancel)) {
@@ -623,7 +629,7 @@ bool writeProvidedPagesPerPageTransactionally(const std::vector<doc::convert::Do
             written = fetched.ok()
                 ? writeOfficeOrText(converters.front(), &pages, 1, {}, stage, request.format, request.textEncoding,
                                     optionsFor(request.cancel, request.progress, unsigned(first),
-                                               unsigned(next - first)),
+                                               unsigned(next - first), request.modelSkipped),
                                     &writeError)
                 : fail(&writeError, userMessageOf(fetched));
         }
@@ -720,10 +726,16 @@ bool CoreStructuredSourceExporter::exportProvidedPages(const PagesRequest& reque
     }
     PagesRequest forward = request;
     forward.progress = rising(request.progress);
-    if (request.outputMode == 1 && request.pageCount >= 2) {
-        return writeProvidedPagesPerPageTransactionally(convertersFor(request), forward, error, outputs);
+    MissingModels missing;
+    forward.modelSkipped = [&missing](const doc::convert::SkippedModel& skipped) { missing.note(skipped); };
+    const bool ok = request.outputMode == 1 && request.pageCount >= 2
+        ? writeProvidedPagesPerPageTransactionally(convertersFor(request), forward, error, outputs)
+        : writeProvidedPagesMergeTransactionally(convertersFor(request), forward, error, outputs);
+    const QString notice = missing.notice();
+    if (!notice.isEmpty() && request.notice) {
+        request.notice(notice);
     }
-    return writeProvidedPagesMergeTransactionally(convertersFor(request), forward, error, outputs);
+    return ok;
 }
 
 bool CoreStructuredSourceExporter::readScannedPdfPage(PdfiumWrapper& pdf, const QString& path, int pageIndex,
@@ -800,6 +812,7 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
     pages.textEncoding = request.textEncoding;
     pages.progress = rising(request.progress);
     pages.cancel = request.cancel;
+    pages.notice = request.notice;
 
     const QString suffix = QFileInfo(request.sourcePath).suffix().toLower();
     const QString path = request.sourcePath;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-convert-core/core/analyze_options.h"
 #include "doc-convert-core/core/positioned_text.h"
 #include "doc-structure/export/registry/export_format_registry.h"
 
@@ -61,6 +62,11 @@ public:
         QString textEncoding = QStringLiteral("utf8");
         Progress progress;
         std::function<bool()> cancel;
+        // Told once, when the export ends, which steps it left out because
+        // their models are missing; the export itself goes on without them.
+        std::function<void(const QString& message)> notice;
+        // The exporter's own hook for those reports; callers leave it empty.
+        std::function<void(const doc::convert::SkippedModel&)> modelSkipped;
     };
 
     struct Request {
@@ -75,6 +81,7 @@ public:
         int renderDpi = 300;
         Progress progress;
         std::function<bool()> cancel;
+        std::function<void(const QString& message)> notice;
     };
 
     CoreStructuredSourceExporter();
