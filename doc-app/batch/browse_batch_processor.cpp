@@ -119,11 +119,15 @@ public:
         return ok;
     }
 
-    // Publishes the staged files as one unit, or removes them all.
-    static bool publish(doc::fileio::OutputFileTransaction& transaction, bool written, QString* error)
+    // Publishes the staged files as one unit, or removes them all; nothing
+    // is published once the batch is cancelled.
+    bool publish(doc::fileio::OutputFileTransaction& transaction, bool written, QString* error) const
     {
-        if (!written) {
+        if (!written || cancelled()) {
             transaction.discardStaged();
+            if (written && error && error->isEmpty()) {
+                *error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "导出已取消");
+            }
             return false;
         }
         return transaction.publish(error);
@@ -300,7 +304,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                                  plan.pageLabel(plan.pages.at(page)));
                     },
                     &error);
-                ok = BatchContext::publish(transaction, written, &error);
+                ok = context.publish(transaction, written, &error);
             }
             if (ok) {
                 ++result.successCount;
@@ -425,7 +429,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 written.append(QFileInfo(target).absoluteFilePath());
                 ok = context.writeFile(format, plan, refs, stage, {}, &error);
             }
-            if (BatchContext::publish(transaction, ok, &error)) {
+            if (context.publish(transaction, ok, &error)) {
                 ++result.successCount;
                 result.outputPaths.append(written);
             } else {
@@ -526,7 +530,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             }
         }
     }
-    if (BatchContext::publish(transaction, ok, &error)) {
+    if (context.publish(transaction, ok, &error)) {
         progress(100, 100, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "导出完成"), QDir(outputDirectory_).absolutePath());
         result.successCount = n - skippedFiles;
         result.failCount = skippedFiles;

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,52 @@ TEST(FileBatchCoordinatorRunTest, UnknownFormatEndsAtOnceAndARealBatchRunsOnTheW
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(finished.at(1).at(0).toInt(), 1) << finished.at(1).at(2).toString().toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("out/page.png"))));
+}
+
+// A coordinator that goes mid-batch stops the batch first: by the time it is
+// gone the batch has returned, and no file appears in the output folder
+// afterwards.
+TEST(FileBatchCoordinatorRunTest, DestroyedMidBatchLeavesNothingRunning)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 8; ++i) {
+        files.append(dir.filePath(QStringLiteral("page%1.png").arg(i)));
+        ASSERT_TRUE(batch_fixture::textPage(300 + i * 8, i).save(files.last()));
+    }
+    std::atomic<bool> begun{false};
+    std::atomic<bool> returned{false};
+    // The real batch, slowed at each report so the owner can go mid-file.
+    const FileBatchProcessor slow = [&](const FileBatchRequest& request, const auto& progress,
+                                        const std::atomic<bool>* cancel) {
+        BrowseBatchProcessor processor(request.sourceFiles, request.toolId, request.toolParameters, {}, {}, false,
+                                       request.outputDirectory, request.dpi, cancel);
+        const FileBatchResult result = processor.run([&](int current, int total, const QString& stage,
+                                                         const QString& detail) {
+            progress(current, total, stage, detail);
+            begun = true;
+            QThread::msleep(40);
+        });
+        returned = true;
+        return result;
+    };
+    auto coordinator = std::make_unique<FileBatchCoordinator>(nullptr, slow);
+    FileBatchRequest request;
+    request.sourceFiles = files;
+    request.toolId = QStringLiteral("document-enhance");
+    request.toolParameters = kGray;
+    request.outputDirectory = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(coordinator->start(request));
+    while (!begun) {
+        QThread::msleep(1);
+    }
+    QThread::msleep(60);
+    coordinator.reset();
+    EXPECT_TRUE(returned);
+    const QStringList left = QDir(request.outputDirectory).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_LT(left.size(), files.size());
+    QThread::msleep(400);
+    EXPECT_EQ(QDir(request.outputDirectory).entryList(QDir::Files | QDir::Hidden), left);
 }
 
 } // namespace
