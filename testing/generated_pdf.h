@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSizeF>
 #include <QString>
 
 #include <QList>
@@ -61,10 +62,13 @@ inline QImage scannedPage(QSize size, int seed)
     return image;
 }
 
-// A PDF as a scanner writes one: each page an A4 media box (595.28 x 841.89
-// points) filled by one JPEG of its scan, grey or colour as the scan is.
-inline bool writeScans(const QString& path, const QList<QImage>& scans)
+// A PDF as a scanner writes one: each page a media box of `pagePt` points
+// (A4 unless told) filled by one JPEG of its scan, grey or colour as the
+// scan is.
+inline bool writeScans(const QString& path, const QList<QImage>& scans, QSizeF pagePt = QSizeF(595.28, 841.89))
 {
+    const QByteArray w = QByteArray::number(pagePt.width(), 'f', 2);
+    const QByteArray h = QByteArray::number(pagePt.height(), 'f', 2);
     doc::fileio::SmallPdf pdf;
     QByteArray kids;
     for (qsizetype i = 0; i < scans.size(); ++i) {
@@ -80,13 +84,13 @@ inline bool writeScans(const QString& path, const QList<QImage>& scans)
         }
         const QByteArray colourSpace = scan.format() == QImage::Format_Grayscale8 ? "/DeviceGray" : "/DeviceRGB";
         const int page = pdf.nextNumber();
-        pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /XObject << /Im0 "
+        pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + ' ' + h + "] /Resources << /XObject << /Im0 "
                 + QByteArray::number(page + 1) + " 0 R >> >> /Contents " + QByteArray::number(page + 2) + " 0 R >>");
         pdf.addStream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(scan.width()) + " /Height "
                           + QByteArray::number(scan.height()) + " /ColorSpace " + colourSpace
                           + " /BitsPerComponent 8 /Filter /DCTDecode",
                       jpeg);
-        pdf.addStream(QByteArray(), "q 595.28 0 0 841.89 0 0 cm /Im0 Do Q");
+        pdf.addStream(QByteArray(), "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q");
     }
     const QByteArray bytes = pdf.finish(catalog);
     QFile file(path);

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -102,6 +103,7 @@ public:
             request.format = *structuredFormat;
             request.textEncoding = options.value(QStringLiteral("encoding"), QStringLiteral("utf8")).toString();
             request.cancel = [this] { return cancelled(); };
+            request.notice = [this](const QString& notice) { missingModels = notice; };
             ok = structured->exportProvidedPages(request, &writeError, nullptr);
         } else {
             ok = writeBatchPages(format, static_cast<int>(refs.size()), provide, path, options,
@@ -117,11 +119,15 @@ public:
         return ok;
     }
 
-    // Publishes the staged files as one unit, or removes them all.
-    static bool publish(doc::fileio::OutputFileTransaction& transaction, bool written, QString* error)
+    // Publishes the staged files as one unit, or removes them all; nothing
+    // is published once the batch is cancelled.
+    bool publish(doc::fileio::OutputFileTransaction& transaction, bool written, QString* error) const
     {
-        if (!written) {
+        if (!written || cancelled()) {
             transaction.discardStaged();
+            if (written && error && error->isEmpty()) {
+                *error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "导出已取消");
+            }
             return false;
         }
         return transaction.publish(error);
@@ -136,6 +142,9 @@ public:
     // go through recognition instead of the raster writers.
     CoreStructuredSourceExporter* structured = nullptr;
     const doc::structure::ExportOutputFormat* structuredFormat = nullptr;
+    // What recognition left out for want of a model; named once in the
+    // summary, however many files said so.
+    mutable QString missingModels;
 };
 
 QList<BrowseExportPageRef> refsOfSource(const BrowseExportPlan& plan, int sourceIndex)
@@ -157,6 +166,19 @@ bool sameFile(const QString& a, const QString& b)
         return true;
     }
     return left.exists() && right.exists() && left.canonicalFilePath() == right.canonicalFilePath();
+}
+
+void appendNotice(QString* summary, const QString& notice)
+{
+    if (!notice.isEmpty()) {
+        *summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "；%1").arg(notice);
+    }
+}
+
+// The summary goes on with the files (or pages) left out, and why.
+void appendSkipped(QString* summary, const QList<BrowseSkippedSource>& skipped)
+{
+    appendNotice(summary, describeSkippedSources(skipped));
 }
 
 QString pageFileName(const QFileInfo& source, int pageIndex, int pageCount, const QString& extension)
@@ -229,6 +251,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
         // the source's own format.
         QSet<QString> used;
         int unsupported = 0;
+        QList<BrowseSkippedSource> unreadable;
         for (int i = 0; i < n; ++i) {
             if (context.cancelled()) {
                 break;
@@ -256,14 +279,19 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 target = overwriteSources_ ? file.absoluteFilePath()
                                            : uniqueOutputPath(outputDirectory_, file.fileName(), &used);
             }
+            // Every file is probed first: one that cannot be read is named
+            // in the summary, and the batch goes on with the next.
             BrowseExportPlan plan;
             QString error;
+            const bool readable = buildBrowseExportPlan({file.absoluteFilePath()}, {}, &plan, &error);
+            if (!readable && !plan.skipped.isEmpty()) {
+                unreadable.append(plan.skipped);
+            }
             bool ok = false;
             if (format.kind == OutputKind::Pdf) {
-                ok = !target.isEmpty() && runBrowsePdfBatch(pdfRequest(file, i, target));
+                ok = readable && !target.isEmpty() && runBrowsePdfBatch(pdfRequest(file, i, target));
             } else {
-                ok = !toolId_.isEmpty() && !target.isEmpty()
-                    && buildBrowseExportPlan({file.absoluteFilePath()}, {}, &plan, &error);
+                ok = !toolId_.isEmpty() && !target.isEmpty() && readable;
             }
             doc::fileio::OutputFileTransaction transaction;
             if (ok && format.kind != OutputKind::Pdf) {
@@ -276,7 +304,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                                  plan.pageLabel(plan.pages.at(page)));
                     },
                     &error);
-                ok = BatchContext::publish(transaction, written, &error);
+                ok = context.publish(transaction, written, &error);
             }
             if (ok) {
                 ++result.successCount;
@@ -302,6 +330,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "，跳过 %1（不支持的扩展名）").arg(unsupported);
         }
         result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "（共 %1 个源文件）").arg(n);
+        appendSkipped(&result.summary, unreadable);
         result.hasFailure = result.failCount > 0 || context.cancelled();
         return result;
     }
@@ -312,8 +341,12 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
         result.failCount = n;
         result.hasFailure = true;
         result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出失败：%1（源文件 %2，实际页数 0，输出文件 0）").arg(planError).arg(n);
+        appendSkipped(&result.summary, plan.skipped);
         return result;
     }
+    // Files that cannot be read are left out of the plan; the rest are
+    // exported and the summary names the ones left out.
+    const int skippedFiles = static_cast<int>(plan.skipped.size());
     const BatchOutputFormat format = batchFormatForExport(*row);
     // One exporter serves every file of the run, so the recognition models
     // load once.
@@ -329,12 +362,13 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
         // Per-file export: each source becomes its own output (or its own
         // page files); a file is published only when every page made it.
         int outOfWindow = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int s = 0; s < static_cast<int>(plan.sources.size()); ++s) {
             if (context.cancelled()) {
                 break;
             }
-            const QFileInfo file(plan.sources.at(i).path);
-            const QList<BrowseExportPageRef> refs = refsOfSource(plan, i);
+            const int i = plan.sources.at(s).sourceIndex;
+            const QFileInfo file(plan.sources.at(s).path);
+            const QList<BrowseExportPageRef> refs = refsOfSource(plan, s);
             if (refs.isEmpty()) {
                 ++outOfWindow;
                 progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已跳过页码范围外的文件"), file.fileName());
@@ -345,7 +379,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             QStringList written;
             QString error;
             bool ok = true;
-            const int sourcePages = plan.sources.at(i).info.pageCount;
+            const int sourcePages = plan.sources.at(s).info.pageCount;
             if (structured) {
                 // Recognition reads the file itself; the batch tool does not
                 // apply here.
@@ -360,6 +394,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 request.renderDpi = dpi_;
                 request.progress = [&](int, const QString& stage, const QString&) { progress(i, n, stage, file.fileName()); };
                 request.cancel = [&context] { return context.cancelled(); };
+                request.notice = [&context](const QString& notice) { context.missingModels = notice; };
                 QDir().mkpath(outputDirectory_);
                 ok = structured->exportFile(request, &error);
                 if (ok) {
@@ -394,7 +429,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 written.append(QFileInfo(target).absoluteFilePath());
                 ok = context.writeFile(format, plan, refs, stage, {}, &error);
             }
-            if (BatchContext::publish(transaction, ok, &error)) {
+            if (context.publish(transaction, ok, &error)) {
                 ++result.successCount;
                 result.outputPaths.append(written);
             } else {
@@ -402,6 +437,7 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             }
             progress(i + 1, n, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成 %1 / %2").arg(i + 1).arg(n), file.fileName());
         }
+        result.failCount += skippedFiles;
         if (context.cancelled()) {
             result.summary =
                 QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量处理已取消：已完成 %1/%2 项").arg(result.successCount + result.failCount).arg(n);
@@ -412,16 +448,20 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "，页码范围外跳过 %1").arg(outOfWindow);
         }
         result.summary += QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "（共 %1 个源文件）").arg(n);
+        appendSkipped(&result.summary, plan.skipped);
+        appendNotice(&result.summary, context.missingModels);
         result.hasFailure = result.failCount > 0 || context.cancelled();
         return result;
     }
 
     // Page-by-page or merged export: the whole batch is one unit, published
-    // only when every page was written.
+    // only when every page was written. A page-by-page export leaves out a
+    // page that cannot be read and names it; a cancel still ends it all.
     doc::fileio::OutputFileTransaction transaction;
     QStringList finished;
     QString error;
     bool ok = true;
+    QList<BrowseSkippedSource> skipped = plan.skipped;
     if (split) {
         QSet<QString> used;
         for (int o = 0; o < pageCount && ok; ++o) {
@@ -432,15 +472,27 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                 outputDirectory_,
                 pageFileName(QFileInfo(source.path), ref.pageIndex, source.info.pageCount, format.extension), &used);
             const QString stage = doc::fileio::OutputFileTransaction::stagePathFor(target);
-            transaction.append(stage, target);
             progress(std::min<qint64>(90, qint64(o) * 90 / pageCount), 100,
                      QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在逐页导出 (%1 / %2)").arg(o + 1).arg(pageCount), label);
             ok = context.writeFile(format, plan, {ref}, stage, {}, &error);
+            if (!ok && !context.cancelled()) {
+                QFile::remove(stage);
+                used.remove(target);
+                skipped.append({label, error});
+                error.clear();
+                ok = true;
+                continue;
+            }
+            transaction.append(stage, target);
             if (ok) {
                 finished.append(target);
                 progress(std::min<qint64>(90, qint64(o + 1) * 90 / pageCount), 100,
                          QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "已完成页面 %1 / %2").arg(o + 1).arg(pageCount), label);
             }
+        }
+        if (ok && finished.isEmpty()) {
+            ok = false;
+            error = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "没有页面可以导出");
         }
         if (ok) {
             progress(95, 100, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "正在发布导出文件"), QDir(outputDirectory_).absolutePath());
@@ -478,14 +530,18 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
             }
         }
     }
-    if (BatchContext::publish(transaction, ok, &error)) {
+    if (context.publish(transaction, ok, &error)) {
         progress(100, 100, QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "导出完成"), QDir(outputDirectory_).absolutePath());
-        result.successCount = n;
+        result.successCount = n - skippedFiles;
+        result.failCount = skippedFiles;
+        result.hasFailure = !skipped.isEmpty();
         result.outputPaths = finished;
         result.summary = QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "批量导出完成：源文件 %1，实际页数 %2，输出文件 %3")
                              .arg(n)
                              .arg(pageCount)
                              .arg(result.outputPaths.size());
+        appendSkipped(&result.summary, skipped);
+        appendNotice(&result.summary, context.missingModels);
         return result;
     }
     result.failCount = n;
@@ -494,6 +550,8 @@ BrowseBatchProcessResult BrowseBatchProcessor::run(const Progress& progress)
                          .arg(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/batch/browse_batch_processor", "写出失败") : error)
                          .arg(n)
                          .arg(pageCount);
+    appendSkipped(&result.summary, skipped);
+    appendNotice(&result.summary, context.missingModels);
     return result;
 }
 

@@ -81,13 +81,20 @@ bool buildBrowseExportPlan(const QStringList& sourceFiles, const QVariantMap& op
         }
         const doc::fileio::DocumentSourceInfo info = doc::fileio::classifyDocumentSource(kind, file.absoluteFilePath());
         if (info.kind == PageSourceKind::Unknown || info.pageCount <= 0) {
-            setError(error, QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "%1：%2").arg(file.fileName(), info.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "无法读取文件") : info.message));
-            return false;
+            plan->skipped.append({file.absoluteFilePath(),
+                                  info.message.isEmpty() ? QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "无法读取文件") : info.message});
+            continue;
         }
+        const int sourceIndex = static_cast<int>(plan->sources.size());
         plan->sources.append({file.absoluteFilePath(), info, j, static_cast<int>(running.size())});
         for (int k = 0; k < info.pageCount; ++k) {
-            running.append({static_cast<int>(running.size()), j, k});
+            running.append({static_cast<int>(running.size()), sourceIndex, k});
         }
+    }
+    if (plan->sources.isEmpty()) {
+        const BrowseSkippedSource& first = plan->skipped.first();
+        setError(error, QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "%1：%2").arg(QFileInfo(first.path).fileName(), first.reason));
+        return false;
     }
     const int total = static_cast<int>(running.size());
     plan->totalPageCount = total;
@@ -103,6 +110,18 @@ bool buildBrowseExportPlan(const QStringList& sourceFiles, const QVariantMap& op
         return false;
     }
     return true;
+}
+
+QString describeSkippedSources(const QList<BrowseSkippedSource>& skipped)
+{
+    if (skipped.isEmpty()) {
+        return {};
+    }
+    QStringList named;
+    for (const BrowseSkippedSource& source : skipped) {
+        named.append(QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "%1（%2）").arg(QFileInfo(source.path).fileName(), source.reason));
+    }
+    return QCoreApplication::translate("Quillo::doc-app/batch/browse_export_plan", "已跳过无法读取的 %1 项：%2").arg(skipped.size()).arg(named.join(QStringLiteral("、")));
 }
 
 } // namespace doc::app

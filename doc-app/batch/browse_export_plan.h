@@ -18,6 +18,12 @@ struct BrowseExportSource {
     int firstPage = 0;
 };
 
+// A ticked file left out because it cannot be read, and why.
+struct BrowseSkippedSource {
+    QString path;
+    QString reason;
+};
+
 struct BrowseExportPageRef {
     int ordinal = 0;
     int sourceIndex = 0;
@@ -28,7 +34,10 @@ struct BrowseExportPageRef {
 // export page range cut out. Read-only once built, so rendering may run on
 // any thread.
 struct BrowseExportPlan {
+    // The readable files only; `sourceIndex` keeps each one's position in
+    // the request.
     QList<BrowseExportSource> sources;
+    QList<BrowseSkippedSource> skipped;
     QList<BrowseExportPageRef> pages;
     int totalPageCount = 0;
 
@@ -38,7 +47,12 @@ struct BrowseExportPlan {
 };
 
 // True when the plan holds at least one page; otherwise *error says why.
+// A file that cannot be read is left out and listed in `skipped`, so one
+// broken file does not stop the others.
 bool buildBrowseExportPlan(const QStringList& sourceFiles, const QVariantMap& options, BrowseExportPlan* plan,
                            QString* error);
+
+// "已跳过无法读取的 N 项：a.pdf（reason）、…", or empty when none was.
+QString describeSkippedSources(const QList<BrowseSkippedSource>& skipped);
 
 } // namespace doc::app

@@ -28,9 +28,11 @@ FileBatchCoordinator::FileBatchCoordinator(QObject* parent, FileBatchProcessor p
 
 FileBatchCoordinator::~FileBatchCoordinator()
 {
-    // The worker holds its own reference to the flag; results of a batch
-    // cancelled this way find no coordinator and are dropped.
+    // The batch stops before its owner goes: once cancelled it publishes
+    // nothing more, and nothing of it runs on afterwards. Its queued
+    // reports find no coordinator and are dropped.
     cancel();
+    work_.waitForFinished();
 }
 
 void FileBatchCoordinator::cancel()
@@ -74,7 +76,7 @@ bool FileBatchCoordinator::start(const FileBatchRequest& request)
     if (copy.dpi < 1) {
         copy.dpi = 300;
     }
-    (void)QtConcurrent::run(QThreadPool::globalInstance(), [processor = processor_, copy, flag = cancelFlag_, post]() {
+    work_ = QtConcurrent::run(QThreadPool::globalInstance(), [processor = processor_, copy, flag = cancelFlag_, post]() {
         const auto progress = [post](int current, int count, const QString& stage, const QString& detail) {
             post([=](FileBatchCoordinator& c) { emit c.progressChanged(stage, detail, current, count); });
         };

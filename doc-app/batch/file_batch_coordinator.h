@@ -3,6 +3,7 @@
 #include "doc-app/batch/browse_batch_processor.h"
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,7 @@ class FileBatchCoordinator : public QObject {
 
 public:
     explicit FileBatchCoordinator(QObject* parent = nullptr, FileBatchProcessor processor = {});
+    // Cancels a running batch and waits for it to stop.
     ~FileBatchCoordinator() override;
 
     bool start(const FileBatchRequest& request);
@@ -61,6 +63,7 @@ signals:
 private:
     FileBatchProcessor processor_;
     std::shared_ptr<std::atomic<bool>> cancelFlag_;
+    QFuture<void> work_;
     bool running_ = false;
     quint64 batchSerial_ = 0;
 };

@@ -40,6 +40,8 @@ struct StructuredExportResult {
     QString filePath;
     QString errorMessage;
     QString formatId;
+    // What the export left out (a missing model's step), told once.
+    QString notice;
     qint64 elapsedMs = 0;
 };
 
@@ -77,6 +79,7 @@ QString progressStageText(const QString& stage)
 
 CoreStructuredExportRunner::CoreStructuredExportRunner(QObject* parent)
     : QObject(parent)
+    , exporter_(std::make_shared<CoreStructuredSourceExporter>())
 {
     threadPool_.setMaxThreadCount(1);
     threadPool_.setExpiryTimeout(30000);
@@ -167,6 +170,12 @@ void CoreStructuredExportRunner::exportPages(int pageCount, doc::structure::Expo
         watcher->deleteLater();
         running_ = false;
         emit progressFinished();
+        if (!result.notice.isEmpty()) {
+            emit infoRequested(
+                QCoreApplication::translate("Quillo::doc-app/document/core_structured_export_runner", "导出%1")
+                    .arg(name),
+                result.notice);
+        }
         if (result.cancelled) {
             emit statusMessage(
                 QCoreApplication::translate("Quillo::doc-app/document/core_structured_export_runner", "导出已取消"));
@@ -201,7 +210,7 @@ void CoreStructuredExportRunner::exportPages(int pageCount, doc::structure::Expo
     watcher->setFuture(QtConcurrent::run(
         &threadPool_,
         [self, cancelFlag, pageCount, source = std::move(pageSource), targetPath, id, outputMode, textEncoding,
-         kept] {
+         kept, exporter = exporter_] {
             QElapsedTimer timer;
             timer.start();
             StructuredExportResult result;
@@ -227,6 +236,7 @@ void CoreStructuredExportRunner::exportPages(int pageCount, doc::structure::Expo
             request.cancel = [cancelFlag] {
                 return cancelFlag->load();
             };
+            request.notice = [&result](const QString& notice) { result.notice = notice; };
             request.progress = [self, progressTotal](int percent, const QString& stage, const QString& detail) {
                 if (!self) {
                     return;
@@ -277,10 +287,7 @@ void CoreStructuredExportRunner::exportPages(int pageCount, doc::structure::Expo
             };
             QString error;
             QList<QString> written;
-            {
-                CoreStructuredSourceExporter exporter;
-                result.success = exporter.exportProvidedPages(request, &error, &written);
-            }
+            result.success = exporter->exportProvidedPages(request, &error, &written);
             if (result.success) {
                 if (!written.isEmpty()) {
                     result.filePath = written.first();

@@ -8,8 +8,11 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 namespace doc::app {
+
+class CoreStructuredSourceExporter;
 
 // Runs the structured exports of the editor's pages (Word, Excel, OCR text,
 // dual-layer PDF and OFD) one at a time on a thread of its own and reports
@@ -43,6 +46,9 @@ signals:
 
 private:
     std::atomic<bool> cancelRequested_{false};
+    // Used on the runner's thread only, one export at a time: it keeps the
+    // recognition models loaded from one export to the next.
+    std::shared_ptr<CoreStructuredSourceExporter> exporter_;
     QThreadPool threadPool_;
     bool running_ = false;
 };

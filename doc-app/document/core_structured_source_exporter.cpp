@@ -1,5 +1,7 @@
 #include "doc-app/document/core_structured_source_exporter.h"
 
+#include "doc-app/document/missing_models.h"
+#include "doc-app/document/own_text_pages.h"
 #include "doc-app/document/page_recognition_pipeline.h"
 
 #include "doc-convert-core/converter/document_converter.h"
@@ -38,6 +40,7 @@ using doc::structure::ExportOutputFormat;
 using ProvidedPage = CoreStructuredSourceExporter::ProvidedPage;
 using Progress = CoreStructuredSourceExporter::Progress;
 using Cancel = std::function<bool()>;
+using ModelSkipped = std::function<void(const doc::convert::SkippedModel&)>;
 
 bool fail(QString* error, const QString& message)
 {
@@ -187,9 +190,11 @@ std::function<void(const doc::convert::ProgressUpdate&)> progressAdapter(const P
     };
 }
 
-doc::convert::ConversionOptions optionsFor(const Cancel& cancel, const Progress& progress, unsigned base, unsigned span)
+doc::convert::ConversionOptions optionsFor(const Cancel& cancel, const Progress& progress, unsigned base, unsigned span,
+                                           const ModelSkipped& skipped)
 {
     doc::convert::ConversionOptions options = defaultExportAnalyzeOptions();
+    options.modelSkipped = skipped;
     options.isCancelled = [cancel] {
         return cancel ? cancel() : false;
     };
@@ -198,10 +203,11 @@ doc::convert::ConversionOptions optionsFor(const Cancel& cancel, const Progress&
 }
 
 bool writeDualOutput(const QString& formatId, const doc::convert::PositionedTextDocument& document,
-                     const QString& outputPath, QString* error, const DocEngine::KeptPageJpeg& keptJpeg)
+                     const QString& outputPath, QString* error, const DocEngine::KeptPageJpeg& keptJpeg,
+                     const DocEngine::CopiedPageOf& copiedPage)
 {
     return formatId == QLatin1String("dual_pdf")
-        ? DocEngine::DualPdfExporter::exportToFile(document, outputPath, error, keptJpeg)
+        ? DocEngine::DualPdfExporter::exportToFile(document, outputPath, error, keptJpeg, copiedPage)
         : OfdWriter::exportDualDocument(document, outputPath, 92, error);
 }
 
@@ -352,12 +358,16 @@ doc::convert::Status recognisePage(doc::convert::DocumentConverter& converter, s
 std::unique_ptr<doc::app::PageRecognitionPipeline>
 recognitionPipeline(const std::vector<doc::convert::DocumentConverter*>& converters, std::size_t pageCount,
                     const doc::convert::PageProvider& pageProvider, const doc::convert::ConversionOptions& options,
-                    const Cancel& cancel, const Progress& progress)
+                    const Cancel& cancel, const Progress& progress, const OwnTextPages* own)
 {
-    auto recognise = [pageCount, options, progress](doc::convert::DocumentConverter& converter, std::size_t index,
-                                                   doc::convert::PageImage page, const std::function<bool()>& stopped,
-                                                   const doc::app::PageRecognitionPipeline::Post& post,
-                                                   doc::convert::PositionedTextPage* out) {
+    auto recognise = [pageCount, options, progress, own](doc::convert::DocumentConverter& converter,
+                                                        std::size_t index, doc::convert::PageImage page,
+                                                        const std::function<bool()>& stopped,
+                                                        const doc::app::PageRecognitionPipeline::Post& post,
+                                                        doc::convert::PositionedTextPage* out) {
+        if (own && own->ownPage(index, page, out)) {
+            return doc::convert::Status{};
+        }
         doc::convert::ConversionOptions pageOptions = options;
         pageOptions.isCancelled = stopped;
         const Progress posted = progress
@@ -381,22 +391,34 @@ recognitionPipeline(const std::vector<doc::convert::DocumentConverter*>& convert
 // text the user reads.
 DocEngine::PositionedPageProvider recognisedPages(const std::vector<doc::convert::DocumentConverter*>& converters,
                                                   std::size_t pageCount, const doc::convert::PageProvider& pageProvider,
-                                                  const Cancel& cancel, const Progress& progress)
+                                                  const Cancel& cancel, const Progress& progress,
+                                                  const OwnTextPages* own, const ModelSkipped& skipped)
 {
     doc::convert::DocumentConverter* converter = converters.front();
-    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85);
+    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85, skipped);
     std::shared_ptr<doc::app::PageRecognitionPipeline> pipeline;
     if (converters.size() > 1 && pageCount > 1) {
-        pipeline = recognitionPipeline(converters, pageCount, pageProvider, options, cancel, progress);
+        pipeline = recognitionPipeline(converters, pageCount, pageProvider, options, cancel, progress, own);
     }
-    return [converter, pipeline, pageCount, pageProvider, options, progress](
+    return [converter, pipeline, pageCount, pageProvider, options, progress, own](
                std::size_t index, doc::convert::PositionedTextPage* out) -> doc::convert::Status {
         if (!out) {
             return {1, "positioned page output is null"};
         }
-        const doc::convert::Status status = pipeline
-            ? pipeline->take(index, out)
-            : recognisePage(*converter, index, pageCount, pageProvider, options, progress, out);
+        doc::convert::Status status;
+        if (pipeline) {
+            status = pipeline->take(index, out);
+        } else {
+            doc::convert::PageImage image;
+            status = pageProvider(index, &image);
+            if (status.ok() && !(own && own->ownPage(index, image, out))) {
+                const doc::convert::PageProvider handed = [&image](std::size_t, doc::convert::PageImage* into) {
+                    *into = image;
+                    return doc::convert::Status{};
+                };
+                status = recognisePage(*converter, index, pageCount, handed, options, progress, out);
+            }
+        }
         return status.ok() ? status : doc::convert::Status{status.code, userMessageOf(status).toStdString()};
     };
 }
@@ -406,16 +428,18 @@ DocEngine::PositionedPageProvider recognisedPages(const std::vector<doc::convert
 bool writeCoreOutput(const std::vector<doc::convert::DocumentConverter*>& converters, std::size_t pageCount,
                      const doc::convert::PageProvider& pageProvider, const QString& outputPath,
                      const ExportOutputFormat& format, const QString& textEncoding, const Cancel& cancel,
-                     const Progress& progress, QString* error, const DocEngine::KeptPageJpeg& keptJpeg)
+                     const Progress& progress, QString* error, const DocEngine::KeptPageJpeg& keptJpeg,
+                     OwnTextPages* own, const ModelSkipped& skipped)
 {
     if (!isDualFormat(format.id)) {
         return writeOfficeOrText(converters.front(), nullptr, pageCount, pageProvider, outputPath, format,
-                                 textEncoding, optionsFor(cancel, progress, 5, 85), error);
+                                 textEncoding, optionsFor(cancel, progress, 5, 85, skipped), error);
     }
     const DocEngine::PositionedPageProvider layerPage
-        = recognisedPages(converters, pageCount, pageProvider, cancel, progress);
+        = recognisedPages(converters, pageCount, pageProvider, cancel, progress, own, skipped);
     return format.id == QLatin1String("dual_pdf")
-        ? DocEngine::DualPdfExporter::exportToFile(pageCount, layerPage, outputPath, error, keptJpeg)
+        ? DocEngine::DualPdfExporter::exportToFile(pageCount, layerPage, outputPath, error, keptJpeg,
+                                                   [own](std::size_t index) { return own ? own->take(index) : DocEngine::CopiedPdfPage(); })
         : OfdWriter::exportDualDocument(pageCount, layerPage, outputPath, 92, error);
 }
 
@@ -490,9 +514,9 @@ bool publishOutputs(OutputFileTransaction& transaction, const QList<QString>& ta
 // The request's pages as the conversion asks for them; for a dual-layer
 // PDF their source JPEGs are noted in `kept`.
 doc::convert::PageProvider conversionPagesOf(const CoreStructuredSourceExporter::PagesRequest& request,
-                                             KeptPictures* kept)
+                                             KeptPictures* kept, OwnTextPages* own)
 {
-    return [&request, kept](std::size_t index, doc::convert::PageImage* out) -> doc::convert::Status {
+    return [&request, kept, own](std::size_t index, doc::convert::PageImage* out) -> doc::convert::Status {
         if (!out) {
             return {1, "page output is null"};
         }
@@ -508,6 +532,9 @@ doc::convert::PageProvider conversionPagesOf(const CoreStructuredSourceExporter:
         if (kept) {
             kept->note(index, page, *out);
         }
+        if (own && page.ownText) {
+            own->note(index, page.sourcePath, page.pageIndex, page.ownLines);
+        }
         return {};
     };
 }
@@ -521,13 +548,15 @@ bool writeProvidedPagesMergeTransactionally(const std::vector<doc::convert::Docu
     const QString stage = OutputFileTransaction::stagePathFor(request.outputPath);
     transaction.append(stage, target);
     KeptPictures kept;
-    const doc::convert::PageProvider provider = conversionPagesOf(request, &kept);
+    OwnTextPages own;
+    const doc::convert::PageProvider provider = conversionPagesOf(request, &kept, &own);
     const DocEngine::KeptPageJpeg keptJpeg = [&kept](std::size_t index, const doc::convert::PageImage& recognised) {
         return kept.take(index, recognised);
     };
     QString writeError;
     if (!writeCoreOutput(converters, std::size_t(request.pageCount), provider, stage, request.format,
-                         request.textEncoding, request.cancel, request.progress, &writeError, keptJpeg)) {
+                         request.textEncoding, request.cancel, request.progress, &writeError, keptJpeg, &own,
+                         request.modelSkipped)) {
         transaction.discardStaged();
         return fail(error, transaction.namedForTargets(writeError));
     }
@@ -558,9 +587,12 @@ bool writeProvidedPagesPerPageTransactionally(const std::vector<doc::convert::Do
     const int count = request.pageCount;
     const bool dual = isDualFormat(request.format.id);
     KeptPictures kept;
-    const doc::convert::PageProvider provider = conversionPagesOf(request, dual ? &kept : nullptr);
+    OwnTextPages own;
+    const doc::convert::PageProvider provider
+        = conversionPagesOf(request, dual ? &kept : nullptr, dual ? &own : nullptr);
     const DocEngine::PositionedPageProvider layerPages
-        = dual ? recognisedPages(converters, std::size_t(count), provider, request.cancel, request.progress)
+        = dual ? recognisedPages(converters, std::size_t(count), provider, request.cancel, request.progress, &own,
+                                 request.modelSkipped)
                : DocEngine::PositionedPageProvider();
     for (int i = 0; i < count; ++i) {
         if (cancelled(request.cancel)) {
@@ -580,7 +612,8 @@ bool writeProvidedPagesPerPageTransactionally(const std::vector<doc::convert::Do
                 ? writeDualOutput(request.format.id, document, stage, &writeError,
                                   [&kept, i](std::size_t, const doc::convert::PageImage& recognised) {
                                       return kept.take(std::size_t(i), recognised);
-                                  })
+                                  },
+                                  [&own, i](std::size_t) { return own.take(std::size_t(i)); })
                 : fail(&writeError, fromUtf8(status.message));
         } else {
             // Page i fills its share of the bar.
@@ -596,7 +629,7 @@ bool writeProvidedPagesPerPageTransactionally(const std::vector<doc::convert::Do
             written = fetched.ok()
                 ? writeOfficeOrText(converters.front(), &pages, 1, {}, stage, request.format, request.textEncoding,
                                     optionsFor(request.cancel, request.progress, unsigned(first),
-                                               unsigned(next - first)),
+                                               unsigned(next - first), request.modelSkipped),
                                     &writeError)
                 : fail(&writeError, userMessageOf(fetched));
         }
@@ -693,10 +726,16 @@ bool CoreStructuredSourceExporter::exportProvidedPages(const PagesRequest& reque
     }
     PagesRequest forward = request;
     forward.progress = rising(request.progress);
-    if (request.outputMode == 1 && request.pageCount >= 2) {
-        return writeProvidedPagesPerPageTransactionally(convertersFor(request), forward, error, outputs);
+    MissingModels missing;
+    forward.modelSkipped = [&missing](const doc::convert::SkippedModel& skipped) { missing.note(skipped); };
+    const bool ok = request.outputMode == 1 && request.pageCount >= 2
+        ? writeProvidedPagesPerPageTransactionally(convertersFor(request), forward, error, outputs)
+        : writeProvidedPagesMergeTransactionally(convertersFor(request), forward, error, outputs);
+    const QString notice = missing.notice();
+    if (!notice.isEmpty() && request.notice) {
+        request.notice(notice);
     }
-    return writeProvidedPagesMergeTransactionally(convertersFor(request), forward, error, outputs);
+    return ok;
 }
 
 bool CoreStructuredSourceExporter::readScannedPdfPage(PdfiumWrapper& pdf, const QString& path, int pageIndex,
@@ -726,6 +765,35 @@ bool CoreStructuredSourceExporter::readScannedPdfPage(PdfiumWrapper& pdf, const 
     return true;
 }
 
+bool CoreStructuredSourceExporter::readTextPdfPage(PdfiumWrapper& pdf, const QString& path, int pageIndex, int dpi,
+                                                   ProvidedPage* page)
+{
+    const QSizeF points = pdf.pageSize(pageIndex);
+    if (points.width() < 0.1 || points.height() < 0.1 || !pdf.hasTextOnPage(pageIndex)) {
+        return false;
+    }
+    const QList<PdfTextLine> lines = pdf.textLines(pageIndex);
+    QImage image = lines.isEmpty() ? QImage() : pdf.renderPage(pageIndex, dpi, false, false);
+    if (image.isNull()) {
+        return false;
+    }
+    const double sx = image.width() / points.width();
+    const double sy = image.height() / points.height();
+    page->ownLines.clear();
+    for (const PdfTextLine& line : lines) {
+        page->ownLines.push_back({line.text.toStdString(), line.box.x() * sx, line.box.y() * sy,
+                                  line.box.width() * sx, line.box.height() * sy, 1.0,
+                                  doc::convert::PositionedTextSource::ParagraphLine});
+    }
+    page->image = std::move(image);
+    page->dpi = dpi;
+    page->pageSizePt = points;
+    page->sourcePath = path;
+    page->pageIndex = pageIndex;
+    page->ownText = true;
+    return true;
+}
+
 bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* error)
 {
     if (!supportsFormat(request.format.id)) {
@@ -744,6 +812,7 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
     pages.textEncoding = request.textEncoding;
     pages.progress = rising(request.progress);
     pages.cancel = request.cancel;
+    pages.notice = request.notice;
 
     const QString suffix = QFileInfo(request.sourcePath).suffix().toLower();
     const QString path = request.sourcePath;
@@ -770,7 +839,11 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
                             .arg(path));
         }
         const int renderDpi = request.renderDpi;
-        pages.pageProvider = [pdf, path, range, renderDpi, renderReport](int index, QString* pageError) {
+        // A dual-layer output keeps the text a page has; a dual-layer PDF
+        // copies such a page whole, so its picture is only a small stand-in.
+        const bool dual = isDualFormat(request.format.id);
+        const bool copies = request.format.id == QLatin1String("dual_pdf");
+        pages.pageProvider = [pdf, path, range, renderDpi, renderReport, dual, copies](int index, QString* pageError) {
             ProvidedPage page;
             const int p = range.start + index;
             const QSizeF points = pdf->pageSize(p);
@@ -778,6 +851,10 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
                 *pageError = QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
                                                          "PDF 第 %1 页尺寸无效")
                                  .arg(p + 1);
+                return page;
+            }
+            if (dual && readTextPdfPage(*pdf, path, p, copies ? 72 : cappedPdfDpi(points, renderDpi), &page)) {
+                renderReport(range, index);
                 return page;
             }
             if (readScannedPdfPage(*pdf, path, p, &page)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-convert-core/core/analyze_options.h"
+#include "doc-convert-core/core/positioned_text.h"
 #include "doc-structure/export/registry/export_format_registry.h"
 
 #include <QByteArray>
@@ -38,6 +40,12 @@ public:
         // The source's JPEG whose decode `image` is, for a dual-layer PDF
         // to keep as it is; empty otherwise.
         QByteArray keptJpeg;
+        // A page with text of its own (a born-digital PDF page): a
+        // dual-layer output takes that text, in pixels of `image`, instead
+        // of recognising the page, and a dual-layer PDF copies page
+        // `pageIndex` of `sourcePath` as it is.
+        bool ownText = false;
+        std::vector<doc::convert::PositionedTextLine> ownLines;
     };
 
     using PageProvider = std::function<ProvidedPage(int index, QString* error)>;
@@ -54,6 +62,11 @@ public:
         QString textEncoding = QStringLiteral("utf8");
         Progress progress;
         std::function<bool()> cancel;
+        // Told once, when the export ends, which steps it left out because
+        // their models are missing; the export itself goes on without them.
+        std::function<void(const QString& message)> notice;
+        // The exporter's own hook for those reports; callers leave it empty.
+        std::function<void(const doc::convert::SkippedModel&)> modelSkipped;
     };
 
     struct Request {
@@ -68,6 +81,7 @@ public:
         int renderDpi = 300;
         Progress progress;
         std::function<bool()> cancel;
+        std::function<void(const QString& message)> notice;
     };
 
     CoreStructuredSourceExporter();
@@ -87,6 +101,9 @@ public:
     // own pixels with its bytes kept for a dual-layer PDF; false for any
     // other page.
     static bool readScannedPdfPage(PdfiumWrapper& pdf, const QString& path, int pageIndex, ProvidedPage* page);
+    // A PDF page with a text layer of its own, rendered at `dpi` with that
+    // text as its own lines; false for a page without text.
+    static bool readTextPdfPage(PdfiumWrapper& pdf, const QString& path, int pageIndex, int dpi, ProvidedPage* page);
 
     // Pages of a dual-layer output recognised at once; 0 (the default)
     // derives it from the cores and the inference settings. The output is

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,76 @@ TEST(BrowseBatchStructuredTest, FolderFilesExportThroughRecognition)
               (QStringList{QStringLiteral("booklet.docx"), QStringLiteral("memo.docx")}));
 }
 
+// Files that cannot be read (a truncated PDF, a text file named .jpg, an
+// empty TIFF) are left out of every kind of batch: the good files' pages
+// are all exported and the summary names each file left out with its
+// reason.
+TEST(BrowseBatchBrokenFilesTest, UnreadableFilesAreSkippedAndNamed)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(in);
+    QStringList files;
+    for (const char* name : {"a.png", "b.jpg"}) {
+        files.append(QDir(in).filePath(QLatin1String(name)));
+        ASSERT_TRUE(batch_fixture::textPage(400 + 40 * int(files.size()), int(files.size())).save(files.last()));
+    }
+    const QString booklet = QDir(in).filePath(QStringLiteral("c.pdf"));
+    ASSERT_TRUE(batch_fixture::writeQtPdf(booklet, {300, 340}));
+    files.append(booklet);
+    QFile whole(booklet);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray start = whole.read(300);
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(QDir(in).filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        files.append(file.fileName());
+    };
+    write("truncated.pdf", start);
+    write("notes.jpg", "These are my notes, not a picture.\n");
+    write("empty.tiff", QByteArray());
+    const QMap<QString, QByteArray> before = digests(files);
+
+    struct Case {
+        const char* name;
+        QString toolId;
+        QString formatId;
+        QVariantMap options;
+        bool perFile;
+        int outputs;
+    };
+    const QString merged = dir.filePath(QStringLiteral("merged/all.pdf"));
+    const Case cases[] = {
+        {"merged", {}, QStringLiteral("pdf"), {{QStringLiteral("mergeOutputPath"), merged}}, false, 1},
+        {"merged dual-layer", {}, QStringLiteral("dual_pdf"),
+         {{QStringLiteral("mergeOutputPath"), dir.filePath(QStringLiteral("dual/all.pdf"))}}, false, 1},
+        {"per file", {}, QStringLiteral("pdf"), {}, true, 3},
+        {"page by page", {}, QStringLiteral("pdf"), {{QStringLiteral("exportMode"), QStringLiteral("split")}}, false,
+         4},
+        {"tool batch", QStringLiteral("document-enhance"), {}, {}, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir.filePath(QString::fromLatin1(c.name));
+        const BrowseBatchProcessResult result = runBatch(files, c.toolId, c.toolId.isEmpty() ? QVariantMap() : kGray,
+                                                         c.formatId, c.options, c.perFile, out);
+        ASSERT_EQ(result.outputPaths.size(), c.outputs) << result.summary.toStdString();
+        int pages = 0;
+        for (const QString& output : result.outputPaths) {
+            pages += pagesOf(output);
+        }
+        EXPECT_EQ(pages, 4) << result.summary.toStdString();
+        EXPECT_TRUE(result.hasFailure);
+        for (const char* name : {"truncated.pdf", "notes.jpg", "empty.tiff"}) {
+            EXPECT_TRUE(result.summary.contains(QRegularExpression(QLatin1String(name) + QStringLiteral("（[^）]+）"))))
+                << name << " in " << result.summary.toStdString();
+        }
+        EXPECT_FALSE(result.summary.contains(QStringLiteral("c.pdf（"))) << result.summary.toStdString();
+    }
+    EXPECT_EQ(digests(files), before);
+}
+
 TEST(BrowseBatchNamesTest, UniqueNamesDeriveFromTheWantedNameAndNeverRepeat)
 {
     QTemporaryDir dir;
@@ -397,6 +468,52 @@ TEST(FileBatchCoordinatorRunTest, UnknownFormatEndsAtOnceAndARealBatchRunsOnTheW
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(finished.at(1).at(0).toInt(), 1) << finished.at(1).at(2).toString().toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("out/page.png"))));
+}
+
+// A coordinator that goes mid-batch stops the batch first: by the time it is
+// gone the batch has returned, and no file appears in the output folder
+// afterwards.
+TEST(FileBatchCoordinatorRunTest, DestroyedMidBatchLeavesNothingRunning)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 8; ++i) {
+        files.append(dir.filePath(QStringLiteral("page%1.png").arg(i)));
+        ASSERT_TRUE(batch_fixture::textPage(300 + i * 8, i).save(files.last()));
+    }
+    std::atomic<bool> begun{false};
+    std::atomic<bool> returned{false};
+    // The real batch, slowed at each report so the owner can go mid-file.
+    const FileBatchProcessor slow = [&](const FileBatchRequest& request, const auto& progress,
+                                        const std::atomic<bool>* cancel) {
+        BrowseBatchProcessor processor(request.sourceFiles, request.toolId, request.toolParameters, {}, {}, false,
+                                       request.outputDirectory, request.dpi, cancel);
+        const FileBatchResult result = processor.run([&](int current, int total, const QString& stage,
+                                                         const QString& detail) {
+            progress(current, total, stage, detail);
+            begun = true;
+            QThread::msleep(40);
+        });
+        returned = true;
+        return result;
+    };
+    auto coordinator = std::make_unique<FileBatchCoordinator>(nullptr, slow);
+    FileBatchRequest request;
+    request.sourceFiles = files;
+    request.toolId = QStringLiteral("document-enhance");
+    request.toolParameters = kGray;
+    request.outputDirectory = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(coordinator->start(request));
+    while (!begun) {
+        QThread::msleep(1);
+    }
+    QThread::msleep(60);
+    coordinator.reset();
+    EXPECT_TRUE(returned);
+    const QStringList left = QDir(request.outputDirectory).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_LT(left.size(), files.size());
+    QThread::msleep(400);
+    EXPECT_EQ(QDir(request.outputDirectory).entryList(QDir::Files | QDir::Hidden), left);
 }
 
 } // namespace

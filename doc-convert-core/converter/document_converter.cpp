@@ -20,6 +20,7 @@
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 
 #include <exception>
+#include <initializer_list>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -132,8 +133,10 @@ namespace {
 // Loads the runtime's table models only when a page first asks for tables.
 class LazyTableRecognizer final : public ITableRecognizer {
 public:
-    LazyTableRecognizer(std::function<const Status&()> load, ITableRecognizer& engine, bool failOnEngineError)
-        : m_load(std::move(load)), m_engine(engine), m_failOnEngineError(failOnEngineError)
+    LazyTableRecognizer(std::function<const Status&()> load, ITableRecognizer& engine, bool failOnEngineError,
+                        std::function<void(const Status&)> skipped)
+        : m_load(std::move(load)), m_engine(engine), m_failOnEngineError(failOnEngineError),
+          m_skipped(std::move(skipped))
     {
     }
     const char* name() const override { return m_engine.name(); }
@@ -144,6 +147,10 @@ public:
         const Status& loaded = m_load();
         if (!loaded.ok()) {
             if (!m_failOnEngineError) {
+                if (m_skipped && !m_told) {
+                    m_told = true;
+                    m_skipped(loaded);
+                }
                 return {};
             }
             return loaded.code == 0 ? Status{3, "lazy table runtime is unavailable"} : loaded;
@@ -155,7 +162,24 @@ private:
     std::function<const Status&()> m_load;
     ITableRecognizer& m_engine;
     bool m_failOnEngineError = true;
+    std::function<void(const Status&)> m_skipped;
+    bool m_told = false;
 };
+
+// The stage name and first missing file of a model set, for the caller to
+// name what was left out.
+SkippedModel skippedModel(const ModelLocator& locator, std::initializer_list<ModelKind> kinds, const Status& status)
+{
+    ModelLocation named = locator.locate(*kinds.begin());
+    for (ModelKind kind : kinds) {
+        const ModelLocation location = locator.locate(kind);
+        if (!location.available) {
+            named = location;
+            break;
+        }
+    }
+    return {modelKindName(named.kind), filesystemPath(named.expectedPath), status};
+}
 
 } // namespace
 
@@ -227,15 +251,19 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                 m_runtime = std::move(runtime);
             }
             Runtime& runtime = *m_runtime;
-            const auto loadOrSkip = [&](auto& engine, std::optional<Status>& loaded) -> std::optional<Status> {
+            const auto loadOrSkip = [&](auto& engine, std::optional<Status>& loaded,
+                                        std::initializer_list<ModelKind> kinds) -> std::optional<Status> {
                 const Status& status = runtime.load(engine, loaded, options);
                 if (status.ok()) {
                     return std::nullopt;
                 }
+                if (!options.failOnEngineError && options.modelSkipped) {
+                    options.modelSkipped(skippedModel(runtime.locator(), kinds, status));
+                }
                 return status;
             };
             if (options.enablePreprocess) {
-                if (auto failed = loadOrSkip(runtime.preprocessor, runtime.preprocessorLoad)) {
+                if (auto failed = loadOrSkip(runtime.preprocessor, runtime.preprocessorLoad, {ModelKind::document_orientation})) {
                     if (options.failOnEngineError) {
                         return {*failed, {}};
                     }
@@ -244,7 +272,7 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                 }
             }
             if (needLayout) {
-                if (auto failed = loadOrSkip(runtime.layout, runtime.layoutLoad)) {
+                if (auto failed = loadOrSkip(runtime.layout, runtime.layoutLoad, {ModelKind::layout_detection})) {
                     if (options.failOnEngineError) {
                         return {*failed, {}};
                     }
@@ -253,7 +281,7 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                 }
             }
             if (needOcr) {
-                if (auto failed = loadOrSkip(runtime.ocr, runtime.ocrLoad)) {
+                if (auto failed = loadOrSkip(runtime.ocr, runtime.ocrLoad, {ModelKind::ocr_detection, ModelKind::ocr_recognition})) {
                     if (options.failOnEngineError) {
                         return {*failed, {}};
                     }
@@ -268,7 +296,13 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                     [owned, &options]() -> const Status& {
                         return owned->load(owned->table, owned->tableLoad, options);
                     },
-                    runtime.table, options.failOnEngineError);
+                    runtime.table, options.failOnEngineError, [owned, &options](const Status& status) {
+                        if (options.modelSkipped) {
+                            options.modelSkipped(skippedModel(
+                                owned->locator(), {ModelKind::table_structure, ModelKind::table_cell_detection_wired},
+                                status));
+                        }
+                    });
                 engines.table = &*lazyTables;
             }
         }

@@ -330,9 +330,16 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
                                     &analysis.paragraphs, &inkBands, &lists.suppressedNestedOcrNoise,
                                     &lists.promotedPeripheralArtifacts});
     }
-    // The page is no longer needed here: the kept image takes it over.
+    // The page is no longer needed here: the kept image takes it over. It
+    // keeps the size the source gave it: a dual-layer page is that page,
+    // not an A4 sheet its picture is stretched over. Only the points and
+    // resolution change in the A4 copy, never the pixels or line boxes.
     if (options.keepPageImage) {
         analysis.hasFullPageReferenceImage = true;
+        page.widthPt = input.widthPt;
+        page.heightPt = input.heightPt;
+        page.dpiX = input.dpiX;
+        page.dpiY = input.dpiY;
         analysis.fullPageReferenceImage = std::move(page);
     }
     return analysis;

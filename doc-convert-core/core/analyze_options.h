@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-convert-core/core/status.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +28,15 @@ struct ProgressUpdate {
     // Below 1: the total is not given.
     int total = 0;
     bool indeterminate = false;
+};
+
+// An optional model that could not be loaded, so its stage was left out.
+struct SkippedModel {
+    // The model kind's stage name ("layout_detection", "table_structure"...).
+    std::string stage;
+    // The file looked for (the first one missing when there are several).
+    std::filesystem::path path;
+    Status status;
 };
 
 // The options of one analysis run, and what the office writers and reports
@@ -58,6 +69,9 @@ struct AnalyzeOptions {
     std::filesystem::path diagnosticsDirectory;
     std::function<void(const ProgressUpdate&)> progress;
     std::function<bool()> isCancelled;
+    // With failOnEngineError off: told on every run that leaves a stage out
+    // because its model could not be loaded, so the caller can say so.
+    std::function<void(const SkippedModel&)> modelSkipped;
 
     DocxWriteOptions docx;
     // A DOCX quality report fails its structure gate without an editable

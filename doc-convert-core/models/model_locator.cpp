@@ -108,6 +108,7 @@ ModelLocation ModelLocator::locate(ModelKind kind) const
         base = onnxFolder;
     }
 
+    location.expectedPath = widePath((base / fs::path(modelFile)).lexically_normal());
     location.modelPath = existingRegularFile(base, modelFile);
     if (auxiliaryFile != nullptr) {
         location.auxiliaryPath = existingRegularFile(base, auxiliaryFile);

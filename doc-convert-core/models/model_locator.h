@@ -23,6 +23,8 @@ struct ModelLocation {
     std::string stageName;
     std::wstring modelPath;
     std::wstring auxiliaryPath;
+    // Where the model file is looked for, also when it is missing.
+    std::wstring expectedPath;
     bool available = false;
 };
 

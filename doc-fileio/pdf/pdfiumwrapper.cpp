@@ -450,6 +450,67 @@ QString PdfiumWrapper::extractText(int pageIndex)
     return result;
 }
 
+QList<PdfTextLine> PdfiumWrapper::textLines(int pageIndex)
+{
+    QMutexLocker lock(&pdfiumMutex());
+    QList<PdfTextLine> lines;
+    if (!validIndexLocked(pageIndex)) {
+        return lines;
+    }
+    PageHandle page{FPDF_LoadPage(m_document, pageIndex)};
+    if (!page.page) {
+        return lines;
+    }
+    TextPageHandle text{FPDFText_LoadPage(page.page)};
+    if (!text.text) {
+        return lines;
+    }
+    // Device units of a tenth of a point, so boxes keep their fractions.
+    constexpr int kScale = 10;
+    double width = 0;
+    double height = 0;
+    FPDF_GetPageSizeByIndex(m_document, pageIndex, &width, &height);
+    const int sizeX = int(std::lround(width * kScale));
+    const int sizeY = int(std::lround(height * kScale));
+    const auto shown = [&](double x, double y) {
+        int dx = 0;
+        int dy = 0;
+        FPDF_PageToDevice(page.page, 0, 0, sizeX, sizeY, 0, x, y, &dx, &dy);
+        return QPointF(double(dx) / kScale, double(dy) / kScale);
+    };
+    // A line ends where the text page puts a line break between its
+    // characters; its box is that of the characters it holds.
+    QString run;
+    QRectF box;
+    const auto endLine = [&] {
+        run = run.trimmed();
+        if (!run.isEmpty() && box.isValid()) {
+            lines.append({run, box});
+        }
+        run.clear();
+        box = QRectF();
+    };
+    const int count = FPDFText_CountChars(text.text);
+    for (int i = 0; i < count; ++i) {
+        const unsigned int code = FPDFText_GetUnicode(text.text, i);
+        if (code == '\r' || code == '\n') {
+            endLine();
+            continue;
+        }
+        run += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        double left = 0;
+        double right = 0;
+        double bottom = 0;
+        double top = 0;
+        if (FPDFText_GetCharBox(text.text, i, &left, &right, &bottom, &top) && right > left && top > bottom) {
+            const QRectF glyph = QRectF(shown(left, top), shown(right, bottom)).normalized();
+            box = box.isValid() ? box.united(glyph) : glyph;
+        }
+    }
+    endLine();
+    return lines;
+}
+
 QSize PdfiumWrapper::probeDominantImage(int pageIndex, double* coverage, int* imageCount)
 {
     QElapsedTimer timer;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QRectF>
 #include <QObject>
 #include <QSize>
 #include <QSizeF>
@@ -39,6 +41,13 @@ struct PdfPagePicture {
     int components = 0;
 };
 
+// One run of a page's own text as the page shows it: its box in points
+// from the top-left corner of the page as displayed (rotation applied).
+struct PdfTextLine {
+    QString text;
+    QRectF box;
+};
+
 // Reader of one PDF document at a time. Every operation holds pdfiumMutex
 // for its whole work, so instances may be used from any thread; nothing
 // reached while the lock is held may call back into a wrapper (including a
@@ -65,6 +74,9 @@ public:
     // True when the first 200 characters hold a visible character.
     bool hasTextOnPage(int pageIndex);
     QString extractText(int pageIndex);
+    // The page's text in runs with their boxes, in the order the page
+    // holds them; runs of white space only are left out.
+    QList<PdfTextLine> textLines(int pageIndex);
 
     // Pixel size of the largest image object of the page, with its share
     // of the page area; invalid when the page has no readable image.

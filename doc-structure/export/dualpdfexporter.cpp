@@ -22,6 +22,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <map>
 
 namespace DocEngine {
 
@@ -293,6 +294,24 @@ std::string roundedNumber(double value)
     return std::to_string(static_cast<long long>(std::llround(value)));
 }
 
+// Appends page `copied.pageIndex` of the source as it is; the source is
+// opened once per export.
+bool copySourcePage(FPDF_DOCUMENT document, std::map<QString, FPDF_DOCUMENT>& sources, const CopiedPdfPage& copied)
+{
+    QMutexLocker lock(&pdfiumMutex());
+    auto found = sources.find(copied.path);
+    if (found == sources.end()) {
+        FPDF_DOCUMENT source = FPDF_LoadDocument(QFile::encodeName(copied.path).constData(), nullptr);
+        if (!source) {
+            return false;
+        }
+        found = sources.emplace(copied.path, source).first;
+    }
+    const int at = FPDF_GetPageCount(document);
+    return copied.pageIndex >= 0 && copied.pageIndex < FPDF_GetPageCount(found->second)
+        && FPDF_ImportPagesByIndex(document, found->second, &copied.pageIndex, 1, at);
+}
+
 } // namespace
 
 PositionedTextValidation validatePositionedTextDocument(const doc::convert::PositionedTextDocument& document)
@@ -373,7 +392,7 @@ PositionedTextValidation validatePositionedTextDocument(const doc::convert::Posi
 }
 
 bool DualPdfExporter::exportToFile(const doc::convert::PositionedTextDocument& document, const QString& path,
-                                   QString* error, const KeptPageJpeg& keptJpeg)
+                                   QString* error, const KeptPageJpeg& keptJpeg, const CopiedPageOf& copiedPage)
 {
     const std::size_t count = document.pages.size();
     return exportToFile(
@@ -385,11 +404,12 @@ bool DualPdfExporter::exportToFile(const doc::convert::PositionedTextDocument& d
             *page = document.pages[index];
             return {};
         },
-        path, error, keptJpeg);
+        path, error, keptJpeg, copiedPage);
 }
 
 bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPageProvider& pageProvider,
-                                   const QString& path, QString* error, const KeptPageJpeg& keptJpeg)
+                                   const QString& path, QString* error, const KeptPageJpeg& keptJpeg,
+                                   const CopiedPageOf& copiedPage)
 {
     if (pageCount == 0 || !pageProvider) {
         return fail(error, QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "无页面可导出"));
@@ -417,8 +437,13 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
         }
         fonts.latin = fontData.isNull() ? nullptr : FPDFText_LoadStandardFont(document, "Helvetica");
     }
+    // Sources of copied pages stay open until the document is saved.
+    std::map<QString, FPDF_DOCUMENT> sources;
     const auto closeAll = [&] {
         QMutexLocker lock(&pdfiumMutex());
+        for (const auto& source : sources) {
+            FPDF_CloseDocument(source.second);
+        }
         if (fonts.latin) {
             FPDFFont_Close(fonts.latin);
         }
@@ -437,6 +462,17 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
         if (!status.ok()) {
             closeAll();
             return fail(error, QString::fromStdString(status.message));
+        }
+        const CopiedPdfPage copied = copiedPage ? copiedPage(index) : CopiedPdfPage();
+        if (!copied.path.isEmpty()) {
+            if (!copySourcePage(document, sources, copied)) {
+                closeAll();
+                return fail(error, QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter",
+                                                               "无法从源 PDF 复制页面：%1")
+                                       .arg(QDir::toNativeSeparators(copied.path)));
+            }
+            ++written;
+            continue;
         }
         const QImage image = pageRaster(page.image);
         if (image.isNull()) {

@@ -47,6 +47,15 @@ using PositionedPageProvider = std::function<doc::convert::Status(std::size_t, d
 // no longer that JPEG's decode (a page the recognition turned upright).
 using KeptPageJpeg = std::function<QByteArray(std::size_t index, const doc::convert::PageImage& recognised)>;
 
+// A page of an existing PDF that the output takes over as it is (its own
+// text, fonts and drawings) in place of the picture and lines the provider
+// gave; an empty path writes the provider's page.
+struct CopiedPdfPage {
+    QString path;
+    int pageIndex = -1;
+};
+using CopiedPageOf = std::function<CopiedPdfPage(std::size_t index)>;
+
 // Writes a dual-layer PDF: every page is its scan as a picture filling the
 // page with one invisible text object per recognised line over it, so the
 // file looks like the scan and its text can be searched and copied. The PDF
@@ -55,13 +64,13 @@ using KeptPageJpeg = std::function<QByteArray(std::size_t index, const doc::conv
 class DualPdfExporter {
 public:
     static bool exportToFile(const doc::convert::PositionedTextDocument& document, const QString& path, QString* error,
-                             const KeptPageJpeg& keptJpeg = {});
+                             const KeptPageJpeg& keptJpeg = {}, const CopiedPageOf& copiedPage = {});
     // Pages are asked for one at a time, in order, and released once
     // written; a provider failure ends the export with its message.
     // A page whose kept JPEG has the page's pixel size is stored as those
     // bytes, unchanged; other pages are encoded (grey pages as grey).
     static bool exportToFile(std::size_t pageCount, const PositionedPageProvider& pageProvider, const QString& path,
-                             QString* error, const KeptPageJpeg& keptJpeg = {});
+                             QString* error, const KeptPageJpeg& keptJpeg = {}, const CopiedPageOf& copiedPage = {});
 };
 
 } // namespace DocEngine

@@ -7,6 +7,7 @@
 #include "doc-recognition/models/model_directory.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,20 +31,33 @@ int ocrModelSize()
     return AppConfig::instance().prefersFastOcr() ? 0 : 1;
 }
 
-// The stage and OCR checks below an "ONNX" folder.
-QStringList onnxRootIssues(const QString& onnxRoot)
+// The stage and OCR checks below an "ONNX" folder. The pipeline needs its
+// layout and OCR models; another stage whose model is not installed (the
+// table structure model is not shipped) is switched off in `config` and
+// logged, and the pipeline runs without it.
+QStringList onnxRootIssues(const QString& onnxRoot, PPStructure::Config* config)
 {
     doc::ppstructure::ModelRegistry registry;
     registry.buildCatalogue();
     QStringList issues;
-    for (const QString& id : PPStructure::Config().enabledStageIds()) {
+    for (const QString& id : config->enabledStageIds()) {
         if (id == QLatin1String("ocr")) {
             continue;
         }
         QString detail;
-        if (!registry.checkStage(onnxRoot, id, &detail)) {
-            issues.append(detail);
+        if (registry.checkStage(onnxRoot, id, &detail)) {
+            continue;
         }
+        if (id == QLatin1String("layout")) {
+            issues.append(detail);
+            continue;
+        }
+        qWarning().noquote() << QStringLiteral("[StructuredRuntime] stage off, its model is missing: stage=%1 %2")
+                                    .arg(id, detail);
+        config->docOrientation = config->docOrientation && id != QLatin1String("doc_orientation");
+        config->docUnwarping = config->docUnwarping && id != QLatin1String("doc_unwarping");
+        config->textlineOrientation = config->textlineOrientation && id != QLatin1String("textline_orientation");
+        config->table = config->table && id != QLatin1String("table");
     }
     issues.append(ocrModelIssues(onnxRoot, ocrModelSize()));
     return issues;
@@ -117,7 +131,8 @@ QStringList structuredModelIssues(const QString& modelsRoot)
     if (modelsRoot.isEmpty() || !QFileInfo(modelsRoot).isDir()) {
         return {QCoreApplication::translate("Quillo::doc-structure/runtime/structured_runtime", "识别功能暂不可用")};
     }
-    return onnxRootIssues(QDir(modelsRoot).filePath(QStringLiteral("ONNX")));
+    PPStructure::Config config;
+    return onnxRootIssues(QDir(modelsRoot).filePath(QStringLiteral("ONNX")), &config);
 }
 
 QString structuredRuntimeUnavailableReason(const QString& modelsRoot, bool ready)
@@ -147,7 +162,7 @@ bool ensureStructuredRuntimeAt(StructuredRuntime& runtime, const QString& models
     config.modelsRoot = onnxRoot;
 
     // Only the file system is looked at before the models are loaded.
-    const QStringList issues = onnxRootIssues(onnxRoot);
+    const QStringList issues = onnxRootIssues(onnxRoot, &config);
     if (!issues.isEmpty()) {
         return fail(error, issues.join(QLatin1Char('\n')));
     }

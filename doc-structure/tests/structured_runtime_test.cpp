@@ -108,8 +108,10 @@ TEST(StructuredRuntime, ModelChecksNameWhatIsMissing)
               QStringList{QStringLiteral("识别功能暂不可用")});
 
     QTemporaryDir empty;
+    // Layout and OCR are needed; orientation and tables are not.
     const QStringList issues = structuredModelIssues(empty.path());
-    ASSERT_EQ(issues.size(), 4) << issues.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(issues.size(), 2) << issues.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(issues.first().contains(QStringLiteral("ONNX/layout"))) << issues.first().toStdString();
     EXPECT_EQ(issues.last(), kOcrMissing);
 
     // An OCR folder without the detector, the recogniser and its dictionary.
@@ -122,13 +124,33 @@ TEST(StructuredRuntime, ModelChecksNameWhatIsMissing)
     StructuredRuntime runtime;
     QString error;
     EXPECT_FALSE(ensureStructuredRuntimeAt(runtime, empty.path(), &error));
-    EXPECT_EQ(error.split(QLatin1Char('\n')).size(), 6) << error.toStdString();
+    EXPECT_EQ(error.split(QLatin1Char('\n')).size(), 4) << error.toStdString();
     EXPECT_FALSE(runtime.ready);
     EXPECT_EQ(runtime.engine, nullptr);
 
     EXPECT_TRUE(structuredModelIssues(fullModels().path()).isEmpty());
     EXPECT_EQ(structuredRuntimeUnavailableReason(fullModels().path(), false), QStringLiteral("页面分析尚未就绪"));
     EXPECT_EQ(structuredRuntimeUnavailableReason(fullModels().path(), true), QStringLiteral("页面分析暂不可用"));
+}
+
+// The models the program ships hold no table structure model: the pipeline
+// starts without its table stage (and says so in the log) and reads a page.
+TEST(StructuredRuntime, StartsOnTheShippedModels)
+{
+    const QString shipped = QStringLiteral(QUILLO_TEST_BINARY_DIR "/resources/models");
+    EXPECT_TRUE(structuredModelIssues(shipped).isEmpty())
+        << structuredModelIssues(shipped).join(QLatin1Char('|')).toStdString();
+    StructuredRuntime runtime;
+    QString error;
+    ASSERT_TRUE(ensureStructuredRuntimeAt(runtime, shipped, &error)) << error.toStdString();
+    EXPECT_FALSE(runtime.engine->config().table);
+    EXPECT_TRUE(runtime.engine->config().docOrientation);
+    EXPECT_TRUE(runtime.engine->config().layout);
+    doc::ppstructure::StructuredDocumentResult result;
+    ASSERT_TRUE(analyzeImageWithStructuredRuntime(runtime, textPage(QStringLiteral("Quarterly figures")), &result,
+                                                  nullptr, &error, {}))
+        << error.toStdString();
+    EXPECT_TRUE(result.fullText.contains(QStringLiteral("Quarterly"))) << result.fullText.toStdString();
 }
 
 TEST(StructuredRuntime, AnalysesImagesAndDocumentPages)

@@ -9,6 +9,8 @@
 #include "doc-ui/widgets/filepanel.h"
 #include "doc-ui/widgets/toolsidebar.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QImageReader>
 #include <QPushButton>
 #include <QTabBar>
@@ -22,6 +24,13 @@ using namespace doc::ui;
 using edit_test::EditPageFixture;
 using edit_test::waitFor;
 
+QByteArray digestOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray();
+}
+
 class EditPageBatchTest : public EditPageFixture {
 protected:
     QPushButton* button(QWidget* root, const QString& text)
@@ -32,6 +41,18 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // A page browsing folder "f" (made here), with the batch runner.
+    void makeBrowsingPage()
+    {
+        makePage();
+        ASSERT_TRUE(workspace()->installFolderBrowse(
+            std::make_unique<doc::app::LocalFolderBrowseDirectoryProvider>(10),
+            std::make_shared<doc::app::SourceFolderPreviewLoader>(),
+            std::make_unique<doc::app::QtFolderPreviewTaskExecutor>()));
+        ASSERT_TRUE(workspace()->installBrowseBatch(std::make_unique<FileBatchCoordinator>()));
+        QDir().mkpath(dir.filePath(QStringLiteral("f")));
     }
 
     // Presses the batch tab's export entry and picks a format in the popover.
@@ -241,12 +262,7 @@ TEST_F(EditPageBatchTest, BatchPrintHandsTheCheckedPagesToThePrinter)
 // merged into one file named as typed, with the suffix added.
 TEST_F(EditPageBatchTest, TickedFolderFilesExportThroughThePreview)
 {
-    makePage();
-    ASSERT_TRUE(workspace()->installFolderBrowse(std::make_unique<doc::app::LocalFolderBrowseDirectoryProvider>(10),
-                                                 std::make_shared<doc::app::SourceFolderPreviewLoader>(),
-                                                 std::make_unique<doc::app::QtFolderPreviewTaskExecutor>()));
-    ASSERT_TRUE(workspace()->installBrowseBatch(std::make_unique<FileBatchCoordinator>()));
-    QDir().mkpath(dir.filePath(QStringLiteral("f")));
+    ASSERT_NO_FATAL_FAILURE(makeBrowsingPage());
     writeImage(QStringLiteral("f/a.png"));
     pdfOfPages(2, QStringLiteral("f/b.pdf"));
     ASSERT_TRUE(page->openFolder(dir.filePath(QStringLiteral("f")), QString()));
@@ -269,6 +285,51 @@ TEST_F(EditPageBatchTest, TickedFolderFilesExportThroughThePreview)
         << statuses.join(u'|').toStdString();
     EXPECT_EQ(doc::fileio::classifyDocumentSource(doc::fileio::PageSourceKind::Pdf, merged + QStringLiteral(".pdf")).pageCount, 3);
     EXPECT_FALSE(QFileInfo::exists(merged));
+}
+
+// Blank pages are found among an open document's pages; asked for ticked
+// files, the page explains that and starts nothing: no file is rewritten.
+TEST_F(EditPageBatchTest, BlankDetectionOverFolderFilesOnlyExplains)
+{
+    ASSERT_NO_FATAL_FAILURE(makeBrowsingPage());
+    const QStringList files{writeImage(QStringLiteral("f/a.jpg")), pdfOfPages(2, QStringLiteral("f/b.pdf"))};
+    QList<QByteArray> before;
+    for (const QString& file : files) {
+        before.append(digestOf(file));
+    }
+    ASSERT_TRUE(page->openFolder(dir.filePath(QStringLiteral("f")), QString()));
+    ASSERT_TRUE(waitFor([&] { return workspace()->state().folderBrowse.files.size() == 2; }));
+    page->toolSidebar()->findChild<QTabBar*>()->setCurrentIndex(1);
+    page->filePanel()->setCheckMode(true);
+    page->filePanel()->setAllChecked(true);
+
+    // Were a batch dialog to open, go along with it, as a user would.
+    QTimer pressOn;
+    QObject::connect(&pressOn, &QTimer::timeout, page, [&] {
+        if (auto* dialog = page->findChild<BatchToolDialog*>()) {
+            if (QPushButton* start = button(dialog, QStringLiteral("开始检测"))) {
+                start->click();
+            }
+        }
+        if (QPushButton* go = button(page->window(), QStringLiteral("继续"))) {
+            go->click();
+        }
+    });
+    pressOn.start(20);
+    QStringList seen;
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"), &seen);
+    emit page->toolSidebar()->toolClicked(QStringLiteral("batch-blank-detect"));
+    facade_test::settle(300);
+    pressOn.stop();
+
+    const QString notice = QStringLiteral("空白页检测需要在已打开的文档页面中执行。请先双击打开文件，再勾选页面检测。");
+    EXPECT_TRUE(seen.contains(QStringLiteral("检测空白页"))) << seen.join(u'|').toStdString();
+    EXPECT_TRUE(seen.contains(notice)) << seen.join(u'|').toStdString();
+    EXPECT_EQ(lastStatus(), notice);
+    EXPECT_EQ(page->batchProgressDialog(), nullptr);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(digestOf(files.at(i)), before.at(i)) << files.at(i).toStdString();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "doc-ui/dialogs/filebatchrequestbuilder.h"
 #include "doc-ui/dialogs/batchprogressdialog.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
+#include "doc-ui/widgets/overlaydialog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,6 +28,24 @@ void EditBatchFlows::startFileBatchTool(const QString& toolId, const QList<QStri
         return;
     }
     const QPointer<QObject> self(this);
+    if (toolId == QLatin1String("batch-blank-detect")) {
+        // Blank pages are found among an open document's pages and deleted
+        // there, undoably; run over files, the tool would only rewrite
+        // every ticked file as it is.
+        const QString message = QCoreApplication::translate(
+            "Quillo::doc-ui/pages/edit/editpage_batch_flow",
+            "空白页检测需要在已打开的文档页面中执行。请先双击打开文件，再勾选页面检测。");
+        auto* notice = new OverlayDialog(page_);
+        notice->setTitle(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "检测空白页"));
+        notice->setMessage(message);
+        notice->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "确定"),
+                          QStringLiteral("ok"), true);
+        notice->exec();
+        if (self) {
+            emit statusMessage(message);
+        }
+        return;
+    }
     const std::optional<FileBatchRequest> request =
         FileBatchRequestBuilder::build(page_, paths, toolId, FileBatchRequest().heading);
     if (!self || !request) {
