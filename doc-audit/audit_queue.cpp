@@ -148,9 +148,6 @@ bool AuditQueue::migrate(QString* error)
     if (current == 2) {
         return true;
     }
-    if (!database_.transaction()) {
-        return fail(database_.lastError().text(), error);
-    }
     const auto run = [this, error](const auto& statements) {
         for (const char* statement : statements) {
             if (!execStatement(QString::fromLatin1(statement), error)) {
@@ -159,7 +156,15 @@ bool AuditQueue::migrate(QString* error)
         }
         return true;
     };
-    if (!(current == 0 ? run(kSchemaV2) : run(kUpgradeV1))) {
+    return inTransaction([&] { return current == 0 ? run(kSchemaV2) : run(kUpgradeV1); }, error);
+}
+
+bool AuditQueue::inTransaction(const std::function<bool()>& work, QString* error)
+{
+    if (!database_.transaction()) {
+        return fail(database_.lastError().text(), error);
+    }
+    if (!work()) {
         database_.rollback();
         return false;
     }
@@ -433,6 +438,19 @@ bool AuditQueue::markPageUploaded(const QString& clientEventId, int pageNo, QStr
     query.addBindValue(pageNo);
     return updateOne(query, QCoreApplication::translate("Quillo::doc-audit/audit_queue", "未找到待确认的审计页面"),
                      error);
+}
+
+bool AuditQueue::markPagesUploaded(const QString& clientEventId, const QList<int>& pageNos, QString* error)
+{
+    if (pageNos.isEmpty()) {
+        return true;
+    }
+    return inTransaction(
+        [&] {
+            return std::all_of(pageNos.cbegin(), pageNos.cend(),
+                               [&](int pageNo) { return markPageUploaded(clientEventId, pageNo, error); });
+        },
+        error);
 }
 
 bool AuditQueue::markRetry(const QString& clientEventId, const QString& errorText, const QDateTime& nextAttemptAt,

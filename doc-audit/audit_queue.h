@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 #include <QtSql/QSqlDatabase>
 
+#include <functional>
+
 class QSqlQuery;
 
 namespace doc::audit {
@@ -73,6 +75,8 @@ public:
 
     bool claim(const QString& clientEventId, QString* error);
     bool markPageUploaded(const QString& clientEventId, int pageNo, QString* error);
+    // All of them or none, in one transaction.
+    bool markPagesUploaded(const QString& clientEventId, const QList<int>& pageNos, QString* error);
     bool markRetry(const QString& clientEventId, const QString& errorText, const QDateTime& nextAttemptAt,
                    QString* error);
     bool markComplete(const QString& clientEventId, QString* error);
@@ -89,6 +93,8 @@ private:
     bool migrate(QString* error);
     bool recoverInterruptedUploads(QString* error);
     bool quarantine(const QString& clientEventId, const QString& state);
+    // Commits when `work` succeeds, else rolls back; false on either failure.
+    bool inTransaction(const std::function<bool()>& work, QString* error);
     bool fail(const QString& message, QString* error);
     bool failQuery(const QSqlQuery& query, QString* error);
     // A prepared statement that must change exactly one row.

@@ -8,6 +8,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 
 #include <algorithm>
@@ -34,6 +35,30 @@ QDateTime nextAuditRetryTime(int earlierAttempts, const QDateTime& now, double f
     const int base = kRetryBaseSeconds[std::clamp(earlierAttempts, 0, 4)];
     const qint64 seconds = std::max<qint64>(1, std::llround(base * (0.8 + 0.4 * u)));
     return now.addSecs(seconds);
+}
+
+QList<int> acceptedAuditPages(const QJsonObject& data, int pageCount, const QList<AuditPage>& pages)
+{
+    QSet<int> staged;
+    for (const AuditPage& page : pages) {
+        if (page.pageNo >= 1 && page.pageNo <= pageCount) {
+            staged.insert(page.pageNo);
+        }
+    }
+    // A server may list a page many times or name pages the event never
+    // had; each real page counts once, whatever the array's length.
+    QList<int> accepted;
+    for (const QJsonValue& value : data.value(QStringLiteral("acceptedPages")).toArray()) {
+        int pageNo = 0;
+        if (jsonWholeNumber(value, &pageNo) && staged.remove(pageNo)) {
+            accepted.append(pageNo);
+        }
+        if (staged.isEmpty()) {
+            break;
+        }
+    }
+    std::sort(accepted.begin(), accepted.end());
+    return accepted;
 }
 
 AuditUploader::AuditUploader(AuditQueue* queue, DeviceApiClient* client, const QString& spoolDirectory, QObject* parent)
@@ -154,13 +179,11 @@ void AuditUploader::onEventUpsertFinished(const QString& clientEventId, bool suc
         failCurrent(message);
         return;
     }
-    const QJsonArray accepted = data.value(QStringLiteral("acceptedPages")).toArray();
-    for (const QJsonValue& value : accepted) {
-        QString markError;
-        if (!queue_->markPageUploaded(clientEventId, value.toInt(0), &markError)) {
-            failCurrent(markError);
-            return;
-        }
+    QString markError;
+    if (!queue_->markPagesUploaded(clientEventId, acceptedAuditPages(data, current_.event.pageCount, pages_),
+                                   &markError)) {
+        failCurrent(markError);
+        return;
     }
     pages_ = queue_->pages(clientEventId);
     uploadNextPage();

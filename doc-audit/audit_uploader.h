@@ -20,6 +20,11 @@ class DeviceApiClient;
 // `fraction` in [0, 1] (a negative fraction draws one at random).
 QDateTime nextAuditRetryTime(int earlierAttempts, const QDateTime& now, double fraction);
 
+// The pages of an event that a server's "acceptedPages" (in `data`) says it
+// holds: whole numbers naming one of `pages`, within 1..pageCount, each
+// once, in ascending order. Anything else in the array is ignored.
+QList<int> acceptedAuditPages(const QJsonObject& data, int pageCount, const QList<AuditPage>& pages);
+
 // Drains the audit queue to the server one event at a time: claim, send the
 // event, upload each page the server does not hold yet, complete, remove
 // the spool files. A failure puts the event back with a growing, jittered

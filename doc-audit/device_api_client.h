@@ -18,6 +18,22 @@ class QUrl;
 
 namespace doc::audit {
 
+// No reply the server sends is near this size; a longer one is cut off as
+// a failure, so an endless body cannot fill the memory.
+constexpr qint64 kMaxDeviceReplyBytes = 1048576;
+
+// What one reply says, from its HTTP status, its body and whether the
+// transport failed (with the transport's text).
+struct DeviceReply {
+    bool success = false;
+    // A 401 or 403 in the status or the envelope's "code".
+    bool authorizationRefused = false;
+    QString message;
+    QJsonObject data;
+};
+DeviceReply parseDeviceReply(int httpStatus, const QByteArray& body, bool transportFailed = false,
+                             const QString& transportError = QString());
+
 // The program's client of the device-management server ("/api/device/v1").
 // Every request ends in exactly one completion signal with success, a
 // readable message and the server's "data" object.

@@ -7,6 +7,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
@@ -145,6 +147,9 @@ TEST_F(AuditUploaderTest, EveryFailedStepWaitsAndKeepsTheEvidence)
 {
     const QByteArray html = "<html><body>Welcome to the guest network</body></html>";
     const QByteArray ok = R"({"code":200,"msg":"ok","data":{}})";
+    // 64 MiB of page numbers: cut off long before the end.
+    StubReply upsertStream;
+    upsertStream.streamBytes = 64 * 1048576;
     struct Case {
         const char* what;
         QList<std::pair<QByteArray, StubReply>> replies;
@@ -154,9 +159,7 @@ TEST_F(AuditUploaderTest, EveryFailedStepWaitsAndKeepsTheEvidence)
     const Case cases[] = {
         {"upsert refused", {{"", {500, R"({"code":500,"msg":"数据库不可用"})"}}}, QStringLiteral("数据库不可用")},
         {"upsert unanswered", {{"", StubReply(0, {}, 0, true)}}, QString()},
-        {"unknown accepted page",
-         {{"", {200, R"({"code":200,"data":{"acceptedPages":[9]}})"}}},
-         QStringLiteral("未找到待确认的审计页面")},
+        {"upsert answered without end", {{"", upsertStream}}, QStringLiteral("后台应答超过 1 MB，已中止接收")},
         {"page refused",
          {{"", {200, ok}}, {"/pages/1", {200, R"({"code":413,"msg":"太大"})"}}},
          QStringLiteral("太大")},
@@ -201,6 +204,38 @@ TEST_F(AuditUploaderTest, EveryFailedStepWaitsAndKeepsTheEvidence)
         EXPECT_FALSE(server.events.value(eventId(1)).complete);
         server.events.clear();
     }
+    EXPECT_GT(server.stub.streamedBytes, 0);
+    EXPECT_LT(server.stub.streamedBytes, 16 * 1048576);
+}
+
+// A server that lists pages it never had, or one page a hundred thousand
+// times, confirms only the pages it holds, each once.
+TEST_F(AuditUploaderTest, AcceptedPagesCountOnlyTheEventsOwnPages)
+{
+    record(1, 3);
+    QJsonArray accepted{0, -1, 4, 2.5, QStringLiteral("3"), QJsonValue(), 1e12};
+    while (accepted.size() < 100000) {
+        accepted.append(2);
+    }
+    const QByteArray base = "/api/device/v1/events/" + eventId(1).toLatin1();
+    server.stub.queue(base, {200, QJsonDocument(QJsonObject{{QStringLiteral("code"), 200},
+                                                            {QStringLiteral("data"),
+                                                             QJsonObject{{QStringLiteral("acceptedPages"), accepted}}}})
+                                      .toJson(QJsonDocument::Compact)});
+    server.events[eventId(1)].json = QJsonObject{{QStringLiteral("pageCount"), 3}};
+    server.events[eventId(1)].pages.insert(2, {});
+    AuditUploader uploader(&queue, &client, spool);
+    QSignalSpy uploaded(&uploader, &AuditUploader::eventUploaded);
+    QSignalSpy errors(&uploader, &AuditUploader::uploadError);
+    uploader.start();
+    ASSERT_TRUE(uploaded.wait(10000));
+    EXPECT_TRUE(errors.isEmpty());
+    QList<QByteArray> paths;
+    for (const ReceivedRequest& request : server.stub.requests) {
+        paths.append(request.method + " " + request.path.mid(base.size()));
+    }
+    EXPECT_EQ(paths, (QList<QByteArray>{"PUT ", "PUT /pages/1", "PUT /pages/3", "POST /complete"}));
+    EXPECT_EQ(server.pageStoredTwice, 0);
 }
 
 TEST_F(AuditUploaderTest, ARefusedDeviceIsReportedBeforeItsEventWaits)

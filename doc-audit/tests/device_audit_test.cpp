@@ -448,6 +448,17 @@ TEST_F(DeviceAuditTest, RepliesAreReadByTheEnvelopeRules)
     }
     EXPECT_EQ(server.requests.last().headers.value("x-device-code"), kCode.toUtf8());
 
+    // A body that never ends is cut off as a failure long before its end.
+    heartbeats.clear();
+    StubReply endless;
+    endless.streamBytes = 64 * 1048576;
+    server.queue("/api/device/v1/heartbeat", endless);
+    client.heartbeat(QJsonArray());
+    ASSERT_TRUE(heartbeats.wait(10000));
+    EXPECT_FALSE(heartbeats.at(0).at(0).toBool());
+    EXPECT_EQ(heartbeats.at(0).at(1).toString(), QStringLiteral("后台应答超过 1 MB，已中止接收"));
+    EXPECT_LT(server.streamedBytes, 16 * 1048576);
+
     // Enrolment is not authenticated: a 403 there is just a failure.
     QSignalSpy enrolled(&client, &DeviceApiClient::deviceEnrollFinished);
     rejected.clear();
