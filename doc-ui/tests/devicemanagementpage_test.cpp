@@ -3,6 +3,7 @@
 #include "doc-ui/tests/shell_test_support.h"
 #include "doc-ui/widgets/devicemanagementsettingspage.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -156,6 +157,54 @@ TEST_F(DeviceManagementPageTest, BindThenChangeTheBinding)
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == DeviceAuditManager::Online; }, 5000));
     EXPECT_TRUE(named<QLabel>("DeviceStatusDetail")->text().startsWith(QStringLiteral("最近验证：")));
     EXPECT_TRUE(named<QLabel>("DeviceStatusPill")->styleSheet().contains(QLatin1String("#15803D")));
+}
+
+// Whatever a server says is shown as the characters it sent: markup in its
+// "msg" must neither format the page nor load an image or offer a link.
+TEST_F(DeviceManagementPageTest, ServerTextsShowAsTheySentThem)
+{
+    DeviceAuditManager& manager = DeviceAuditManager::instance();
+    audit_test::DeviceServerStub server;
+    const auto envelope = [](int code, const QString& text) {
+        return QJsonDocument(QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("msg"), text}})
+            .toJson(QJsonDocument::Compact);
+    };
+    const QString refused = QStringLiteral("<b>拒绝</b><img src=\"http://127.0.0.1:9/x.png\">");
+    const QString down = QStringLiteral("<a href=\"http://127.0.0.1:9/\">点此修复</a><i>维护中</i>");
+    server.queue("/api/device/v1/devices/enroll", {403, envelope(403, refused)});
+    server.queue("/api/device/v1/heartbeat", {500, envelope(500, down)});
+
+    named<QLineEdit>("DeviceServerField")->setText(server.url());
+    named<QLineEdit>("DeviceNameField")->setText(QStringLiteral("财务部扫描电脑"));
+    QSignalSpy finished(&manager, &DeviceAuditManager::enrollmentFinished);
+    const auto bind = [&] {
+        finished.clear();
+        named<QLineEdit>("DevicePasswordField")->setText(QStringLiteral("secret-88"));
+        answerOverlayLater(&window, QStringLiteral("allowHttp"));
+        primary()->click();
+        return finished.wait(5000);
+    };
+    const auto expectPlain = [&](const char* name, const QString& text) {
+        SCOPED_TRACE(name);
+        const QLabel* label = named<QLabel>(name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), text);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    };
+
+    // A refused enrolment: the message line and the status detail.
+    ASSERT_TRUE(bind());
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    expectPlain("DeviceMessageLine", refused);
+    expectPlain("DeviceStatusDetail", refused);
+
+    // A failed heartbeat once bound: the status detail.
+    ASSERT_TRUE(bind());
+    ASSERT_TRUE(finished.at(0).at(0).toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == DeviceAuditManager::Offline; }, 5000));
+    expectPlain("DeviceStatusDetail", down);
+    EXPECT_EQ(named<QLabel>("DeviceStatusPill")->textFormat(), Qt::PlainText);
 }
 
 } // namespace

@@ -115,10 +115,14 @@ DeviceManagementSettingsPage::DeviceManagementSettingsPage(QWidget* parent)
     auto* statusLayout = new QVBoxLayout(statusBox);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLayout->setSpacing(4);
+    // These show the server's and the network's own texts: as characters,
+    // never as markup that could load images or offer links.
     statusPill_ = new QLabel(statusBox);
     statusPill_->setObjectName(QStringLiteral("DeviceStatusPill"));
+    statusPill_->setTextFormat(Qt::PlainText);
     statusDetail_ = new QLabel(statusBox);
     statusDetail_->setObjectName(QStringLiteral("DeviceStatusDetail"));
+    statusDetail_->setTextFormat(Qt::PlainText);
     statusDetail_->setWordWrap(true);
     statusDetail_->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     statusLayout->addWidget(statusPill_, 0, Qt::AlignLeft);
@@ -177,6 +181,7 @@ DeviceManagementSettingsPage::DeviceManagementSettingsPage(QWidget* parent)
 
     messageLine_ = new QLabel(group);
     messageLine_->setObjectName(QStringLiteral("DeviceMessageLine"));
+    messageLine_->setTextFormat(Qt::PlainText);
     messageLine_->setWordWrap(true);
     messageLine_->hide();
     form->addRow(messageLine_);
