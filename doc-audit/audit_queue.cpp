@@ -20,6 +20,7 @@ QString nowText()
 }
 
 constexpr int kStoredErrorLength = 2000;
+constexpr int kQuarantineKeptDays = 7;
 
 const char* const kSchemaV2[] = {
     "CREATE TABLE audit_event (client_event_id TEXT PRIMARY KEY, event_json TEXT NOT NULL, state TEXT NOT NULL, "
@@ -180,9 +181,30 @@ bool AuditQueue::recoverInterruptedUploads(QString* error)
 {
     // The program ended while an event was claimed: it starts again, and the
     // pages already confirmed stay confirmed.
-    return execStatement(QStringLiteral("UPDATE audit_event SET state='PENDING', "
-                                        "updated_at=strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE state='UPLOADING'"),
-                         error);
+    if (!execStatement(QStringLiteral("UPDATE audit_event SET state='PENDING', "
+                                      "updated_at=strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE state='UPLOADING'"),
+                       error)) {
+        return false;
+    }
+    // Rows set aside before quarantined files were cleaned up get their week
+    // from now.
+    QSqlQuery query(database_);
+    query.prepare(QStringLiteral("UPDATE audit_event SET next_cleanup_at=? WHERE state='QUARANTINED' AND "
+                                 "next_cleanup_at IS NULL AND spool_cleaned_at IS NULL"));
+    query.addBindValue(auditTimeText(QDateTime::currentDateTimeUtc().addDays(kQuarantineKeptDays)));
+    return query.exec() || failQuery(query, error);
+}
+
+bool AuditQueue::contains(const QString& clientEventId)
+{
+    QSqlQuery query(database_);
+    query.prepare(QStringLiteral("SELECT 1 FROM audit_event WHERE client_event_id=?"));
+    query.addBindValue(clientEventId);
+    if (!query.exec()) {
+        failQuery(query, nullptr);
+        return true;
+    }
+    return query.next();
 }
 
 bool AuditQueue::enqueue(const AuditEvent& event, const QList<AuditPage>& pages, QString* error)
@@ -308,7 +330,7 @@ QList<AuditQueueEntry> AuditQueue::fetchReady(const QDateTime& now, int limit)
         query.finish();
         bool setAside = false;
         for (const auto& [id, state] : unreadable) {
-            setAside = quarantine(id, state) || setAside;
+            setAside = quarantine(id, state, now) || setAside;
         }
         // Rows set aside make room for readable ones behind them.
         if (!setAside || entries.size() >= bounded) {
@@ -317,13 +339,16 @@ QList<AuditQueueEntry> AuditQueue::fetchReady(const QDateTime& now, int limit)
     }
 }
 
-bool AuditQueue::quarantine(const QString& clientEventId, const QString& state)
+bool AuditQueue::quarantine(const QString& clientEventId, const QString& state, const QDateTime& now)
 {
+    // Its files are kept for inspection as long as a completed event's row,
+    // then removed by the uploader's housekeeping.
     QSqlQuery query(database_);
-    query.prepare(QStringLiteral("UPDATE audit_event SET state='QUARANTINED', last_error=?, updated_at=? WHERE "
-                                 "client_event_id=? AND state=?"));
+    query.prepare(QStringLiteral("UPDATE audit_event SET state='QUARANTINED', last_error=?, updated_at=?, "
+                                 "next_cleanup_at=? WHERE client_event_id=? AND state=?"));
     query.addBindValue(QStringLiteral("event_json unreadable"));
-    query.addBindValue(nowText());
+    query.addBindValue(auditTimeText(now));
+    query.addBindValue(auditTimeText(now.addDays(kQuarantineKeptDays)));
     query.addBindValue(clientEventId);
     query.addBindValue(state);
     if (!query.exec() || query.numRowsAffected() != 1) {
@@ -370,9 +395,11 @@ QList<AuditPage> AuditQueue::pages(const QString& clientEventId)
 QList<AuditCleanupCandidate> AuditQueue::cleanupCandidates(const QDateTime& now, int limit)
 {
     QSqlQuery query(database_);
-    query.prepare(QStringLiteral("SELECT client_event_id, cleanup_retry_count FROM audit_event WHERE state='COMPLETE' "
-                                 "AND spool_cleaned_at IS NULL AND (next_cleanup_at IS NULL OR next_cleanup_at<=?) "
-                                 "ORDER BY completed_at LIMIT ?"));
+    query.prepare(QStringLiteral("SELECT client_event_id, cleanup_retry_count, state FROM audit_event WHERE "
+                                 "spool_cleaned_at IS NULL AND ((state='COMPLETE' AND (next_cleanup_at IS NULL OR "
+                                 "next_cleanup_at<=?)) OR (state='QUARANTINED' AND next_cleanup_at<=?)) "
+                                 "ORDER BY coalesce(completed_at, next_cleanup_at) LIMIT ?"));
+    query.addBindValue(auditTimeText(now));
     query.addBindValue(auditTimeText(now));
     query.addBindValue(std::clamp(limit, 1, 100));
     if (!query.exec()) {
@@ -381,7 +408,8 @@ QList<AuditCleanupCandidate> AuditQueue::cleanupCandidates(const QDateTime& now,
     }
     QList<AuditCleanupCandidate> result;
     while (query.next()) {
-        result.append({query.value(0).toString(), query.value(1).toInt()});
+        result.append({query.value(0).toString(), query.value(1).toInt(),
+                       query.value(2).toString() == QLatin1String("QUARANTINED")});
     }
     return result;
 }
@@ -400,7 +428,8 @@ qint64 AuditQueue::pendingBytes()
 {
     QSqlQuery query(database_);
     if (!query.exec(QStringLiteral("SELECT coalesce(sum(p.original_size+p.thumbnail_size),0) FROM audit_page p JOIN "
-                                   "audit_event e ON e.client_event_id=p.client_event_id WHERE e.state!='COMPLETE'"))
+                                   "audit_event e ON e.client_event_id=p.client_event_id WHERE e.state NOT IN ('COMPLETE', "
+                                   "'QUARANTINED')"))
         || !query.next()) {
         failQuery(query, nullptr);
         return 0;
@@ -484,7 +513,7 @@ bool AuditQueue::markSpoolCleaned(const QString& clientEventId, QString* error)
     const QString now = nowText();
     QSqlQuery query(database_);
     query.prepare(QStringLiteral("UPDATE audit_event SET spool_cleaned_at=?, next_cleanup_at=NULL, cleanup_error=NULL, "
-                                 "updated_at=? WHERE client_event_id=? AND state='COMPLETE'"));
+                                 "updated_at=? WHERE client_event_id=? AND state IN ('COMPLETE', 'QUARANTINED')"));
     query.addBindValue(now);
     query.addBindValue(now);
     query.addBindValue(clientEventId);
@@ -498,8 +527,8 @@ bool AuditQueue::markCleanupRetry(const QString& clientEventId, const QString& e
 {
     QSqlQuery query(database_);
     query.prepare(QStringLiteral("UPDATE audit_event SET cleanup_retry_count=cleanup_retry_count+1, next_cleanup_at=?, "
-                                 "cleanup_error=?, updated_at=? WHERE client_event_id=? AND state='COMPLETE' AND "
-                                 "spool_cleaned_at IS NULL"));
+                                 "cleanup_error=?, updated_at=? WHERE client_event_id=? AND state IN ('COMPLETE', "
+                                 "'QUARANTINED') AND spool_cleaned_at IS NULL"));
     query.addBindValue(auditTimeText(nextCleanupAt));
     query.addBindValue(errorText.left(kStoredErrorLength));
     query.addBindValue(nowText());

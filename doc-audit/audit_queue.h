@@ -45,6 +45,8 @@ struct AuditQueueEntry {
 struct AuditCleanupCandidate {
     QString clientEventId;
     int cleanupRetryCount = 0;
+    // Set aside as unreadable a week ago, rather than completed.
+    bool quarantined = false;
 };
 
 // The durable store between recording and upload: "audit-queue.db", one row
@@ -71,7 +73,12 @@ public:
     QList<AuditPage> pages(const QString& clientEventId);
     QList<AuditCleanupCandidate> cleanupCandidates(const QDateTime& now, int limit);
     int pendingCount();
+    // Staged bytes of the events still to upload; quarantined ones never
+    // will be, and do not count.
     qint64 pendingBytes();
+    // Whether a row names this event; true also when the query fails, so
+    // that nothing is removed on a guess.
+    bool contains(const QString& clientEventId);
 
     bool claim(const QString& clientEventId, QString* error);
     bool markPageUploaded(const QString& clientEventId, int pageNo, QString* error);
@@ -92,7 +99,7 @@ private:
     bool execStatement(const QString& sql, QString* error);
     bool migrate(QString* error);
     bool recoverInterruptedUploads(QString* error);
-    bool quarantine(const QString& clientEventId, const QString& state);
+    bool quarantine(const QString& clientEventId, const QString& state, const QDateTime& now);
     // Commits when `work` succeeds, else rolls back; false on either failure.
     bool inTransaction(const std::function<bool()>& work, QString* error);
     bool fail(const QString& message, QString* error);

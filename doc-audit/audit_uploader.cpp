@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace doc::audit {
 
@@ -113,6 +114,16 @@ void AuditUploader::setTiming(int stepIntervalMs, double retryDelayScale)
     retryDelayScale_ = retryDelayScale > 0 ? retryDelayScale : 1.0;
 }
 
+void AuditUploader::setClock(std::function<QDateTime()> clock)
+{
+    clock_ = std::move(clock);
+}
+
+QDateTime AuditUploader::now() const
+{
+    return clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+}
+
 void AuditUploader::scheduleStep()
 {
     QTimer::singleShot(0, this, &AuditUploader::tick);
@@ -132,7 +143,7 @@ void AuditUploader::tick()
     if (!running_ || phase_ != Idle || !queue_ || !client_) {
         return;
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = this->now();
     QString purgeError;
     if (!queue_->purgeCompleted(now.addDays(-kPurgeAfterDays), &purgeError)) {
         emit uploadError(purgeError);
@@ -247,7 +258,7 @@ void AuditUploader::finishCurrent()
         return;
     }
     if (!cleanupSpool({id, 0})) {
-        cleanupPausedUntil_ = retryTime(unrecordedCleanups_++, QDateTime::currentDateTimeUtc());
+        cleanupPausedUntil_ = retryTime(unrecordedCleanups_++, now());
     }
     phase_ = Idle;
     emit eventUploaded(id);
@@ -261,7 +272,7 @@ void AuditUploader::failCurrent(const QString& message)
 {
     const QString text =
         message.isEmpty() ? QCoreApplication::translate("Quillo::doc-audit/audit_uploader", "审计上传失败") : message;
-    const QDateTime next = retryTime(current_.retryCount, QDateTime::currentDateTimeUtc());
+    const QDateTime next = retryTime(current_.retryCount, now());
     QString retryError;
     if (queue_->markRetry(current_.event.clientEventId, text, next, &retryError)) {
         emit uploadError(text);
@@ -282,9 +293,13 @@ bool AuditUploader::cleanupSpool(const AuditCleanupCandidate& candidate)
             emit uploadError(queueError);
             return false;
         }
+        if (candidate.quarantined) {
+            qWarning().noquote() << QStringLiteral("[AuditUploader] quarantined event spool removed clientEventId=%1")
+                                        .arg(candidate.clientEventId);
+        }
         return true;
     }
-    const QDateTime next = retryTime(candidate.cleanupRetryCount, QDateTime::currentDateTimeUtc());
+    const QDateTime next = retryTime(candidate.cleanupRetryCount, now());
     if (!queue_->markCleanupRetry(candidate.clientEventId, removeError, next, &queueError)) {
         emit uploadError(queueError);
         return false;

@@ -9,6 +9,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <functional>
+
 class QTimer;
 
 namespace doc::audit {
@@ -47,6 +49,10 @@ public:
     // so a test of back-off runs in seconds. The product uses 1000 ms and 1.
     void setTiming(int stepIntervalMs, double retryDelayScale);
 
+    // Test seam: the time the steps go by (UTC); the product uses the
+    // system clock.
+    void setClock(std::function<QDateTime()> clock);
+
     bool isRunning() const { return running_; }
 
 signals:
@@ -71,6 +77,7 @@ private:
     // False when the outcome of the clean-up could not be recorded.
     bool cleanupSpool(const AuditCleanupCandidate& candidate);
     QDateTime retryTime(int earlierAttempts, const QDateTime& now) const;
+    QDateTime now() const;
 
     AuditQueue* queue_;
     DeviceApiClient* client_;
@@ -82,6 +89,7 @@ private:
     int phase_ = Idle;
     bool running_ = false;
     double retryDelayScale_ = 1.0;
+    std::function<QDateTime()> clock_;
     // A queue that cannot record clean-up outcomes would hand out the same
     // candidate at every step; clean-up pauses, with back-off, meanwhile.
     int unrecordedCleanups_ = 0;

@@ -1,5 +1,7 @@
 #include "doc-audit/device_audit_manager.h"
 
+#include "doc-audit/audit_spool_cleaner.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -185,6 +187,10 @@ bool DeviceAuditManager::ensureAuditQueue(QString* error)
         setState(Error, openError);
         return false;
     }
+    // A program killed between staging and the queue's commit left spool
+    // folders that no row names and nothing else would remove.
+    removeOrphanAuditSpoolFolders(
+        spoolPath_, [&queue](const QString& id) { return queue->contains(id); }, auditProcessStartTime());
     queue_ = std::move(queue);
     uploader_ = std::make_unique<AuditUploader>(queue_.get(), apiClient_.get(), spoolPath_);
     if (uploaderStepMs_ > 0) {

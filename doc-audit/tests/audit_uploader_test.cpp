@@ -253,6 +253,48 @@ TEST_F(AuditUploaderTest, ARefusedDeviceIsReportedBeforeItsEventWaits)
 
 // Stopped while an event is in flight: that event still finishes, and no
 // other is started.
+// An event that no longer reads back is set aside: it stops counting
+// against the queue's byte limit at once, and its files go a week later.
+TEST_F(AuditUploaderTest, AQuarantinedEventLeavesTheBudgetThenItsFiles)
+{
+    record(1, 2);
+    record(2, 1);
+    const qint64 stagedBytes = queue.pendingBytes();
+    ASSERT_GT(stagedBytes, 0);
+    ASSERT_TRUE(raw.exec(QStringLiteral("UPDATE audit_event SET event_json='{' WHERE client_event_id=?"), {eventId(1)}));
+    const QString folder = QDir(spool).filePath(eventId(1));
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnings.append(text);
+    });
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    AuditUploader uploader(&queue, &client, spool);
+    uploader.setClock([&now] { return now; });
+    QSignalSpy uploaded(&uploader, &AuditUploader::eventUploaded);
+    uploader.start();
+    ASSERT_TRUE(uploaded.wait(10000));
+    EXPECT_EQ(column(1, "state"), QStringLiteral("QUARANTINED"));
+    EXPECT_EQ(queue.pendingBytes(), 0);
+
+    const auto step = [&](qint64 days) {
+        now = now.addDays(days).addSecs(60);
+        uploader.kick();
+        QTest::qWait(100);
+    };
+    step(6);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    step(1);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(column(1, "spool_cleaned_at").isEmpty());
+    EXPECT_EQ(column(1, "state"), QStringLiteral("QUARANTINED"));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.contains(
+        QStringLiteral("[AuditUploader] quarantined event spool removed clientEventId=%1").arg(eventId(1))));
+}
+
 TEST_F(AuditUploaderTest, StopLetsTheEventInFlightFinish)
 {
     record(1, 2);

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 using namespace doc::audit;
 using namespace audit_test;
 
@@ -686,6 +689,57 @@ TEST_F(DeviceAuditTest, AQueueThatOpensLateRecordsButDoesNotSync)
     EXPECT_EQ(queue.value(QStringLiteral("SELECT state FROM audit_event")).toString(), QStringLiteral("PENDING"));
     EXPECT_EQ(manager->state(), DeviceAuditManager::Error);
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// A program killed between staging and its queue's commit leaves a spool
+// folder no row names: the next open removes it, but neither an event's own
+// folder nor one a recording is filling right now, and a link only as a link.
+TEST_F(DeviceAuditTest, OpeningTheQueueRemovesOrphanedSpoolFoldersOnly)
+{
+    namespace fs = std::filesystem;
+    const QDir spool(QDir(auditFolder()).filePath(QStringLiteral("spool")));
+    const auto makeFolder = [&](int n, bool old) {
+        const QString path = spool.filePath(eventId(n));
+        QDir().mkpath(path);
+        QFile file(QDir(path).filePath(QStringLiteral("page-0001-thumbnail.jpg")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+        file.close();
+        if (old) {
+            fs::last_write_time(path.toStdString(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        return path;
+    };
+    {
+        AuditQueue queue(QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db")));
+        ASSERT_TRUE(queue.open(nullptr));
+        ASSERT_TRUE(queue.enqueue(sampleEvent(1), {}, nullptr));
+    }
+    const QString outside = home.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    QFile kept(QDir(outside).filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QString owned = makeFolder(1, true);
+    const QString orphan = makeFolder(2, true);
+    ASSERT_TRUE(QFile::link(outside, QDir(orphan).filePath(QStringLiteral("page-0002-original.png"))));
+    fs::last_write_time(orphan.toStdString(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const QString inFlight = makeFolder(3, false);
+    const QString link = spool.filePath(eventId(4));
+    ASSERT_TRUE(QFile::link(outside, link));
+
+    DeviceServerStub server;
+    ASSERT_TRUE(DeviceBindingStore().writeDeviceBinding(
+        {server.url(), QStringLiteral("名称"), kCode, QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")}, nullptr));
+    writePlainHttpServers(*deviceManagementSettings(), {server.url()});
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->isBound());
+
+    EXPECT_TRUE(QFileInfo::exists(QDir(owned).filePath(QStringLiteral("page-0001-thumbnail.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_TRUE(QFileInfo::exists(QDir(inFlight).filePath(QStringLiteral("page-0001-thumbnail.jpg"))));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(kept.fileName()));
 }
 
 TEST(DeviceCodeDisplay, ShowsOnlyTheEndsOfTheCode)
