@@ -1,7 +1,10 @@
 #include "doc-audit/audit_queue.h"
 
+#include "doc-audit/owner_only_files.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUuid>
@@ -109,13 +112,24 @@ bool AuditQueue::open(QString* error)
         return true;
     }
     const QString folder = QFileInfo(databasePath_).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!makeOwnerOnlyFolder(folder)) {
         return fail(
             QCoreApplication::translate("Quillo::doc-audit/audit_queue", "无法创建审计队列目录：%1").arg(folder),
             error);
     }
     if (!database_.isValid()) {
         database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    }
+    // SQLite gives the -wal and -shm files the database file's permissions;
+    // a new database is therefore made owner-only before SQLite opens it.
+    if (!QFileInfo::exists(databasePath_)) {
+        QFile created(databasePath_);
+        if (created.open(QIODevice::WriteOnly)) {
+            created.close();
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        restrictFileToOwner(databasePath_ + QLatin1String(suffix));
     }
     database_.setDatabaseName(databasePath_);
     if (!database_.open()) {

@@ -1,6 +1,7 @@
 #include "doc-audit/device_audit_manager.h"
 
 #include "doc-audit/audit_spool_cleaner.h"
+#include "doc-audit/owner_only_files.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
@@ -191,6 +192,8 @@ bool DeviceAuditManager::ensureAuditQueue(QString* error)
     // folders that no row names and nothing else would remove.
     removeOrphanAuditSpoolFolders(
         spoolPath_, [&queue](const QString& id) { return queue->contains(id); }, auditProcessStartTime());
+    // What an earlier run staged with wider permissions becomes owner-only.
+    restrictTreeToOwner(spoolPath_);
     queue_ = std::move(queue);
     uploader_ = std::make_unique<AuditUploader>(queue_.get(), apiClient_.get(), spoolPath_);
     if (uploaderStepMs_ > 0) {

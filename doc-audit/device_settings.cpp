@@ -1,5 +1,7 @@
 #include "doc-audit/device_settings.h"
 
+#include "doc-audit/owner_only_files.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -230,7 +232,12 @@ bool DeviceBindingStore::writeDeviceBinding(const DeviceBinding& binding, QStrin
 
     int written = 0;
     for (const QString& path : paths_) {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        // The binding's own folders are owner-only; the home folder, where
+        // one copy lives, is left as it is.
+        const QString folder = QFileInfo(path).absolutePath();
+        const bool made = QDir::cleanPath(folder) == QDir::cleanPath(QDir::homePath()) ? QDir().mkpath(folder)
+                                                                                       : makeOwnerOnlyFolder(folder);
+        if (!made) {
             continue;
         }
         QSaveFile file(path);

@@ -5,6 +5,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
@@ -17,6 +18,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -740,6 +743,83 @@ TEST_F(DeviceAuditTest, OpeningTheQueueRemovesOrphanedSpoolFoldersOnly)
     EXPECT_TRUE(QFileInfo::exists(QDir(inFlight).filePath(QStringLiteral("page-0001-thumbnail.jpg"))));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(kept.fileName()));
+}
+
+// Audit evidence is this account's alone: whatever the umask, each folder
+// the audit makes is 0700 and each file 0600, and what an earlier run left
+// wider is tightened when the queue opens again.
+TEST_F(DeviceAuditTest, AuditFilesAreOwnerOnlyWhateverTheUmask)
+{
+    struct Umask {
+        mode_t previous = ::umask(022);
+        ~Umask() { ::umask(previous); }
+    } umask022;
+    const auto modes = [] {
+        QMap<QString, int> result;
+        const auto add = [&result](const QString& path) {
+            struct stat info {};
+            if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+                result.insert(path, S_ISDIR(info.st_mode) ? -int(info.st_mode & 0777) : int(info.st_mode & 0777));
+            }
+        };
+        add(auditFolder());
+        QDirIterator it(auditFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            add(it.next());
+        }
+        for (const QString& path : deviceBindingCandidatePaths()) {
+            add(path);
+            if (QFileInfo(path).absolutePath() != QDir::homePath()) {
+                add(QFileInfo(path).absolutePath());
+            }
+        }
+        return result;
+    };
+    // Folders as negative modes, so one table shows both.
+    const auto expectOwnerOnly = [](const QMap<QString, int>& found) {
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            EXPECT_EQ(it.value(), it.value() < 0 ? -0700 : 0600) << it.key().toStdString();
+        }
+    };
+
+    DeviceServerStub server;
+    server.handler = [](const ReceivedRequest& request) {
+        return request.path.contains("/events/") ? StubReply(503, R"({"code":503,"msg":"维护中"})") : StubReply();
+    };
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    {
+        auto manager = makeManager();
+        bindOverHttp(*manager, server, QStringLiteral("扫描电脑"));
+        ASSERT_TRUE(manager->submitEvent(sampleEvent(1), {{image, 96, {}, {}}, {image, 96, {}, {}}}, nullptr));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::any_of(server.requests.cbegin(), server.requests.cend(),
+                                   [](const ReceivedRequest& r) { return r.path.contains("/events/"); });
+            },
+            10000));
+        const QMap<QString, int> found = modes();
+        const QString db = QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db"));
+        for (const QString& path : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"),
+                                    QDir(auditFolder()).filePath(QStringLiteral("spool/%1/page-0002-original.png"))
+                                        .arg(eventId(1))}) {
+            EXPECT_TRUE(found.contains(path)) << path.toStdString();
+        }
+        expectOwnerOnly(found);
+    }
+
+    // An earlier version's files, as the umask made them.
+    const QString spool = QDir(auditFolder()).filePath(QStringLiteral("spool"));
+    const QString page = QDir(spool).filePath(eventId(1) + QStringLiteral("/page-0001-thumbnail.jpg"));
+    for (const auto& [path, mode] : {std::pair{auditFolder(), 0755}, std::pair{spool, 0755},
+                                     std::pair{QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db")), 0644},
+                                     std::pair{page, 0644}}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    }
+    auto again = makeManager();
+    ASSERT_TRUE(again->isBound());
+    expectOwnerOnly(modes());
 }
 
 TEST(DeviceCodeDisplay, ShowsOnlyTheEndsOfTheCode)
