@@ -40,6 +40,13 @@ const char* const kSchemaV2[] = {
     "PRAGMA user_version = 2",
 };
 
+// Version 3: when the completion of an event was sent, committed before it
+// leaves, so that after a kill the server is asked before it goes again.
+const char* const kUpgradeV2[] = {
+    "ALTER TABLE audit_event ADD COLUMN completion_sent_at TEXT",
+    "PRAGMA user_version = 3",
+};
+
 const char* const kUpgradeV1[] = {
     "ALTER TABLE audit_event ADD COLUMN completed_at TEXT",
     "ALTER TABLE audit_event ADD COLUMN spool_cleaned_at TEXT",
@@ -155,12 +162,12 @@ bool AuditQueue::migrate(QString* error)
     }
     const int current = version.value(0).toInt();
     version.finish();
-    if (current >= 3) {
+    if (current >= 4) {
         return fail(
             QCoreApplication::translate("Quillo::doc-audit/audit_queue", "审计队列版本过新，当前程序无法安全读取"),
             error);
     }
-    if (current == 2) {
+    if (current == 3) {
         return true;
     }
     const auto run = [this, error](const auto& statements) {
@@ -171,7 +178,12 @@ bool AuditQueue::migrate(QString* error)
         }
         return true;
     };
-    return inTransaction([&] { return current == 0 ? run(kSchemaV2) : run(kUpgradeV1); }, error);
+    return inTransaction(
+        [&] {
+            const bool atTwo = current == 2 || (current == 0 ? run(kSchemaV2) : run(kUpgradeV1));
+            return atTwo && run(kUpgradeV2);
+        },
+        error);
 }
 
 bool AuditQueue::inTransaction(const std::function<bool()>& work, QString* error)
@@ -315,7 +327,7 @@ QList<AuditQueueEntry> AuditQueue::fetchReady(const QDateTime& now, int limit)
     for (;;) {
         QSqlQuery query(database_);
         query.prepare(QStringLiteral("SELECT client_event_id, event_json, state, retry_count, next_attempt_at, "
-                                     "last_error FROM audit_event WHERE state='PENDING' OR (state='RETRY_WAIT' AND "
+                                     "last_error, completion_sent_at FROM audit_event WHERE state='PENDING' OR (state='RETRY_WAIT' AND "
                                      "next_attempt_at<=?) ORDER BY created_at LIMIT ?"));
         query.addBindValue(auditTimeText(now));
         query.addBindValue(bounded);
@@ -335,6 +347,7 @@ QList<AuditQueueEntry> AuditQueue::fetchReady(const QDateTime& now, int limit)
             entry.retryCount = query.value(3).toInt();
             entry.nextAttemptAt = parseAuditTime(query.value(4).toString());
             entry.lastError = query.value(5).toString();
+            entry.completionSent = !query.value(6).isNull();
             if (valid) {
                 entries.append(entry);
             } else {
@@ -494,6 +507,17 @@ bool AuditQueue::markPagesUploaded(const QString& clientEventId, const QList<int
                                [&](int pageNo) { return markPageUploaded(clientEventId, pageNo, error); });
         },
         error);
+}
+
+bool AuditQueue::markCompletionSent(const QString& clientEventId, QString* error)
+{
+    QSqlQuery query(database_);
+    query.prepare(QStringLiteral("UPDATE audit_event SET completion_sent_at=?, updated_at=? WHERE client_event_id=?"));
+    const QString now = nowText();
+    query.addBindValue(now);
+    query.addBindValue(now);
+    query.addBindValue(clientEventId);
+    return updateOne(query, QString(), error);
 }
 
 bool AuditQueue::markRetry(const QString& clientEventId, const QString& errorText, const QDateTime& nextAttemptAt,

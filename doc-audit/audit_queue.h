@@ -40,6 +40,9 @@ struct AuditQueueEntry {
     int retryCount = 0;
     QDateTime nextAttemptAt;
     QString lastError;
+    // Its completion went to the server once: whether the server holds it
+    // is asked before it is sent again.
+    bool completionSent = false;
 };
 
 struct AuditCleanupCandidate {
@@ -84,6 +87,7 @@ public:
     bool markPageUploaded(const QString& clientEventId, int pageNo, QString* error);
     // All of them or none, in one transaction.
     bool markPagesUploaded(const QString& clientEventId, const QList<int>& pageNos, QString* error);
+    bool markCompletionSent(const QString& clientEventId, QString* error);
     bool markRetry(const QString& clientEventId, const QString& errorText, const QDateTime& nextAttemptAt,
                    QString* error);
     bool markComplete(const QString& clientEventId, QString* error);

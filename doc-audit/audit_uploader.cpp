@@ -75,6 +75,7 @@ AuditUploader::AuditUploader(AuditQueue* queue, DeviceApiClient* client, const Q
         connect(client_, &DeviceApiClient::eventUpsertFinished, this, &AuditUploader::onEventUpsertFinished);
         connect(client_, &DeviceApiClient::pageUploadFinished, this, &AuditUploader::onPageUploadFinished);
         connect(client_, &DeviceApiClient::eventCompleteFinished, this, &AuditUploader::onEventCompleteFinished);
+        connect(client_, &DeviceApiClient::uploadStateFinished, this, &AuditUploader::onUploadStateFinished);
     }
 }
 
@@ -176,8 +177,35 @@ void AuditUploader::tick()
         return;
     }
     pages_ = queue_->pages(current_.event.clientEventId);
+    if (current_.completionSent) {
+        // The server may have recorded that completion with its answer lost
+        // (a kill, a time-out): a second one would count the event twice.
+        phase_ = AskingState;
+        client_->requestUploadState(current_.event.clientEventId);
+        return;
+    }
+    sendCurrent();
+}
+
+void AuditUploader::sendCurrent()
+{
     phase_ = Upserting;
     client_->upsertEvent(current_.event);
+}
+
+void AuditUploader::onUploadStateFinished(const QString& clientEventId, bool success, const QString& message,
+                                          const QJsonObject& data)
+{
+    if (phase_ != AskingState || clientEventId != current_.event.clientEventId) {
+        return;
+    }
+    if (!success) {
+        failCurrent(message);
+    } else if (data.value(QStringLiteral("state")).toString() == QLatin1String("COMPLETE")) {
+        finishCurrent();
+    } else {
+        sendCurrent();
+    }
 }
 
 void AuditUploader::onEventUpsertFinished(const QString& clientEventId, bool success, const QString& message,
@@ -206,6 +234,14 @@ void AuditUploader::uploadNextPage()
         std::find_if(pages_.cbegin(), pages_.cend(), [](const AuditPage& page) { return !page.uploaded; });
     const QString& id = current_.event.clientEventId;
     if (next == pages_.cend()) {
+        // Committed before the request leaves: whatever happens to the
+        // answer, a restart asks the server before completing again.
+        QString markError;
+        if (!current_.completionSent && !queue_->markCompletionSent(id, &markError)) {
+            failCurrent(markError);
+            return;
+        }
+        current_.completionSent = true;
         phase_ = Completing;
         client_->completeEvent(id);
         return;

@@ -61,7 +61,9 @@ signals:
     void pendingCountChanged(int count);
 
 private:
-    enum Phase { Idle = 0, Upserting = 1, UploadingPage = 2, Completing = 3 };
+    // AskingState: a completion was sent before the program was stopped;
+    // whether the server holds it decides whether it goes again.
+    enum Phase { Idle = 0, Upserting = 1, UploadingPage = 2, Completing = 3, AskingState = 4 };
 
     void tick();
     void scheduleStep();
@@ -71,6 +73,9 @@ private:
                               const QJsonObject& data);
     void onEventCompleteFinished(const QString& clientEventId, bool success, const QString& message,
                                  const QJsonObject& data);
+    void onUploadStateFinished(const QString& clientEventId, bool success, const QString& message,
+                               const QJsonObject& data);
+    void sendCurrent();
     void uploadNextPage();
     void finishCurrent();
     void failCurrent(const QString& message);

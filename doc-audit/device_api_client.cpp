@@ -113,7 +113,7 @@ void DeviceApiClient::enrollDevice(const QString& accessPassword, const QString&
     body.insert(QStringLiteral("deviceName"), deviceName.trimmed());
     body.insert(QStringLiteral("installationId"), installationId);
     sendJson("POST", QStringLiteral("/devices/enroll"), body, false, true,
-             [this](bool success, const QString& message, const QJsonObject& data) {
+             [this](bool success, const QString& message, const QJsonObject& data, int) {
                  emit deviceEnrollFinished(success, message, data);
              });
 }
@@ -123,7 +123,7 @@ void DeviceApiClient::heartbeat(const QJsonArray& externalDevices)
     QJsonObject body = clientInfo();
     body.insert(QStringLiteral("externalDevices"), externalDevices);
     sendJson("POST", QStringLiteral("/heartbeat"), body, true, false,
-             [this](bool success, const QString& message, const QJsonObject& data) {
+             [this](bool success, const QString& message, const QJsonObject& data, int) {
                  emit heartbeatFinished(success, message, data);
              });
 }
@@ -132,7 +132,7 @@ void DeviceApiClient::upsertEvent(const AuditEvent& event)
 {
     const QString id = event.clientEventId;
     sendJson("PUT", eventPath(id), auditEventToJson(event), true, false,
-             [this, id](bool success, const QString& message, const QJsonObject& data) {
+             [this, id](bool success, const QString& message, const QJsonObject& data, int) {
                  emit eventUpsertFinished(id, success, message, data);
              });
 }
@@ -140,8 +140,21 @@ void DeviceApiClient::upsertEvent(const AuditEvent& event)
 void DeviceApiClient::completeEvent(const QString& clientEventId)
 {
     sendJson("POST", eventPath(clientEventId) + QStringLiteral("/complete"), QJsonObject(), true, false,
-             [this, clientEventId](bool success, const QString& message, const QJsonObject& data) {
+             [this, clientEventId](bool success, const QString& message, const QJsonObject& data, int) {
                  emit eventCompleteFinished(clientEventId, success, message, data);
+             });
+}
+
+void DeviceApiClient::requestUploadState(const QString& clientEventId)
+{
+    sendJson("GET", eventPath(clientEventId), QJsonObject(), true, false,
+             [this, clientEventId](bool success, const QString& message, const QJsonObject& data, int status) {
+                 if (!success && (status == 404 || status == 405 || status == 501)) {
+                     emit uploadStateFinished(clientEventId, true, message,
+                                              {{QStringLiteral("state"), QStringLiteral("UNKNOWN")}});
+                     return;
+                 }
+                 emit uploadStateFinished(clientEventId, success, message, data);
              });
 }
 
@@ -150,7 +163,7 @@ void DeviceApiClient::uploadPage(const QString& clientEventId, const AuditPage& 
 {
     const int pageNo = page.pageNo;
     const Completion completion = [this, clientEventId, pageNo](bool success, const QString& message,
-                                                                const QJsonObject& data) {
+                                                                const QJsonObject& data, int) {
         emit pageUploadFinished(clientEventId, pageNo, success, message, data);
     };
     QString refusal;
@@ -282,13 +295,14 @@ void DeviceApiClient::sendJson(const QByteArray& verb, const QString& endpoint, 
 
 void DeviceApiClient::failLater(const QString& message, const Completion& completion)
 {
-    QTimer::singleShot(0, this, [completion, message] { completion(false, message, {}); });
+    QTimer::singleShot(0, this, [completion, message] { completion(false, message, {}, 0); });
 }
 
 void DeviceApiClient::dispatch(QNetworkReply* reply, bool authenticated, const Completion& completion)
 {
     if (!reply) {
-        completion(false, QCoreApplication::translate("Quillo::doc-audit/device_api_client", "无法创建网络请求"), {});
+        completion(false, QCoreApplication::translate("Quillo::doc-audit/device_api_client", "无法创建网络请求"), {},
+                   0);
         return;
     }
     // The time-out fires only when nothing arrives; a body that never ends
@@ -346,16 +360,16 @@ void DeviceApiClient::handleReply(QNetworkReply* reply, bool authenticated, cons
         completion(false,
                    QCoreApplication::translate("Quillo::doc-audit/device_api_client",
                                                "后台应答超过 1 MB，已中止接收"),
-                   {});
+                   {}, 0);
         return;
     }
-    const DeviceReply parsed =
-        parseDeviceReply(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
-                         reply->error() != QNetworkReply::NoError, reply->errorString());
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const DeviceReply parsed = parseDeviceReply(status, reply->readAll(), reply->error() != QNetworkReply::NoError,
+                                                reply->errorString());
     if (authenticated && parsed.authorizationRefused) {
         emit authorizationInvalid(parsed.message);
     }
-    completion(parsed.success, parsed.message, parsed.data);
+    completion(parsed.success, parsed.message, parsed.data, status);
 }
 
 } // namespace doc::audit

@@ -76,6 +76,12 @@ public:
     // page's size and resolution are sent.
     void uploadPage(const QString& clientEventId, const AuditPage& page, bool includeOriginal, bool includeThumbnail);
     void completeEvent(const QString& clientEventId);
+    // GET /events/<id>: whether the server holds the event and its
+    // completion, as "state" in the data ("COMPLETE" once completed). A
+    // server that does not know the event, or has no such endpoint (404,
+    // 405, 501), is reported as a success with the state "UNKNOWN", so that
+    // the caller sends the event the ordinary way.
+    void requestUploadState(const QString& clientEventId);
 
 signals:
     void deviceEnrollFinished(bool success, const QString& message, const QJsonObject& data);
@@ -86,10 +92,13 @@ signals:
                             const QJsonObject& data);
     void eventCompleteFinished(const QString& clientEventId, bool success, const QString& message,
                                const QJsonObject& data);
+    void uploadStateFinished(const QString& clientEventId, bool success, const QString& message,
+                             const QJsonObject& data);
     void authorizationInvalid(const QString& message);
 
 private:
-    using Completion = std::function<void(bool, const QString&, const QJsonObject&)>;
+    // Success, message, data and the HTTP status (0 without an answer).
+    using Completion = std::function<void(bool, const QString&, const QJsonObject&, int)>;
 
     QJsonObject clientInfo() const;
     // The URL of an endpoint, or an empty URL with the reason nothing may be

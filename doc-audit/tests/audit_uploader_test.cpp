@@ -251,6 +251,58 @@ TEST_F(AuditUploaderTest, ARefusedDeviceIsReportedBeforeItsEventWaits)
     EXPECT_EQ(column(1, "state"), QStringLiteral("RETRY_WAIT"));
 }
 
+// An event whose completion was sent before the program stopped asks the
+// server first: one that holds the completion gets no second one, one that
+// does not know the event gets it the ordinary way, and one that cannot
+// answer is asked again later.
+TEST_F(AuditUploaderTest, ACompletionSentBeforeIsNotSentTwice)
+{
+    const QByteArray base = "/api/device/v1/events/" + eventId(1).toLatin1();
+    const struct {
+        const char* what;
+        bool serverHoldsIt;
+        StubReply stateReply;
+        QList<QByteArray> requests;
+        const char* state;
+    } cases[] = {
+        {"server holds it", true, {}, {"GET "}, "COMPLETE"},
+        {"server lost it", false, {404, R"({"code":404,"msg":"event not sent"})"},
+         {"GET ", "PUT ", "PUT /pages/1", "POST /complete"}, "COMPLETE"},
+        {"no state endpoint", true, {501, "not implemented"}, {"GET ", "PUT ", "POST /complete"}, "COMPLETE"},
+        {"server unreachable", true, StubReply(0, {}, 0, true), {"GET "}, "RETRY_WAIT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        raw.exec(QStringLiteral("DELETE FROM audit_page"));
+        raw.exec(QStringLiteral("DELETE FROM audit_event"));
+        QDir(spool).removeRecursively();
+        server.events.clear();
+        server.stub.requests.clear();
+        server.completedTwice = 0;
+        record(1, 1);
+        ASSERT_TRUE(queue.markCompletionSent(eventId(1), nullptr));
+        if (c.serverHoldsIt) {
+            server.events[eventId(1)].complete = true;
+            server.events[eventId(1)].pages.insert(1, {});
+        }
+        if (c.stateReply.status != 200) {
+            server.stub.queue(base, c.stateReply);
+        }
+        AuditUploader uploader(&queue, &client, spool);
+        QSignalSpy errors(&uploader, &AuditUploader::uploadError);
+        uploader.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return column(1, "state") == QLatin1String(c.state); }, 10000));
+        uploader.stop();
+        QTest::qWait(50);
+        QList<QByteArray> paths;
+        for (const ReceivedRequest& request : server.stub.requests) {
+            paths.append(request.method + " " + request.path.mid(base.size()));
+        }
+        EXPECT_EQ(paths, c.requests);
+        EXPECT_EQ(server.completedTwice, c.serverHoldsIt && c.requests.contains("POST /complete") ? 1 : 0);
+    }
+}
+
 // Stopped while an event is in flight: that event still finishes, and no
 // other is started.
 // An event that no longer reads back is set aside: it stops counting
