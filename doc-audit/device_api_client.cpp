@@ -113,7 +113,10 @@ void DeviceApiClient::enrollDevice(const QString& accessPassword, const QString&
     body.insert(QStringLiteral("deviceName"), deviceName.trimmed());
     body.insert(QStringLiteral("installationId"), installationId);
     sendJson("POST", QStringLiteral("/devices/enroll"), body, false, true,
-             [this](bool success, const QString& message, const QJsonObject& data, int) {
+             [this](bool success, const QString& message, const QJsonObject& data, const Outcome& outcome) {
+                 if (!success && outcome.unreachable) {
+                     emit enrollmentServerUnreachable(message);
+                 }
                  emit deviceEnrollFinished(success, message, data);
              });
 }
@@ -123,7 +126,7 @@ void DeviceApiClient::heartbeat(const QJsonArray& externalDevices)
     QJsonObject body = clientInfo();
     body.insert(QStringLiteral("externalDevices"), externalDevices);
     sendJson("POST", QStringLiteral("/heartbeat"), body, true, false,
-             [this](bool success, const QString& message, const QJsonObject& data, int) {
+             [this](bool success, const QString& message, const QJsonObject& data, const Outcome&) {
                  emit heartbeatFinished(success, message, data);
              });
 }
@@ -132,7 +135,7 @@ void DeviceApiClient::upsertEvent(const AuditEvent& event)
 {
     const QString id = event.clientEventId;
     sendJson("PUT", eventPath(id), auditEventToJson(event), true, false,
-             [this, id](bool success, const QString& message, const QJsonObject& data, int) {
+             [this, id](bool success, const QString& message, const QJsonObject& data, const Outcome&) {
                  emit eventUpsertFinished(id, success, message, data);
              });
 }
@@ -140,7 +143,7 @@ void DeviceApiClient::upsertEvent(const AuditEvent& event)
 void DeviceApiClient::completeEvent(const QString& clientEventId)
 {
     sendJson("POST", eventPath(clientEventId) + QStringLiteral("/complete"), QJsonObject(), true, false,
-             [this, clientEventId](bool success, const QString& message, const QJsonObject& data, int) {
+             [this, clientEventId](bool success, const QString& message, const QJsonObject& data, const Outcome&) {
                  emit eventCompleteFinished(clientEventId, success, message, data);
              });
 }
@@ -148,7 +151,9 @@ void DeviceApiClient::completeEvent(const QString& clientEventId)
 void DeviceApiClient::requestUploadState(const QString& clientEventId)
 {
     sendJson("GET", eventPath(clientEventId), QJsonObject(), true, false,
-             [this, clientEventId](bool success, const QString& message, const QJsonObject& data, int status) {
+             [this, clientEventId](bool success, const QString& message, const QJsonObject& data,
+                                   const Outcome& outcome) {
+                 const int status = outcome.httpStatus;
                  if (!success && (status == 404 || status == 405 || status == 501)) {
                      emit uploadStateFinished(clientEventId, true, message,
                                               {{QStringLiteral("state"), QStringLiteral("UNKNOWN")}});
@@ -163,7 +168,7 @@ void DeviceApiClient::uploadPage(const QString& clientEventId, const AuditPage& 
 {
     const int pageNo = page.pageNo;
     const Completion completion = [this, clientEventId, pageNo](bool success, const QString& message,
-                                                                const QJsonObject& data, int) {
+                                                                const QJsonObject& data, const Outcome&) {
         emit pageUploadFinished(clientEventId, pageNo, success, message, data);
     };
     QString refusal;
@@ -295,14 +300,14 @@ void DeviceApiClient::sendJson(const QByteArray& verb, const QString& endpoint, 
 
 void DeviceApiClient::failLater(const QString& message, const Completion& completion)
 {
-    QTimer::singleShot(0, this, [completion, message] { completion(false, message, {}, 0); });
+    QTimer::singleShot(0, this, [completion, message] { completion(false, message, {}, {}); });
 }
 
 void DeviceApiClient::dispatch(QNetworkReply* reply, bool authenticated, const Completion& completion)
 {
     if (!reply) {
         completion(false, QCoreApplication::translate("Quillo::doc-audit/device_api_client", "无法创建网络请求"), {},
-                   0);
+                   {});
         return;
     }
     // The time-out fires only when nothing arrives; a body that never ends
@@ -360,7 +365,7 @@ void DeviceApiClient::handleReply(QNetworkReply* reply, bool authenticated, cons
         completion(false,
                    QCoreApplication::translate("Quillo::doc-audit/device_api_client",
                                                "后台应答超过 1 MB，已中止接收"),
-                   {}, 0);
+                   {}, {});
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -369,7 +374,24 @@ void DeviceApiClient::handleReply(QNetworkReply* reply, bool authenticated, cons
     if (authenticated && parsed.authorizationRefused) {
         emit authorizationInvalid(parsed.message);
     }
-    completion(parsed.success, parsed.message, parsed.data, status);
+    Outcome outcome;
+    outcome.httpStatus = status;
+    // A server that answered anything, even a broken TLS handshake, was
+    // reached; these are the cases where nothing did.
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        outcome.unreachable = status == 0;
+        break;
+    default:
+        break;
+    }
+    completion(parsed.success, parsed.message, parsed.data, outcome);
 }
 
 } // namespace doc::audit

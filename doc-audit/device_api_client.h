@@ -95,10 +95,18 @@ signals:
     void uploadStateFinished(const QString& clientEventId, bool success, const QString& message,
                              const QJsonObject& data);
     void authorizationInvalid(const QString& message);
+    // Raised just before a failed enrolment's completion when no server
+    // answered at all: no connection, unknown host, time-out.
+    void enrollmentServerUnreachable(const QString& message);
 
 private:
-    // Success, message, data and the HTTP status (0 without an answer).
-    using Completion = std::function<void(bool, const QString&, const QJsonObject&, int)>;
+    // How a request ended beyond its envelope.
+    struct Outcome {
+        int httpStatus = 0;
+        // Nothing answered: no connection, unknown host, time-out.
+        bool unreachable = false;
+    };
+    using Completion = std::function<void(bool, const QString&, const QJsonObject&, const Outcome&)>;
 
     QJsonObject clientInfo() const;
     // The URL of an endpoint, or an empty URL with the reason nothing may be

@@ -258,4 +258,18 @@ bool DeviceBindingStore::writeDeviceBinding(const DeviceBinding& binding, QStrin
     return true;
 }
 
+bool DeviceBindingStore::removeDeviceBinding(QString* error) const
+{
+    bool removed = true;
+    for (const QString& path : paths_) {
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
+            removed = QFile::remove(path) && removed;
+        }
+    }
+    if (!removed && error) {
+        *error = QCoreApplication::translate("Quillo::doc-audit/device_settings", "无法删除本机保存的设备绑定信息");
+    }
+    return removed;
+}
+
 } // namespace doc::audit

@@ -416,8 +416,47 @@ void DeviceManagementSettingsPage::onEnrollmentFinished(bool success, const QStr
         setEditing(false);
     } else {
         showMessage(message);
+        if (DeviceAuditManager::instance().canUnbindLocally()) {
+            offerLocalUnbind();
+        }
     }
     refreshStatus();
+}
+
+void DeviceManagementSettingsPage::offerLocalUnbind()
+{
+    DeviceAuditManager& manager = DeviceAuditManager::instance();
+    const QString server = manager.serverUrl();
+    const QPointer<DeviceManagementSettingsPage> self(this);
+    auto* dialog = new OverlayDialog(dialogHost(this));
+    dialog->setCardWidth(520);
+    dialog->setTitle(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "无法连接当前绑定的后台"));
+    dialog->setMessage(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
+                                    "当前绑定的后台 %1 无法连接，更换后台需要它的确认。\n\n"
+                                    "如果该后台已停用，管理员可以在本机解除绑定：本机保存的绑定信息将被删除，"
+                                    "尚未上传的 %2 个审计事件会保留，并在绑定新的后台后上传到新的后台。")
+            .arg(server)
+            .arg(manager.queuedEventCount()));
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "取消"),
+                      QStringLiteral("cancel"), true);
+    dialog->addButton(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "我是管理员，在本机解除绑定"),
+        QStringLiteral("unbind"), false);
+    if (dialog->exec() != QLatin1String("unbind") || !self) {
+        return;
+    }
+    QString error;
+    if (!manager.unbindLocally(&error)) {
+        showMessage(error);
+        return;
+    }
+    pendingAccessPassword_.clear();
+    setEditing(false);
+    showMessage(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
+                                            "已在本机解除与 %1 的绑定，请输入接入密码绑定新的后台")
+                    .arg(server));
 }
 
 void DeviceManagementSettingsPage::showMessage(const QString& message)
