@@ -1,7 +1,10 @@
 #include "doc-audit/audit_queue.h"
 
+#include "doc-audit/owner_only_files.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUuid>
@@ -20,6 +23,7 @@ QString nowText()
 }
 
 constexpr int kStoredErrorLength = 2000;
+constexpr int kQuarantineKeptDays = 7;
 
 const char* const kSchemaV2[] = {
     "CREATE TABLE audit_event (client_event_id TEXT PRIMARY KEY, event_json TEXT NOT NULL, state TEXT NOT NULL, "
@@ -34,6 +38,13 @@ const char* const kSchemaV2[] = {
     "CREATE INDEX idx_audit_event_ready ON audit_event(state, next_attempt_at, created_at)",
     "CREATE INDEX idx_audit_event_cleanup ON audit_event(state, spool_cleaned_at, next_cleanup_at)",
     "PRAGMA user_version = 2",
+};
+
+// Version 3: when the completion of an event was sent, committed before it
+// leaves, so that after a kill the server is asked before it goes again.
+const char* const kUpgradeV2[] = {
+    "ALTER TABLE audit_event ADD COLUMN completion_sent_at TEXT",
+    "PRAGMA user_version = 3",
 };
 
 const char* const kUpgradeV1[] = {
@@ -108,13 +119,24 @@ bool AuditQueue::open(QString* error)
         return true;
     }
     const QString folder = QFileInfo(databasePath_).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!makeOwnerOnlyFolder(folder)) {
         return fail(
             QCoreApplication::translate("Quillo::doc-audit/audit_queue", "无法创建审计队列目录：%1").arg(folder),
             error);
     }
     if (!database_.isValid()) {
         database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    }
+    // SQLite gives the -wal and -shm files the database file's permissions;
+    // a new database is therefore made owner-only before SQLite opens it.
+    if (!QFileInfo::exists(databasePath_)) {
+        QFile created(databasePath_);
+        if (created.open(QIODevice::WriteOnly)) {
+            created.close();
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        restrictFileToOwner(databasePath_ + QLatin1String(suffix));
     }
     database_.setDatabaseName(databasePath_);
     if (!database_.open()) {
@@ -140,16 +162,13 @@ bool AuditQueue::migrate(QString* error)
     }
     const int current = version.value(0).toInt();
     version.finish();
-    if (current >= 3) {
+    if (current >= 4) {
         return fail(
             QCoreApplication::translate("Quillo::doc-audit/audit_queue", "审计队列版本过新，当前程序无法安全读取"),
             error);
     }
-    if (current == 2) {
+    if (current == 3) {
         return true;
-    }
-    if (!database_.transaction()) {
-        return fail(database_.lastError().text(), error);
     }
     const auto run = [this, error](const auto& statements) {
         for (const char* statement : statements) {
@@ -159,7 +178,20 @@ bool AuditQueue::migrate(QString* error)
         }
         return true;
     };
-    if (!(current == 0 ? run(kSchemaV2) : run(kUpgradeV1))) {
+    return inTransaction(
+        [&] {
+            const bool atTwo = current == 2 || (current == 0 ? run(kSchemaV2) : run(kUpgradeV1));
+            return atTwo && run(kUpgradeV2);
+        },
+        error);
+}
+
+bool AuditQueue::inTransaction(const std::function<bool()>& work, QString* error)
+{
+    if (!database_.transaction()) {
+        return fail(database_.lastError().text(), error);
+    }
+    if (!work()) {
         database_.rollback();
         return false;
     }
@@ -175,9 +207,30 @@ bool AuditQueue::recoverInterruptedUploads(QString* error)
 {
     // The program ended while an event was claimed: it starts again, and the
     // pages already confirmed stay confirmed.
-    return execStatement(QStringLiteral("UPDATE audit_event SET state='PENDING', "
-                                        "updated_at=strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE state='UPLOADING'"),
-                         error);
+    if (!execStatement(QStringLiteral("UPDATE audit_event SET state='PENDING', "
+                                      "updated_at=strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE state='UPLOADING'"),
+                       error)) {
+        return false;
+    }
+    // Rows set aside before quarantined files were cleaned up get their week
+    // from now.
+    QSqlQuery query(database_);
+    query.prepare(QStringLiteral("UPDATE audit_event SET next_cleanup_at=? WHERE state='QUARANTINED' AND "
+                                 "next_cleanup_at IS NULL AND spool_cleaned_at IS NULL"));
+    query.addBindValue(auditTimeText(QDateTime::currentDateTimeUtc().addDays(kQuarantineKeptDays)));
+    return query.exec() || failQuery(query, error);
+}
+
+bool AuditQueue::contains(const QString& clientEventId)
+{
+    QSqlQuery query(database_);
+    query.prepare(QStringLiteral("SELECT 1 FROM audit_event WHERE client_event_id=?"));
+    query.addBindValue(clientEventId);
+    if (!query.exec()) {
+        failQuery(query, nullptr);
+        return true;
+    }
+    return query.next();
 }
 
 bool AuditQueue::enqueue(const AuditEvent& event, const QList<AuditPage>& pages, QString* error)
@@ -274,7 +327,7 @@ QList<AuditQueueEntry> AuditQueue::fetchReady(const QDateTime& now, int limit)
     for (;;) {
         QSqlQuery query(database_);
         query.prepare(QStringLiteral("SELECT client_event_id, event_json, state, retry_count, next_attempt_at, "
-                                     "last_error FROM audit_event WHERE state='PENDING' OR (state='RETRY_WAIT' AND "
+                                     "last_error, completion_sent_at FROM audit_event WHERE state='PENDING' OR (state='RETRY_WAIT' AND "
                                      "next_attempt_at<=?) ORDER BY created_at LIMIT ?"));
         query.addBindValue(auditTimeText(now));
         query.addBindValue(bounded);
@@ -294,6 +347,7 @@ QList<AuditQueueEntry> AuditQueue::fetchReady(const QDateTime& now, int limit)
             entry.retryCount = query.value(3).toInt();
             entry.nextAttemptAt = parseAuditTime(query.value(4).toString());
             entry.lastError = query.value(5).toString();
+            entry.completionSent = !query.value(6).isNull();
             if (valid) {
                 entries.append(entry);
             } else {
@@ -303,7 +357,7 @@ QList<AuditQueueEntry> AuditQueue::fetchReady(const QDateTime& now, int limit)
         query.finish();
         bool setAside = false;
         for (const auto& [id, state] : unreadable) {
-            setAside = quarantine(id, state) || setAside;
+            setAside = quarantine(id, state, now) || setAside;
         }
         // Rows set aside make room for readable ones behind them.
         if (!setAside || entries.size() >= bounded) {
@@ -312,13 +366,16 @@ QList<AuditQueueEntry> AuditQueue::fetchReady(const QDateTime& now, int limit)
     }
 }
 
-bool AuditQueue::quarantine(const QString& clientEventId, const QString& state)
+bool AuditQueue::quarantine(const QString& clientEventId, const QString& state, const QDateTime& now)
 {
+    // Its files are kept for inspection as long as a completed event's row,
+    // then removed by the uploader's housekeeping.
     QSqlQuery query(database_);
-    query.prepare(QStringLiteral("UPDATE audit_event SET state='QUARANTINED', last_error=?, updated_at=? WHERE "
-                                 "client_event_id=? AND state=?"));
+    query.prepare(QStringLiteral("UPDATE audit_event SET state='QUARANTINED', last_error=?, updated_at=?, "
+                                 "next_cleanup_at=? WHERE client_event_id=? AND state=?"));
     query.addBindValue(QStringLiteral("event_json unreadable"));
-    query.addBindValue(nowText());
+    query.addBindValue(auditTimeText(now));
+    query.addBindValue(auditTimeText(now.addDays(kQuarantineKeptDays)));
     query.addBindValue(clientEventId);
     query.addBindValue(state);
     if (!query.exec() || query.numRowsAffected() != 1) {
@@ -365,9 +422,11 @@ QList<AuditPage> AuditQueue::pages(const QString& clientEventId)
 QList<AuditCleanupCandidate> AuditQueue::cleanupCandidates(const QDateTime& now, int limit)
 {
     QSqlQuery query(database_);
-    query.prepare(QStringLiteral("SELECT client_event_id, cleanup_retry_count FROM audit_event WHERE state='COMPLETE' "
-                                 "AND spool_cleaned_at IS NULL AND (next_cleanup_at IS NULL OR next_cleanup_at<=?) "
-                                 "ORDER BY completed_at LIMIT ?"));
+    query.prepare(QStringLiteral("SELECT client_event_id, cleanup_retry_count, state FROM audit_event WHERE "
+                                 "spool_cleaned_at IS NULL AND ((state='COMPLETE' AND (next_cleanup_at IS NULL OR "
+                                 "next_cleanup_at<=?)) OR (state='QUARANTINED' AND next_cleanup_at<=?)) "
+                                 "ORDER BY coalesce(completed_at, next_cleanup_at) LIMIT ?"));
+    query.addBindValue(auditTimeText(now));
     query.addBindValue(auditTimeText(now));
     query.addBindValue(std::clamp(limit, 1, 100));
     if (!query.exec()) {
@@ -376,7 +435,8 @@ QList<AuditCleanupCandidate> AuditQueue::cleanupCandidates(const QDateTime& now,
     }
     QList<AuditCleanupCandidate> result;
     while (query.next()) {
-        result.append({query.value(0).toString(), query.value(1).toInt()});
+        result.append({query.value(0).toString(), query.value(1).toInt(),
+                       query.value(2).toString() == QLatin1String("QUARANTINED")});
     }
     return result;
 }
@@ -395,7 +455,8 @@ qint64 AuditQueue::pendingBytes()
 {
     QSqlQuery query(database_);
     if (!query.exec(QStringLiteral("SELECT coalesce(sum(p.original_size+p.thumbnail_size),0) FROM audit_page p JOIN "
-                                   "audit_event e ON e.client_event_id=p.client_event_id WHERE e.state!='COMPLETE'"))
+                                   "audit_event e ON e.client_event_id=p.client_event_id WHERE e.state NOT IN ('COMPLETE', "
+                                   "'QUARANTINED')"))
         || !query.next()) {
         failQuery(query, nullptr);
         return 0;
@@ -435,6 +496,30 @@ bool AuditQueue::markPageUploaded(const QString& clientEventId, int pageNo, QStr
                      error);
 }
 
+bool AuditQueue::markPagesUploaded(const QString& clientEventId, const QList<int>& pageNos, QString* error)
+{
+    if (pageNos.isEmpty()) {
+        return true;
+    }
+    return inTransaction(
+        [&] {
+            return std::all_of(pageNos.cbegin(), pageNos.cend(),
+                               [&](int pageNo) { return markPageUploaded(clientEventId, pageNo, error); });
+        },
+        error);
+}
+
+bool AuditQueue::markCompletionSent(const QString& clientEventId, QString* error)
+{
+    QSqlQuery query(database_);
+    query.prepare(QStringLiteral("UPDATE audit_event SET completion_sent_at=?, updated_at=? WHERE client_event_id=?"));
+    const QString now = nowText();
+    query.addBindValue(now);
+    query.addBindValue(now);
+    query.addBindValue(clientEventId);
+    return updateOne(query, QString(), error);
+}
+
 bool AuditQueue::markRetry(const QString& clientEventId, const QString& errorText, const QDateTime& nextAttemptAt,
                            QString* error)
 {
@@ -466,7 +551,7 @@ bool AuditQueue::markSpoolCleaned(const QString& clientEventId, QString* error)
     const QString now = nowText();
     QSqlQuery query(database_);
     query.prepare(QStringLiteral("UPDATE audit_event SET spool_cleaned_at=?, next_cleanup_at=NULL, cleanup_error=NULL, "
-                                 "updated_at=? WHERE client_event_id=? AND state='COMPLETE'"));
+                                 "updated_at=? WHERE client_event_id=? AND state IN ('COMPLETE', 'QUARANTINED')"));
     query.addBindValue(now);
     query.addBindValue(now);
     query.addBindValue(clientEventId);
@@ -480,8 +565,8 @@ bool AuditQueue::markCleanupRetry(const QString& clientEventId, const QString& e
 {
     QSqlQuery query(database_);
     query.prepare(QStringLiteral("UPDATE audit_event SET cleanup_retry_count=cleanup_retry_count+1, next_cleanup_at=?, "
-                                 "cleanup_error=?, updated_at=? WHERE client_event_id=? AND state='COMPLETE' AND "
-                                 "spool_cleaned_at IS NULL"));
+                                 "cleanup_error=?, updated_at=? WHERE client_event_id=? AND state IN ('COMPLETE', "
+                                 "'QUARANTINED') AND spool_cleaned_at IS NULL"));
     query.addBindValue(auditTimeText(nextCleanupAt));
     query.addBindValue(errorText.left(kStoredErrorLength));
     query.addBindValue(nowText());

@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 #include <QtSql/QSqlDatabase>
 
+#include <functional>
+
 class QSqlQuery;
 
 namespace doc::audit {
@@ -38,11 +40,16 @@ struct AuditQueueEntry {
     int retryCount = 0;
     QDateTime nextAttemptAt;
     QString lastError;
+    // Its completion went to the server once: whether the server holds it
+    // is asked before it is sent again.
+    bool completionSent = false;
 };
 
 struct AuditCleanupCandidate {
     QString clientEventId;
     int cleanupRetryCount = 0;
+    // Set aside as unreadable a week ago, rather than completed.
+    bool quarantined = false;
 };
 
 // The durable store between recording and upload: "audit-queue.db", one row
@@ -69,10 +76,18 @@ public:
     QList<AuditPage> pages(const QString& clientEventId);
     QList<AuditCleanupCandidate> cleanupCandidates(const QDateTime& now, int limit);
     int pendingCount();
+    // Staged bytes of the events still to upload; quarantined ones never
+    // will be, and do not count.
     qint64 pendingBytes();
+    // Whether a row names this event; true also when the query fails, so
+    // that nothing is removed on a guess.
+    bool contains(const QString& clientEventId);
 
     bool claim(const QString& clientEventId, QString* error);
     bool markPageUploaded(const QString& clientEventId, int pageNo, QString* error);
+    // All of them or none, in one transaction.
+    bool markPagesUploaded(const QString& clientEventId, const QList<int>& pageNos, QString* error);
+    bool markCompletionSent(const QString& clientEventId, QString* error);
     bool markRetry(const QString& clientEventId, const QString& errorText, const QDateTime& nextAttemptAt,
                    QString* error);
     bool markComplete(const QString& clientEventId, QString* error);
@@ -88,7 +103,9 @@ private:
     bool execStatement(const QString& sql, QString* error);
     bool migrate(QString* error);
     bool recoverInterruptedUploads(QString* error);
-    bool quarantine(const QString& clientEventId, const QString& state);
+    bool quarantine(const QString& clientEventId, const QString& state, const QDateTime& now);
+    // Commits when `work` succeeds, else rolls back; false on either failure.
+    bool inTransaction(const std::function<bool()>& work, QString* error);
     bool fail(const QString& message, QString* error);
     bool failQuery(const QSqlQuery& query, QString* error);
     // A prepared statement that must change exactly one row.

@@ -1,5 +1,7 @@
 #include "doc-audit/audit_recorder.h"
 
+#include "doc-audit/owner_only_files.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -80,6 +82,8 @@ bool writeAuditSpoolImage(const QString& path, const QImage& image, const char* 
         setError(error, QCoreApplication::translate("Quillo::doc-audit/audit_recorder", "无法创建审计暂存图片"));
         return false;
     }
+    // Page images are evidence: this account's only, whatever the umask.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QImageWriter writer(&file, format);
     if (quality >= 0) {
         writer.setQuality(quality);
@@ -163,7 +167,7 @@ bool AuditRecorder::record(AuditEvent event, const QList<AuditPageImage>& pages,
     }
     event.pageCount = static_cast<int>(pages.size());
 
-    if (!QDir().mkpath(spoolRoot_)) {
+    if (!makeOwnerOnlyFolder(spoolRoot_)) {
         return enqueueMetadataOnly(
             event, QStringLiteral("SPOOL_UNAVAILABLE"),
             QCoreApplication::translate("Quillo::doc-audit/audit_recorder", "无法创建审计图片暂存目录"), error);
@@ -177,7 +181,7 @@ bool AuditRecorder::record(AuditEvent event, const QList<AuditPageImage>& pages,
             error);
     }
     const QString eventFolder = QDir(spoolRoot_).filePath(event.clientEventId);
-    if (!QDir().mkpath(eventFolder)) {
+    if (!makeOwnerOnlyFolder(eventFolder)) {
         return enqueueMetadataOnly(
             event, QStringLiteral("SPOOL_UNAVAILABLE"),
             QCoreApplication::translate("Quillo::doc-audit/audit_recorder", "无法创建本次审计事件目录"), error);

@@ -10,6 +10,14 @@ namespace doc::audit {
 
 namespace {
 
+const QDateTime kProcessStarted = QDateTime::currentDateTimeUtc();
+
+bool isEventFolderName(const QString& name)
+{
+    const QUuid id = QUuid::fromString(name);
+    return !id.isNull() && id.toString(QUuid::WithoutBraces) == name;
+}
+
 bool refuse(const QString& message, QString* error)
 {
     if (error) {
@@ -63,6 +71,44 @@ bool removeAuditEventSpool(const QString& spoolRoot, const QString& clientEventI
                       error);
     }
     return true;
+}
+
+QDateTime auditProcessStartTime()
+{
+    return kProcessStarted;
+}
+
+int removeOrphanAuditSpoolFolders(const QString& spoolRoot, const std::function<bool(const QString&)>& hasEvent,
+                                  const QDateTime& startedAt)
+{
+    const QDir root(QDir::cleanPath(QFileInfo(spoolRoot).absoluteFilePath()));
+    int removed = 0;
+    const QFileInfoList entries = root.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink()) {
+            // A link would lead a removal out of the spool; only the link goes.
+            if (QFile::remove(entry.absoluteFilePath())) {
+                ++removed;
+                qWarning().noquote() << QStringLiteral("[AuditSpool] link in the spool removed name=%1").arg(entry.fileName());
+            }
+            continue;
+        }
+        if (!entry.isDir() || !isEventFolderName(entry.fileName()) || entry.lastModified() >= startedAt
+            || hasEvent(entry.fileName())) {
+            continue;
+        }
+        const QDir folder(entry.absoluteFilePath());
+        for (const QFileInfo& file : folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (file.isSymLink() || !file.isDir()) {
+                QFile::remove(file.absoluteFilePath());
+            }
+        }
+        if (root.rmdir(entry.fileName())) {
+            ++removed;
+            qWarning().noquote() << QStringLiteral("[AuditSpool] orphan spool folder removed clientEventId=%1").arg(entry.fileName());
+        }
+    }
+    return removed;
 }
 
 } // namespace doc::audit

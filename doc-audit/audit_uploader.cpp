@@ -8,10 +8,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace doc::audit {
 
@@ -36,6 +38,30 @@ QDateTime nextAuditRetryTime(int earlierAttempts, const QDateTime& now, double f
     return now.addSecs(seconds);
 }
 
+QList<int> acceptedAuditPages(const QJsonObject& data, int pageCount, const QList<AuditPage>& pages)
+{
+    QSet<int> staged;
+    for (const AuditPage& page : pages) {
+        if (page.pageNo >= 1 && page.pageNo <= pageCount) {
+            staged.insert(page.pageNo);
+        }
+    }
+    // A server may list a page many times or name pages the event never
+    // had; each real page counts once, whatever the array's length.
+    QList<int> accepted;
+    for (const QJsonValue& value : data.value(QStringLiteral("acceptedPages")).toArray()) {
+        int pageNo = 0;
+        if (jsonWholeNumber(value, &pageNo) && staged.remove(pageNo)) {
+            accepted.append(pageNo);
+        }
+        if (staged.isEmpty()) {
+            break;
+        }
+    }
+    std::sort(accepted.begin(), accepted.end());
+    return accepted;
+}
+
 AuditUploader::AuditUploader(AuditQueue* queue, DeviceApiClient* client, const QString& spoolDirectory, QObject* parent)
     : QObject(parent)
     , queue_(queue)
@@ -49,6 +75,7 @@ AuditUploader::AuditUploader(AuditQueue* queue, DeviceApiClient* client, const Q
         connect(client_, &DeviceApiClient::eventUpsertFinished, this, &AuditUploader::onEventUpsertFinished);
         connect(client_, &DeviceApiClient::pageUploadFinished, this, &AuditUploader::onPageUploadFinished);
         connect(client_, &DeviceApiClient::eventCompleteFinished, this, &AuditUploader::onEventCompleteFinished);
+        connect(client_, &DeviceApiClient::uploadStateFinished, this, &AuditUploader::onUploadStateFinished);
     }
 }
 
@@ -88,6 +115,16 @@ void AuditUploader::setTiming(int stepIntervalMs, double retryDelayScale)
     retryDelayScale_ = retryDelayScale > 0 ? retryDelayScale : 1.0;
 }
 
+void AuditUploader::setClock(std::function<QDateTime()> clock)
+{
+    clock_ = std::move(clock);
+}
+
+QDateTime AuditUploader::now() const
+{
+    return clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+}
+
 void AuditUploader::scheduleStep()
 {
     QTimer::singleShot(0, this, &AuditUploader::tick);
@@ -107,7 +144,7 @@ void AuditUploader::tick()
     if (!running_ || phase_ != Idle || !queue_ || !client_) {
         return;
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = this->now();
     QString purgeError;
     if (!queue_->purgeCompleted(now.addDays(-kPurgeAfterDays), &purgeError)) {
         emit uploadError(purgeError);
@@ -140,8 +177,35 @@ void AuditUploader::tick()
         return;
     }
     pages_ = queue_->pages(current_.event.clientEventId);
+    if (current_.completionSent) {
+        // The server may have recorded that completion with its answer lost
+        // (a kill, a time-out): a second one would count the event twice.
+        phase_ = AskingState;
+        client_->requestUploadState(current_.event.clientEventId);
+        return;
+    }
+    sendCurrent();
+}
+
+void AuditUploader::sendCurrent()
+{
     phase_ = Upserting;
     client_->upsertEvent(current_.event);
+}
+
+void AuditUploader::onUploadStateFinished(const QString& clientEventId, bool success, const QString& message,
+                                          const QJsonObject& data)
+{
+    if (phase_ != AskingState || clientEventId != current_.event.clientEventId) {
+        return;
+    }
+    if (!success) {
+        failCurrent(message);
+    } else if (data.value(QStringLiteral("state")).toString() == QLatin1String("COMPLETE")) {
+        finishCurrent();
+    } else {
+        sendCurrent();
+    }
 }
 
 void AuditUploader::onEventUpsertFinished(const QString& clientEventId, bool success, const QString& message,
@@ -154,13 +218,11 @@ void AuditUploader::onEventUpsertFinished(const QString& clientEventId, bool suc
         failCurrent(message);
         return;
     }
-    const QJsonArray accepted = data.value(QStringLiteral("acceptedPages")).toArray();
-    for (const QJsonValue& value : accepted) {
-        QString markError;
-        if (!queue_->markPageUploaded(clientEventId, value.toInt(0), &markError)) {
-            failCurrent(markError);
-            return;
-        }
+    QString markError;
+    if (!queue_->markPagesUploaded(clientEventId, acceptedAuditPages(data, current_.event.pageCount, pages_),
+                                   &markError)) {
+        failCurrent(markError);
+        return;
     }
     pages_ = queue_->pages(clientEventId);
     uploadNextPage();
@@ -172,6 +234,14 @@ void AuditUploader::uploadNextPage()
         std::find_if(pages_.cbegin(), pages_.cend(), [](const AuditPage& page) { return !page.uploaded; });
     const QString& id = current_.event.clientEventId;
     if (next == pages_.cend()) {
+        // Committed before the request leaves: whatever happens to the
+        // answer, a restart asks the server before completing again.
+        QString markError;
+        if (!current_.completionSent && !queue_->markCompletionSent(id, &markError)) {
+            failCurrent(markError);
+            return;
+        }
+        current_.completionSent = true;
         phase_ = Completing;
         client_->completeEvent(id);
         return;
@@ -224,7 +294,7 @@ void AuditUploader::finishCurrent()
         return;
     }
     if (!cleanupSpool({id, 0})) {
-        cleanupPausedUntil_ = retryTime(unrecordedCleanups_++, QDateTime::currentDateTimeUtc());
+        cleanupPausedUntil_ = retryTime(unrecordedCleanups_++, now());
     }
     phase_ = Idle;
     emit eventUploaded(id);
@@ -238,7 +308,7 @@ void AuditUploader::failCurrent(const QString& message)
 {
     const QString text =
         message.isEmpty() ? QCoreApplication::translate("Quillo::doc-audit/audit_uploader", "审计上传失败") : message;
-    const QDateTime next = retryTime(current_.retryCount, QDateTime::currentDateTimeUtc());
+    const QDateTime next = retryTime(current_.retryCount, now());
     QString retryError;
     if (queue_->markRetry(current_.event.clientEventId, text, next, &retryError)) {
         emit uploadError(text);
@@ -259,9 +329,13 @@ bool AuditUploader::cleanupSpool(const AuditCleanupCandidate& candidate)
             emit uploadError(queueError);
             return false;
         }
+        if (candidate.quarantined) {
+            qWarning().noquote() << QStringLiteral("[AuditUploader] quarantined event spool removed clientEventId=%1")
+                                        .arg(candidate.clientEventId);
+        }
         return true;
     }
-    const QDateTime next = retryTime(candidate.cleanupRetryCount, QDateTime::currentDateTimeUtc());
+    const QDateTime next = retryTime(candidate.cleanupRetryCount, now());
     if (!queue_->markCleanupRetry(candidate.clientEventId, removeError, next, &queueError)) {
         emit uploadError(queueError);
         return false;

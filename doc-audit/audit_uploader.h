@@ -9,6 +9,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <functional>
+
 class QTimer;
 
 namespace doc::audit {
@@ -19,6 +21,11 @@ class DeviceApiClient;
 // is due again: 5 s, 30 s, 2 min, 10 min, then hourly, each ±20 % by
 // `fraction` in [0, 1] (a negative fraction draws one at random).
 QDateTime nextAuditRetryTime(int earlierAttempts, const QDateTime& now, double fraction);
+
+// The pages of an event that a server's "acceptedPages" (in `data`) says it
+// holds: whole numbers naming one of `pages`, within 1..pageCount, each
+// once, in ascending order. Anything else in the array is ignored.
+QList<int> acceptedAuditPages(const QJsonObject& data, int pageCount, const QList<AuditPage>& pages);
 
 // Drains the audit queue to the server one event at a time: claim, send the
 // event, upload each page the server does not hold yet, complete, remove
@@ -42,6 +49,10 @@ public:
     // so a test of back-off runs in seconds. The product uses 1000 ms and 1.
     void setTiming(int stepIntervalMs, double retryDelayScale);
 
+    // Test seam: the time the steps go by (UTC); the product uses the
+    // system clock.
+    void setClock(std::function<QDateTime()> clock);
+
     bool isRunning() const { return running_; }
 
 signals:
@@ -50,7 +61,9 @@ signals:
     void pendingCountChanged(int count);
 
 private:
-    enum Phase { Idle = 0, Upserting = 1, UploadingPage = 2, Completing = 3 };
+    // AskingState: a completion was sent before the program was stopped;
+    // whether the server holds it decides whether it goes again.
+    enum Phase { Idle = 0, Upserting = 1, UploadingPage = 2, Completing = 3, AskingState = 4 };
 
     void tick();
     void scheduleStep();
@@ -60,12 +73,16 @@ private:
                               const QJsonObject& data);
     void onEventCompleteFinished(const QString& clientEventId, bool success, const QString& message,
                                  const QJsonObject& data);
+    void onUploadStateFinished(const QString& clientEventId, bool success, const QString& message,
+                               const QJsonObject& data);
+    void sendCurrent();
     void uploadNextPage();
     void finishCurrent();
     void failCurrent(const QString& message);
     // False when the outcome of the clean-up could not be recorded.
     bool cleanupSpool(const AuditCleanupCandidate& candidate);
     QDateTime retryTime(int earlierAttempts, const QDateTime& now) const;
+    QDateTime now() const;
 
     AuditQueue* queue_;
     DeviceApiClient* client_;
@@ -77,6 +94,7 @@ private:
     int phase_ = Idle;
     bool running_ = false;
     double retryDelayScale_ = 1.0;
+    std::function<QDateTime()> clock_;
     // A queue that cannot record clean-up outcomes would hand out the same
     // candidate at every step; clean-up pauses, with back-off, meanwhile.
     int unrecordedCleanups_ = 0;

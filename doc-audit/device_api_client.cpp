@@ -18,6 +18,7 @@ namespace {
 const QString kApiPrefix = QStringLiteral("/api/device/v1");
 constexpr int kJsonTimeoutMs = 15000;
 constexpr int kPageTimeoutMs = 120000;
+constexpr char kOversizeProperty[] = "quilloReplyTooLarge";
 
 QString eventPath(const QString& clientEventId)
 {
@@ -112,7 +113,10 @@ void DeviceApiClient::enrollDevice(const QString& accessPassword, const QString&
     body.insert(QStringLiteral("deviceName"), deviceName.trimmed());
     body.insert(QStringLiteral("installationId"), installationId);
     sendJson("POST", QStringLiteral("/devices/enroll"), body, false, true,
-             [this](bool success, const QString& message, const QJsonObject& data) {
+             [this](bool success, const QString& message, const QJsonObject& data, const Outcome& outcome) {
+                 if (!success && outcome.unreachable) {
+                     emit enrollmentServerUnreachable(message);
+                 }
                  emit deviceEnrollFinished(success, message, data);
              });
 }
@@ -122,7 +126,7 @@ void DeviceApiClient::heartbeat(const QJsonArray& externalDevices)
     QJsonObject body = clientInfo();
     body.insert(QStringLiteral("externalDevices"), externalDevices);
     sendJson("POST", QStringLiteral("/heartbeat"), body, true, false,
-             [this](bool success, const QString& message, const QJsonObject& data) {
+             [this](bool success, const QString& message, const QJsonObject& data, const Outcome&) {
                  emit heartbeatFinished(success, message, data);
              });
 }
@@ -131,7 +135,7 @@ void DeviceApiClient::upsertEvent(const AuditEvent& event)
 {
     const QString id = event.clientEventId;
     sendJson("PUT", eventPath(id), auditEventToJson(event), true, false,
-             [this, id](bool success, const QString& message, const QJsonObject& data) {
+             [this, id](bool success, const QString& message, const QJsonObject& data, const Outcome&) {
                  emit eventUpsertFinished(id, success, message, data);
              });
 }
@@ -139,8 +143,23 @@ void DeviceApiClient::upsertEvent(const AuditEvent& event)
 void DeviceApiClient::completeEvent(const QString& clientEventId)
 {
     sendJson("POST", eventPath(clientEventId) + QStringLiteral("/complete"), QJsonObject(), true, false,
-             [this, clientEventId](bool success, const QString& message, const QJsonObject& data) {
+             [this, clientEventId](bool success, const QString& message, const QJsonObject& data, const Outcome&) {
                  emit eventCompleteFinished(clientEventId, success, message, data);
+             });
+}
+
+void DeviceApiClient::requestUploadState(const QString& clientEventId)
+{
+    sendJson("GET", eventPath(clientEventId), QJsonObject(), true, false,
+             [this, clientEventId](bool success, const QString& message, const QJsonObject& data,
+                                   const Outcome& outcome) {
+                 const int status = outcome.httpStatus;
+                 if (!success && (status == 404 || status == 405 || status == 501)) {
+                     emit uploadStateFinished(clientEventId, true, message,
+                                              {{QStringLiteral("state"), QStringLiteral("UNKNOWN")}});
+                     return;
+                 }
+                 emit uploadStateFinished(clientEventId, success, message, data);
              });
 }
 
@@ -149,7 +168,7 @@ void DeviceApiClient::uploadPage(const QString& clientEventId, const AuditPage& 
 {
     const int pageNo = page.pageNo;
     const Completion completion = [this, clientEventId, pageNo](bool success, const QString& message,
-                                                                const QJsonObject& data) {
+                                                                const QJsonObject& data, const Outcome&) {
         emit pageUploadFinished(clientEventId, pageNo, success, message, data);
     };
     QString refusal;
@@ -281,50 +300,98 @@ void DeviceApiClient::sendJson(const QByteArray& verb, const QString& endpoint, 
 
 void DeviceApiClient::failLater(const QString& message, const Completion& completion)
 {
-    QTimer::singleShot(0, this, [completion, message] { completion(false, message, {}); });
+    QTimer::singleShot(0, this, [completion, message] { completion(false, message, {}, {}); });
 }
 
 void DeviceApiClient::dispatch(QNetworkReply* reply, bool authenticated, const Completion& completion)
 {
     if (!reply) {
-        completion(false, QCoreApplication::translate("Quillo::doc-audit/device_api_client", "无法创建网络请求"), {});
+        completion(false, QCoreApplication::translate("Quillo::doc-audit/device_api_client", "无法创建网络请求"), {},
+                   {});
         return;
     }
+    // The time-out fires only when nothing arrives; a body that never ends
+    // is cut off by its size. The read buffer holds the network thread back
+    // once the cap is passed, so memory stays bounded however fast it comes.
+    reply->setReadBufferSize(kMaxDeviceReplyBytes + 1);
+    const auto limit = [reply] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if ((reply->bytesAvailable() > kMaxDeviceReplyBytes || announced > kMaxDeviceReplyBytes)
+            && reply->isRunning()) {
+            reply->setProperty(kOversizeProperty, true);
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, limit);
+    connect(reply, &QNetworkReply::readyRead, this, limit);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, authenticated, completion] { handleReply(reply, authenticated, completion); });
 }
 
-void DeviceApiClient::handleReply(QNetworkReply* reply, bool authenticated, const Completion& completion)
+DeviceReply parseDeviceReply(int httpStatus, const QByteArray& body, bool transportFailed,
+                             const QString& transportError)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     const bool envelope = parseError.error == QJsonParseError::NoError && document.isObject();
     const QJsonObject object = document.object();
-    qint64 code = status;
+    qint64 code = httpStatus;
     jsonWholeNumber(object.value(QStringLiteral("code")), &code);
-    const bool networkError = reply->error() != QNetworkReply::NoError;
-    QString message = object.value(QStringLiteral("msg")).toString();
-    if (message.isEmpty() && networkError) {
-        message = reply->errorString();
+    DeviceReply reply;
+    reply.message = object.value(QStringLiteral("msg")).toString();
+    if (reply.message.isEmpty() && transportFailed) {
+        reply.message = transportError;
     }
-    if (message.isEmpty()) {
+    if (reply.message.isEmpty()) {
         if (!envelope) {
-            message = QCoreApplication::translate("Quillo::doc-audit/device_api_client",
-                                                  "后台应答不是有效的 JSON，未被视为成功");
+            reply.message = QCoreApplication::translate("Quillo::doc-audit/device_api_client",
+                                                        "后台应答不是有效的 JSON，未被视为成功");
         } else {
-            message = code == 200
-                          ? QCoreApplication::translate("Quillo::doc-audit/device_api_client", "操作成功")
-                          : QCoreApplication::translate("Quillo::doc-audit/device_api_client", "后台返回了未知错误");
+            reply.message = code == 200 ? QCoreApplication::translate("Quillo::doc-audit/device_api_client", "操作成功")
+                                        : QCoreApplication::translate("Quillo::doc-audit/device_api_client",
+                                                                      "后台返回了未知错误");
         }
     }
-    const QJsonObject data = object.value(QStringLiteral("data")).toObject();
-    if (authenticated && (status == 401 || status == 403 || code == 401 || code == 403)) {
-        emit authorizationInvalid(message);
-    }
+    reply.data = object.value(QStringLiteral("data")).toObject();
+    reply.authorizationRefused = httpStatus == 401 || httpStatus == 403 || code == 401 || code == 403;
+    reply.success = envelope && code == 200 && !transportFailed && httpStatus >= 200 && httpStatus <= 299;
+    return reply;
+}
+
+void DeviceApiClient::handleReply(QNetworkReply* reply, bool authenticated, const Completion& completion)
+{
     reply->deleteLater();
-    const bool success = envelope && code == 200 && !networkError && status >= 200 && status <= 299;
-    completion(success, message, data);
+    if (reply->property(kOversizeProperty).toBool()) {
+        completion(false,
+                   QCoreApplication::translate("Quillo::doc-audit/device_api_client",
+                                               "后台应答超过 1 MB，已中止接收"),
+                   {}, {});
+        return;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const DeviceReply parsed = parseDeviceReply(status, reply->readAll(), reply->error() != QNetworkReply::NoError,
+                                                reply->errorString());
+    if (authenticated && parsed.authorizationRefused) {
+        emit authorizationInvalid(parsed.message);
+    }
+    Outcome outcome;
+    outcome.httpStatus = status;
+    // A server that answered anything, even a broken TLS handshake, was
+    // reached; these are the cases where nothing did.
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        outcome.unreachable = status == 0;
+        break;
+    default:
+        break;
+    }
+    completion(parsed.success, parsed.message, parsed.data, outcome);
 }
 
 } // namespace doc::audit

@@ -18,6 +18,22 @@ class QUrl;
 
 namespace doc::audit {
 
+// No reply the server sends is near this size; a longer one is cut off as
+// a failure, so an endless body cannot fill the memory.
+constexpr qint64 kMaxDeviceReplyBytes = 1048576;
+
+// What one reply says, from its HTTP status, its body and whether the
+// transport failed (with the transport's text).
+struct DeviceReply {
+    bool success = false;
+    // A 401 or 403 in the status or the envelope's "code".
+    bool authorizationRefused = false;
+    QString message;
+    QJsonObject data;
+};
+DeviceReply parseDeviceReply(int httpStatus, const QByteArray& body, bool transportFailed = false,
+                             const QString& transportError = QString());
+
 // The program's client of the device-management server ("/api/device/v1").
 // Every request ends in exactly one completion signal with success, a
 // readable message and the server's "data" object.
@@ -60,6 +76,12 @@ public:
     // page's size and resolution are sent.
     void uploadPage(const QString& clientEventId, const AuditPage& page, bool includeOriginal, bool includeThumbnail);
     void completeEvent(const QString& clientEventId);
+    // GET /events/<id>: whether the server holds the event and its
+    // completion, as "state" in the data ("COMPLETE" once completed). A
+    // server that does not know the event, or has no such endpoint (404,
+    // 405, 501), is reported as a success with the state "UNKNOWN", so that
+    // the caller sends the event the ordinary way.
+    void requestUploadState(const QString& clientEventId);
 
 signals:
     void deviceEnrollFinished(bool success, const QString& message, const QJsonObject& data);
@@ -70,10 +92,21 @@ signals:
                             const QJsonObject& data);
     void eventCompleteFinished(const QString& clientEventId, bool success, const QString& message,
                                const QJsonObject& data);
+    void uploadStateFinished(const QString& clientEventId, bool success, const QString& message,
+                             const QJsonObject& data);
     void authorizationInvalid(const QString& message);
+    // Raised just before a failed enrolment's completion when no server
+    // answered at all: no connection, unknown host, time-out.
+    void enrollmentServerUnreachable(const QString& message);
 
 private:
-    using Completion = std::function<void(bool, const QString&, const QJsonObject&)>;
+    // How a request ended beyond its envelope.
+    struct Outcome {
+        int httpStatus = 0;
+        // Nothing answered: no connection, unknown host, time-out.
+        bool unreachable = false;
+    };
+    using Completion = std::function<void(bool, const QString&, const QJsonObject&, const Outcome&)>;
 
     QJsonObject clientInfo() const;
     // The URL of an endpoint, or an empty URL with the reason nothing may be

@@ -1,5 +1,8 @@
 #include "doc-audit/device_audit_manager.h"
 
+#include "doc-audit/audit_spool_cleaner.h"
+#include "doc-audit/owner_only_files.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -80,6 +83,9 @@ DeviceAuditManager::DeviceAuditManager(std::function<QString()> deviceCodeSource
     connect(apiClient_.get(), &DeviceApiClient::heartbeatFinished, this, &DeviceAuditManager::onHeartbeatFinished);
     connect(apiClient_.get(), &DeviceApiClient::authorizationInvalid, this,
             &DeviceAuditManager::onAuthorizationInvalid);
+    connect(apiClient_.get(), &DeviceApiClient::enrollmentServerUnreachable, this, [this] {
+        boundServerUnreachable_ = phase_ == EnrolmentPhase::ConfirmingWithBoundServer;
+    });
 }
 
 DeviceAuditManager::~DeviceAuditManager()
@@ -185,6 +191,12 @@ bool DeviceAuditManager::ensureAuditQueue(QString* error)
         setState(Error, openError);
         return false;
     }
+    // A program killed between staging and the queue's commit left spool
+    // folders that no row names and nothing else would remove.
+    removeOrphanAuditSpoolFolders(
+        spoolPath_, [&queue](const QString& id) { return queue->contains(id); }, auditProcessStartTime());
+    // What an earlier run staged with wider permissions becomes owner-only.
+    restrictTreeToOwner(spoolPath_);
     queue_ = std::move(queue);
     uploader_ = std::make_unique<AuditUploader>(queue_.get(), apiClient_.get(), spoolPath_);
     if (uploaderStepMs_ > 0) {
@@ -340,6 +352,7 @@ bool DeviceAuditManager::bindDevice(const QString& serverAddress, const QString&
         }
     }
 
+    boundServerUnreachable_ = false;
     pendingBinding_.serverUrl = normalized;
     pendingBinding_.deviceName = deviceName.trimmed();
     pendingBinding_.deviceCode = localDeviceCode_;
@@ -415,6 +428,40 @@ void DeviceAuditManager::onEnrollFinished(bool success, const QString& message, 
     emit enrollmentFinished(true, message);
 }
 
+int DeviceAuditManager::queuedEventCount()
+{
+    return queue_ ? queue_->pendingCount() : 0;
+}
+
+bool DeviceAuditManager::unbindLocally(QString* error)
+{
+    if (!canUnbindLocally()) {
+        if (error) {
+            *error = QCoreApplication::translate("Quillo::doc-audit/device_audit_manager",
+                                                 "只有在当前绑定的后台无法连接时，才能在本机解除绑定");
+        }
+        return false;
+    }
+    if (!bindingStore_.removeDeviceBinding(error)) {
+        return false;
+    }
+    heartbeatTimer_.stop();
+    if (uploader_) {
+        uploader_->stop();
+    }
+    qWarning().noquote() << QStringLiteral("[DeviceAuditManager] binding removed locally by an administrator, bound "
+                                           "server unreachable server=%1 time=%2 queuedEvents=%3")
+                                .arg(binding_.serverUrl, auditTimeText(QDateTime::currentDateTimeUtc()))
+                                .arg(queuedEventCount());
+    writePlainHttpServers(*settings_, {});
+    apiClient_->setPlainHttpServers({});
+    bound_ = false;
+    boundServerUnreachable_ = false;
+    binding_ = DeviceBinding();
+    setState(Unconfigured, QString());
+    return true;
+}
+
 void DeviceAuditManager::failEnrolment(const QString& message)
 {
     enrolling_ = false;
@@ -438,6 +485,7 @@ void DeviceAuditManager::onHeartbeatFinished(bool success, const QString& messag
         }
         return;
     }
+    boundServerUnreachable_ = false;
     writeLastHeartbeatAt(*settings_, QDateTime::currentDateTime());
     const QJsonValue policy = data.value(QStringLiteral("policy"));
     applyPolicy(policy.isObject() ? policy.toObject() : QJsonObject());

@@ -65,6 +65,16 @@ public:
     // addresses; it holds for the next bindDevice only.
     void allowPlainHttpOnce(const QStringList& addresses);
 
+    // A bound machine whose server can no longer be reached (its last
+    // move to another server failed with no answer at all) may be unbound
+    // here, by an administrator who confirmed it: every binding file goes,
+    // the state becomes Unconfigured, and a warning with the server's
+    // address, the time and the events still queued is logged. The queued
+    // events stay and go to the next server bound.
+    bool canUnbindLocally() const { return bound_ && !enrolling_ && boundServerUnreachable_; }
+    int queuedEventCount();
+    bool unbindLocally(QString* error);
+
     // Remembered for every heartbeat; sent at once while online.
     void setExternalDevices(const QJsonArray& devices);
     // True when the machine is not bound (nothing is recorded) or the event
@@ -126,6 +136,7 @@ private:
     bool initialized_ = false;
     bool bound_ = false;
     bool enrolling_ = false;
+    bool boundServerUnreachable_ = false;
     EnrolmentPhase phase_ = EnrolmentPhase::None;
     // Held only between the bound server's approval and the new enrolment.
     QString pendingPassword_;

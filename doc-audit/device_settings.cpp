@@ -1,5 +1,7 @@
 #include "doc-audit/device_settings.h"
 
+#include "doc-audit/owner_only_files.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -230,7 +232,12 @@ bool DeviceBindingStore::writeDeviceBinding(const DeviceBinding& binding, QStrin
 
     int written = 0;
     for (const QString& path : paths_) {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        // The binding's own folders are owner-only; the home folder, where
+        // one copy lives, is left as it is.
+        const QString folder = QFileInfo(path).absolutePath();
+        const bool made = QDir::cleanPath(folder) == QDir::cleanPath(QDir::homePath()) ? QDir().mkpath(folder)
+                                                                                       : makeOwnerOnlyFolder(folder);
+        if (!made) {
             continue;
         }
         QSaveFile file(path);
@@ -249,6 +256,20 @@ bool DeviceBindingStore::writeDeviceBinding(const DeviceBinding& binding, QStrin
         return false;
     }
     return true;
+}
+
+bool DeviceBindingStore::removeDeviceBinding(QString* error) const
+{
+    bool removed = true;
+    for (const QString& path : paths_) {
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
+            removed = QFile::remove(path) && removed;
+        }
+    }
+    if (!removed && error) {
+        *error = QCoreApplication::translate("Quillo::doc-audit/device_settings", "无法删除本机保存的设备绑定信息");
+    }
+    return removed;
 }
 
 } // namespace doc::audit

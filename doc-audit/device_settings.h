@@ -75,6 +75,8 @@ public:
     // copy is rewritten from it.
     bool readDeviceBinding(const QString& expectedDeviceCode, DeviceBinding* out) const;
     bool writeDeviceBinding(const DeviceBinding& binding, QString* error) const;
+    // Every copy; false when one is still there afterwards.
+    bool removeDeviceBinding(QString* error) const;
 
 private:
     QStringList paths_;

@@ -46,7 +46,7 @@ TEST_F(AuditQueueTest, OpensANewFileAndUpgradesAVersionOneFile)
     {
         auto queue = openQueue();
         EXPECT_TRUE(queue->open(nullptr));
-        EXPECT_EQ(raw().value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        EXPECT_EQ(raw().value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
         EXPECT_EQ(raw().value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     }
 
@@ -73,7 +73,7 @@ TEST_F(AuditQueueTest, OpensANewFileAndUpgradesAVersionOneFile)
     AuditQueue upgraded(oldPath);
     ASSERT_TRUE(upgraded.open(nullptr)) << upgraded.lastError().toStdString();
     RawDatabase check(oldPath);
-    EXPECT_EQ(check.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    EXPECT_EQ(check.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
     const auto rows = check.rows(
         QStringLiteral("SELECT client_event_id, completed_at, next_cleanup_at, cleanup_retry_count FROM audit_event "
                        "ORDER BY client_event_id"),
@@ -94,12 +94,12 @@ TEST_F(AuditQueueTest, ANewerFileIsLeftAlone)
     QDir().mkpath(QFileInfo(path).absolutePath());
     RawDatabase future(path);
     ASSERT_TRUE(future.exec(QStringLiteral("CREATE TABLE audit_event (x)")));
-    ASSERT_TRUE(future.exec(QStringLiteral("PRAGMA user_version = 3")));
+    ASSERT_TRUE(future.exec(QStringLiteral("PRAGMA user_version = 4")));
     AuditQueue queue(path);
     QString error;
     EXPECT_FALSE(queue.open(&error));
     EXPECT_EQ(error, QStringLiteral("审计队列版本过新，当前程序无法安全读取"));
-    EXPECT_EQ(future.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    EXPECT_EQ(future.value(QStringLiteral("PRAGMA user_version")).toInt(), 4);
     EXPECT_EQ(future.value(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), 1);
 }
 

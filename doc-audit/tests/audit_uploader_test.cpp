@@ -7,6 +7,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
@@ -145,6 +147,9 @@ TEST_F(AuditUploaderTest, EveryFailedStepWaitsAndKeepsTheEvidence)
 {
     const QByteArray html = "<html><body>Welcome to the guest network</body></html>";
     const QByteArray ok = R"({"code":200,"msg":"ok","data":{}})";
+    // 64 MiB of page numbers: cut off long before the end.
+    StubReply upsertStream;
+    upsertStream.streamBytes = 64 * 1048576;
     struct Case {
         const char* what;
         QList<std::pair<QByteArray, StubReply>> replies;
@@ -154,9 +159,7 @@ TEST_F(AuditUploaderTest, EveryFailedStepWaitsAndKeepsTheEvidence)
     const Case cases[] = {
         {"upsert refused", {{"", {500, R"({"code":500,"msg":"数据库不可用"})"}}}, QStringLiteral("数据库不可用")},
         {"upsert unanswered", {{"", StubReply(0, {}, 0, true)}}, QString()},
-        {"unknown accepted page",
-         {{"", {200, R"({"code":200,"data":{"acceptedPages":[9]}})"}}},
-         QStringLiteral("未找到待确认的审计页面")},
+        {"upsert answered without end", {{"", upsertStream}}, QStringLiteral("后台应答超过 1 MB，已中止接收")},
         {"page refused",
          {{"", {200, ok}}, {"/pages/1", {200, R"({"code":413,"msg":"太大"})"}}},
          QStringLiteral("太大")},
@@ -201,6 +204,38 @@ TEST_F(AuditUploaderTest, EveryFailedStepWaitsAndKeepsTheEvidence)
         EXPECT_FALSE(server.events.value(eventId(1)).complete);
         server.events.clear();
     }
+    EXPECT_GT(server.stub.streamedBytes, 0);
+    EXPECT_LT(server.stub.streamedBytes, 16 * 1048576);
+}
+
+// A server that lists pages it never had, or one page a hundred thousand
+// times, confirms only the pages it holds, each once.
+TEST_F(AuditUploaderTest, AcceptedPagesCountOnlyTheEventsOwnPages)
+{
+    record(1, 3);
+    QJsonArray accepted{0, -1, 4, 2.5, QStringLiteral("3"), QJsonValue(), 1e12};
+    while (accepted.size() < 100000) {
+        accepted.append(2);
+    }
+    const QByteArray base = "/api/device/v1/events/" + eventId(1).toLatin1();
+    server.stub.queue(base, {200, QJsonDocument(QJsonObject{{QStringLiteral("code"), 200},
+                                                            {QStringLiteral("data"),
+                                                             QJsonObject{{QStringLiteral("acceptedPages"), accepted}}}})
+                                      .toJson(QJsonDocument::Compact)});
+    server.events[eventId(1)].json = QJsonObject{{QStringLiteral("pageCount"), 3}};
+    server.events[eventId(1)].pages.insert(2, {});
+    AuditUploader uploader(&queue, &client, spool);
+    QSignalSpy uploaded(&uploader, &AuditUploader::eventUploaded);
+    QSignalSpy errors(&uploader, &AuditUploader::uploadError);
+    uploader.start();
+    ASSERT_TRUE(uploaded.wait(10000));
+    EXPECT_TRUE(errors.isEmpty());
+    QList<QByteArray> paths;
+    for (const ReceivedRequest& request : server.stub.requests) {
+        paths.append(request.method + " " + request.path.mid(base.size()));
+    }
+    EXPECT_EQ(paths, (QList<QByteArray>{"PUT ", "PUT /pages/1", "PUT /pages/3", "POST /complete"}));
+    EXPECT_EQ(server.pageStoredTwice, 0);
 }
 
 TEST_F(AuditUploaderTest, ARefusedDeviceIsReportedBeforeItsEventWaits)
@@ -216,8 +251,102 @@ TEST_F(AuditUploaderTest, ARefusedDeviceIsReportedBeforeItsEventWaits)
     EXPECT_EQ(column(1, "state"), QStringLiteral("RETRY_WAIT"));
 }
 
+// An event whose completion was sent before the program stopped asks the
+// server first: one that holds the completion gets no second one, one that
+// does not know the event gets it the ordinary way, and one that cannot
+// answer is asked again later.
+TEST_F(AuditUploaderTest, ACompletionSentBeforeIsNotSentTwice)
+{
+    const QByteArray base = "/api/device/v1/events/" + eventId(1).toLatin1();
+    const struct {
+        const char* what;
+        bool serverHoldsIt;
+        StubReply stateReply;
+        QList<QByteArray> requests;
+        const char* state;
+    } cases[] = {
+        {"server holds it", true, {}, {"GET "}, "COMPLETE"},
+        {"server lost it", false, {404, R"({"code":404,"msg":"event not sent"})"},
+         {"GET ", "PUT ", "PUT /pages/1", "POST /complete"}, "COMPLETE"},
+        {"no state endpoint", true, {501, "not implemented"}, {"GET ", "PUT ", "POST /complete"}, "COMPLETE"},
+        {"server unreachable", true, StubReply(0, {}, 0, true), {"GET "}, "RETRY_WAIT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        raw.exec(QStringLiteral("DELETE FROM audit_page"));
+        raw.exec(QStringLiteral("DELETE FROM audit_event"));
+        QDir(spool).removeRecursively();
+        server.events.clear();
+        server.stub.requests.clear();
+        server.completedTwice = 0;
+        record(1, 1);
+        ASSERT_TRUE(queue.markCompletionSent(eventId(1), nullptr));
+        if (c.serverHoldsIt) {
+            server.events[eventId(1)].complete = true;
+            server.events[eventId(1)].pages.insert(1, {});
+        }
+        if (c.stateReply.status != 200) {
+            server.stub.queue(base, c.stateReply);
+        }
+        AuditUploader uploader(&queue, &client, spool);
+        QSignalSpy errors(&uploader, &AuditUploader::uploadError);
+        uploader.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return column(1, "state") == QLatin1String(c.state); }, 10000));
+        uploader.stop();
+        QTest::qWait(50);
+        QList<QByteArray> paths;
+        for (const ReceivedRequest& request : server.stub.requests) {
+            paths.append(request.method + " " + request.path.mid(base.size()));
+        }
+        EXPECT_EQ(paths, c.requests);
+        EXPECT_EQ(server.completedTwice, c.serverHoldsIt && c.requests.contains("POST /complete") ? 1 : 0);
+    }
+}
+
 // Stopped while an event is in flight: that event still finishes, and no
 // other is started.
+// An event that no longer reads back is set aside: it stops counting
+// against the queue's byte limit at once, and its files go a week later.
+TEST_F(AuditUploaderTest, AQuarantinedEventLeavesTheBudgetThenItsFiles)
+{
+    record(1, 2);
+    record(2, 1);
+    const qint64 stagedBytes = queue.pendingBytes();
+    ASSERT_GT(stagedBytes, 0);
+    ASSERT_TRUE(raw.exec(QStringLiteral("UPDATE audit_event SET event_json='{' WHERE client_event_id=?"), {eventId(1)}));
+    const QString folder = QDir(spool).filePath(eventId(1));
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnings.append(text);
+    });
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    AuditUploader uploader(&queue, &client, spool);
+    uploader.setClock([&now] { return now; });
+    QSignalSpy uploaded(&uploader, &AuditUploader::eventUploaded);
+    uploader.start();
+    ASSERT_TRUE(uploaded.wait(10000));
+    EXPECT_EQ(column(1, "state"), QStringLiteral("QUARANTINED"));
+    EXPECT_EQ(queue.pendingBytes(), 0);
+
+    const auto step = [&](qint64 days) {
+        now = now.addDays(days).addSecs(60);
+        uploader.kick();
+        QTest::qWait(100);
+    };
+    step(6);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    step(1);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(column(1, "spool_cleaned_at").isEmpty());
+    EXPECT_EQ(column(1, "state"), QStringLiteral("QUARANTINED"));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.contains(
+        QStringLiteral("[AuditUploader] quarantined event spool removed clientEventId=%1").arg(eventId(1))));
+}
+
 TEST_F(AuditUploaderTest, StopLetsTheEventInFlightFinish)
 {
     record(1, 2);

@@ -343,6 +343,52 @@ TEST_F(DeviceAuditProcessTest, EveryEventArrivesOnceAcrossAnOutageAndAKill)
                     .isEmpty());
 }
 
+// The server has recorded an event's completion, and the workstation is
+// killed while its answer is still on the way: after the restart the
+// workstation asks the server, which holds it, and completes the event
+// without a second completion.
+TEST_F(DeviceAuditProcessTest, ACompletionRecordedBeforeAKillIsNotSentAgain)
+{
+    QString held;
+    server.completed = [&](const QString& id) {
+        if (held.isEmpty() && server.completeCount() == 5) {
+            held = id;
+            server.holdEvents = true;
+        }
+    };
+    startWorkstation("record");
+    ASSERT_TRUE(serveUntil([&] { return !held.isEmpty() && queued(QStringLiteral("1")) == kEvents; }, 60000));
+    // Long enough for the workstation to be waiting on the answer.
+    ASSERT_FALSE(serveUntil([] { return false; }, 200));
+    killWorkstation();
+    EXPECT_EQ(queued(QStringLiteral("state='COMPLETE'")), 4);
+
+    server.holdEvents = false;
+    startWorkstation("resume");
+    ASSERT_TRUE(serveUntil(
+        [&] { return queued(QStringLiteral("state='COMPLETE' AND spool_cleaned_at IS NOT NULL")) == kEvents; }, 60000));
+    killWorkstation();
+
+    int completions = 0;
+    int stateQueries = 0;
+    for (const ReceivedRequest& request : server.stub.requests) {
+        completions += request.method == "POST" && request.path.endsWith("/complete") ? 1 : 0;
+        stateQueries += request.method == "GET" && request.path.contains("/events/") ? 1 : 0;
+    }
+    std::printf("[kill in the completion window] events sent %lld, completions counted %d, completedTwice %d, "
+                "state queries %d\n",
+                static_cast<long long>(server.events.size()), completions, server.completedTwice, stateQueries);
+    EXPECT_EQ(server.events.size(), kEvents);
+    EXPECT_EQ(server.completeCount(), kEvents);
+    EXPECT_EQ(completions, kEvents);
+    EXPECT_EQ(server.completedTwice, 0);
+    EXPECT_EQ(stateQueries, 1);
+    EXPECT_EQ(queued(QStringLiteral("state!='COMPLETE'")), 0);
+    EXPECT_TRUE(QDir(sandbox.filePath(QStringLiteral("data/Quillo/QuilloTool/device-management/spool")))
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                    .isEmpty());
+}
+
 // Once the audit queue was open, the program crashed on its way out: the
 // manager is a function-local static, and Qt's SQL connection registry is
 // destroyed before it.

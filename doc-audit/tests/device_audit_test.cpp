@@ -5,6 +5,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
@@ -17,6 +18,11 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
 
 using namespace doc::audit;
 using namespace audit_test;
@@ -448,6 +454,17 @@ TEST_F(DeviceAuditTest, RepliesAreReadByTheEnvelopeRules)
     }
     EXPECT_EQ(server.requests.last().headers.value("x-device-code"), kCode.toUtf8());
 
+    // A body that never ends is cut off as a failure long before its end.
+    heartbeats.clear();
+    StubReply endless;
+    endless.streamBytes = 64 * 1048576;
+    server.queue("/api/device/v1/heartbeat", endless);
+    client.heartbeat(QJsonArray());
+    ASSERT_TRUE(heartbeats.wait(10000));
+    EXPECT_FALSE(heartbeats.at(0).at(0).toBool());
+    EXPECT_EQ(heartbeats.at(0).at(1).toString(), QStringLiteral("后台应答超过 1 MB，已中止接收"));
+    EXPECT_LT(server.streamedBytes, 16 * 1048576);
+
     // Enrolment is not authenticated: a 403 there is just a failure.
     QSignalSpy enrolled(&client, &DeviceApiClient::deviceEnrollFinished);
     rejected.clear();
@@ -675,6 +692,134 @@ TEST_F(DeviceAuditTest, AQueueThatOpensLateRecordsButDoesNotSync)
     EXPECT_EQ(queue.value(QStringLiteral("SELECT state FROM audit_event")).toString(), QStringLiteral("PENDING"));
     EXPECT_EQ(manager->state(), DeviceAuditManager::Error);
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// A program killed between staging and its queue's commit leaves a spool
+// folder no row names: the next open removes it, but neither an event's own
+// folder nor one a recording is filling right now, and a link only as a link.
+TEST_F(DeviceAuditTest, OpeningTheQueueRemovesOrphanedSpoolFoldersOnly)
+{
+    namespace fs = std::filesystem;
+    const QDir spool(QDir(auditFolder()).filePath(QStringLiteral("spool")));
+    const auto makeFolder = [&](int n, bool old) {
+        const QString path = spool.filePath(eventId(n));
+        QDir().mkpath(path);
+        QFile file(QDir(path).filePath(QStringLiteral("page-0001-thumbnail.jpg")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+        file.close();
+        if (old) {
+            fs::last_write_time(path.toStdString(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        return path;
+    };
+    {
+        AuditQueue queue(QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db")));
+        ASSERT_TRUE(queue.open(nullptr));
+        ASSERT_TRUE(queue.enqueue(sampleEvent(1), {}, nullptr));
+    }
+    const QString outside = home.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    QFile kept(QDir(outside).filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QString owned = makeFolder(1, true);
+    const QString orphan = makeFolder(2, true);
+    ASSERT_TRUE(QFile::link(outside, QDir(orphan).filePath(QStringLiteral("page-0002-original.png"))));
+    fs::last_write_time(orphan.toStdString(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const QString inFlight = makeFolder(3, false);
+    const QString link = spool.filePath(eventId(4));
+    ASSERT_TRUE(QFile::link(outside, link));
+
+    DeviceServerStub server;
+    ASSERT_TRUE(DeviceBindingStore().writeDeviceBinding(
+        {server.url(), QStringLiteral("名称"), kCode, QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")}, nullptr));
+    writePlainHttpServers(*deviceManagementSettings(), {server.url()});
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->isBound());
+
+    EXPECT_TRUE(QFileInfo::exists(QDir(owned).filePath(QStringLiteral("page-0001-thumbnail.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_TRUE(QFileInfo::exists(QDir(inFlight).filePath(QStringLiteral("page-0001-thumbnail.jpg"))));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(kept.fileName()));
+}
+
+// Audit evidence is this account's alone: whatever the umask, each folder
+// the audit makes is 0700 and each file 0600, and what an earlier run left
+// wider is tightened when the queue opens again.
+TEST_F(DeviceAuditTest, AuditFilesAreOwnerOnlyWhateverTheUmask)
+{
+    struct Umask {
+        mode_t previous = ::umask(022);
+        ~Umask() { ::umask(previous); }
+    } umask022;
+    const auto modes = [] {
+        QMap<QString, int> result;
+        const auto add = [&result](const QString& path) {
+            struct stat info {};
+            if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+                result.insert(path, S_ISDIR(info.st_mode) ? -int(info.st_mode & 0777) : int(info.st_mode & 0777));
+            }
+        };
+        add(auditFolder());
+        QDirIterator it(auditFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            add(it.next());
+        }
+        for (const QString& path : deviceBindingCandidatePaths()) {
+            add(path);
+            if (QFileInfo(path).absolutePath() != QDir::homePath()) {
+                add(QFileInfo(path).absolutePath());
+            }
+        }
+        return result;
+    };
+    // Folders as negative modes, so one table shows both.
+    const auto expectOwnerOnly = [](const QMap<QString, int>& found) {
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            EXPECT_EQ(it.value(), it.value() < 0 ? -0700 : 0600) << it.key().toStdString();
+        }
+    };
+
+    DeviceServerStub server;
+    server.handler = [](const ReceivedRequest& request) {
+        return request.path.contains("/events/") ? StubReply(503, R"({"code":503,"msg":"维护中"})") : StubReply();
+    };
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    {
+        auto manager = makeManager();
+        bindOverHttp(*manager, server, QStringLiteral("扫描电脑"));
+        ASSERT_TRUE(manager->submitEvent(sampleEvent(1), {{image, 96, {}, {}}, {image, 96, {}, {}}}, nullptr));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::any_of(server.requests.cbegin(), server.requests.cend(),
+                                   [](const ReceivedRequest& r) { return r.path.contains("/events/"); });
+            },
+            10000));
+        const QMap<QString, int> found = modes();
+        const QString db = QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db"));
+        for (const QString& path : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"),
+                                    QDir(auditFolder()).filePath(QStringLiteral("spool/%1/page-0002-original.png"))
+                                        .arg(eventId(1))}) {
+            EXPECT_TRUE(found.contains(path)) << path.toStdString();
+        }
+        expectOwnerOnly(found);
+    }
+
+    // An earlier version's files, as the umask made them.
+    const QString spool = QDir(auditFolder()).filePath(QStringLiteral("spool"));
+    const QString page = QDir(spool).filePath(eventId(1) + QStringLiteral("/page-0001-thumbnail.jpg"));
+    for (const auto& [path, mode] : {std::pair{auditFolder(), 0755}, std::pair{spool, 0755},
+                                     std::pair{QDir(auditFolder()).filePath(QStringLiteral("audit-queue.db")), 0644},
+                                     std::pair{page, 0644}}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    }
+    auto again = makeManager();
+    ASSERT_TRUE(again->isBound());
+    expectOwnerOnly(modes());
 }
 
 TEST(DeviceCodeDisplay, ShowsOnlyTheEndsOfTheCode)

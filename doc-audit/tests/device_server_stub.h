@@ -46,6 +46,9 @@ struct StubReply {
     bool disconnect;
     // The answer waits while this says so.
     std::function<bool()> holdWhile;
+    // Instead of `body`: an answer without a length that goes on for this
+    // many bytes, as fast as the client takes them.
+    qint64 streamBytes = 0;
 };
 
 // A device-management server on 127.0.0.1 that records every request and
@@ -97,6 +100,8 @@ public:
     StubReply defaultReply;
     std::function<StubReply(const ReceivedRequest&)> handler;
     int handshakeFailures = 0;
+    // Bytes of streamed answers handed to the sockets so far.
+    qint64 streamedBytes = 0;
 
 private:
     struct Incoming {
@@ -165,10 +170,34 @@ private:
             socket->abort();
             return;
         }
+        if (reply.streamBytes > 0) {
+            stream(socket, reply.streamBytes);
+            return;
+        }
         const QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status)
                                  + " X\r\nContent-Type: application/json\r\nContent-Length: "
                                  + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
         answer(socket, bytes, reply.delayMs, reply.holdWhile);
+    }
+
+    void stream(QTcpSocket* socket, qint64 total)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+                      "{\"code\":200,\"data\":{\"acceptedPages\":[");
+        const QByteArray chunk = QByteArray("1,").repeated(32768);
+        auto sent = std::make_shared<qint64>(0);
+        const auto pump = [this, socket, sent, total, chunk] {
+            while (socket->bytesToWrite() < 4 * chunk.size() && *sent < total) {
+                socket->write(chunk);
+                *sent += chunk.size();
+                streamedBytes += chunk.size();
+            }
+            if (*sent >= total && socket->bytesToWrite() == 0) {
+                socket->disconnectFromHost();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        pump();
     }
 
     static void answer(QTcpSocket* socket, const QByteArray& bytes, int delayMs, const std::function<bool()>& hold)

@@ -120,6 +120,8 @@ public:
     int badDigests = 0;
     // While true, answers to event traffic wait.
     bool holdEvents = false;
+    // Called as each completion is recorded, before it is answered.
+    std::function<void(const QString& eventId)> completed;
     // Checked after each stored page; true takes the server down at once.
     std::function<bool(const QString& eventId, int pageNo)> goDownAfterPage;
 
@@ -191,6 +193,9 @@ private:
             return error(404, "event not sent");
         }
         Event& event = events[id];
+        if (request.method == "GET" && segments.size() == 6) {
+            return ok({{QStringLiteral("state"), event.complete ? QStringLiteral("COMPLETE") : QStringLiteral("OPEN")}});
+        }
         if (request.method == "PUT" && segments.size() == 8 && segments.at(6) == "pages") {
             const int pageNo = segments.at(7).toInt();
             Page page;
@@ -222,6 +227,9 @@ private:
                 ++completedTwice;
             }
             event.complete = true;
+            if (completed) {
+                completed(id);
+            }
             return ok();
         }
         return error(404, "no such endpoint");

@@ -59,6 +59,13 @@ public:
         process_.closeWriteChannel();
         process_.waitForFinished(10000);
     }
+    // Ends the holder with SIGKILL and reaps it: nothing of its own
+    // clean-up runs, so its lock file stays behind.
+    bool kill()
+    {
+        process_.kill();
+        return process_.waitForFinished(10000) && process_.exitStatus() == QProcess::CrashExit;
+    }
     // "held" or "refused:<message>"; empty when the child never said.
     QString answer()
     {
@@ -147,6 +154,34 @@ TEST(CaptureProcessLease, CameraWrapperStopsAtTheOtherProcess)
     EXPECT_FALSE(wrapper.open(QStringLiteral("66616b65")));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.at(0).at(0).toString(), kLeaseRefused);
+    qunsetenv("QUILLO_CAMERA_BACKEND");
+}
+
+// A holder killed with kill -9 leaves its lock file; the lock names a
+// process that no longer exists, so the next one takes the lease at once
+// and its camera opens, while a living holder is still refused.
+TEST(CaptureProcessLease, AKilledHoldersLockIsTakenOverAtOnce)
+{
+    qputenv("QUILLO_CAMERA_BACKEND", "fake");
+    {
+        LeaseHolder crashed {QString()};
+        ASSERT_EQ(crashed.answer().toStdString(), "held");
+        ASSERT_TRUE(crashed.kill());
+    }
+    ASSERT_TRUE(QFile::exists(captureLockFilePath()));
+
+    UvcCameraWrapper wrapper;
+    QString error;
+    const QList<CameraBackendDevice> cameras = wrapper.enumerateDevices(&error);
+    ASSERT_FALSE(cameras.isEmpty()) << error.toStdString();
+    QSignalSpy errors(&wrapper, &UvcCameraWrapper::errorOccurred);
+    ASSERT_TRUE(wrapper.open(cameras.first().id));
+    EXPECT_TRUE(errors.isEmpty());
+    {
+        LeaseHolder other {QString()};
+        EXPECT_EQ(other.answer().toStdString(), (QStringLiteral("refused:") + kLeaseRefused).toStdString());
+    }
+    wrapper.close();
     qunsetenv("QUILLO_CAMERA_BACKEND");
 }
 

@@ -3,7 +3,9 @@
 #include "doc-ui/tests/shell_test_support.h"
 #include "doc-ui/widgets/devicemanagementsettingspage.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -156,6 +158,150 @@ TEST_F(DeviceManagementPageTest, BindThenChangeTheBinding)
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == DeviceAuditManager::Online; }, 5000));
     EXPECT_TRUE(named<QLabel>("DeviceStatusDetail")->text().startsWith(QStringLiteral("最近验证：")));
     EXPECT_TRUE(named<QLabel>("DeviceStatusPill")->styleSheet().contains(QLatin1String("#15803D")));
+}
+
+// Moving to another server needs the bound one's approval. When that server
+// is gone, an administrator may unbind here after a confirmation naming it;
+// a refusal or a cancelled confirmation changes nothing.
+TEST_F(DeviceManagementPageTest, ADeadServerCanBeLeftAfterAConfirmation)
+{
+    DeviceAuditManager& manager = DeviceAuditManager::instance();
+    audit_test::DeviceServerStub a;
+    audit_test::DeviceServerStub b;
+    QSignalSpy finished(&manager, &DeviceAuditManager::enrollmentFinished);
+    const auto bindTo = [&](const QString& url) {
+        finished.clear();
+        named<QLineEdit>("DeviceServerField")->setText(url);
+        named<QLineEdit>("DeviceNameField")->setText(QStringLiteral("财务部扫描电脑"));
+        named<QLineEdit>("DevicePasswordField")->setText(QStringLiteral("secret-88"));
+        answerOverlayLater(&window, QStringLiteral("allowHttp"));
+        primary()->click();
+        return finished.wait(5000) && finished.at(0).at(0).toBool();
+    };
+    ASSERT_TRUE(bindTo(a.url()));
+    const auto bindingFiles = [] {
+        QMap<QString, QByteArray> files;
+        for (const QString& path : doc::audit::deviceBindingCandidatePaths()) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                files.insert(path, file.readAll());
+            }
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> bound = bindingFiles();
+    ASSERT_FALSE(bound.isEmpty());
+
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings.append(text); });
+    const struct {
+        const char* what;
+        bool aDown;
+        const char* answer;
+    } cases[] = {
+        {"A refuses", false, nullptr},
+        {"A down, cancelled", true, "cancel"},
+        {"A down, confirmed", true, "unbind"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        if (c.aDown) {
+            a.goDown();
+        } else {
+            a.queue("/api/device/v1/devices/enroll", {403, R"({"code":403,"msg":"密码错误"})"});
+        }
+        typePassword(QStringLiteral("secret-88"), [](QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); });
+        primary()->click();
+        ASSERT_EQ(primary()->text(), QStringLiteral("保存修改"));
+        named<QLineEdit>("DeviceServerField")->setText(b.url());
+        QStringList offer;
+        bool offered = false;
+        answerOverlayLater(&window, QStringLiteral("allowHttp"), nullptr, [&] {
+            if (c.answer) {
+                answerOverlayLater(&window, QString::fromLatin1(c.answer), &offer, [&] { offered = true; });
+            }
+        });
+        finished.clear();
+        primary()->click();
+        ASSERT_TRUE(finished.wait(20000));
+        EXPECT_FALSE(finished.at(0).at(0).toBool());
+        EXPECT_EQ(offered, c.aDown);
+        if (c.aDown) {
+            EXPECT_TRUE(offer.join(QString()).contains(a.url()));
+        }
+        if (QLatin1String(c.answer ? c.answer : "") != QLatin1String("unbind")) {
+            EXPECT_TRUE(manager.isBound());
+            EXPECT_EQ(bindingFiles(), bound);
+            EXPECT_TRUE(b.requests.isEmpty());
+            named<QPushButton>("DeviceCancelButton")->click();
+            if (c.aDown) {
+                ASSERT_TRUE(a.comeBack());
+            }
+            continue;
+        }
+        EXPECT_FALSE(manager.isBound());
+        EXPECT_EQ(manager.state(), DeviceAuditManager::Unconfigured);
+        EXPECT_TRUE(bindingFiles().isEmpty());
+        EXPECT_TRUE(std::any_of(warnings.cbegin(), warnings.cend(), [&](const QString& line) {
+            return line.contains(QStringLiteral("binding removed locally")) && line.contains(a.url())
+                   && line.contains(QStringLiteral("queuedEvents=0"));
+        }));
+        EXPECT_TRUE(b.requests.isEmpty());
+        ASSERT_TRUE(bindTo(b.url()));
+        EXPECT_EQ(b.requests.at(0).path, QByteArray("/api/device/v1/devices/enroll"));
+        EXPECT_EQ(manager.serverUrl(), b.url());
+    }
+    qInstallMessageHandler(previous);
+}
+
+// Whatever a server says is shown as the characters it sent: markup in its
+// "msg" must neither format the page nor load an image or offer a link.
+TEST_F(DeviceManagementPageTest, ServerTextsShowAsTheySentThem)
+{
+    DeviceAuditManager& manager = DeviceAuditManager::instance();
+    audit_test::DeviceServerStub server;
+    const auto envelope = [](int code, const QString& text) {
+        return QJsonDocument(QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("msg"), text}})
+            .toJson(QJsonDocument::Compact);
+    };
+    const QString refused = QStringLiteral("<b>拒绝</b><img src=\"http://127.0.0.1:9/x.png\">");
+    const QString down = QStringLiteral("<a href=\"http://127.0.0.1:9/\">点此修复</a><i>维护中</i>");
+    server.queue("/api/device/v1/devices/enroll", {403, envelope(403, refused)});
+    server.queue("/api/device/v1/heartbeat", {500, envelope(500, down)});
+
+    named<QLineEdit>("DeviceServerField")->setText(server.url());
+    named<QLineEdit>("DeviceNameField")->setText(QStringLiteral("财务部扫描电脑"));
+    QSignalSpy finished(&manager, &DeviceAuditManager::enrollmentFinished);
+    const auto bind = [&] {
+        finished.clear();
+        named<QLineEdit>("DevicePasswordField")->setText(QStringLiteral("secret-88"));
+        answerOverlayLater(&window, QStringLiteral("allowHttp"));
+        primary()->click();
+        return finished.wait(5000);
+    };
+    const auto expectPlain = [&](const char* name, const QString& text) {
+        SCOPED_TRACE(name);
+        const QLabel* label = named<QLabel>(name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), text);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    };
+
+    // A refused enrolment: the message line and the status detail.
+    ASSERT_TRUE(bind());
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    expectPlain("DeviceMessageLine", refused);
+    expectPlain("DeviceStatusDetail", refused);
+
+    // A failed heartbeat once bound: the status detail.
+    ASSERT_TRUE(bind());
+    ASSERT_TRUE(finished.at(0).at(0).toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == DeviceAuditManager::Offline; }, 5000));
+    expectPlain("DeviceStatusDetail", down);
+    EXPECT_EQ(named<QLabel>("DeviceStatusPill")->textFormat(), Qt::PlainText);
 }
 
 } // namespace

@@ -115,10 +115,14 @@ DeviceManagementSettingsPage::DeviceManagementSettingsPage(QWidget* parent)
     auto* statusLayout = new QVBoxLayout(statusBox);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLayout->setSpacing(4);
+    // These show the server's and the network's own texts: as characters,
+    // never as markup that could load images or offer links.
     statusPill_ = new QLabel(statusBox);
     statusPill_->setObjectName(QStringLiteral("DeviceStatusPill"));
+    statusPill_->setTextFormat(Qt::PlainText);
     statusDetail_ = new QLabel(statusBox);
     statusDetail_->setObjectName(QStringLiteral("DeviceStatusDetail"));
+    statusDetail_->setTextFormat(Qt::PlainText);
     statusDetail_->setWordWrap(true);
     statusDetail_->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     statusLayout->addWidget(statusPill_, 0, Qt::AlignLeft);
@@ -177,6 +181,7 @@ DeviceManagementSettingsPage::DeviceManagementSettingsPage(QWidget* parent)
 
     messageLine_ = new QLabel(group);
     messageLine_->setObjectName(QStringLiteral("DeviceMessageLine"));
+    messageLine_->setTextFormat(Qt::PlainText);
     messageLine_->setWordWrap(true);
     messageLine_->hide();
     form->addRow(messageLine_);
@@ -411,8 +416,47 @@ void DeviceManagementSettingsPage::onEnrollmentFinished(bool success, const QStr
         setEditing(false);
     } else {
         showMessage(message);
+        if (DeviceAuditManager::instance().canUnbindLocally()) {
+            offerLocalUnbind();
+        }
     }
     refreshStatus();
+}
+
+void DeviceManagementSettingsPage::offerLocalUnbind()
+{
+    DeviceAuditManager& manager = DeviceAuditManager::instance();
+    const QString server = manager.serverUrl();
+    const QPointer<DeviceManagementSettingsPage> self(this);
+    auto* dialog = new OverlayDialog(dialogHost(this));
+    dialog->setCardWidth(520);
+    dialog->setTitle(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "无法连接当前绑定的后台"));
+    dialog->setMessage(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
+                                    "当前绑定的后台 %1 无法连接，更换后台需要它的确认。\n\n"
+                                    "如果该后台已停用，管理员可以在本机解除绑定：本机保存的绑定信息将被删除，"
+                                    "尚未上传的 %2 个审计事件会保留，并在绑定新的后台后上传到新的后台。")
+            .arg(server)
+            .arg(manager.queuedEventCount()));
+    dialog->addButton(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "取消"),
+                      QStringLiteral("cancel"), true);
+    dialog->addButton(
+        QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage", "我是管理员，在本机解除绑定"),
+        QStringLiteral("unbind"), false);
+    if (dialog->exec() != QLatin1String("unbind") || !self) {
+        return;
+    }
+    QString error;
+    if (!manager.unbindLocally(&error)) {
+        showMessage(error);
+        return;
+    }
+    pendingAccessPassword_.clear();
+    setEditing(false);
+    showMessage(QCoreApplication::translate("Quillo::doc-ui/widgets/devicemanagementsettingspage",
+                                            "已在本机解除与 %1 的绑定，请输入接入密码绑定新的后台")
+                    .arg(server));
 }
 
 void DeviceManagementSettingsPage::showMessage(const QString& message)

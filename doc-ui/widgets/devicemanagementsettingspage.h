@@ -30,6 +30,7 @@ private:
     void onEnrollmentFinished(bool success, const QString& message);
     void showMessage(const QString& message);
     bool confirmPlainHttp(const QStringList& addresses);
+    void offerLocalUnbind();
 
     QLineEdit* serverField_ = nullptr;
     QLineEdit* nameField_ = nullptr;

@@ -53,13 +53,17 @@ OverlayDialog::OverlayDialog(QWidget* parent)
     cardLayout->setContentsMargins(24, 20, 24, 20);
     cardLayout->setSpacing(12);
 
+    // Messages carry file names, addresses and servers' texts: shown as
+    // written, never as markup.
     titleLabel_ = new QLabel(card_);
+    titleLabel_->setTextFormat(Qt::PlainText);
     titleLabel_->setStyleSheet(
         QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A; background: transparent;"));
     titleLabel_->setWordWrap(true);
     cardLayout->addWidget(titleLabel_);
 
     messageLabel_ = new QLabel;
+    messageLabel_->setTextFormat(Qt::PlainText);
     messageLabel_->setStyleSheet(QStringLiteral("font-size: 13px; color: #475569; background: transparent;"));
     messageLabel_->setWordWrap(true);
     messageScroll_ = new QScrollArea(card_);
