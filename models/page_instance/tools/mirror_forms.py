@@ -6,8 +6,8 @@ kept once per set and checkpoint under .cache/mirror_views, then each form
 is decoded and scored as evaluate.py does (same photos, same decoding, same
 table).
     /usr/bin/python3 mirror_forms.py [--set val] [--size 640] checkpoint form[:share,clear,whole][@view+view]...
-e.g. mirror_forms.py --set val runs/512-640/ink_step20124.pt page paired agreed:0.3,0.75,1
-     mirror_forms.py runs/512-640/ink_step20124.pt agreed:0.3,0.75,1@mirror+half+flip agreed:0.3,0.75,1@half
+e.g. mirror_forms.py --set val runs/512-640/crease_step23083.pt page paired agreed:0.3,0.75,1
+     mirror_forms.py runs/512-640/crease_step23083.pt agreed:0.3,0.75,1@mirror+half+flip agreed:0.3,0.75,1@half
 (the views default to the mirror alone).
 """
 import argparse
@@ -19,7 +19,7 @@ import numpy as np
 import torch
 import torch.nn.functional as F
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # the model's folder, above tools/
 sys.path.insert(0, HERE)
 import evaluate  # noqa: E402
 from net import VIEWS, averaged, class_probabilities, content_extent, mirror_columns, trained_net, viewed  # noqa: E402

@@ -8,7 +8,7 @@ import sys
 
 import torch
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # the model's folder, above tools/
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from detector import WIDTHS, widened  # noqa: E402
 

@@ -6,7 +6,7 @@ found boxes lying mostly inside it cover half of it), edge (best IoU 0.3 to
 quarter of it covered) and other; per manual too; and the share of the
 text's ink that two found regions hold at once (read twice). With a folder, draws each
 page with truth (green, missed red) and found boxes (blue) for looking at.
-    /usr/bin/python3 misses.py [runs/last.pt] [generated pages, 0: none] [folder for drawings] [--manuals train:100] [--truth 1]
+    /usr/bin/python3 misses.py [runs/step41100.pt] [generated pages, 0: none] [folder for drawings] [--manuals train:100] [--truth 1]
         [--trim[=steps]]        (text regions trimmed as export.py --trim does)
         [--lost other.pt]       (instead: the one-line blocks of the manual pages that one
                                  checkpoint finds at IoU 0.5 and the other misses, each way,
@@ -24,7 +24,7 @@ import cv2
 import numpy as np
 import torch
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # the model's folder, above tools/
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
@@ -267,7 +267,7 @@ def main():
         other = args[k + 1]
         args = args[:k] + args[k + 2:]
     split, pages, argv = manuals_option(args)
-    checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
+    checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "step41100.pt")
     count = int(argv[2]) if len(argv) > 2 else 100
     folder = argv[3] if len(argv) > 3 else ""
     if folder:

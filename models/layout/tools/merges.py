@@ -20,7 +20,7 @@ import sys
 import cv2
 import numpy as np
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # the model's folder, above tools/
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from data import FINER, ONE_LINE, RENDERED, RealPages  # noqa: E402
@@ -165,7 +165,7 @@ def sheet(items, real, path, scale=FINER[-1] / RENDERED, per=8):
 
 
 def main():
-    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
+    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "step41100.pt")
     folder = sys.argv[2] if len(sys.argv) > 2 else ""
     first = int(sys.argv[3]) if len(sys.argv) > 3 else 0
     found = list(pairs(graph(checkpoint)))

@@ -19,7 +19,7 @@ import sys
 
 import numpy as np
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # the model's folder, above tools/
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
 import evaluate  # noqa: E402
@@ -84,7 +84,7 @@ def main():
     _, _, args = data.manuals_option(args)
     looseness = "--loose" in args
     args = [a for a in args if a != "--loose"]
-    checkpoint = args[0] if args else os.path.join(HERE, "runs", "last.pt")
+    checkpoint = args[0] if args else os.path.join(HERE, "runs", "step41100.pt")
     model = graph(checkpoint, side=side)
     if looseness:
         manual = ((img, next(iter(t.values()))) for img, t, _ in
