@@ -311,29 +311,9 @@ def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True, str
 
 
 def augment(rng, img, fast=False):
-    """Scan and print effects on an RGB uint8 image. `fast` draws the noise
-    in single precision (a quarter of the time on a 300 dpi page, but other
-    random draws, so held-out sets keep the default)."""
-    import cv2
-    out = img.astype(np.float32)
-    if rng.random() < 0.5:
-        out = out * rng.uniform(0.8, 1.1) + rng.uniform(-25, 15)
-    if rng.random() < 0.3:
-        k = int(rng.choice([3, 5]))
-        out = cv2.GaussianBlur(out, (k, k), 0)
-    if rng.random() < 0.4:
-        sigma = rng.uniform(2, 9)
-        if fast:
-            out += rng.standard_normal(out.shape, dtype=np.float32) * np.float32(sigma)
-        else:
-            out = out + rng.normal(0, sigma, out.shape)
-    out = np.clip(out, 0, 255).astype(np.uint8)
-    if rng.random() < 0.3:
-        ok, enc = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(30, 90))])
-        out = cv2.imdecode(enc, cv2.IMREAD_UNCHANGED)
-    if rng.random() < 0.15:
-        out = np.repeat(cv2.cvtColor(out, cv2.COLOR_RGB2GRAY)[..., None], 3, axis=2)
-    return out
+    """Scan and print effects on an RGB uint8 image (degrade.scanned)."""
+    from degrade import degrade, scanned
+    return degrade(rng, img, scanned(fast))
 
 
 def squash(img, boxes, side):

@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 from net import OrientNet  # noqa: E402
+from degrade import FLATTENED, degrade  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
 from training import Run  # noqa: E402
 from views import NAMES, ink_weight, tensor, turn, view  # noqa: E402
@@ -33,26 +34,7 @@ WEIGHTS = [0.45, 0.25, 0.07, 0.08, 0.06, 0.05, 0.04, 0.0]
 
 def photographed(rng, page):
     """A flattened photo or a scan rather than a clean render."""
-    img = page.astype(np.float32)
-    h, w = img.shape[:2]
-    if rng.random() < 0.5:
-        a = rng.normal(0, 1.5)
-        m = cv2.getRotationMatrix2D((w / 2, h / 2), a, 1.0)
-        border = tuple(float(v) for v in rng.uniform(0, 255, 3)) if rng.random() < 0.3 else (255, 255, 255)
-        img = cv2.warpAffine(img, m, (w, h), borderValue=border)
-    if rng.random() < 0.5:
-        yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
-        field = 1 + rng.normal(0, 0.15) * (xx / w - 0.5) + rng.normal(0, 0.15) * (yy / h - 0.5)
-        img *= field[..., None] * rng.uniform(0.75, 1.1)
-    if rng.random() < 0.4:
-        img = cv2.GaussianBlur(img, (0, 0), rng.uniform(0.3, 1.2))
-    if rng.random() < 0.4:
-        img += rng.normal(0, rng.uniform(1, 6), img.shape).astype(np.float32)
-    out = np.clip(img, 0, 255).astype(np.uint8)
-    if rng.random() < 0.4:
-        ok, enc = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(40, 95))])
-        out = cv2.imdecode(enc, cv2.IMREAD_UNCHANGED) if ok else out
-    return out
+    return degrade(rng, page, FLATTENED)
 
 
 def rescale(rng, page):
