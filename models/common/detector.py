@@ -435,9 +435,10 @@ class Exported(nn.Module):
         return rows + 0.0 * scale_factor.sum()
 
 
-def export(net, class_ids, side, k, input_side, raster_frame, target, doc, align_score=None, candidates=None):
+def export(net, class_ids, side, k, input_side, raster_frame, target, doc, align_score=None, candidates=None,
+           keep=0.3):
     model = Exported(net.eval(), class_ids, side, k, raster_frame, align_score, candidates).eval()
-    return export_module(model, input_side, target, doc)
+    return export_module(model, input_side, target, doc, keep=keep)
 
 
 class ShapeFirst(nn.Module):
@@ -452,12 +453,16 @@ class ShapeFirst(nn.Module):
         return self.model(image, im_shape, scale_factor)
 
 
-def export_module(model, input_side, target, doc, shape_first=False):
+def export_module(model, input_side, target, doc, shape_first=False, keep=0.3):
     """Writes a module taking the contract's three inputs to target as ONNX
-    (opset 17), checked, with doc as its description. shape_first: the graph's
-    inputs in the order im_shape, image, scale_factor, for callers that bind
-    them by position (the program's staged analysis feeds the layout so)."""
+    (opset 17), checked, with doc as its description, and checks its parity
+    with the module on a fixed batch of pages (rows the program keeps from
+    score `keep`). shape_first: the graph's inputs in the order im_shape,
+    image, scale_factor, for callers that bind them by position (the
+    program's staged analysis feeds the layout so)."""
     import onnx
+
+    import parity
     os.makedirs(os.path.dirname(target), exist_ok=True)
     image = torch.zeros(1, 3, input_side, input_side)
     shape = torch.tensor([[input_side * 1.0, input_side * 1.0]])
@@ -473,6 +478,14 @@ def export_module(model, input_side, target, doc, shape_first=False):
     m.doc_string = doc
     onnx.save(m, target)
     print(target, os.path.getsize(target), "bytes")
+    feeds = []
+    for page in parity.pages(input_side):
+        image = program_input(page, input_side).numpy()
+        feed = [("image", image), ("im_shape", shape.numpy()), ("scale_factor", np.ones((1, 2), np.float32))]
+        feeds.append([feed[1], feed[0], feed[2]] if shape_first else feed)
+    # A box side to half a pixel of the contract's square, a score to 1e-3:
+    # both far below what moves a region or its keeping.
+    parity.rows(os.path.basename(target), model, target, feeds, keep)
     return model
 
 
