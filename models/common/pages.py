@@ -15,6 +15,8 @@ import cv2
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
+from render_pdfs import held_stems
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 CACHE = os.path.join(HERE, "..", ".cache")
@@ -493,11 +495,20 @@ def blank_page(rng):
     return np.asarray(img)
 
 
+def without_held(files):
+    """Rendered pages (<manual>-<page>.<ext>) less those of manuals the
+    committed list keeps out of training (an older cache may hold them)."""
+    held = held_stems()
+    return [f for f in files if os.path.basename(f).rsplit("-", 1)[0] not in held]
+
+
 class PdfPages:
     """Rendered pages of one split ("train" or "heldout")."""
 
     def __init__(self, split, cache=CACHE):
         self.files = sorted(glob.glob(os.path.join(cache, "pages", split, "*.png")))
+        if split == "train":
+            self.files = without_held(self.files)
 
     def __len__(self):
         return len(self.files)

@@ -3,7 +3,7 @@
 
 The manuals are split by file: the training list feeds the scene generator
 and the orientation classifier; the held-out list is only used to measure.
-Output: <cache>/pages/{train,heldout}/<manual>-<page>.png at 100 dpi.
+Output: <cache>/pages/{train,heldout,test}/<manual>-<page>.png at 100 dpi.
     python3 render_pdfs.py [cache folder] [pages per manual]
     python3 render_pdfs.py --list    (writes manuals.txt from what is installed)
 The manuals and their splits are the committed list manuals.txt; a listed
@@ -52,6 +52,12 @@ ADDED += tuple(DOC + f for f in (
 # set (Sphinx, DocBook, AsciiDoc, LaTeX; English and Chinese).
 HELDOUT_LATER = tuple(DOC + f for f in ("krb5-doc/", "xorg-docs/", "installation-guide-amd64/", "nut-doc/",
                                         "yacas-doc/", "dynare/"))
+# The test set's manuals, frozen before any training it scores: packages of
+# their own (no manual of theirs trains or is held out for choosing), of
+# several typesetters (DocBook, LaTeX, Texinfo, Doxygen), so the figures are
+# of documents and makers no choice saw.
+TEST_LATER = tuple(DOC + f for f in ("db5.3-doc/", "genometools/", "clips-doc/", "glpk-doc/", "therion/",
+                                     "gnu-standards/", "libsystemc/", "python-biopython-doc/"))
 # Folders of later packages whose PDFs no manual above is (figures, samples, font specimens).
 LATER_ONLY = tuple(DOC + f for f in ("debian-refcard/", "live-manual/", "installation-guide-amd64/", "glpk-doc/",
                                      "graphviz/", "debmake-doc/", "packaging-tutorial/", "libsystemc/",
@@ -114,7 +120,8 @@ def walk(later=False):
             continue
         held_out = name in HELDOUT or os.path.basename(os.path.dirname(source)) in HELDOUT_FOLDERS
         if later:
-            yield source, name, "heldout2" if source.startswith(HELDOUT_LATER) else "train"
+            yield source, name, ("heldout2" if source.startswith(HELDOUT_LATER) else
+                                 "test" if source.startswith(TEST_LATER) else "train")
         else:
             yield source, name, "heldout" if held_out else "train"
 
@@ -137,6 +144,17 @@ def write_list(path=SOURCES):
 def listed(path=SOURCES):
     with open(path) as f:
         return [line.rstrip("\n").split("\t") for line in f if not line.startswith("#") and line.strip()]
+
+
+def held_stems():
+    """File stems of the manuals listed outside training only: a training
+    reader skips their pages, which a cache rendered before they left
+    training may still hold in its train folder."""
+    stems = {}
+    for _, split, _, source in listed():
+        name = os.path.basename(source)
+        stems.setdefault(os.path.splitext(name[:-3] if name.endswith(".gz") else name)[0], set()).add(split)
+    return {stem for stem, splits in stems.items() if "train" not in splits}
 
 
 def manuals(tmp, later=False):
@@ -186,6 +204,27 @@ def main():
                 continue
             subprocess.run(["pdftoppm", "-r", "100", "-png", "-singlefile", "-f", str(page), "-l", str(page),
                             path, target], check=False, capture_output=True)
+            if not os.path.exists(target + ".png"):
+                raise SystemExit(f"{path}: page {page} did not render")
+        print(split, name, count, flush=True)
+    # The test manuals' pages, for the page and orientation test sets: each
+    # manual from a stream of its own, so the pages above stay as they were.
+    for name, path, split in manuals(tmp, later=True):
+        if split != "test":
+            continue
+        folder = os.path.join(cache, "pages", split)
+        os.makedirs(folder, exist_ok=True)
+        count = page_count(path)
+        if count == 0:
+            raise SystemExit(f"{path}: pdfinfo reads no pages")
+        pages = list(range(3 if count > 20 else 1, count + 1))
+        random.Random(f"test {name}").shuffle(pages)
+        stem = os.path.splitext(name)[0]
+        for page in sorted(pages[:per_manual]):
+            target = os.path.join(folder, f"{stem}-{page:04d}")
+            if not os.path.exists(target + ".png"):
+                subprocess.run(["pdftoppm", "-r", "100", "-png", "-singlefile", "-f", str(page), "-l", str(page),
+                                path, target], check=False, capture_output=True)
             if not os.path.exists(target + ".png"):
                 raise SystemExit(f"{path}: page {page} did not render")
         print(split, name, count, flush=True)
