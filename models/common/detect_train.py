@@ -1,38 +1,39 @@
 """Training loop shared by the region detectors: samples drawn while
-training by worker processes (seeded from the model's seed, the run number
-and the worker), a resumable run (training.Run), Adam with warm-up and a
-cosine schedule."""
+training by worker processes as a stream fixed by the batch's place in the
+run (training.Stream), a resumable run (training.Run) that stops at a step,
+Adam with warm-up and a cosine schedule."""
 import argparse
 import functools
 import os
 import shutil
-import time
 
 import numpy as np
 import torch
 
 from detector import WIDTHS, DetNet, edge_loss, focal_loss, giou_loss, targets
-from training import Run
+from training import Run, Stream, stream_start
 
 
-class Samples(torch.utils.data.IterableDataset):
-    def __init__(self, sample, class_ids, side, seed, wide_unit=None, stride=8):
+class Samples:
+    """Draws one batch of samples with their targets (for training.Stream)."""
+
+    def __init__(self, sample, class_ids, side, batch, wide_unit=None, stride=8):
         self.stride = stride
         self.sample = sample
         self.wide_unit = wide_unit
         self.index = {c: i for i, c in enumerate(class_ids)}
         self.side = side
-        self.seed = seed
+        self.batch = batch
 
-    def __iter__(self):
-        info = torch.utils.data.get_worker_info()
-        rng = np.random.default_rng([self.seed, info.id if info else 0])
-        while True:
-            img, boxes, classes = self.sample(rng)
-            heat, sides, weight = targets(boxes, np.array([self.index[int(c)] for c in classes], np.int64),
-                                          self.index, self.side, self.wide_unit, self.stride)
-            x = torch.from_numpy(np.ascontiguousarray(img.transpose(2, 0, 1))).float() / 255.0
-            yield x, torch.from_numpy(heat), torch.from_numpy(sides), torch.from_numpy(weight)
+    def one(self, rng):
+        img, boxes, classes = self.sample(rng)
+        heat, sides, weight = targets(boxes, np.array([self.index[int(c)] for c in classes], np.int64),
+                                      self.index, self.side, self.wide_unit, self.stride)
+        x = torch.from_numpy(np.ascontiguousarray(img.transpose(2, 0, 1))).float() / 255.0
+        return x, torch.from_numpy(heat), torch.from_numpy(sides), torch.from_numpy(weight)
+
+    def __call__(self, rng, state, index):
+        return tuple(torch.stack(part) for part in zip(*(self.one(rng) for _ in range(self.batch))))
 
 
 def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0, fine=False, inside=1.0):
@@ -41,8 +42,8 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
     much for an edge inside the true box; `fine` predicts at S/4 (see
     detector.DetNet)."""
     ap = argparse.ArgumentParser()
-    ap.add_argument("--minutes", type=float, default=50)
     ap.add_argument("--steps", type=int, default=3000, help="length of the learning-rate schedule")
+    ap.add_argument("--stop-at", type=int, default=0, help="stop at this step (0: the schedule's end)")
     ap.add_argument("--lr", type=float, default=2e-3)
     ap.add_argument("--batch", type=int, default=8)
     ap.add_argument("--accum", type=int, default=1, help="batches whose gradients make one step")
@@ -81,16 +82,17 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
               config)
     # Saves 400 steps apart swung by 2 to 5 points on held-out pages.
     run.keep_average(args.ema)
-    data = torch.utils.data.DataLoader(Samples(sample, class_ids, side, seed * 1000 + run.state["run"], wide_unit,
-                                               net.stride),
-                                       batch_size=args.batch, num_workers=args.workers, prefetch_factor=4)
-    end = time.time() + args.minutes * 60
+    draw = Samples(sample, class_ids, side, args.batch, wide_unit, net.stride)
+    data = torch.utils.data.DataLoader(Stream(seed, args.workers, stream_start(run, args.workers), draw),
+                                       batch_size=None, num_workers=args.workers, prefetch_factor=4,
+                                       generator=torch.Generator())
+    stop = args.stop_at or args.steps
     sums = np.zeros(3)
     count = 0
     net.train()
     opt.zero_grad()
     for k, (x, heat, sides, weight) in enumerate(data):
-        if time.time() > end or run.step >= args.steps:
+        if run.step >= stop:
             break
         run.set_lr(args.lr, args.steps, start=args.restart, warmup=args.warmup)
         logits, pred = net(x)
@@ -108,7 +110,7 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
         opt.step()
         opt.zero_grad()
         run.average()
-        if run.stepped(heat=sums[0] / count, box=sums[1] / count, edge=sums[2] / count):
+        if run.stepped(args.accum, heat=sums[0] / count, box=sums[1] / count, edge=sums[2] / count):
             sums[:] = 0
             count = 0
         if args.keep and run.step % args.keep == 0:

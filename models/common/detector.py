@@ -311,29 +311,9 @@ def decode(heat_logits, sides, class_ids, k, iou_threshold=0.5, refine=True, str
 
 
 def augment(rng, img, fast=False):
-    """Scan and print effects on an RGB uint8 image. `fast` draws the noise
-    in single precision (a quarter of the time on a 300 dpi page, but other
-    random draws, so held-out sets keep the default)."""
-    import cv2
-    out = img.astype(np.float32)
-    if rng.random() < 0.5:
-        out = out * rng.uniform(0.8, 1.1) + rng.uniform(-25, 15)
-    if rng.random() < 0.3:
-        k = int(rng.choice([3, 5]))
-        out = cv2.GaussianBlur(out, (k, k), 0)
-    if rng.random() < 0.4:
-        sigma = rng.uniform(2, 9)
-        if fast:
-            out += rng.standard_normal(out.shape, dtype=np.float32) * np.float32(sigma)
-        else:
-            out = out + rng.normal(0, sigma, out.shape)
-    out = np.clip(out, 0, 255).astype(np.uint8)
-    if rng.random() < 0.3:
-        ok, enc = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(30, 90))])
-        out = cv2.imdecode(enc, cv2.IMREAD_UNCHANGED)
-    if rng.random() < 0.15:
-        out = np.repeat(cv2.cvtColor(out, cv2.COLOR_RGB2GRAY)[..., None], 3, axis=2)
-    return out
+    """Scan and print effects on an RGB uint8 image (degrade.scanned)."""
+    from degrade import degrade, scanned
+    return degrade(rng, img, scanned(fast))
 
 
 def squash(img, boxes, side):
@@ -455,9 +435,10 @@ class Exported(nn.Module):
         return rows + 0.0 * scale_factor.sum()
 
 
-def export(net, class_ids, side, k, input_side, raster_frame, target, doc, align_score=None, candidates=None):
+def export(net, class_ids, side, k, input_side, raster_frame, target, doc, align_score=None, candidates=None,
+           keep=0.3):
     model = Exported(net.eval(), class_ids, side, k, raster_frame, align_score, candidates).eval()
-    return export_module(model, input_side, target, doc)
+    return export_module(model, input_side, target, doc, keep=keep)
 
 
 class ShapeFirst(nn.Module):
@@ -472,12 +453,16 @@ class ShapeFirst(nn.Module):
         return self.model(image, im_shape, scale_factor)
 
 
-def export_module(model, input_side, target, doc, shape_first=False):
+def export_module(model, input_side, target, doc, shape_first=False, keep=0.3):
     """Writes a module taking the contract's three inputs to target as ONNX
-    (opset 17), checked, with doc as its description. shape_first: the graph's
-    inputs in the order im_shape, image, scale_factor, for callers that bind
-    them by position (the program's staged analysis feeds the layout so)."""
+    (opset 17), checked, with doc as its description, and checks its parity
+    with the module on a fixed batch of pages (rows the program keeps from
+    score `keep`). shape_first: the graph's inputs in the order im_shape,
+    image, scale_factor, for callers that bind them by position (the
+    program's staged analysis feeds the layout so)."""
     import onnx
+
+    import parity
     os.makedirs(os.path.dirname(target), exist_ok=True)
     image = torch.zeros(1, 3, input_side, input_side)
     shape = torch.tensor([[input_side * 1.0, input_side * 1.0]])
@@ -493,6 +478,14 @@ def export_module(model, input_side, target, doc, shape_first=False):
     m.doc_string = doc
     onnx.save(m, target)
     print(target, os.path.getsize(target), "bytes")
+    feeds = []
+    for page in parity.pages(input_side):
+        image = program_input(page, input_side).numpy()
+        feed = [("image", image), ("im_shape", shape.numpy()), ("scale_factor", np.ones((1, 2), np.float32))]
+        feeds.append([feed[1], feed[0], feed[2]] if shape_first else feed)
+    # A box side to half a pixel of the contract's square, a score to 1e-3:
+    # both far below what moves a region or its keeping.
+    parity.rows(os.path.basename(target), model, target, feeds, keep)
     return model
 
 

@@ -15,6 +15,8 @@ import cv2
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
+from render_pdfs import held_stems
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 CACHE = os.path.join(HERE, "..", ".cache")
@@ -51,14 +53,23 @@ def font(rng, size, cjk):
     return _font_cache[key]
 
 
+# The English lines come from a committed list of packages' copyright files,
+# not from whatever the machine has installed, so every machine draws the
+# same pages.
+TEXT_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "text_packages.txt")
+with open(TEXT_LIST) as _f:
+    TEXT_PACKAGES = [line.strip() for line in _f if line.strip() and not line.startswith("#")]
+
+
 def _load_corpus():
     latin = []
-    for path in sorted(glob.glob("/usr/share/doc/*/copyright"))[:400]:
-        try:
-            with open(path, encoding="utf-8", errors="ignore") as f:
-                text = f.read()
-        except OSError:
-            continue
+    for package in TEXT_PACKAGES:
+        path = f"/usr/share/doc/{package}/copyright"
+        if not os.path.exists(path):
+            raise SystemExit(f"{path} is missing: the drawn pages' text comes from {TEXT_LIST}; "
+                             "run scripts/bootstrap.sh")
+        with open(path, encoding="utf-8", errors="ignore") as f:
+            text = f.read()
         for line in text.splitlines():
             line = line.strip()
             if (len(line) > 30 and line.count("/") < 2 and line.count(".") < 4
@@ -70,14 +81,16 @@ def _load_corpus():
             for source in re.findall(r"<source>(.*?)</source>", f.read(), re.S):
                 if re.search(r"[\u4e00-\u9fff]", source) and "%" not in source and "<" not in source:
                     chinese.append(" ".join(source.replace("&amp;", "&").split()))
-    chars = ""
+    # Loose characters: the OCR dictionary a bootstrapped checkout holds.
+    # Without it the pages would come out different, so it must be there.
     dictionary = os.path.join(REPO, ".deps", "models", "ONNX", "ocr", "ppocrv6_small", "dict.txt")
-    if os.path.exists(dictionary):
-        with open(dictionary, encoding="utf-8") as f:
-            chars = "".join(c.strip() for c in f if re.match(r"[\u4e00-\u9fff]", c.strip() or " "))[:3500]
-    if not chars:
-        chars = "".join(sorted(set("".join(chinese))))
-    return latin or ["The quick brown fox jumps over the lazy dog."], chinese or ["页面"], chars
+    if not os.path.exists(dictionary):
+        raise SystemExit(f"{dictionary} is missing: run scripts/bootstrap.sh")
+    with open(dictionary, encoding="utf-8") as f:
+        chars = "".join(c.strip() for c in f if re.match(r"[\u4e00-\u9fff]", c.strip() or " "))[:3500]
+    if not latin or not chinese or not chars:
+        raise SystemExit("no text to draw pages with: check the copyright files, translations and OCR dictionary")
+    return latin, chinese, chars
 
 
 LATIN, CHINESE, HANZI = _load_corpus()
@@ -482,11 +495,20 @@ def blank_page(rng):
     return np.asarray(img)
 
 
+def without_held(files):
+    """Rendered pages (<manual>-<page>.<ext>) less those of manuals the
+    committed list keeps out of training (an older cache may hold them)."""
+    held = held_stems()
+    return [f for f in files if os.path.basename(f).rsplit("-", 1)[0] not in held]
+
+
 class PdfPages:
     """Rendered pages of one split ("train" or "heldout")."""
 
     def __init__(self, split, cache=CACHE):
         self.files = sorted(glob.glob(os.path.join(cache, "pages", split, "*.png")))
+        if split == "train":
+            self.files = without_held(self.files)
 
     def __len__(self):
         return len(self.files)

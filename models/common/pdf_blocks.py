@@ -49,7 +49,7 @@ HELDOUT_PAGES = 30
 # package manual, since there are many of them).
 ADDED_PAGES, ADDED_TEXLIVE_PAGES = 40, 4
 TEXLIVE = "texlive-"
-MANUAL_SPLITS = ("train", "heldout", "heldout2")
+MANUAL_SPLITS = ("train", "heldout", "heldout2", "test")
 FINER = (200, 300)
 WORKERS = len(os.sched_getaffinity(0))
 

@@ -3,8 +3,11 @@
 
 The manuals are split by file: the training list feeds the scene generator
 and the orientation classifier; the held-out list is only used to measure.
-Output: <cache>/pages/{train,heldout}/<manual>-<page>.png at 100 dpi.
+Output: <cache>/pages/{train,heldout,test}/<manual>-<page>.png at 100 dpi.
     python3 render_pdfs.py [cache folder] [pages per manual]
+    python3 render_pdfs.py --list    (writes manuals.txt from what is installed)
+The manuals and their splits are the committed list manuals.txt; a listed
+manual that is missing stops the run.
 """
 import glob
 import gzip
@@ -49,6 +52,12 @@ ADDED += tuple(DOC + f for f in (
 # set (Sphinx, DocBook, AsciiDoc, LaTeX; English and Chinese).
 HELDOUT_LATER = tuple(DOC + f for f in ("krb5-doc/", "xorg-docs/", "installation-guide-amd64/", "nut-doc/",
                                         "yacas-doc/", "dynare/"))
+# The test set's manuals, frozen before any training it scores: packages of
+# their own (no manual of theirs trains or is held out for choosing), of
+# several typesetters (DocBook, LaTeX, Texinfo, Doxygen), so the figures are
+# of documents and makers no choice saw.
+TEST_LATER = tuple(DOC + f for f in ("db5.3-doc/", "genometools/", "clips-doc/", "glpk-doc/", "therion/",
+                                     "gnu-standards/", "libsystemc/", "python-biopython-doc/"))
 # Folders of later packages whose PDFs no manual above is (figures, samples, font specimens).
 LATER_ONLY = tuple(DOC + f for f in ("debian-refcard/", "live-manual/", "installation-guide-amd64/", "glpk-doc/",
                                      "graphviz/", "debmake-doc/", "packaging-tutorial/", "libsystemc/",
@@ -57,6 +66,8 @@ LATER_ONLY = tuple(DOC + f for f in ("debian-refcard/", "live-manual/", "install
 # The TeX Live documentation holds hundreds of package manuals: a fixed
 # share of them, chosen by a hash of the file's path, keeps renders bounded.
 TEXLIVE_SHARE = 0.12
+# The manuals every run reads, and their splits (`--list` writes it).
+SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "manuals.txt")
 
 
 def page_count(path):
@@ -87,11 +98,11 @@ def chosen(source):
     return int.from_bytes(digest[:4], "big") < TEXLIVE_SHARE * 2 ** 32
 
 
-def manuals(tmp, later=False):
-    """(file name, readable path, split) of every PDF manual under
-    /usr/share/doc; gzipped ones are unpacked into tmp. `later`: the
-    chosen manuals of the packages added later instead (train, or
-    heldout2 for HELDOUT_LATER's)."""
+def walk(later=False):
+    """(source, file name, split) of every PDF manual installed under
+    /usr/share/doc, as the lists were first made: `later` walks the chosen
+    manuals of the packages added later instead (train, or heldout2 for
+    HELDOUT_LATER's). Only `--list` walks; runs read the committed list."""
     sources = sorted(glob.glob("/usr/share/doc/**/*.pdf", recursive=True) +
                      glob.glob("/usr/share/doc/**/*.pdf.gz", recursive=True))
     seen = set()
@@ -105,21 +116,72 @@ def manuals(tmp, later=False):
         name = os.path.basename(source)
         if name.endswith(".gz"):
             name = name[:-3]
+        if name in SKIP:
+            continue
+        held_out = name in HELDOUT or os.path.basename(os.path.dirname(source)) in HELDOUT_FOLDERS
+        if later:
+            yield source, name, ("heldout2" if source.startswith(HELDOUT_LATER) else
+                                 "test" if source.startswith(TEST_LATER) else "train")
+        else:
+            yield source, name, "heldout" if held_out else "train"
+
+
+def owner(source):
+    out = subprocess.run(["dpkg-query", "-S", os.path.realpath(source)], capture_output=True, text=True).stdout
+    return out.split(":")[0] if out else "?"
+
+
+def write_list(path=SOURCES):
+    """Writes the manuals installed now as the committed list: the set
+    (first or later), the split, the owning package and the source path."""
+    with open(path, "w") as f:
+        f.write("# set\tsplit\tpackage\tsource (render_pdfs.py --list writes it; runs read it in this order)\n")
+        for later in (False, True):
+            for source, name, split in walk(later):
+                f.write(f"{'later' if later else 'first'}\t{split}\t{owner(source)}\t{source}\n")
+
+
+def listed(path=SOURCES):
+    with open(path) as f:
+        return [line.rstrip("\n").split("\t") for line in f if not line.startswith("#") and line.strip()]
+
+
+def held_stems():
+    """File stems of the manuals listed outside training only: a training
+    reader skips their pages, which a cache rendered before they left
+    training may still hold in its train folder."""
+    stems = {}
+    for _, split, _, source in listed():
+        name = os.path.basename(source)
+        stems.setdefault(os.path.splitext(name[:-3] if name.endswith(".gz") else name)[0], set()).add(split)
+    return {stem for stem, splits in stems.items() if "train" not in splits}
+
+
+def manuals(tmp, later=False):
+    """(file name, readable path, split) of the committed list's manuals of
+    the first set, or of the later one; gzipped ones are unpacked into tmp.
+    A listed manual that is not installed stops the run: without it every
+    later manual's pages would shift."""
+    for group, split, package, source in listed():
+        if (group == "later") != later:
+            continue
+        if not os.path.exists(source):
+            raise SystemExit(f"{source} (package {package}) is missing: run models/setup.sh")
+        name = os.path.basename(source)
+        if name.endswith(".gz"):
+            name = name[:-3]
             path = os.path.join(tmp, name)
             with gzip.open(source, "rb") as src, open(path, "wb") as dst:
                 shutil.copyfileobj(src, dst)
         else:
             path = os.path.realpath(source)
-        if name in SKIP or not os.path.exists(path):
-            continue
-        held_out = name in HELDOUT or os.path.basename(os.path.dirname(source)) in HELDOUT_FOLDERS
-        if later:
-            yield name, path, "heldout2" if source.startswith(HELDOUT_LATER) else "train"
-        else:
-            yield name, path, "heldout" if held_out else "train"
+        yield name, path, split
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        write_list()
+        return
     here = os.path.dirname(os.path.abspath(__file__))
     cache = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", ".cache")
     per_manual = int(sys.argv[2]) if len(sys.argv) > 2 else 40
@@ -130,7 +192,7 @@ def main():
         os.makedirs(folder, exist_ok=True)
         count = page_count(path)
         if count == 0:
-            continue
+            raise SystemExit(f"{path}: pdfinfo reads no pages")
         # Skip covers and tables of contents where a manual is long enough.
         first = 3 if count > 20 else 1
         pages = list(range(first, count + 1))
@@ -142,6 +204,29 @@ def main():
                 continue
             subprocess.run(["pdftoppm", "-r", "100", "-png", "-singlefile", "-f", str(page), "-l", str(page),
                             path, target], check=False, capture_output=True)
+            if not os.path.exists(target + ".png"):
+                raise SystemExit(f"{path}: page {page} did not render")
+        print(split, name, count, flush=True)
+    # The test manuals' pages, for the page and orientation test sets: each
+    # manual from a stream of its own, so the pages above stay as they were.
+    for name, path, split in manuals(tmp, later=True):
+        if split != "test":
+            continue
+        folder = os.path.join(cache, "pages", split)
+        os.makedirs(folder, exist_ok=True)
+        count = page_count(path)
+        if count == 0:
+            raise SystemExit(f"{path}: pdfinfo reads no pages")
+        pages = list(range(3 if count > 20 else 1, count + 1))
+        random.Random(f"test {name}").shuffle(pages)
+        stem = os.path.splitext(name)[0]
+        for page in sorted(pages[:per_manual]):
+            target = os.path.join(folder, f"{stem}-{page:04d}")
+            if not os.path.exists(target + ".png"):
+                subprocess.run(["pdftoppm", "-r", "100", "-png", "-singlefile", "-f", str(page), "-l", str(page),
+                                path, target], check=False, capture_output=True)
+            if not os.path.exists(target + ".png"):
+                raise SystemExit(f"{path}: page {page} did not render")
         print(split, name, count, flush=True)
     shutil.rmtree(tmp)
 

@@ -14,6 +14,7 @@ from dataclasses import dataclass
 import cv2
 import numpy as np
 
+from degrade import camera, degrade
 from pages import EDGE_INK, PagePool, dense_text_page, heading_bar, ink_to_edge, make_page
 
 
@@ -345,50 +346,10 @@ def finger(rng, img, mask_any, h, w, across=False):
 
 
 def light_and_camera(rng, img, h, w, shadow=0.35, lamp=0.0):
-    """lamp: chance of a large, very soft shadow or pool of light across page
-    and desk alike, as under a desk lamp; a page half in it is still one page."""
-    # Cast shadow of a hand, a phone or the photographer.
-    if rng.random() < shadow:
-        poly = rng.uniform(-0.2, 1.2, (int(rng.integers(3, 6)), 2)) * [w, h]
-        sh = np.zeros((h, w), np.float32)
-        cv2.fillPoly(sh, [poly.astype(np.int32)], 1.0)
-        sh = cv2.GaussianBlur(sh, (0, 0), rng.uniform(2, 0.06 * max(h, w)))
-        img *= (1 - rng.uniform(0.2, 0.55) * sh)[..., None]
-    if lamp and rng.random() < lamp:
-        side = rng.uniform(0.3, 0.7) * [w, h][int(rng.integers(2))]
-        centre = rng.uniform(0, 1, 2) * [w, h]
-        sh = np.zeros((h, w), np.float32)
-        box = cv2.boxPoints((tuple(centre), (side * rng.uniform(1, 3), side), rng.uniform(0, 180)))
-        cv2.fillPoly(sh, [box.astype(np.int32)], 1.0)
-        sh = cv2.GaussianBlur(sh, (0, 0), rng.uniform(0.04, 0.12) * max(h, w))
-        if rng.random() < 0.7:
-            img *= (1 - rng.uniform(0.3, 0.6) * sh)[..., None]
-        else:
-            img *= (1 + rng.uniform(0.15, 0.4) * sh)[..., None]
-    # Uneven light and colour cast.
-    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
-    gx, gy = rng.normal(0, 0.25, 2)
-    field = 1 + gx * (xx / w - 0.5) + gy * (yy / h - 0.5)
-    cx, cy = rng.uniform(0, 1) * w, rng.uniform(0, 1) * h
-    field -= rng.uniform(0, 0.35) * (((xx - cx) / w) ** 2 + ((yy - cy) / h) ** 2)
-    img *= np.clip(field, 0.3, 1.4)[..., None] * rng.uniform(0.6, 1.2)
-    img *= rng.uniform(0.88, 1.12, 3)[None, None, :]
-    if rng.random() < 0.5:
-        img[:] = cv2.GaussianBlur(img, (0, 0), rng.uniform(0.3, 1.6))
-    elif rng.random() < 0.2:
-        n = int(rng.integers(3, 8))
-        k = np.zeros((n, n), np.float32)
-        k[n // 2] = 1.0 / n
-        m = cv2.getRotationMatrix2D((n / 2 - 0.5, n / 2 - 0.5), rng.uniform(0, 180), 1.0)
-        k = cv2.warpAffine(k, m, (n, n))
-        img[:] = cv2.filter2D(img, -1, k / max(k.sum(), 1e-6))
-    img += rng.normal(0, rng.uniform(0, 7), img.shape).astype(np.float32)
-    out = np.clip(img, 0, 255).astype(np.uint8)
-    if rng.random() < 0.7:
-        ok, enc = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(30, 96))])
-        if ok:
-            out = cv2.imdecode(enc, cv2.IMREAD_UNCHANGED)
-    return out
+    """shadow: chance of a hand's or phone's cast shadow; lamp: chance of a
+    large, very soft shadow or pool of light across page and desk alike, as
+    under a desk lamp (a page half in it is still one page)."""
+    return degrade(rng, img, camera(shadow, lamp))
 
 
 def drop_shadow(rng, img, mask, h, w):

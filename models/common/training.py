@@ -1,7 +1,9 @@
-"""What both trainings share: a run that resumes from its checkpoint, keeps
+"""What the trainings share: a run that resumes from its checkpoint, keeps
 the training time across runs, saves every few minutes and at the end (a
 new file renamed over the old, so a stopped run never leaves a broken
-checkpoint), and the warm-up and cosine learning-rate schedule."""
+checkpoint), the warm-up and cosine learning-rate schedule, and a stream of
+batches fixed by their place in the run, so that a resumed run draws what an
+unbroken one would."""
 import json
 import os
 import platform
@@ -11,6 +13,56 @@ import numpy as np
 import torch
 
 SAVE_SECONDS = 300
+
+
+class Stream(torch.utils.data.IterableDataset):
+    """Whole batches (load with batch_size=None), fixed by their index in the
+    run: a run that resumes after `first` batches draws the batches an
+    unbroken run would have drawn next.
+
+    Batch g lies in lane g % workers. Each lane's batches come in chunks of
+    `chunk`: chunk k of lane l is drawn from default_rng([seed, workers, l,
+    k]) with a fresh `begin(rng)` (the state a drawing keeps between
+    batches, such as a pool of reused pages), each batch by `draw(rng,
+    state, g)`. The loader takes the workers in turn from worker 0, so
+    worker w serves lane (first + w) % workers; a lane resumed inside a
+    chunk draws the chunk's earlier batches again and drops them. The stream
+    depends on the number of workers, so a run keeps the number it started
+    with."""
+
+    def __init__(self, seed, workers, first, draw, begin=lambda rng: None, chunk=100):
+        super().__init__()
+        self.seed, self.workers, self.first = seed, max(1, workers), first
+        self.draw, self.begin, self.chunk = draw, begin, chunk
+
+    def __iter__(self):
+        info = torch.utils.data.get_worker_info()
+        w = info.id if info else 0
+        if (info.num_workers if info else 1) != self.workers:
+            raise ValueError(f"stream built for {self.workers} workers, loaded by {info.num_workers if info else 1}")
+        n = self.workers
+        lane = (self.first + w) % n
+        local = (self.first + w) // n  # the lane's first batch at or after `first`
+        while True:
+            k = local // self.chunk
+            rng = np.random.default_rng([self.seed, n, lane, k])
+            state = self.begin(rng)
+            for j in range(self.chunk):
+                index = k * self.chunk + j
+                batch = self.draw(rng, state, index * n + lane)
+                if index >= local:
+                    yield batch
+            local = (k + 1) * self.chunk
+
+
+def stream_start(run, workers):
+    """Batches the run has drawn so far, and the number of workers its
+    stream was built for (kept in the checkpoint: a resumed run with another
+    number would draw another stream)."""
+    kept = run.state.setdefault("workers", workers)
+    if kept != workers:
+        raise SystemExit(f"this run's stream was drawn by {kept} workers; resume it with --workers {kept}")
+    return run.state.get("batches", run.step)
 
 
 class Run:
@@ -33,7 +85,11 @@ class Run:
             net.load_state_dict(ck["model"])
             opt.load_state_dict(ck["opt"])
             self.state = ck["state"]
-            self.extra = {k: ck[k] for k in ck if k not in ("model", "opt", "state", "machine", "config")}
+            self.extra = {k: ck[k] for k in ck if k not in ("model", "opt", "state", "machine", "config", "rng")}
+            # Dropout draws from torch's generator: go on with its state, as
+            # an unbroken run would.
+            if "rng" in ck:
+                torch.set_rng_state(ck["rng"])
             print(f"resumed at step {self.state['step']}", flush=True)
         elif init:
             ck = torch.load(init)
@@ -41,6 +97,7 @@ class Run:
             if unexpected:
                 raise ValueError(f"{init} has layers this net lacks: {unexpected}")
             self.state = ck["state"]
+            self.state.pop("workers", None)  # a new run draws with its own
             self.state["init"] = {"from": os.path.basename(init), "step": self.step, "new_layers": len(missing)}
             print(f"initialised from {init} at step {self.step}; {len(missing)} new tensors", flush=True)
         self.state["run"] += 1
@@ -85,10 +142,11 @@ class Run:
             # A group may run at a multiple of the rate (layers new to a run).
             g["lr"] = g.get("rate_scale", 1.0) * peak * min(1.0, (done + 1) / warmup) * 0.5 * (1 + np.cos(np.pi * frac))
 
-    def stepped(self, **figures):
-        """Counts a step; every 50 steps logs the figures given (means of
-        the values collected since the last entry)."""
+    def stepped(self, batches=1, **figures):
+        """Counts a step of `batches` drawn batches; every 50 steps logs the
+        figures given (means of the values collected since the last entry)."""
         self.state["step"] += 1
+        self.state["batches"] = self.state.get("batches", 0) + batches
         if self.step % 50 == 0 and figures:
             entry = {"step": self.step, **{k: float(v) for k, v in figures.items()},
                      "minutes": (self.state["seconds"] + time.time() - self.accounted) / 60}
@@ -103,7 +161,8 @@ class Run:
         self.state["seconds"] += now - self.accounted
         self.accounted = self.last_save = now
         torch.save({"model": self.net.state_dict(), "opt": self.opt.state_dict(), "state": self.state,
-                    "machine": self.machine, "config": self.config, **self.extra}, self.path + ".part")
+                    "machine": self.machine, "config": self.config, "rng": torch.get_rng_state(), **self.extra},
+                   self.path + ".part")
         os.replace(self.path + ".part", self.path)
 
     def finish(self):

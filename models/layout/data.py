@@ -633,6 +633,8 @@ class RealPages:
         # those of the TeX Live package manuals or the others only.
         self.split, _, self.only = split.partition("/")
         self.files = sorted(glob.glob(os.path.join(CACHE, self.split, "*.json")))
+        if self.split == "train":
+            self.files = pages.without_held(self.files)
         self.chance = None
 
     def weights(self):

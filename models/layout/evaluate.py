@@ -7,7 +7,7 @@ blocks' area that lies inside some found text region (the program reads
 text only there, from crops of each region, and in found tables' cells:
 the second share counts those too), and the same shares of the dark pixels
 inside the true text blocks (the text itself); writes evaluation.json.
-    /usr/bin/python3 evaluate.py [runs/last.pt] [generated pages] [output json] [candidates, 0: none]
+    /usr/bin/python3 evaluate.py [runs/step41100.pt] [generated pages] [output json] [candidates, 0: none]
         [--manuals train:100]   (manual pages of another split, e.g. 100 training pages)
         [--truth 1]             (only the manual blocks as pdf_blocks.py wrote them; default: the
                                  current truth, and truth 1 under keys ending _truth1; training
@@ -205,7 +205,7 @@ def main():
     side, args = int_option(args, "--side")
     only_dpi, args = int_option(args, "--dpi")
     split, pages, argv = manuals_option(args)
-    checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "last.pt")
+    checkpoint = argv[1] if len(argv) > 1 else os.path.join(HERE, "runs", "step41100.pt")
     count = int(argv[2]) if len(argv) > 2 else 150
     candidates = int(argv[4]) if len(argv) > 4 else CANDIDATES
     model = graph(checkpoint, candidates, stepped, side, trim)

@@ -3,7 +3,7 @@
 inputs "image" [1, 3, 800, 800], "im_shape" [1, 2], "scale_factor" [1, 2];
 output [100, 6] rows of label index, score, x1, y1, x2, y2 in the 800-pixel
 square.
-    /usr/bin/python3 export.py [runs/last.pt] [output path, to try a candidate outside shipped/] [--trim[=steps]]
+    /usr/bin/python3 export.py [runs/step41100.pt] [output path, to try a candidate outside shipped/] [--trim[=steps]]
 --trim: text regions trimmed to the ink inside them (Trimmed, MENDED; --trim=<steps>: trim_options).
 --cut 0.25 (with --trim, to an output path only): every score raised by 0.3 - 0.25, so that the
 program, which keeps rows from 0.3, reads what it would read with its cut at 0.25 (the trim's
@@ -502,7 +502,7 @@ def main():
         export_module(Raised(graph(args[0], trim=trim), KEPT_BY_PROGRAM - cut).eval(), INPUT, args[1],
                       f"layout regions, scores raised by {KEPT_BY_PROGRAM - cut:.2f}: a measure, not for shipping")
         return
-    write(args[0] if args else os.path.join(HERE, "runs", "last.pt"), args[1] if len(args) > 1 else TARGET, trim)
+    write(args[0] if args else os.path.join(HERE, "runs", "step41100.pt"), args[1] if len(args) > 1 else TARGET, trim)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Trains the layout detector; run again to resume (see models/README.md).
-    nice -n 10 /usr/bin/python3 train.py --minutes 50 --steps 3000 [--truth 3] [--truth5 names] [--listings 0.5]
+    nice -n 10 /usr/bin/python3 train.py --steps 3000 [--stop-at N] [--truth 3] [--truth5 names] [--listings 0.5]
         [--tables 0.15] [--doc-tables 0.3] [--office 0.2]
 `--truth N` trains on manual truth N (default data.TRUTH); `--truth5 RULES`
 (a comma list) takes only those of truth 5's rules (default data.TRUTH5);

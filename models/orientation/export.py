@@ -13,7 +13,10 @@ import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+import parity  # noqa: E402
 from net import Exported, OrientNet  # noqa: E402
+from views import tensor  # noqa: E402
 
 TARGET = os.path.join(HERE, "..", "shipped", "ONNX", "structured", "doc_orientation", "rapid_orientation.onnx")
 
@@ -32,6 +35,12 @@ def main():
     m.doc_string = "document orientation, classes: content turned 0, 90, 180, 270 degrees clockwise"
     onnx.save(m, TARGET)
     print(TARGET, os.path.getsize(TARGET), "bytes")
+    # Parity on a fixed batch of page views: probabilities to 1e-4.
+    views = [tensor(page)[None] for page in parity.pages(224)]
+    with torch.no_grad():
+        expected = [model(torch.from_numpy(v)).numpy() for v in views]
+    got = [parity.run_graph(TARGET, [("x", v)])["scores"] for v in views]
+    parity.dense("rapid_orientation.onnx scores", expected, got, 1e-4)
 
 
 if __name__ == "__main__":

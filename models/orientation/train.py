@@ -4,13 +4,13 @@
 Each sample: a page (real manual page or drawn page), sometimes made to look
 photographed and flattened (skew, light, blur, noise, JPEG, a strip of desk),
 turned by a random quarter turn, one of the program's views of it, and that
-view's tensor. Resumes from runs/last.pt:
-    nice -n 10 /usr/bin/python3 train.py --minutes 45 --steps 6000
+view's tensor. Resumes from runs/last.pt and draws on as an unbroken run
+would; `train.sh` is the recipe from nothing:
+    nice -n 10 /usr/bin/python3 train.py --steps 1100 [--stop-at N]
 """
 import argparse
 import os
 import sys
-import time
 
 import cv2
 import numpy as np
@@ -22,8 +22,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 from net import OrientNet  # noqa: E402
+from degrade import FLATTENED, degrade  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
-from training import Run  # noqa: E402
+from training import Run, Stream, stream_start  # noqa: E402
 from views import NAMES, ink_weight, tensor, turn, view  # noqa: E402
 
 SEED = 36
@@ -33,26 +34,7 @@ WEIGHTS = [0.45, 0.25, 0.07, 0.08, 0.06, 0.05, 0.04, 0.0]
 
 def photographed(rng, page):
     """A flattened photo or a scan rather than a clean render."""
-    img = page.astype(np.float32)
-    h, w = img.shape[:2]
-    if rng.random() < 0.5:
-        a = rng.normal(0, 1.5)
-        m = cv2.getRotationMatrix2D((w / 2, h / 2), a, 1.0)
-        border = tuple(float(v) for v in rng.uniform(0, 255, 3)) if rng.random() < 0.3 else (255, 255, 255)
-        img = cv2.warpAffine(img, m, (w, h), borderValue=border)
-    if rng.random() < 0.5:
-        yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
-        field = 1 + rng.normal(0, 0.15) * (xx / w - 0.5) + rng.normal(0, 0.15) * (yy / h - 0.5)
-        img *= field[..., None] * rng.uniform(0.75, 1.1)
-    if rng.random() < 0.4:
-        img = cv2.GaussianBlur(img, (0, 0), rng.uniform(0.3, 1.2))
-    if rng.random() < 0.4:
-        img += rng.normal(0, rng.uniform(1, 6), img.shape).astype(np.float32)
-    out = np.clip(img, 0, 255).astype(np.uint8)
-    if rng.random() < 0.4:
-        ok, enc = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(40, 95))])
-        out = cv2.imdecode(enc, cv2.IMREAD_UNCHANGED) if ok else out
-    return out
+    return degrade(rng, page, FLATTENED)
 
 
 def rescale(rng, page):
@@ -82,24 +64,27 @@ def sample(rng, pool):
             return t, k
 
 
-class Samples(torch.utils.data.IterableDataset):
-    def __init__(self, seed):
-        self.seed = seed
+def pool(rng):
+    return PagePool(PdfPages("train"), fresh=0.2, size=24)
 
-    def __iter__(self):
-        torch.set_num_threads(1)
-        cv2.setNumThreads(1)
-        rng = np.random.default_rng(self.seed)
-        pool = PagePool(PdfPages("train"), fresh=0.2, size=24)
-        while True:
-            t, k = sample(rng, pool)
-            yield torch.from_numpy(t), k
+
+def batch(size):
+    def draw(rng, pages, index):
+        views = [sample(rng, pages) for _ in range(size)]
+        return torch.from_numpy(np.stack([t for t, _ in views])), torch.tensor([k for _, k in views])
+    return draw
+
+
+def worker_setup(_):
+    torch.set_num_threads(1)
+    cv2.setNumThreads(1)
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--minutes", type=float, default=40)
-    ap.add_argument("--steps", type=int, default=6000)
+    ap.add_argument("--steps", type=int, default=1100, help="length of the learning-rate schedule")
+    ap.add_argument("--stop-at", type=int, default=0, help="stop at this step (0: the schedule's end)")
+    ap.add_argument("--workers", type=int, default=1)
     ap.add_argument("--batch", type=int, default=24)
     ap.add_argument("--lr", type=float, default=2e-3)
     ap.add_argument("--threads", type=int, default=1)
@@ -110,13 +95,15 @@ def main():
     net = OrientNet().to(memory_format=torch.channels_last)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     run = Run(os.path.join(HERE, "runs"), net, opt, {"threads": args.threads})
-    data = iter(torch.utils.data.DataLoader(Samples([SEED, run.state["run"]]), batch_size=args.batch, num_workers=1,
-                                            prefetch_factor=4))
+    stream = Stream(SEED, args.workers, stream_start(run, args.workers), batch(args.batch), pool)
+    # Its own generator: the loader's seed draw would move dropout's on resuming.
+    data = iter(torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers, prefetch_factor=4,
+                                            worker_init_fn=worker_setup, generator=torch.Generator()))
 
     net.train()
-    deadline = time.time() + args.minutes * 60
+    stop = args.stop_at or args.steps
     running, correct, seen = [], 0, 0
-    while run.step < args.steps and time.time() < deadline:
+    while run.step < stop:
         x, y = next(data)
         x = x.to(memory_format=torch.channels_last)
         run.set_lr(args.lr, args.steps)

@@ -141,14 +141,14 @@ def _draw_apart(job):
     _write_scene(folder, k, i, _DRAWING["draw"](rng, PagePool(_DRAWING["pdf"], fresh=1.0), name))
 
 
-def cached_scenes(folder, counts, seed, draw, apart=False):
+def cached_scenes(folder, counts, seed, draw, apart=False, split="heldout"):
     """(kind name, photo RGB, label) of each scene of a fixed set, drawn
     once with held-out pages by draw(rng, pool, kind name), each kind from
     its own stream of seed, then read back from folder. counts: kind name ->
     scenes; None draws nothing (a set today's generator no longer makes).
     apart: each scene from a stream and a page pool of its own instead, so
     that the set is the same however many processes draw it (one per core
-    the process may use)."""
+    the process may use). split: the rendered manual pages it draws on."""
     done = os.path.join(folder, "done")
     if not os.path.exists(done):
         if draw is None:
@@ -157,21 +157,21 @@ def cached_scenes(folder, counts, seed, draw, apart=False):
         pages.pin_heldout_text()
         if apart:
             import multiprocessing
-            _DRAWING.update(draw=draw, pdf=PdfPages("heldout"))
+            _DRAWING.update(draw=draw, pdf=PdfPages(split))
             jobs = [(folder, seed, k, i, name) for k, (name, count) in enumerate(counts.items()) for i in range(count)]
             with multiprocessing.get_context("fork").Pool(len(os.sched_getaffinity(0))) as workers:
                 for n, _ in enumerate(workers.imap_unordered(_draw_apart, jobs), 1):
                     if n % 100 == 0 or n == len(jobs):
                         print(f"drew {n} of {len(jobs)} scenes", flush=True)
         else:
-            pool = PagePool(PdfPages("heldout"), fresh=1.0)
+            pool = PagePool(PdfPages(split), fresh=1.0)
             for k, (name, count) in enumerate(counts.items()):
                 rng = np.random.default_rng([seed, k])
                 for i in range(count):
                     _write_scene(folder, k, i, draw(rng, pool, name))
                 print(f"drew {count} {name} scenes", flush=True)
         with open(done, "w") as f:
-            f.write("\n".join(PdfPages("heldout").files) + "\n")
+            f.write("\n".join(PdfPages(split).files) + "\n")
     for k, (name, count) in enumerate(counts.items()):
         for i in range(count):
             photo = cv2.imread(os.path.join(folder, f"{k}-{i:03d}-photo.png"), cv2.IMREAD_COLOR)
@@ -190,6 +190,12 @@ VALIDATION = "val"
 # first 60 scenes are the first set's again.
 VALIDATION_2 = "val2"
 VALIDATION_SEEDS = {VALIDATION: 9136, VALIDATION_2: 9236}
+# The test set, frozen before the training it scores (models/SETS.md): the
+# test manuals' pages (render_pdfs.TEST_LATER), a seed nothing else uses,
+# each scene from a stream of its own. Scored once per shipped model; a look
+# at its failures to change anything makes it a validation set.
+TEST = "test"
+TEST_SEED = 9436
 
 
 def heldout_scenes(per_kind, scene_set=SCENE_SET):
@@ -209,6 +215,9 @@ def heldout_scenes(per_kind, scene_set=SCENE_SET):
             page_kind = ["receipt", "card"][int(rng.integers(2))]
         return make_scene(rng, 1600, pool, kind=KINDS[name]["kind"], page_kind=page_kind)
 
+    if scene_set == TEST:
+        return cached_scenes(f"{root}-{per_kind}-{TEST}", {name: per_kind for name in KINDS}, TEST_SEED, draw,
+                             apart=True, split=TEST)
     if scene_set in VALIDATION_SEEDS:
         return cached_scenes(f"{root}-{per_kind}-{scene_set}-{SCENE_SET}", {name: per_kind for name in KINDS},
                              VALIDATION_SEEDS[scene_set], draw, apart=scene_set == VALIDATION_2)
@@ -268,6 +277,7 @@ def main():
                                       "that fall or rise by more than 0.1 against it")
     ap.add_argument("--set", default=SCENE_SET,
                     help=f"held-out set (default {SCENE_SET!r}; \"\" the first; {VALIDATION!r} the validation set; "
+                         f"{TEST!r} the test set; "
                          f"a probe: {', '.join(PROBES)})")
     args = ap.parse_args()
     torch.set_num_threads(1)

@@ -16,11 +16,14 @@ import os
 import shutil
 import sys
 
+import numpy as np
 import onnx
 import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+import parity  # noqa: E402
 from net import MEAN, STD, Exported, chosen_form, chosen_views, mirror_options, trained_net  # noqa: E402
 
 PACKAGE = os.path.join(HERE, "..", "shipped", "ONNX", "vision", "page_instance_v1")
@@ -79,6 +82,19 @@ def export(net, size, path):
     m.producer_name = "quillo-models"
     m.doc_string = f"page_instance_v1 {VERSION}, input {size}"
     onnx.save(m, path)
+    # Parity on a fixed batch: mask probabilities and detection scores to
+    # 1e-3, boxes (the masks' extents) to a pixel, labels exactly.
+    worst = {"masks": 0.0, "scores": 0.0, "boxes": 0.0, "labels": 0.0}
+    for page in parity.pages(size):
+        x = ((page[..., ::-1].astype(np.float32) - MEAN) / STD).transpose(2, 0, 1)[None].copy()
+        with torch.no_grad():
+            dets, labels, masks = (t.numpy() for t in model(torch.from_numpy(x)))
+        got = parity.run_graph(path, [("image", x)])
+        for name, a, b in (("masks", masks, got["masks"]), ("scores", dets[..., 4], got["dets"][..., 4]),
+                           ("boxes", dets[..., :4], got["dets"][..., :4]), ("labels", labels, got["labels"])):
+            worst[name] = max(worst[name], float(np.abs(a.astype(np.float64) - b).max()))
+    for name, tolerance in (("masks", 1e-3), ("scores", 1e-3), ("boxes", 1.0), ("labels", 0.0)):
+        parity.report(f"{os.path.basename(path)} {name}", worst[name], tolerance)
 
 
 def manifest(file_name, size, path):

@@ -4,11 +4,11 @@
 Phases: first at input size 256 (many cheap scenes), then refined at 512, the
 size the program feeds. Each run resumes from runs/<phase>/last.pt when it
 exists, and saves it every few minutes and at the end, so a long training is
-several shorter runs:
-    nice -n 10 /usr/bin/python3 train.py --phase 256 --minutes 35
-    nice -n 10 /usr/bin/python3 train.py --phase 512 --minutes 35 --init runs/256/last.pt
-Scene seeds derive from the fixed seed, the phase, the run number and the
-worker, so a rerun of the same runs draws the same scenes.
+several shorter runs, each stopped at a step:
+    nice -n 10 /usr/bin/python3 train.py --phase 256 --steps 1150 --stop-at 600
+    nice -n 10 /usr/bin/python3 train.py --phase 512 --steps 1200 --init runs/256/last.pt
+Scenes are fixed by the batch's place in the run (training.Stream), so a
+resumed run draws what an unbroken one would.
 
 --sizes 512,640 alternates the input size batch by batch, so that one network
 serves both inputs the program may feed; such a run keeps its checkpoint in
@@ -17,7 +17,6 @@ runs/512-640.
 import argparse
 import os
 import sys
-import time
 
 import numpy as np
 import torch
@@ -31,7 +30,7 @@ from net import MEAN, STD, Lines, PageNet, checkpoint_line_parts, checkpoint_lin
 from pages import EDGE_GRAPHICS_FLAT, EDGE_GRAPHICS_MORE, PagePool, PdfPages  # noqa: E402
 import scenes as generator  # noqa: E402
 from scenes import make_scene  # noqa: E402
-from training import Run  # noqa: E402
+from training import Run, Stream, stream_start  # noqa: E402
 
 SEED = 36
 PAD = 114
@@ -82,37 +81,33 @@ def to_input(image_rgb, label, size):
     return (tensor - MEAN) / STD, target, weight
 
 
-class Scenes(torch.utils.data.IterableDataset):
-    """Whole batches, each at one input size, the sizes taken in turn."""
+class Scenes:
+    """Draws whole batches for training.Stream, each at one input size, the
+    sizes taken in turn by the batch's place in the run."""
 
-    def __init__(self, sizes, batch, seed, sheet_weights=None, **cases):
+    def __init__(self, sizes, batch, sheet_weights=None, **cases):
         """cases: make_scene's switches (SCENE_CASES), passed to it as given."""
         self.sizes = sizes
         self.batch = batch
-        self.seed = seed
         self.sheet_weights = sheet_weights
         self.cases = cases
 
-    def __iter__(self):
-        info = torch.utils.data.get_worker_info()
-        worker = info.id if info else 0
+    def begin(self, rng):
         torch.set_num_threads(1)
         import cv2
         cv2.setNumThreads(1)
-        rng = np.random.default_rng([self.seed, worker])
         cases = self.cases
         edge = (EDGE_GRAPHICS_FLAT if cases.get("flat_costs") else EDGE_GRAPHICS_MORE if cases.get("piles")
                 else cases.get("hard_cases", False))
-        pool = PagePool(PdfPages("train"), edge=edge)
-        turn = worker
-        while True:
-            size = self.sizes[turn % len(self.sizes)]
-            turn += 1
-            items = []
-            for _ in range(self.batch):
-                scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, **cases)
-                items.append(to_input(scene.image, scene.label, size))
-            yield tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
+        return PagePool(PdfPages("train"), edge=edge)
+
+    def __call__(self, rng, pool, index):
+        size = self.sizes[index % len(self.sizes)]
+        items = []
+        for _ in range(self.batch):
+            scene = make_scene(rng, size, pool, sheet_weights=self.sheet_weights, **self.cases)
+            items.append(to_input(scene.image, scene.label, size))
+        return tuple(torch.from_numpy(np.stack(part)) for part in zip(*items))
 
 
 def page_dice(probs, target, weight):
@@ -220,7 +215,6 @@ def main():
                     help="each scene's pages may go to the two outputs in either order, whichever costs less")
     ap.add_argument("--union-dice", type=float, default=0.0,
                     help="weight of a Dice term on both page outputs together against all paper")
-    ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--batch", type=int, default=0)
     ap.add_argument("--steps", type=int, default=0, help="planned steps of the phase (learning-rate schedule)")
     ap.add_argument("--lr", type=float, default=0)
@@ -298,9 +292,10 @@ def main():
         opt.param_groups[-1]["rate_scale"] = args.new_rate
     # Snapshots a few hundred steps apart swung by up to 0.05 on single scenes.
     run.keep_average(args.ema)
-    scenes = Scenes(sizes, batch, [SEED, *sizes, run.state["run"]], weights, **cases)
-    data = torch.utils.data.DataLoader(scenes, batch_size=None, num_workers=args.workers,
-                                       prefetch_factor=2, persistent_workers=False)
+    scenes = Scenes(sizes, batch, weights, **cases)
+    stream = Stream([SEED, *sizes], args.workers, stream_start(run, args.workers), scenes, scenes.begin)
+    data = torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers,
+                                       prefetch_factor=2, persistent_workers=False, generator=torch.Generator())
 
     net.train()
     if frozen or held:
@@ -309,10 +304,9 @@ def main():
         for name, m in net.named_modules():
             if name.startswith("lines") == held and isinstance(m, torch.nn.BatchNorm2d):
                 m.eval()
-    deadline = time.time() + args.minutes * 60
     running = []
     for x, y, w in data:
-        if run.step >= steps or (args.stop_at and run.step >= args.stop_at) or time.time() > deadline:
+        if run.step >= steps or (args.stop_at and run.step >= args.stop_at):
             break
         run.set_lr(lr, steps, args.restart, args.warmup)
         x = x.to(memory_format=torch.channels_last)

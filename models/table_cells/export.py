@@ -46,7 +46,7 @@ def kept_rows(model, img):
 def main():
     checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     export(load(checkpoint), CLASSES, SIDE, ROWS, INPUT, True, TARGET, "table cells of ruled and unruled tables",
-           align_score=MIN_SCORE)
+           align_score=MIN_SCORE, keep=MIN_SCORE)
 
 
 if __name__ == "__main__":

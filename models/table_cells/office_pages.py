@@ -31,6 +31,7 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
+from degrade import OFFICE_SCAN, SCAN_TURN, degrade  # noqa: E402
 from program_build import LAYOUT, driver  # noqa: E402
 
 def cell(text, rs=1, cs=1, head=False, align=None, style=''):
@@ -260,18 +261,12 @@ def render(out, name):
 
 def scan_turn(w, h):
     """The turn `scan` gives a page of w x h pixels, as an affine matrix."""
-    return cv2.getRotationMatrix2D((w / 2, h / 2), 0.4, 1.0)
+    return cv2.getRotationMatrix2D((w / 2, h / 2), SCAN_TURN, 1.0)
 
 
 def scan(path, rng):
-    """A scan-like copy of a 200 dpi page: turned, blurred, lit unevenly, noisy, a 150 dpi JPEG."""
-    img = cv2.imread(path, cv2.IMREAD_GRAYSCALE).astype(np.float32)
-    h, w = img.shape
-    img = cv2.warpAffine(img, scan_turn(w, h), (w, h), borderValue=255)
-    img = cv2.GaussianBlur(img, (0, 0), 0.9)
-    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
-    img = img * (0.86 + 0.12 * (xx / w) + 0.04 * np.sin(yy / h * 3.1)) + rng.normal(0, 6, img.shape)
-    img = cv2.resize(np.clip(img, 0, 255).astype(np.uint8), (w * 3 // 4, h * 3 // 4), interpolation=cv2.INTER_AREA)
+    """A scan-like copy of a 200 dpi page (degrade.OFFICE_SCAN), as a 150 dpi JPEG."""
+    img = degrade(rng, cv2.imread(path, cv2.IMREAD_GRAYSCALE), OFFICE_SCAN)
     target = path[:-4] + "_scan.jpg"
     cv2.imwrite(target, img, [cv2.IMWRITE_JPEG_QUALITY, 70])
     return target

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Trains the table cell detector; run again to resume (see models/README.md).
-    nice -n 10 /usr/bin/python3 train.py --minutes 50 --steps 3000"""
+    nice -n 10 /usr/bin/python3 train.py --steps 3000 [--stop-at N]"""
 import os
 import sys
 

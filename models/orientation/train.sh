@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The orientation classifier from nothing: the packages and manual pages it
+# draws from, one run of 1 100 steps (about 40 minutes on one network thread
+# and one data worker), and its score on the held-out manuals. Exporting
+# replaces the shipped graph, so it is left to a deliberate commit:
+#     /usr/bin/python3 export.py runs/last.pt
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+if [ -e runs/last.pt ]; then
+    echo "runs/last.pt exists: this recipe starts from nothing; move it away, or run train.py to resume it" >&2
+    exit 1
+fi
+bash ../setup.sh
+/usr/bin/python3 ../common/render_pdfs.py
+# A stop (machine restart, session end) is resumed by running the same
+# train.py command again: the run draws on as if unbroken.
+nice -n 10 /usr/bin/python3 train.py --steps 1100 --batch 24 --lr 2e-3 --threads 1 --workers 1
+/usr/bin/python3 evaluate.py runs/last.pt

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The table cell detector from nothing, into runs/scratch (runs/last.pt is the
+# shipped checkpoint and stays): four cosines of the shipped schedule, stopped
+# at the shipped step 4 455, then its scores on the held-out and test tables.
+# The shipped run drew 50 / 25 / 25 % ruled, partly ruled and unruled tables
+# up to step 2 150 and added the side losses at step 556; today's data.py
+# draws its later mix and losses from the start. About 3.5 hours on three
+# network threads and two data workers. Exporting replaces the shipped graph,
+# so it is left to a deliberate commit:
+#     /usr/bin/python3 export.py runs/scratch/last.pt
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+if [ -e runs/scratch/last.pt ]; then
+    echo "runs/scratch/last.pt exists: this recipe starts from nothing; move it away first" >&2
+    exit 1
+fi
+bash ../setup.sh
+# Each piece resumes from runs/scratch/last.pt; after a stop, run the piece
+# again: it draws on as if unbroken. The worker count stays the same
+# throughout, since the data stream depends on it.
+train() { nice -n 10 /usr/bin/python3 train.py --runs runs/scratch --batch 8 --threads 3 --workers 2 "$@"; }
+train --steps 560 --stop-at 556 --lr 2e-3 --warmup 100
+train --steps 1400 --restart 556 --lr 1e-3 --warmup 30
+train --steps 2150 --restart 1400 --lr 6e-4 --warmup 20
+train --steps 4850 --restart 2150 --lr 5e-4 --warmup 30 --stop-at 4455
+/usr/bin/python3 evaluate.py runs/scratch/last.pt 100 runs/scratch/heldout.json
+/usr/bin/python3 evaluate.py runs/scratch/last.pt 100 runs/scratch/test.json 474701
