@@ -1,5 +1,6 @@
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 
+#include "doc-convert-core/core/usable_processors.h"
 #include "doc-convert-core/core/wide_path.h"
 
 #include "doc-convert-core/core/page_raster.h"
@@ -544,7 +545,7 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
         PerfStageTotal inferTotal("ocr.recognition_loop.infer");
         PerfStageTotal decodeTotal("ocr.recognition_loop.decode");
         const RecognitionTimers timers{&prepareTotal, &inferTotal, &decodeTotal};
-        const int batchSize = recognitionBatchSize(std::thread::hardware_concurrency());
+        const int batchSize = recognitionBatchSize(static_cast<unsigned>(usableProcessorCount()));
 
         // Crop sizes follow from the regions alone, so the batches are
         // planned before any pixel is cut; each group cuts its own crops when

@@ -43,8 +43,8 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// Regions per chunk and crops per batch: 4 below 5 hardware threads (or
-// none reported), 8 below 9, otherwise 12.
+// Regions per chunk and crops per batch: 4 below 5 processors the process
+// may use, 8 below 9, otherwise 12.
 int recognitionBatchSize(unsigned hardwareThreads);
 
 // One run of neighbouring crops of equal tensor width.

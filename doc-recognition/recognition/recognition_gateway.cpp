@@ -1,5 +1,6 @@
 #include "doc-recognition/recognition/recognition_gateway.h"
 
+#include "doc-convert-core/core/usable_processors.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-recognition/barcode/zxing_wrapper.h"
@@ -74,7 +75,11 @@ public:
     {
         const AppConfig& config = AppConfig::instance();
         m_ocrModelSize = config.prefersFastOcr() ? 0 : 1;
-        m_inferenceThreads = config.inferenceThreads();
+        // The editor recognises one page at a time and waits for it, so the
+        // page gets every processor the process may use: the detector's
+        // threads and the lines read side by side. The profile's thread count
+        // is for work that runs beside other work (exports, imaging models).
+        m_inferenceThreads = doc::convert::usableProcessorCount();
         m_highInferenceProfile = config.isHighInferenceProfile();
     }
 

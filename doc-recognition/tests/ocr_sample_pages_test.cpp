@@ -1,3 +1,4 @@
+#include "doc-convert-core/core/usable_processors.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-recognition/recognition/recognition_gateway.h"
 #include "doc-recognition/tests/ocr_sample_pages.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,13 @@ std::unique_ptr<doc::convert::CoreOnnxOcrEngine> installedEngine(int threads)
     return status.code == 0 ? std::move(engine) : nullptr;
 }
 
+// The editor's thread count (every processor the process may use), and at
+// least two so that lines are read side by side on any machine.
+int pageThreads()
+{
+    return std::max(2, doc::convert::usableProcessorCount());
+}
+
 std::string joinedText(const std::vector<doc::convert::OcrLine>& lines)
 {
     std::string text;
@@ -50,7 +59,7 @@ std::string joinedText(const std::vector<doc::convert::OcrLine>& lines)
 
 TEST(OcrSamplePagesTest, TextIsTheRecordedTextCharacterForCharacter)
 {
-    const auto engine = installedEngine(2);
+    const auto engine = installedEngine(pageThreads());
     ASSERT_TRUE(engine);
     const bool record = !qEnvironmentVariableIsEmpty("QUILLO_RECORD_OCR_SAMPLE_TEXTS");
     for (const quillo::testing::OcrSamplePage& sample : ocrSamplePages()) {
@@ -71,12 +80,12 @@ TEST(OcrSamplePagesTest, TextIsTheRecordedTextCharacterForCharacter)
     }
 }
 
-// Two inference threads recognise lines side by side; every number must come
-// out exactly as on one thread, where the lines are read one after another.
+// Several threads detect and recognise lines side by side; every number must
+// come out exactly as on one thread, where the lines are read one after another.
 TEST(OcrSamplePagesTest, ConcurrentRecognitionGivesBitIdenticalResults)
 {
     const auto single = installedEngine(1);
-    const auto concurrent = installedEngine(2);
+    const auto concurrent = installedEngine(pageThreads());
     ASSERT_TRUE(single && concurrent);
     const doc::convert::PageImage page = pageImageOf(ocrSamplePages().front().image);
 
