@@ -4,6 +4,7 @@
 #include "doc-convert-core/office/package_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace doc::convert {
@@ -43,6 +44,34 @@ void appendLineRuns(std::string& out, const OcrLine& line)
     for (const OcrWord& word : line.words) {
         out += buildDocxRunXml(word.text, word.style);
     }
+}
+
+bool containsAny(const std::string& text, std::initializer_list<const char*> pieces)
+{
+    return std::any_of(pieces.begin(), pieces.end(),
+                       [&text](const char* piece) { return text.find(piece) != std::string::npos; });
+}
+
+// Word shows Latin letters in w:ascii / w:hAnsi and CJK in w:eastAsia. A CJK
+// face's Latin glyphs look foreign in a document, so a CJK family keeps the
+// CJK slot and Latin text gets the usual face of the same kind: serif for Song,
+// Kai, FangSong and Ming faces, sans for the rest. A Latin family is kept.
+std::string latinFaceFor(const std::string& family)
+{
+    std::string lower = family;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool nonAscii = std::any_of(lower.begin(), lower.end(), [](char c) { return (c & 0x80) != 0; });
+    const bool cjk = nonAscii || containsAny(lower, {"simsun", "simhei", "kaiti", "fangsong", "yahei", "dengxian",
+                                                     "stsong", "stheiti", "stkaiti", "stfangsong", "pingfang",
+                                                     "mingliu", "mincho", "ms gothic", "cjk", "noto sans sc",
+                                                     "noto serif sc", "source han", "droid sans fallback",
+                                                     "wenquanyi", "hiragino"});
+    if (!cjk) {
+        return family;
+    }
+    const bool serif = containsAny(lower, {"sun", "song", "kai", "fang", "ming", "serif", "宋", "楷", "仿", "明"});
+    return serif ? "Times New Roman" : "Arial";
 }
 
 bool hasPositiveMargin(const MarginsPx& m)
@@ -107,8 +136,9 @@ std::string buildDocxRunXml(std::string_view text, const TextStyle& font)
     }
     out += "<w:r><w:rPr>";
     if (!font.fontFamily.empty()) {
-        const std::string family = escapeXml(font.fontFamily);
-        out += "<w:rFonts w:ascii=\"" + family + "\" w:hAnsi=\"" + family + "\" w:eastAsia=\"" + family + "\"/>";
+        const std::string latin = escapeXml(latinFaceFor(font.fontFamily));
+        out += "<w:rFonts w:ascii=\"" + latin + "\" w:hAnsi=\"" + latin + "\" w:eastAsia=\"" +
+               escapeXml(font.fontFamily) + "\"/>";
     }
     // WordprocessingML's run property sequence: faces, weight, slant, colour, size, underline.
     if (font.bold) {

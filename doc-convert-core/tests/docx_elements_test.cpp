@@ -25,6 +25,28 @@ TEST(DocxRunTest, FontFieldsInSchemaOrderAndOnlyTextEscaped)
               "<w:r><w:rPr></w:rPr><w:t xml:space=\"preserve\">x</w:t></w:r>");
 }
 
+// An e-invoice's run mixes CJK and Latin: each script gets a face made for it.
+TEST(DocxRunTest, LatinTextGetsALatinFaceBesideTheCjkOne)
+{
+    const struct {
+        const char* family;
+        const char* latin;
+    } cases[] = {
+        {"SimSun", "Times New Roman"},       {"宋体", "Times New Roman"},  {"KaiTi", "Times New Roman"},
+        {"Noto Serif SC", "Times New Roman"}, {"SimHei", "Arial"},         {"Microsoft YaHei", "Arial"},
+        {"Noto Sans CJK SC", "Arial"},        {"黑体", "Arial"},           {"Calibri", "Calibri"},
+        {"Century Gothic", "Century Gothic"},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = buildDocxRunXml("发票号码 No. 0123", {c.family, 10.5, false, false, false, ""});
+        const pugi::xml_document document = testing::parseXml(xml);
+        const pugi::xml_node fonts = document.child("w:r").child("w:rPr").child("w:rFonts");
+        EXPECT_EQ(fonts.attribute("w:ascii").value(), std::string(c.latin)) << c.family;
+        EXPECT_EQ(fonts.attribute("w:hAnsi").value(), std::string(c.latin)) << c.family;
+        EXPECT_EQ(fonts.attribute("w:eastAsia").value(), std::string(c.family)) << c.family;
+    }
+}
+
 TEST(DocxParagraphTest, PropertiesIndentsAndLineBreaks)
 {
     Paragraph empty;
