@@ -1465,6 +1465,34 @@
         <translation>Generating text</translation>
     </message>
     <message>
+        <source>正在加载识别模型</source>
+        <translation>Loading the recognition models</translation>
+    </message>
+    <message>
+        <source>正在准备识别运行时</source>
+        <translation>Preparing the recognition runtime</translation>
+    </message>
+    <message>
+        <source>页面分析完成</source>
+        <translation>Page analysis finished</translation>
+    </message>
+    <message>
+        <source>正在写出 Word</source>
+        <translation>Writing the Word file</translation>
+    </message>
+    <message>
+        <source>正在检查 Word 输出</source>
+        <translation>Checking the Word output</translation>
+    </message>
+    <message>
+        <source>正在写出 Excel</source>
+        <translation>Writing the Excel file</translation>
+    </message>
+    <message>
+        <source>正在检查 Excel 输出</source>
+        <translation>Checking the Excel output</translation>
+    </message>
+    <message>
         <source>正在导出%1…</source>
         <translation>Exporting %1…</translation>
     </message>
