@@ -18,9 +18,13 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -383,6 +387,88 @@ TEST_F(PrintTest, AuditHoldsPagesOnlyUpToItsBudget)
     }
     EXPECT_LE(held, pageBytes * 2);
     EXPECT_EQ(QDir(spill).entryList(QDir::Files).size(), 4);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_mode & 07777 : 0;
+}
+
+// Sets a file's (or a link's own) modification time that many hours back.
+void ageBy(const QString& path, int hours)
+{
+    const timespec when{QDateTime::currentDateTimeUtc().addSecs(-hours * 3600).toSecsSinceEpoch(), 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0) << path.toStdString();
+}
+
+// Printed pages are the user's documents: they wait in a folder of the
+// user's own that nobody else can enter, and the sweep of old folders removes
+// a planted link without emptying what it points at.
+TEST_F(PrintTest, AuditSpillIsPrivateAndItsSweepNeverFollowsLinks)
+{
+    const QString root = printAuditSpillRoot();
+    EXPECT_TRUE(root.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))) << root.toStdString();
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(root));
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+
+    // Someone else's documents behind a link, an old folder of ours, a recent one.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("elsewhere/inner"))));
+    QFile kept(path(QStringLiteral("elsewhere/inner/keep.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("theirs");
+    kept.close();
+    const QString link = QDir(root).filePath(QStringLiteral("planted"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")), link));
+    ageBy(link, 25);
+    ageBy(path(QStringLiteral("elsewhere")), 25);
+    const QString old = QDir(root).filePath(QStringLiteral("old-event"));
+    ASSERT_TRUE(QDir().mkpath(old));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere/inner")), QDir(old).filePath(QStringLiteral("inner"))));
+    ageBy(old, 25);
+    const QString recent = QDir(root).filePath(QStringLiteral("recent-event"));
+    ASSERT_TRUE(QDir().mkpath(recent));
+    ageBy(recent, 23);
+
+    QString error;
+    const QString folder = createPrintAuditSpillFolder(&error);
+    ASSERT_FALSE(folder.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(link).exists() || QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(recent));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("elsewhere/inner/keep.txt"))));
+    EXPECT_EQ(modeOf(root), mode_t(0700));
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(root).absoluteFilePath());
+    EXPECT_EQ(modeOf(folder), mode_t(0700));
+
+    // Pages beyond the budget are the owner's alone.
+    QList<PrintJobPage> pages;
+    for (int i = 0; i < 2; ++i) {
+        PrintJobPage page;
+        page.image = colourPage(QSize(120, 160));
+        pages.append(page);
+    }
+    PlatformPrintOutcome outcome;
+    outcome.status = static_cast<int>(PlatformPrintStatus::Submitted);
+    outcome.settingsAccepted = true;
+    const PrintAuditSubmission submission = buildPrintAuditSubmission(
+        pages, outcome, QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc(), {}, 0, folder);
+    ASSERT_EQ(submission.pageImages.size(), 2);
+    for (const doc::audit::AuditPageImage& page : submission.pageImages) {
+        ASSERT_FALSE(page.assetPath.isEmpty());
+        EXPECT_EQ(modeOf(page.assetPath), mode_t(0600)) << page.assetPath.toStdString();
+    }
+
+    // A root that is itself a link is refused, and its target left alone.
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")), root));
+    EXPECT_TRUE(createPrintAuditSpillFolder(&error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(path(QStringLiteral("elsewhere"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("inner")});
+    QFile::remove(root);
 }
 
 TEST_F(PrintTest, DialogStartsAtTheInitialPageAndKeepsEightPreviews)
