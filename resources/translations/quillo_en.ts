@@ -9795,6 +9795,10 @@ Please use “Export as” and choose PDF or OFD.</translation>
         <source>打印任务未能提交到打印队列</source>
         <translation>The print job was not accepted by the print queue</translation>
     </message>
+    <message>
+        <source>打印机拒绝了打印任务：%1</source>
+        <translation>The printer refused the print job: %1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/print/print_service_backend</name>

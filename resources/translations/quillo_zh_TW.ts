@@ -9795,6 +9795,10 @@
         <source>打印任务未能提交到打印队列</source>
         <translation>列印工作未能提交到列印佇列</translation>
     </message>
+    <message>
+        <source>打印机拒绝了打印任务：%1</source>
+        <translation>印表機拒絕了列印工作：%1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/print/print_service_backend</name>
