@@ -38,6 +38,18 @@ void answerDialog(QWidget* host, const QString& printer, int scaleMode)
     });
 }
 
+// Binds the machine to the stand-in device-management server.
+void bindTo(audit_test::FakeDeviceServer& server)
+{
+    auto& manager = doc::audit::DeviceAuditManager::instance();
+    manager.allowPlainHttpOnce(manager.plainHttpPasswordTargets(server.url()));
+    QSignalSpy enrolled(&manager, &doc::audit::DeviceAuditManager::enrollmentFinished);
+    QString error;
+    ASSERT_TRUE(manager.bindDevice(server.url(), QStringLiteral("打印演示"), QStringLiteral("secret-88"), &error))
+        << error.toStdString();
+    ASSERT_TRUE(enrolled.wait(10000));
+}
+
 TEST(PrintCupsDemo, DISABLED_ThreePagesFitAndActualSizeOnABoundMachine)
 {
     const QString printer = qEnvironmentVariable("QUILLO_DEMO_PRINTER");
@@ -56,12 +68,7 @@ TEST(PrintCupsDemo, DISABLED_ThreePagesFitAndActualSizeOnABoundMachine)
     auto& manager = doc::audit::DeviceAuditManager::instance();
     manager.initialize();
     audit_test::FakeDeviceServer server(manager.deviceCode().toUtf8());
-    manager.allowPlainHttpOnce(manager.plainHttpPasswordTargets(server.url()));
-    QSignalSpy enrolled(&manager, &doc::audit::DeviceAuditManager::enrollmentFinished);
-    QString error;
-    ASSERT_TRUE(manager.bindDevice(server.url(), QStringLiteral("打印演示"), QStringLiteral("secret-88"), &error))
-        << error.toStdString();
-    ASSERT_TRUE(enrolled.wait(10000));
+    bindTo(server);
     ASSERT_TRUE(manager.isBound());
 
     QWidget window;
@@ -106,12 +113,8 @@ TEST(PrintCupsRejected, DISABLED_ARejectingQueueIsAFailedPrint)
     auto& manager = doc::audit::DeviceAuditManager::instance();
     manager.initialize();
     audit_test::FakeDeviceServer server(manager.deviceCode().toUtf8());
-    manager.allowPlainHttpOnce(manager.plainHttpPasswordTargets(server.url()));
-    QSignalSpy enrolled(&manager, &doc::audit::DeviceAuditManager::enrollmentFinished);
-    QString error;
-    ASSERT_TRUE(manager.bindDevice(server.url(), QStringLiteral("打印演示"), QStringLiteral("secret-88"), &error))
-        << error.toStdString();
-    ASSERT_TRUE(enrolled.wait(10000));
+    bindTo(server);
+    ASSERT_TRUE(manager.isBound());
 
     QWidget window;
     window.resize(1280, 820);
