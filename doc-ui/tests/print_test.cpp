@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -505,15 +506,49 @@ TEST_F(PrintTest, DialogStartsAtTheInitialPageAndKeepsEightPreviews)
     last->click();
     EXPECT_FALSE(next->isEnabled());
 
-    // Without a printer (none in the test machine) Return cannot accept;
-    // Escape cancels.
-    auto* print = dialog.findChild<QPushButton*>(QStringLiteral("PrintStartButton"));
-    if (!print->isEnabled()) {
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            QTest::keyClick(&dialog, Qt::Key_Return);
-            QTest::keyClick(&dialog, Qt::Key_Escape);
+}
+
+// Return prints when a printer can take the job and does nothing without
+// one; Escape cancels either way. The plain run has no scheduler, so no
+// printer; doc-ui/tests/print_rejecting_queue.sh runs this again beside its
+// private cupsd, whose printer it names in QUILLO_DEMO_PRINTER.
+TEST_F(PrintTest, ReturnPrintsAndEscapeCancelsWithAndWithoutAPrinter)
+{
+    const bool printer = !qEnvironmentVariableIsEmpty("QUILLO_DEMO_PRINTER");
+    if (!printer) {
+        cupsSetServer(QFile::encodeName(path(QStringLiteral("no-scheduler.sock"))).constData());
+    }
+    QWidget window;
+    window.resize(1200, 800);
+    const auto open = [&window] {
+        return std::make_unique<PrintWorkspaceDialog>(
+            &window, 3, [](int) { return colourPage(QSize(100, 140)); }, QStringLiteral("打印文档"), 0);
+    };
+    const auto press = [](PrintWorkspaceDialog& dialog, QList<Qt::Key> keys) {
+        QTimer::singleShot(0, &dialog, [&dialog, keys] {
+            for (const Qt::Key key : keys) {
+                QTest::keyClick(&dialog, key);
+            }
         });
-        EXPECT_FALSE(dialog.exec());
+        return dialog.exec();
+    };
+    {
+        const auto dialog = open();
+        auto* print = dialog->findChild<QPushButton*>(QStringLiteral("PrintStartButton"));
+        EXPECT_EQ(print->isEnabled(), printer);
+        // Without a printer Return is ignored and the Escape after it ends the dialog.
+        EXPECT_EQ(press(*dialog, {Qt::Key_Return, Qt::Key_Escape}), printer);
+    }
+    {
+        const auto dialog = open();
+        EXPECT_EQ(press(*dialog, {Qt::Key_Enter, Qt::Key_Escape}), printer);
+    }
+    {
+        const auto dialog = open();
+        EXPECT_FALSE(press(*dialog, {Qt::Key_Escape, Qt::Key_Return}));
+    }
+    if (!printer) {
+        cupsSetServer(nullptr);
     }
 }
 
