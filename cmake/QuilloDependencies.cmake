@@ -24,6 +24,8 @@ find_package(TIFF REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(Threads REQUIRED)
+# The print run reads the CUPS scheduler's answer that Qt's engine drops.
+find_package(Cups REQUIRED)
 
 # ONNX Runtime and PDFium come from the bootstrap's folder.
 set(_ort "${QUILLO_DEPS_DIR}/onnxruntime")

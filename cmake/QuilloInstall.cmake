@@ -35,3 +35,29 @@ foreach(program IN LISTS _quillo_programs)
         file(CREATE_LINK \"../${QUILLO_INSTALL_ROOT}/bin/${program}\" \"\${_bin}/${program}\" SYMBOLIC)
     ")
 endforeach()
+
+# A desktop learns the OFD type and the program's file associations only from
+# the caches built from these files. A package's triggers rebuild them; a
+# plain install (no DESTDIR, a staging for packaging) rebuilds them here,
+# when the tools are there.
+install(CODE [[
+    if("$ENV{DESTDIR}" STREQUAL "")
+        find_program(_quillo_update_mime update-mime-database)
+        if(_quillo_update_mime)
+            execute_process(COMMAND "${_quillo_update_mime}" "${CMAKE_INSTALL_PREFIX}/share/mime"
+                            RESULT_VARIABLE _quillo_failed ERROR_VARIABLE _quillo_said)
+            if(_quillo_failed)
+                message(WARNING "update-mime-database: ${_quillo_said}")
+            endif()
+        endif()
+        find_program(_quillo_update_desktop update-desktop-database)
+        if(_quillo_update_desktop)
+            # It notes on standard error when the folder is not on the search path.
+            execute_process(COMMAND "${_quillo_update_desktop}" "${CMAKE_INSTALL_PREFIX}/share/applications"
+                            RESULT_VARIABLE _quillo_failed ERROR_VARIABLE _quillo_said)
+            if(_quillo_failed)
+                message(WARNING "update-desktop-database: ${_quillo_said}")
+            endif()
+        endif()
+    endif()
+]])

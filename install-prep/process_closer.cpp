@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <dirent.h>
 #include <filesystem>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -65,26 +66,75 @@ private:
     int error_ = 0;
 };
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+constexpr std::string_view kDeletedSuffix = " (deleted)";
 
-std::string executableOf(int pid, bool& read)
+// The path the kernel shows for a process's executable: canonical, and
+// marked " (deleted)" once the file was replaced or removed while it runs.
+std::string executableOf(int pid, bool& read, bool* deleted = nullptr)
 {
     std::error_code error;
-    const auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    std::string target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
     read = !error;
-    return read ? target.string() : std::string();
+    const bool gone = read && target.size() > kDeletedSuffix.size() && target.ends_with(kDeletedSuffix);
+    if (gone) {
+        target.resize(target.size() - kDeletedSuffix.size());
+    }
+    if (deleted) {
+        *deleted = gone;
+    }
+    return read ? target : std::string();
+}
+
+// A component as the kernel names a running copy of it: its canonical path
+// (a symlinked installation root resolved), and its file's identity.
+struct ComponentImage {
+    std::string path;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+ComponentImage componentImage(const std::string& expectedPath)
+{
+    ComponentImage image;
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(expectedPath, error);
+    image.path = error ? expectedPath : canonical.string();
+    struct stat file {};
+    if (::stat(image.path.c_str(), &file) == 0) {
+        image.exists = true;
+        image.device = file.st_dev;
+        image.inode = file.st_ino;
+    }
+    return image;
+}
+
+// The same path, letter for letter (Linux paths are case-sensitive: a
+// case-twin folder is another installation); a running image whose file is
+// still there must be that very file, device and inode.
+bool imageMatches(int pid, const ComponentImage& expected, bool& queried)
+{
+    bool deleted = false;
+    const std::string image = executableOf(pid, queried, &deleted);
+    if (!queried || image != expected.path) {
+        return false;
+    }
+    if (deleted || !expected.exists) {
+        return true;
+    }
+    struct stat running {};
+    if (::stat(("/proc/" + std::to_string(pid) + "/exe").c_str(), &running) != 0) {
+        queried = false;
+        return false;
+    }
+    return running.st_dev == expected.device && running.st_ino == expected.inode;
 }
 
 // Confirms the image on an open handle: the executable is read while the
 // handle shows the process still running, so the id still names it.
-bool confirmImage(const ProcessHandle& handle, int pid, const std::string& expectedPath, bool& queried)
+bool confirmImage(const ProcessHandle& handle, int pid, const ComponentImage& expected, bool& queried)
 {
-    const bool matches = processImageMatches(pid, expectedPath, queried);
+    const bool matches = imageMatches(pid, expected, queried);
     if (handle.ended()) {
         queried = false;
         return false;
@@ -197,8 +247,7 @@ std::string serviceSocketDirectory()
 
 bool processImageMatches(int pid, const std::string& expectedPath, bool& queried)
 {
-    const std::string image = executableOf(pid, queried);
-    return queried && lower(image) == lower(expectedPath);
+    return imageMatches(pid, componentImage(expectedPath), queried);
 }
 
 int closeInstalledProcesses(const std::string& expectedPath, int componentIndex, bool& found)
@@ -208,7 +257,8 @@ int closeInstalledProcesses(const std::string& expectedPath, int componentIndex,
         writeMessage(u"无法读取进程列表。");
         return 32;
     }
-    const std::string expectedName = lower(std::filesystem::path(expectedPath).filename().string());
+    const ComponentImage expected = componentImage(expectedPath);
+    const std::string expectedName = std::filesystem::path(expected.path).filename().string();
     int result = 0;
     for (;;) {
         errno = 0;
@@ -241,10 +291,10 @@ int closeInstalledProcesses(const std::string& expectedPath, int componentIndex,
                 std::fclose(file);
             }
             // The kernel keeps only 15 characters of a process name.
-            if (name.empty() || lower(name) != expectedName.substr(0, 15)) {
+            if (name.empty() || name != expectedName.substr(0, 15)) {
                 continue;
             }
-        } else if (lower(name) != expectedName) {
+        } else if (name != expectedName) {
             continue;
         }
         const ProcessHandle first(pid);
@@ -257,7 +307,7 @@ int closeInstalledProcesses(const std::string& expectedPath, int componentIndex,
             break;
         }
         bool queried = false;
-        if (!confirmImage(first, pid, expectedPath, queried)) {
+        if (!confirmImage(first, pid, expected, queried)) {
             // A process on its way out has already dropped its executable
             // link; it is no obstacle once it has ended.
             if (queried || first.waitEnded(kExitingGraceMs)) {
@@ -276,7 +326,7 @@ int closeInstalledProcesses(const std::string& expectedPath, int componentIndex,
             const ProcessHandle second(pid);
             if (first.ended()) {
                 stopped = true;
-            } else if (second.valid() && confirmImage(second, pid, expectedPath, queried)) {
+            } else if (second.valid() && confirmImage(second, pid, expected, queried)) {
                 stopped = (second.kill() || second.ended()) && second.waitEnded(kTerminateExitMs);
             }
         }

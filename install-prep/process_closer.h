@@ -8,8 +8,10 @@ namespace installprep {
 // XDG_RUNTIME_DIR, else /tmp.
 std::string serviceSocketDirectory();
 
-// Whether the executable of `pid` is `expectedPath` (ignoring letter case);
-// `queried` tells whether the executable could be read at all.
+// Whether the executable of `pid` is `expectedPath`: the same canonical path,
+// letter for letter (also when the running file was replaced since, which
+// the kernel marks " (deleted)"), and, while the file is there, the same
+// device and inode. `queried` tells whether the executable could be read.
 bool processImageMatches(int pid, const std::string& expectedPath, bool& queried);
 
 // Ends every running process whose executable is `expectedPath`. Index 1

@@ -33,7 +33,7 @@ packages=(
     libreoffice-writer-nogui libreoffice-calc-nogui
     libpng-dev libxml2-dev unzip
     libsane-dev sane-utils
-    cups printer-driver-cups-pdf desktop-file-utils
+    cups libcups2-dev printer-driver-cups-pdf desktop-file-utils shared-mime-info xdg-utils
     ca-certificates curl binutils
 )
 command -v npm >/dev/null || packages+=(npm)

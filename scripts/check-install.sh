@@ -46,4 +46,22 @@ for type in application/pdf application/ofd image/tiff image/jpeg image/png; do
     grep -q "^MimeType=.*$type;" "$desktop" || fail "$type not associated"
 done
 grep -q 'glob pattern="\*.ofd"' "$root/share/mime/packages/vellumo.xml" || fail "OFD type not defined"
+
+# A user-prefix install (no DESTDIR) rebuilds the desktop's caches, so the
+# desktop knows *.ofd and opens it with the program.
+home="$stage/home/.local"
+cmake --install "$build" --prefix "$home" >/dev/null
+grep -qx 'application/ofd:\*\.ofd' <(cut -d: -f2- "$home/share/mime/globs2") || fail "*.ofd not in the user's MIME cache"
+grep -q '^application/ofd=.*vellumo.desktop;' "$home/share/applications/mimeinfo.cache" \
+    || fail "OFD not associated in the user's desktop cache"
+if command -v xdg-mime >/dev/null; then
+    default=$(XDG_DATA_HOME="$home/share" xdg-mime query default application/ofd 2>/dev/null)
+    [ "$default" = vellumo.desktop ] || fail "xdg-mime opens OFD with '$default', not vellumo.desktop"
+    # A desktop that reads the MIME database (GIO's) names the type by its glob.
+    if command -v gio >/dev/null; then
+        printf 'PK\003\004' > "$stage/sample.ofd"
+        type=$(XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME="$home/share" xdg-mime query filetype "$stage/sample.ofd")
+        [ "$type" = application/ofd ] || fail "xdg-mime takes *.ofd for '$type'"
+    fi
+fi
 echo "check-install: ok"

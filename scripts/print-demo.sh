@@ -9,42 +9,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUILLO_BUILD_DIR:-$root/build}
 work=$(mktemp -d /tmp/vellumo-print-demo-XXXXXX)
 printer=VellumoPDF
-trap 'kill "$(cat "$work/cupsd.pid" 2>/dev/null)" 2>/dev/null || true' EXIT
+trap 'cups_sandbox_stop "$work"' EXIT
 
-mkdir -p "$work"/{conf,spool,log,cache,run,out}
-# The scheduler runs its filters as lp: the folders must let it in.
-chmod 755 "$work"
-chgrp lp "$work"/{spool,cache,run,log}
-chmod 1775 "$work"/{spool,cache,run,log}
-cat > "$work/conf/cupsd.conf" <<CONF
-Listen $work/run/cups.sock
-LogLevel warn
-WebInterface No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-CONF
-cat > "$work/conf/cups-files.conf" <<CONF
-ServerRoot $work/conf
-RequestRoot $work/spool
-CacheDir $work/cache
-StateDir $work/run
-TempDir $work/spool
-ErrorLog $work/log/error_log
-AccessLog $work/log/access_log
-PageLog $work/log/page_log
-ServerBin /usr/lib/cups
-DataDir /usr/share/cups
-CONF
-cp -r /etc/cups/ppd "$work/conf/" 2>/dev/null || mkdir -p "$work/conf/ppd"
-/usr/sbin/cupsd -f -c "$work/conf/cupsd.conf" -s "$work/conf/cups-files.conf" > "$work/log/cupsd.out" 2>&1 &
-echo $! > "$work/cupsd.pid"
-export CUPS_SERVER=$work/run/cups.sock
-for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.2; done
-ppd=$(find /usr/share/ppd/cups-pdf -name '*.ppd*' | head -1)
-lpadmin -p "$printer" -E -v cups-pdf:/ -P "$ppd" -L "演示" -D "Vellumo PDF"
-lpadmin -d "$printer"
+# shellcheck source=scripts/cups-sandbox.sh
+. "$root/scripts/cups-sandbox.sh"
+mkdir -p "$work/out"
+cups_sandbox_start "$work" "$printer"
 lpstat -p "$printer"
 
 # cups-pdf writes into the job owner's PDF folder, or its anonymous folder.
@@ -52,7 +22,8 @@ outputs() { find /root/PDF /var/spool/cups-pdf -name '*.pdf' -newer "$work/conf/
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} QUILLO_DEMO_PRINTER=$printer \
     QUILLO_DEMO_SHOT=${QUILLO_DEMO_SHOT:-$work/out/dialog-%1.png} \
     "$build/tests/doc-ui-tests" --gtest_also_run_disabled_tests --gtest_filter='PrintCupsDemo.*'
-for _ in $(seq 100); do [ "$(outputs | wc -l)" -ge 2 ] && break; sleep 0.3; done
+# A file appears before cups-pdf has finished it: wait for the queue to empty too.
+for _ in $(seq 100); do [ "$(outputs | wc -l)" -ge 2 ] && [ -z "$(lpstat -o 2>/dev/null)" ] && break; sleep 0.3; done
 n=0
 for pdf in $(outputs); do
     n=$((n + 1)); cp "$pdf" "$work/out/"

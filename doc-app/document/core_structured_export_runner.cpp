@@ -66,6 +66,13 @@ QString progressStageText(const QString& stage)
         QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在生成 Excel"),
         QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在检查 Excel 文件"),
         QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在生成文本"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在加载识别模型"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在准备识别运行时"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "页面分析完成"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在写出 Word"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在检查 Word 输出"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在写出 Excel"),
+        QT_TRANSLATE_NOOP("Quillo::doc-app/document/core_structured_export_runner", "正在检查 Excel 输出"),
     };
     for (const char* known : stages) {
         if (stage == QString::fromUtf8(known)) {

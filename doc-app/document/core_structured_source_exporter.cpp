@@ -173,6 +173,13 @@ bool writeTextOutputFile(const QString& path, const QString& text, const QString
     return true;
 }
 
+QString pageCountText(int page, int pages)
+{
+    return QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter", "第 %1 / %2 页")
+        .arg(page)
+        .arg(pages);
+}
+
 // Maps the converter's progress onto base .. base + span percent.
 std::function<void(const doc::convert::ProgressUpdate&)> progressAdapter(const Progress& progress, unsigned base,
                                                                          unsigned span)
@@ -186,7 +193,10 @@ std::function<void(const doc::convert::ProgressUpdate&)> progressAdapter(const P
             const unsigned done = update.current > 0 ? unsigned(std::min(update.current, update.total)) * span : 0u;
             percent = base + done / unsigned(update.total);
         }
-        progress(int(percent), fromUtf8(update.message), fromUtf8(update.detail));
+        // The converter counts pages in Chinese; the count is shown in the user's language.
+        const bool pageCounter = update.message == "正在分析页面" && update.total > 0;
+        progress(int(percent), fromUtf8(update.message),
+                 pageCounter ? pageCountText(update.current + 1, update.total) : fromUtf8(update.detail));
     };
 }
 
@@ -327,11 +337,7 @@ doc::convert::Status recognisePage(doc::convert::DocumentConverter& converter, s
                 = (unsigned(index) * 85u + inner) / unsigned(std::max<std::size_t>(1, pageCount)) + 5u;
             // Each page is converted on its own, so the converter's own
             // counter would always read 1 / 1: count the document's pages.
-            progress(int(percent), fromUtf8(update.message),
-                     QCoreApplication::translate("Quillo::doc-app/document/core_structured_source_exporter",
-                                                 "第 %1 / %2 页")
-                         .arg(index + 1)
-                         .arg(pageCount));
+            progress(int(percent), fromUtf8(update.message), pageCountText(int(index) + 1, int(pageCount)));
         };
     }
     const doc::convert::PageProvider single = [&pageSource, index](std::size_t, doc::convert::PageImage* page) {

@@ -1,5 +1,6 @@
 #include "doc-app/document/core_structured_export_runner.h"
 #include "doc-app/document/core_structured_source_exporter.h"
+#include "doc-app/startup/language_manager.h"
 #include "doc-app/tests/printed_page_fixture.h"
 
 #include "doc-domain/config/app_config.h"
@@ -8,6 +9,7 @@
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-recognition/models/model_directory.h"
 #include "doc-structure/export/planning/export_request_builder.h"
+#include "resources/resources.h"
 #include "testing/generated_pdf.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTransform>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -571,6 +574,7 @@ doc::structure::ExportConversionPlan planFor(const char* id, int pages)
 
 const QString kLoading = QStringLiteral("正在加载识别模型");
 
+// The editor's pages: printed pages at 200 dpi.
 doc::structure::ExportPageData printed(int index, QString*)
 {
     doc::structure::ExportPageData page;
@@ -587,6 +591,7 @@ int loadReports(const QSignalSpy& progress, qsizetype from)
     }
     return count;
 }
+
 
 } // namespace
 
@@ -638,6 +643,51 @@ TEST(CoreStructuredExportRunner, ExportsInTheBackgroundAndReports)
     EXPECT_EQ(errors.first().at(1).toString(), QStringLiteral("无页面可导出"));
     runner.exportPages(1, source, target, planFor("pdf", 1));
     EXPECT_EQ(errors.last().at(1).toString(), QStringLiteral("当前导出方式暂不可用"));
+}
+
+// Under the English interface every heading, stage and detail an export shows
+// is English: the converter's own stage texts and page counters included.
+TEST(CoreStructuredExportRunner, ProgressIsInTheInterfaceLanguage)
+{
+    doc::resources::ensureResourcesLinked();
+    QTranslator english;
+    ASSERT_TRUE(loadProjectTranslation(english, QStringLiteral("en")));
+    QCoreApplication::installTranslator(&english);
+    QTemporaryDir dir;
+    CoreStructuredExportRunner runner;
+    QSignalSpy started(&runner, &CoreStructuredExportRunner::progressStarted);
+    QSignalSpy changed(&runner, &CoreStructuredExportRunner::progressChanged);
+    QSignalSpy finished(&runner, &CoreStructuredExportRunner::progressFinished);
+    QSignalSpy status(&runner, &CoreStructuredExportRunner::statusMessage);
+    const doc::structure::ExportPageSource source = printed;
+
+    // The printed page holds no table, so the workbook ends after its planning stage.
+    const struct {
+        const char* id;
+        const char* file;
+        bool written;
+    } exports[] = {{"dual_pdf", "out.pdf", true}, {"dual_ofd", "out.ofd", true}, {"docx", "out.docx", true},
+                   {"xlsx", "out.xlsx", false},   {"txt", "out.txt", true}};
+    for (const auto& e : exports) {
+        runner.exportPages(1, source, dir.filePath(QString::fromLatin1(e.file)), planFor(e.id, 1));
+        ASSERT_TRUE(finished.wait(120000)) << e.id;
+        ASSERT_EQ(QFileInfo::exists(dir.filePath(QString::fromLatin1(e.file))), e.written)
+            << e.id << ": " << status.last().at(0).toString().toStdString();
+    }
+    QCoreApplication::removeTranslator(&english);
+
+    const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+    QStringList shown;
+    for (const QList<QVariant>& report : started) {
+        shown << report.at(0).toString() << report.at(1).toString() << report.at(2).toString();
+    }
+    for (const QList<QVariant>& report : changed) {
+        shown << report.at(0).toString() << report.at(1).toString();
+    }
+    EXPECT_GT(changed.size(), 10);
+    for (const QString& text : shown) {
+        EXPECT_FALSE(text.contains(cjk)) << text.toStdString();
+    }
 }
 
 // The two steps of doc-app/bench/holdout_dual_pdf.sh (skipped otherwise):

@@ -95,11 +95,8 @@ void appendFooterLine(std::string& out, const Paragraph& paragraph, const OcrLin
 
 std::string tabbedFooterRowXml(const PageAnalysis& page, const FooterRow& row)
 {
-    std::string out = "<w:p><w:pPr><w:jc w:val=\"left\"/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
-    appendDecimal(out, docxTwips(std::max(row.bbox.height, 1.0), page.dpiY));
-    out += "\" w:lineRule=\"exact\"/><w:ind w:left=\"";
-    appendDecimal(out, docxTwips(std::max(row.bbox.x - page.marginsPx.leftPx, 0.0), page.dpiX));
-    out += "\"/><w:tabs>";
+    // WordprocessingML's paragraph property sequence: tab stops, spacing, indent, alignment.
+    std::string out = "<w:p><w:pPr><w:tabs>";
     for (std::size_t k = 1; k < row.items.size(); ++k) {
         const FooterRowItem& item = row.items[k];
         out += "<w:tab w:val=\"";
@@ -108,7 +105,11 @@ std::string tabbedFooterRowXml(const PageAnalysis& page, const FooterRow& row)
         appendDecimal(out, docxTwips(item.tabStopPx, page.dpiX));
         out += "\"/>";
     }
-    out += "</w:tabs></w:pPr>";
+    out += "</w:tabs><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
+    appendDecimal(out, docxTwips(std::max(row.bbox.height, 1.0), page.dpiY));
+    out += "\" w:lineRule=\"exact\"/><w:ind w:left=\"";
+    appendDecimal(out, docxTwips(std::max(row.bbox.x - page.marginsPx.leftPx, 0.0), page.dpiX));
+    out += "\"/><w:jc w:val=\"left\"/></w:pPr>";
     for (std::size_t k = 0; k < row.items.size(); ++k) {
         if (k > 0) {
             out += "<w:r><w:tab/></w:r>";

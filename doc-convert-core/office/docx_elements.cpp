@@ -4,6 +4,7 @@
 #include "doc-convert-core/office/package_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace doc::convert {
@@ -43,6 +44,34 @@ void appendLineRuns(std::string& out, const OcrLine& line)
     for (const OcrWord& word : line.words) {
         out += buildDocxRunXml(word.text, word.style);
     }
+}
+
+bool containsAny(const std::string& text, std::initializer_list<const char*> pieces)
+{
+    return std::any_of(pieces.begin(), pieces.end(),
+                       [&text](const char* piece) { return text.find(piece) != std::string::npos; });
+}
+
+// Word shows Latin letters in w:ascii / w:hAnsi and CJK in w:eastAsia. A CJK
+// face's Latin glyphs look foreign in a document, so a CJK family keeps the
+// CJK slot and Latin text gets the usual face of the same kind: serif for Song,
+// Kai, FangSong and Ming faces, sans for the rest. A Latin family is kept.
+std::string latinFaceFor(const std::string& family)
+{
+    std::string lower = family;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool nonAscii = std::any_of(lower.begin(), lower.end(), [](char c) { return (c & 0x80) != 0; });
+    const bool cjk = nonAscii || containsAny(lower, {"simsun", "simhei", "kaiti", "fangsong", "yahei", "dengxian",
+                                                     "stsong", "stheiti", "stkaiti", "stfangsong", "pingfang",
+                                                     "mingliu", "mincho", "ms gothic", "cjk", "noto sans sc",
+                                                     "noto serif sc", "source han", "droid sans fallback",
+                                                     "wenquanyi", "hiragino"});
+    if (!cjk) {
+        return family;
+    }
+    const bool serif = containsAny(lower, {"sun", "song", "kai", "fang", "ming", "serif", "宋", "楷", "仿", "明"});
+    return serif ? "Times New Roman" : "Arial";
 }
 
 bool hasPositiveMargin(const MarginsPx& m)
@@ -107,8 +136,16 @@ std::string buildDocxRunXml(std::string_view text, const TextStyle& font)
     }
     out += "<w:r><w:rPr>";
     if (!font.fontFamily.empty()) {
-        const std::string family = escapeXml(font.fontFamily);
-        out += "<w:rFonts w:ascii=\"" + family + "\" w:hAnsi=\"" + family + "\" w:eastAsia=\"" + family + "\"/>";
+        const std::string latin = escapeXml(latinFaceFor(font.fontFamily));
+        out += "<w:rFonts w:ascii=\"" + latin + "\" w:hAnsi=\"" + latin + "\" w:eastAsia=\"" +
+               escapeXml(font.fontFamily) + "\"/>";
+    }
+    // WordprocessingML's run property sequence: faces, weight, slant, colour, size, underline.
+    if (font.bold) {
+        out += "<w:b/><w:bCs/>";
+    }
+    if (font.italic) {
+        out += "<w:i/><w:iCs/>";
     }
     if (!font.color.empty()) {
         out += "<w:color w:val=\"" + font.color + "\"/>";
@@ -120,12 +157,6 @@ std::string buildDocxRunXml(std::string_view text, const TextStyle& font)
         out += "/><w:szCs";
         appendNumberAttribute(out, "w:val", halfPoints);
         out += "/>";
-    }
-    if (font.bold) {
-        out += "<w:b/><w:bCs/>";
-    }
-    if (font.italic) {
-        out += "<w:i/><w:iCs/>";
     }
     if (font.underline) {
         out += "<w:u w:val=\"single\"/>";
@@ -141,9 +172,8 @@ std::string buildDocxParagraphXml(const Paragraph& paragraph, double dpiX, doubl
     if (paragraph.lines.empty()) {
         return "<w:p/>";
     }
-    std::string out = "<w:p><w:pPr><w:jc w:val=\"";
-    out += alignmentWord(paragraph.alignment);
-    out += "\"/><w:spacing";
+    // WordprocessingML's paragraph property sequence: spacing, indents, alignment.
+    std::string out = "<w:p><w:pPr><w:spacing";
     appendNumberAttribute(out, "w:before", docxTwips(paragraph.spaceBeforePx, dpiY));
     appendNumberAttribute(out, "w:after", docxTwips(paragraph.spaceAfterPx, dpiY));
     if (paragraph.lineSpacingPx > 0.0) {
@@ -167,6 +197,9 @@ std::string buildDocxParagraphXml(const Paragraph& paragraph, double dpiX, doubl
         }
         out += "/>";
     }
+    out += "<w:jc w:val=\"";
+    out += alignmentWord(paragraph.alignment);
+    out += "\"/>";
     out += "</w:pPr>";
     for (std::size_t i = 0; i < paragraph.lines.size(); ++i) {
         if (i > 0 && paragraph.preserveLineBreaks) {
@@ -298,11 +331,7 @@ std::string buildDocxCellPropertiesXml(const RecognizedTable& table, const Table
         out += "</w:tcPr>";
         return out;
     }
-    if (cell->colSpan > 1) {
-        out += "<w:gridSpan";
-        appendNumberAttribute(out, "w:val", cell->colSpan);
-        out += "/>";
-    }
+    // WordprocessingML's cell property sequence: width, span, merge, borders, fill, margins, alignment.
     const int start = std::max(0, cell->col);
     int64_t width = 0;
     if (start < table.cols) {
@@ -316,39 +345,46 @@ std::string buildDocxCellPropertiesXml(const RecognizedTable& table, const Table
         appendNumberAttribute(out, "w:w", width);
         out += " w:type=\"dxa\"/>";
     }
+    if (cell->colSpan > 1) {
+        out += "<w:gridSpan";
+        appendNumberAttribute(out, "w:val", cell->colSpan);
+        out += "/>";
+    }
     if (continuation) {
         out += "<w:vMerge/>";
     } else if (cell->rowSpan > 1) {
         out += "<w:vMerge w:val=\"restart\"/>";
     }
-    if (!cell->fillColor.empty()) {
-        out += "<w:shd w:fill=\"" + cell->fillColor + "\"/>";
-    }
     out += "<w:tcBorders>" + buildDocxBorderXml("top", cell->borderTop) + buildDocxBorderXml("left", cell->borderLeft) +
            buildDocxBorderXml("bottom", cell->borderBottom) + buildDocxBorderXml("right", cell->borderRight) +
            "</w:tcBorders>";
-    out += "<w:vAlign w:val=\"";
-    out += verticalAlignmentName(cell->verticalAlignment);
-    out += "\"/>";
+    if (!cell->fillColor.empty()) {
+        // The schema requires a pattern; "clear" shows the fill alone.
+        out += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + cell->fillColor + "\"/>";
+    }
     if (hasPositiveMargin(cell->marginsPx)) {
         out += buildDocxCellMarginsXml(cell->marginsPx, dpiX, dpiY);
     } else if (hasPositiveMargin(table.planned.cellMarginsPx)) {
         out += buildDocxCellMarginsXml(table.planned.cellMarginsPx, dpiX, dpiY);
     }
+    out += "<w:vAlign w:val=\"";
+    out += verticalAlignmentName(cell->verticalAlignment);
+    out += "\"/>";
     out += "</w:tcPr>";
     return out;
 }
 
 std::string buildDocxCellContentXml(const TableCell* cell, double dpiY)
 {
-    std::string properties = "<w:pPr><w:jc w:val=\"";
-    properties += alignmentWord(cell != nullptr ? cell->alignment : AlignLeft);
-    properties += "\"/>";
+    std::string alignment = "<w:jc w:val=\"";
+    alignment += alignmentWord(cell != nullptr ? cell->alignment : AlignLeft);
+    alignment += "\"/>";
+    std::string properties = "<w:pPr>";
     std::string out;
     if (cell != nullptr && cell->lineSpacingPx > 0.0 && !cell->lines.empty()) {
         properties += "<w:spacing w:before=\"0\" w:after=\"0\"";
         appendNumberAttribute(properties, "w:line", docxTwips(cell->lineSpacingPx, dpiY));
-        properties += " w:lineRule=\"exact\"/></w:pPr>";
+        properties += " w:lineRule=\"exact\"/>" + alignment + "</w:pPr>";
         for (const OcrLine& line : cell->lines) {
             out += "<w:p>" + properties;
             appendLineRuns(out, line);
@@ -356,7 +392,7 @@ std::string buildDocxCellContentXml(const TableCell* cell, double dpiY)
         }
         return out;
     }
-    out = "<w:p>" + properties + "</w:pPr>";
+    out = "<w:p>" + properties + alignment + "</w:pPr>";
     if (cell != nullptr) {
         for (std::size_t i = 0; i < cell->lines.size(); ++i) {
             if (i > 0) {
@@ -385,12 +421,12 @@ std::string buildDocxCellMarginsXml(const MarginsPx& margins, double dpiX, doubl
 {
     std::string out = "<w:tcMar><w:top";
     appendNumberAttribute(out, "w:w", docxTwips(margins.topPx, dpiY));
-    out += " w:type=\"dxa\"/><w:right";
-    appendNumberAttribute(out, "w:w", docxTwips(margins.rightPx, dpiX));
-    out += " w:type=\"dxa\"/><w:bottom";
-    appendNumberAttribute(out, "w:w", docxTwips(margins.bottomPx, dpiY));
     out += " w:type=\"dxa\"/><w:left";
     appendNumberAttribute(out, "w:w", docxTwips(margins.leftPx, dpiX));
+    out += " w:type=\"dxa\"/><w:bottom";
+    appendNumberAttribute(out, "w:w", docxTwips(margins.bottomPx, dpiY));
+    out += " w:type=\"dxa\"/><w:right";
+    appendNumberAttribute(out, "w:w", docxTwips(margins.rightPx, dpiX));
     out += " w:type=\"dxa\"/></w:tcMar>";
     return out;
 }
@@ -399,10 +435,10 @@ std::string buildDocxSectionPropertiesXml(const PageAnalysis& page, bool zeroMar
                                           std::string_view footerRelationshipId, bool nextPage)
 {
     std::string out = "<w:sectPr>";
+    appendFooterReference(out, footerRelationshipId);
     if (nextPage) {
         out += "<w:type w:val=\"nextPage\"/>";
     }
-    appendFooterReference(out, footerRelationshipId);
     appendPageGeometry(out, page, zeroMargins);
     out += "</w:sectPr>";
     return out;

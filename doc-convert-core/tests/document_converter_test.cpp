@@ -3,6 +3,7 @@
 #include "doc-convert-core/layout/layout_detector.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
 #include "doc-convert-core/tests/office_readers.h"
+#include "doc-convert-core/tests/wordml_order.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
 
@@ -119,6 +120,7 @@ TEST_F(RenderedDocumentTest, DocxHoldsTheSentences)
     ASSERT_TRUE(zip.has_value());
     const std::string xml = zip->contents.at("word/document.xml");
     ASSERT_TRUE(testing::isWellFormedXml(xml));
+    EXPECT_EQ(testing::wordmlOrderFaults(xml), std::vector<std::string>{});
     const std::string text = essentials(testing::collectText(testing::parseXml(xml), "w:t"));
     for (const auto& page : kPageSentences) {
         for (const std::string& sentence : page) {

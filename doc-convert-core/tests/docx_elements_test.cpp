@@ -11,7 +11,7 @@ namespace {
 using testing::plannedLine;
 using testing::plannedStyle;
 
-TEST(DocxRunTest, FontFieldsInWriterOrderAndOnlyTextEscaped)
+TEST(DocxRunTest, FontFieldsInSchemaOrderAndOnlyTextEscaped)
 {
     const TextStyle none{"", 0.0, false, false, false, ""};
     EXPECT_EQ(buildDocxRunXml("", plannedStyle()), "");
@@ -19,10 +19,32 @@ TEST(DocxRunTest, FontFieldsInWriterOrderAndOnlyTextEscaped)
     const TextStyle full{"A&B Sans", 10.5, true, true, true, "1F2E3D"};
     EXPECT_EQ(buildDocxRunXml("1 < 2 & 3 > 0", full),
               "<w:r><w:rPr><w:rFonts w:ascii=\"A&amp;B Sans\" w:hAnsi=\"A&amp;B Sans\" w:eastAsia=\"A&amp;B Sans\"/>"
-              "<w:color w:val=\"1F2E3D\"/><w:sz w:val=\"21\"/><w:szCs w:val=\"21\"/><w:b/><w:bCs/><w:i/><w:iCs/>"
+              "<w:b/><w:bCs/><w:i/><w:iCs/><w:color w:val=\"1F2E3D\"/><w:sz w:val=\"21\"/><w:szCs w:val=\"21\"/>"
               "<w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\">1 &lt; 2 &amp; 3 &gt; 0</w:t></w:r>");
     EXPECT_EQ(buildDocxRunXml("x", {"", -2.0, false, false, false, ""}),
               "<w:r><w:rPr></w:rPr><w:t xml:space=\"preserve\">x</w:t></w:r>");
+}
+
+// An e-invoice's run mixes CJK and Latin: each script gets a face made for it.
+TEST(DocxRunTest, LatinTextGetsALatinFaceBesideTheCjkOne)
+{
+    const struct {
+        const char* family;
+        const char* latin;
+    } cases[] = {
+        {"SimSun", "Times New Roman"},       {"宋体", "Times New Roman"},  {"KaiTi", "Times New Roman"},
+        {"Noto Serif SC", "Times New Roman"}, {"SimHei", "Arial"},         {"Microsoft YaHei", "Arial"},
+        {"Noto Sans CJK SC", "Arial"},        {"黑体", "Arial"},           {"Calibri", "Calibri"},
+        {"Century Gothic", "Century Gothic"},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = buildDocxRunXml("发票号码 No. 0123", {c.family, 10.5, false, false, false, ""});
+        const pugi::xml_document document = testing::parseXml(xml);
+        const pugi::xml_node fonts = document.child("w:r").child("w:rPr").child("w:rFonts");
+        EXPECT_EQ(fonts.attribute("w:ascii").value(), std::string(c.latin)) << c.family;
+        EXPECT_EQ(fonts.attribute("w:hAnsi").value(), std::string(c.latin)) << c.family;
+        EXPECT_EQ(fonts.attribute("w:eastAsia").value(), std::string(c.family)) << c.family;
+    }
 }
 
 TEST(DocxParagraphTest, PropertiesIndentsAndLineBreaks)
@@ -42,16 +64,16 @@ TEST(DocxParagraphTest, PropertiesIndentsAndLineBreaks)
     p.leftIndentPx = -10;
     const std::string run = "<w:r><w:rPr></w:rPr><w:t xml:space=\"preserve\">ab</w:t></w:r>";
     EXPECT_EQ(buildDocxParagraphXml(p, 300, 300),
-              "<w:p><w:pPr><w:jc w:val=\"both\"/><w:spacing w:before=\"720\" w:after=\"180\" w:line=\"200\" "
-              "w:lineRule=\"exact\"/><w:ind w:firstLine=\"288\" w:left=\"0\"/></w:pPr>" +
+              "<w:p><w:pPr><w:spacing w:before=\"720\" w:after=\"180\" w:line=\"200\" "
+              "w:lineRule=\"exact\"/><w:ind w:firstLine=\"288\" w:left=\"0\"/><w:jc w:val=\"both\"/></w:pPr>" +
                   run + "</w:p>");
     p.preserveLineBreaks = true;
     p.firstLineIndentPx = 0;
     p.leftIndentPx = 0;
     p.lineSpacingPx = 0;
     EXPECT_EQ(buildDocxParagraphXml(p, 300, 300),
-              "<w:p><w:pPr><w:jc w:val=\"both\"/><w:spacing w:before=\"720\" w:after=\"180\"/>"
-              "<w:ind w:hanging=\"144\"/></w:pPr>" +
+              "<w:p><w:pPr><w:spacing w:before=\"720\" w:after=\"180\"/>"
+              "<w:ind w:hanging=\"144\"/><w:jc w:val=\"both\"/></w:pPr>" +
                   run + "<w:r><w:br/></w:r></w:p>");
     // Without a vertical resolution every vertical length is 0.
     EXPECT_NE(buildDocxParagraphXml(p, 300, 0).find("<w:spacing w:before=\"0\" w:after=\"0\"/>"), std::string::npos);
@@ -137,11 +159,11 @@ TEST(DocxTableTest, GridWidthsHeightsAndMargins)
               std::string::npos);
     EXPECT_NE(xml.find("<w:trHeight w:val=\"240\" w:hRule=\"atLeast\"/>"), std::string::npos);
     // A missing grid width adds nothing to a spanning cell's width.
-    EXPECT_NE(xml.find("<w:gridSpan w:val=\"3\"/><w:tcW w:w=\"1080\" w:type=\"dxa\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:tcW w:w=\"1080\" w:type=\"dxa\"/><w:gridSpan w:val=\"3\"/>"), std::string::npos);
     // The cell without margins of its own, and the fillers, get the table's.
-    const std::string tableMargins = "<w:tcMar><w:top w:w=\"10\" w:type=\"dxa\"/><w:right w:w=\"19\" w:type=\"dxa\"/>"
-                                     "<w:bottom w:w=\"10\" w:type=\"dxa\"/><w:left w:w=\"19\" w:type=\"dxa\"/></w:tcMar>";
-    EXPECT_NE(xml.find("<w:vAlign w:val=\"center\"/>" + tableMargins + "</w:tcPr>"), std::string::npos);
+    const std::string tableMargins = "<w:tcMar><w:top w:w=\"10\" w:type=\"dxa\"/><w:left w:w=\"19\" w:type=\"dxa\"/>"
+                                     "<w:bottom w:w=\"10\" w:type=\"dxa\"/><w:right w:w=\"19\" w:type=\"dxa\"/></w:tcMar>";
+    EXPECT_NE(xml.find(tableMargins + "<w:vAlign w:val=\"center\"/></w:tcPr>"), std::string::npos);
     EXPECT_NE(xml.find("<w:tcPr>" + tableMargins + "</w:tcPr><w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr></w:p>"),
               std::string::npos);
     // Without a horizontal resolution every listed grid column counts 1 twip.
@@ -164,12 +186,14 @@ TEST(DocxTableTest, CellPropertiesBordersAndExactLines)
     cell.marginsPx = {0, 0, 0, 15};
     cell.alignment = AlignRight;
     EXPECT_EQ(buildDocxCellPropertiesXml(table, &cell, false, 300, 300),
-              "<w:tcPr><w:tcW w:w=\"1440\" w:type=\"dxa\"/><w:shd w:fill=\"FFEECC\"/><w:tcBorders>"
+              "<w:tcPr><w:tcW w:w=\"1440\" w:type=\"dxa\"/><w:tcBorders>"
               "<w:top w:val=\"nil\" w:sz=\"2\" w:color=\"000000\"/><w:left w:val=\"dashed\" w:sz=\"3\" w:color=\"\"/>"
               "<w:bottom w:val=\"single\" w:sz=\"6\" w:color=\"808080\"/>"
               "<w:right w:val=\"single\" w:sz=\"0\" w:color=\"123456\"/></w:tcBorders>"
-              "<w:vAlign w:val=\"center\"/><w:tcMar><w:top w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/>"
-              "<w:bottom w:w=\"0\" w:type=\"dxa\"/><w:left w:w=\"72\" w:type=\"dxa\"/></w:tcMar></w:tcPr>");
+              "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FFEECC\"/>"
+              "<w:tcMar><w:top w:w=\"0\" w:type=\"dxa\"/><w:left w:w=\"72\" w:type=\"dxa\"/>"
+              "<w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/></w:tcMar>"
+              "<w:vAlign w:val=\"center\"/></w:tcPr>");
 
     const std::string run1 = buildDocxRunXml("one", cell.style);
     const std::string run2 = buildDocxRunXml("two", cell.style);
@@ -177,7 +201,7 @@ TEST(DocxTableTest, CellPropertiesBordersAndExactLines)
               "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" + run1 + "<w:r><w:br/></w:r>" + run2 + "</w:p>");
     cell.lineSpacingPx = 30;
     const std::string exact =
-        "<w:pPr><w:jc w:val=\"right\"/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"144\" w:lineRule=\"exact\"/></w:pPr>";
+        "<w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"144\" w:lineRule=\"exact\"/><w:jc w:val=\"right\"/></w:pPr>";
     EXPECT_EQ(buildDocxCellContentXml(&cell, 300), "<w:p>" + exact + run1 + "</w:p><w:p>" + exact + run2 + "</w:p>");
 }
 
@@ -191,7 +215,7 @@ TEST(DocxSectionTest, PageSizeMarginsFooterAndOrder)
     page.headerDistancePx = 15;
     page.footerDistancePx = 30;
     EXPECT_EQ(buildDocxSectionPropertiesXml(page, false, "rFooter3", true),
-              "<w:sectPr><w:type w:val=\"nextPage\"/><w:footerReference w:type=\"default\" r:id=\"rFooter3\"/>"
+              "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rFooter3\"/><w:type w:val=\"nextPage\"/>"
               "<w:pgSz w:w=\"11906\" w:h=\"16838\" w:orient=\"landscape\"/>"
               "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"720\" w:left=\"144\" w:header=\"144\" w:footer=\"288\" "
               "w:gutter=\"0\"/></w:sectPr>");

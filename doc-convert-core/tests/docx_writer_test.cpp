@@ -4,6 +4,7 @@
 #include "doc-convert-core/tests/office_readers.h"
 #include "doc-convert-core/tests/planned_document.h"
 #include "doc-convert-core/tests/test_support.h"
+#include "doc-convert-core/tests/wordml_order.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,16 @@ WrittenDocx write(const DocumentAnalysis& document, const AnalyzeOptions& option
     if (std::filesystem::exists(path)) {
         written.package = testing::readZip(path);
         EXPECT_TRUE(written.package.has_value()) << "libzip refused the package";
+    }
+    if (written.package) {
+        // Every document and footer part any writer test makes follows the schema.
+        for (const auto& [name, content] : written.package->contents) {
+            if (name == "word/document.xml" || (name.starts_with("word/footer") && name.ends_with(".xml"))) {
+                for (const std::string& fault : testing::wordmlOrderFaults(content)) {
+                    ADD_FAILURE() << name << ": " << fault;
+                }
+            }
+        }
     }
     return written;
 }
@@ -119,6 +130,60 @@ TEST(DocxWriterTest, PlannedReportBecomesAWellFormedPackageWithTextInReadingOrde
     EXPECT_EQ(decoded->height, 24);
     EXPECT_EQ(std::vector<uint8_t>(decoded->rgba.begin(), decoded->rgba.begin() + 4),
               (std::vector<uint8_t>{200, 40, 40, 255}));
+}
+
+// The checker itself: it must refuse what Word repairs, or it proves nothing.
+TEST(DocxWriterTest, OrderCheckerRefusesOutOfSequenceParts)
+{
+    const std::string w = "<w:document xmlns:w=\"w\" xmlns:r=\"r\"><w:body>";
+    const std::string end = "</w:body></w:document>";
+    const struct {
+        std::string body;
+        std::string fault; // empty: the part is sound
+    } cases[] = {
+        {"<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"9\"/></w:tabs><w:spacing/><w:ind/><w:jc w:val=\"left\"/>"
+         "</w:pPr><w:r><w:rPr><w:b/><w:i/><w:sz w:val=\"2\"/></w:rPr><w:tab/></w:r></w:p>",
+         ""},
+        {"<w:p><w:pPr><w:jc w:val=\"left\"/><w:spacing/></w:pPr></w:p>", "/w:spacing comes after a later sibling"},
+        {"<w:p><w:r><w:rPr><w:sz w:val=\"2\"/><w:b/></w:rPr></w:r></w:p>", "/w:b comes after a later sibling"},
+        {"<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc><w:tcPr><w:shd w:fill=\"FF0000\"/></w:tcPr><w:p/></w:tc></w:tr>"
+         "</w:tbl>",
+         "/w:shd lacks w:val"},
+        {"<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc><w:tcPr><w:tcMar><w:top/><w:right/><w:bottom/></w:tcMar></w:tcPr>"
+         "<w:p/></w:tc></w:tr></w:tbl>",
+         "/w:bottom comes after a later sibling"},
+        {"<w:sectPr><w:type/><w:footerReference w:type=\"default\" r:id=\"f\"/></w:sectPr>",
+         "/w:footerReference comes after a later sibling"},
+        {"<w:sectPr><w:pgSz/><w:pgSz/></w:sectPr>", "/w:pgSz occurs twice"},
+        {"<w:p><w:pPr/><w:pPr/></w:p>", "/w:pPr occurs twice"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> faults = testing::wordmlOrderFaults(w + c.body + end);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(faults.empty()) << c.body << ": " << (faults.empty() ? "" : faults.front());
+        } else {
+            ASSERT_EQ(faults.size(), 1u) << c.body;
+            EXPECT_TRUE(faults.front().ends_with(c.fault)) << faults.front();
+        }
+    }
+}
+
+// Fill, per-cell margins, italic and underline runs are in no report page.
+TEST(DocxWriterTest, FilledCellsAndStyledRunsFollowTheSchema)
+{
+    DocumentAnalysis document = testing::reportDocument(1);
+    PageAnalysis& page = document.pages[0];
+    TableCell& cell = page.tables[0].cells[1];
+    cell.fillColor = "D9E2F3";
+    cell.marginsPx = {3, 6, 3, 6};
+    OcrWord& run = page.paragraphs[1].lines[0].words[0];
+    run.style.bold = true;
+    run.style.italic = true;
+    run.style.underline = true;
+    const WrittenDocx docx = write(document);
+    ASSERT_TRUE(docx.status.ok()) << docx.status.message;
+    EXPECT_NE(docx.part("word/document.xml").find("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"D9E2F3\"/>"),
+              std::string::npos);
 }
 
 TEST(DocxWriterTest, PicturesAreNumberedAcrossPagesAndKinds)
@@ -221,8 +286,7 @@ TEST(DocxWriterTest, ColumnSectionsAndPositionedPages)
     // Page 1: one column break, one section break (not continuous), the gap above "Left" as a spacer.
     EXPECT_EQ(count(xml, "<w:br w:type=\"column\"/>"), 1);
     EXPECT_EQ(count(xml, "<w:type w:val=\"continuous\"/>"), 1);
-    EXPECT_NE(xml.find("w:line=\"144\" w:lineRule=\"exact\"/></w:pPr></w:p><w:p><w:pPr><w:jc w:val=\"left\"/>"
-                       "<w:spacing w:before=\"0\""),
+    EXPECT_NE(xml.find("w:line=\"144\" w:lineRule=\"exact\"/></w:pPr></w:p><w:p><w:pPr><w:spacing w:before=\"0\""),
               std::string::npos);
     EXPECT_EQ(count(xml, "<w:cols w:num=\"2\" w:equalWidth=\"0\">"), 1);
     // Page 2: frames at their boxes and one closing paragraph, no breaks.

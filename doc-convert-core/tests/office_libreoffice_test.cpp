@@ -17,8 +17,8 @@ namespace {
 using testing::TempDir;
 
 // Converts the files to PDF with one LibreOffice run (its start-up is the
-// slow part) and returns pdftotext's text of each: in reading order, or for
-// a sheet in the page's layout so that rows stay rows.
+// slow part) and returns pdftotext's text of each in the page's layout, so
+// that table rows stay rows whatever the faces' widths.
 std::vector<std::string> convertedTexts(const TempDir& dir, const std::vector<std::filesystem::path>& files)
 {
     const std::string profile = "file://" + (dir.path() / "profile").string();
@@ -33,8 +33,7 @@ std::vector<std::string> convertedTexts(const TempDir& dir, const std::vector<st
     for (const auto& file : files) {
         const auto pdf = dir.path() / "pdf" / (file.stem().string() + ".pdf");
         EXPECT_TRUE(std::filesystem::exists(pdf)) << file << ": " << output;
-        const std::string mode = file.extension() == ".xlsx" ? "-layout " : "";
-        const auto [textStatus, text] = testing::runCommand("pdftotext " + mode + testing::shellQuoted(pdf) + " - 2>&1");
+        const auto [textStatus, text] = testing::runCommand("pdftotext -layout " + testing::shellQuoted(pdf) + " - 2>&1");
         EXPECT_EQ(textStatus, 0) << text;
         texts.push_back(text);
     }
@@ -73,8 +72,8 @@ TEST(LibreOfficeTest, WrittenDocumentAndWorkbookOpenWithTheirTextInOrder)
     const std::vector<std::string> texts = convertedTexts(dir, {docx, xlsx});
     ASSERT_EQ(texts.size(), 2u);
     expectInOrder(texts[0], {"Quarterly report 1", "Paragraph 1.1 opens the section on sales & <costs>.",
-                             "It continues on a second line", "第 1 页的中文段落", "Summary 1", "Region A", "North",
-                             "12.5", "Closing paragraph 1", "Vellumo test report", "Page 1", "Quarterly report 2",
+                             "It continues on a second line", "第 1 页的中文段落", "Summary 1", "North", "12.5",
+                             "Region A", "South", "7.25", "Total", "19.75", "Closing paragraph 1", "Vellumo test report", "Page 1", "Quarterly report 2",
                              "Paragraph 2.1", "Page 2"});
     // Rows top to bottom; vertically centred merged cells sit between rows.
     expectInOrder(texts[1], {"Summary 1", "North", "12.5", "South", "7.25", "Total", "Summary 2", "North", "South", "Total"});

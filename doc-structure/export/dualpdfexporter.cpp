@@ -4,6 +4,7 @@
 #include "doc-fileio/export/page_tone.h"
 #include "doc-fileio/pdf/pdfium_api.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
+#include "doc-structure/export/truetype_subset.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -23,6 +24,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace DocEngine {
 
@@ -289,6 +291,56 @@ void addInvisibleTextLine(FPDF_DOCUMENT document, FPDF_PAGE page, const TextLaye
     }
 }
 
+// One page's text, kept until every page is known.
+struct PendingTextLayer {
+    int pageIndex = 0;
+    std::vector<doc::convert::PositionedTextLine> lines;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    double widthPt = 0.0;
+    double heightPt = 0.0;
+};
+
+// Loads the text-layer fonts, the CJK one cut down to the characters of
+// `pages`, and puts each page's invisible text on it. False when no font loads.
+bool addTextLayers(FPDF_DOCUMENT document, const std::vector<PendingTextLayer>& pages, TextLayerFonts* fonts)
+{
+    const QByteArray fontData = textLayerFontData();
+    std::set<char32_t> used;
+    for (const PendingTextLayer& page : pages) {
+        for (const doc::convert::PositionedTextLine& line : page.lines) {
+            for (const char32_t c : QString::fromStdString(line.text).toUcs4()) {
+                used.insert(c);
+            }
+        }
+    }
+    QByteArray embedded = fontData.isEmpty() ? fontData : subsetTrueTypeFont(fontData, used);
+    if (embedded.isEmpty() && !fontData.isEmpty()) {
+        qWarning() << "[DualPdfExporter] the CJK font cannot be subset, embedding it whole";
+        embedded = fontData;
+    }
+    QMutexLocker lock(&pdfiumMutex());
+    fonts->cjk = loadTextLayerFont(document, embedded);
+    if (!fonts->cjk) {
+        return false;
+    }
+    fonts->latin = fontData.isNull() ? nullptr : FPDFText_LoadStandardFont(document, "Helvetica");
+    for (const PendingTextLayer& pending : pages) {
+        FPDF_PAGE page = FPDF_LoadPage(document, pending.pageIndex);
+        if (!page) {
+            qWarning() << "[DualPdfExporter] cannot reopen page" << pending.pageIndex << "for its text";
+            continue;
+        }
+        for (const doc::convert::PositionedTextLine& line : pending.lines) {
+            addInvisibleTextLine(document, page, *fonts, QString::fromStdString(line.text), line, pending.imageWidth,
+                                 pending.imageHeight, pending.widthPt, pending.heightPt);
+        }
+        FPDFPage_GenerateContent(page);
+        FPDF_ClosePage(page);
+    }
+    return true;
+}
+
 std::string roundedNumber(double value)
 {
     return std::to_string(static_cast<long long>(std::llround(value)));
@@ -415,7 +467,6 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
         return fail(error, QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "无页面可导出"));
     }
     ensurePdfiumInitialized();
-    const QByteArray fontData = textLayerFontData();
 
     // PDFium is driven only under the process-wide lock, which is never held
     // while the provider runs: it recognises pages and may itself read PDFs.
@@ -429,13 +480,6 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
                 error,
                 QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "创建 PDF 文档失败"));
         }
-        fonts.cjk = loadTextLayerFont(document, fontData);
-        if (!fonts.cjk) {
-            FPDF_CloseDocument(document);
-            return fail(error,
-                        QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "加载字体失败"));
-        }
-        fonts.latin = fontData.isNull() ? nullptr : FPDFText_LoadStandardFont(document, "Helvetica");
     }
     // Sources of copied pages stay open until the document is saved.
     std::map<QString, FPDF_DOCUMENT> sources;
@@ -447,9 +491,14 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
         if (fonts.latin) {
             FPDFFont_Close(fonts.latin);
         }
-        FPDFFont_Close(fonts.cjk);
+        if (fonts.cjk) {
+            FPDFFont_Close(fonts.cjk);
+        }
         FPDF_CloseDocument(document);
     };
+    // The text goes on once every page is known, so the embedded font holds
+    // only the glyphs the document uses.
+    std::vector<PendingTextLayer> pendingText;
 
     // The JPEGs and their readers stay put until the document is saved.
     std::deque<std::pair<QByteArray, FPDF_FILEACCESS>> jpegs;
@@ -495,9 +544,9 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
         if (!addPageImage(document, pdfPage, image, jpeg, access, widthPt, heightPt)) {
             qWarning() << "[DualPdfExporter] failed to add image for fixed text layer page" << page.pageIndex;
         }
-        for (const doc::convert::PositionedTextLine& line : page.lines) {
-            addInvisibleTextLine(document, pdfPage, fonts, QString::fromStdString(line.text), line, image.width(),
-                                 image.height(), widthPt, heightPt);
+        if (!page.lines.empty()) {
+            pendingText.push_back({FPDF_GetPageCount(document) - 1, std::move(page.lines), image.width(),
+                                   image.height(), widthPt, heightPt});
         }
         FPDFPage_GenerateContent(pdfPage);
         FPDF_ClosePage(pdfPage);
@@ -507,6 +556,10 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
         closeAll();
         return fail(error,
                     QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "没有可写出的页面"));
+    }
+    if (!addTextLayers(document, pendingText, &fonts)) {
+        closeAll();
+        return fail(error, QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "加载字体失败"));
     }
     SavedPdf saved;
     saved.version = 1;

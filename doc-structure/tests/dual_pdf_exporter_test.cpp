@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,20 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A peer reader's standard output; a missing tool fails the test (the
+// bootstrap installs poppler-utils and qpdf), never skips a check quietly.
+QString toolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " did not run: " << process.errorString().toStdString()
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 } // namespace
 
 // The written PDF shows the scan and carries each line's text where the
@@ -77,17 +92,57 @@ TEST(DualPdfExporter, WritesPagesWhoseTextReadsBack)
     EXPECT_TRUE(first.contains(QStringLiteral("Invoice 2024-0318 paid"))) << first.toStdString();
     EXPECT_TRUE(pdf.extractText(1).contains(QStringLiteral("第二页")));
     // Other readers find it too: poppler reads the CJK and the Latin runs.
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
-    if (pdftotext.waitForFinished(30000)) {
-        const QString read = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
-        EXPECT_TRUE(read.contains(QStringLiteral("页面结构分析"))) << read.toStdString();
-        EXPECT_TRUE(read.contains(QStringLiteral("Invoice 2024-0318 paid"))) << read.toStdString();
-    }
-    // The text is invisible: the page renders as the white scan.
+    const QString read = toolOutput(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")})
+                             .simplified();
+    EXPECT_TRUE(read.contains(QStringLiteral("页面结构分析"))) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("Invoice 2024-0318 paid"))) << read.toStdString();
+    // The text is invisible as render mode 3, which viewers and printers that
+    // ignore transparency honour too; the page renders as the white scan.
+    const QString expanded = dir.filePath(QStringLiteral("expanded.pdf"));
+    toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path, expanded});
+    const QByteArray content = readAll(expanded);
+    EXPECT_GE(content.count("3 Tr"), 2) << "every text object is drawn in render mode 3";
+    EXPECT_EQ(content.count(" Tr"), content.count("3 Tr"));
     const QImage rendered = pdf.renderPage(0, 72);
     ASSERT_FALSE(rendered.isNull());
     EXPECT_GT(qGray(rendered.pixel(40, 28)), 245);
+}
+
+// The CJK font goes in cut down to the characters the pages use, tagged as a
+// subset, with widths that place each line on its box and a ToUnicode map
+// that reads the text back.
+TEST(DualPdfExporter, EmbedsOnlyTheGlyphsItUses)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("subset.pdf"));
+    PositionedTextDocument document;
+    document.pages.push_back(pageOf(whitePage(1200, 900), {{"增值税电子普通发票", 100, 100, 900, 60},
+                                                          {"价税合计 Total 1,280.00", 100, 300, 800, 50}}));
+    document.pages.push_back(pageOf(whitePage(1200, 900), {{"第二页的备注", 100, 100, 600, 60}}, 1));
+    QString error;
+    ASSERT_TRUE(DocEngine::DualPdfExporter::exportToFile(document, path, &error)) << error.toStdString();
+    // The installed CJK font alone is 4 MB.
+    EXPECT_LT(QFileInfo(path).size(), 100 * 1024);
+
+    const QStringList fonts = toolOutput(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'));
+    const QRegularExpression subset(QStringLiteral("^[A-Z]{6}\\+\\S+\\s+CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes"));
+    EXPECT_EQ(fonts.filter(subset).size(), 1) << fonts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(fonts.filter(QStringLiteral("CID TrueType")).size() == 1);
+
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    for (const char* expected : {"增值税电子普通发票", "价税合计 Total 1,280.00", "第二页的备注"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    }
+    // Poppler places the glyphs by the embedded widths: the CJK line spans
+    // its box (100 .. 1000 px at 300 dpi = 24 .. 240 pt).
+    const QString boxes = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QRegularExpression word(
+        QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">增值税电子普通发票<"));
+    const QRegularExpressionMatch match = word.match(boxes);
+    ASSERT_TRUE(match.hasMatch()) << boxes.toStdString();
+    EXPECT_NEAR(match.captured(1).toDouble(), 24.0, 1.0);
+    EXPECT_NEAR(match.captured(2).toDouble(), 240.0, 1.0);
 }
 
 TEST(DualPdfExporter, TransparentScansSitOnWhite)

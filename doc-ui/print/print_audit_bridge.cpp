@@ -13,7 +13,14 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,12 +69,25 @@ QString duplexName(int duplexMode)
 }
 
 // Written under a temporary name and published by rename, so the audit
-// manager never reads half a page.
+// manager never reads half a page. The printed pages are the user's
+// documents: the file is the owner's alone from its creation, and a name
+// someone else put there is never written through.
 bool spillPage(const QImage& image, const QString& path, QString* error)
 {
     const QString staging = path + QStringLiteral(".part");
-    QImageWriter writer(staging, image.format() == QImage::Format_Grayscale8 ? "pgm" : "ppm");
-    if (!writer.write(image)) {
+    QFile::remove(staging);
+    const int fd = ::open(QFile::encodeName(staging).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        *error = QStringLiteral("cannot create %1: %2").arg(staging, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    QFile file;
+    file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    QImageWriter writer(&file, image.format() == QImage::Format_Grayscale8 ? "pgm" : "ppm");
+    const bool written = writer.write(image) && file.flush();
+    file.close();
+    if (!written) {
         *error = writer.errorString();
         QFile::remove(staging);
         return false;
@@ -81,23 +101,88 @@ bool spillPage(const QImage& image, const QString& path, QString* error)
     return true;
 }
 
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+// Removes a folder and what it holds without following any link: a link
+// inside goes as the link, never its target.
+void removeTreeNoFollow(const QString& path)
+{
+    ::nftw(QFile::encodeName(path).constData(), &removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+// Entries older than the retention go; a link goes whatever its age (the
+// spill never makes one), removed itself and never followed.
 void sweepOldSpillFolders(const QString& root)
 {
-    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-kSpillRetentionSeconds);
-    const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo& folder : folders) {
-        if (folder.lastModified().toUTC() < cutoff) {
-            QDir(folder.absoluteFilePath()).removeRecursively();
+    const time_t cutoff = QDateTime::currentDateTimeUtc().addSecs(-kSpillRetentionSeconds).toSecsSinceEpoch();
+    const QStringList names = QDir(root).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                   QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString path = QDir(root).filePath(name);
+        struct stat entry {};
+        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0) {
+            continue;
+        }
+        if (S_ISLNK(entry.st_mode)) {
+            ::unlink(QFile::encodeName(path).constData());
+        } else if (entry.st_mtime < cutoff) {
+            removeTreeNoFollow(path);
         }
     }
+}
+
+// The folder exists as a real directory (no link), is the user's own and
+// open to nobody else; a missing one is made so.
+bool ensurePrivateFolder(const QString& path, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        *error = QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat folder {};
+    if (::lstat(name.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid()) {
+        *error = QStringLiteral("%1 is not a private folder of this user").arg(path);
+        return false;
+    }
+    if ((folder.st_mode & 07777) != S_IRWXU && ::chmod(name.constData(), S_IRWXU) != 0) {
+        *error = QStringLiteral("cannot restrict %1").arg(path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 QString printAuditSpillRoot()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-        .filePath(QStringLiteral("QuilloTool-print-audit"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("print-audit"));
+}
+
+QString createPrintAuditSpillFolder(QString* error)
+{
+    QString message;
+    const QString root = printAuditSpillRoot();
+    if (!QDir().mkpath(QFileInfo(root).absolutePath()) || !ensurePrivateFolder(root, &message)) {
+        qWarning().noquote() << "[EnterpriseAudit] print audit spill folder refused:" << message;
+        if (error) {
+            *error = message;
+        }
+        return {};
+    }
+    sweepOldSpillFolders(root);
+    const QString folder = QDir(root).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!ensurePrivateFolder(folder, &message)) {
+        qWarning().noquote() << "[EnterpriseAudit] print audit spill folder refused:" << message;
+        if (error) {
+            *error = message;
+        }
+        return {};
+    }
+    return folder;
 }
 
 PrintAuditSubmission buildPrintAuditSubmission(const QList<PrintJobPage>& pages, const PlatformPrintOutcome& outcome,
@@ -163,7 +248,9 @@ PrintAuditSubmission buildPrintAuditSubmission(const QList<PrintJobPage>& pages,
     qint64 heldBytes = 0;
     const auto dropPages = [&submission, &spillFolder] {
         submission.pageImages.clear();
-        QDir(QFileInfo(spillFolder).absoluteFilePath()).removeRecursively();
+        if (!spillFolder.isEmpty()) {
+            removeTreeNoFollow(QFileInfo(spillFolder).absoluteFilePath());
+        }
     };
     for (qsizetype i = 0; i < printed.size(); ++i) {
         QString message;
@@ -189,7 +276,8 @@ PrintAuditSubmission buildPrintAuditSubmission(const QList<PrintJobPage>& pages,
             QDir(spillFolder).filePath(QStringLiteral("page-%1.%2").arg(i + 1, 4, 10, QLatin1Char('0'))
                                            .arg(image.format() == QImage::Format_Grayscale8 ? "pgm" : "ppm"));
         QString spillError;
-        if (!QDir().mkpath(spillFolder) || !spillPage(image, path, &spillError)) {
+        if (spillFolder.isEmpty() || !ensurePrivateFolder(spillFolder, &spillError) ||
+            !spillPage(image, path, &spillError)) {
             qWarning() << "[EnterpriseAudit] 生成打印审计成稿失败:" << spillError;
             dropPages();
             break;
@@ -207,14 +295,15 @@ void recordPrintAudit(const QList<PrintJobPage>& pages, const PlatformPrintOutco
         || !outcome.settingsAccepted) {
         return;
     }
-    const QString spillRoot = printAuditSpillRoot();
-    sweepOldSpillFolders(spillRoot);
-    const QString eventFolder = QDir(spillRoot).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    // Without a private folder the event keeps only the pages the memory budget holds.
+    const QString eventFolder = createPrintAuditSpillFolder(nullptr);
     const PrintAuditSubmission submission = buildPrintAuditSubmission(
         pages, outcome, startedAtUtc, finishedAtUtc, error, kPrintAuditMemoryBudget, eventFolder);
     QString message;
     if (!manager.submitEvent(submission.event, submission.pageImages, &message)) {
         qWarning() << "[EnterpriseAudit] 打印事件入队失败:" << message;
-        QDir(eventFolder).removeRecursively();
+        if (!eventFolder.isEmpty()) {
+            removeTreeNoFollow(eventFolder);
+        }
     }
 }

@@ -1,11 +1,14 @@
 #include "doc-ui/print/print_job_renderer.h"
 
+#include "doc-ui/print/cups_submit_status.h"
+
 #include "doc-fileio/ofd/ofd_service.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-ui/print/printworkspacedialog.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -452,6 +455,13 @@ bool printJobPages(QPrinter& printer, const QList<PrintJobPage>& pages, const Pr
     // pages never reach the printer and the print must not count as done.
     if (!painter.end()) {
         setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer", "打印任务未能提交到打印队列"));
+        return false;
+    }
+    if (QString reason; cupsRefusedLastJob(printer, &reason)) {
+        qWarning().noquote() << "[PrintJobRenderer] the print queue refused the job:" << reason;
+        setError(error, QCoreApplication::translate("Quillo::doc-ui/print/print_job_renderer",
+                                                    "打印机拒绝了打印任务：%1")
+                            .arg(reason));
         return false;
     }
     return true;

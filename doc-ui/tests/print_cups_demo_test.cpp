@@ -1,6 +1,7 @@
 // Prints through the real dialog to a CUPS printer on a bound machine. It
 // needs a running cupsd with a PDF printer, so it is disabled here and run
-// by scripts/print-demo.sh, which provides both.
+// by scripts/print-demo.sh, which provides both (and by
+// doc-ui/tests/print_rejecting_queue.sh with a queue that rejects jobs).
 #include "doc-audit/device_audit_manager.h"
 #include "doc-audit/tests/fake_device_server.h"
 #include "doc-ui/print/print_service.h"
@@ -37,6 +38,18 @@ void answerDialog(QWidget* host, const QString& printer, int scaleMode)
     });
 }
 
+// Binds the machine to the stand-in device-management server.
+void bindTo(audit_test::FakeDeviceServer& server)
+{
+    auto& manager = doc::audit::DeviceAuditManager::instance();
+    manager.allowPlainHttpOnce(manager.plainHttpPasswordTargets(server.url()));
+    QSignalSpy enrolled(&manager, &doc::audit::DeviceAuditManager::enrollmentFinished);
+    QString error;
+    ASSERT_TRUE(manager.bindDevice(server.url(), QStringLiteral("打印演示"), QStringLiteral("secret-88"), &error))
+        << error.toStdString();
+    ASSERT_TRUE(enrolled.wait(10000));
+}
+
 TEST(PrintCupsDemo, DISABLED_ThreePagesFitAndActualSizeOnABoundMachine)
 {
     const QString printer = qEnvironmentVariable("QUILLO_DEMO_PRINTER");
@@ -55,12 +68,7 @@ TEST(PrintCupsDemo, DISABLED_ThreePagesFitAndActualSizeOnABoundMachine)
     auto& manager = doc::audit::DeviceAuditManager::instance();
     manager.initialize();
     audit_test::FakeDeviceServer server(manager.deviceCode().toUtf8());
-    manager.allowPlainHttpOnce(manager.plainHttpPasswordTargets(server.url()));
-    QSignalSpy enrolled(&manager, &doc::audit::DeviceAuditManager::enrollmentFinished);
-    QString error;
-    ASSERT_TRUE(manager.bindDevice(server.url(), QStringLiteral("打印演示"), QStringLiteral("secret-88"), &error))
-        << error.toStdString();
-    ASSERT_TRUE(enrolled.wait(10000));
+    bindTo(server);
     ASSERT_TRUE(manager.isBound());
 
     QWidget window;
@@ -86,6 +94,50 @@ TEST(PrintCupsDemo, DISABLED_ThreePagesFitAndActualSizeOnABoundMachine)
         EXPECT_EQ(event.json.value(QStringLiteral("pageCount")).toInt(), 3);
         EXPECT_EQ(event.pages.size(), 3);
     }
+}
+
+// Run by doc-ui/tests/print_rejecting_queue.sh with a queue that rejects
+// jobs: Qt's engine ends the painter with success, the scheduler says no,
+// and the print is reported and audited as failed.
+TEST(PrintCupsRejected, DISABLED_ARejectingQueueIsAFailedPrint)
+{
+    const QString printer = qEnvironmentVariable("QUILLO_DEMO_PRINTER");
+    ASSERT_FALSE(printer.isEmpty());
+    QTemporaryDir dir;
+    const QString source = generated_pdf::write(dir.filePath(QStringLiteral("one-a5.pdf")), QPageSize::A5, 1, 40,
+                                                [](QPainter& painter, int) {
+                                                    painter.drawText(painter.viewport(), Qt::AlignCenter,
+                                                                     QStringLiteral("拒收"));
+                                                });
+    ASSERT_FALSE(source.isEmpty());
+    auto& manager = doc::audit::DeviceAuditManager::instance();
+    manager.initialize();
+    audit_test::FakeDeviceServer server(manager.deviceCode().toUtf8());
+    bindTo(server);
+    ASSERT_TRUE(manager.isBound());
+
+    QWidget window;
+    window.resize(1280, 820);
+    window.show();
+    auto* host = new QWidget(&window);
+    auto* service = new PrintService(host);
+    QSignalSpy finished(service, &PrintService::printFinished);
+    QSignalSpy failed(service, &PrintService::printError);
+    answerDialog(&window, printer, static_cast<int>(PrintScaleMode::FitToPaper));
+    service->printFiles({source}, QStringLiteral("vellumo-rejected"));
+    EXPECT_EQ(finished.size(), 0);
+    ASSERT_EQ(failed.size(), 1);
+    const QString shown = failed.first().first().toString();
+    std::printf("shown: %s\n", shown.toUtf8().constData());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("打印机拒绝了打印任务："))) << shown.toStdString();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.completeCount() == 1; }, 60000))
+        << "events uploaded: " << server.events.size();
+    const QJsonObject event = server.events.cbegin()->json;
+    std::printf("audit event: %s\n", QJsonDocument(event).toJson(QJsonDocument::Compact).constData());
+    EXPECT_EQ(event.value(QStringLiteral("result")).toString(), QStringLiteral("FAILED"));
+    EXPECT_EQ(event.value(QStringLiteral("errorCode")).toString(), QStringLiteral("PRINT_SUBMIT_FAILED"));
+    EXPECT_EQ(event.value(QStringLiteral("errorMessage")).toString(), shown);
 }
 
 } // namespace

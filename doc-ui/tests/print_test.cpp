@@ -18,9 +18,14 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -385,6 +390,88 @@ TEST_F(PrintTest, AuditHoldsPagesOnlyUpToItsBudget)
     EXPECT_EQ(QDir(spill).entryList(QDir::Files).size(), 4);
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_mode & 07777 : 0;
+}
+
+// Sets a file's (or a link's own) modification time that many hours back.
+void ageBy(const QString& path, int hours)
+{
+    const timespec when{QDateTime::currentDateTimeUtc().addSecs(-hours * 3600).toSecsSinceEpoch(), 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0) << path.toStdString();
+}
+
+// Printed pages are the user's documents: they wait in a folder of the
+// user's own that nobody else can enter, and the sweep of old folders removes
+// a planted link without emptying what it points at.
+TEST_F(PrintTest, AuditSpillIsPrivateAndItsSweepNeverFollowsLinks)
+{
+    const QString root = printAuditSpillRoot();
+    EXPECT_TRUE(root.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))) << root.toStdString();
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(root));
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+
+    // Someone else's documents behind a link, an old folder of ours, a recent one.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("elsewhere/inner"))));
+    QFile kept(path(QStringLiteral("elsewhere/inner/keep.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("theirs");
+    kept.close();
+    const QString link = QDir(root).filePath(QStringLiteral("planted"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")), link));
+    ageBy(link, 25);
+    ageBy(path(QStringLiteral("elsewhere")), 25);
+    const QString old = QDir(root).filePath(QStringLiteral("old-event"));
+    ASSERT_TRUE(QDir().mkpath(old));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere/inner")), QDir(old).filePath(QStringLiteral("inner"))));
+    ageBy(old, 25);
+    const QString recent = QDir(root).filePath(QStringLiteral("recent-event"));
+    ASSERT_TRUE(QDir().mkpath(recent));
+    ageBy(recent, 23);
+
+    QString error;
+    const QString folder = createPrintAuditSpillFolder(&error);
+    ASSERT_FALSE(folder.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(link).exists() || QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(recent));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("elsewhere/inner/keep.txt"))));
+    EXPECT_EQ(modeOf(root), mode_t(0700));
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(root).absoluteFilePath());
+    EXPECT_EQ(modeOf(folder), mode_t(0700));
+
+    // Pages beyond the budget are the owner's alone.
+    QList<PrintJobPage> pages;
+    for (int i = 0; i < 2; ++i) {
+        PrintJobPage page;
+        page.image = colourPage(QSize(120, 160));
+        pages.append(page);
+    }
+    PlatformPrintOutcome outcome;
+    outcome.status = static_cast<int>(PlatformPrintStatus::Submitted);
+    outcome.settingsAccepted = true;
+    const PrintAuditSubmission submission = buildPrintAuditSubmission(
+        pages, outcome, QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc(), {}, 0, folder);
+    ASSERT_EQ(submission.pageImages.size(), 2);
+    for (const doc::audit::AuditPageImage& page : submission.pageImages) {
+        ASSERT_FALSE(page.assetPath.isEmpty());
+        EXPECT_EQ(modeOf(page.assetPath), mode_t(0600)) << page.assetPath.toStdString();
+    }
+
+    // A root that is itself a link is refused, and its target left alone.
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")), root));
+    EXPECT_TRUE(createPrintAuditSpillFolder(&error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(path(QStringLiteral("elsewhere"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("inner")});
+    QFile::remove(root);
+}
+
 TEST_F(PrintTest, DialogStartsAtTheInitialPageAndKeepsEightPreviews)
 {
     QWidget window;
@@ -419,15 +506,49 @@ TEST_F(PrintTest, DialogStartsAtTheInitialPageAndKeepsEightPreviews)
     last->click();
     EXPECT_FALSE(next->isEnabled());
 
-    // Without a printer (none in the test machine) Return cannot accept;
-    // Escape cancels.
-    auto* print = dialog.findChild<QPushButton*>(QStringLiteral("PrintStartButton"));
-    if (!print->isEnabled()) {
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            QTest::keyClick(&dialog, Qt::Key_Return);
-            QTest::keyClick(&dialog, Qt::Key_Escape);
+}
+
+// Return prints when a printer can take the job and does nothing without
+// one; Escape cancels either way. The plain run has no scheduler, so no
+// printer; doc-ui/tests/print_rejecting_queue.sh runs this again beside its
+// private cupsd, whose printer it names in QUILLO_DEMO_PRINTER.
+TEST_F(PrintTest, ReturnPrintsAndEscapeCancelsWithAndWithoutAPrinter)
+{
+    const bool printer = !qEnvironmentVariableIsEmpty("QUILLO_DEMO_PRINTER");
+    if (!printer) {
+        cupsSetServer(QFile::encodeName(path(QStringLiteral("no-scheduler.sock"))).constData());
+    }
+    QWidget window;
+    window.resize(1200, 800);
+    const auto open = [&window] {
+        return std::make_unique<PrintWorkspaceDialog>(
+            &window, 3, [](int) { return colourPage(QSize(100, 140)); }, QStringLiteral("打印文档"), 0);
+    };
+    const auto press = [](PrintWorkspaceDialog& dialog, QList<Qt::Key> keys) {
+        QTimer::singleShot(0, &dialog, [&dialog, keys] {
+            for (const Qt::Key key : keys) {
+                QTest::keyClick(&dialog, key);
+            }
         });
-        EXPECT_FALSE(dialog.exec());
+        return dialog.exec();
+    };
+    {
+        const auto dialog = open();
+        auto* print = dialog->findChild<QPushButton*>(QStringLiteral("PrintStartButton"));
+        EXPECT_EQ(print->isEnabled(), printer);
+        // Without a printer Return is ignored and the Escape after it ends the dialog.
+        EXPECT_EQ(press(*dialog, {Qt::Key_Return, Qt::Key_Escape}), printer);
+    }
+    {
+        const auto dialog = open();
+        EXPECT_EQ(press(*dialog, {Qt::Key_Enter, Qt::Key_Escape}), printer);
+    }
+    {
+        const auto dialog = open();
+        EXPECT_FALSE(press(*dialog, {Qt::Key_Escape, Qt::Key_Return}));
+    }
+    if (!printer) {
+        cupsSetServer(nullptr);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -154,6 +155,57 @@ TEST_F(Installation, StopsOnlyTheComponentsOfThisInstallation)
     EXPECT_EQ(endOf(probe), SIGKILL);
     EXPECT_EQ(endOf(service), 1000); // asked through its socket, it left by itself
     EXPECT_EQ(endOf(stranger, 200), -1);
+}
+
+// Which running process belongs to the installation being prepared, with the
+// built tool: a binary replaced while it runs (the kernel shows its path with
+// " (deleted)") and a root reached through a symlink are this installation's;
+// a folder differing only in letter case, or a file named so, is another's.
+TEST_F(Installation, FindsItsOwnProcessesAndNoOneElses)
+{
+    struct Case {
+        const char* name;
+        std::function<std::pair<pid_t, std::string>(const fs::path&)> start; // the process and the root to prepare
+        bool stopped;
+    };
+    const std::vector<Case> cases = {
+        {"replaced binary", [this](const fs::path& at) {
+             const pid_t pid = start(at / "bin" / "QuilloTool", {"sleep"});
+             fs::copy_file(QUILLO_TEST_COMPONENT, at / "bin" / "QuilloTool.new");
+             fs::rename(at / "bin" / "QuilloTool.new", at / "bin" / "QuilloTool");
+             return std::make_pair(pid, at.string());
+         }, true},
+        {"symlinked root", [this](const fs::path& at) {
+             const pid_t pid = start(at / "real" / "bin" / "QuilloTool", {"sleep"});
+             fs::create_directory_symlink(at / "real", at / "link");
+             return std::make_pair(pid, (at / "link").string());
+         }, true},
+        {"case-twin installation", [this](const fs::path& at) {
+             const pid_t pid = start(at / "App" / "bin" / "QuilloTool", {"sleep"});
+             fs::create_directories(at / "app" / "bin");
+             return std::make_pair(pid, (at / "app").string());
+         }, false},
+        {"case-twin file name", [this](const fs::path& at) {
+             const pid_t pid = start(at / "bin" / "quillotool", {"sleep"});
+             return std::make_pair(pid, at.string());
+         }, false},
+        {"unrelated process", [this](const fs::path& at) {
+             const pid_t pid = start(at / "elsewhere" / "QuilloTool", {"sleep"});
+             fs::create_directories(at / "bin");
+             return std::make_pair(pid, at.string());
+         }, false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const fs::path at = root / ("case" + std::to_string(++number));
+        fs::create_directories(at);
+        const auto [pid, installRoot] = c.start(at);
+        const auto [code, message] = run({installRoot, "-"});
+        const int end = endOf(pid, c.stopped ? 2000 : 200);
+        std::printf("%-24s exit %d, process %s\n", c.name, code, end == SIGKILL ? "stopped" : end < 0 ? "running" : "ended");
+        EXPECT_EQ(code, 0) << c.name << ": " << message;
+        EXPECT_EQ(end, c.stopped ? SIGKILL : -1) << c.name;
+    }
 }
 
 TEST_F(Installation, ServiceThatIgnoresTheRequestIsNotAskedThroughOtherSockets)

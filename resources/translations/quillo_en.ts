@@ -1465,6 +1465,34 @@
         <translation>Generating text</translation>
     </message>
     <message>
+        <source>正在加载识别模型</source>
+        <translation>Loading the recognition models</translation>
+    </message>
+    <message>
+        <source>正在准备识别运行时</source>
+        <translation>Preparing the recognition runtime</translation>
+    </message>
+    <message>
+        <source>页面分析完成</source>
+        <translation>Page analysis finished</translation>
+    </message>
+    <message>
+        <source>正在写出 Word</source>
+        <translation>Writing the Word file</translation>
+    </message>
+    <message>
+        <source>正在检查 Word 输出</source>
+        <translation>Checking the Word output</translation>
+    </message>
+    <message>
+        <source>正在写出 Excel</source>
+        <translation>Writing the Excel file</translation>
+    </message>
+    <message>
+        <source>正在检查 Excel 输出</source>
+        <translation>Checking the Excel output</translation>
+    </message>
+    <message>
         <source>正在导出%1…</source>
         <translation>Exporting %1…</translation>
     </message>
@@ -9766,6 +9794,10 @@ Please use “Export as” and choose PDF or OFD.</translation>
     <message>
         <source>打印任务未能提交到打印队列</source>
         <translation>The print job was not accepted by the print queue</translation>
+    </message>
+    <message>
+        <source>打印机拒绝了打印任务：%1</source>
+        <translation>The printer refused the print job: %1</translation>
     </message>
 </context>
 <context>

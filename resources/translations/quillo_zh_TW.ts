@@ -1465,6 +1465,34 @@
         <translation>正在產生文字</translation>
     </message>
     <message>
+        <source>正在加载识别模型</source>
+        <translation>正在載入辨識模型</translation>
+    </message>
+    <message>
+        <source>正在准备识别运行时</source>
+        <translation>正在準備辨識執行環境</translation>
+    </message>
+    <message>
+        <source>页面分析完成</source>
+        <translation>頁面分析完成</translation>
+    </message>
+    <message>
+        <source>正在写出 Word</source>
+        <translation>正在寫出 Word</translation>
+    </message>
+    <message>
+        <source>正在检查 Word 输出</source>
+        <translation>正在檢查 Word 輸出</translation>
+    </message>
+    <message>
+        <source>正在写出 Excel</source>
+        <translation>正在寫出 Excel</translation>
+    </message>
+    <message>
+        <source>正在检查 Excel 输出</source>
+        <translation>正在檢查 Excel 輸出</translation>
+    </message>
+    <message>
         <source>正在导出%1…</source>
         <translation>正在匯出%1…</translation>
     </message>
@@ -9766,6 +9794,10 @@
     <message>
         <source>打印任务未能提交到打印队列</source>
         <translation>列印工作未能提交到列印佇列</translation>
+    </message>
+    <message>
+        <source>打印机拒绝了打印任务：%1</source>
+        <translation>印表機拒絕了列印工作：%1</translation>
     </message>
 </context>
 <context>

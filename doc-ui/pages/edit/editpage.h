@@ -306,7 +306,6 @@ private:
     void onPagesDeleteRequested(const QList<doc::domain::PageId>& pageIds);
 
     // Batch flows.
-    void connectBrowseBatchProgress();
     void startPageBatchTool(const QString& toolId, const QList<doc::domain::PageId>& pageIds);
     void startBlankPageDetection(const doc::ui::EditViewState& state, const doc::domain::ToolInvocation& invocation,
                                  const QList<int>& positions, bool anyReady);

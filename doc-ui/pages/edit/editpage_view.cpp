@@ -13,11 +13,6 @@
 
 #include <algorithm>
 
-void EditPage::connectBrowseBatchProgress()
-{
-    // EditBatchFlows shows the progress card and reports the summary.
-}
-
 void EditPage::startPageBatchTool(const QString& toolId, const QList<doc::domain::PageId>& pageIds)
 {
     if (!m_presenter || pageIds.isEmpty()) {

@@ -114,7 +114,6 @@ void EditPage::setupWorkspaceConnections()
         return;
     }
     using doc::ui::EditWorkspaceAnnotationBinder;
-    connectBrowseBatchProgress();
     m_renderState = std::make_unique<doc::ui::EditRenderState>(m_viewer);
     m_annotationBinder =
         std::make_unique<EditWorkspaceAnnotationBinder>(m_viewer, m_canvasToolBar, m_presenter.get(), nullptr);
