@@ -298,7 +298,6 @@ TEST(WorkspaceSnapshotLookup, FirstMatchAndDetachOnlyWhenFound)
 
 TEST(ScannerPageFileLifetime, FileGoesBeforeReservationUnlessHandedOver)
 {
-    using Reservation = doc::integration::ScannerEntranceReservation;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
@@ -319,12 +318,12 @@ TEST(ScannerPageFileLifetime, FileGoesBeforeReservationUnlessHandedOver)
         bool released = false;
         bool fileExistedAtRelease = true;
         static int token = 0;
-        std::shared_ptr<Reservation> reservation(reinterpret_cast<Reservation*>(&token), [&](Reservation*) {
+        std::shared_ptr<void> reservation(&token, [&](void*) {
             released = true;
             fileExistedAtRelease = QFile::exists(path);
         });
         {
-            auto pageFile = std::make_shared<ScannerPageFile>(c.emptyPath ? QString() : path, reservation);
+            auto pageFile = std::make_shared<ScannerPageFile>(c.emptyPath ? QString() : path, std::move(reservation));
             EXPECT_EQ(reservation, nullptr);
             pageFile->handedOver.store(c.handedOver);
         }
