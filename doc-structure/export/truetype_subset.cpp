@@ -394,7 +394,7 @@ QByteArray subsetTrueTypeFont(const QByteArray& font, const std::set<char32_t>& 
     const auto glyphSpan = [&](uint16_t glyph) -> std::optional<Table> {
         const std::size_t at = loca.offset + std::size_t(glyph) * (longOffsets ? 4 : 2);
         const uint32_t start = longOffsets ? *r.u32(at) : uint32_t(*r.u16(at)) * 2;
-        const uint32_t end = longOffsets ? *r.u32(at + (longOffsets ? 4 : 2)) : uint32_t(*r.u16(at + 2)) * 2;
+        const uint32_t end = longOffsets ? *r.u32(at + 4) : uint32_t(*r.u16(at + 2)) * 2;
         if (end < start || end > glyf.length) {
             return std::nullopt;
         }
