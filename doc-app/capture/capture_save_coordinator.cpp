@@ -12,9 +12,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include <functional>
-
 #include <algorithm>
+#include <functional>
 
 using doc::app::CaptureItem;
 using doc::app::CaptureSessionOutputFiles;
@@ -520,9 +519,7 @@ void CaptureSaveCoordinator::finishSessionSave(SessionCompletion& completion)
     saving_ = false;
     CaptureWriteResult& result = completion.result;
     const bool current = completion.generation == generation_;
-    if (!current) {
-        discardStagedCaptureFiles(&result);
-    } else if (result.ok) {
+    if (current && result.ok) {
         result.ok = publishStagedCaptureFiles(&result);
     } else {
         discardStagedCaptureFiles(&result);
