@@ -920,4 +920,39 @@ TEST_F(CameraCapturePageTest, CorrectingOnePageOfASpreadReplacesThatPageOnly)
     }
 }
 
+// Clearing makes the new session before the old one goes: when the store
+// cannot make one, the pages stay in the queue and in the session.
+TEST_F(CameraCapturePageTest, AClearThatCannotStartANewSessionKeepsThePages)
+{
+    showPage(int(CaptureMode::Document));
+    page->coordinator()->setJobProcessor(
+        [](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+            return processedPage(requestId, request);
+        });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    const doc::app::CaptureSessionToken token = page->currentSession();
+
+    // A file where the sessions folder was: no new session can be made.
+    const QString root = QFileInfo(repository->manifestPath(token.sessionId)).absolutePath();
+    ASSERT_TRUE(QDir().rename(root, root + QStringLiteral(".aside")));
+    QFile blocker(root);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    EXPECT_FALSE(page->clearCaptureSession(token, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(page->currentSession().sessionId, token.sessionId);
+    EXPECT_EQ(repository->sessionSnapshot(token.sessionId).pages.size(), 1);
+    EXPECT_EQ(page->resultQueue()->count(), 1);
+
+    ASSERT_TRUE(QFile::remove(root));
+    ASSERT_TRUE(QDir().rename(root + QStringLiteral(".aside"), root));
+    ASSERT_TRUE(page->clearCaptureSession(token, &error)) << error.toStdString();
+    EXPECT_NE(page->currentSession().sessionId, token.sessionId);
+    EXPECT_TRUE(repository->sessionSnapshot(token.sessionId).sessionId.isNull());
+    EXPECT_EQ(page->resultQueue()->count(), 0);
+    EXPECT_EQ(page->statusText(), QStringLiteral("已清空当前采集，可以开始新文档。"));
+}
+
 } // namespace
