@@ -16,6 +16,7 @@
 #include "doc-ui/widgets/captureresultqueue.h"
 #include "doc-ui/tests/cameracapturepage_test_support.h"
 #include "doc-ui/widgets/apptopnav.h"
+#include "doc-ui/widgets/cameradeviceinfopopover.h"
 #include "doc-ui/widgets/captureworkspacepanel.h"
 
 #include <QtCore/QDirIterator>
@@ -953,6 +954,48 @@ TEST_F(CameraCapturePageTest, AClearThatCannotStartANewSessionKeepsThePages)
     EXPECT_TRUE(repository->sessionSnapshot(token.sessionId).sessionId.isNull());
     EXPECT_EQ(page->resultQueue()->count(), 0);
     EXPECT_EQ(page->statusText(), QStringLiteral("已清空当前采集，可以开始新文档。"));
+}
+
+// A shot of the secondary camera (a portrait of the person at the desk) is
+// stored as taken: no crop, no turn, no colour change.
+TEST_F(CameraCapturePageTest, ASecondaryCameraShotIsStoredAsTaken)
+{
+    showPage(int(CaptureMode::Document));
+    std::mutex mutex;
+    QImage still;
+    page->coordinator()->setJobProcessor(
+        [&](quint64 requestId, const CaptureJobRequest& request, const auto& state, const auto& segmenter) {
+            {
+                const std::lock_guard lock(mutex);
+                still = request.image;
+            }
+            return processCaptureJob(requestId, request, state, segmenter);
+        });
+    page->showDeviceInfoPopover();
+    auto* popover = page->findChild<CameraDeviceInfoPopover*>();
+    ASSERT_NE(popover, nullptr);
+    emit popover->roleChangeRequested(CameraDeviceRole::Secondary);
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    const QImage stored = repository->pageImage(page->currentSession().sessionId, page->resultQueue()->itemAt(0).pageId)
+                              .convertToFormat(QImage::Format_RGB32);
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(stored.size(), still.size());
+    const QImage taken = still.convertToFormat(QImage::Format_RGB32);
+    // The stored file is encoded with loss; a processed page differs by far more.
+    double difference = 0;
+    for (int y = 0; y < taken.height(); y += 4) {
+        for (int x = 0; x < taken.width(); x += 4) {
+            difference += std::abs(qGray(taken.pixel(x, y)) - qGray(stored.pixel(x, y)));
+        }
+    }
+    difference /= double((taken.width() + 3) / 4) * ((taken.height() + 3) / 4);
+    EXPECT_LT(difference, 3.0);
+
+    page->showDeviceInfoPopover();
+    popover = page->findChild<CameraDeviceInfoPopover*>();
+    ASSERT_NE(popover, nullptr);
+    emit popover->roleChangeRequested(CameraDeviceRole::Primary);
 }
 
 } // namespace
