@@ -998,4 +998,56 @@ TEST_F(CameraCapturePageTest, ASecondaryCameraShotIsStoredAsTaken)
     emit popover->roleChangeRequested(CameraDeviceRole::Primary);
 }
 
+// What the live view draws goes with what it shows: a code taken off the
+// desk leaves the list and its box after a few readings, closing the list
+// does not stop reading, and a book taken away leaves no outline or hint.
+TEST_F(CameraCapturePageTest, LiveOverlaysLeaveWithWhatTheyShow)
+{
+    AppConfig::instance().setCaptureValue(QStringLiteral("camera/custom/barcodeRecognition"), true);
+    showPage(int(CaptureMode::Document));
+    const QByteArray device = FakeCameraRig::instance().devices().first().nativeId;
+    QImage desk(1600, 1200, QImage::Format_RGB32);
+    desk.fill(QColor(70, 74, 80));
+    auto* list = page->findChild<QWidget*>(QStringLiteral("cameraBarcodePanel"));
+    ASSERT_TRUE(waitFor([&] { return page->liveBarcodes().size() == 1; }, 15000));
+    EXPECT_TRUE(list->isVisible());
+
+    FakeCameraRig::instance().showPage(device, desk);
+    ASSERT_TRUE(waitFor([&] { return page->liveBarcodes().isEmpty(); }, 15000)) << "the code left the desk";
+    EXPECT_TRUE(page->workspacePanel()->barcodeRects().isEmpty());
+    EXPECT_FALSE(list->isVisible());
+
+    // Closing the list hides it while the same code is seen; a change shows it again.
+    FakeCameraRig::instance().showPage(device, deskWithSheet(QSize(1600, 1200)));
+    ASSERT_TRUE(waitFor([&] { return list->isVisible(); }, 15000));
+    QMetaObject::invokeMethod(list, "closeRequested");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(page->workspacePanel()->barcodeRects().isEmpty());
+    QTest::qWait(1500);
+    EXPECT_FALSE(list->isVisible());
+    FakeCameraRig::instance().showPage(device, desk);
+    ASSERT_TRUE(waitFor([&] { return page->liveBarcodes().isEmpty(); }, 15000));
+    FakeCameraRig::instance().showPage(device, deskWithSheet(QSize(1600, 1200)));
+    EXPECT_TRUE(waitFor([&] { return list->isVisible() && page->liveBarcodes().size() == 1; }, 15000))
+        << "reading went on after the list was closed";
+}
+
+TEST_F(CameraCapturePageTest, ABookTakenAwayLeavesNoOutline)
+{
+    auto pages = std::make_shared<LaidOutPages>();
+    pages->lay(kSpread);
+    segmenter = pages;
+    showPage(int(CaptureMode::Book));
+    ASSERT_TRUE(waitFor([&] { return page->trustedBookOutline().isUsable(); }, 15000))
+        << page->statusText().toStdString();
+    const auto hint = [&](const QString& text) {
+        const QList<QLabel*> labels = page->workspacePanel()->findChildren<QLabel*>();
+        return std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* label) { return label->text() == text; });
+    };
+    pages->lay({});
+    ASSERT_TRUE(waitFor([&] { return !page->trustedBookOutline().isUsable(); }, 15000));
+    EXPECT_TRUE(waitFor([&] { return hint(QStringLiteral("正在识别当前单页或展开双页…")); }, 5000));
+    EXPECT_FALSE(hint(QStringLiteral("已检测到页面，正在确认页面类型")));
+}
+
 } // namespace

@@ -22,6 +22,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDebug>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QShowEvent>
 #include <QtMultimedia/QVideoSink>
@@ -712,7 +713,7 @@ void CameraCapturePage::onFaceAnalysis(const FacePreviewAnalysisResult& result)
 
 void CameraCapturePage::scheduleLiveBarcodeRecognition(const QImage& frame)
 {
-    if (!settings_.custom.barcodeRecognition || barcodeDismissed_ || barcodeRunning_ || capturing_) {
+    if (!settings_.custom.barcodeRecognition || barcodeRunning_ || capturing_) {
         return;
     }
     if (barcodeClock_.isValid() && barcodeClock_.elapsed() < 700) {
@@ -741,32 +742,81 @@ void CameraCapturePage::scheduleLiveBarcodeRecognition(const QImage& frame)
                     return;
                 }
                 QList<doc::recognition::RecognizedBarcode> codes;
-                QList<QRectF> rects;
                 for (const ZxingWrapper::BarcodeResult& code : found) {
                     codes.append({code.text, code.format, code.boundingBox});
-                    rects.append(code.boundingBox);
                 }
-                if (codes.isEmpty()) {
-                    return;
-                }
-                const bool same = codes.size() == self->liveBarcodes_.size()
-                                  && std::equal(codes.cbegin(), codes.cend(), self->liveBarcodes_.cbegin(),
-                                                [](const auto& a, const auto& b) { return a.text == b.text; });
-                self->liveBarcodes_ = codes;
-                self->panel_->setBarcodeHighlights(rects, size, false, same);
-                if (!same) {
-                    self->barcodePanel_->setResults(codes);
-                    self->barcodePanel_->show();
-                    self->showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已识别到 %1 个条码。").arg(codes.size()), false);
-                }
+                self->applyLiveBarcodes(codes, size);
             },
             Qt::QueuedConnection);
     });
 }
 
+void CameraCapturePage::applyLiveBarcodes(const QList<doc::recognition::RecognizedBarcode>& found, const QSize& frameSize)
+{
+    // A code keeps its place while seen and for a few readings that miss it,
+    // so the list does not flicker; one gone for longer leaves the list.
+    static constexpr int kMissesKept = 5;
+    const auto key = [](const doc::recognition::RecognizedBarcode& code) { return code.format + QLatin1Char('|') + code.text; };
+    QList<doc::recognition::RecognizedBarcode> merged;
+    QSet<QString> seen;
+    for (const auto& code : found) {
+        seen.insert(key(code));
+    }
+    QSet<QString> placed;
+    for (const auto& shown : std::as_const(liveBarcodes_)) {
+        const QString k = key(shown);
+        const auto again = std::find_if(found.cbegin(), found.cend(), [&](const auto& code) { return key(code) == k; });
+        if (again != found.cend()) {
+            merged.append(*again);
+            barcodeMisses_.remove(k);
+        } else if (barcodeMisses_.value(k) < kMissesKept) {
+            barcodeMisses_[k] += 1;
+            merged.append(shown);
+        } else {
+            barcodeMisses_.remove(k);
+            continue;
+        }
+        placed.insert(k);
+    }
+    for (const auto& code : found) {
+        if (!placed.contains(key(code))) {
+            placed.insert(key(code));
+            merged.append(code);
+        }
+    }
+    const bool same = merged.size() == liveBarcodes_.size()
+                      && std::equal(merged.cbegin(), merged.cend(), liveBarcodes_.cbegin(),
+                                    [&](const auto& a, const auto& b) { return key(a) == key(b); });
+    liveBarcodes_ = merged;
+    if (same && (merged.isEmpty() || barcodeDismissed_)) {
+        return;
+    }
+    QList<QRectF> rects;
+    for (const auto& code : std::as_const(merged)) {
+        rects.append(code.boundingBox);
+    }
+    if (same) {
+        panel_->setBarcodeHighlights(rects, frameSize, false, true);
+        return;
+    }
+    barcodeDismissed_ = false;
+    if (merged.isEmpty()) {
+        panel_->clearBarcodeHighlights();
+        barcodePanel_->clearResults();
+        barcodePanel_->hide();
+        return;
+    }
+    panel_->setBarcodeHighlights(rects, frameSize, false, false);
+    barcodePanel_->setResults(merged);
+    barcodePanel_->show();
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已识别到 %1 个条码。").arg(merged.size()), false);
+}
+
 void CameraCapturePage::resetLiveBarcodeState(bool dropPending)
 {
     liveBarcodes_.clear();
+    barcodeMisses_.clear();
+    barcodeDismissed_ = false;
     if (panel_) {
         panel_->clearBarcodeHighlights();
     }

@@ -278,6 +278,8 @@ private:
     // Live barcodes.
     void scheduleLiveBarcodeRecognition(const QImage& frame);
     void resetLiveBarcodeState(bool dropPending);
+    // Merges a finished reading into the codes shown.
+    void applyLiveBarcodes(const QList<doc::recognition::RecognizedBarcode>& found, const QSize& frameSize);
 
     // Shutter and jobs.
     bool createCapturePlaceholder();
@@ -420,6 +422,8 @@ private:
     QElapsedTimer barcodeClock_;
     bool barcodeDismissed_ = false;
     QList<doc::recognition::RecognizedBarcode> liveBarcodes_;
+    // Per shown code, how many readings in a row missed it.
+    QHash<QString, int> barcodeMisses_;
 
     // Shots.
     bool capturing_ = false;
