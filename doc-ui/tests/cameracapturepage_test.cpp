@@ -803,8 +803,11 @@ TEST_F(CameraCapturePageTest, AFlatShotThatCouldNotBeCroppedIsMarked)
     QTemporaryDir noModels;
     showPage(int(CaptureMode::Document));
     if (!doc::imaging::isPageGeometryModelPresent(cachedModelDirectory())) {
-        EXPECT_TRUE(waitFor([&] { return page->statusText().contains(QStringLiteral("实时轮廓和翻页自动拍摄已关闭")); }))
-            << page->statusText().toStdString();
+        const QString off = QStringLiteral("缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照保留整幅画面");
+        EXPECT_TRUE(waitFor([&] {
+            const QList<QLabel*> labels = page->workspacePanel()->findChildren<QLabel*>();
+            return std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* label) { return label->text() == off; });
+        }));
     }
     page->coordinator()->setJobProcessor(
         [models = noModels.path()](quint64 requestId, CaptureJobRequest request, const auto& state, const auto& segmenter) {

@@ -514,7 +514,9 @@ void CameraCapturePage::handlePreviewFrame(const QImage& frame)
             }
         }
         panel_->setRegionSelectionEnabled(false);
-        panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "平整单张实时预览"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "请将整张纸放入画面，拍摄后自动裁剪展平"));
+        panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "平整单张实时预览"),
+                                liveDocumentModelMissing_ ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照保留整幅画面")
+                                                          : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "请将整张纸放入画面，拍摄后自动裁剪展平"));
         const bool fresh = liveDocumentTime_ >= 1 && now - liveDocumentTime_ <= 3000;
         panel_->showFrameWithContour(frame, fresh ? QPolygonF(liveDocumentOutline_) : QPolygonF());
     } else if (mode == int(CaptureMode::Book)) {
@@ -644,12 +646,9 @@ void CameraCapturePage::onDocumentAnalysis(const DocumentPreviewAnalysisResult& 
         return;
     }
     documentClock_.start();
-    if (result.modelMissing && !liveDocumentOffShown_ && !capturing_) {
-        // Said once per mode: without an outline neither the live contour nor
-        // page-turn capture can work, and shots keep the whole frame.
-        liveDocumentOffShown_ = true;
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照将保留整幅画面。"), false);
-    }
+    // Without an outline neither the live contour nor page-turn capture can
+    // work, and shots keep the whole frame: the preview's hint says so.
+    liveDocumentModelMissing_ = result.modelMissing;
     if (result.status != 0 || result.boundary.size() < 3) {
         liveDocumentStable_ = 0;
         liveDocumentAccepted_ = false;
@@ -691,7 +690,6 @@ void CameraCapturePage::resetAutoCaptureTracking()
         panel_->clearLiveContour();
     }
     liveDocumentTime_ = 0;
-    liveDocumentOffShown_ = false;
 }
 
 void CameraCapturePage::onFaceAnalysis(const FacePreviewAnalysisResult& result)

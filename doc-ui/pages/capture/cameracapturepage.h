@@ -387,8 +387,8 @@ private:
     int liveDocumentStable_ = 0;
     bool liveDocumentAccepted_ = false;
     qint64 liveDocumentTime_ = 0;
-    // The banner said that the live outline is off for want of its model.
-    bool liveDocumentOffShown_ = false;
+    // The live outline is off for want of its model.
+    bool liveDocumentModelMissing_ = false;
     PreviewDocumentQuads liveDetection_;
     QList<QPolygonF> liveOutlines_;
     int selectedOutline_ = -1;
