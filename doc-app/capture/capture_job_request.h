@@ -60,6 +60,9 @@ struct PreviewDocumentQuads {
 struct CaptureJobRequest {
     int source = static_cast<int>(CaptureSource::Camera);
     int mode = static_cast<int>(CaptureMode::Document);
+    // The photo is kept as taken: a portrait of the secondary camera is no
+    // document to crop, turn or recolour.
+    bool skipProcessing = false;
     QImage image;
     // The photo resolution chosen for keep-original captures.
     QSize requestedResolution;

@@ -530,6 +530,13 @@ CaptureJobResult processCaptureJob(quint64 requestId, const CaptureJobRequest& r
     }
     // A job without shared state still reads a cancel flag.
     const std::shared_ptr<CaptureTaskState> taskState = state ? state : std::make_shared<CaptureTaskState>();
+    if (request.skipProcessing) {
+        CaptureJobResult result = startResult(requestId, request);
+        CaptureJobPage page;
+        page.image = request.image;
+        result.pages.append(page);
+        return result;
+    }
     switch (static_cast<CaptureMode>(request.mode)) {
     case CaptureMode::Region:
         return processRegions(requestId, request, *taskState, jobTimer);

@@ -339,6 +339,62 @@ TEST_F(QtCameraBackendTest, TheImageCaptureTakesStillsNoVideoFormatOffers)
     EXPECT_TRUE(qt.captureStill());
 }
 
+// The answer of an image-capture request that a pause abandoned arrives
+// while the next still waits for a frame in another format: it used to be
+// taken as that still, and the transaction never ended.
+TEST_F(QtCameraBackendTest, AnAbandonedImageCaptureAnswerIsNotTheNextStill)
+{
+    FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30), jpeg(1600, 1200, 20)}, {-1, 0});
+    camera.photoResolutions = {QSize(2048, 1536)};
+    camera.imageCaptureDelaysMs = {800};
+    QtCameraBackend& qt = previewing(camera);
+    QSignalSpy& frames = *frames_;
+    QSignalSpy stills(&qt, &CameraBackend::stillImageCaptured);
+    QSignalSpy failures(&qt, &CameraBackend::stillCaptureFailed);
+    qt.setStillCaptureResolution(QSize(2048, 1536));
+    ASSERT_TRUE(qt.captureStill());
+    qt.pausePreview();
+    const qsizetype before = frames.size();
+    ASSERT_TRUE(qt.openDevice(idOf(camera)));
+    ASSERT_TRUE(waitFor([&] { return frames.size() > before; }));
+
+    qt.setStillCaptureResolution(QSize(1600, 1200));
+    ASSERT_TRUE(qt.captureStill());
+    ASSERT_TRUE(waitFor([&] { return !failures.isEmpty() || !stills.isEmpty(); }, 6000));
+    EXPECT_TRUE(stills.isEmpty()) << "the late answer was taken";
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.at(0).at(0).toString(), QStringLiteral("按当前预览分辨率拍照时未收到有效静态帧"));
+    EXPECT_EQ(state(camera).format.resolution, QSize(640, 480));
+    const qsizetype restored = frames.size();
+    EXPECT_TRUE(waitFor([&] { return frames.size() > restored; })) << "the preview streams again";
+}
+
+// An image capture that never answers: it times out, or the caller cancels
+// it, and the next still can be taken.
+TEST_F(QtCameraBackendTest, AnImageCaptureThatNeverAnswersEndsAndFreesTheNextStill)
+{
+    FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30)});
+    camera.photoResolutions = {QSize(2048, 1536)};
+    camera.imageCaptureDelaysMs = {60000, 60000, 30};
+    QtCameraBackend& qt = previewing(camera);
+    QSignalSpy stills(&qt, &CameraBackend::stillImageCaptured);
+    QSignalSpy failures(&qt, &CameraBackend::stillCaptureFailed);
+    qt.setStillCaptureResolution(QSize(2048, 1536));
+
+    ASSERT_TRUE(qt.captureStill());
+    EXPECT_FALSE(qt.captureStill()) << "one still at a time";
+    ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); }, 6000));
+    EXPECT_EQ(failures.at(0).at(0).toString(), QStringLiteral("静态拍照等待超时"));
+
+    ASSERT_TRUE(qt.captureStill());
+    qt.cancelStillCapture();
+    ASSERT_TRUE(qt.captureStill());
+    ASSERT_TRUE(waitFor([&] { return !stills.isEmpty(); }));
+    EXPECT_EQ(stills.at(0).at(0).value<QImage>().size(), QSize(2048, 1536));
+    EXPECT_EQ(captureNumber(stills.at(0).at(0).value<QImage>()), 3);
+    EXPECT_EQ(failures.size(), 1) << "a cancelled still ends silently";
+}
+
 TEST_F(QtCameraBackendTest, BrightnessIsClampedRememberedAndRestored)
 {
     FakeCameraSetup camera = fakeCamera("cam", {jpeg(640, 480, 30)});

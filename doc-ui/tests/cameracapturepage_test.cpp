@@ -16,6 +16,7 @@
 #include "doc-ui/widgets/captureresultqueue.h"
 #include "doc-ui/tests/cameracapturepage_test_support.h"
 #include "doc-ui/widgets/apptopnav.h"
+#include "doc-ui/widgets/cameradeviceinfopopover.h"
 #include "doc-ui/widgets/captureworkspacepanel.h"
 
 #include <QtCore/QDirIterator>
@@ -802,8 +803,11 @@ TEST_F(CameraCapturePageTest, AFlatShotThatCouldNotBeCroppedIsMarked)
     QTemporaryDir noModels;
     showPage(int(CaptureMode::Document));
     if (!doc::imaging::isPageGeometryModelPresent(cachedModelDirectory())) {
-        EXPECT_TRUE(waitFor([&] { return page->statusText().contains(QStringLiteral("实时轮廓和翻页自动拍摄已关闭")); }))
-            << page->statusText().toStdString();
+        const QString off = QStringLiteral("缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照保留整幅画面");
+        EXPECT_TRUE(waitFor([&] {
+            const QList<QLabel*> labels = page->workspacePanel()->findChildren<QLabel*>();
+            return std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* label) { return label->text() == off; });
+        }));
     }
     page->coordinator()->setJobProcessor(
         [models = noModels.path()](quint64 requestId, CaptureJobRequest request, const auto& state, const auto& segmenter) {
@@ -918,6 +922,135 @@ TEST_F(CameraCapturePageTest, CorrectingOnePageOfASpreadReplacesThatPageOnly)
             EXPECT_EQ(stored.at(c.row).summary.size, QSize(200, 300));
         }
     }
+}
+
+// Clearing makes the new session before the old one goes: when the store
+// cannot make one, the pages stay in the queue and in the session.
+TEST_F(CameraCapturePageTest, AClearThatCannotStartANewSessionKeepsThePages)
+{
+    showPage(int(CaptureMode::Document));
+    page->coordinator()->setJobProcessor(
+        [](quint64 requestId, const CaptureJobRequest& request, const auto&, const auto&) {
+            return processedPage(requestId, request);
+        });
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    const doc::app::CaptureSessionToken token = page->currentSession();
+
+    // A file where the sessions folder was: no new session can be made.
+    const QString root = QFileInfo(repository->manifestPath(token.sessionId)).absolutePath();
+    ASSERT_TRUE(QDir().rename(root, root + QStringLiteral(".aside")));
+    QFile blocker(root);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    EXPECT_FALSE(page->clearCaptureSession(token, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(page->currentSession().sessionId, token.sessionId);
+    EXPECT_EQ(repository->sessionSnapshot(token.sessionId).pages.size(), 1);
+    EXPECT_EQ(page->resultQueue()->count(), 1);
+
+    ASSERT_TRUE(QFile::remove(root));
+    ASSERT_TRUE(QDir().rename(root + QStringLiteral(".aside"), root));
+    ASSERT_TRUE(page->clearCaptureSession(token, &error)) << error.toStdString();
+    EXPECT_NE(page->currentSession().sessionId, token.sessionId);
+    EXPECT_TRUE(repository->sessionSnapshot(token.sessionId).sessionId.isNull());
+    EXPECT_EQ(page->resultQueue()->count(), 0);
+    EXPECT_EQ(page->statusText(), QStringLiteral("已清空当前采集，可以开始新文档。"));
+}
+
+// A shot of the secondary camera (a portrait of the person at the desk) is
+// stored as taken: no crop, no turn, no colour change.
+TEST_F(CameraCapturePageTest, ASecondaryCameraShotIsStoredAsTaken)
+{
+    showPage(int(CaptureMode::Document));
+    std::mutex mutex;
+    QImage still;
+    page->coordinator()->setJobProcessor(
+        [&](quint64 requestId, const CaptureJobRequest& request, const auto& state, const auto& segmenter) {
+            {
+                const std::lock_guard lock(mutex);
+                still = request.image;
+            }
+            return processCaptureJob(requestId, request, state, segmenter);
+        });
+    page->showDeviceInfoPopover();
+    auto* popover = page->findChild<CameraDeviceInfoPopover*>();
+    ASSERT_NE(popover, nullptr);
+    emit popover->roleChangeRequested(CameraDeviceRole::Secondary);
+    shoot();
+    ASSERT_TRUE(queueSettled(1)) << page->statusText().toStdString();
+    const QImage stored = repository->pageImage(page->currentSession().sessionId, page->resultQueue()->itemAt(0).pageId)
+                              .convertToFormat(QImage::Format_RGB32);
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(stored.size(), still.size());
+    const QImage taken = still.convertToFormat(QImage::Format_RGB32);
+    // The stored file is encoded with loss; a processed page differs by far more.
+    double difference = 0;
+    for (int y = 0; y < taken.height(); y += 4) {
+        for (int x = 0; x < taken.width(); x += 4) {
+            difference += std::abs(qGray(taken.pixel(x, y)) - qGray(stored.pixel(x, y)));
+        }
+    }
+    difference /= double((taken.width() + 3) / 4) * ((taken.height() + 3) / 4);
+    EXPECT_LT(difference, 3.0);
+
+    page->showDeviceInfoPopover();
+    popover = page->findChild<CameraDeviceInfoPopover*>();
+    ASSERT_NE(popover, nullptr);
+    emit popover->roleChangeRequested(CameraDeviceRole::Primary);
+}
+
+// What the live view draws goes with what it shows: a code taken off the
+// desk leaves the list and its box after a few readings, closing the list
+// does not stop reading, and a book taken away leaves no outline or hint.
+TEST_F(CameraCapturePageTest, LiveOverlaysLeaveWithWhatTheyShow)
+{
+    AppConfig::instance().setCaptureValue(QStringLiteral("camera/custom/barcodeRecognition"), true);
+    showPage(int(CaptureMode::Document));
+    const QByteArray device = FakeCameraRig::instance().devices().first().nativeId;
+    QImage desk(1600, 1200, QImage::Format_RGB32);
+    desk.fill(QColor(70, 74, 80));
+    auto* list = page->findChild<QWidget*>(QStringLiteral("cameraBarcodePanel"));
+    ASSERT_TRUE(waitFor([&] { return page->liveBarcodes().size() == 1; }, 15000));
+    EXPECT_TRUE(list->isVisible());
+
+    FakeCameraRig::instance().showPage(device, desk);
+    ASSERT_TRUE(waitFor([&] { return page->liveBarcodes().isEmpty(); }, 15000)) << "the code left the desk";
+    EXPECT_TRUE(page->workspacePanel()->barcodeRects().isEmpty());
+    EXPECT_FALSE(list->isVisible());
+
+    // Closing the list hides it while the same code is seen; a change shows it again.
+    FakeCameraRig::instance().showPage(device, deskWithSheet(QSize(1600, 1200)));
+    ASSERT_TRUE(waitFor([&] { return list->isVisible(); }, 15000));
+    QMetaObject::invokeMethod(list, "closeRequested");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(page->workspacePanel()->barcodeRects().isEmpty());
+    QTest::qWait(1500);
+    EXPECT_FALSE(list->isVisible());
+    FakeCameraRig::instance().showPage(device, desk);
+    ASSERT_TRUE(waitFor([&] { return page->liveBarcodes().isEmpty(); }, 15000));
+    FakeCameraRig::instance().showPage(device, deskWithSheet(QSize(1600, 1200)));
+    EXPECT_TRUE(waitFor([&] { return list->isVisible() && page->liveBarcodes().size() == 1; }, 15000))
+        << "reading went on after the list was closed";
+}
+
+TEST_F(CameraCapturePageTest, ABookTakenAwayLeavesNoOutline)
+{
+    auto pages = std::make_shared<LaidOutPages>();
+    pages->lay(kSpread);
+    segmenter = pages;
+    showPage(int(CaptureMode::Book));
+    ASSERT_TRUE(waitFor([&] { return page->trustedBookOutline().isUsable(); }, 15000))
+        << page->statusText().toStdString();
+    const auto hint = [&](const QString& text) {
+        const QList<QLabel*> labels = page->workspacePanel()->findChildren<QLabel*>();
+        return std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* label) { return label->text() == text; });
+    };
+    pages->lay({});
+    ASSERT_TRUE(waitFor([&] { return !page->trustedBookOutline().isUsable(); }, 15000));
+    EXPECT_TRUE(waitFor([&] { return hint(QStringLiteral("正在识别当前单页或展开双页…")); }, 5000));
+    EXPECT_FALSE(hint(QStringLiteral("已检测到页面，正在确认页面类型")));
 }
 
 } // namespace

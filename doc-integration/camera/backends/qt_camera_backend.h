@@ -48,6 +48,8 @@ public:
     CameraControlSnapshot cameraControls() override;
     bool applyCameraControls(const CameraControlSettings& settings, QString* error) override;
     bool captureStill() override;
+    // Ends a still still waited for: its late answer is dropped.
+    void cancelStillCapture() override;
     bool isPreviewActive() const override;
 
 private:
@@ -96,6 +98,8 @@ private:
     void onNativeStillTimeout(quint64 transaction);
     void endStillTransaction();
     void abandonStillCapture();
+    void onImageCaptureTimeout(quint64 transaction);
+    bool answersImageRequest(int id) const;
     void restorePreviewFormatAfterStill();
     void onImageAvailable(int id, const QVideoFrame& frame);
     void onImageCaptureError(int id, const QString& errorString);

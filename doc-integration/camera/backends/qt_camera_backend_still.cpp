@@ -54,16 +54,56 @@ bool QtCameraBackend::captureStill()
     stillCaptureActive = true;
     stillRequestId = -1;
     expectedStillSize = stillCaptureResolution;
+    const quint64 transaction = ++stillTransactionGeneration;
     const int id = camera->captureImage();
     if (id < 0) {
         stillCaptureActive = false;
         expectedStillSize = QSize();
         return false;
     }
+    if (!stillCaptureActive) {
+        // Answered (or refused) from inside captureImage.
+        return true;
+    }
     stillRequestId = id;
     qInfo().noquote() << "[CameraBackend][qt] still capture requested: id=" + QString::number(id)
                       << "resolution=" + cameraSizeText(camera->imageCaptureResolution());
+    // A driver that never answers would otherwise refuse every later still.
+    QTimer::singleShot(kNativeStillTimeoutMs, this, [this, transaction] { onImageCaptureTimeout(transaction); });
     return true;
+}
+
+void QtCameraBackend::onImageCaptureTimeout(quint64 transaction)
+{
+    if (!stillCaptureActive || nativeStillTransaction || transaction != stillTransactionGeneration) {
+        return;
+    }
+    qWarning().noquote() << "[CameraBackend][qt] still capture timed out: id=" + QString::number(stillRequestId);
+    abandonStillCapture();
+    emit stillCaptureFailed(QCoreApplication::translate("Quillo::doc-integration/camera/backends/qt_camera_backend",
+                                                        "静态拍照等待超时"));
+}
+
+void QtCameraBackend::cancelStillCapture()
+{
+    if (!stillCaptureActive) {
+        return;
+    }
+    qInfo().noquote() << "[CameraBackend][qt] still capture cancelled: native=" + cameraBoolText(nativeStillTransaction);
+    if (nativeStillTransaction) {
+        ++stillTransactionGeneration;
+        stillRequestId = -1;
+        endStillTransaction();
+    } else {
+        abandonStillCapture();
+    }
+}
+
+bool QtCameraBackend::answersImageRequest(int id) const
+{
+    // A frame-grab transaction takes no answer of the image capture: one
+    // arriving now belongs to a request abandoned earlier.
+    return stillCaptureActive && !nativeStillTransaction && (stillRequestId == -1 || stillRequestId == id);
 }
 
 void QtCameraBackend::startNativeStillTransaction(const CameraVideoFormat& current, const CameraVideoFormat& target)
@@ -179,7 +219,7 @@ void QtCameraBackend::restorePreviewFormatAfterStill()
 
 void QtCameraBackend::onImageAvailable(int id, const QVideoFrame& frame)
 {
-    if (!stillCaptureActive || !(stillRequestId == -1 || stillRequestId == id)) {
+    if (!answersImageRequest(id)) {
         return;
     }
     const QImage image = frame.toImage();
@@ -206,7 +246,7 @@ void QtCameraBackend::onImageAvailable(int id, const QVideoFrame& frame)
 
 void QtCameraBackend::onImageCaptureError(int id, const QString& errorString)
 {
-    if (!stillCaptureActive || !(stillRequestId == -1 || stillRequestId == id)) {
+    if (!answersImageRequest(id)) {
         return;
     }
     stillCaptureActive = false;

@@ -22,6 +22,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDebug>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QShowEvent>
 #include <QtMultimedia/QVideoSink>
@@ -513,7 +514,9 @@ void CameraCapturePage::handlePreviewFrame(const QImage& frame)
             }
         }
         panel_->setRegionSelectionEnabled(false);
-        panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "平整单张实时预览"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "请将整张纸放入画面，拍摄后自动裁剪展平"));
+        panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "平整单张实时预览"),
+                                liveDocumentModelMissing_ ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照保留整幅画面")
+                                                          : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "请将整张纸放入画面，拍摄后自动裁剪展平"));
         const bool fresh = liveDocumentTime_ >= 1 && now - liveDocumentTime_ <= 3000;
         panel_->showFrameWithContour(frame, fresh ? QPolygonF(liveDocumentOutline_) : QPolygonF());
     } else if (mode == int(CaptureMode::Book)) {
@@ -643,12 +646,9 @@ void CameraCapturePage::onDocumentAnalysis(const DocumentPreviewAnalysisResult& 
         return;
     }
     documentClock_.start();
-    if (result.modelMissing && !liveDocumentOffShown_ && !capturing_) {
-        // Said once per mode: without an outline neither the live contour nor
-        // page-turn capture can work, and shots keep the whole frame.
-        liveDocumentOffShown_ = true;
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照将保留整幅画面。"), false);
-    }
+    // Without an outline neither the live contour nor page-turn capture can
+    // work, and shots keep the whole frame: the preview's hint says so.
+    liveDocumentModelMissing_ = result.modelMissing;
     if (result.status != 0 || result.boundary.size() < 3) {
         liveDocumentStable_ = 0;
         liveDocumentAccepted_ = false;
@@ -690,7 +690,6 @@ void CameraCapturePage::resetAutoCaptureTracking()
         panel_->clearLiveContour();
     }
     liveDocumentTime_ = 0;
-    liveDocumentOffShown_ = false;
 }
 
 void CameraCapturePage::onFaceAnalysis(const FacePreviewAnalysisResult& result)
@@ -712,7 +711,7 @@ void CameraCapturePage::onFaceAnalysis(const FacePreviewAnalysisResult& result)
 
 void CameraCapturePage::scheduleLiveBarcodeRecognition(const QImage& frame)
 {
-    if (!settings_.custom.barcodeRecognition || barcodeDismissed_ || barcodeRunning_ || capturing_) {
+    if (!settings_.custom.barcodeRecognition || barcodeRunning_ || capturing_) {
         return;
     }
     if (barcodeClock_.isValid() && barcodeClock_.elapsed() < 700) {
@@ -741,32 +740,81 @@ void CameraCapturePage::scheduleLiveBarcodeRecognition(const QImage& frame)
                     return;
                 }
                 QList<doc::recognition::RecognizedBarcode> codes;
-                QList<QRectF> rects;
                 for (const ZxingWrapper::BarcodeResult& code : found) {
                     codes.append({code.text, code.format, code.boundingBox});
-                    rects.append(code.boundingBox);
                 }
-                if (codes.isEmpty()) {
-                    return;
-                }
-                const bool same = codes.size() == self->liveBarcodes_.size()
-                                  && std::equal(codes.cbegin(), codes.cend(), self->liveBarcodes_.cbegin(),
-                                                [](const auto& a, const auto& b) { return a.text == b.text; });
-                self->liveBarcodes_ = codes;
-                self->panel_->setBarcodeHighlights(rects, size, false, same);
-                if (!same) {
-                    self->barcodePanel_->setResults(codes);
-                    self->barcodePanel_->show();
-                    self->showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已识别到 %1 个条码。").arg(codes.size()), false);
-                }
+                self->applyLiveBarcodes(codes, size);
             },
             Qt::QueuedConnection);
     });
 }
 
+void CameraCapturePage::applyLiveBarcodes(const QList<doc::recognition::RecognizedBarcode>& found, const QSize& frameSize)
+{
+    // A code keeps its place while seen and for a few readings that miss it,
+    // so the list does not flicker; one gone for longer leaves the list.
+    static constexpr int kMissesKept = 5;
+    const auto key = [](const doc::recognition::RecognizedBarcode& code) { return code.format + QLatin1Char('|') + code.text; };
+    QList<doc::recognition::RecognizedBarcode> merged;
+    QSet<QString> seen;
+    for (const auto& code : found) {
+        seen.insert(key(code));
+    }
+    QSet<QString> placed;
+    for (const auto& shown : std::as_const(liveBarcodes_)) {
+        const QString k = key(shown);
+        const auto again = std::find_if(found.cbegin(), found.cend(), [&](const auto& code) { return key(code) == k; });
+        if (again != found.cend()) {
+            merged.append(*again);
+            barcodeMisses_.remove(k);
+        } else if (barcodeMisses_.value(k) < kMissesKept) {
+            barcodeMisses_[k] += 1;
+            merged.append(shown);
+        } else {
+            barcodeMisses_.remove(k);
+            continue;
+        }
+        placed.insert(k);
+    }
+    for (const auto& code : found) {
+        if (!placed.contains(key(code))) {
+            placed.insert(key(code));
+            merged.append(code);
+        }
+    }
+    const bool same = merged.size() == liveBarcodes_.size()
+                      && std::equal(merged.cbegin(), merged.cend(), liveBarcodes_.cbegin(),
+                                    [&](const auto& a, const auto& b) { return key(a) == key(b); });
+    liveBarcodes_ = merged;
+    if (same && (merged.isEmpty() || barcodeDismissed_)) {
+        return;
+    }
+    QList<QRectF> rects;
+    for (const auto& code : std::as_const(merged)) {
+        rects.append(code.boundingBox);
+    }
+    if (same) {
+        panel_->setBarcodeHighlights(rects, frameSize, false, true);
+        return;
+    }
+    barcodeDismissed_ = false;
+    if (merged.isEmpty()) {
+        panel_->clearBarcodeHighlights();
+        barcodePanel_->clearResults();
+        barcodePanel_->hide();
+        return;
+    }
+    panel_->setBarcodeHighlights(rects, frameSize, false, false);
+    barcodePanel_->setResults(merged);
+    barcodePanel_->show();
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已识别到 %1 个条码。").arg(merged.size()), false);
+}
+
 void CameraCapturePage::resetLiveBarcodeState(bool dropPending)
 {
     liveBarcodes_.clear();
+    barcodeMisses_.clear();
+    barcodeDismissed_ = false;
     if (panel_) {
         panel_->clearBarcodeHighlights();
     }

@@ -278,6 +278,8 @@ private:
     // Live barcodes.
     void scheduleLiveBarcodeRecognition(const QImage& frame);
     void resetLiveBarcodeState(bool dropPending);
+    // Merges a finished reading into the codes shown.
+    void applyLiveBarcodes(const QList<doc::recognition::RecognizedBarcode>& found, const QSize& frameSize);
 
     // Shutter and jobs.
     bool createCapturePlaceholder();
@@ -385,8 +387,8 @@ private:
     int liveDocumentStable_ = 0;
     bool liveDocumentAccepted_ = false;
     qint64 liveDocumentTime_ = 0;
-    // The banner said that the live outline is off for want of its model.
-    bool liveDocumentOffShown_ = false;
+    // The live outline is off for want of its model.
+    bool liveDocumentModelMissing_ = false;
     PreviewDocumentQuads liveDetection_;
     QList<QPolygonF> liveOutlines_;
     int selectedOutline_ = -1;
@@ -420,6 +422,8 @@ private:
     QElapsedTimer barcodeClock_;
     bool barcodeDismissed_ = false;
     QList<doc::recognition::RecognizedBarcode> liveBarcodes_;
+    // Per shown code, how many readings in a row missed it.
+    QHash<QString, int> barcodeMisses_;
 
     // Shots.
     bool capturing_ = false;

@@ -268,6 +268,14 @@ void CameraCapturePage::onBookAnalysis(const BookPreviewAnalysisResult& result)
         bookFitReference_ = {};
         bookStableFits_ = 0;
     }
+    if (!usable) {
+        // No page in this analysis: the outline and its hint go, rather than
+        // showing a book that has left the desk.
+        contourTracker_.reset();
+        trustedBookOutline_ = {};
+        pendingPageKind_ = 0;
+        pendingPageKindCount_ = 0;
+    }
     pageMaskImages_.clear();
     if (bookMaskDebug_) {
         for (const doc::vision::PageInstance& instance : result.debugInstances) {

@@ -287,6 +287,7 @@ bool CameraCapturePage::submitCapturedImage(const QImage& image)
     CaptureJobRequest request;
     request.source = int(CaptureSource::Camera);
     request.mode = mode;
+    request.skipProcessing = shotSecondary_;
     request.image = image;
     request.requestedResolution = shotTargetSize_;
     shotTargetSize_ = QSize();

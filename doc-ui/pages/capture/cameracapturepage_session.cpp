@@ -379,16 +379,33 @@ bool CameraCapturePage::clearCaptureSession(const doc::app::CaptureSessionToken&
     if (snapshot.revision != token.revision) {
         return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "待清空的采集会话已经变化"));
     }
+    if (capturing_ || inFlight_ > 0 || stillPending_ || placeholderSequence_ >= 0 || waitingToConfirm_) {
+        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "仍有拍摄、处理或保存任务，暂时不能清空"));
+    }
+    // The new session exists and is bound before the old one goes: a store
+    // that cannot make one leaves the user's pages where they were.
+    QString createError;
+    const doc::app::CaptureSessionToken fresh = repository_->createSession(1, &createError);
+    if (fresh.sessionId.isNull()) {
+        return refuse(createError.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "无法创建新的采集文档") : createError);
+    }
     coordinator_->discardOutputFiles();
-    QString removeError;
-    if (!repository_->removeSession(token.sessionId, &removeError)) {
-        return refuse(removeError);
-    }
+    saving_ = false;
+    savePending_ = false;
+    waitingToConfirm_ = false;
+    lastSavedFingerprint_.clear();
+    pendingInsertRow_ = -1;
     resetDuplexState();
-    startNewCaptureSession();
+    adoptSession(fresh);
     outputBar_->setSessionOutputFiles({});
-    if (sessionId_ == token.sessionId) {
-        return refuse(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "无法创建新的采集文档"));
+    outputBar_->setSaveStatus(QString(), false);
+    QString removeError;
+    if (repository_->removeSession(token.sessionId, &removeError)) {
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已清空当前采集，可以开始新文档。"), false);
+    } else {
+        qWarning().noquote() << QStringLiteral("[CameraCapturePage] cleared session cache cleanup failed: %1").arg(removeError);
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "当前采集已清空，但旧缓存清理失败：%1").arg(removeError), true);
     }
+    updateSessionActions();
     return true;
 }

@@ -246,9 +246,12 @@ void CameraCapturePage::setupUi()
     barcodePanel_->hide();
     connect(barcodePanel_, &BarcodeResultPanel::resultActivated, panel_,
             &CaptureWorkspacePanel::setActiveBarcodeHighlight);
+    // Closing hides the list and its boxes until the codes change; reading
+    // goes on.
     connect(barcodePanel_, &BarcodeResultPanel::closeRequested, this, [this] {
         barcodeDismissed_ = true;
-        resetLiveBarcodeState(false);
+        panel_->clearBarcodeHighlights();
+        barcodePanel_->hide();
     });
     centreLayout->addWidget(barcodePanel_);
     centreLayout->addWidget(buildAssistBar(centre));
