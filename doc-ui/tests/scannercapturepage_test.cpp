@@ -1095,6 +1095,9 @@ TEST_F(ScannerCapturePageTest, PageFilesAppearWhileTheRunGoesOn)
     auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
     ASSERT_TRUE(waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; }));
     devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));
+    // Only the test device's own sources and modes are offered.
+    EXPECT_EQ(optionValues(page, "ScannerSourceBox"), (QStringList{QStringLiteral("flatbed"), QStringLiteral("adf_front")}));
+    EXPECT_EQ(optionValues(page, "ScannerScanModeBox"), (QStringList{QStringLiteral("Color"), QStringLiteral("Gray")}));
     QAbstractButton* feeder = scanOption(page, "ScannerSourceBox", QStringLiteral("adf_front"));
     ASSERT_NE(feeder, nullptr);
     feeder->click();
