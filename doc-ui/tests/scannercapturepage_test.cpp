@@ -919,6 +919,31 @@ TEST_F(ScannerCapturePageTest, AScanIsRefusedWhenTheOutputFolderCannotBeMade)
     EXPECT_EQ(pages.count(), 0);
 }
 
+// The device's own resolutions are offered; the stored one, when the
+// device lacks it, gives way to the nearest the device has.
+TEST_F(ScannerCapturePageTest, TheResolutionListIsTheDevicesOwn)
+{
+    AppConfig& config = AppConfig::instance();
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+    config.setCaptureValue(QStringLiteral("scannerCapture/dpi"), 300);
+    ScannerCapturePage page(nullptr, repository);
+    ScannerDevice device = listedDevice("quantised");
+    device.capabilityState = ScannerCapabilityRead;
+    device.capabilities.probed = true;
+    device.capabilities.sources = {QStringLiteral("flatbed")};
+    device.capabilities.dpiValues = {1, 101, 201, 301, 401};
+    emit page.service()->devicesUpdated({device});
+    auto* dpi = page.findChild<QComboBox*>(QStringLiteral("ScannerDpiCombo"));
+    QStringList offered;
+    for (int i = 0; i < dpi->count(); ++i) {
+        offered.append(dpi->itemText(i));
+    }
+    EXPECT_EQ(offered, (QStringList{"1", "101", "201", "301", "401"}));
+    EXPECT_EQ(dpi->currentText(), QStringLiteral("301"));
+    EXPECT_EQ(page.currentScanSettings().dpi, 301);
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+}
+
 TEST(ScannerScanChoicesTest, TheOptionsFollowWhatTheDeviceReported)
 {
     const auto values = [](const QList<ScanSettingOption>& options) {

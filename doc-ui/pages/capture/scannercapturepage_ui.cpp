@@ -552,9 +552,15 @@ void ScannerCapturePage::restoreScanParameters()
     selectScanSettingOption(scanModeGroup,
                             config.captureValue(QStringLiteral("scannerCapture/scanMode"), QStringLiteral("Color")).toString(),
                             QStringLiteral("Color"));
-    const int dpiIndex = dpiCombo->findText(
-        QString::number(config.captureValue(QStringLiteral("scannerCapture/dpi"), 300).toInt()), Qt::MatchExactly);
-    dpiCombo->setCurrentIndex(std::max(dpiIndex, 0));
+    // A device without the stored resolution offers its nearest one.
+    const int storedDpi = config.captureValue(QStringLiteral("scannerCapture/dpi"), 300).toInt();
+    int dpiIndex = 0;
+    for (int i = 1; i < dpiCombo->count(); ++i) {
+        if (std::abs(dpiCombo->itemText(i).toInt() - storedDpi) < std::abs(dpiCombo->itemText(dpiIndex).toInt() - storedDpi)) {
+            dpiIndex = i;
+        }
+    }
+    dpiCombo->setCurrentIndex(dpiIndex);
     const QString storedSource = config.captureValue(QStringLiteral("scannerCapture/scanSource")).toString();
     const QString source = !storedSource.isEmpty() ? scanSourceKey(scanSourceFromKey(storedSource))
                            : config.captureValue(QStringLiteral("scannerCapture/duplex"), true).toBool()
