@@ -944,6 +944,33 @@ TEST_F(ScannerCapturePageTest, TheResolutionListIsTheDevicesOwn)
     config.resetGroups(AppConfig::ResetScope::ScannerCapture);
 }
 
+// A source the user chose that the device lacks is not swapped for one it
+// has: nothing is checked and the scan is refused, naming the reason.
+TEST_F(ScannerCapturePageTest, AChosenSourceTheDeviceLacksIsRefusedNotSwapped)
+{
+    QTemporaryDir sane;
+    scanner_test::useSaneTestBackend(sane);
+    AppConfig& config = AppConfig::instance();
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+    config.setCaptureValue(QStringLiteral("scannerCapture/scanSource"), QStringLiteral("adf_duplex"));
+    ScannerCapturePage page(nullptr, repository);
+    QSignalSpy pages(page.service(), &ScannerService::scanPageReady);
+    page.refreshDevices(true);
+    auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+    ASSERT_TRUE(waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; }));
+    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));
+    for (const char* source : {"flatbed", "adf_front"}) {
+        EXPECT_FALSE(scanOption(page, "ScannerSourceBox", QString::fromLatin1(source))->isChecked()) << source;
+    }
+    EXPECT_EQ(page.currentScanSettings().source, QStringLiteral("adf_duplex"));
+    page.toggleScan();
+    auto* scan = page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"));
+    ASSERT_TRUE(waitFor([&] { return scan->text() == QStringLiteral("开始扫描"); }));
+    EXPECT_EQ(page.statusText(), QStringLiteral("当前扫描仪没有所选的扫描来源，请选择设备实际支持的来源。"));
+    EXPECT_EQ(pages.count(), 0);
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+}
+
 TEST(ScannerScanChoicesTest, TheOptionsFollowWhatTheDeviceReported)
 {
     const auto values = [](const QList<ScanSettingOption>& options) {

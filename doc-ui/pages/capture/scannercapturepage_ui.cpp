@@ -566,7 +566,14 @@ void ScannerCapturePage::restoreScanParameters()
                            : config.captureValue(QStringLiteral("scannerCapture/duplex"), true).toBool()
                                ? QStringLiteral("adf_duplex")
                                : QStringLiteral("adf_front");
-    selectScanSettingOption(sourceGroup, source, QStringLiteral("adf_front"));
+    // A source the user chose is never swapped for another the device has:
+    // none is checked, and the scan names the missing source. The source a
+    // run starts with, chosen by nobody, falls back to what the device has.
+    if (!storedSource.isEmpty() && !sourceGroup->buttons().isEmpty() && !offersScanSettingOption(sourceGroup, source)) {
+        clearScanSettingOption(sourceGroup);
+    } else {
+        selectScanSettingOption(sourceGroup, source, QStringLiteral("adf_front"));
+    }
     {
         // The brightness last chosen is offered again, as the other parameters are.
         const QSignalBlocker quiet(brightnessSlider);
