@@ -61,7 +61,12 @@ quint64 measureFreeBytes(const EntranceState& state)
     if (state.freeSpaceProbe) {
         return state.freeSpaceProbe();
     }
-    const QStorageInfo storage(QFileInfo(scannerSpoolDirectory()).absolutePath());
+    // The spool's volume, measured at its nearest folder that exists.
+    QString folder = scannerSpoolDirectory();
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder) {
+        folder = QFileInfo(folder).absolutePath();
+    }
+    const QStorageInfo storage(folder);
     if (!storage.isValid() || !storage.isReady()) {
         return 0;
     }
@@ -166,16 +171,24 @@ QString scannerEntranceStoppedMessage()
 QString scannerSpoolDirectory()
 {
     // A name of our own in the shared temporary folder could be taken first
-    // by another user; the user's runtime folder (private by its rules) or
-    // cache folder cannot. Both programs run as the user and find the same.
+    // by another user; the user's cache folder cannot. It is on disk and
+    // lasts as long as the capture sessions whose retry files it keeps. Both
+    // programs run as the user and find the same folder.
+    static const QString name = QStringLiteral("QuilloTool-scanner-spool");
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (QDir::isAbsolutePath(cache)) {
+        return QDir(cache).filePath(name);
+    }
+    // Without a home: the runtime folder when it is private by its rules.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     struct stat info {};
     if (runtime.startsWith('/') && ::lstat(runtime.constData(), &info) == 0 && S_ISDIR(info.st_mode)
         && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0) {
-        return QDir(QFile::decodeName(runtime)).filePath(QStringLiteral("QuilloTool-scanner-spool"));
+        return QDir(QFile::decodeName(runtime)).filePath(name);
     }
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-        .filePath(QStringLiteral("QuilloTool-scanner-spool"));
+    // Last: a per-user name in the temporary folder, used only when the
+    // checks of ensureScannerSpoolDirectory pass.
+    return QDir(QDir::tempPath()).filePath(name + QStringLiteral("-%1").arg(static_cast<qulonglong>(::geteuid())));
 }
 
 bool ensureScannerSpoolDirectory(QString* error)

@@ -39,9 +39,9 @@ std::shared_ptr<ScannerEntranceReservation> reserveScannerEntrance(quint64 bytes
 bool growScannerEntranceReservation(ScannerEntranceReservation& reservation, quint64 total);
 
 QString scannerEntranceStoppedMessage();
-// "QuilloTool-scanner-spool" in the user's runtime folder, or in the user's
-// cache folder when there is no private runtime folder: never in the
-// temporary folder every user of the machine shares.
+// "QuilloTool-scanner-spool" in the user's cache folder (without a home, in
+// a private runtime folder): not in the temporary folder every user of the
+// machine shares, where another user could take the name first.
 QString scannerSpoolDirectory();
 // Creates the spool folder (mode 0700) and checks that it is a folder, not a
 // link, and owned by this user; anything else is refused, as pages written

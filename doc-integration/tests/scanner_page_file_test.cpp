@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <QFileInfo>
@@ -169,29 +168,26 @@ TEST(ScannerEntrance, TheBudgetIsHalfOfTheFreeSpaceAboveTheReserve)
     detail::setScannerEntranceFreeSpaceProbe({});
 }
 
-// The spool lives in the user's runtime folder: each test gets its own,
-// and a temporary folder of its own as well.
+// The spool lives in the user's cache folder: each test gets its own, and
+// a temporary folder of its own as well.
 class ScannerSpoolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         previous = qgetenv("TMPDIR");
-        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        previousCache = qgetenv("XDG_CACHE_HOME");
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        const QString runtime = temp.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        ::chmod(QFile::encodeName(runtime).constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(temp.filePath(QStringLiteral("cache"))));
     }
     void TearDown() override
     {
         qputenv("TMPDIR", previous);
-        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+        qputenv("XDG_CACHE_HOME", previousCache);
     }
 
     QTemporaryDir temp;
     QByteArray previous;
-    QByteArray previousRuntime;
+    QByteArray previousCache;
 };
 
 TEST_F(ScannerSpoolTest, TheSpoolIsAPrivateFolderOfThisUser)
@@ -202,7 +198,7 @@ TEST_F(ScannerSpoolTest, TheSpoolIsAPrivateFolderOfThisUser)
     ASSERT_TRUE(QDir().mkpath(taken));
     ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
     const QString spool = scannerSpoolDirectory();
-    EXPECT_EQ(spool, temp.filePath(QStringLiteral("runtime/QuilloTool-scanner-spool")));
+    EXPECT_EQ(spool, temp.filePath(QStringLiteral("cache/QuilloTool-scanner-spool")));
     QString error;
     ASSERT_TRUE(ensureScannerSpoolDirectory(&error)) << error.toStdString();
     struct stat info {};
@@ -221,13 +217,6 @@ TEST_F(ScannerSpoolTest, TheSpoolIsAPrivateFolderOfThisUser)
         ASSERT_TRUE(page.file) << error.toStdString();
         EXPECT_EQ(QFileInfo(page.file->path).absolutePath(), spool);
     }
-
-    // Without a private runtime folder the user's cache folder holds it.
-    ::chmod(QFile::encodeName(temp.filePath(QStringLiteral("runtime"))).constData(), 0755);
-    EXPECT_EQ(scannerSpoolDirectory(),
-              QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-                  .filePath(QStringLiteral("QuilloTool-scanner-spool")));
-    ::chmod(QFile::encodeName(temp.filePath(QStringLiteral("runtime"))).constData(), 0700);
 
     // A wider folder of ours is narrowed; a link planted in its place is refused.
     ::chmod(QFile::encodeName(spool).constData(), 0777);

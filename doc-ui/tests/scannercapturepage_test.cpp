@@ -919,6 +919,58 @@ TEST_F(ScannerCapturePageTest, AScanIsRefusedWhenTheOutputFolderCannotBeMade)
     EXPECT_EQ(pages.count(), 0);
 }
 
+// The device's own resolutions are offered; the stored one, when the
+// device lacks it, gives way to the nearest the device has.
+TEST_F(ScannerCapturePageTest, TheResolutionListIsTheDevicesOwn)
+{
+    AppConfig& config = AppConfig::instance();
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+    config.setCaptureValue(QStringLiteral("scannerCapture/dpi"), 300);
+    ScannerCapturePage page(nullptr, repository);
+    ScannerDevice device = listedDevice("quantised");
+    device.capabilityState = ScannerCapabilityRead;
+    device.capabilities.probed = true;
+    device.capabilities.sources = {QStringLiteral("flatbed")};
+    device.capabilities.dpiValues = {1, 101, 201, 301, 401};
+    emit page.service()->devicesUpdated({device});
+    auto* dpi = page.findChild<QComboBox*>(QStringLiteral("ScannerDpiCombo"));
+    QStringList offered;
+    for (int i = 0; i < dpi->count(); ++i) {
+        offered.append(dpi->itemText(i));
+    }
+    EXPECT_EQ(offered, (QStringList{"1", "101", "201", "301", "401"}));
+    EXPECT_EQ(dpi->currentText(), QStringLiteral("301"));
+    EXPECT_EQ(page.currentScanSettings().dpi, 301);
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+}
+
+// A source the user chose that the device lacks is not swapped for one it
+// has: nothing is checked and the scan is refused, naming the reason.
+TEST_F(ScannerCapturePageTest, AChosenSourceTheDeviceLacksIsRefusedNotSwapped)
+{
+    QTemporaryDir sane;
+    scanner_test::useSaneTestBackend(sane);
+    AppConfig& config = AppConfig::instance();
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+    config.setCaptureValue(QStringLiteral("scannerCapture/scanSource"), QStringLiteral("adf_duplex"));
+    ScannerCapturePage page(nullptr, repository);
+    QSignalSpy pages(page.service(), &ScannerService::scanPageReady);
+    page.refreshDevices(true);
+    auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
+    ASSERT_TRUE(waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; }));
+    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));
+    for (const char* source : {"flatbed", "adf_front"}) {
+        EXPECT_FALSE(scanOption(page, "ScannerSourceBox", QString::fromLatin1(source))->isChecked()) << source;
+    }
+    EXPECT_EQ(page.currentScanSettings().source, QStringLiteral("adf_duplex"));
+    page.toggleScan();
+    auto* scan = page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"));
+    ASSERT_TRUE(waitFor([&] { return scan->text() == QStringLiteral("开始扫描"); }));
+    EXPECT_EQ(page.statusText(), QStringLiteral("当前扫描仪没有所选的扫描来源，请选择设备实际支持的来源。"));
+    EXPECT_EQ(pages.count(), 0);
+    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
+}
+
 TEST(ScannerScanChoicesTest, TheOptionsFollowWhatTheDeviceReported)
 {
     const auto values = [](const QList<ScanSettingOption>& options) {
@@ -1095,6 +1147,9 @@ TEST_F(ScannerCapturePageTest, PageFilesAppearWhileTheRunGoesOn)
     auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
     ASSERT_TRUE(waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; }));
     devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));
+    // Only the test device's own sources and modes are offered.
+    EXPECT_EQ(optionValues(page, "ScannerSourceBox"), (QStringList{QStringLiteral("flatbed"), QStringLiteral("adf_front")}));
+    EXPECT_EQ(optionValues(page, "ScannerScanModeBox"), (QStringList{QStringLiteral("Color"), QStringLiteral("Gray")}));
     QAbstractButton* feeder = scanOption(page, "ScannerSourceBox", QStringLiteral("adf_front"));
     ASSERT_NE(feeder, nullptr);
     feeder->click();

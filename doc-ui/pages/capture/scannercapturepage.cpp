@@ -189,7 +189,10 @@ ScannerScanSettings ScannerCapturePage::currentScanSettings() const
     const int dpi = dpiCombo->currentText().toInt();
     settings.dpi = dpi > 0 ? dpi : 300;
     settings.colorMode = checkedScanSettingValue(scanModeGroup, QStringLiteral("Color"));
-    settings.source = checkedScanSettingValue(sourceGroup, QStringLiteral("adf_duplex"));
+    // With no source checked the chosen one is asked for, and refused by a
+    // device that lacks it.
+    const QString stored = AppConfig::instance().captureValue(QStringLiteral("scannerCapture/scanSource")).toString();
+    settings.source = checkedScanSettingValue(sourceGroup, stored.isEmpty() ? QStringLiteral("adf_duplex") : stored);
     settings.duplex = scanSourceFromKey(settings.source) == ScannerScanSource::AdfDuplex;
     // The slider is offered only where the device takes a brightness; a
     // value left from another device is not sent.

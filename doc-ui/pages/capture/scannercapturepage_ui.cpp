@@ -552,15 +552,28 @@ void ScannerCapturePage::restoreScanParameters()
     selectScanSettingOption(scanModeGroup,
                             config.captureValue(QStringLiteral("scannerCapture/scanMode"), QStringLiteral("Color")).toString(),
                             QStringLiteral("Color"));
-    const int dpiIndex = dpiCombo->findText(
-        QString::number(config.captureValue(QStringLiteral("scannerCapture/dpi"), 300).toInt()), Qt::MatchExactly);
-    dpiCombo->setCurrentIndex(std::max(dpiIndex, 0));
+    // A device without the stored resolution offers its nearest one.
+    const int storedDpi = config.captureValue(QStringLiteral("scannerCapture/dpi"), 300).toInt();
+    int dpiIndex = 0;
+    for (int i = 1; i < dpiCombo->count(); ++i) {
+        if (std::abs(dpiCombo->itemText(i).toInt() - storedDpi) < std::abs(dpiCombo->itemText(dpiIndex).toInt() - storedDpi)) {
+            dpiIndex = i;
+        }
+    }
+    dpiCombo->setCurrentIndex(dpiIndex);
     const QString storedSource = config.captureValue(QStringLiteral("scannerCapture/scanSource")).toString();
     const QString source = !storedSource.isEmpty() ? scanSourceKey(scanSourceFromKey(storedSource))
                            : config.captureValue(QStringLiteral("scannerCapture/duplex"), true).toBool()
                                ? QStringLiteral("adf_duplex")
                                : QStringLiteral("adf_front");
-    selectScanSettingOption(sourceGroup, source, QStringLiteral("adf_front"));
+    // A source the user chose is never swapped for another the device has:
+    // none is checked, and the scan names the missing source. The source a
+    // run starts with, chosen by nobody, falls back to what the device has.
+    if (!storedSource.isEmpty() && !sourceGroup->buttons().isEmpty() && !offersScanSettingOption(sourceGroup, source)) {
+        clearScanSettingOption(sourceGroup);
+    } else {
+        selectScanSettingOption(sourceGroup, source, QStringLiteral("adf_front"));
+    }
     {
         // The brightness last chosen is offered again, as the other parameters are.
         const QSignalBlocker quiet(brightnessSlider);

@@ -16,6 +16,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Feeder options read the same on screen, so a screen reader names them in full.
@@ -247,6 +249,30 @@ QString checkedScanSettingValue(const QButtonGroup* group, const QString& fallba
     const QAbstractButton* checked = group ? group->checkedButton() : nullptr;
     const QString value = checked ? checked->property("scannerScanSettingValue").toString() : QString();
     return value.isEmpty() ? fallback : value;
+}
+
+bool offersScanSettingOption(const QButtonGroup* group, const QString& value)
+{
+    if (group == nullptr) {
+        return false;
+    }
+    const QList<QAbstractButton*> buttons = group->buttons();
+    return std::any_of(buttons.cbegin(), buttons.cend(), [&value](const QAbstractButton* button) {
+        return button->property("scannerScanSettingValue").toString().compare(value, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void clearScanSettingOption(QButtonGroup* group)
+{
+    if (group == nullptr || group->checkedButton() == nullptr) {
+        return;
+    }
+    const QSignalBlocker quiet(group);
+    // An exclusive group keeps one button checked; it lets go only while
+    // not exclusive.
+    group->setExclusive(false);
+    group->checkedButton()->setChecked(false);
+    group->setExclusive(true);
 }
 
 void setScanSettingOptionsEnabled(QButtonGroup* group, bool enabled)

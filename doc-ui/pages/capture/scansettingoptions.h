@@ -36,6 +36,10 @@ void rebuildScanSettingOptions(QButtonGroup* group, QGridLayout* grid, const QLi
 // `fallback`, else the first, without the group signalling the change.
 void selectScanSettingOption(QButtonGroup* group, const QString& wanted, const QString& fallback);
 QString checkedScanSettingValue(const QButtonGroup* group, const QString& fallback);
+// Whether the group has an option of `value` (ignoring case).
+bool offersScanSettingOption(const QButtonGroup* group, const QString& value);
+// Leaves every option of the group unchecked.
+void clearScanSettingOption(QButtonGroup* group);
 void setScanSettingOptionsEnabled(QButtonGroup* group, bool enabled);
 
 // The check-box look of the capture panels, for radio buttons.
