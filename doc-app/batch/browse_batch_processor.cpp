@@ -6,6 +6,7 @@
 #include "doc-app/batch/browse_pdf_batch_pipeline.h"
 #include "doc-app/document/core_structured_source_exporter.h"
 #include "doc-fileio/document/output_file_transaction.h"
+#include "doc-fileio/pdf/pdfiumwrapper.h"
 #include "doc-imaging/processor/image_tool_dispatcher.h"
 #include "doc-structure/export/registry/export_format_registry.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace doc::app {
@@ -85,8 +87,28 @@ public:
             QDir().mkpath(QFileInfo(path).absolutePath());
             CoreStructuredSourceExporter::PagesRequest request;
             request.pageCount = static_cast<int>(refs.size());
+            // A dual-layer output keeps a born-digital PDF page's own text;
+            // each such source is opened once for the run.
+            const bool dual = structuredFormat->id.startsWith(QLatin1String("dual_"));
+            std::map<QString, std::unique_ptr<PdfiumWrapper>> pdfs;
             request.pageProvider = [&](int index, QString* providerError) {
                 CoreStructuredSourceExporter::ProvidedPage provided;
+                const BrowseExportSource& from = plan.sources.at(refs.at(index).sourceIndex);
+                if (dual && toolId.isEmpty() && isPdfExtension(QFileInfo(from.path).suffix().toLower())) {
+                    std::unique_ptr<PdfiumWrapper>& pdf = pdfs[from.path];
+                    if (!pdf) {
+                        pdf = std::make_unique<PdfiumWrapper>();
+                        pdf->open(from.path);
+                    }
+                    if (CoreStructuredSourceExporter::readTextPdfPage(*pdf, from.path, refs.at(index).pageIndex,
+                                                                      structuredFormat->id == QLatin1String("dual_pdf") ? 72 : dpi,
+                                                                      &provided)) {
+                        if (pageDone) {
+                            pageDone(index);
+                        }
+                        return provided;
+                    }
+                }
                 const RenderedPage page = provide(index);
                 if (page.image.isNull()) {
                     *providerError = pageError;

@@ -350,6 +350,14 @@ doc::convert::Status recognisePage(doc::convert::DocumentConverter& converter, s
     if (layer.document.pages.size() != 1) {
         return {4, "fixed text layer did not produce exactly one page"};
     }
+    // A line recognised over a huge heading or said twice costs that line,
+    // never the page.
+    if (const int dropped = DocEngine::dropUnplaceableLines(&layer.document.pages.front())) {
+        qWarning().noquote() << QStringLiteral("[CoreStructuredSourceExporter] page %1: %2 text lines left out "
+                                               "(oversized or repeated)")
+                                    .arg(index + 1)
+                                    .arg(dropped);
+    }
     const DocEngine::PositionedTextValidation validation = DocEngine::validatePositionedTextDocument(layer.document);
     if (!validation.issues.empty()) {
         return {4, invalidLayerMessage(validation).toStdString()};

@@ -364,6 +364,29 @@ TEST(BrowseBatchBrokenFilesTest, UnreadableFilesAreSkippedAndNamed)
     EXPECT_EQ(digests(files), before);
 }
 
+// A folder export to dual-layer PDF copies born-digital pages as they are:
+// their own text, no page picture added.
+TEST(BrowseBatchStructuredTest, BornDigitalPagesAreCopiedIntoADualLayerPdf)
+{
+    QTemporaryDir dir;
+    const QString booklet = dir.filePath(QStringLiteral("booklet.pdf"));
+    ASSERT_TRUE(batch_fixture::writeQtPdf(booklet, {420, 460}));
+    const QString merged = dir.filePath(QStringLiteral("out/all.pdf"));
+    const BrowseBatchProcessResult result = runBatch({booklet}, {}, {}, QStringLiteral("dual_pdf"),
+                                                     {{QStringLiteral("mergeOutputPath"), merged}}, false, {});
+    ASSERT_FALSE(result.hasFailure) << result.summary.toStdString();
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), merged});
+    ASSERT_TRUE(images.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).size(), 2)
+        << "no picture below the two header lines";
+    PdfiumWrapper pdf;
+    ASSERT_TRUE(pdf.open(merged));
+    ASSERT_EQ(pdf.pageCount(), 2);
+    EXPECT_TRUE(pdf.extractText(1).contains(QStringLiteral("Seite 2 von 2"))) << pdf.extractText(1).toStdString();
+    EXPECT_EQ(batch_fixture::pdfPageWidths(merged), (QList<double>{420, 460}));
+}
+
 TEST(BrowseBatchNamesTest, UniqueNamesDeriveFromTheWantedNameAndNeverRepeat)
 {
     QTemporaryDir dir;

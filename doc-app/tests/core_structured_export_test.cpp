@@ -572,7 +572,9 @@ doc::structure::ExportConversionPlan planFor(const char* id, int pages)
     return doc::structure::buildExportRequest(pages, QStringLiteral("x"), format(id), 0, {}, {}, nullptr)->plan;
 }
 
-const QString kLoading = QStringLiteral("正在加载识别模型");
+// The converter's texts for the models it loads.
+const QStringList kLoading{QStringLiteral("正在加载预处理模型"), QStringLiteral("正在加载版面模型"),
+                           QStringLiteral("正在加载 OCR 模型")};
 
 // The editor's pages: printed pages at 200 dpi.
 doc::structure::ExportPageData printed(int index, QString*)
@@ -587,7 +589,7 @@ int loadReports(const QSignalSpy& progress, qsizetype from)
 {
     int count = 0;
     for (qsizetype i = from; i < progress.size(); ++i) {
-        count += progress.at(i).at(0).toString() == kLoading ? 1 : 0;
+        count += kLoading.contains(progress.at(i).at(0).toString()) ? 1 : 0;
     }
     return count;
 }

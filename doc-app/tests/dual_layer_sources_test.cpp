@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using doc::app::CoreStructuredSourceExporter;
 using output_test::runTool;
 
@@ -42,20 +44,30 @@ QSizeF expectedPoints(const Source& source)
     return QSizeF(source.pixels.width() * 72.0 / dpi, source.pixels.height() * 72.0 / dpi);
 }
 
+// A white page with lines of black print, each {text, pixel size, baseline
+// start}; returns the font of the last line.
+QFont printLines(QImage* page, const QList<std::tuple<QString, int, QPointF>>& lines)
+{
+    page->fill(Qt::white);
+    QPainter painter(page);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    for (const auto& [text, pixels, at] : lines) {
+        font.setPixelSize(pixels);
+        painter.setFont(font);
+        painter.drawText(at, text);
+    }
+    return font;
+}
+
 // The page: one line of print, its first word's box noted in page points.
 QImage drawnPage(const Source& source, QRectF* wordPt)
 {
     QImage image(source.pixels, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(std::max(24, source.pixels.width() / 22));
-    painter.setFont(font);
-    painter.setPen(Qt::black);
     const QPointF at(source.pixels.width() * 0.1, source.pixels.height() * 0.35);
-    painter.drawText(at, QStringLiteral("Quarterly report 2021"));
-    painter.end();
+    const QFont font = printLines(
+        &image, {{QStringLiteral("Quarterly report 2021"), std::max(24, source.pixels.width() / 22), at}});
     const QRectF word = QFontMetricsF(font).tightBoundingRect(QStringLiteral("Quarterly")).translated(at);
     const QSizeF points = expectedPoints(source);
     const double sx = points.width() / source.pixels.width();
@@ -261,4 +273,28 @@ TEST(DualLayerSources, BornDigitalPagesKeepTheirOwnText)
         EXPECT_EQ(output_test::pdfPageText(dir.filePath(QStringLiteral("out_001.pdf")), 1).toStdString(),
                   output_test::pdfPageText(mixed, 1).toStdString());
     }
+}
+
+// A heading recognised as a line taller than a quarter of its page costs
+// that line, not the page: the export is written, the smaller line kept.
+TEST(DualLayerSources, AnOversizedLineLeavesThePageWritten)
+{
+    QTemporaryDir dir;
+    QImage banner(900, 150, QImage::Format_RGB32);
+    printLines(&banner, {{QStringLiteral("SALE 2021"), 52, QPointF(40, 68)},
+                         {QStringLiteral("Quarterly report"), 24, QPointF(40, 130)}});
+    banner.setDotsPerMeterX(5906);
+    banner.setDotsPerMeterY(5906);
+    const QString source = dir.filePath(QStringLiteral("banner.png"));
+    ASSERT_TRUE(banner.save(source));
+    CoreStructuredSourceExporter exporter;
+    CoreStructuredSourceExporter::Request request;
+    request.sourcePath = source;
+    request.format = *doc::structure::ExportFormatRegistry::find(QStringLiteral("dual_pdf"));
+    request.outputPath = dir.filePath(QStringLiteral("banner.pdf"));
+    QString error;
+    ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
+    const QString text = output_test::pdfPageText(request.outputPath, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Quarterly"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SALE"))) << text.toStdString();
 }

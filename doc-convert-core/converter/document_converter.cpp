@@ -113,11 +113,17 @@ struct DocumentConverter::Runtime {
         return result;
     }
 
+    // A load is tried once per runtime: its perf stage and progress text
+    // (none for the lazy table load) appear only then.
     template <typename Engine>
-    const Status& load(Engine& engine, std::optional<Status>& loaded, const AnalyzeOptions& options)
+    const Status& load(Engine& engine, std::optional<Status>& loaded, const AnalyzeOptions& options,
+                       const char* stageId, const char* message)
     {
         if (!loaded) {
-            reportProgress(options, "正在加载识别模型", "", 0, 0, true);
+            PerfStage stage(stageId);
+            if (message != nullptr) {
+                reportProgress(options, message, "", 0, 0, true);
+            }
             try {
                 loaded = engine.initialize(locator(), inference());
             } catch (const std::exception& error) {
@@ -223,7 +229,7 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
         return {{1, "page provider is empty"}, {}};
     }
     ScopedPerfLogOverride perfOverride(options.forcePerfLog, options.perfLogMinMs);
-    PerfStage stage("convert.document_analyze", pagesDetail(pageCount));
+    PerfStage stage("convert.analyze", pagesDetail(pageCount));
     try {
         const bool needOcr = options.enableOcr && m_ocr == nullptr;
         const bool needLayout = options.enableLayout && m_layout == nullptr;
@@ -251,9 +257,10 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                 m_runtime = std::move(runtime);
             }
             Runtime& runtime = *m_runtime;
-            const auto loadOrSkip = [&](auto& engine, std::optional<Status>& loaded,
+            const auto loadOrSkip = [&](auto& engine, std::optional<Status>& loaded, const char* stageId,
+                                        const char* message,
                                         std::initializer_list<ModelKind> kinds) -> std::optional<Status> {
-                const Status& status = runtime.load(engine, loaded, options);
+                const Status& status = runtime.load(engine, loaded, options, stageId, message);
                 if (status.ok()) {
                     return std::nullopt;
                 }
@@ -263,7 +270,8 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                 return status;
             };
             if (options.enablePreprocess) {
-                if (auto failed = loadOrSkip(runtime.preprocessor, runtime.preprocessorLoad, {ModelKind::document_orientation})) {
+                if (auto failed = loadOrSkip(runtime.preprocessor, runtime.preprocessorLoad, "convert.preprocess.initialize",
+                                             "正在加载预处理模型", {ModelKind::document_orientation})) {
                     if (options.failOnEngineError) {
                         return {*failed, {}};
                     }
@@ -272,7 +280,8 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                 }
             }
             if (needLayout) {
-                if (auto failed = loadOrSkip(runtime.layout, runtime.layoutLoad, {ModelKind::layout_detection})) {
+                if (auto failed = loadOrSkip(runtime.layout, runtime.layoutLoad, "convert.layout.initialize", "正在加载版面模型",
+                                             {ModelKind::layout_detection})) {
                     if (options.failOnEngineError) {
                         return {*failed, {}};
                     }
@@ -281,7 +290,8 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                 }
             }
             if (needOcr) {
-                if (auto failed = loadOrSkip(runtime.ocr, runtime.ocrLoad, {ModelKind::ocr_detection, ModelKind::ocr_recognition})) {
+                if (auto failed = loadOrSkip(runtime.ocr, runtime.ocrLoad, "convert.ocr.initialize", "正在加载 OCR 模型",
+                                             {ModelKind::ocr_detection, ModelKind::ocr_recognition})) {
                     if (options.failOnEngineError) {
                         return {*failed, {}};
                     }
@@ -294,7 +304,8 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                 Runtime* owned = &runtime;
                 lazyTables.emplace(
                     [owned, &options]() -> const Status& {
-                        return owned->load(owned->table, owned->tableLoad, options);
+                        return owned->load(owned->table, owned->tableLoad, options, "convert.table.initialize.lazy",
+                                           nullptr);
                     },
                     runtime.table, options.failOnEngineError, [owned, &options](const Status& status) {
                         if (options.modelSkipped) {
@@ -310,6 +321,8 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
         AnalyzeResult result;
         result.analysis.pages.reserve(pageCount);
         const int total = static_cast<int>(pageCount);
+        PerfStage pageLoop("convert.document_analyze", pagesDetail(pageCount));
+        reportProgress(options, "正在分析页面", "", 0, total);
         for (std::size_t i = 0; i < pageCount; ++i) {
             if (cancelled(options)) {
                 return {kCancelled, {}};
@@ -321,7 +334,10 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                 return {provided, {}};
             }
             if (preprocessor != nullptr) {
+                PerfStage preprocess("convert.preprocess.run", "page=" + std::to_string(i));
+                reportProgress(options, "正在预处理页面", counter, static_cast<int>(i), total);
                 PreprocessResult turned = preprocessor->process({page});
+                preprocess.setDetail("page=" + std::to_string(i) + " outputPages=" + std::to_string(turned.pages.size()));
                 if (!turned.status.ok()) {
                     if (options.failOnEngineError) {
                         return {turned.status, {}};
@@ -339,6 +355,7 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
                 return {analysed, {}};
             }
             result.analysis.pages.push_back(std::move(analysis));
+            reportProgress(options, "正在分析页面", counter, static_cast<int>(i) + 1, total);
         }
         if (cancelled(options)) {
             return {kCancelled, {}};
@@ -346,7 +363,6 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
         if (options.enableOcr && !skippedOcr.empty() && !hasText(result.analysis)) {
             return {{1, "未识别到任何文字：文字识别模型不可用（" + skippedOcr + "）"}, {}};
         }
-        reportProgress(options, "页面分析完成", "", total, total);
         return result;
     } catch (const std::exception& error) {
         return {{5, error.what()}, {}};

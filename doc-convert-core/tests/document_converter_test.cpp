@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include <QColor>
 #include <QImage>
 #include <QJsonArray>
@@ -142,7 +145,9 @@ TEST_F(RenderedDocumentTest, PositionedLinesLieOnTheDrawnLines)
         const PositionedTextPage& page = result.document.pages[p];
         EXPECT_EQ(page.pageIndex, static_cast<int>(p));
         EXPECT_EQ(page.image.width, (*pages)[p].image.width);
-        EXPECT_NEAR(page.image.widthPt, 595.28, 1e-9);
+        // The page keeps the size and resolution it came with.
+        EXPECT_EQ(page.image.widthPt, (*pages)[p].image.widthPt);
+        EXPECT_EQ(page.image.dpiX, (*pages)[p].image.dpiX);
         const auto& drawn = (*pages)[p].lines;
         ASSERT_EQ(page.lines.size(), drawn.size());
         for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -157,6 +162,47 @@ TEST_F(RenderedDocumentTest, PositionedLinesLieOnTheDrawnLines)
             EXPECT_NEAR(line.height, drawn[i].height, 2 * kTolerance) << drawn[i].text;
         }
     }
+}
+
+// A run tells each model it loads and each page it preprocesses and
+// analyses, and times the same steps; a second run on the same converter
+// loads nothing and says so by its silence.
+TEST_F(RenderedDocumentTest, RunReportsItsLoadsAndPages)
+{
+    ConversionOptions options = ocrOnly();
+    options.enablePreprocess = true;
+    options.enableLayout = true;
+    options.forcePerfLog = true;
+    std::vector<std::string> said;
+    options.progress = [&](const ProgressUpdate& update) {
+        said.push_back(update.message + "|" + update.detail + "|" + std::to_string(update.current) + "/"
+                       + std::to_string(update.total));
+    };
+    std::ostringstream perf;
+    std::streambuf* const clog = std::clog.rdbuf(perf.rdbuf());
+    const AnalyzeResult first = converter.analyze(images(), options);
+    std::clog.rdbuf(clog);
+    ASSERT_EQ(first.status.code, 0) << first.status.message;
+    const std::vector<std::string> expected = {
+        "正在准备识别运行时||0/0",        "正在加载预处理模型||0/0",
+        "正在加载版面模型||0/0",          "正在加载 OCR 模型||0/0",
+        "正在分析页面||0/2",              "正在分析页面|第 1 / 2 页|0/2",
+        "正在预处理页面|第 1 / 2 页|0/2", "正在分析页面|第 1 / 2 页|1/2",
+        "正在分析页面|第 2 / 2 页|1/2",   "正在预处理页面|第 2 / 2 页|1/2",
+        "正在分析页面|第 2 / 2 页|2/2",
+    };
+    EXPECT_EQ(said, expected);
+    for (const char* stage : {"stage=convert.analyze ", "stage=convert.preprocess.initialize ",
+                              "stage=convert.layout.initialize ", "stage=convert.ocr.initialize ",
+                              "stage=convert.document_analyze ", "stage=convert.preprocess.run "}) {
+        EXPECT_NE(perf.str().find(stage), std::string::npos) << stage;
+    }
+    EXPECT_NE(perf.str().find("page=1 outputPages=1"), std::string::npos);
+
+    said.clear();
+    ASSERT_EQ(converter.analyze(images(), options).status.code, 0);
+    EXPECT_EQ(std::vector<std::string>(said.begin(), said.begin() + 2),
+              (std::vector<std::string>{"正在分析页面||0/2", "正在分析页面|第 1 / 2 页|0/2"}));
 }
 
 TEST(DocumentConverterTest, MissingOcrModelIsAFailureNotAnEmptyDocument)
@@ -204,7 +250,8 @@ TEST(DocumentConverterTest, InjectedEngineRunsPagesInOrderAndStops)
     ASSERT_EQ(result.analysis.pages.size(), 3u);
     EXPECT_EQ(result.analysis.pages[2].paragraphs.at(0).lines.at(0).text, "page 3");
     EXPECT_NEAR(result.analysis.pages[0].heightPt, 841.89, 1e-9);
-    EXPECT_EQ(progress.front().detail, "第 1 / 3 页");
+    EXPECT_EQ(progress.front().detail, "");
+    EXPECT_EQ(progress.at(1).detail, "第 1 / 3 页");
     EXPECT_EQ(progress.back().current, progress.back().total);
     EXPECT_EQ(progress.back().total, 3);
     // No runtime is prepared when every engine needed is injected.

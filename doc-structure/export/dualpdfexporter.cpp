@@ -346,6 +346,18 @@ std::string roundedNumber(double value)
     return std::to_string(static_cast<long long>(std::llround(value)));
 }
 
+// Lines with one key are one line said twice.
+QByteArray lineKey(const doc::convert::PositionedTextLine& line)
+{
+    return QByteArray::fromStdString(line.text + "|" + roundedNumber(line.x) + "," + roundedNumber(line.y) + ","
+                                     + roundedNumber(line.width) + "," + roundedNumber(line.height));
+}
+
+bool oversized(const doc::convert::PositionedTextLine& line, double w, double h)
+{
+    return !(line.width <= 1.05 * w && line.height <= 0.25 * h);
+}
+
 // Appends page `copied.pageIndex` of the source as it is; the source is
 // opened once per export.
 bool copySourcePage(FPDF_DOCUMENT document, std::map<QString, FPDF_DOCUMENT>& sources, const CopiedPdfPage& copied)
@@ -400,12 +412,10 @@ PositionedTextValidation validatePositionedTextDocument(const doc::convert::Posi
                 if (!(line.width >= 1 && line.height >= 1)) {
                     ++entry.tinyBoxes;
                 }
-                if (!(line.width <= 1.05 * w && line.height <= 0.25 * h)) {
+                if (oversized(line, w, h)) {
                     ++entry.oversizedBoxes;
                 }
-                const std::string key = line.text + "|" + roundedNumber(line.x) + "," + roundedNumber(line.y) + ","
-                    + roundedNumber(line.width) + "," + roundedNumber(line.height);
-                const QByteArray bytes = QByteArray::fromStdString(key);
+                const QByteArray bytes = lineKey(line);
                 if (seen.contains(bytes)) {
                     ++entry.duplicateLines;
                 } else {
@@ -441,6 +451,26 @@ PositionedTextValidation validatePositionedTextDocument(const doc::convert::Posi
     }
     result.pageCount = int(document.pages.size());
     return result;
+}
+
+int dropUnplaceableLines(doc::convert::PositionedTextPage* page)
+{
+    if (page == nullptr || !(page->image.width > 0 && page->image.height > 0)) {
+        return 0;
+    }
+    const double w = page->image.width;
+    const double h = page->image.height;
+    QSet<QByteArray> seen;
+    const auto before = page->lines.size();
+    std::erase_if(page->lines, [&](const doc::convert::PositionedTextLine& line) {
+        const QByteArray key = lineKey(line);
+        if (oversized(line, w, h) || seen.contains(key)) {
+            return true;
+        }
+        seen.insert(key);
+        return false;
+    });
+    return int(before - page->lines.size());
 }
 
 bool DualPdfExporter::exportToFile(const doc::convert::PositionedTextDocument& document, const QString& path,

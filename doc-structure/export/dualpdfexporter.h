@@ -41,6 +41,11 @@ struct PositionedTextValidation {
 // inside their page, no empty, tiny, oversized or repeated lines.
 PositionedTextValidation validatePositionedTextDocument(const doc::convert::PositionedTextDocument& document);
 
+// Removes the lines the check would refuse the page for although the page
+// itself is sound: a box over a quarter of the page tall or wider than it,
+// and a line said twice (the first is kept). Returns how many went.
+int dropUnplaceableLines(doc::convert::PositionedTextPage* page);
+
 using PositionedPageProvider = std::function<doc::convert::Status(std::size_t, doc::convert::PositionedTextPage*)>;
 // The source's own JPEG of a page, asked for once the page is recognised;
 // empty when the page has none to keep, or when the recognised pixels are

@@ -234,6 +234,25 @@ TEST(DualPdfExporter, ReportsAFailedFinalWrite)
     }
 }
 
+// Lines the check refuses although the page is sound go, the others stay
+// in their order, and the page then passes.
+TEST(PositionedTextValidation, DropsOnlyTheLinesItWouldRefuse)
+{
+    PositionedTextPage page = pageOf(whitePage(100, 100), {{"A", 10, 10, 20, 5},
+                                                           {"tall", 0, 0, 10, 26},
+                                                           {"A", 10.2, 10, 20, 5},
+                                                           {"wide", 0, 30, 106, 5},
+                                                           {"B", 10, 40, 20, 5}});
+    EXPECT_EQ(DocEngine::dropUnplaceableLines(&page), 3);
+    ASSERT_EQ(page.lines.size(), 2u);
+    EXPECT_EQ(page.lines[0].text, "A");
+    EXPECT_EQ(page.lines[1].text, "B");
+    PositionedTextDocument document;
+    document.pages.push_back(page);
+    EXPECT_TRUE(DocEngine::validatePositionedTextDocument(document).issues.empty());
+    EXPECT_EQ(DocEngine::dropUnplaceableLines(&page), 0);
+}
+
 TEST(PositionedTextValidation, FindsBadLines)
 {
     struct Case {

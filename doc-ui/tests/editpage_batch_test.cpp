@@ -279,12 +279,23 @@ TEST_F(EditPageBatchTest, TickedFolderFilesExportThroughThePreview)
     const QString merged = dir.filePath(QStringLiteral("out/merged"));
     QDir().mkpath(dir.filePath(QStringLiteral("out")));
     dialogs->saveTarget = merged;
+    // The end is told in a notice that offers to show the written file.
+    QStringList told;
+    bool offersFolder = false;
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"), &told, [&] {
+        offersFolder = shell_test::overlayButton(page->window(), QStringLiteral("open")) != nullptr;
+    });
     emit dialog->exportRequested(QStringLiteral("pdf"), {{QStringLiteral("pageFrom"), 1}, {QStringLiteral("pageTo"), 3}});
     EXPECT_TRUE(dialogs->directories.last().endsWith(QStringLiteral("_a.pdf"))) << dialogs->directories.last().toStdString();
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(merged + QStringLiteral(".pdf")); }, 20000))
         << statuses.join(u'|').toStdString();
     EXPECT_EQ(doc::fileio::classifyDocumentSource(doc::fileio::PageSourceKind::Pdf, merged + QStringLiteral(".pdf")).pageCount, 3);
     EXPECT_FALSE(QFileInfo::exists(merged));
+    ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); }));
+    EXPECT_TRUE(told.contains(QStringLiteral("批量处理"))) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.contains(lastStatus())) << told.join(u'|').toStdString();
+    EXPECT_TRUE(lastStatus().startsWith(QStringLiteral("批量导出完成"))) << lastStatus().toStdString();
+    EXPECT_TRUE(offersFolder);
 }
 
 // Blank pages are found among an open document's pages; asked for ticked

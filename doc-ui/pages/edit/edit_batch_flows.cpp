@@ -4,6 +4,7 @@
 #include "doc-ui/dialogs/filebatchrequestbuilder.h"
 #include "doc-ui/dialogs/batchprogressdialog.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
+#include "doc-ui/shell/revealinfilemanager.h"
 #include "doc-ui/widgets/overlaydialog.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,9 @@ EditBatchFlows::EditBatchFlows(doc::ui::EditWorkspacePresenter* presenter, QWidg
     connect(presenter_, &doc::ui::EditWorkspacePresenter::browseBatchProgressStarted, this, &EditBatchFlows::onStarted);
     connect(presenter_, &doc::ui::EditWorkspacePresenter::browseBatchProgressChanged, this, &EditBatchFlows::onChanged);
     connect(presenter_, &doc::ui::EditWorkspacePresenter::browseBatchFinished, this,
-            [this](int, int, const QString& summary, const QStringList&, bool) { onFinished(summary); });
+            [this](int successCount, int, const QString& summary, const QStringList& outputs, bool) {
+                onFinished(successCount, summary, outputs);
+            });
 }
 
 void EditBatchFlows::startFileBatchTool(const QString& toolId, const QList<QString>& paths)
@@ -52,9 +55,18 @@ void EditBatchFlows::startFileBatchTool(const QString& toolId, const QList<QStri
         return;
     }
     QString error;
+    noteSubmitted(*request);
     if (!presenter_->startBrowseBatch(*request, &error)) {
+        lastOutputFolder_.clear();
         emit statusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/edit_batch_flows", "批量处理未能开始") : error);
     }
+}
+
+void EditBatchFlows::noteSubmitted(const FileBatchRequest& request)
+{
+    // Results written into a folder can be shown there; sources replaced in
+    // place have no folder of their own.
+    lastOutputFolder_ = request.outputMode == 1 ? request.outputDirectory : QString();
 }
 
 void EditBatchFlows::onStarted(const QString& heading, const QString& stage, const QString& detail, int current,
@@ -80,13 +92,35 @@ void EditBatchFlows::onChanged(const QString& stage, const QString& detail, int 
     progress_->setProgress(current, total);
 }
 
-void EditBatchFlows::onFinished(const QString& summary)
+void EditBatchFlows::onFinished(int successCount, const QString& summary, const QStringList& outputs)
 {
     if (progress_) {
         progress_->hide();
         progress_->deleteLater();
     }
-    if (!summary.isEmpty()) {
-        emit statusMessage(summary);
+    const QString folder = lastOutputFolder_;
+    lastOutputFolder_.clear();
+    const bool folderExists = !folder.isEmpty() && QFileInfo(folder).isDir();
+    const bool openable = successCount > 0
+        && (outputs.size() == 1 ? QFileInfo::exists(outputs.first()) || folderExists : folderExists);
+    emit statusMessage(summary);
+    const QPointer<QObject> self(this);
+    auto* notice = new OverlayDialog(page_);
+    notice->setTitle(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "批量处理"));
+    notice->setMessage(summary);
+    if (openable) {
+        notice->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "打开文件夹"),
+                          QStringLiteral("open"), true);
+    }
+    notice->addButton(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "确定"),
+                      QStringLiteral("ok"), !openable);
+    const QString answer = notice->exec();
+    if (!self || answer != QLatin1String("open")) {
+        return;
+    }
+    const QString shown = outputs.size() == 1 && QFileInfo::exists(outputs.first()) ? outputs.first() : folder;
+    if (!revealInFileManager(shown)) {
+        emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow",
+                                                       "无法打开文件夹，请手动前往导出目录查看。"));
     }
 }

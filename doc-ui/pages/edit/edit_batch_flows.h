@@ -6,11 +6,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 #include "doc-ui/dialogs/batchprogressdialog.h"
 class QWidget;
+struct FileBatchRequest;
 
 namespace doc::ui {
 class EditWorkspacePresenter;
@@ -28,6 +30,8 @@ public:
     EditBatchFlows(doc::ui::EditWorkspacePresenter* presenter, QWidget* page);
 
     void startFileBatchTool(const QString& toolId, const QList<QString>& paths);
+    // Remembers where a batch about to start writes, for its end notice.
+    void noteSubmitted(const FileBatchRequest& request);
 
     BatchProgressDialog* progressDialog() const { return progress_.data(); }
 
@@ -37,9 +41,10 @@ signals:
 private:
     void onStarted(const QString& heading, const QString& stage, const QString& detail, int current, int total);
     void onChanged(const QString& stage, const QString& detail, int current, int total);
-    void onFinished(const QString& summary);
+    void onFinished(int successCount, const QString& summary, const QStringList& outputs);
 
     doc::ui::EditWorkspacePresenter* presenter_ = nullptr;
     QWidget* page_ = nullptr;
     QPointer<BatchProgressDialog> progress_;
+    QString lastOutputFolder_;
 };

@@ -4,6 +4,7 @@
 #include "doc-app/batch/file_batch_coordinator.h"
 #include "doc-structure/export/registry/export_format_registry.h"
 #include "doc-ui/dialogs/nativefiledialoghelper.h"
+#include "doc-ui/pages/edit/edit_batch_flows.h"
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 #include "doc-ui/print/print_service.h"
 #include "doc-ui/widgets/exportpreviewdialog.h"
@@ -178,6 +179,7 @@ void EditPage::exportBrowseFiles(const QString& format, const QVariantMap& param
     request.heading =
         QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_export", "正在批量导出为 %1").arg(row->label);
     QString error;
+    m_batchFlows->noteSubmitted(request);
     if (!m_presenter || !m_presenter->startBrowseBatch(request, &error)) {
         emit statusMessage(error.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_export", "批量导出未能开始") : error);
     }
