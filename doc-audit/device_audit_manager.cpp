@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kHeartbeatIntervalMs = 60000;
 constexpr qint64 kGiB = 1073741824;
-// Longer texts are no image mode this client knows, and every event would
-// carry them.
-constexpr int kLongestImageMode = 64;
-
 bool isPlainHttp(const QString& normalizedUrl)
 {
     return QUrl(normalizedUrl, QUrl::TolerantMode).scheme() == QLatin1String("http");
@@ -506,21 +502,7 @@ void DeviceAuditManager::applyPolicy(const QJsonObject& object)
     if (object.isEmpty()) {
         return;
     }
-    DevicePolicy policy = loadDevicePolicy(*settings_);
-    const auto number = [&object](const char* key) { return object.value(QLatin1String(key)); };
-    jsonWholeNumber(number("policyVersion"), &policy.version);
-    if (number("uploadEnabled").isBool()) {
-        policy.uploadEnabled = number("uploadEnabled").toBool();
-    }
-    if (number("imageMode").isString() && number("imageMode").toString().size() <= kLongestImageMode) {
-        policy.imageMode = number("imageMode").toString();
-    }
-    jsonWholeNumber(number("imageRetentionDays"), &policy.imageRetentionDays);
-    jsonWholeNumber(number("metadataRetentionDays"), &policy.metadataRetentionDays);
-    jsonWholeNumber(number("queueLimitGb"), &policy.queueLimitGb);
-    jsonWholeNumber(number("maxPageMb"), &policy.maxPageMb);
-    // The server's word within what this client will act on.
-    policy = boundedDevicePolicy(policy);
+    const DevicePolicy policy = devicePolicyFromJson(object, loadDevicePolicy(*settings_));
     saveDevicePolicy(*settings_, policy);
     if (uploader_) {
         uploader_->setPolicy(policy);

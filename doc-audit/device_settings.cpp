@@ -1,5 +1,6 @@
 #include "doc-audit/device_settings.h"
 
+#include "doc-audit/audit_event.h"
 #include "doc-audit/owner_only_files.h"
 
 #include <QtCore/QCoreApplication>
@@ -33,7 +34,13 @@ QString stringMember(const QJsonObject& object, const char* key)
     return value.isString() ? value.toString() : QString();
 }
 
-bool parseBindingFile(const QByteArray& fileBytes, const QByteArray& prefix, DeviceBinding* binding)
+// Longer texts are no image mode this client knows, and every event would
+// carry them.
+constexpr int kLongestImageMode = 64;
+
+} // namespace
+
+bool parseDeviceBindingFile(const QByteArray& fileBytes, const QByteArray& prefix, DeviceBinding* binding)
 {
     const QJsonObject outer = QJsonDocument::fromJson(fileBytes).object();
     const QByteArray payload = stringMember(outer, "payload").toLatin1();
@@ -58,7 +65,21 @@ bool parseBindingFile(const QByteArray& fileBytes, const QByteArray& prefix, Dev
     return binding->isComplete();
 }
 
-} // namespace
+QByteArray deviceBindingFileBytes(const DeviceBinding& binding, const QByteArray& prefix)
+{
+    QJsonObject inner;
+    inner.insert(QStringLiteral("version"), 1);
+    inner.insert(QStringLiteral("serverUrl"), binding.serverUrl);
+    inner.insert(QStringLiteral("deviceName"), binding.deviceName);
+    inner.insert(QStringLiteral("deviceCode"), binding.deviceCode);
+    inner.insert(QStringLiteral("installationId"), binding.installationId);
+    const QByteArray innerBytes = QJsonDocument(inner).toJson(QJsonDocument::Compact);
+    QJsonObject outer;
+    outer.insert(QStringLiteral("payload"), QString::fromLatin1(innerBytes.toBase64(QByteArray::Base64UrlEncoding
+                                                                                    | QByteArray::OmitTrailingEquals)));
+    outer.insert(QStringLiteral("checksum"), deviceBindingChecksum(innerBytes, prefix));
+    return QJsonDocument(outer).toJson(QJsonDocument::Compact);
+}
 
 bool DeviceBinding::isComplete() const
 {
@@ -156,6 +177,24 @@ DevicePolicy boundedDevicePolicy(DevicePolicy policy)
     return policy;
 }
 
+DevicePolicy devicePolicyFromJson(const QJsonObject& object, DevicePolicy policy)
+{
+    const auto member = [&object](const char* key) { return object.value(QLatin1String(key)); };
+    jsonWholeNumber(member("policyVersion"), &policy.version);
+    if (member("uploadEnabled").isBool()) {
+        policy.uploadEnabled = member("uploadEnabled").toBool();
+    }
+    if (member("imageMode").isString() && member("imageMode").toString().size() <= kLongestImageMode) {
+        policy.imageMode = member("imageMode").toString();
+    }
+    jsonWholeNumber(member("imageRetentionDays"), &policy.imageRetentionDays);
+    jsonWholeNumber(member("metadataRetentionDays"), &policy.metadataRetentionDays);
+    jsonWholeNumber(member("queueLimitGb"), &policy.queueLimitGb);
+    jsonWholeNumber(member("maxPageMb"), &policy.maxPageMb);
+    // The server's word within what this client will act on.
+    return boundedDevicePolicy(policy);
+}
+
 QStringList readPlainHttpServers(QSettings& settings)
 {
     return settings.value(kPlainHttpServersKey).toStringList();
@@ -197,7 +236,7 @@ bool DeviceBindingStore::readDeviceBinding(const QString& expectedDeviceCode, De
             continue;
         }
         DeviceBinding binding;
-        if (!parseBindingFile(file.readAll(), checksumPrefix_, &binding) || binding.deviceCode != expected) {
+        if (!parseDeviceBindingFile(file.readAll(), checksumPrefix_, &binding) || binding.deviceCode != expected) {
             continue;
         }
         if (out) {
@@ -217,19 +256,7 @@ bool DeviceBindingStore::writeDeviceBinding(const DeviceBinding& binding, QStrin
         }
         return false;
     }
-    QJsonObject inner;
-    inner.insert(QStringLiteral("version"), 1);
-    inner.insert(QStringLiteral("serverUrl"), binding.serverUrl);
-    inner.insert(QStringLiteral("deviceName"), binding.deviceName);
-    inner.insert(QStringLiteral("deviceCode"), binding.deviceCode);
-    inner.insert(QStringLiteral("installationId"), binding.installationId);
-    const QByteArray innerBytes = QJsonDocument(inner).toJson(QJsonDocument::Compact);
-    QJsonObject outer;
-    outer.insert(QStringLiteral("payload"), QString::fromLatin1(innerBytes.toBase64(QByteArray::Base64UrlEncoding
-                                                                                    | QByteArray::OmitTrailingEquals)));
-    outer.insert(QStringLiteral("checksum"), deviceBindingChecksum(innerBytes, checksumPrefix_));
-    const QByteArray bytes = QJsonDocument(outer).toJson(QJsonDocument::Compact);
-
+    const QByteArray bytes = deviceBindingFileBytes(binding, checksumPrefix_);
     int written = 0;
     for (const QString& path : paths_) {
         // The binding's own folders are owner-only; the home folder, where

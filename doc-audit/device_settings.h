@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -42,6 +43,9 @@ void saveDevicePolicy(QSettings& settings, const DevicePolicy& policy);
 // an old settings file says: retention 1..3650 days, queue 1..100 GiB,
 // pages 1..100 MiB.
 DevicePolicy boundedDevicePolicy(DevicePolicy policy);
+// `stored` with each member of a server's "policy" object that is present
+// and of the right JSON kind, within the bounds above.
+DevicePolicy devicePolicyFromJson(const QJsonObject& object, DevicePolicy stored);
 
 // Normalised plain-HTTP server addresses an administrator allowed to carry
 // the device's traffic (its code, page images); HTTPS needs no entry.
@@ -62,6 +66,11 @@ QStringList deviceBindingCandidatePaths();
 QByteArray defaultBindingChecksumPrefix();
 QByteArray bindingChecksumPrefix(QSettings& settings);
 QString deviceBindingChecksum(const QByteArray& bytes, const QByteArray& prefix = defaultBindingChecksumPrefix());
+
+// The binding file's bytes, and their reading: the file must carry the
+// checksum of its payload under `prefix`, and name every field.
+QByteArray deviceBindingFileBytes(const DeviceBinding& binding, const QByteArray& prefix);
+bool parseDeviceBindingFile(const QByteArray& fileBytes, const QByteArray& prefix, DeviceBinding* binding);
 
 class DeviceBindingStore
 {

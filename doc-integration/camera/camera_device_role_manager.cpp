@@ -341,20 +341,17 @@ bool CameraDeviceRoleManager::assignRole(QList<CameraDevice>* devices, const QSt
     return save(error);
 }
 
-void CameraDeviceRoleManager::load()
+QHash<QString, CameraRoleGroup> parseCameraRolesFile(const QByteArray& bytes)
 {
-    QFile file(state_->filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return;
-    }
+    QHash<QString, CameraRoleGroup> result;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        return;
+        return result;
     }
     const QJsonObject root = document.object();
     if (root.value(QStringLiteral("version")).toInt(0) != kRolesFileVersion) {
-        return;
+        return result;
     }
     const QJsonArray groups = root.value(QStringLiteral("groups")).toArray();
     for (const QJsonValue& value : groups) {
@@ -375,28 +372,19 @@ void CameraDeviceRoleManager::load()
             group.capabilityHashes.insert(fingerprint, member.value(QStringLiteral("capabilityHash")).toString());
         }
         if (!group.groupId.isEmpty() && !group.fingerprints.isEmpty()) {
-            state_->groups.insert(group.groupId, group);
+            result.insert(group.groupId, group);
         }
     }
+    return result;
 }
 
-bool CameraDeviceRoleManager::save(QString* error)
+QByteArray cameraRolesFileBytes(const QHash<QString, CameraRoleGroup>& groupsById)
 {
-    const auto fail = [error](const char* text) {
-        if (error != nullptr) {
-            *error = QCoreApplication::translate(kTranslationContext, text);
-        }
-        return false;
-    };
-    if (!QDir().mkpath(QFileInfo(state_->filePath).absolutePath())) {
-        return fail(QT_TRANSLATE_NOOP("Quillo::doc-integration/camera/camera_device_role_manager",
-                                      "无法创建设备角色配置目录"));
-    }
-    QStringList keys = state_->groups.keys();
+    QStringList keys = groupsById.keys();
     std::sort(keys.begin(), keys.end());
     QJsonArray groups;
     for (const QString& key : std::as_const(keys)) {
-        const CameraRoleGroup& group = state_->groups[key];
+        const CameraRoleGroup& group = groupsById[key];
         QStringList fingerprints = group.fingerprints.values();
         std::sort(fingerprints.begin(), fingerprints.end());
         QJsonArray members;
@@ -417,13 +405,35 @@ bool CameraDeviceRoleManager::save(QString* error)
     QJsonObject root;
     root.insert(QStringLiteral("version"), kRolesFileVersion);
     root.insert(QStringLiteral("groups"), groups);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
 
+void CameraDeviceRoleManager::load()
+{
+    QFile file(state_->filePath);
+    if (file.open(QIODevice::ReadOnly)) {
+        state_->groups = parseCameraRolesFile(file.readAll());
+    }
+}
+
+bool CameraDeviceRoleManager::save(QString* error)
+{
+    const auto fail = [error](const char* text) {
+        if (error != nullptr) {
+            *error = QCoreApplication::translate(kTranslationContext, text);
+        }
+        return false;
+    };
+    if (!QDir().mkpath(QFileInfo(state_->filePath).absolutePath())) {
+        return fail(QT_TRANSLATE_NOOP("Quillo::doc-integration/camera/camera_device_role_manager",
+                                      "无法创建设备角色配置目录"));
+    }
     QSaveFile file(state_->filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(QT_TRANSLATE_NOOP("Quillo::doc-integration/camera/camera_device_role_manager",
                                       "无法保存设备角色配置"));
     }
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    const QByteArray bytes = cameraRolesFileBytes(state_->groups);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         return fail(QT_TRANSLATE_NOOP("Quillo::doc-integration/camera/camera_device_role_manager",
                                       "无法保存设备角色配置"));

@@ -21,6 +21,11 @@ struct CameraRoleGroup {
     QHash<QString, QString> capabilityHashes;
 };
 
+// The roles file's groups by id, and its bytes. Reading keeps only groups
+// with an id and at least one fingerprint; anything unreadable is no group.
+QHash<QString, CameraRoleGroup> parseCameraRolesFile(const QByteArray& bytes);
+QByteArray cameraRolesFileBytes(const QHash<QString, CameraRoleGroup>& groups);
+
 // Groups the enumerated cameras into physical devices and keeps one primary
 // camera per group: the largest one, until the user chooses; a choice of the
 // user survives restarts in "camera-device-roles.json".
